@@ -1,0 +1,17 @@
+# Project-wide compiler settings.
+# No fast-math and no fused multiply-add contraction: DSP results must match
+# the plain single-precision arithmetic the tests state.
+add_library(mivo_options INTERFACE)
+target_compile_options(mivo_options INTERFACE
+  -Wall -Wextra
+  -ffp-contract=off
+  -fno-fast-math
+)
+
+if(MIVO_SANITIZE STREQUAL "address")
+  target_compile_options(mivo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(mivo_options INTERFACE -fsanitize=address,undefined)
+elseif(MIVO_SANITIZE STREQUAL "thread")
+  target_compile_options(mivo_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(mivo_options INTERFACE -fsanitize=thread)
+endif()

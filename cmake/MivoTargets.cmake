@@ -1,0 +1,39 @@
+# Helpers shared by every library folder.
+
+# mivo_add_library(<name> ROOT <dir> [DEPS <targets...>])
+# A static library from every .cpp below <dir>/src; <dir>/src is its include root.
+function(mivo_add_library name)
+  cmake_parse_arguments(ARG "" "ROOT" "DEPS" ${ARGN})
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_ROOT}/src/*.cpp ${ARG_ROOT}/src/*.c)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${ARG_ROOT}/src)
+  target_link_libraries(${name} PUBLIC mivo_options ${ARG_DEPS})
+endfunction()
+
+# mivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>])
+# One GoogleTest program; each of its tests becomes a CTest test.
+function(mivo_add_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mivo_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# mivo_add_library_tests(<library> [LIBS <extra targets...>])
+# Builds <library>_tests from every .cpp in the folder's tests/.
+function(mivo_add_library_tests library)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_sources)
+    mivo_add_gtest(${library}_tests SOURCES ${test_sources} LIBS ${library} ${ARG_LIBS} LABELS library ${ARG_LABELS})
+  endif()
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// A float buffer handed between effects, building blocks and the engine.
+// It is held as a member or in fixed arrays and never copied.
+struct AutoBuffer
+{
+    int32_t count = 0;
+    float* data = nullptr;
+    bool owns = false;
+
+    AutoBuffer() = default;
+    explicit AutoBuffer(int n) { resizeTo(n); }
+    ~AutoBuffer() { reset(); }
+
+    AutoBuffer(const AutoBuffer&) = delete;
+    AutoBuffer& operator=(const AutoBuffer&) = delete;
+
+    // Keeps the contents when n equals count; otherwise frees and returns n zeros.
+    // A negative n fails like an allocation failure (std::bad_alloc).
+    float* resizeTo(int n);
+
+    // Element-wise sum when both hold the same count; otherwise nothing changes.
+    AutoBuffer& operator+=(AutoBuffer& other);
+
+    void reset();
+};

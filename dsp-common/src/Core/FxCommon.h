@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/IFxCommon.h"
+#include "Core/LibCommon.h"
+
+#include <cstdint>
+#include <utility>
+
+// Base of every concrete effect: default answers for every operation, the
+// tempo, and the power switch with its 3 ms cross-fade.
+//
+// A new effect is bypassed (input copied through) until the first powerOn.
+// Switching always fades the current output down to silence over L - 1
+// samples, resets the effect, then fades the new state in over L samples,
+// where L = floor(0.003 * sample rate).
+class FxCommon : public LibCommon, public IFxCommon
+{
+public:
+    FxCommon();
+    ~FxCommon() override = default;
+
+    void onSampleRateChanged() override {}
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    std::wstring getParameterText(int index) override;
+    std::wstring getParameterText(int index, float value) override;
+    TypeAndValueList getParameterTypeAndValueList(int index) override;
+    std::wstring getParameterName(int index) override;
+    void reset() override {}
+    // Per-channel processing entry of single-channel effects; empty by default.
+    virtual void process(float** inputs, float** outputs, int samples);
+    void fxOnSampleRateChanged() override;
+    void process(const ProcessParam& param) override;
+    void setSampleRate(float rate) override;
+    void powerOn(bool on) override;
+    float bpm() override { return bpmValue; }
+    void setBpm(float tempo) override;
+    bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
+    int realtimeDataSize(int dataId) override;
+    bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
+    int getBinaryDataSize(int dataId) override;
+    bool setBinaryData(int dataId, void* data, int size) override;
+    void onBpmChanged() override {}
+    void capability(FxCapability& cap) override { cap = FxCapabilityPerChannel; }
+
+    // Runs the effect's signal code for one block inside the power cross-fade.
+    // The closure is any callable (a lambda or a std::function); taking it as a
+    // template keeps the audio thread free of std::function's heap copies.
+    template <typename Closure>
+    void processWithFade(const ProcessParam& param, Closure&& closure)
+    {
+        processWithFade(param.ppInputs, param.ppOutputs, param.iSamples, param.iChannels,
+                        std::forward<Closure>(closure));
+    }
+
+    template <typename Closure>
+    void processWithFade(float** inputs, float** outputs, int samples, int channels, Closure&& closure)
+    {
+        if (bypassed)
+        {
+            copyChannels(inputs, outputs, 0, samples, channels);
+        }
+        else
+        {
+            fadeInIfNeed(inputs, inputs, samples, channels);
+            closure();
+        }
+        fadeOutThenInIfNeed(outputs, outputs, samples, channels);
+    }
+
+    // Ramps the input up after a switch to on.
+    void fadeInIfNeed(float** source, float** target, int samples, int channels);
+    // Ramps the output down for a pending switch, or back up after one.
+    void fadeOutThenInIfNeed(float** source, float** target, int samples, int channels);
+
+    // Read-only view of the switch state, for tests and diagnostics.
+    bool isBypassed() const { return bypassed; }
+    int rampSamples() const { return static_cast<int>(rampLength); }
+
+protected:
+    float bpmValue = 60.0f;
+    bool powerRequested = false;
+    bool bypassed = true;
+    bool fadeBackInActive = false;
+    bool fadeOutActive = false;
+    int32_t switchPosition = 0;
+    bool inputFadeActive = false;
+    int32_t inputFadePosition = 0;
+    bool resetPending = false;
+    float rampLength = 0.0f;
+    AutoBuffer ramp;
+
+private:
+    void buildRamp();
+    int rampInt() const { return static_cast<int>(rampLength); }
+    static void copyChannels(float** source, float** target, int from, int samples, int channels);
+    static void zeroChannels(float** target, int from, int samples, int channels);
+};

@@ -1,0 +1,88 @@
+#include "Core/AutoBuffer.h"
+#include "Core/DecoratorFx.h"
+#include "Core/FxCommon.h"
+#include "Core/StringFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+TEST(AutoBuffer, ResizeKeepsContentsOnlyAtTheSameCount)
+{
+    AutoBuffer b;
+    EXPECT_EQ(b.count, 0);
+    EXPECT_EQ(b.data, nullptr);
+    EXPECT_FALSE(b.owns);
+
+    float* d = b.resizeTo(4);
+    d[2] = 5.0f;
+    EXPECT_EQ(b.resizeTo(4), d);
+    EXPECT_EQ(b.data[2], 5.0f);
+
+    b.resizeTo(6);
+    EXPECT_EQ(b.count, 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(b.data[i], 0.0f);
+    EXPECT_TRUE(b.owns);
+
+    b.reset();
+    EXPECT_EQ(b.count, 0);
+    EXPECT_EQ(b.data, nullptr);
+    EXPECT_THROW(b.resizeTo(-1), std::bad_alloc);
+}
+
+TEST(AutoBuffer, AddsOnlyBuffersOfEqualCount)
+{
+    AutoBuffer a(4), b(4), c(5);
+    for (int i = 0; i < 4; ++i)
+    {
+        a.data[i] = static_cast<float>(i);
+        b.data[i] = 10.0f;
+    }
+    a += b;
+    EXPECT_EQ(a.data[3], 13.0f);
+    a += c;
+    EXPECT_EQ(a.data[3], 13.0f);
+}
+
+TEST(StringFormat, FormatsWideAndNarrowTexts)
+{
+    EXPECT_EQ(wstringWithFormat(L"%d", 12), L"12");
+    EXPECT_EQ(wstringWithFormat(L"%1.1fHz", 77.5), L"77.5Hz");
+    EXPECT_EQ(wstringWithFormat(L"%s", "Oct  9 2019"), L"Oct  9 2019");
+    EXPECT_EQ(stringWithFormat("%s-%d", "a", 3), "a-3");
+    // An over-long text is cut, never overflowing the buffer.
+    const std::wstring longText(3000, L'x');
+    EXPECT_LE(wstringWithFormat(L"%ls", longText.c_str()).size(), 2047u);
+}
+
+namespace
+{
+class ConstantFx : public FxCommon
+{
+public:
+    int getNumParameters() override { return 3; }
+    IFxCommon::TypeAndValueList getParameterTypeAndValueList(int) override { return {1, {0.0f, 0.001f}}; }
+    void setParameter(int index, float value) override { last = {index, value}; }
+    std::pair<int, float> last{-1, 0.0f};
+};
+
+class RenamingDecorator : public DSPLib::DecoratorFx
+{
+public:
+    explicit RenamingDecorator(ConstantFx* inner) : DecoratorFx(inner, true) {}
+};
+} // namespace
+
+TEST(DecoratorFx, ForwardsEverythingButTheTypeList)
+{
+    auto* inner = new ConstantFx;
+    RenamingDecorator d(inner);
+    EXPECT_EQ(d.getNumParameters(), 3);
+    d.setParameter(2, 0.5f);
+    EXPECT_EQ(inner->last, (std::pair<int, float>{2, 0.5f}));
+    EXPECT_EQ(d.getParameterTypeAndValueList(0).first, 0);
+    EXPECT_EQ(d.getParameterName(1), L"1");
+    d.setBpm(90.0f);
+    EXPECT_EQ(inner->bpm(), 90.0f);
+}

@@ -1,0 +1,212 @@
+// Every registered effect, at every supported rate, with odd and changing
+// block sizes, random (and out-of-range) parameter values, and silence, an
+// impulse, noise and full-scale input: every output sample must be finite,
+// and once a block size has been seen, process() must not allocate.
+//
+// The cases are a seeded random sample per id; set MIVO_ROBUSTNESS_SEED to
+// explore other samples. A failure message names the id, rate, seed and block.
+#include "AllocationCounter.h"
+#include "Core/DenormalGuard.h"
+#include "Core/LibCommon.h"
+#include "Lib/FxRegistry.h"
+#include "Lib/MultiChannelFx.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kRates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
+constexpr int kMaxBlock = 4096;
+
+enum class Signal
+{
+    Silence,
+    Impulse,
+    Noise,
+    FullScale,
+};
+
+uint32_t baseSeed()
+{
+    const char* env = std::getenv("MIVO_ROBUSTNESS_SEED");
+    return env != nullptr ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 20261213u;
+}
+
+uint32_t seedFor(const std::string& id, float rate)
+{
+    uint32_t h = 2166136261u ^ baseSeed();
+    for (unsigned char c : id)
+        h = (h ^ c) * 16777619u;
+    return h ^ static_cast<uint32_t>(rate);
+}
+
+struct Buffers
+{
+    std::vector<float> in[2], out[2], side[2];
+    float* ins[2];
+    float* outs[2];
+    float* sides[2];
+
+    Buffers()
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            in[ch].assign(kMaxBlock, 0.0f);
+            out[ch].assign(kMaxBlock, 0.0f);
+            side[ch].assign(kMaxBlock, 0.0f);
+            ins[ch] = in[ch].data();
+            outs[ch] = out[ch].data();
+            sides[ch] = side[ch].data();
+        }
+    }
+
+    void fill(Signal signal, int samples, std::mt19937& rng)
+    {
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int s = 0; s < samples; ++s)
+            {
+                float v = 0.0f;
+                switch (signal)
+                {
+                case Signal::Silence: v = 0.0f; break;
+                case Signal::Impulse: v = s == 0 ? 1.0f : 0.0f; break;
+                case Signal::Noise: v = noise(rng); break;
+                case Signal::FullScale: v = ((s / 37) % 2 == 0) ? 1.0f : -1.0f; break;
+                }
+                in[ch][static_cast<size_t>(s)] = v;
+                side[ch][static_cast<size_t>(s)] = v;
+                out[ch][static_cast<size_t>(s)] = 0.0f;
+            }
+        }
+    }
+};
+
+// A parameter value: a listed choice for discrete parameters, otherwise a
+// value in 0..1 or, now and then, one outside it.
+float randomValue(DSPLib::MultiChannelFx& fx, int index, std::mt19937& rng)
+{
+    const auto typeAndValues = fx.getParameterTypeAndValueList(index);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float pick = unit(rng);
+    if (typeAndValues.first == 1 && !typeAndValues.second.empty() && pick < 0.8f)
+    {
+        std::uniform_int_distribution<size_t> choice(0, typeAndValues.second.size() - 1);
+        return typeAndValues.second[choice(rng)];
+    }
+    if (pick < 0.08f)
+        return -0.5f;
+    if (pick < 0.16f)
+        return 1.5f;
+    if (pick < 0.2f)
+        return pick < 0.18f ? 0.0f : 1.0f;
+    return unit(rng);
+}
+
+void randomiseParameters(DSPLib::MultiChannelFx& fx, std::mt19937& rng)
+{
+    const int count = fx.getNumParameters();
+    for (int i = 0; i < count; ++i)
+        fx.setParameter(i, randomValue(fx, i, rng));
+}
+
+std::vector<int> blockSizes(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> odd(2, 700);
+    return {1, 64, odd(rng) | 1, 512, kMaxBlock, odd(rng), 1, 512};
+}
+
+std::string describe(const std::string& id, float rate, int block, int samples)
+{
+    std::ostringstream s;
+    s << id << " at " << rate << " Hz, seed " << baseSeed() << ", block " << block << " (" << samples << " samples)";
+    return s.str();
+}
+
+class EffectRobustness : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void TearDown() override { LibCommon::sampleRate = 44100.0f; }
+};
+
+TEST_P(EffectRobustness, FiniteOutputAndNoAllocationInProcess)
+{
+    const std::string id = GetParam();
+    Buffers buffers;
+    const Signal signals[] = {Signal::Silence, Signal::Impulse, Signal::Noise, Signal::FullScale};
+
+    for (float rate : kRates)
+    {
+        std::mt19937 rng(seedFor(id, rate));
+        DSPLib::MultiChannelFx fx(id);
+        fx.setChannels(2);
+        fx.setSampleRate(rate);
+        randomiseParameters(fx, rng);
+        std::uniform_int_distribution<int> tempo(0, 5);
+        const int t = tempo(rng);
+        fx.setBpm(t == 0 ? 0.0f : (t == 1 ? -20.0f : 40.0f * static_cast<float>(t)));
+        fx.powerOn(true);
+
+        std::vector<int> seenSizes;
+        int block = 0;
+        for (int samples : blockSizes(rng))
+        {
+            for (int repeat = 0; repeat < 2; ++repeat, ++block)
+            {
+                if (block == 5 || block == 11)
+                    randomiseParameters(fx, rng);
+                buffers.fill(signals[block % 4], samples, rng);
+                IFxCommon::ProcessParam param{2, samples, buffers.ins, buffers.outs, buffers.sides};
+
+                const bool sizeSeen = std::find(seenSizes.begin(), seenSizes.end(), samples) != seenSizes.end();
+                long allocations = 0;
+                {
+                    DenormalGuard noDenormals;
+                    if (sizeSeen)
+                        alloc_counter::arm();
+                    fx.process(param);
+                    allocations = alloc_counter::disarm();
+                }
+                if (!sizeSeen)
+                    seenSizes.push_back(samples);
+
+                ASSERT_EQ(allocations, 0) << "process() allocated: " << describe(id, rate, block, samples);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int s = 0; s < samples; ++s)
+                        ASSERT_TRUE(std::isfinite(buffers.out[ch][static_cast<size_t>(s)]))
+                            << "channel " << ch << " sample " << s << ": " << describe(id, rate, block, samples);
+            }
+        }
+    }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name;
+    for (char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(DSPLib::GetFxIds()), testName);
+} // namespace
+
+TEST(AllocationCounter, SeesAllocationsOnlyWhileArmed)
+{
+    delete new int(1);
+    alloc_counter::arm();
+    std::vector<float> v(16);
+    EXPECT_EQ(alloc_counter::disarm(), 1);
+    delete new int(2);
+    alloc_counter::arm();
+    EXPECT_EQ(alloc_counter::disarm(), 0);
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the application need.
+# Safe to run again: only what is missing is installed.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # DSP
+  libfftw3-dev libsoundtouch-dev
+  # documents, logging, network
+  libjsoncpp-dev libssl-dev libcurl4-openssl-dev libb64-dev
+  # JUCE and what its audio, MIDI and GUI modules link
+  juce-modules-source libasound2-dev libjack-jackd2-dev libfreetype-dev
+  libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+  libxcursor-dev libgtk-3-dev libwebkit2gtk-4.0-dev
+  libflac-dev libvorbis-dev libogg-dev
+  # headless application tests
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+echo "setup: all packages present"
