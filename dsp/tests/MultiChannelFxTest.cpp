@@ -63,8 +63,8 @@ public:
 void registerTestEffects()
 {
     DSPLib::initFactories();
-    DSPLib::factories["test.Probe"] = new DSPLib::FxFactory<ProbeFx>();
-    DSPLib::factories["test.Stereo"] = new DSPLib::FxFactory<StereoFx>();
+    DSPLib::factories()["test.Probe"] = new DSPLib::FxFactory<ProbeFx>();
+    DSPLib::factories()["test.Stereo"] = new DSPLib::FxFactory<StereoFx>();
 }
 
 class MultiChannelFxTest : public ::testing::Test

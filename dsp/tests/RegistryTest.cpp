@@ -90,7 +90,7 @@ TEST(Registry, PlaceholderIdsArePassThroughDummies)
 TEST(Registry, SecondInitialisationChangesNothing)
 {
     DSPLib::initFactories();
-    const auto before = DSPLib::factories;
+    const auto before = DSPLib::factories();
     DSPLib::initFactories();
-    EXPECT_EQ(before, DSPLib::factories);
+    EXPECT_EQ(before, DSPLib::factories());
 }

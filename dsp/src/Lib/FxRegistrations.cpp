@@ -12,7 +12,7 @@ namespace
 template <typename T>
 void reg(const char* id)
 {
-    factories[id] = new FxFactory<T>();
+    factories()[id] = new FxFactory<T>();
 }
 } // namespace
 

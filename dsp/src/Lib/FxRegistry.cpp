@@ -4,14 +4,18 @@
 
 namespace DSPLib
 {
-std::map<std::string, IFxFactory*> factories;
+std::map<std::string, IFxFactory*>& factories()
+{
+    static std::map<std::string, IFxFactory*> map;
+    return map;
+}
 
 void initFactories()
 {
     // call_once also makes a first call from two threads safe.
     static std::once_flag filled;
     std::call_once(filled, [] {
-        if (factories.empty())
+        if (factories().empty())
             registerAllEffects();
     });
 }
@@ -19,23 +23,23 @@ void initFactories()
 IFxCommon* CreateFx(const std::string& fxid)
 {
     initFactories();
-    const auto it = factories.find(fxid);
-    return it == factories.end() ? nullptr : it->second->CreateFx();
+    const auto it = factories().find(fxid);
+    return it == factories().end() ? nullptr : it->second->CreateFx();
 }
 
 int SizeOfFx(const std::string& fxid)
 {
     initFactories();
-    const auto it = factories.find(fxid);
-    return it == factories.end() ? 0 : it->second->size();
+    const auto it = factories().find(fxid);
+    return it == factories().end() ? 0 : it->second->size();
 }
 
 std::vector<std::string> GetFxIds()
 {
     initFactories();
     std::vector<std::string> ids;
-    ids.reserve(factories.size());
-    for (const auto& entry : factories)
+    ids.reserve(factories().size());
+    for (const auto& entry : factories())
         ids.push_back(entry.first);
     return ids;
 }

@@ -26,8 +26,9 @@ public:
 };
 
 // Effect id to factory, in byte-wise id order. Filled once by initFactories;
-// the factories live until the process ends.
-extern std::map<std::string, IFxFactory*> factories;
+// the factories live until the process ends. A function-local static, so that
+// effects can be listed from other static initialisers.
+std::map<std::string, IFxFactory*>& factories();
 
 void initFactories();
 // A new effect of the class registered under fxid, or null for an unknown id.
