@@ -57,7 +57,8 @@ public:
     void init() override;
 
     // Binds the engine chain (null: the stand-by chain). Blocks already in the
-    // collection are not pushed into it.
+    // collection are not pushed into it. The bound chain must outlive the
+    // binding: a model takes its blocks out of it when it goes.
     void setCore(vlm::mivo::ISigPath* sigPath);
     vlm::mivo::ISigPath* core() const { return m_core; }
 
