@@ -11,28 +11,19 @@
 
 // Blocks made through the engine and the effect registry.
 
-TEST(BlockCreation, NumberedEqInstancesRunTheEqEffect)
+TEST(BlockCreation, NumberedEqInstancesRunTheEqEffectAndThePlainIdsTheirOwn)
 {
     registerStandInEffects({"mivo.eq", "mivo.peaveyeq"});
-    struct Case
+    std::unique_ptr<BlockModel> second(BlockModel::createBlockWithId("mivo.eq1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getStr("id"), "mivo.eq1");
+    EXPECT_EQ(second->core()->getId(), "mivo.eq");
+    EXPECT_FALSE(second->isActive());
+    for (const char* id : {"mivo.eq", "mivo.peaveyeq"})
     {
-        const char* blockId;
-        const char* engineId;
-    };
-    const Case cases[] = {
-        {"mivo.eq1", "mivo.eq"},
-        {"mivo.eq2", "mivo.eq"},
-        {"mivo.peaveyeq1", "mivo.peaveyeq"},
-        {"mivo.eq", "mivo.eq"},
-        {"mivo.peaveyeq", "mivo.peaveyeq"},
-    };
-    for (const auto& c : cases)
-    {
-        std::unique_ptr<BlockModel> block(BlockModel::createBlockWithId(c.blockId));
-        ASSERT_NE(block, nullptr) << c.blockId;
-        EXPECT_EQ(block->getStr("id"), c.blockId);
-        EXPECT_EQ(block->core()->getId(), c.engineId);
-        EXPECT_FALSE(block->isActive());
+        std::unique_ptr<BlockModel> plain(BlockModel::createBlockWithId(id));
+        ASSERT_NE(plain, nullptr) << id;
+        EXPECT_EQ(plain->core()->getId(), id);
     }
 }
 

@@ -12,19 +12,6 @@
 
 namespace
 {
-struct BoundBlock
-{
-    std::unique_ptr<BlockModel> model = std::make_unique<BlockModel>();
-    FakeEngineBlock* engine;
-
-    explicit BoundBlock(const std::string& id, int parameters = 10) : engine(new FakeEngineBlock(id, parameters))
-    {
-        model->init();
-        model->set("id", __VlmValue__<std::string>(id));
-        model->setCore(engine);
-    }
-};
-
 using Samples = std::vector<float>;
 const std::pair<int, int> kData0Channel0{0, 0};
 } // namespace

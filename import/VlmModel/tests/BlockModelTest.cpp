@@ -8,22 +8,6 @@
 
 #include <memory>
 
-namespace
-{
-struct BoundBlock
-{
-    std::unique_ptr<BlockModel> model = std::make_unique<BlockModel>();
-    FakeEngineBlock* engine;
-
-    explicit BoundBlock(const std::string& id, int parameters = 10) : engine(new FakeEngineBlock(id, parameters))
-    {
-        model->init();
-        model->set("id", __VlmValue__<std::string>(id));
-        model->setCore(engine);
-    }
-};
-} // namespace
-
 TEST(BlockModel, DefaultsAndDescription)
 {
     BoundBlock block("mivo.preamp");

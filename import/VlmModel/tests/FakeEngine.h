@@ -3,12 +3,15 @@
 // Test doubles of the engine's block and chain: they record what the models
 // ask of the engine, so the tests can check calls, order and counts.
 
+#include "VlmModel/BlockModel.h"
+
 #include "Engine/IBlock.h"
 #include "Engine/ISigPath.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,5 +125,19 @@ public:
     void exchangeBlock(int a, int b) override
     {
         std::swap(blocks[static_cast<std::size_t>(a)], blocks[static_cast<std::size_t>(b)]);
+    }
+};
+
+// A block model bound to a recording engine block that it owns.
+struct BoundBlock
+{
+    std::unique_ptr<BlockModel> model = std::make_unique<BlockModel>();
+    FakeEngineBlock* engine;
+
+    explicit BoundBlock(const std::string& id, int parameters = 10) : engine(new FakeEngineBlock(id, parameters))
+    {
+        model->init();
+        model->set("id", __VlmValue__<std::string>(id));
+        model->setCore(engine);
     }
 };

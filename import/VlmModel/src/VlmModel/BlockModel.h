@@ -105,6 +105,8 @@ public:
 protected:
     // Whether this model deletes its engine block (fixed by setCore).
     bool ownsCore() const { return m_ownsCore; }
+    // The "params" member when it is an array or missing; null (logged) otherwise.
+    static const Json::Value* paramsArrayOf(const Json::Value& json);
     // "isActive", "selected", "id" and "name": read after the parameters.
     bool readPlainPropertiesFromJson(const Json::Value& json);
 
@@ -116,8 +118,12 @@ private:
 
     bool readPlainParamsJson(const Json::Value& params);
     bool readToneMatchingJson(const Json::Value& params);
-    bool readIrLoaderJson(const Json::Value& json);
+    bool readIrLoaderJson(const Json::Value& json, const Json::Value& params);
     bool readCabAmCombineJson(const Json::Value& params);
+    // Sets binary data `dataId` (of one channel, or of the whole effect for a
+    // negative channel) from an array of numbers; a value that is not an
+    // array is passed over. False (logged) for an array of something else.
+    bool applySamples(const Json::Value& value, const char* what, int dataId, int channel);
     // Sets parameter `index` from a JSON number; false (logged) for another kind.
     bool applyParam(int index, const Json::Value& value);
     std::vector<float> binaryDataSamples(int dataId) const;

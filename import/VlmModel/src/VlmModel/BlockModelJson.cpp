@@ -7,6 +7,7 @@
 #include "VlmModel/JsonValueRead.h"
 #include "Log/VlmLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,7 @@ constexpr int kMatchFilterId = 0;    // binary data 0, the matching filter
 constexpr int kCommandParamId = 100; // parameter 0, the command code
 constexpr int kSourceSpectrumId = 103;
 constexpr int kTargetSpectrumId = 104;
+constexpr int kWholeEffect = -1; // data of the whole effect rather than of one channel
 
 // JSON has no infinities or NaN: such samples are written as 0.
 Json::Value samplesAsJson(const std::vector<float>& samples)
@@ -55,19 +57,6 @@ bool readParamId(const Json::Value& element, int& id)
     if (!element.isObject())
         return logWrongJsonKind(element, "params element", "an object");
     return readJsonInt(element["id"], "params id", id);
-}
-// Sets data from an array of numbers; anything but an array is not data and is
-// passed over. False (logged) when the array holds something else.
-template <typename Apply>
-bool applySamples(const Json::Value& value, const char* what, Apply apply)
-{
-    if (!value.isArray())
-        return true;
-    std::vector<float> samples;
-    if (!readJsonFloatArray(value, what, samples))
-        return false;
-    apply(samples);
-    return true;
 }
 } // namespace
 
@@ -140,28 +129,54 @@ void BlockModel::writeIrLoaderParams(Json::Value& json, Json::Value& params) con
 
 // ---- reading ----
 
+namespace
+{
+// Calls read(id, value) for every "params" element; false when an element is
+// not an object with an integer "id", or when read says so.
+template <typename Read>
+bool forEachParamEntry(const Json::Value& params, Read read)
+{
+    bool allRead = true;
+    for (const auto& element : params)
+    {
+        int id = 0;
+        if (!readParamId(element, id) || !read(id, element["value"]))
+            allRead = false;
+    }
+    return allRead;
+}
+} // namespace
+
+const Json::Value* BlockModel::paramsArrayOf(const Json::Value& json)
+{
+    const Json::Value& params = json["params"];
+    if (params.isNull() || params.isArray())
+        return &params;
+    logWrongJsonKind(params, "params", "an array");
+    return nullptr;
+}
+
 bool BlockModel::deserializeJson(const Json::Value& json)
 {
     if (!isJsonObjectOrNull(json, "block"))
         return false;
-    const Json::Value& id = json["id"];
-    const std::string kind = id.isString() ? id.asString() : std::string();
-    const Json::Value& params = json["params"];
-    if (!params.isNull() && !params.isArray())
+    const Json::Value* params = paramsArrayOf(json);
+    if (!params)
     {
-        logWrongJsonKind(params, "params", "an array");
         readPlainPropertiesFromJson(json);
         return false;
     }
+    const Json::Value& id = json["id"];
+    const std::string kind = id.isString() ? id.asString() : std::string();
     bool paramsRead = true;
     if (kind == kToneMatchingId)
-        paramsRead = readToneMatchingJson(params);
+        paramsRead = readToneMatchingJson(*params);
     else if (kind == kIrLoaderId)
-        paramsRead = readIrLoaderJson(json);
+        paramsRead = readIrLoaderJson(json, *params);
     else if (kind == kCabAmCombineId)
-        paramsRead = readCabAmCombineJson(params);
+        paramsRead = readCabAmCombineJson(*params);
     else
-        paramsRead = readPlainParamsJson(params);
+        paramsRead = readPlainParamsJson(*params);
     const bool propertiesRead = readPlainPropertiesFromJson(json);
     return paramsRead && propertiesRead;
 }
@@ -171,20 +186,41 @@ bool BlockModel::readPlainPropertiesFromJson(const Json::Value& json)
     return deserializePropertiesFromJson({"isActive", "selected", "id", "name"}, json);
 }
 
+bool BlockModel::applyParam(int index, const Json::Value& value)
+{
+    float parameter = 0.0f;
+    if (!readJsonFloat(value, "params value", parameter))
+        return false;
+    setParamValueTo(parameter, index, nullptr);
+    return true;
+}
+
+bool BlockModel::applySamples(const Json::Value& value, const char* what, int dataId, int channel)
+{
+    // Anything but an array is not data and is passed over.
+    if (!value.isArray())
+        return true;
+    std::vector<float> samples;
+    if (!readJsonFloatArray(value, what, samples))
+        return false;
+    const int bytes = sizeInBytes(samples);
+    if (channel < 0)
+        setBinaryDataOfIndex(dataId, samples.data(), bytes);
+    else
+        setBinaryDataOfIndex(dataId, samples.data(), bytes, channel);
+    return true;
+}
+
 bool BlockModel::readPlainParamsJson(const Json::Value& params)
 {
     bool allRead = true;
     for (const auto& element : params)
     {
-        if (!element.isObject())
-        {
-            allRead = logWrongJsonKind(element, "params element", "an object");
-            continue;
-        }
-        if (!element.isMember("id") || !element.isMember("value"))
+        // Entries without both members are passed over.
+        if (element.isObject() && (!element.isMember("id") || !element.isMember("value")))
             continue;
         int index = 0;
-        if (!readJsonInt(element["id"], "params id", index) || !applyParam(index, element["value"]))
+        if (!readParamId(element, index) || !applyParam(index, element["value"]))
             allRead = false;
     }
     return allRead;
@@ -192,55 +228,32 @@ bool BlockModel::readPlainParamsJson(const Json::Value& params)
 
 bool BlockModel::readToneMatchingJson(const Json::Value& params)
 {
-    bool allRead = true;
     // Parameter 0 is a command to the effect: it runs last, on the state the
     // other entries have set up (0 when the document carries none).
     float command = 0.0f;
-    for (const auto& element : params)
-    {
-        int id = 0;
-        if (!readParamId(element, id))
-        {
-            allRead = false;
-            continue;
-        }
-        const Json::Value& value = element["value"];
-        bool read = true;
+    const bool allRead = forEachParamEntry(params, [&](int id, const Json::Value& value) {
         switch (id)
         {
         case kMatchFilterId:
-            read = applySamples(value, "match filter", [this](std::vector<float>& samples) {
-                setBinaryDataOfIndex(0, samples.data(), sizeInBytes(samples), 0);
-            });
-            break;
+            return applySamples(value, "match filter", 0, 0);
         case kCommandParamId:
-            read = readJsonFloat(value, "params value", command);
-            break;
+            return readJsonFloat(value, "params value", command);
         case 101: // not read back
         case 102:
-            break;
+            return true;
         case kSourceSpectrumId:
-            read = applySamples(value, "source spectrum", [this](std::vector<float>& samples) {
-                setBinaryDataOfIndex(1, samples.data(), sizeInBytes(samples));
-            });
-            break;
+            return applySamples(value, "source spectrum", 1, kWholeEffect);
         case kTargetSpectrumId:
-            read = applySamples(value, "target spectrum", [this](std::vector<float>& samples) {
-                setBinaryDataOfIndex(2, samples.data(), sizeInBytes(samples));
-            });
-            break;
+            return applySamples(value, "target spectrum", 2, kWholeEffect);
         default:
-            read = applyParam(id, value);
-            break;
+            return applyParam(id, value);
         }
-        if (!read)
-            allRead = false;
-    }
+    });
     setParamValueTo(command, 0, nullptr);
     return allRead;
 }
 
-bool BlockModel::readIrLoaderJson(const Json::Value& json)
+bool BlockModel::readIrLoaderJson(const Json::Value& json, const Json::Value& params)
 {
     bool allRead = true;
     float rate = -1.0f; // no rate known
@@ -256,39 +269,26 @@ bool BlockModel::readIrLoaderJson(const Json::Value& json)
     set("wavSampleRate", __VlmValue__<float>(rate), nullptr);
     set("wavBitDepth", __VlmValue__<unsigned int>(bitDepth), nullptr);
 
-    const Json::Value& params = json["params"];
-    // The response is the entry with the largest id (the first of equal ones).
-    int responseId = 0;
-    bool haveResponseId = false;
-    for (const auto& element : params)
-    {
-        int id = 0;
-        if (!readParamId(element, id))
-            return false;
-        if (!haveResponseId || id > responseId)
-            responseId = id;
-        haveResponseId = true;
-    }
-    if (haveResponseId && responseId >= 0 && static_cast<Json::ArrayIndex>(responseId) < params.size())
+    // The response is the entry with the largest id (the first of equal ones),
+    // written at that position; a document without entries has none.
+    int responseId = -1;
+    if (!forEachParamEntry(params, [&](int id, const Json::Value&) {
+            responseId = std::max(responseId, id);
+            return true;
+        }))
+        return false;
+    if (responseId >= 0 && static_cast<Json::ArrayIndex>(responseId) < params.size())
     {
         const Json::Value& response = params[static_cast<Json::ArrayIndex>(responseId)]["value"];
-        if (response.isArray())
-        {
-            if (applySamples(response, "impulse response", [this](std::vector<float>& samples) {
-                    setBinaryDataOfIndex(0, samples.data(), sizeInBytes(samples), 0);
-                }))
-                VLM_LOG(kVlmLogLog, "success to set impulse value to DSP");
-            else
-                allRead = false;
-        }
-    }
-    for (const auto& element : params)
-    {
-        int id = 0;
-        readParamId(element, id);
-        if (id != responseId && !applyParam(id, element["value"]))
+        if (!applySamples(response, "impulse response", 0, 0))
             allRead = false;
+        else if (response.isArray())
+            VLM_LOG(kVlmLogLog, "success to set impulse value to DSP");
     }
+    if (!forEachParamEntry(params, [&](int id, const Json::Value& value) {
+            return id == responseId || applyParam(id, value);
+        }))
+        allRead = false;
     // Parameter 8 carries the file's rate for the response resampling.
     if (paramCount() == 8 || paramValueForIndex(8) < 0.0f)
         setParamValueTo(rate, 8, nullptr);
@@ -297,33 +297,7 @@ bool BlockModel::readIrLoaderJson(const Json::Value& json)
 
 bool BlockModel::readCabAmCombineJson(const Json::Value& params)
 {
-    bool allRead = true;
-    for (const auto& element : params)
-    {
-        int id = 0;
-        if (!readParamId(element, id))
-        {
-            allRead = false;
-            continue;
-        }
-        const Json::Value& value = element["value"];
-        const bool read = value.isArray() ? applySamples(value, "cabinet response",
-                                                         [this](std::vector<float>& samples) {
-                                                             setBinaryDataOfIndex(0, samples.data(),
-                                                                                  sizeInBytes(samples), 0);
-                                                         })
-                                          : applyParam(id, value);
-        if (!read)
-            allRead = false;
-    }
-    return allRead;
-}
-
-bool BlockModel::applyParam(int index, const Json::Value& value)
-{
-    float parameter = 0.0f;
-    if (!readJsonFloat(value, "params value", parameter))
-        return false;
-    setParamValueTo(parameter, index, nullptr);
-    return true;
+    return forEachParamEntry(params, [this](int id, const Json::Value& value) {
+        return value.isArray() ? applySamples(value, "cabinet response", 0, 0) : applyParam(id, value);
+    });
 }

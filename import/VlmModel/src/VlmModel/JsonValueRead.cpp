@@ -40,36 +40,37 @@ bool isJsonObjectOrNull(const Json::Value& value, const char* what)
     return logWrongJsonKind(value, what, "an object");
 }
 
+namespace
+{
+template <typename T>
+bool readConvertible(const Json::Value& value, const std::string& what, Json::ValueType kind, const char* wanted,
+                     T (Json::Value::*convert)() const, T& out)
+{
+    if (!value.isConvertibleTo(kind))
+        return logWrongJsonKind(value, what, wanted);
+    out = (value.*convert)();
+    return true;
+}
+} // namespace
+
 bool readJsonFloat(const Json::Value& value, const std::string& what, float& out)
 {
-    if (!value.isConvertibleTo(Json::realValue))
-        return logWrongJsonKind(value, what, "a number");
-    out = static_cast<float>(value.asDouble());
-    return true;
+    return readConvertible(value, what, Json::realValue, "a number", &Json::Value::asFloat, out);
 }
 
 bool readJsonInt(const Json::Value& value, const std::string& what, int& out)
 {
-    if (!value.isConvertibleTo(Json::intValue))
-        return logWrongJsonKind(value, what, "a 32-bit integer");
-    out = value.asInt();
-    return true;
+    return readConvertible(value, what, Json::intValue, "a 32-bit integer", &Json::Value::asInt, out);
 }
 
 bool readJsonUInt(const Json::Value& value, const std::string& what, unsigned int& out)
 {
-    if (!value.isConvertibleTo(Json::uintValue))
-        return logWrongJsonKind(value, what, "an unsigned 32-bit integer");
-    out = value.asUInt();
-    return true;
+    return readConvertible(value, what, Json::uintValue, "an unsigned 32-bit integer", &Json::Value::asUInt, out);
 }
 
 bool readJsonBool(const Json::Value& value, const std::string& what, bool& out)
 {
-    if (!value.isConvertibleTo(Json::booleanValue))
-        return logWrongJsonKind(value, what, "a boolean");
-    out = value.asBool();
-    return true;
+    return readConvertible(value, what, Json::booleanValue, "a boolean", &Json::Value::asBool, out);
 }
 
 bool readJsonText(const Json::Value& value, const std::string& what, std::string& out)

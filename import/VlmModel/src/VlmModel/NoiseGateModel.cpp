@@ -21,15 +21,14 @@ bool NoiseGateModel::deserializeJson(const Json::Value& json)
 {
     if (!isJsonObjectOrNull(json, "noisegate"))
         return false;
-    const Json::Value& params = json["params"];
-    if (!params.isNull() && !params.isArray())
+    const Json::Value* params = paramsArrayOf(json);
+    if (!params)
     {
-        logWrongJsonKind(params, "noisegate params", "an array");
         readPlainPropertiesFromJson(json);
         return false;
     }
     bool allRead = true;
-    for (const auto& element : params)
+    for (const auto& element : *params)
     {
         int index = 0;
         float value = 0.0f;

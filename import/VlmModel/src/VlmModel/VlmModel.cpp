@@ -283,6 +283,21 @@ bool VlmModel::deserializePropertiesFromJson(const std::vector<std::string>& key
     return allRead;
 }
 
+namespace
+{
+// Reads one member with a checked reader and sets the property from it.
+template <typename T>
+bool readAndSet(VlmModel& model, const std::string& key, const Json::Value& member,
+                bool (*read)(const Json::Value&, const std::string&, T&))
+{
+    T value{};
+    if (!read(member, key, value))
+        return false;
+    model.set(key, __VlmValue__<T>(value), nullptr);
+    return true;
+}
+} // namespace
+
 bool VlmModel::readPropertyFromJson(const std::string& key, const VlmVariant& stored, const Json::Value& member)
 {
     // Each kind reads as its JSON conversion; a member of a kind that cannot
@@ -290,48 +305,16 @@ bool VlmModel::readPropertyFromJson(const std::string& key, const VlmVariant& st
     switch (stored.type())
     {
     case VlmVariant::Float:
-    {
-        float value = 0.0f;
-        if (!readJsonFloat(member, key, value))
-            return false;
-        set(key, __VlmValue__<float>(value), nullptr);
-        return true;
-    }
+        return readAndSet<float>(*this, key, member, readJsonFloat);
     case VlmVariant::String:
-    {
         // Numbers are taken as their text; a missing member keeps the text.
-        std::string value;
-        if (member.isNull())
-            return true;
-        if (!readJsonText(member, key, value))
-            return false;
-        set(key, __VlmValue__<std::string>(value), nullptr);
-        return true;
-    }
+        return member.isNull() || readAndSet<std::string>(*this, key, member, readJsonText);
     case VlmVariant::Bool:
-    {
-        bool value = false;
-        if (!readJsonBool(member, key, value))
-            return false;
-        set(key, __VlmValue__<bool>(value), nullptr);
-        return true;
-    }
+        return readAndSet<bool>(*this, key, member, readJsonBool);
     case VlmVariant::Int:
-    {
-        int value = 0;
-        if (!readJsonInt(member, key, value))
-            return false;
-        set(key, __VlmValue__<int>(value), nullptr);
-        return true;
-    }
+        return readAndSet<int>(*this, key, member, readJsonInt);
     case VlmVariant::UInt:
-    {
-        unsigned int value = 0;
-        if (!readJsonUInt(member, key, value))
-            return false;
-        set(key, __VlmValue__<unsigned int>(value), nullptr);
-        return true;
-    }
+        return readAndSet<unsigned int>(*this, key, member, readJsonUInt);
     case VlmVariant::Model:
     {
         // Read in place: the property itself is not set, so this model fires
