@@ -1,13 +1,13 @@
 #include "VlmModel/KnobStopAtLibrary.h"
 #include "VlmModel/SigPathModel.h"
 
+#include "ScopedTempHome.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -17,21 +17,14 @@ using Stops = std::vector<float>;
 
 const fs::path kFixtureBundle = MIVO_VLMMODEL_FIXTURES;
 
-// A copy of the fixture bundle in a fresh temporary folder, so a test may
-// change or delete its files.
+// A copy of the fixture bundle in a temporary home, so a test may change or
+// delete its files.
 struct TemporaryBundle
 {
-    fs::path root;
+    ScopedTempHome home;
+    fs::path root = home.path() / "bundle";
 
-    TemporaryBundle()
-    {
-        root = fs::temp_directory_path() /
-               ("knob-stop-at-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::copy(kFixtureBundle, root, fs::copy_options::recursive);
-    }
-    ~TemporaryBundle() { fs::remove_all(root); }
+    TemporaryBundle() { fs::copy(kFixtureBundle, root, fs::copy_options::recursive); }
     std::string configFolder() const { return (root / "HTML" / "Config").string(); }
 };
 } // namespace
