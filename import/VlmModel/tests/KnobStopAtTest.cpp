@@ -87,5 +87,7 @@ TEST(KnobStopAt, ChainModelsReadTheBundlesConfigFolder)
     chain.init();
     EXPECT_EQ(chain.GetParamStopAt("mivo.preamp", 2), (Stops{0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(chain.GetParamStopAt("mivo.cab", 2), Stops{});
+    // Until the bundle is known nothing is read.
     SigPathModel::setBundleResourcePath("");
+    EXPECT_EQ(chain.GetParamStopAt("mivo.preamp", 2), Stops{});
 }

@@ -75,7 +75,7 @@ std::vector<float> KnobStopAtLibrary::stopAt(const std::string& blockId, int par
     if (!m_cache.isMember(blockId))
     {
         const std::string fileName = fileNameForBlockId(blockId);
-        if (fileName.empty())
+        if (fileName.empty() || m_configFolder.empty())
             return {};
         std::string text;
         Json::Value document;

@@ -13,6 +13,7 @@
 class KnobStopAtLibrary
 {
 public:
+    // An empty folder name stands for "no folder known": nothing is read.
     explicit KnobStopAtLibrary(std::string configFolder);
 
     // The knob file of a block id; empty for a block without one.

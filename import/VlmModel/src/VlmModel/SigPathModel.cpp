@@ -272,7 +272,10 @@ std::vector<float> SigPathModel::GetParamStopAt(const std::string& blockId, int 
 {
     auto& library = knobLibrary();
     if (!library)
-        library = std::make_unique<KnobStopAtLibrary>(bundleResourcePath() + "/HTML/Config");
+    {
+        const std::string& bundle = bundleResourcePath();
+        library = std::make_unique<KnobStopAtLibrary>(bundle.empty() ? std::string() : bundle + "/HTML/Config");
+    }
     return library->stopAt(blockId, paramIndex);
 }
 
