@@ -69,4 +69,15 @@ inline void clip(const float* a, float low, float high, float* d, int n)
         d[i] = v > high ? high : v;
     }
 }
+// max |a[i]|, 0 for an empty vector
+inline float maxMagnitude(const float* a, int n)
+{
+    float m = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = a[i] < 0.0f ? -a[i] : a[i];
+        m = v > m ? v : m;
+    }
+    return m;
+}
 } // namespace vops

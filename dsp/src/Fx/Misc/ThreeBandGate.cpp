@@ -1,0 +1,68 @@
+#include "Fx/Misc/ThreeBandGate.h"
+
+#include "Core/VectorOps.h"
+
+namespace
+{
+// Gains this small are inaudible; clearing them keeps the decay out of the
+// slow subnormal range during long silences.
+constexpr float kGainFloor = 1.0e-20f;
+} // namespace
+
+void ThreeBandGate::designSplitFilters()
+{
+    keyUpperLowPass.setLPF(kUpperSplitHz);
+    keyLowerLowPass.setLPF(kLowerSplitHz);
+    audioUpperLowPass.setLPF(kUpperSplitHz);
+    audioLowerLowPass.setLPF(kLowerSplitHz);
+}
+
+void ThreeBandGate::trackGain(BandState& state, float* bandSamples, int n)
+{
+    const float keep = 1.0f - state.closeCoeff;
+    const float follow = 1.0f - state.openCoeff;
+    float g = state.gain;
+    for (int i = 0; i < n; ++i)
+    {
+        const float level = bandSamples[i] < 0.0f ? -bandSamples[i] : bandSamples[i];
+        if (level < state.threshold)
+            g = keep * g;
+        else
+            g = follow * g + state.openCoeff;
+        bandSamples[i] = g;
+    }
+    state.gain = g < kGainFloor ? 0.0f : g;
+}
+
+void ThreeBandGate::process(const float* key, const float* audio, float* out, int n)
+{
+    float* high = keyHigh.resizeTo(n);
+    float* mid = keyMid.resizeTo(n);
+    float* low = keyLow.resizeTo(n);
+    float* belowUpper = audioBelowUpper.resizeTo(n);
+    float* belowLower = audioBelowLower.resizeTo(n);
+
+    // Key bands: low = LP300(k), mid = LP1400(k) - low, high = k - LP1400(k).
+    keyUpperLowPass.LPF_Process(const_cast<float*>(key), high, static_cast<unsigned>(n));
+    keyLowerLowPass.LPF_Process(const_cast<float*>(key), low, static_cast<unsigned>(n));
+    vops::sub(high, low, mid, n);
+    vops::sub(key, high, high, n);
+
+    // Each key band becomes its band's gain curve.
+    trackGain(bands[High], high, n);
+    trackGain(bands[Mid], mid, n);
+    trackGain(bands[Low], low, n);
+
+    audioUpperLowPass.LPF_Process(const_cast<float*>(audio), belowUpper, static_cast<unsigned>(n));
+    audioLowerLowPass.LPF_Process(const_cast<float*>(audio), belowLower, static_cast<unsigned>(n));
+
+    // y = gLow * E + gMid * (D - E) + gHigh * (x - D), in the order of the
+    // vector steps (D below 1400 Hz, E below 300 Hz).
+    for (int i = 0; i < n; ++i)
+    {
+        const float gatedHigh = (audio[i] - belowUpper[i]) * high[i];
+        float gatedMid = (belowUpper[i] - belowLower[i]) * mid[i];
+        gatedMid = low[i] * belowLower[i] + gatedMid;
+        out[i] = gatedMid + gatedHigh;
+    }
+}
