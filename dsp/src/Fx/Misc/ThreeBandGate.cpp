@@ -43,8 +43,8 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     float* belowLower = audioBelowLower.resizeTo(n);
 
     // Key bands: low = LP300(k), mid = LP1400(k) - low, high = k - LP1400(k).
-    keyUpperLowPass.LPF_Process(const_cast<float*>(key), high, static_cast<unsigned>(n));
-    keyLowerLowPass.LPF_Process(const_cast<float*>(key), low, static_cast<unsigned>(n));
+    keyUpperLowPass.LPF_Process(key, high, n);
+    keyLowerLowPass.LPF_Process(key, low, n);
     vops::sub(high, low, mid, n);
     vops::sub(key, high, high, n);
 
@@ -53,8 +53,8 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     trackGain(bands[Mid], mid, n);
     trackGain(bands[Low], low, n);
 
-    audioUpperLowPass.LPF_Process(const_cast<float*>(audio), belowUpper, static_cast<unsigned>(n));
-    audioLowerLowPass.LPF_Process(const_cast<float*>(audio), belowLower, static_cast<unsigned>(n));
+    audioUpperLowPass.LPF_Process(audio, belowUpper, n);
+    audioLowerLowPass.LPF_Process(audio, belowLower, n);
 
     // y = gLow * E + gMid * (D - E) + gHigh * (x - D), in the order of the
     // vector steps (D below 1400 Hz, E below 300 Hz).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Filter/FiltOnePole.h"
+#include "Filters/FiltOnePole.h"
 
 // A gate that works in three bands split at 300 and 1400 Hz. The key signal is
 // split into low, mid and high bands; each band's gain follows its key band
