@@ -34,13 +34,26 @@ void ThreeBandGate::trackGain(BandState& state, float* bandSamples, int n)
     state.gain = g < kGainFloor ? 0.0f : g;
 }
 
+void ThreeBandGate::reserve(int n)
+{
+    // Grow only: a block length seen before never allocates again.
+    if (n <= keyHigh.count)
+        return;
+    keyHigh.resizeTo(n);
+    keyMid.resizeTo(n);
+    keyLow.resizeTo(n);
+    audioBelowUpper.resizeTo(n);
+    audioBelowLower.resizeTo(n);
+}
+
 void ThreeBandGate::process(const float* key, const float* audio, float* out, int n)
 {
-    float* high = keyHigh.resizeTo(n);
-    float* mid = keyMid.resizeTo(n);
-    float* low = keyLow.resizeTo(n);
-    float* belowUpper = audioBelowUpper.resizeTo(n);
-    float* belowLower = audioBelowLower.resizeTo(n);
+    reserve(n);
+    float* high = keyHigh.data;
+    float* mid = keyMid.data;
+    float* low = keyLow.data;
+    float* belowUpper = audioBelowUpper.data;
+    float* belowLower = audioBelowLower.data;
 
     // Key bands: low = LP300(k), mid = LP1400(k) - low, high = k - LP1400(k).
     keyUpperLowPass.LPF_Process(key, high, n);

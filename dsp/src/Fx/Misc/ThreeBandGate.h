@@ -41,6 +41,10 @@ public:
     // `audio` and `out` may be the same buffer; `key` is only read.
     void process(const float* key, const float* audio, float* out, int n);
 
+    // Makes room for blocks of n samples. process() does it too; calling it
+    // while the effect is still bypassed keeps the first processed block from allocating.
+    void reserve(int n);
+
 private:
     void trackGain(BandState& state, float* bandSamples, int n);
 
@@ -49,6 +53,7 @@ private:
     FiltOnePole audioUpperLowPass;
     FiltOnePole audioLowerLowPass;
     BandState bands[BandCount];
+    // Work buffers: the key's three bands (then their gain curves) and the audio below each corner.
     AutoBuffer keyHigh;
     AutoBuffer keyMid;
     AutoBuffer keyLow;

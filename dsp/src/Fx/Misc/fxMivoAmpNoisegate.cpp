@@ -63,5 +63,6 @@ void fxMivoAmpNoisegate::process(const ProcessParam& param)
         return;
     // Without a side-chain the gate keys on its own input rather than reading nothing.
     const float* key = param.ppSideChainInputs != nullptr ? param.ppSideChainInputs[0] : param.ppInputs[0];
+    gate.reserve(param.iSamples);
     processWithFade(param, [&] { gate.process(key, param.ppInputs[0], param.ppOutputs[0], param.iSamples); });
 }
