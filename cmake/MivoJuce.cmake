@@ -33,3 +33,9 @@ endfunction()
 # Headless set: files, strings, messages, XML/properties, audio buffers, WAV reading.
 mivo_add_juce_library(mivo_juce_headless MODULES
   juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats)
+
+# Audio set: the headless set plus audio devices and MIDI, for the engine and
+# whatever links it (device description, channel remapping). Runs without a
+# sound card: no device is opened until asked.
+mivo_add_juce_library(mivo_juce_audio MODULES
+  juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats juce_audio_devices)
