@@ -10,7 +10,7 @@
 #include "Engine/ILevelControl.h"
 #include "Engine/ISigPath.h"
 #include "Engine/LevelControlImpl.h"
-#include "Utility/Decibel.h"
+#include "utility/Decibels.h"
 
 #include <gtest/gtest.h>
 

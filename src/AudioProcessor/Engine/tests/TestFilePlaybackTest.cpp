@@ -4,7 +4,7 @@
 #include "Core/LibCommon.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
-#include "Utility/Decibel.h"
+#include "utility/Decibels.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

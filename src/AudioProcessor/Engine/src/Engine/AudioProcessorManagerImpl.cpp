@@ -6,7 +6,7 @@
 #include "Engine/EngineLock.h"
 #include "Engine/FactoryContentSetup.h"
 #include "Log/VlmLog.h"
-#include "Utility/Decibel.h"
+#include "utility/Decibels.h"
 
 #include <algorithm>
 

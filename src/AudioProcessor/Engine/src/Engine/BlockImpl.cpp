@@ -6,7 +6,7 @@
 #include "Engine/ToneMatchingInputSwitch.h"
 #include "Lib/MultiChannelFx.h"
 #include "Log/VlmLog.h"
-#include "Utility/StringConversion.h"
+#include "utility/StringConversion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Engine/LevelControlImpl.h"
 
 #include "Core/VectorOps.h"
-#include "Utility/Decibel.h"
+#include "utility/Decibels.h"
 
 #include <algorithm>
 
