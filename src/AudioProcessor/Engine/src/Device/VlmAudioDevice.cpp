@@ -56,7 +56,7 @@ Json::Value modeList(int channelCount, const char* noChannelMessage)
     }
     else if (channelCount == 0)
     {
-        VlmLogWithSrcLocation(1, __FILE__, __LINE__, "%s", noChannelMessage);
+        VLM_LOG(kVlmLogInfo, "%s", noChannelMessage);
     }
     return modes;
 }
@@ -69,7 +69,7 @@ Json::Value channelChoices(const juce::StringArray& names, const juce::BigIntege
     const int named = names.size();
     const auto on = countActive(active, named);
     if (on.count == 0)
-        VlmLogWithSrcLocation(1, __FILE__, __LINE__, "no enable channel");
+        VLM_LOG(kVlmLogInfo, "no enable channel");
     if (on.count < 2)
     {
         for (int c = 1; c <= named; ++c)
@@ -91,7 +91,7 @@ void addSelection(Json::Value& current, const juce::StringArray& names, const ju
     const int named = names.size();
     if (named < 1)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "channel error.");
+        VLM_LOG(kVlmLogError, "channel error.");
         return;
     }
     const auto on = countActive(active, named);
@@ -107,7 +107,7 @@ void addSelection(Json::Value& current, const juce::StringArray& names, const ju
     }
     else
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "channel error.");
+        VLM_LOG(kVlmLogError, "channel error.");
     }
 }
 } // namespace
@@ -116,7 +116,7 @@ void VlmAudioDevice::getDeviceInfo(Json::Value& result)
 {
     if (g_device_manager == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "g_device_manager is null.");
+        VLM_LOG(kVlmLogError, "g_device_manager is null.");
         result = Json::Value();
         return;
     }
@@ -128,7 +128,7 @@ void VlmAudioDevice::getDeviceInfo(Json::Value& result)
         Json::Value option;
         option["name"] = type->getTypeName().toStdString();
         type->scanForDevices();
-        VlmLogWithSrcLocation(4, __FILE__, __LINE__, "type name = %s", type->getTypeName().toRawUTF8());
+        VLM_LOG(kVlmLogLog, "type name = %s", type->getTypeName().toRawUTF8());
         option["outputs"] = getOutputList(type);
         option["inputs"] = getInputList(type);
         if (auto* device = g_device_manager->getCurrentAudioDevice())
@@ -140,26 +140,26 @@ void VlmAudioDevice::getDeviceInfo(Json::Value& result)
             option["InputChannel"] = getInputChannel(device);
             option["Output"] = getOutputType(device->getOutputChannelNames().size());
             option["OutputChannel"] = getOutputChannel(device);
-            VlmLogWithSrcLocation(4, __FILE__, __LINE__, "result_setup_options[%d]= %s", i, styledText(option).c_str());
+            VLM_LOG(kVlmLogLog, "result_setup_options[%d]= %s", i, styledText(option).c_str());
         }
         else
         {
-            VlmLogWithSrcLocation(2, __FILE__, __LINE__, "currentDevice is null");
+            VLM_LOG(kVlmLogError, "currentDevice is null");
         }
         options.append(option);
     }
     result["options"] = options;
     result["current"] = getCurrentDeviceInfo();
     result["error"] = g_last_device_error.toStdString();
-    VlmLogWithSrcLocation(4, __FILE__, __LINE__, "result_setup_current= %s", styledText(result).c_str());
-    VlmLogWithSrcLocation(4, __FILE__, __LINE__, "error= %s", styledText(result["error"]).c_str());
+    VLM_LOG(kVlmLogLog, "result_setup_current= %s", styledText(result).c_str());
+    VLM_LOG(kVlmLogLog, "error= %s", styledText(result["error"]).c_str());
 }
 
 Json::Value VlmAudioDevice::getCurrentDeviceInfo()
 {
     if (g_device_manager == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "device manager is null.");
+        VLM_LOG(kVlmLogError, "device manager is null.");
         return Json::Value();
     }
     Json::Value current;
@@ -179,20 +179,20 @@ void VlmAudioDevice::getCurrentChannelInfo(Json::Value& current)
 {
     if (g_VlmChannelRemappingAudioSource.load() == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "g_VlmChannelRemappingAudioSource is null.");
+        VLM_LOG(kVlmLogError, "g_VlmChannelRemappingAudioSource is null.");
         return;
     }
     auto* device = g_device_manager != nullptr ? g_device_manager->getCurrentAudioDevice() : nullptr;
     if (device == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "currentDevice is null.");
+        VLM_LOG(kVlmLogError, "currentDevice is null.");
         return;
     }
     addSelection(current, device->getInputChannelNames(), device->getActiveInputChannels(), "InputSelectStr",
                  "InputChannelIndex");
     addSelection(current, device->getOutputChannelNames(), device->getActiveOutputChannels(), "OutputSelectStr",
                  "OutputChannelIndex");
-    VlmLogWithSrcLocation(4, __FILE__, __LINE__, "result = %s", styledText(current).c_str());
+    VLM_LOG(kVlmLogLog, "result = %s", styledText(current).c_str());
 }
 
 Json::Value VlmAudioDevice::getOutputList(juce::AudioIODeviceType* type)
@@ -209,7 +209,7 @@ Json::Value VlmAudioDevice::getSampleRate(juce::AudioIODevice* device)
 {
     if (device == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "currentDevice is null.");
+        VLM_LOG(kVlmLogError, "currentDevice is null.");
         return Json::Value();
     }
     Json::Value rates;
@@ -222,7 +222,7 @@ Json::Value VlmAudioDevice::getBufferSize(juce::AudioIODevice* device)
 {
     if (device == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "currentDevice is null");
+        VLM_LOG(kVlmLogError, "currentDevice is null");
         return Json::Value();
     }
     Json::Value sizes;
@@ -235,7 +235,7 @@ Json::Value VlmAudioDevice::getInputMini()
 {
     if (g_device_manager == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "g_device_manager is null.");
+        VLM_LOG(kVlmLogError, "g_device_manager is null.");
         return Json::Value();
     }
     Json::Value inputs;
@@ -263,7 +263,7 @@ Json::Value VlmAudioDevice::getInputChannel(juce::AudioIODevice* device)
 {
     if (device == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "currentDevice is null");
+        VLM_LOG(kVlmLogError, "currentDevice is null");
         return Json::Value();
     }
     return channelChoices(device->getInputChannelNames(), device->getActiveInputChannels(), "Input ");
@@ -273,7 +273,7 @@ Json::Value VlmAudioDevice::getOutputChannel(juce::AudioIODevice* device)
 {
     if (device == nullptr)
     {
-        VlmLogWithSrcLocation(2, __FILE__, __LINE__, "currentDevice is null");
+        VLM_LOG(kVlmLogError, "currentDevice is null");
         return Json::Value();
     }
     return channelChoices(device->getOutputChannelNames(), device->getActiveOutputChannels(), "Output ");

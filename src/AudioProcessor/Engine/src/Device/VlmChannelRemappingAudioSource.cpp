@@ -163,7 +163,7 @@ bool VlmChannelRemappingAudioSource::CheckDoesUseBuiltInInputDevice()
 {
     const juce::ScopedLock sl(mapLock);
     const auto setup = deviceManager.getAudioDeviceSetup();
-    VlmLogWithSrcLocation(4, __FILE__, __LINE__, "setup.inputDeviceName: %s", setup.inputDeviceName.toRawUTF8());
+    VLM_LOG(kVlmLogLog, "setup.inputDeviceName: %s", setup.inputDeviceName.toRawUTF8());
 
     bool builtIn = false;
     const auto& types = deviceManager.getAvailableDeviceTypes();
@@ -171,13 +171,13 @@ bool VlmChannelRemappingAudioSource::CheckDoesUseBuiltInInputDevice()
     {
         const auto names = types.getUnchecked(i)->getDeviceNames(true);
         const juce::String defaultInput = names.isEmpty() ? juce::String() : names[0];
-        VlmLogWithSrcLocation(4, __FILE__, __LINE__, "defaultInputDeviceName: %s", defaultInput.toRawUTF8());
+        VLM_LOG(kVlmLogLog, "defaultInputDeviceName: %s", defaultInput.toRawUTF8());
         if (defaultInput == setup.inputDeviceName)
         {
-            VlmLogWithSrcLocation(4, __FILE__, __LINE__, "setup.inputDeviceName == defaultInputDeviceName");
+            VLM_LOG(kVlmLogLog, "setup.inputDeviceName == defaultInputDeviceName");
             return true;
         }
     }
-    VlmLogWithSrcLocation(4, __FILE__, __LINE__, "bUseBuiltInInputDevice: %d", builtIn ? 1 : 0);
+    VLM_LOG(kVlmLogLog, "bUseBuiltInInputDevice: %d", builtIn ? 1 : 0);
     return builtIn;
 }

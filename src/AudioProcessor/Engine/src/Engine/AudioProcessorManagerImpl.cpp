@@ -20,7 +20,6 @@ std::unique_ptr<IAudioProcessorManager> IAudioProcessorManager::create()
 AudioProcessorManagerImpl::AudioProcessorManagerImpl()
     : noiseGateBlock(std::make_unique<BlockImpl>("mivo.noisegate", nullptr))
 {
-    VLM_LOG(kVlmLogFuncFlow, "--->\t%s", "AudioProcessorManagerImpl");
     VLM_LOG(kVlmLogLog, "setup audio processing");
     {
         const EngineGuard guard(engineLock());
@@ -38,10 +37,7 @@ AudioProcessorManagerImpl::AudioProcessorManagerImpl()
     runFactoryContentInstaller();
 }
 
-AudioProcessorManagerImpl::~AudioProcessorManagerImpl()
-{
-    VLM_LOG(kVlmLogFuncFlow, "<---\t%s", "AudioProcessorManagerImpl");
-}
+AudioProcessorManagerImpl::~AudioProcessorManagerImpl() = default;
 
 void AudioProcessorManagerImpl::setSystemParam(const SystemParam& param)
 {

@@ -5,6 +5,7 @@
 #include "Engine/LevelControlImpl.h"
 #include "Engine/SigPathImpl.h"
 #include "Engine/TestFilePlayer.h"
+#include "Log/ScopeLogger.h"
 #include "ProcessorGraph/SerialAudioProcessorGroup.h"
 
 #include <atomic>
@@ -48,6 +49,8 @@ private:
     void keepDryCopy(const ProcessParam& param, int channels);
     void crossFade(ProcessParam& param, int channels, int direction);
 
+    // Function-flow lines for the engine's construction and destruction.
+    ScopeLogger lifetimeLog{__FILE__, __LINE__, "AudioProcessorManagerImpl"};
     std::atomic<bool> engineActive{true};
     SigPathImpl signalPath;
     LevelControlImpl inputLevel;

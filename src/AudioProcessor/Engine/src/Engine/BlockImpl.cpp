@@ -21,7 +21,6 @@ std::unique_ptr<IBlock> IBlock::createWithId(const std::string& id, void* system
 
 BlockImpl::BlockImpl(const std::string& id, const SystemParam* param) : blockId(id)
 {
-    VLM_LOG(kVlmLogFuncFlow, "--->\t%s", "BlockImpl");
     VLM_LOG(kVlmLogInfo, "create block of id %s", id.c_str());
     if (param != nullptr)
         setSystemParam(*param); // no effect yet: only the stored values change
@@ -38,7 +37,6 @@ BlockImpl::~BlockImpl()
         if (owner != nullptr)
             owner->detach(this);
     }
-    VLM_LOG(kVlmLogFuncFlow, "<---\t%s", "BlockImpl");
 }
 
 void BlockImpl::buildEffectAt(float rate)

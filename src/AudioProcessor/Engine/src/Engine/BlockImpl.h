@@ -3,6 +3,7 @@
 #include "Core/AutoBuffer.h"
 #include "Engine/BlockSpectrum.h"
 #include "Engine/IBlock.h"
+#include "Log/ScopeLogger.h"
 #include "ProcessorGraph/AudioProcessor.h"
 
 #include <atomic>
@@ -69,6 +70,9 @@ private:
     static constexpr int kCaptureInterval = 10;
 
     void buildEffectAt(float rate);
+
+    // Function-flow lines for the block's construction and destruction.
+    ScopeLogger lifetimeLog{__FILE__, __LINE__, "BlockImpl"};
     void captureForSpectrum(const AutoBuffer& output);
     bool spectrumInto(AutoBuffer& out);
 
