@@ -42,10 +42,15 @@ TEST(Block, NewBlockPassesItsInputUntilSwitchedOn)
     EXPECT_FALSE(block->isActive());
     EXPECT_EQ(block->getId(), "mivo.noisegate");
     HostBlock host(256);
-    host.fill([](int c, int i) { return enginetest::sine(i, 0.01f * (c + 1)); });
-    for (int c = 0; c < 2; ++c)
-        vops::clear(host.outputs[c].data, 256);
-    EXPECT_TRUE(node(*block).Process(&host.param));
+    // The wrapper's second instance starts with a switch-off fade of its own;
+    // once that has passed, both channels come through unchanged.
+    for (int b = 0; b < 3; ++b)
+    {
+        host.fill([](int c, int i) { return enginetest::sine(i, 0.01f * (c + 1)); });
+        for (int c = 0; c < 2; ++c)
+            vops::clear(host.outputs[c].data, 256);
+        EXPECT_TRUE(node(*block).Process(&host.param));
+    }
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ(host.outputs[c].data[i], host.inputs[c].data[i]);

@@ -73,7 +73,7 @@ Json::Value channelChoices(const juce::StringArray& names, const juce::BigIntege
     if (on.count < 2)
     {
         for (int c = 1; c <= named; ++c)
-            choices.append(juce::String(prefix + juce::String(c)).toStdString());
+            choices.append((juce::String(prefix) + juce::String(c)).toStdString());
     }
     else
     {

@@ -96,7 +96,8 @@ juce::String VlmChannelRemappingAudioSource::listToText(const ChannelList& list)
 void VlmChannelRemappingAudioSource::textToList(const juce::String& text, ChannelList& list)
 {
     // A token that does not start with a number counts as 0.
-    const auto tokens = juce::StringArray::fromTokens(text, false);
+    auto tokens = juce::StringArray::fromTokens(text, false);
+    tokens.removeEmptyStrings(); // a run of white space is one separator
     for (const auto& token : tokens)
         list.add(token.getIntValue());
 }
@@ -165,9 +166,8 @@ bool VlmChannelRemappingAudioSource::CheckDoesUseBuiltInInputDevice()
     const auto setup = deviceManager.getAudioDeviceSetup();
     VLM_LOG(kVlmLogLog, "setup.inputDeviceName: %s", setup.inputDeviceName.toRawUTF8());
 
-    bool builtIn = false;
     const auto& types = deviceManager.getAvailableDeviceTypes();
-    for (int i = 0; i < types.size() && i < 2 && !builtIn; ++i)
+    for (int i = 0; i < types.size() && i < 2; ++i)
     {
         const auto names = types.getUnchecked(i)->getDeviceNames(true);
         const juce::String defaultInput = names.isEmpty() ? juce::String() : names[0];
@@ -178,6 +178,6 @@ bool VlmChannelRemappingAudioSource::CheckDoesUseBuiltInInputDevice()
             return true;
         }
     }
-    VLM_LOG(kVlmLogLog, "bUseBuiltInInputDevice: %d", builtIn ? 1 : 0);
-    return builtIn;
+    VLM_LOG(kVlmLogLog, "bUseBuiltInInputDevice: %d", 0);
+    return false;
 }

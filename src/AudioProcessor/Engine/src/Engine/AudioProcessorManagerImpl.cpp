@@ -142,9 +142,7 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
     if (direction != 0 && channels > 0)
     {
         crossFade(*param, channels, direction);
-        // Only this block's fade is done; a newer request stays pending.
-        float expected = fade;
-        bypassFade.compare_exchange_strong(expected, 0.0f);
+        bypassFade.store(0.0f);
     }
     return produced;
 }
