@@ -1,56 +1,47 @@
-# JUCE modules compiled once into static libraries that every program shares,
-# instead of once per executable (JUCE's module targets carry their sources to
-# every target that links them).
-#
-# mivo_juce_headless: the modules that run without a display or a sound card.
-# A GUI library can be added beside it the same way, linking this one.
+# JUCE modules, each set compiled once into one static library that every
+# program and test links (compiling JUCE per executable would cost CI minutes).
 find_package(JUCE CONFIG REQUIRED)
-find_package(Threads REQUIRED)
 
-set(MIVO_JUCE_HEADLESS_MODULES
-  juce_core
-  juce_events
-  juce_data_structures
-  juce_audio_basics
-  juce_audio_formats
-)
+# mivo_add_juce_library(<target> MODULES <juce modules...> [DEFINITIONS ...])
+function(mivo_add_juce_library target)
+  cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
+  add_library(${target} STATIC)
+  set(module_targets)
+  foreach(module IN LISTS ARG_MODULES)
+    list(APPEND module_targets juce::${module})
+  endforeach()
+  target_link_libraries(${target}
+    PRIVATE ${module_targets}
+    PUBLIC juce::juce_recommended_config_flags)
+  target_compile_definitions(${target}
+    PUBLIC
+      JUCE_STANDALONE_APPLICATION=1
+      JUCE_WEB_BROWSER=0
+      JUCE_USE_CURL=0
+      JUCE_DISPLAY_SPLASH_SCREEN=0
+      JUCE_USE_FLAC=0
+      JUCE_USE_OGGVORBIS=0
+      JUCE_USE_MP3AUDIOFORMAT=0
+      ${ARG_DEFINITIONS}
+    INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  # JUCE's own sources are not ours to warn about.
+  target_compile_options(${target} PRIVATE -w)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+endfunction()
 
-add_library(mivo_juce_headless STATIC)
-foreach(module IN LISTS MIVO_JUCE_HEADLESS_MODULES)
-  # PRIVATE: the module sources are compiled here and nowhere else.
-  target_link_libraries(mivo_juce_headless PRIVATE juce::${module})
-  target_compile_definitions(mivo_juce_headless PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
-endforeach()
+# Headless set: files, strings, messages, XML/properties, audio buffers, WAV reading.
+mivo_add_juce_library(mivo_juce_headless MODULES
+  juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats)
 
-# Every translation unit that includes a JUCE header must see the same settings.
-target_compile_definitions(mivo_juce_headless PUBLIC
-  JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-  JUCE_STANDALONE_APPLICATION=1
-  JUCE_DISPLAY_SPLASH_SCREEN=0
-  JUCE_REPORT_APP_USAGE=0
-  JUCE_WEB_BROWSER=0
-  JUCE_USE_CURL=0
-  # Wave files are all the program reads; Debian's JUCE ships no bundled codecs.
-  JUCE_USE_FLAC=0
-  JUCE_USE_OGGVORBIS=0
-  JUCE_USE_MP3AUDIOFORMAT=0
-  JUCE_USE_LAME_AUDIO_FORMAT=0
-  LINUX=1
-)
-# SYSTEM: our -Wall -Wextra builds stay quiet about JUCE's own headers.
-target_include_directories(mivo_juce_headless SYSTEM PUBLIC ${JUCE_MODULES_DIR})
-# Third-party code: no warnings, no sanitizer instrumentation (keeps CI time down),
-# but the same floating-point rules as the rest of the program.
-target_compile_options(mivo_juce_headless PRIVATE -w -ffp-contract=off -fno-fast-math)
-target_link_libraries(mivo_juce_headless PUBLIC Threads::Threads ${CMAKE_DL_LIBS} rt)
-
-# mivo_juce_audio_devices: audio and MIDI devices (ALSA; JACK when installed),
-# on top of the headless set. Only this module's own sources are compiled here;
-# the modules it builds on come from mivo_juce_headless. Needs no sound card
-# until a device is opened.
+# Audio and MIDI devices (ALSA; JACK when installed) on top of the headless
+# set: only this module's own sources are compiled here, the modules it builds
+# on come from mivo_juce_headless, so a program may link both. Opens no device
+# until asked, so it runs without a sound card.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 add_library(mivo_juce_audio_devices STATIC ${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp)
 target_compile_definitions(mivo_juce_audio_devices PUBLIC JUCE_MODULE_AVAILABLE_juce_audio_devices=1)
 target_link_libraries(mivo_juce_audio_devices PUBLIC mivo_juce_headless PkgConfig::ALSA)
-target_compile_options(mivo_juce_audio_devices PRIVATE -w -ffp-contract=off -fno-fast-math)
+target_compile_options(mivo_juce_audio_devices PRIVATE -w)
+set_target_properties(mivo_juce_audio_devices PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
