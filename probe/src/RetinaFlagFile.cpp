@@ -7,6 +7,8 @@
 #include <juce_core/juce_core.h>
 #include <json/json.h>
 
+#include <cstdlib>
+
 namespace
 {
 const char* const kCompanyName = "Velmora";
@@ -25,12 +27,21 @@ bool storedState(const Json::Value& document)
         return value.asBool();
     return false;
 }
+
+// The user's configuration folder, as the application finds it: an absolute
+// $XDG_CONFIG_HOME, else JUCE's application-data folder (~/.config), which
+// does not look at the variable.
+std::string userApplicationDataPath()
+{
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome != nullptr && configHome[0] == '/')
+        return configHome;
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getFullPathName().toStdString();
+}
 } // namespace
 
 std::string retinaFlagFilePath()
 {
-    const std::string appData =
-        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getFullPathName().toStdString();
+    const std::string appData = userApplicationDataPath();
     return MivoAmpHelper::pathConcat(MivoAmpHelper::pathConcat(MivoAmpHelper::pathConcat(appData, kCompanyName), kProductName),
                                      kRetinaCheckFileName);
 }

@@ -45,6 +45,17 @@ TEST_F(FlagFileTest, PathLiesInTheApplicationDataFolder)
     EXPECT_EQ(retinaFlagFilePath(), flag().getFullPathName().toStdString());
 }
 
+TEST_F(FlagFileTest, PathFollowsTheConfigurationFolderOfTheEnvironment)
+{
+    // The application looks in $XDG_CONFIG_HOME; so must the probe.
+    const juce::File elsewhere = home.getFile().getChildFile("elsewhere");
+    setenv("XDG_CONFIG_HOME", elsewhere.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ(retinaFlagFilePath(),
+              elsewhere.getChildFile("Velmora/MIVO_Amp2/.vlmmivoamp2_check_retina").getFullPathName().toStdString());
+    setenv("XDG_CONFIG_HOME", "relative/config", 1); // not absolute: ignored
+    EXPECT_EQ(retinaFlagFilePath(), flag().getFullPathName().toStdString());
+}
+
 TEST_F(FlagFileTest, MissingFileIsCreatedInStyledForm)
 {
     appFolder.createDirectory();

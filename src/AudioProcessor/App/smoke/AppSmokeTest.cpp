@@ -1,0 +1,186 @@
+// Starts the real application on a virtual X display with a temporary home:
+// it opens (with or without a sound card), runs until SIGTERM, then quits
+// cleanly and leaves its settings behind. Run through xvfb-run by CTest.
+#include "ScopedTempHome.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// One run of the program with its standard output and error in files.
+class AppRun
+{
+public:
+    AppRun(const std::filesystem::path& folder, const char* name) : out(folder / (std::string(name) + ".out")),
+                                                                   err(folder / (std::string(name) + ".err"))
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char* argv[] = {const_cast<char*>(MIVO_APP_PATH), nullptr};
+        spawned = posix_spawn(&pid, MIVO_APP_PATH, &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~AppRun()
+    {
+        if (spawned && !exited)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Waits for the line the program prints once its window is open.
+    bool waitUntilStarted(std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (output().contains("MIVO AMP 2 2.0.0 started"))
+                return true;
+            if (hasExited())
+                return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // Sends SIGTERM and waits for the exit; true when it exited with status 0.
+    bool terminate(std::chrono::seconds limit)
+    {
+        if (::kill(pid, SIGTERM) != 0)
+            return false;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (hasExited())
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    bool hasExited()
+    {
+        if (!exited && ::waitpid(pid, &status, WNOHANG) == pid)
+            exited = true;
+        return exited;
+    }
+
+    juce::String output() const { return juce::File(juce::String(out.string())).loadFileAsString(); }
+    juce::String errors() const { return juce::File(juce::String(err.string())).loadFileAsString(); }
+
+    bool spawned = false;
+
+private:
+    std::filesystem::path out, err;
+    pid_t pid = 0;
+    int status = 0;
+    bool exited = false;
+};
+
+juce::File fileIn(const ScopedTempHome& home, const char* relative)
+{
+    return juce::File(juce::String((home.path() / relative).string()));
+}
+
+// The settings as the program wrote them: names in file order, and values.
+juce::StringPairArray readSettings(const juce::File& file, juce::StringArray& order)
+{
+    juce::StringPairArray values;
+    const auto xml = juce::parseXML(file);
+    if (xml == nullptr)
+        return values;
+    for (auto* value : xml->getChildWithTagNameIterator("VALUE"))
+    {
+        order.add(value->getStringAttribute("name"));
+        const juce::String text =
+            value->getNumChildElements() > 0 ? value->getChildElement(0)->toString() : value->getStringAttribute("val");
+        values.set(value->getStringAttribute("name"), text);
+    }
+    return values;
+}
+
+juce::String decodedState(const juce::String& base64)
+{
+    juce::MemoryOutputStream decoded;
+    if (!juce::Base64::convertFromBase64(decoded, base64))
+        return {};
+    return juce::String::fromUTF8(static_cast<const char*>(decoded.getData()), static_cast<int>(decoded.getDataSize()));
+}
+} // namespace
+
+TEST(AppSmoke, OpensRunsAndQuitsCleanlyOnSigterm)
+{
+    ScopedTempHome home;
+    const juce::File settingsFile = fileIn(home, "config/Velmora/MIVO_Amp2.settings");
+    {
+        AppRun run(home.path(), "first");
+        ASSERT_TRUE(run.spawned);
+        ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
+        std::this_thread::sleep_for(1s); // let it run a little
+        ASSERT_FALSE(run.hasExited()) << run.errors();
+        if (run.errors().contains("no audio device is open"))
+            SUCCEED() << "ran without a sound card";
+        ASSERT_TRUE(run.terminate(60s)) << run.output() << run.errors();
+    }
+
+    // The probe ran from the resource folder on this first start.
+    EXPECT_EQ(fileIn(home, "config/Velmora/MIVO_Amp2/.vlmmivoamp2_check_retina").loadFileAsString(),
+              "{\n   \"IsRetinaDisplay\" : false\n}\n");
+    EXPECT_TRUE(fileIn(home, "config/Velmora/MIVO_Amp2/mivoamp2_standalone_enc.log").existsAsFile());
+
+    juce::StringArray order;
+    const juce::StringPairArray settings = readSettings(settingsFile, order);
+    EXPECT_EQ(order, juce::StringArray({"windowX", "windowY", "audioSetup", "ChannelRemapping", "filterState"}));
+    EXPECT_TRUE(settings["ChannelRemapping"].contains("<MAPPINGS")) << settings["ChannelRemapping"];
+    const juce::String state = decodedState(settings["filterState"]);
+    EXPECT_TRUE(state.contains("\"ampVersion\"")) << state;
+    EXPECT_TRUE(state.contains("\"noisegate\"")) << state;
+}
+
+TEST(AppSmoke, ACorruptSavedStateIsKeptAndTheProgramStillStarts)
+{
+    ScopedTempHome home;
+    const juce::File settingsFile = fileIn(home, "config/Velmora/MIVO_Amp2.settings");
+    settingsFile.getParentDirectory().createDirectory();
+    const juce::String corrupt = R"({"bottomBar": {"inputLevel": {}, "inputLevelLock": true, "outputLevel": {}},
+        "browsePath": {"items": []},
+        "project": {"amp2": {"sigPath": {"noisegate": {}}}, "ampName": "", "ampVersion": "2.0", "panel": {}}})";
+    juce::XmlElement properties("PROPERTIES");
+    auto* value = properties.createNewChildElement("VALUE");
+    value->setAttribute("name", "filterState");
+    value->setAttribute("val", juce::Base64::toBase64(corrupt));
+    ASSERT_TRUE(properties.writeTo(settingsFile));
+
+    for (const char* name : {"corrupt", "after"})
+    {
+        AppRun run(home.path(), name);
+        ASSERT_TRUE(run.waitUntilStarted(120s)) << name << run.output() << run.errors();
+        ASSERT_TRUE(run.terminate(60s)) << name << run.errors();
+    }
+    const auto copies = fileIn(home, "config/Velmora/MIVO_Amp2")
+                            .findChildFiles(juce::File::findFiles, false, "rejected-state-*.json");
+    ASSERT_EQ(copies.size(), 1); // only the first start met the corrupt state
+    EXPECT_EQ(copies[0].loadFileAsString(), corrupt);
+
+    juce::StringArray order;
+    const juce::String state = decodedState(readSettings(settingsFile, order)["filterState"]);
+    EXPECT_TRUE(state.contains("\"blocks\"")) << state; // a good state replaced it
+}

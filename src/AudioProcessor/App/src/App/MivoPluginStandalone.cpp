@@ -1,0 +1,166 @@
+#include "App/MivoPluginStandalone.h"
+
+#include "App/ApplicationFiles.h"
+#include "App/CommandLine.h"
+#include "App/DensityProbeLauncher.h"
+#include "Device/ShellGlobals.h"
+#include "Device/VlmChannelRemappingAudioSource.h"
+#include "Log/VlmLog.h"
+#include "Processor/VlmAudioProcessor.h"
+#include "VlmModel/SigPathModel.h"
+#include "utility/BundleInfo.h"
+
+#include <cstdio>
+
+MivoPluginStandalone::MivoPluginStandalone() = default;
+
+MivoPluginStandalone::~MivoPluginStandalone()
+{
+    menuModel.reset();
+    g_VlmChannelRemappingAudioSource = nullptr;
+    remapper.reset();
+    g_device_manager = nullptr;
+}
+
+const juce::String MivoPluginStandalone::getApplicationVersion()
+{
+    return juce::String(getBundleVersion());
+}
+
+void MivoPluginStandalone::initialise(const juce::String& commandLine)
+{
+    terminationSignal = std::make_unique<vlm::app::TerminationSignal>([] { juce::JUCEApplicationBase::quit(); });
+
+    const juce::File flag = vlm::app::retinaFlagFile();
+    if (!flag.exists())
+    {
+        // The probe writes the flag file into this folder and makes no folder itself.
+        flag.getParentDirectory().createDirectory();
+        vlm::app::LaunchCheckRetinaTool();
+    }
+
+    menuModel = std::make_unique<BriskoMenuBarModel>();
+#if JUCE_MAC
+    juce::MenuBarModel::setMacMainMenu(menuModel.get(), nullptr, {});
+#endif
+    g_device_manager = &deviceManager;
+    remapper = std::make_unique<VlmChannelRemappingAudioSource>(deviceManager);
+    g_VlmChannelRemappingAudioSource = remapper.get();
+
+    SigPathModel::setBundleResourcePath(getBundleResourcesPath());
+    const juce::PropertiesFile::Options options = vlm::app::settingsOptions();
+    const juce::Array<juce::MidiDeviceInfo> midiOutputs = juce::MidiOutput::getAvailableDevices();
+    if (!midiOutputs.isEmpty())
+        midiOutput = juce::MidiOutput::openDevice(midiOutputs[0].identifier);
+    options.getDefaultFile().getParentDirectory().createDirectory();
+    properties = std::make_unique<juce::ApplicationProperties>();
+    properties->setStorageParameters(options);
+
+    mainWindow = std::make_unique<StandaloneFilterWindow>(getApplicationName(), juce::Colours::black,
+                                                          properties->getUserSettings(), deviceManager, remapper.get(),
+                                                          menuModel.get());
+    mainWindow->setUsingNativeTitleBar(true);
+    mainWindow->setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
+                                           false);
+    mainWindow->setVisible(true);
+    mainWindow->setResizable(false, false);
+
+    g_last_device_error = mainWindow->getLastDeviceError();
+    g_config_mode = vlm::app::isConfigModeCommandLine(commandLine);
+    // Hardware-device detection starts here once the device integration exists.
+    checkAudioDevice();
+    if (remapper->CheckDoesUseBuiltInInputDevice())
+        if (auto* processor = dynamic_cast<VlmAudioProcessor*>(mainWindow->getAudioProcessor()))
+            processor->ToggleAutoMuteInputChannel(true);
+
+    reportAudioDeviceState();
+    std::printf("%s %s started%s\n", getApplicationName().toRawUTF8(), getApplicationVersion().toRawUTF8(),
+                g_config_mode ? " in configuration mode" : "");
+    std::fflush(stdout);
+}
+
+void MivoPluginStandalone::shutdown()
+{
+    mainWindow.reset();
+    if (properties != nullptr)
+        properties->closeFiles();
+    properties.reset();
+#if JUCE_MAC
+    juce::MenuBarModel::setMacMainMenu(nullptr);
+#endif
+    midiOutput.reset();
+    terminationSignal.reset();
+}
+
+// A missing audio device does not stop the program: it plays nothing until
+// one is chosen, and says so.
+void MivoPluginStandalone::reportAudioDeviceState()
+{
+    if (deviceManager.getCurrentAudioDevice() != nullptr)
+        return;
+    const juce::String reason = g_last_device_error.isNotEmpty() ? g_last_device_error : "no device found";
+    VLM_LOG(kVlmLogError, "no audio device is open: %s", reason.toRawUTF8());
+    std::fprintf(stderr, "%s: no audio device is open (%s); running without sound.\n",
+                 getApplicationName().toRawUTF8(), reason.toRawUTF8());
+}
+
+void MivoPluginStandalone::checkAudioDevice()
+{
+    const juce::AudioDeviceManager::AudioDeviceSetup setup = g_device_manager->getAudioDeviceSetup();
+    if (setup.outputDeviceName.isNotEmpty() && setup.inputDeviceName.isNotEmpty())
+        return;
+    const juce::OwnedArray<juce::AudioIODeviceType>& types = g_device_manager->getAvailableDeviceTypes();
+    if (types.isEmpty())
+        return;
+    juce::AudioIODeviceType* type = types[0];
+    type->scanForDevices();
+    if (setup.outputDeviceName.isEmpty())
+        checkOutputDevice(type);
+    if (setup.inputDeviceName.isEmpty())
+        checkInputDevice(type);
+}
+
+namespace
+{
+juce::String firstNonEmpty(const juce::StringArray& names)
+{
+    for (const juce::String& name : names)
+        if (name.isNotEmpty())
+            return name;
+    return {};
+}
+} // namespace
+
+void MivoPluginStandalone::checkOutputDevice(juce::AudioIODeviceType* type)
+{
+    const juce::String name = firstNonEmpty(type->getDeviceNames(false));
+    if (name.isEmpty())
+    {
+        VLM_LOG(kVlmLogLog, "no valid output device.");
+        return;
+    }
+    juce::AudioDeviceManager::AudioDeviceSetup setup = g_device_manager->getAudioDeviceSetup();
+    setup.outputDeviceName = name;
+    g_last_device_error = g_device_manager->setAudioDeviceSetup(setup, true);
+    if (g_last_device_error.isEmpty() && remapper != nullptr)
+        remapper->clearOutputMappings();
+    else
+        VLM_LOG(kVlmLogLog, "error = %s", g_last_device_error.toRawUTF8());
+}
+
+void MivoPluginStandalone::checkInputDevice(juce::AudioIODeviceType* type)
+{
+    if (!type->hasSeparateInputsAndOutputs())
+        return;
+    const juce::String name = firstNonEmpty(type->getDeviceNames(true));
+    if (name.isEmpty())
+    {
+        VLM_LOG(kVlmLogLog, "no valid input device.");
+        return;
+    }
+    juce::AudioDeviceManager::AudioDeviceSetup setup = g_device_manager->getAudioDeviceSetup();
+    setup.inputDeviceName = name;
+    g_last_device_error = g_device_manager->setAudioDeviceSetup(setup, true);
+    if (g_last_device_error.isEmpty() && remapper != nullptr)
+        remapper->clearInputMappings();
+}

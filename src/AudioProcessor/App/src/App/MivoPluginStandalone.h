@@ -1,0 +1,46 @@
+#pragma once
+
+#include "App/BriskoMenuBarModel.h"
+#include "App/StandaloneFilterWindow.h"
+#include "App/TerminationSignal.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class VlmChannelRemappingAudioSource;
+
+// The application: makes sure the display-density flag file exists, sets up
+// the audio device manager, the channel remapper and the settings, opens the
+// main window, and picks a default device when the saved set-up names none.
+class MivoPluginStandalone : public juce::JUCEApplication
+{
+public:
+    MivoPluginStandalone();
+    ~MivoPluginStandalone() override;
+
+    const juce::String getApplicationName() override { return "MIVO AMP 2"; }
+    const juce::String getApplicationVersion() override;
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+
+    // Fill in a missing output or input device with the first one the first
+    // device type offers.
+    void checkAudioDevice();
+    void checkOutputDevice(juce::AudioIODeviceType* type);
+    void checkInputDevice(juce::AudioIODeviceType* type);
+
+private:
+    void reportAudioDeviceState();
+
+    juce::AudioDeviceManager deviceManager;
+    std::unique_ptr<VlmChannelRemappingAudioSource> remapper;
+    std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<juce::ApplicationProperties> properties;
+    std::unique_ptr<BriskoMenuBarModel> menuModel;
+    // Kept open for the run: opening a MIDI device starts the MIDI layer's
+    // client, through which MIDI set-up changes arrive.
+    std::unique_ptr<juce::MidiOutput> midiOutput;
+    std::unique_ptr<vlm::app::TerminationSignal> terminationSignal;
+};

@@ -1,0 +1,111 @@
+#include "App/StandaloneFilterWindow.h"
+
+#include "App/WindowSettings.h"
+#include "Device/VlmChannelRemappingAudioSource.h"
+#include "Log/VlmLog.h"
+#include "Processor/VlmAudioProcessor.h"
+
+StandaloneFilterWindow::StandaloneFilterWindow(const juce::String& title, juce::Colour backgroundColour,
+                                               juce::PropertySet* settings, juce::AudioDeviceManager& deviceManager,
+                                               VlmChannelRemappingAudioSource* remapper, juce::MenuBarModel* menuBar)
+    : juce::DocumentWindow(title, backgroundColour, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+      settings(settings),
+      deviceManager(deviceManager),
+      remapper(remapper)
+{
+    std::unique_ptr<juce::XmlElement> savedSetup;
+    if (settings != nullptr)
+        savedSetup = settings->getXmlValue(vlm::app::kAudioSetupKey);
+    lastDeviceError = deviceManager.initialise(2, 2, savedSetup.get(), true);
+
+    if (settings != nullptr && remapper != nullptr)
+        if (const auto mappings = settings->getXmlValue(vlm::app::kChannelRemappingKey))
+            remapper->restoreFromXml(*mappings);
+
+    createFilter();
+    if (processor == nullptr)
+    {
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+    processor->setPlayConfigDetails(2, 2, 44100.0, 512);
+    deviceManager.addAudioCallback(&player);
+    deviceManager.addMidiInputDeviceCallback({}, &player);
+    player.setProcessor(processor.get());
+
+    restoreProcessorState();
+#if !JUCE_MAC
+    setMenuBar(menuBar);
+#else
+    juce::ignoreUnused(menuBar);
+#endif
+    showEditor();
+    placeWindow();
+}
+
+StandaloneFilterWindow::~StandaloneFilterWindow()
+{
+    if (settings != nullptr)
+        vlm::app::saveWindowAndDevices(*settings, getPosition(), deviceManager, remapper);
+    deviceManager.removeMidiInputDeviceCallback({}, &player);
+    deviceManager.removeAudioCallback(&player);
+    if (settings != nullptr && processor != nullptr)
+    {
+        // The editor puts the last local amp back in place of a device amp
+        // here, once it exists, so that the saved state holds the local one.
+        vlm::app::saveProcessorState(*settings, *processor);
+    }
+    deleteFilter();
+    setMenuBar(nullptr);
+}
+
+void StandaloneFilterWindow::closeButtonPressed()
+{
+    juce::JUCEApplicationBase::quit();
+}
+
+void StandaloneFilterWindow::createFilter()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    processor.reset(createPluginFilter());
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+}
+
+void StandaloneFilterWindow::deleteFilter()
+{
+    player.setProcessor(nullptr);
+    if (remapper != nullptr)
+        remapper->setEngine(nullptr);
+    if (processor != nullptr)
+        if (juce::AudioProcessorEditor* editor = processor->getActiveEditor())
+        {
+            processor->editorBeingDeleted(editor);
+            clearContentComponent();
+        }
+    processor.reset();
+}
+
+void StandaloneFilterWindow::restoreProcessorState()
+{
+    if (settings == nullptr)
+        return;
+    const juce::MemoryBlock state = vlm::app::savedProcessorState(*settings);
+    if (state.getSize() > 0)
+        processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+}
+
+void StandaloneFilterWindow::showEditor()
+{
+    setContentOwned(processor->createEditorIfNeeded(), true);
+    // The remapper reaches the engine to learn whether the output is muted.
+    if (auto* vlmProcessor = dynamic_cast<VlmAudioProcessor*>(processor.get()); vlmProcessor && remapper)
+        remapper->setEngine(&vlmProcessor->getEngine());
+}
+
+void StandaloneFilterWindow::placeWindow()
+{
+    if (const auto position = vlm::app::savedWindowPosition(settings))
+        setBoundsConstrained(getBounds().withPosition(*position));
+    else
+        centreWithSize(getWidth(), getHeight());
+}

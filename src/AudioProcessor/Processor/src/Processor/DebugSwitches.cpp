@@ -1,0 +1,47 @@
+#include "Processor/DebugSwitches.h"
+
+#include "Log/VlmLog.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+namespace vlm::processor
+{
+namespace
+{
+bool isTrue(const Json::Value& document, const char* key)
+{
+    const Json::Value& value = document[key];
+    return value.isBool() && value.asBool();
+}
+} // namespace
+
+DebugSwitches readDebugSwitches(const juce::File& debugDocument)
+{
+    if (!debugDocument.existsAsFile())
+        return {};
+    const std::string text = debugDocument.loadFileAsString().toStdString();
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value document;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) || !document.isObject())
+        return {};
+    return {isTrue(document, "DEBUG_LOG_ENABLE"), isTrue(document, "DEBUG_CMD_ENABLE"),
+            isTrue(document, "DEBUG_FUNC_FLOW_ENABLE")};
+}
+
+int logTypesOf(const DebugSwitches& switches)
+{
+    int types = 0;
+    if (switches.log)
+        types |= kVlmLogLog | kVlmLogJs;
+    if (switches.command)
+        types |= kVlmLogCommand;
+    if (switches.funcFlow)
+        types |= kVlmLogFuncFlow;
+    return types;
+}
+} // namespace vlm::processor

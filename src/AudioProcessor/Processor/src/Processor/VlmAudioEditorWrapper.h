@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The component the main window shows for the processor. The program has one
+// editor for the whole run, kept by the processor; the window gets a new
+// wrapper around it each time it asks for an editor and deletes only the
+// wrapper. The editor places and paints itself inside.
+class VlmAudioEditorWrapper : public juce::AudioProcessorEditor
+{
+public:
+    static constexpr int kWidth = 860;
+    static constexpr int kHeight = 624;
+
+    explicit VlmAudioEditorWrapper(juce::AudioProcessor& processor);
+    ~VlmAudioEditorWrapper() override;
+
+    // Shows the editor inside the wrapper; the wrapper does not own it.
+    void setInnerEditor(juce::Component* editor);
+    juce::Component* getInnerEditor() const { return innerEditor; }
+
+    void resized() override {}
+    void paint(juce::Graphics&) override {}
+
+private:
+    juce::Component* innerEditor = nullptr;
+};

@@ -1,0 +1,310 @@
+#include "Processor/VlmAudioProcessor.h"
+
+#include "Core/DenormalGuard.h"
+#include "Engine/ILevelControl.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/ILogManager.h"
+#include "Log/ScopeLogger.h"
+#include "Log/VlmLog.h"
+#include "Processor/ChainState.h"
+#include "Processor/DebugSwitches.h"
+#include "Processor/RejectedStateCopy.h"
+#include "Processor/SampleRateChoice.h"
+#include "Processor/StateDocument.h"
+#include "Processor/SubnormalFlush.h"
+#include "Processor/VlmAudioEditorWrapper.h"
+#include "VlmModel/NoiseGateModel.h"
+#include "utility/BundleInfo.h"
+#include "utility/PluginHostType.h"
+#include "utility/VlmBuildInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+namespace
+{
+const std::array<const char*, VlmAudioProcessor::kDefaultParameterCount> kDefaultParameterNames = {
+    "Gain", "Bass", "Middle", "Treble", "Presence", "Master"};
+
+// The log folder, taken once per process.
+const juce::File& logFolder()
+{
+    static const juce::File folder(juce::String(MivoAmp2HelperInstance().logFolderPath()));
+    return folder;
+}
+
+juce::File productFile(const std::string& folder, const char* name)
+{
+    return juce::File(juce::String(folder)).getChildFile(name);
+}
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VlmAudioProcessor();
+}
+
+VlmAudioProcessor::VlmAudioProcessor()
+{
+    currentWrapperType = wrapperType;
+    engine = vlm::mivo::IAudioProcessorManager::create();
+    // The amp preset service, once it exists, is given engine->noiseGate() here.
+    setUpLogging();
+    VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");
+    bindChainModels();
+    logStartFacts();
+    // The impulse-response library loads its lists here once it exists.
+    installFactoryIrLoaderPresets();
+    VLM_LOG(kVlmLogLog, "initial inout / output level");
+    engine->input()->setLevel(0.0f);
+    engine->output()->setLevel(0.0f);
+    // The amp preset service loads the default amp here once it exists
+    // ("load default AMP"); until then the chain starts empty, with the
+    // default noise gate.
+    vlm::processor::resetChainToStartState(chainModel);
+}
+
+VlmAudioProcessor::~VlmAudioProcessor()
+{
+    VLM_LOG(kVlmLogLog, "~VlmAudioProcessor");
+    if (logger != nullptr && juce::Logger::getCurrentLogger() == logger.get())
+        juce::Logger::setCurrentLogger(nullptr);
+}
+
+void VlmAudioProcessor::setUpLogging()
+{
+    const juce::File& folder = logFolder();
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    const vlm::processor::DebugSwitches switches =
+        vlm::processor::readDebugSwitches(productFile(MivoAmp2HelperInstance().docPath(), "debug.json"));
+
+    if (logger != nullptr && juce::Logger::getCurrentLogger() == logger.get())
+        juce::Logger::setCurrentLogger(nullptr);
+    logger = std::make_unique<EncryptedFileLogger>(folder.getChildFile(juce::String(MivoAmp2Helper::LOG_FILE_NAME)),
+                                                   juce::String(), EncryptedFileLogger::kMaxInitialFileBytes);
+    juce::Logger::setCurrentLogger(logger.get());
+    ILogManager::addLogType(vlm::processor::logTypesOf(switches));
+}
+
+void VlmAudioProcessor::bindChainModels()
+{
+    chainModel.init();
+    chainModel.setCore(engine->sigPath());
+    // The level meters of the application state bind to engine->input() and
+    // engine->output() here once that model exists.
+    VLM_LOG(kVlmLogLog, "create data model & setup core");
+    if (auto* gate = dynamic_cast<NoiseGateModel*>(chainModel.noisegate()))
+        gate->setCore(engine->noiseGate());
+}
+
+void VlmAudioProcessor::logStartFacts()
+{
+    VLM_LOG(kVlmLogLog, "%s", VlmBuildInfo::BuildInfo().c_str());
+    const juce::String hostName = juce::File(juce::String(::PluginHostType::getHostPath())).getFileName();
+    VLM_LOG(kVlmLogLog, "OS version: %s, HostName: %s", juce::SystemStats::getOperatingSystemName().toRawUTF8(),
+            hostName.toRawUTF8());
+}
+
+void VlmAudioProcessor::installFactoryIrLoaderPresets()
+{
+    const juce::File target = productFile(MivoAmp2HelperInstance().docModulePresets(), "mivo.IRLoader");
+    const juce::File factory = juce::File(juce::String(getBundleResourcesPath()))
+                                   .getChildFile("HTML/FactoryDefaultLocalPresets/mivo.IRLoader");
+    if (!target.exists() && factory.isDirectory())
+        factory.copyDirectoryTo(target);
+}
+
+// ---- audio ----
+
+void VlmAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    VLM_LOG(kVlmLogLog, "VlmAudioProcessor prepareToPlay, sampleRate=%f", sampleRate);
+    const int rate = vlm::processor::engineSampleRateFor(sampleRate);
+    if (vlm::processor::isListedSampleRate(rate))
+        VLM_LOG(kVlmLogLog, "%f is a supported sample rate", sampleRate);
+    else
+        VLM_LOG(kVlmLogLog, "%f is not one of the engine's listed sample rates; the engine runs at it", sampleRate);
+    VLM_LOG(kVlmLogLog, "actual sample rate set to dsp is %d", rate);
+    VLM_LOG(kVlmLogLog, "Input channel number: %d", getTotalNumInputChannels());
+    VLM_LOG(kVlmLogLog, "Output channel number: %d", getTotalNumOutputChannels());
+    lastInputChannels = getTotalNumInputChannels();
+    lastOutputChannels = getTotalNumOutputChannels();
+
+    // Sized here so that the audio thread allocates nothing while the host
+    // keeps to the announced block length.
+    if (samplesPerBlock > 0)
+        for (AutoBuffer& input : engineInputs)
+            input.resizeTo(samplesPerBlock);
+
+    vlm::mivo::IAudioProcessorManager::SystemParam param;
+    param.sampleRate = rate;
+    param.bufferSize = 0;
+    param.channels = lastOutputChannels;
+    engine->setSystemParam(param);
+}
+
+void VlmAudioProcessor::numChannelsChanged()
+{
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = getTotalNumOutputChannels();
+    if (lastInputChannels == 0 && lastOutputChannels == 0)
+    {
+        VLM_LOG(kVlmLogLog, "numChannelsChanged: Skip first channel change");
+        return;
+    }
+    if (lastInputChannels == inputs && lastOutputChannels == outputs)
+    {
+        VLM_LOG(kVlmLogLog, "numChannelsChanged: Skip channel change");
+        return;
+    }
+    lastInputChannels = inputs;
+    lastOutputChannels = outputs;
+    VLM_LOG(kVlmLogLog, "numChannelsChanged: set new input channels num to %d", inputs);
+    VLM_LOG(kVlmLogLog, "numChannelsChanged: set new output channels num to %d", outputs);
+    vlm::mivo::IAudioProcessorManager::SystemParam param;
+    param.sampleRate = vlm::processor::engineSampleRateFor(getSampleRate());
+    param.bufferSize = 0;
+    param.channels = outputs;
+    engine->setSystemParam(param);
+}
+
+void VlmAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int outputs = getTotalNumOutputChannels();
+    const int channels = std::min({outputs, buffer.getNumChannels(), kMaxChannels});
+    const int length = buffer.getNumSamples();
+    if (channels <= 0 || length <= 0)
+        return;
+
+    for (int c = 0; c < channels; ++c)
+        vlm::processor::flushSubnormals(buffer.getWritePointer(c), length);
+
+    // A mono input feeds both engine channels.
+    const bool monoInput = outputs > getTotalNumInputChannels();
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* source = buffer.getReadPointer(c == 1 && monoInput ? 0 : c);
+        std::copy_n(source, length, engineInputs[c].resizeTo(length));
+    }
+    // The engine writes its result straight into the host buffer.
+    for (int c = channels - 1; c >= 0; --c)
+    {
+        AutoBuffer& output = engineOutputs[c];
+        output.reset();
+        output.count = length;
+        output.data = buffer.getWritePointer(c);
+        output.owns = false;
+    }
+
+    vlm::mivo::IAudioProcessorManager::ProcessParam param;
+    param.channels = channels;
+    param.inputs = engineInputs;
+    param.outputs = engineOutputs;
+    const DenormalGuard noDenormals;
+    engine->Process(&param);
+}
+
+// ---- editor and host parameters ----
+
+juce::AudioProcessorEditor* VlmAudioProcessor::createEditor()
+{
+    // The web editor is made once here and handed to each new wrapper with
+    // setInnerEditor, once it exists.
+    return new VlmAudioEditorWrapper(*this);
+}
+
+// The host parameters are the current amp's control-panel knobs. With no amp
+// document there are none: the host sees six knob names and reads 0.
+
+int VlmAudioProcessor::getNumParameters()
+{
+    return kDefaultParameterCount;
+}
+
+float VlmAudioProcessor::getParameter(int)
+{
+    return 0.0f;
+}
+
+void VlmAudioProcessor::setParameter(int, float) {}
+
+const juce::String VlmAudioProcessor::getParameterName(int index)
+{
+    if (index < 0 || index >= kDefaultParameterCount)
+        return "Invalid";
+    return kDefaultParameterNames[static_cast<std::size_t>(index)];
+}
+
+const juce::String VlmAudioProcessor::getParameterText(int)
+{
+    return {};
+}
+
+// ---- state ----
+
+void VlmAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const ScopeLogger scope(__FILE__, __LINE__, "getStateInformation");
+    const std::string bytes = vlm::processor::stateBytes(vlm::processor::stateOfChain(chainModel));
+    destData.replaceAll(bytes.data(), bytes.size());
+    VLM_LOG(kVlmLogLog, "getStateInformation called, sizeInBytes=[%d]", static_cast<int>(destData.getSize()));
+}
+
+void VlmAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const ScopeLogger scope(__FILE__, __LINE__, "setStateInformation");
+    VLM_LOG(kVlmLogLog, "setStateInformation called, sizeInBytes=[%d]", sizeInBytes);
+    if (restoreState(data, sizeInBytes) == Restore::Applied)
+    {
+        // The editor tells its page "audioProcessor.stateInformationLoaded" here once it exists.
+        return;
+    }
+    // The state written at the next quit would replace this one: keep it.
+    const juce::File copy = vlm::processor::keepRejectedStateCopy(
+        data, static_cast<std::size_t>(std::max(sizeInBytes, 0)), juce::File(juce::String(MivoAmp2HelperInstance().appDataPath())));
+    if (copy != juce::File())
+        VLM_LOG(kVlmLogError, "the rejected state is kept in %s", copy.getFullPathName().toRawUTF8());
+}
+
+VlmAudioProcessor::Restore VlmAudioProcessor::restoreState(const void* data, int sizeInBytes)
+{
+    Json::Value state;
+    if (sizeInBytes <= 0 || !vlm::processor::parseStateBytes(data, static_cast<std::size_t>(sizeInBytes), state))
+    {
+        VLM_LOG(kVlmLogError, "state information parse fail.");
+        return Restore::NotJson;
+    }
+    if (!vlm::processor::stateHasRequiredMembers(state))
+    {
+        VLM_LOG(kVlmLogError, "lack of data in state information.");
+        return Restore::LacksData;
+    }
+    try
+    {
+        if (vlm::processor::restoreChainFromState(chainModel, state))
+            return Restore::Applied;
+        // The chain model has put its previous chain back.
+        VLM_LOG(kVlmLogError, "state information could not be applied");
+        return Restore::Failed;
+    }
+    catch (const std::exception& error)
+    {
+        VLM_LOG(kVlmLogError, "state information could not be applied, what = %s", error.what());
+    }
+    catch (...)
+    {
+        VLM_LOG(kVlmLogError, "state information could not be applied, unknown exception");
+    }
+    // Whatever was applied before the exception is no state of the user's.
+    try
+    {
+        vlm::processor::resetChainToStartState(chainModel);
+    }
+    catch (const std::exception& error)
+    {
+        VLM_LOG(kVlmLogError, "resetting the chain failed, what = %s", error.what());
+    }
+    return Restore::Failed;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Engine/IAudioProcessorManager.h"
+#include "Log/EncryptedFileLogger.h"
+#include "VlmModel/SigPathModel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <string>
+
+// The application's audio processor: owns the engine and the document models
+// bound to it for the whole run, hands each audio block of the player to the
+// engine, and saves and restores the state of the models.
+//
+// Still to join it, each where its step is marked in the constructor: the
+// application state model (then the state is its JSON, the host parameters
+// are its amp's control panel and the level meters are bound), the amp
+// preset service with the default amp, the impulse-response library, and the
+// web editor that createEditor wraps. Until then it starts with the engine,
+// the signal-chain models and an empty chain, and its state is the chain.
+class VlmAudioProcessor : public juce::AudioProcessor
+{
+public:
+    // The engine's buffer arrays; the engine itself takes one or two channels.
+    static constexpr int kMaxChannels = 8;
+    // Host parameter names shown while the amp has no control-panel knobs.
+    static constexpr int kDefaultParameterCount = 6;
+
+    // The framework's wrapper type of the last processor made (standalone here).
+    static inline WrapperType currentWrapperType = wrapperType_Undefined;
+
+    VlmAudioProcessor();
+    ~VlmAudioProcessor() override;
+
+    // ---- the framework's questions ----
+    const juce::String getName() const override { return "MIVO AMP 2"; }
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void reset() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    void numChannelsChanged() override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumParameters() override;
+    float getParameter(int index) override;
+    void setParameter(int index, float value) override;
+    const juce::String getParameterName(int index) override;
+    const juce::String getParameterText(int index) override;
+
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // ---- services for the rest of the program ----
+    vlm::mivo::IAudioProcessorManager& getEngine() { return *engine; }
+    SigPathModel& getSigPathModel() { return chainModel; }
+    void ToggleAutoMuteInputChannel(bool muted) { engine->setInputMuteState(muted); }
+    void ToggleAutoMuteOutputChannel(bool muted) { engine->setOutputMuteState(muted); }
+    bool playFileAsOutput(std::string path, bool play) { return engine->playFileAsOutput(std::move(path), play); }
+    bool playFileAsInput(std::string path, bool play) { return engine->playFileAsInput(std::move(path), play); }
+    bool isPlayFileAsOutputDone() { return engine->isPlayFileAsOutputDone(); }
+
+private:
+    enum class Restore
+    {
+        Applied,
+        NotJson,
+        LacksData,
+        Failed,
+    };
+    Restore restoreState(const void* data, int sizeInBytes);
+    void setUpLogging();
+    void bindChainModels();
+    void logStartFacts();
+    void installFactoryIrLoaderPresets();
+
+    std::unique_ptr<vlm::mivo::IAudioProcessorManager> engine;
+    AutoBuffer engineInputs[kMaxChannels];
+    AutoBuffer engineOutputs[kMaxChannels];
+    std::unique_ptr<EncryptedFileLogger> logger;
+    // Bound to the engine chain, so it goes before the engine.
+    SigPathModel chainModel;
+    int lastInputChannels = 0;
+    int lastOutputChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE(VlmAudioProcessor)
+};
