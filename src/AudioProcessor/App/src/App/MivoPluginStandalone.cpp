@@ -122,26 +122,33 @@ void MivoPluginStandalone::checkAudioDevice()
 
 namespace
 {
-juce::String firstNonEmpty(const juce::StringArray& names)
+// Sets one side of the current set-up to the first named device of the type
+// and stores the result in g_last_device_error; false when the type names none.
+bool chooseFirstDevice(juce::AudioIODeviceType& type, bool input)
 {
-    for (const juce::String& name : names)
-        if (name.isNotEmpty())
-            return name;
-    return {};
+    juce::String name;
+    for (const juce::String& candidate : type.getDeviceNames(input))
+        if (candidate.isNotEmpty())
+        {
+            name = candidate;
+            break;
+        }
+    if (name.isEmpty())
+    {
+        VLM_LOG(kVlmLogLog, "%s", input ? "no valid input device." : "no valid output device.");
+        return false;
+    }
+    juce::AudioDeviceManager::AudioDeviceSetup setup = g_device_manager->getAudioDeviceSetup();
+    (input ? setup.inputDeviceName : setup.outputDeviceName) = name;
+    g_last_device_error = g_device_manager->setAudioDeviceSetup(setup, true);
+    return true;
 }
 } // namespace
 
 void MivoPluginStandalone::checkOutputDevice(juce::AudioIODeviceType* type)
 {
-    const juce::String name = firstNonEmpty(type->getDeviceNames(false));
-    if (name.isEmpty())
-    {
-        VLM_LOG(kVlmLogLog, "no valid output device.");
+    if (!chooseFirstDevice(*type, false))
         return;
-    }
-    juce::AudioDeviceManager::AudioDeviceSetup setup = g_device_manager->getAudioDeviceSetup();
-    setup.outputDeviceName = name;
-    g_last_device_error = g_device_manager->setAudioDeviceSetup(setup, true);
     if (g_last_device_error.isEmpty() && remapper != nullptr)
         remapper->clearOutputMappings();
     else
@@ -150,17 +157,8 @@ void MivoPluginStandalone::checkOutputDevice(juce::AudioIODeviceType* type)
 
 void MivoPluginStandalone::checkInputDevice(juce::AudioIODeviceType* type)
 {
-    if (!type->hasSeparateInputsAndOutputs())
+    if (!type->hasSeparateInputsAndOutputs() || !chooseFirstDevice(*type, true))
         return;
-    const juce::String name = firstNonEmpty(type->getDeviceNames(true));
-    if (name.isEmpty())
-    {
-        VLM_LOG(kVlmLogLog, "no valid input device.");
-        return;
-    }
-    juce::AudioDeviceManager::AudioDeviceSetup setup = g_device_manager->getAudioDeviceSetup();
-    setup.inputDeviceName = name;
-    g_last_device_error = g_device_manager->setAudioDeviceSetup(setup, true);
     if (g_last_device_error.isEmpty() && remapper != nullptr)
         remapper->clearInputMappings();
 }

@@ -12,6 +12,7 @@ VlmAudioEditorWrapper::~VlmAudioEditorWrapper()
 {
     VLM_LOG(kVlmLogLog, "VlmAudioEditorWrapper destructor %p", static_cast<void*>(this));
     removeAllChildren();
+    // The editor is told here that it is hidden, once it exists.
     innerEditor = nullptr;
 }
 
@@ -20,4 +21,5 @@ void VlmAudioEditorWrapper::setInnerEditor(juce::Component* editor)
     innerEditor = editor;
     if (innerEditor != nullptr)
         addAndMakeVisible(innerEditor);
+    // The editor then checks whether the amp library changed on disk, once it exists.
 }
