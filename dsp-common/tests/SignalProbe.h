@@ -1,0 +1,66 @@
+#pragma once
+
+// Helpers of the spectral and pitch tests: test tones and a frequency
+// estimate of a processed signal.
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace signal_probe
+{
+inline std::vector<float> sine(double hz, double rate, int samples, double amplitude = 0.5, int silentLead = 0)
+{
+    std::vector<float> v(static_cast<size_t>(samples), 0.0f);
+    for (int i = silentLead; i < samples; ++i)
+        v[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * (i - silentLead) / rate));
+    return v;
+}
+
+// Magnitude of the Hann-windowed DFT of x at hz.
+inline double magnitudeAt(const float* x, int n, double hz, double rate)
+{
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n);
+        const double phase = 2.0 * std::numbers::pi * hz * i / rate;
+        re += w * x[i] * std::cos(phase);
+        im -= w * x[i] * std::sin(phase);
+    }
+    return std::hypot(re, im);
+}
+
+// Strongest frequency between lo and hi Hz: a 1 Hz scan refined to 0.05 Hz.
+inline double dominantFrequency(const float* x, int n, double rate, double lo = 30.0, double hi = 2000.0)
+{
+    double best = lo, bestMag = -1.0;
+    for (double f = lo; f <= hi; f += 1.0)
+    {
+        const double m = magnitudeAt(x, n, f, rate);
+        if (m > bestMag)
+        {
+            bestMag = m;
+            best = f;
+        }
+    }
+    const double centre = best;
+    for (double f = centre - 1.0; f <= centre + 1.0; f += 0.05)
+    {
+        const double m = magnitudeAt(x, n, f, rate);
+        if (m > bestMag)
+        {
+            bestMag = m;
+            best = f;
+        }
+    }
+    return best;
+}
+
+inline double rms(const float* x, int n)
+{
+    double s = 0.0;
+    for (int i = 0; i < n; ++i)
+        s += static_cast<double>(x[i]) * x[i];
+    return n > 0 ? std::sqrt(s / n) : 0.0;
+}
+} // namespace signal_probe
