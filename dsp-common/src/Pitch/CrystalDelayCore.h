@@ -46,6 +46,7 @@ public:
 
     int lineLength() const { return length; }
     float mainReadPosition() const { return readPosition; }
+    float oldTapPosition() const { return oldReadPosition; }
     int writePosition() const { return writeIndex; }
     bool feedbackLowPassOn() const { return lowPassOn != 0; }
 
