@@ -56,6 +56,19 @@ inline double dominantFrequency(const float* x, int n, double rate, double lo = 
     return best;
 }
 
+// |H| of an FIR at a frequency normalised to Nyquist = 1.
+template <typename T>
+double firMagnitudeAt(const std::vector<T>& taps, double normalisedFreq)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t n = 0; n < taps.size(); ++n)
+    {
+        re += taps[n] * std::cos(std::numbers::pi * normalisedFreq * static_cast<double>(n));
+        im -= taps[n] * std::sin(std::numbers::pi * normalisedFreq * static_cast<double>(n));
+    }
+    return std::hypot(re, im);
+}
+
 inline double rms(const float* x, int n)
 {
     double s = 0.0;

@@ -21,10 +21,5 @@ void PvPitchShiftDn::runIteration()
         seamRamp(32);
     seamEnd();
 
-    float* emitted = currentFrame();
-    flipSelectors();
-    slideFrame();
-    hopResampler.setParameter(1, 1.0f / ratio);
-    hopResampler.process_fixed_outsize(emitted, hopChunk.data, H, analysisHop);
-    output.write(hopChunk.data, analysisHop);
+    emitResampledHop();
 }

@@ -173,10 +173,5 @@ void PvPitchShiftWhammy::runIteration()
     }
     seamEnd();
 
-    float* emitted = currentFrame();
-    flipSelectors();
-    slideFrame();
-    hopResampler.setParameter(1, 1.0f / ratio);
-    hopResampler.process_fixed_outsize(emitted, hopChunk.data, H, analysisHop);
-    output.write(hopChunk.data, analysisHop);
+    emitResampledHop();
 }

@@ -189,6 +189,16 @@ void PvShifterFrame::slideFrame()
                  sizeof(float) * static_cast<size_t>(analysisOverlap));
 }
 
+void PvShifterFrame::emitResampledHop()
+{
+    float* emitted = currentFrame();
+    flipSelectors();
+    slideFrame();
+    hopResampler.setParameter(1, 1.0f / ratio);
+    hopResampler.process_fixed_outsize(emitted, hopChunk.data, H, analysisHop);
+    output.write(hopChunk.data, analysisHop);
+}
+
 void PvShifterFrame::phase_locking(const float* previous, const float* current, float* synthesis, int n)
 {
     n = std::clamp(n, 0, static_cast<int>(kBins));

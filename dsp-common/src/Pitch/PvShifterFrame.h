@@ -72,6 +72,9 @@ protected:
     void seamEnd();                       // s[0..15] = last 16 emitted samples
     void flipSelectors();
     void slideFrame();
+    // Closes an iteration whose synthesised hop of H samples is stretched
+    // onto analysisHop output samples: flip, slide, resample, append.
+    void emitResampledHop();
     float* currentFrame() { return frameSelector == 0 ? synthA.data : synthB.data; }
     float* previousFrame() { return frameSelector == 0 ? synthB.data : synthA.data; }
     float* currentPhase() { return phaseSelector == 0 ? phaseA.data : phaseB.data; }
