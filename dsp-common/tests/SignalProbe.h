@@ -16,16 +16,29 @@ inline std::vector<float> sine(double hz, double rate, int samples, double ampli
     return v;
 }
 
-// Magnitude of the Hann-windowed DFT of x at hz.
-inline double magnitudeAt(const float* x, int n, double hz, double rate)
+// Hann-windowed copy of x, for the frequency scans below.
+inline std::vector<double> hannWindowed(const float* x, int n)
 {
-    double re = 0.0, im = 0.0;
+    std::vector<double> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n)) * x[i];
+    return v;
+}
+
+// DFT magnitude of an already windowed signal at hz (a rotating phasor
+// instead of a sine and cosine per sample keeps long scans quick).
+inline double magnitudeAt(const std::vector<double>& windowed, double hz, double rate)
+{
+    const double step = 2.0 * std::numbers::pi * hz / rate;
+    const double c = std::cos(step), s = std::sin(step);
+    double pr = 1.0, pi = 0.0, re = 0.0, im = 0.0;
+    for (double v : windowed)
     {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n);
-        const double phase = 2.0 * std::numbers::pi * hz * i / rate;
-        re += w * x[i] * std::cos(phase);
-        im -= w * x[i] * std::sin(phase);
+        re += v * pr;
+        im -= v * pi;
+        const double next = pr * c - pi * s;
+        pi = pr * s + pi * c;
+        pr = next;
     }
     return std::hypot(re, im);
 }
@@ -33,10 +46,11 @@ inline double magnitudeAt(const float* x, int n, double hz, double rate)
 // Strongest frequency between lo and hi Hz: a 1 Hz scan refined to 0.05 Hz.
 inline double dominantFrequency(const float* x, int n, double rate, double lo = 30.0, double hi = 2000.0)
 {
+    const auto windowed = hannWindowed(x, n);
     double best = lo, bestMag = -1.0;
     for (double f = lo; f <= hi; f += 1.0)
     {
-        const double m = magnitudeAt(x, n, f, rate);
+        const double m = magnitudeAt(windowed, f, rate);
         if (m > bestMag)
         {
             bestMag = m;
@@ -46,7 +60,7 @@ inline double dominantFrequency(const float* x, int n, double rate, double lo = 
     const double centre = best;
     for (double f = centre - 1.0; f <= centre + 1.0; f += 0.05)
     {
-        const double m = magnitudeAt(x, n, f, rate);
+        const double m = magnitudeAt(windowed, f, rate);
         if (m > bestMag)
         {
             bestMag = m;
