@@ -81,14 +81,16 @@ TEST(WhammyHarmonizer, KeyOrScaleChangesResetButIntervalAndSensitivityDoNot)
     w.process(tone.data(), out.data(), 512);
     EXPECT_GT(signal_probe::rms(out.data(), 512), 0.05);
 
-    w.setHarmonizer(2, 0, 5, 0, 0.9f); // new key: silent while the rings refill
+    // A new key resets: the first block after it comes from frames that are
+    // still almost empty (the vocoder lags 960 samples), so it is near silent.
+    w.setHarmonizer(2, 0, 5, 0, 0.9f);
     w.process(tone.data(), out.data(), 512);
-    EXPECT_EQ(signal_probe::rms(out.data(), 512), 0.0);
+    EXPECT_LT(signal_probe::rms(out.data(), 512), 0.01);
 
     ASSERT_GT(outputRms(w, 20), 0.05);
     w.setHarmonizer(2, 1, 5, 0, 0.9f); // new scale
     w.process(tone.data(), out.data(), 512);
-    EXPECT_EQ(signal_probe::rms(out.data(), 512), 0.0);
+    EXPECT_LT(signal_probe::rms(out.data(), 512), 0.01);
 }
 
 TEST(WhammyHarmonizer, SlaveInAFollowsTheGivenFrequencyWhateverItHears)

@@ -3,8 +3,8 @@
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Resample/AudioUpDn.h"
-#include "Resample/FiltAliasing.h"
+#include "Oversampling/AudioUpDn.h"
+#include "Oversampling/FiltAliasing.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Resample/Resample.h"
+#include "Oversampling/Resample.h"
 
 #include <cstdint>
 
