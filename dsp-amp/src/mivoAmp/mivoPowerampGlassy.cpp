@@ -1,0 +1,89 @@
+#include "mivoAmp/mivoPowerampGlassy.h"
+
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PowerampTexts.h"
+
+using ampchoice::unit;
+
+namespace
+{
+enum Index
+{
+    PowerTube, Topology, Master, StageBalance, Unused4, Bias, Presence, PresenceMode, Depth, Unused9,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    // The vintage shelf runs above 0.5; the text names what runs.
+    {0.0f, AmpText::Switch, {L"Presence: Vintage", L"Presence: Modern", AmpSwitchRule::Above}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+};
+
+// The driver triode runs at unity drive whatever the topology.
+constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, false, 0.0f, &kPresenceBogner};
+
+PowerTopology topologyOf(float x)
+{
+    if (static_cast<double>(x) < 0.3)
+        return PowerTopology::SingleEnded;
+    if (static_cast<double>(x) < 0.7)
+        return PowerTopology::SplitLoad;
+    return PowerTopology::PushPull;
+}
+} // namespace
+
+mivoPowerampGlassy::mivoPowerampGlassy() : PowerampFrame(kParameters, Count, kVoicing)
+{
+    onSampleRateChanged();
+    startGlides();
+    applyInitialValues();
+}
+
+void mivoPowerampGlassy::onSampleRateChanged()
+{
+    setUpCore();
+    reapplyAll();
+}
+
+void mivoPowerampGlassy::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case PowerTube:
+        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
+        computeGains();
+        break;
+    case Topology: setTopology(topologyOf(x)); break;
+    case Master: setMaster(unit(x)); break;
+    case StageBalance:
+    {
+        const float v = unit(x);
+        setStageBalance((1.0f - v) * 9.0f - 6.0f, 12.0f * v - 3.5f);
+        computeGains();
+        break;
+    }
+    case Bias: setBiasKnob(unit(x)); break;
+    case Presence: setPresenceKnob(unit(x)); break;
+    case PresenceMode: setVintageShelf(x > 0.5f); break;
+    case Depth: setDepths(9.0f * unit(x), 3.0f * unit(x)); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPowerampGlassy::customText(int index, float x)
+{
+    switch (index)
+    {
+    case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
+    case Topology: return powerTopology(topologyOf(x)).text;
+    default: return ampTenthsText(x);
+    }
+}
