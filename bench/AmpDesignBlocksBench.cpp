@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 #include "Lib/MultiChannelFx.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,8 +47,8 @@ void runAmpBlock(benchmark::State& state, const std::string& id, const Settings&
     for (const auto& [index, value] : settings)
         fx->setParameter(index, value);
     fx->powerOn(true);
-    auto left = bench::noiseBlock(kBlock, 1), right = bench::noiseBlock(kBlock, 2);
-    std::vector<float> outL(kBlock), outR(kBlock);
+    const auto noiseL = bench::noiseBlock(kBlock, 1), noiseR = bench::noiseBlock(kBlock, 2);
+    std::vector<float> left(noiseL), right(noiseR), outL(kBlock), outR(kBlock);
     float* ins[2] = {left.data(), right.data()};
     float* outs[2] = {outL.data(), outR.data()};
     IFxCommon::ProcessParam param{2, kBlock, ins, outs, ins};
@@ -55,6 +56,9 @@ void runAmpBlock(benchmark::State& state, const std::string& id, const Settings&
         fx->process(param);
     for (auto _ : state)
     {
+        // Some voicings filter their input in place: start every block from the same noise.
+        std::copy(noiseL.begin(), noiseL.end(), left.begin());
+        std::copy(noiseR.begin(), noiseR.end(), right.begin());
         fx->process(param);
         benchmark::DoNotOptimize(outL.data());
     }
