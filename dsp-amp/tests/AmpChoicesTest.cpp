@@ -50,11 +50,3 @@ TEST(AmpChoices, StageLimitsCompareTheFloatWidenedToDouble)
     for (const auto& c : cases)
         EXPECT_EQ(knobRange(c.x, kPreampStageLimits, 4) + 1, c.stages) << c.x;
 }
-
-TEST(AmpChoices, UnitClampsAndCatchesNaN)
-{
-    EXPECT_EQ(unit(-0.5f), 0.0f);
-    EXPECT_EQ(unit(1.5f), 1.0f);
-    EXPECT_EQ(unit(0.25f), 0.25f);
-    EXPECT_EQ(unit(std::nanf("")), 0.0f);
-}

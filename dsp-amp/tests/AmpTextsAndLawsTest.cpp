@@ -1,5 +1,4 @@
 // Display texts of the amplifier blocks and the knob laws behind them.
-#include "mivoAmp/AmpKnobTable.h"
 #include "mivoAmp/AmpParameterText.h"
 #include "mivoAmp/PreampLaws.h"
 #include "mivoAmp/PreampTables.h"
@@ -62,22 +61,4 @@ TEST(PreampLaws, DiodeDriveAndBias)
     EXPECT_FLOAT_EQ(preamplaw::bias(0.0f), -0.15f);
     EXPECT_FLOAT_EQ(preamplaw::bias(0.5f), 0.1f);
     EXPECT_FLOAT_EQ(preamplaw::bias(1.0f), 0.35f);
-    EXPECT_FLOAT_EQ(preamplaw::audioTaper(1.0f), 0.99881105f);
-}
-
-TEST(AmpKnobTable, RowsCarryTheGainsAndTheCornersAtTheRunningRate)
-{
-    AmpKnobRows rows = {};
-    buildAmpKnobRows(kGainJCM800, 44100.0, rows);
-    EXPECT_EQ(rows[2][0], 0.0550424f);
-    EXPECT_EQ(rows[2][2], 0.8f);
-    // b0 = 1 - exp(-2 pi 360 / 44100)
-    EXPECT_NEAR(rows[2][3], 0.0499981f, 1e-6f);
-    AmpKnobRows at32k = {};
-    buildAmpKnobRows(kGainJCM800, 32000.0, at32k);
-    EXPECT_EQ(at32k[4][1], rows[4][1]);
-    EXPECT_GT(at32k[2][3], rows[2][3]); // the same corner is a larger step at a lower rate
-    // A rate that is no rate leaves the rows alone.
-    buildAmpKnobRows(kGainNormal, 0.0, at32k);
-    EXPECT_EQ(at32k[4][1], rows[4][1]);
 }

@@ -48,11 +48,4 @@ int knobRange(float x, const double* limits, int count)
             return k;
     return count;
 }
-
-float unit(float x)
-{
-    if (!(x >= 0.0f))
-        return 0.0f;
-    return x > 1.0f ? 1.0f : x;
-}
 } // namespace ampchoice

@@ -19,7 +19,4 @@ int rangeCodeWide(float x, int count);
 // Index of the first limit that x lies below (x widened to double), or
 // `count` when it lies below none: the knob ranges of stage and topology switches.
 int knobRange(float x, const double* limits, int count);
-
-// Clamped to 0..1: knob laws and table lookups never see values outside the knob's travel.
-float unit(float x);
 } // namespace ampchoice

@@ -27,8 +27,7 @@ void PowerampFrame::setUpCore()
     downFilter.setUpSampleFactor(kOversampling);
     if (voicing.presence != nullptr)
     {
-        buildAmpKnobRows(*voicing.presence, LibCommon::sampleRate, presenceRows);
-        presenceKnob.setKnobData(&presenceRows);
+        presenceKnob.setKnobRows(*voicing.presence);
     }
     vintageShelf.setHS(-5.25f, 2270.0f, 2.0f);
     dcIn.DCBlockSetFc(kDcCornerHz);

@@ -4,12 +4,12 @@
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Knobs/GainKnob.h"
-#include "Knobs/Taper.h"
+#include "Tables/GainKnob.h"
+#include "Tables/Taper.h"
 #include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 #include "mivoAmp/AmpBlockFrame.h"
-#include "mivoAmp/AmpKnobTable.h"
+#include "Tables/KnobTable.h"
 #include "mivoAmp/PowerampTables.h"
 
 #include <string>
@@ -23,7 +23,7 @@ struct PowerampVoicing
     float initialOutputGain = 0.4f; // output gain of a new block
     bool driverFollowsOffset = true; // false: the driver curve's pre-gain stays 1
     float fixedStageInputDb = 0.0f; // dB always added into both stage curves
-    const AmpKnobPoints* presence = nullptr; // presence knob table; none: no presence stage
+    const KnobRows* presence = nullptr; // presence knob table; none: no presence stage
 };
 
 // The frame of every power-amp voicing: input DC blocker, master taper and a
@@ -102,7 +102,6 @@ private:
     AutoBuffer oversampled, mirror;
     FiltAliasing upFilter, downFilter;
     Taper master;
-    AmpKnobRows presenceRows = {};
     FiltOnePole dcIn, dcOversampled, dcOut;
 
     PowerTopology currentTopology = PowerTopology::SingleEnded;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mivoAmp/AmpKnobTable.h"
+#include "Tables/KnobTable.h"
 
 // The circuit, tube and presence-knob data shared by the power-amp voicings.
 
@@ -61,7 +61,7 @@ inline constexpr int kPowerTubeCount = 6;
 inline constexpr float kDriverBias = 0.12328f;
 
 // Presence knob: a broad lift of the mids and highs as it turns up.
-inline constexpr AmpKnobPoints kPresenceBogner = {
+inline constexpr KnobRows kPresenceBogner = {
     {0.591990113f, 0.591990113f, 0.591990113f, 100.0f, 3020.0f},
     {0.455549508f, 0.639549494f, 0.639549494f, 100.0f, 3000.0f},
     {0.463176519f, 0.739176273f, 0.739176273f, 260.0f, 3000.0f},
@@ -70,7 +70,7 @@ inline constexpr AmpKnobPoints kPresenceBogner = {
 };
 
 // The bass voicing's presence knob: the same splits at lower gains.
-inline constexpr AmpKnobPoints kPresenceBass = {
+inline constexpr KnobRows kPresenceBass = {
     {0.270256341f, 0.270256341f, 0.270256341f, 100.0f, 3020.0f},
     {0.20796825f, 0.291968256f, 0.291968256f, 100.0f, 3000.0f},
     {0.21145016f, 0.337450057f, 0.337450057f, 260.0f, 3000.0f},

@@ -24,13 +24,7 @@ PreampFrame::PreampFrame(const AmpParameter* table, int count, float smoothing) 
         s.setSmoothCoeff(smoothing);
 }
 
-void PreampFrame::setUpKnob(GainKnob& gainKnob, AmpKnobRows& rows, const AmpKnobPoints& points)
-{
-    buildAmpKnobRows(points, LibCommon::sampleRate, rows);
-    gainKnob.setKnobData(&rows);
-}
-
-void PreampFrame::setUpCore(const AmpKnobPoints& knobPoints)
+void PreampFrame::setUpCore(const KnobRows& knobPoints)
 {
     aa1.setUpSampleFactor(kOversampling);
     aa2.setUpSampleFactor(kOversampling);
@@ -39,7 +33,8 @@ void PreampFrame::setUpCore(const AmpKnobPoints& knobPoints)
     dc2.DCBlockSetFc(kDcCornerHz / kOversampling);
     dc3.DCBlockSetFc(kDcCornerHz);
     dcCornerHz = kDcCornerHz;
-    setUpKnob(knob, knobRows, knobPoints);
+    // The knob's table is formed from its gains and corners at whatever rate runs.
+    knob.setKnobRows(knobPoints);
 }
 
 void PreampFrame::selectTubeA(int row)

@@ -3,11 +3,11 @@
 #include "Core/AutoBuffer.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltOnePole.h"
-#include "Knobs/GainKnob.h"
+#include "Tables/GainKnob.h"
 #include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 #include "mivoAmp/AmpBlockFrame.h"
-#include "mivoAmp/AmpKnobTable.h"
+#include "Tables/KnobTable.h"
 #include "mivoAmp/PreampTables.h"
 
 // The frame of every preamp voicing: a table-driven gain knob feeding two
@@ -37,9 +37,7 @@ protected:
 
     // Rate-dependent parts of the core: oversampling filters, the 30 Hz DC
     // blockers, and the gain knob's table for the running rate.
-    void setUpCore(const AmpKnobPoints& knobPoints);
-    // The same table step for a further knob of a voicing.
-    static void setUpKnob(GainKnob& knob, AmpKnobRows& rows, const AmpKnobPoints& points);
+    void setUpCore(const KnobRows& knobPoints);
 
     // Tube of curve A or B by its row; a negative row selects nothing.
     void selectTubeA(int row);
@@ -82,7 +80,6 @@ protected:
     }
 
     GainKnob knob;
-    AmpKnobRows knobRows = {};
     AutoBuffer work;
     FiltOnePole dc1, dc2, dc3;
     AudioNonLinearCurve curveA, curveB;

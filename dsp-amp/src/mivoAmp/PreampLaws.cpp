@@ -1,5 +1,7 @@
 #include "mivoAmp/PreampLaws.h"
 
+#include "Tables/Taper.h"
+
 #include <cmath>
 
 namespace preamplaw
@@ -23,13 +25,8 @@ float highCutHz(float x)
     return static_cast<float>(15250.0 + static_cast<double>(sweep));
 }
 
-float audioTaper(float k)
-{
-    return 0.37623838f * k + 0.31467932f * k * k + 0.16335705f * k * k * k + 0.1445363f * k * k * k * k;
-}
-
 float diodePreGain(float x)
 {
-    return gainOfDb(6.0f * audioTaper(x) - 15.0f);
+    return gainOfDb(6.0f * ::audioTaper(x) - 15.0f);
 }
 } // namespace preamplaw

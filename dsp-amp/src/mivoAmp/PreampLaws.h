@@ -16,7 +16,4 @@ float highCutHz(float x);
 // Pre-gain of the crunch voicing's diode curve: -15 dB at 0 to -9 dB at 1
 // along the audio taper.
 float diodePreGain(float x);
-
-// The program's audio taper 0.37623838 k + 0.31467932 k^2 + 0.16335705 k^3 + 0.1445363 k^4, in float.
-float audioTaper(float k);
 } // namespace preamplaw

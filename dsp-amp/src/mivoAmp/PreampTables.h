@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mivoAmp/AmpKnobTable.h"
+#include "Tables/KnobTable.h"
 
 // The tube, stage and gain-knob data shared by the preamp voicings.
 
@@ -45,7 +45,7 @@ inline constexpr PreampStageGains kPreampStages[] = {
 inline constexpr double kPreampStageLimits[] = {0.3, 0.4, 0.6, 0.7};
 
 // The JCM800-style gain knob of most voicings.
-inline constexpr AmpKnobPoints kGainJCM800 = {
+inline constexpr KnobRows kGainJCM800 = {
     {0.0f, 0.0f, 0.0084f, 550.0f, 4200.0f},
     {0.0096f, 0.0128f, 0.231984f, 2220.0f, 5980.0f},
     {0.0550424f, 0.0774424f, 0.8f, 360.0f, 4130.0f},
@@ -54,7 +54,7 @@ inline constexpr AmpKnobPoints kGainJCM800 = {
 };
 
 // The crunch voicing's normal and treble channel knobs.
-inline constexpr AmpKnobPoints kGainNormal = {
+inline constexpr KnobRows kGainNormal = {
     {0.004f, 0.00533409f, 0.004f, 1620.0f, 3960.0f},
     {0.10145742f, 0.05878473f, 0.004f, 220.0f, 1290.0f},
     {0.26055428f, 0.15387256f, 0.004f, 190.0f, 1080.0f},
@@ -62,7 +62,7 @@ inline constexpr AmpKnobPoints kGainNormal = {
     {0.9502491f, 0.7102152f, 0.004f, 160.0f, 1150.0f},
 };
 
-inline constexpr AmpKnobPoints kGainTrebel = {
+inline constexpr KnobRows kGainTrebel = {
     {0.004f, 0.004f, 0.01383974f, 510.0f, 3690.0f},
     {0.02551153f, 0.10854999f, 0.9885531f, 130.0f, 3510.0f},
     {0.0533279f, 0.28860354f, 0.9885531f, 120.0f, 1790.0f},

@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPoweramp.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -72,33 +71,33 @@ void mivoPoweramp::applyParameter(int index, float x)
     case Topology: setTopology(topologyOf(x)); break;
     // The new law is heard from the next change of the master.
     case MasterTaper: setMasterTaper(static_cast<double>(x) < 0.6 ? 6 : 3); break;
-    case Master: setMaster(unit(x)); break;
+    case Master: setMaster(clampUnit(x)); break;
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
     case PowerTube:
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
         computeGains();
         break;
     case Drive:
-        setStageDrive(18.0f * unit(x) - 9.0f);
+        setStageDrive(18.0f * clampUnit(x) - 9.0f);
         computeGains();
         break;
     case DriverLevel:
-        setDriverLevel(12.0f * unit(x) - 6.0f);
+        setDriverLevel(12.0f * clampUnit(x) - 6.0f);
         computeGains();
         break;
     case PowerLevel:
-        setStageLevel(12.0f * unit(x) - 6.0f);
+        setStageLevel(12.0f * clampUnit(x) - 6.0f);
         computeGains();
         break;
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
     case ResonanceMode:
         resonanceScale = x > 0.5f ? 9.0f : 6.0f;
         presenceScale = x > 0.5f ? 6.0f : 2.0f;
         applyParameter(Depth, value(Depth));
         break;
-    case Presence: setPresenceKnob(unit(x)); break;
-    case Depth: setDepths(resonanceScale * unit(x), presenceScale * unit(x)); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
+    case Depth: setDepths(resonanceScale * clampUnit(x), presenceScale * clampUnit(x)); break;
     default: break;
     }
 }

@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPowerampBass.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -62,10 +61,10 @@ void mivoPowerampBass::applyParameter(int index, float x)
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
         computeGains();
         break;
-    case Master: setMaster(unit(x)); break;
+    case Master: setMaster(clampUnit(x)); break;
     case StageBalance:
     {
-        const float v = unit(x);
+        const float v = clampUnit(x);
         setStageBalance((1.0f - v) * 9.0f - 6.0f, 12.0f * v - 3.5f);
         computeGains();
         break;
@@ -74,20 +73,20 @@ void mivoPowerampBass::applyParameter(int index, float x)
     case Contour:
     {
         // Pushed, the contour sweeps from a 6 dB lift to a 14 dB scoop.
-        const float v = unit(x);
+        const float v = clampUnit(x);
         contourGain = value(ContourMode) > 0.5f ? 6.0f - 20.0f * v : 3.0f - 10.0f * v;
         contourPeak.setPK(contourGain, 1200.0f, 0.7f);
         break;
     }
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
-    case Presence: setPresenceKnob(unit(x)); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
     case ResonanceMode:
         resonanceScale = x > 0.5f ? 9.0f : 6.0f;
         presenceScale = x > 0.5f ? 6.0f : 2.0f;
         applyParameter(Depth, value(Depth));
         break;
-    case Depth: setDepths(resonanceScale * unit(x), presenceScale * unit(x)); break;
+    case Depth: setDepths(resonanceScale * clampUnit(x), presenceScale * clampUnit(x)); break;
     default: break;
     }
 }

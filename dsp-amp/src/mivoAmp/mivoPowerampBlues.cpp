@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPowerampBlues.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -84,10 +83,10 @@ void mivoPowerampBlues::applyParameter(int index, float x)
         computeGains();
         break;
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
-    case Bias: setBiasKnob(unit(x)); break;
-    case Master: setMaster(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case Master: setMaster(clampUnit(x)); break;
     case Drive:
-        setStageDrive(18.0f * unit(x) - 9.0f);
+        setStageDrive(18.0f * clampUnit(x) - 9.0f);
         computeGains();
         break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
@@ -98,15 +97,15 @@ void mivoPowerampBlues::applyParameter(int index, float x)
         break;
     case Bright:
     {
-        const float v = unit(x);
+        const float v = clampUnit(x);
         brightShelf.setHS(6.0f * v, (1.0f - v) * 2500.0f + 500.0f + brightShift, 0.7f);
         break;
     }
-    case Depth: setDepths(6.0f * unit(x), 6.0f * unit(x)); break;
-    case HighCut: highCutShelf.setHS(-12.0f * unit(x), 1000.0f, 1.0f); break;
+    case Depth: setDepths(6.0f * clampUnit(x), 6.0f * clampUnit(x)); break;
+    case HighCut: highCutShelf.setHS(-12.0f * clampUnit(x), 1000.0f, 1.0f); break;
     case StageBalance:
     {
-        const float v = unit(x);
+        const float v = clampUnit(x);
         setStageBalance((1.0f - v) * 9.0f - 6.0f, 9.0f * v - 6.0f);
         computeGains();
         break;

@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPowerampCrunch.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -65,15 +64,15 @@ void mivoPowerampCrunch::applyParameter(int index, float x)
         break;
     // Class A is the split-load circuit, class AB the push-pull one.
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
-    case Master: setMaster(unit(x)); break;
+    case Master: setMaster(clampUnit(x)); break;
     case StageBalance:
     {
-        const float v = unit(x);
+        const float v = clampUnit(x);
         setStageBalance((1.0f - v) * 9.0f - 6.0f, 15.0f * v - 3.5f);
         computeGains();
         break;
     }
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case ResonanceMode:
         resonanceScale = x > 0.5f ? 12.0f : 4.5f;
         applyParameter(Resonance, value(Resonance));
@@ -84,10 +83,10 @@ void mivoPowerampCrunch::applyParameter(int index, float x)
         break;
     case Resonance:
     case PresencePeak:
-        setDepths(resonanceScale * unit(value(Resonance)), presenceScale * unit(value(PresencePeak)));
+        setDepths(resonanceScale * clampUnit(value(Resonance)), presenceScale * clampUnit(value(PresencePeak)));
         break;
     case PresenceMode: setVintageShelf(x > 0.5f); break;
-    case Presence: setPresenceKnob(unit(x)); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
     default: break;
     }
 }

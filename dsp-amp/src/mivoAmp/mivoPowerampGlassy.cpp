@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPowerampGlassy.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -62,18 +61,18 @@ void mivoPowerampGlassy::applyParameter(int index, float x)
         computeGains();
         break;
     case Topology: setTopology(topologyOf(x)); break;
-    case Master: setMaster(unit(x)); break;
+    case Master: setMaster(clampUnit(x)); break;
     case StageBalance:
     {
-        const float v = unit(x);
+        const float v = clampUnit(x);
         setStageBalance((1.0f - v) * 9.0f - 6.0f, 12.0f * v - 3.5f);
         computeGains();
         break;
     }
-    case Bias: setBiasKnob(unit(x)); break;
-    case Presence: setPresenceKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x > 0.5f); break;
-    case Depth: setDepths(9.0f * unit(x), 3.0f * unit(x)); break;
+    case Depth: setDepths(9.0f * clampUnit(x), 3.0f * clampUnit(x)); break;
     default: break;
     }
 }

@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPowerampMetal.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -61,16 +60,16 @@ void mivoPowerampMetal::applyParameter(int index, float x)
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
         computeGains();
         break;
-    case Master: setMaster(unit(x)); break;
+    case Master: setMaster(clampUnit(x)); break;
     case Drive:
-        setStageDrive(18.0f * unit(x) - 9.0f);
+        setStageDrive(18.0f * clampUnit(x) - 9.0f);
         computeGains();
         break;
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
-    case Presence: setPresenceKnob(unit(x)); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
     case Resonance:
-    case PresencePeak: setDepths(9.0f * unit(value(Resonance)), 6.0f * unit(value(PresencePeak))); break;
+    case PresencePeak: setDepths(9.0f * clampUnit(value(Resonance)), 6.0f * clampUnit(value(PresencePeak))); break;
     default: break;
     }
 }

@@ -1,11 +1,10 @@
 #include "mivoAmp/mivoPreamp.h"
 
 #include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampLaws.h"
 #include "mivoAmp/PreampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -51,7 +50,7 @@ constexpr AmpParameter kParameters[Count] = {
 // EQ gain of a knob: -15 dB to +15 dB, formed in double.
 float eqGainDb(float x)
 {
-    return static_cast<float>(30.0 * static_cast<double>(unit(x)) - 15.0);
+    return static_cast<float>(30.0 * static_cast<double>(clampUnit(x)) - 15.0);
 }
 
 int stageIndex(float x)
@@ -90,7 +89,7 @@ void mivoPreamp::applyParameter(int index, float x)
     case PostLowGain: postLow.setLS(eqGainDb(x), 150.0f, 4.0f); break;
     case PostMidGain: postMid.setPK(eqGainDb(x), 700.0f, 1.0f); break;
     case PostHighGain: postHigh.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case Bright: bright = x > 0.4f; break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
@@ -102,21 +101,21 @@ void mivoPreamp::applyParameter(int index, float x)
         // The low cut's travel follows the tube.
         applyParameter(LowCut, value(LowCut));
         break;
-    case Gain: knob.setKnob(unit(x)); break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
     case Stages:
         setStages(kPreampStages[stageIndex(x)]);
         updateGain();
         break;
     case Level:
     {
-        const float level = 12.0f * unit(x) - 6.0f;
+        const float level = 12.0f * clampUnit(x) - 6.0f;
         setLevels(level, level, 0.0f);
         updateGain();
         break;
     }
-    case LowCut: setInputDcCorner(lowCutRange() * unit(x) + 5.0f); break;
+    case LowCut: setInputDcCorner(lowCutRange() * clampUnit(x) + 5.0f); break;
     case HighCut:
-        highCut = preamplaw::highCutHz(unit(x));
+        highCut = preamplaw::highCutHz(clampUnit(x));
         // The two sections run at the doubled rate: half the corner against the base rate.
         lp1.setLP(0.0f, highCut / kOversampling, 0.7f);
         lp2.setLP(0.0f, highCut / kOversampling, 0.7f);
@@ -132,8 +131,8 @@ std::wstring mivoPreamp::customText(int index, float x)
     case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
     case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
     case Stages: return preampStageText(stageIndex(x) + 1);
-    case LowCut: return wstringWithFormat(L"Low Cutoff: %1.1fHz", static_cast<double>(lowCutRange() * unit(x) + 5.0f));
-    case HighCut: return wstringWithFormat(L"High Cutoff: %1.1fHz", static_cast<double>(preamplaw::highCutHz(unit(x))));
+    case LowCut: return wstringWithFormat(L"Low Cutoff: %1.1fHz", static_cast<double>(lowCutRange() * clampUnit(x) + 5.0f));
+    case HighCut: return wstringWithFormat(L"High Cutoff: %1.1fHz", static_cast<double>(preamplaw::highCutHz(clampUnit(x))));
     default: return ampTenthsText(x);
     }
 }

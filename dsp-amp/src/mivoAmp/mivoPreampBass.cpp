@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPreampBass.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -46,7 +45,7 @@ int stageIndex(float x)
 
 float eqGainDb(float x)
 {
-    return 30.0f * unit(x) - 15.0f;
+    return 30.0f * clampUnit(x) - 15.0f;
 }
 } // namespace
 
@@ -86,16 +85,16 @@ void mivoPreampBass::applyParameter(int index, float x)
         bright = x > 0.5f;
         brightPeak.setPK(6.0f, 925.0f, 1.0f);
         break;
-    case Gain: knob.setKnob(unit(x)); break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
     case Level:
     {
-        const float level = 12.0f * unit(x) - 3.0f;
+        const float level = 12.0f * clampUnit(x) - 3.0f;
         setLevels(level, level, 0.0f);
         updateGain();
         break;
     }
-    case Bias: setBiasKnob(unit(x)); break;
-    case CleanBlend: cleanBlend = unit(x); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case CleanBlend: cleanBlend = clampUnit(x); break;
     default: break;
     }
 }

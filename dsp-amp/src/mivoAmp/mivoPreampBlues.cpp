@@ -1,9 +1,8 @@
 #include "mivoAmp/mivoPreampBlues.h"
 
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -59,7 +58,7 @@ int stageIndex(float x)
 
 float peakDb(float x)
 {
-    return 16.0f * unit(x) - 8.0f;
+    return 16.0f * clampUnit(x) - 8.0f;
 }
 } // namespace
 
@@ -81,7 +80,7 @@ void mivoPreampBlues::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Gain: knob.setKnob(unit(x)); break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
         updateGain();
@@ -91,7 +90,7 @@ void mivoPreampBlues::applyParameter(int index, float x)
         updateGain();
         setInputDcCorner(0.5f * lowCutRange() + 5.0f);
         break;
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case Coupling:
     {
         coupling = couplingIndex(x);
@@ -103,7 +102,7 @@ void mivoPreampBlues::applyParameter(int index, float x)
     }
     case BrightMode: applyParameter(BrightAmount, value(BrightAmount)); break;
     case BrightAmount:
-        brightDb = (value(BrightMode) >= 0.5f ? 15.0f : 6.0f) * unit(x);
+        brightDb = (value(BrightMode) >= 0.5f ? 15.0f : 6.0f) * clampUnit(x);
         brightShelf.setHS(brightDb, 1000.0f, 0.7f);
         break;
     case Stages:
@@ -112,7 +111,7 @@ void mivoPreampBlues::applyParameter(int index, float x)
         break;
     case Level:
     {
-        const float level = 12.0f * unit(x) - 6.0f;
+        const float level = 12.0f * clampUnit(x) - 6.0f;
         setLevels(level, level, 0.0f);
         updateGain();
         break;

@@ -1,11 +1,10 @@
 #include "mivoAmp/mivoPreampCrunch.h"
 
 #include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampLaws.h"
 #include "mivoAmp/PreampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -49,12 +48,12 @@ int stageIndex(float x)
 
 float highPassHz(float x)
 {
-    return 150.0f * unit(x) + 50.0f;
+    return 150.0f * clampUnit(x) + 50.0f;
 }
 
 float eqGainDb(float x)
 {
-    return 30.0f * unit(x) - 15.0f;
+    return 30.0f * clampUnit(x) - 15.0f;
 }
 } // namespace
 
@@ -69,7 +68,7 @@ mivoPreampCrunch::mivoPreampCrunch() : PreampFrame(kParameters, Count, 0.1f)
 void mivoPreampCrunch::onSampleRateChanged()
 {
     setUpCore(kGainNormal);
-    setUpKnob(trebleKnob, trebleRows, kGainTrebel);
+    trebleKnob.setKnobRows(kGainTrebel);
     fixedLowShelf.setLS(-7.5f, 150.0f, 4.0f);
     reapplyAll();
 }
@@ -80,8 +79,8 @@ void mivoPreampCrunch::applyParameter(int index, float x)
     {
     case HighPassOn: highPassOn = x > 0.5f; break;
     case HighPassHz: highPass.setHP(0.0f, highPassHz(x), 1.0f); break;
-    case TrebleGain: trebleKnob.setKnob(unit(x)); break;
-    case NormalGain: knob.setKnob(unit(x)); break;
+    case TrebleGain: trebleKnob.setKnob(clampUnit(x)); break;
+    case NormalGain: knob.setKnob(clampUnit(x)); break;
     case TubeA:
         selectTubeA(tubeRow(x));
         updateGain();
@@ -96,17 +95,17 @@ void mivoPreampCrunch::applyParameter(int index, float x)
         break;
     case Level:
     {
-        const float level = 12.0f * unit(x) - 6.0f;
+        const float level = 12.0f * clampUnit(x) - 6.0f;
         setLevels(level, level, 0.0f);
         updateGain();
         break;
     }
     case DiodeOn: diode = x >= 0.5f; break;
     case DiodeDrive:
-        diodeGain = preamplaw::diodePreGain(unit(x));
+        diodeGain = preamplaw::diodePreGain(clampUnit(x));
         diodeCurve.setPreGain(diodeGain);
         break;
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case DepthOn: depthOn = x != 0.0f; break;
     case Depth: depthShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
     case MidScoopOn: scoopOn = x != 0.0f; break;

@@ -24,7 +24,6 @@ protected:
 
 private:
     GainKnob trebleKnob;
-    AmpKnobRows trebleRows = {};
     AutoBuffer trebleOut;
     AudioNonLinearCurve diodeCurve;
     FiltBiquad highPass, fixedLowShelf, depthShelf, midScoop;

@@ -1,10 +1,9 @@
 #include "mivoAmp/mivoPreampGlassy.h"
 
 #include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -37,12 +36,12 @@ int stageIndex(float x)
 
 float brightAmountDb(float x)
 {
-    return 8.0f * unit(x);
+    return 8.0f * clampUnit(x);
 }
 
 float eqGainDb(float x)
 {
-    return 30.0f * unit(x) - 15.0f;
+    return 30.0f * clampUnit(x) - 15.0f;
 }
 } // namespace
 
@@ -78,7 +77,7 @@ void mivoPreampGlassy::applyParameter(int index, float x)
         updateGain();
         setInputDcCorner(0.5f * lowCutRange() + 5.0f);
         break;
-    case Gain: knob.setKnob(unit(x)); break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
     case Stages:
         setStages(kStages[stageIndex(x)]);
         updateGain();
@@ -86,12 +85,12 @@ void mivoPreampGlassy::applyParameter(int index, float x)
     case Volume:
     {
         // Less drive into the first triode, more level out of the second.
-        const float v = unit(x);
+        const float v = clampUnit(x);
         setLevels(12.0f * (1.0f - v) - 9.0f, 0.0f, 7.0f * v);
         updateGain();
         break;
     }
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
     case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 4.0f); break;
     default: break;

@@ -1,10 +1,9 @@
 #include "mivoAmp/mivoPreampMetal.h"
 
 #include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
-
-using ampchoice::unit;
 
 namespace
 {
@@ -50,12 +49,12 @@ int tubeRow(float x)
 
 float eqGainDb(float x)
 {
-    return 30.0f * unit(x) - 15.0f;
+    return 30.0f * clampUnit(x) - 15.0f;
 }
 
 float postMidHzOf(float x)
 {
-    return 500.0f * unit(x) + 500.0f;
+    return 500.0f * clampUnit(x) + 500.0f;
 }
 } // namespace
 
@@ -91,7 +90,7 @@ void mivoPreampMetal::applyParameter(int index, float x)
         selectTubeB(tubeRow(x));
         updateGain();
         break;
-    case Gain: knob.setKnob(unit(x)); break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
     case Mid: mid.setPK(eqGainDb(x), 450.0f, 1.6f); break;
     case Presence: presence.setHS(eqGainDb(x), 2500.0f, 1.75f); break;
     case Stages:
@@ -100,12 +99,12 @@ void mivoPreampMetal::applyParameter(int index, float x)
         break;
     case Level:
     {
-        const float level = 12.0f * unit(x) - 6.0f;
+        const float level = 12.0f * clampUnit(x) - 6.0f;
         setLevels(level, level, 0.0f);
         updateGain();
         break;
     }
-    case Bias: setBiasKnob(unit(x)); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
     case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
     case PostMidGain: postMid.setPK(eqGainDb(x), postMidFrequency, 1.0f); break;
     case PostMidHz:
