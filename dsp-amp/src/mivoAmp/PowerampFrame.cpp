@@ -114,7 +114,7 @@ float PowerampFrame::presenceTargetDb() const
 
 void PowerampFrame::computeGains()
 {
-    const PowerTube& tube = kPowerTubes[powerTubeChoice];
+    const PowerTubeChoice& tube = kPowerTubes[powerTubeChoice];
     if (voicing.driverFollowsOffset)
         driverGain = preamplaw::gainOfDb(driverOffset + driverLevel);
     stageGainIn = preamplaw::gainOfDb(tube.driveDb + stageOffset + stageLevel + stageDrive + voicing.fixedStageInputDb

@@ -40,14 +40,14 @@ inline const PowerTopologyTargets& powerTopology(PowerTopology t)
 // curves, and the dB trims that voice it (peaks, drive into and level out of
 // the stage). The choices were named before the curve rows were, so the first
 // four load rows that carry other names.
-struct PowerTube
+struct PowerTubeChoice
 {
     const wchar_t* text;
     int curveRow;
     float resonanceDb, presenceDb, driveDb, levelDb;
 };
 
-inline constexpr PowerTube kPowerTubes[] = {
+inline constexpr PowerTubeChoice kPowerTubes[] = {
     {L"Tube Type: 6L6GB", 2, 0.0f, 0.0f, 0.0f, 0.0f},
     {L"Tube Type: 6V6GT", 3, 0.0f, -3.0f, 3.0f, -3.0f},
     {L"Tube Type: EL 34", 1, 3.0f, 3.0f, 3.0f, 0.0f},

@@ -34,7 +34,7 @@ int stageIndex(float x)
     return x > 0.5f ? 0 : 1;
 }
 
-float brightAmountDb(float x)
+float shelfDbOf(float x)
 {
     return 8.0f * clampUnit(x);
 }
@@ -65,7 +65,7 @@ void mivoPreampGlassy::applyParameter(int index, float x)
     {
     case Bright: bright = x > 0.5f; break;
     case BrightAmount:
-        brightDb = brightAmountDb(x);
+        brightDb = shelfDbOf(x);
         brightAmount.setHS(brightDb, 3500.0f, 2.0f);
         break;
     case TubeA:
@@ -102,7 +102,7 @@ std::wstring mivoPreampGlassy::customText(int index, float x)
     switch (index)
     {
     // The shelf's own gain, 0 to 8 dB.
-    case BrightAmount: return wstringWithFormat(L"%1.2fdB", static_cast<double>(brightAmountDb(x)));
+    case BrightAmount: return wstringWithFormat(L"%1.2fdB", static_cast<double>(shelfDbOf(x)));
     case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
     case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
     case Stages: return preampStageText(stageIndex(x) + 1);
