@@ -35,7 +35,7 @@ TEST_F(PowerampTest, NewBlockIsPushPullWithTheVintageShelf)
     EXPECT_EQ(p.currentBias(), 0.0f);
     EXPECT_EQ(p.stageOffsetDb(), 0.0f);
     EXPECT_EQ(p.getParameterText(0), L"Topology: Push Pull");
-    EXPECT_EQ(p.getParameterText(4), L"Tube Type: 6L6GB");
+    EXPECT_EQ(p.getParameterText(4), L"5.0"); // 0.5 is no tube: the 6L6GB of the zero pass stays
     EXPECT_EQ(p.getParameterText(6), L"0.0dB");
     EXPECT_EQ(p.getParameterText(11), L"Presence: Vintage");
     EXPECT_EQ(p.getParameterText(12), L"5.0");

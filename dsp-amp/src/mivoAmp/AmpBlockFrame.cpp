@@ -46,18 +46,18 @@ void AmpBlockFrame::process(float** inputs, float** outputs, int samples)
     applyPendingParameters();
     if (samples <= 0)
         return;
-    if (samples != preparedSamples)
+    if (samples > longestPrepared)
     {
-        // The building blocks size their work buffers the first time they see a
-        // block length. While the block is switched off its chain does not run,
-        // so a length first met then would make the chain allocate later, in
-        // steady state; run it once now on a copy of this block.
-        preparedSamples = samples;
+        // The work buffers grow to the longest block they meet. While the block
+        // is switched off its chain does not run, so a length first met then
+        // would make the chain grow later, in steady state; run it once now on
+        // a copy of this block, into a scratch output.
+        longestPrepared = samples;
         if (isBypassed())
         {
-            float* scratch = warmUpIn.resizeTo(samples);
+            float* scratch = warmUpIn.growTo(samples);
             vops::copy(inputs[0], scratch, samples);
-            processChannel(scratch, warmUpOut.resizeTo(samples), samples);
+            processChannel(scratch, warmUpOut.growTo(samples), samples);
         }
     }
     processWithFade(inputs, outputs, samples, 1, [&] { processChannel(inputs[0], outputs[0], samples); });

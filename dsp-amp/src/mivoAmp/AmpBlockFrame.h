@@ -46,6 +46,6 @@ private:
     const AmpParameter* table;
     int parameterCount;
     AmpParameterMailbox mailbox;
-    int preparedSamples = -1;
+    int longestPrepared = 0;
     AutoBuffer warmUpIn, warmUpOut;
 };

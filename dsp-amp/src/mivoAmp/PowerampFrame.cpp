@@ -166,8 +166,8 @@ void PowerampFrame::runPowerStage(float* w, int m)
 void PowerampFrame::processChannel(float* in, float* out, int n)
 {
     const int m = n * kOversampling;
-    float* w = oversampled.resizeTo(m);
-    mirror.resizeTo(m);
+    float* w = oversampled.growTo(m);
+    mirror.growTo(m);
     glide(n);
 
     dcIn.DCBlockProcess(in, out, n);

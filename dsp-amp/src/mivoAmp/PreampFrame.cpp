@@ -95,7 +95,7 @@ void PreampFrame::updateGain()
 
 void PreampFrame::beginBlock(int n)
 {
-    work.resizeTo(n * kOversampling);
+    work.growTo(n * kOversampling);
     for (int i = 0; i < 4; ++i)
         smoothed[i] = smoothers[i].processSmooth(targets[i]);
     curveA.setPreGain(smoothed[0]);

@@ -129,7 +129,7 @@ std::wstring mivoPreampCrunch::customText(int index, float x)
 void mivoPreampCrunch::processChannel(float* in, float* out, int n)
 {
     beginBlock(n);
-    float* treble = trebleOut.resizeTo(n);
+    float* treble = trebleOut.growTo(n);
     if (highPassOn)
         highPass.process(in, in, n);
     fixedLowShelf.process(in, in, n);
