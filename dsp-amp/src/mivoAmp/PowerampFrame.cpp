@@ -53,11 +53,13 @@ void PowerampFrame::setTopology(PowerTopology t)
 
 void PowerampFrame::selectPowerTube(int choice)
 {
-    if (choice < 0 || choice >= kPowerTubeCount)
-        return;
-    powerTubeChoice = choice;
-    stageA.rationalSetCurve(kPowerTubes[choice].curveRow);
-    stageB.rationalSetCurve(kPowerTubes[choice].curveRow);
+    if (choice >= 0 && choice < kPowerTubeCount)
+    {
+        powerTubeChoice = choice;
+        stageA.rationalSetCurve(kPowerTubes[choice].curveRow);
+        stageB.rationalSetCurve(kPowerTubes[choice].curveRow);
+    }
+    computeGains();
 }
 
 void PowerampFrame::selectDriverTube(int row)
@@ -96,10 +98,35 @@ void PowerampFrame::setDepths(float resonanceDb, float presenceDb)
     presenceDepth = presenceDb;
 }
 
-void PowerampFrame::setStageBalance(float preDb, float postDb)
+void PowerampFrame::setDriverLevel(float db)
 {
-    stagePreOffset = preDb;
-    stagePostOffset = postDb;
+    driverLevel = db;
+    computeGains();
+}
+
+void PowerampFrame::setStageDrive(float db)
+{
+    stageDrive = db;
+    computeGains();
+}
+
+void PowerampFrame::setStageLevel(float db)
+{
+    stageLevel = db;
+    computeGains();
+}
+
+void PowerampFrame::setStageBalanceKnob(float x, float postScale, float postOffset)
+{
+    stagePreOffset = (1.0f - x) * 9.0f - 6.0f;
+    stagePostOffset = postScale * x + postOffset;
+    computeGains();
+}
+
+void PowerampFrame::setResonancePush(bool push)
+{
+    resonanceScale = push ? 9.0f : 6.0f;
+    presenceScale = push ? 6.0f : 2.0f;
 }
 
 float PowerampFrame::resonanceTargetDb() const

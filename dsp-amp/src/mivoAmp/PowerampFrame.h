@@ -64,7 +64,8 @@ protected:
     void startGlides();
 
     void setTopology(PowerTopology t);
-    // A power-tube choice 0..5; a negative one keeps the tube.
+    // A power-tube choice 0..5; a negative one keeps the tube. The gains are
+    // refreshed either way, as by every dB setter below.
     void selectPowerTube(int choice);
     // A driver-tube row 0..4; a negative one keeps the tube.
     void selectDriverTube(int row);
@@ -74,12 +75,17 @@ protected:
     void setPresenceKnob(float x);
     void setVintageShelf(bool on) { vintage = on; }
     void setDepths(float resonanceDb, float presenceDb);
+    // The resonance switch and depth knob: the depth lifts the resonance peak by
+    // 6 dB (9 pushed) and the presence peak by 2 dB (6 pushed) at full travel.
+    void setResonancePush(bool push);
+    void setDepthKnob(float x) { setDepths(resonanceScale * x, presenceScale * x); }
     // dB into the driver curve, and into the stage curves from drive, level and balance.
-    void setDriverLevel(float db) { driverLevel = db; }
-    void setStageDrive(float db) { stageDrive = db; }
-    void setStageLevel(float db) { stageLevel = db; }
-    void setStageBalance(float preDb, float postDb);
-    void computeGains();
+    void setDriverLevel(float db);
+    void setStageDrive(float db);
+    void setStageLevel(float db);
+    // The stage-balance knob: (1 - x) 9 - 6 dB into the stage curves,
+    // postScale x + postOffset dB out of them.
+    void setStageBalanceKnob(float x, float postScale, float postOffset);
 
     // Tone before the tubes; the frame's own is the presence knob.
     virtual void toneBeforeTubes(float* out, int n);
@@ -93,6 +99,7 @@ protected:
 
 private:
     const PowerTopologyTargets& topologyTargets() const { return powerTopology(currentTopology); }
+    void computeGains();
     void glide(int n);
     void runPowerStage(float* w, int m);
 
@@ -114,6 +121,7 @@ private:
     float currentOutputGain = 0.0f;
     float targetBias = 0.1f, bias = 0.0f;
     float resonanceDepth = 0.0f, presenceDepth = 0.0f;
+    float resonanceScale = 6.0f, presenceScale = 2.0f;
     bool vintage = false;
     float driverGain = 1.0f, stageGainIn = 1.0f, stageGainOut = 1.0f;
 };

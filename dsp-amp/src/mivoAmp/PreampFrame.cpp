@@ -39,19 +39,23 @@ void PreampFrame::setUpCore(const KnobRows& knobPoints)
 
 void PreampFrame::selectTubeA(int row)
 {
-    if (row < 0 || row >= kPreampTubeCount)
-        return;
-    curveA.poly4SetCurve(row);
-    tubeRowA = row;
+    if (row >= 0 && row < kPreampTubeCount)
+    {
+        curveA.poly4SetCurve(row);
+        tubeRowA = row;
+    }
+    updateGain();
 }
 
 void PreampFrame::selectTubeB(int row)
 {
-    if (row < 0 || row >= kPreampTubeCount)
-        return;
-    curveB.poly4SetCurve(row);
-    tubeRowB = row;
-    lowCutRangeHz = kPreampTubes[row].lowCutRange;
+    if (row >= 0 && row < kPreampTubeCount)
+    {
+        curveB.poly4SetCurve(row);
+        tubeRowB = row;
+        lowCutRangeHz = kPreampTubes[row].lowCutRange;
+    }
+    updateGain();
 }
 
 void PreampFrame::setBiasKnob(float x)
@@ -67,6 +71,7 @@ void PreampFrame::setBiasKnob(float x)
 void PreampFrame::setStages(const PreampStageGains& gains)
 {
     stages = gains;
+    updateGain();
 }
 
 void PreampFrame::setLevels(float intoA, float intoB, float outOfB)
@@ -74,6 +79,7 @@ void PreampFrame::setLevels(float intoA, float intoB, float outOfB)
     levelIntoA = intoA;
     levelIntoB = intoB;
     levelOutOfB = outOfB;
+    updateGain();
 }
 
 void PreampFrame::setInputDcCorner(float hz)

@@ -39,16 +39,18 @@ protected:
     // blockers, and the gain knob's table for the running rate.
     void setUpCore(const KnobRows& knobPoints);
 
-    // Tube of curve A or B by its row; a negative row selects nothing.
+    // Tube of curve A or B by its row; a negative row selects nothing. These
+    // and the stage and level setters refresh the target gains.
     void selectTubeA(int row);
     void selectTubeB(int row);
     void setBiasKnob(float x);
     void setStages(const PreampStageGains& gains);
     // dB added into curve A, into curve B and out of curve B.
     void setLevels(float intoA, float intoB, float outOfB);
+    // The same level into both curves.
+    void setLevel(float db) { setLevels(db, db, 0.0f); }
     // Corner of DC1 and DC2, the blockers on either side of the upsampler.
     void setInputDcCorner(float hz);
-    void updateGain();
     const PreampTube& tubeOfB() const { return kPreampTubes[tubeRowB]; }
 
     // Start of a block: sizes the work buffer and moves the gains one step.
@@ -87,6 +89,8 @@ protected:
     FiltAliasing aa1, aa2;
 
 private:
+    void updateGain();
+
     PreampStageGains stages = {0.0f, 0.0f, 0.0f, 0.0f};
     float levelIntoA = 0.0f, levelIntoB = 0.0f, levelOutOfB = 0.0f;
     int tubeRowA = 0, tubeRowB = 0;

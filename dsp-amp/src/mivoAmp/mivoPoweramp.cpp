@@ -75,29 +75,24 @@ void mivoPoweramp::applyParameter(int index, float x)
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
     case PowerTube:
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        computeGains();
         break;
     case Drive:
         setStageDrive(18.0f * clampUnit(x) - 9.0f);
-        computeGains();
         break;
     case DriverLevel:
         setDriverLevel(12.0f * clampUnit(x) - 6.0f);
-        computeGains();
         break;
     case PowerLevel:
         setStageLevel(12.0f * clampUnit(x) - 6.0f);
-        computeGains();
         break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
     case ResonanceMode:
-        resonanceScale = x > 0.5f ? 9.0f : 6.0f;
-        presenceScale = x > 0.5f ? 6.0f : 2.0f;
+        setResonancePush(x > 0.5f);
         applyParameter(Depth, value(Depth));
         break;
     case Presence: setPresenceKnob(clampUnit(x)); break;
-    case Depth: setDepths(resonanceScale * clampUnit(x), presenceScale * clampUnit(x)); break;
+    case Depth: setDepthKnob(clampUnit(x)); break;
     default: break;
     }
 }

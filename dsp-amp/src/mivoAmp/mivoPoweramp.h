@@ -16,7 +16,4 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     std::wstring customText(int index, float value) override;
-
-private:
-    float resonanceScale = 6.0f, presenceScale = 2.0f;
 };

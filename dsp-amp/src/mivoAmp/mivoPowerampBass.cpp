@@ -59,16 +59,9 @@ void mivoPowerampBass::applyParameter(int index, float x)
     case Topology: setTopology(topologyOf(x)); break;
     case PowerTube:
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        computeGains();
         break;
     case Master: setMaster(clampUnit(x)); break;
-    case StageBalance:
-    {
-        const float v = clampUnit(x);
-        setStageBalance((1.0f - v) * 9.0f - 6.0f, 12.0f * v - 3.5f);
-        computeGains();
-        break;
-    }
+    case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;
     case ContourMode: applyParameter(Contour, value(Contour)); break;
     case Contour:
     {
@@ -82,11 +75,10 @@ void mivoPowerampBass::applyParameter(int index, float x)
     case PresenceMode: setVintageShelf(x < 0.5f); break;
     case Presence: setPresenceKnob(clampUnit(x)); break;
     case ResonanceMode:
-        resonanceScale = x > 0.5f ? 9.0f : 6.0f;
-        presenceScale = x > 0.5f ? 6.0f : 2.0f;
+        setResonancePush(x > 0.5f);
         applyParameter(Depth, value(Depth));
         break;
-    case Depth: setDepths(resonanceScale * clampUnit(x), presenceScale * clampUnit(x)); break;
+    case Depth: setDepthKnob(clampUnit(x)); break;
     default: break;
     }
 }

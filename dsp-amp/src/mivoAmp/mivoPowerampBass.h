@@ -22,6 +22,5 @@ protected:
 
 private:
     FiltBiquad contourPeak;
-    float resonanceScale = 6.0f, presenceScale = 2.0f;
     float contourGain = 0.0f;
 };

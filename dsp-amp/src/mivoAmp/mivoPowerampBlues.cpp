@@ -80,14 +80,12 @@ void mivoPowerampBlues::applyParameter(int index, float x)
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
     case PowerTube:
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        computeGains();
         break;
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case Master: setMaster(clampUnit(x)); break;
     case Drive:
         setStageDrive(18.0f * clampUnit(x) - 9.0f);
-        computeGains();
         break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
     case Tweed: tweed = x >= 0.5f; break;
@@ -103,13 +101,7 @@ void mivoPowerampBlues::applyParameter(int index, float x)
     }
     case Depth: setDepths(6.0f * clampUnit(x), 6.0f * clampUnit(x)); break;
     case HighCut: highCutShelf.setHS(-12.0f * clampUnit(x), 1000.0f, 1.0f); break;
-    case StageBalance:
-    {
-        const float v = clampUnit(x);
-        setStageBalance((1.0f - v) * 9.0f - 6.0f, 9.0f * v - 6.0f);
-        computeGains();
-        break;
-    }
+    case StageBalance: setStageBalanceKnob(clampUnit(x), 9.0f, -6.0f); break;
     case SagVoicing:
     {
         const SagVoicingShelves& sag = kSag[sagIndex(x)];

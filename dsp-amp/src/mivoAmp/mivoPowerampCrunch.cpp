@@ -60,18 +60,11 @@ void mivoPowerampCrunch::applyParameter(int index, float x)
     {
     case PowerTube:
         selectPowerTube(powerTubeOf(x));
-        computeGains();
         break;
     // Class A is the split-load circuit, class AB the push-pull one.
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
     case Master: setMaster(clampUnit(x)); break;
-    case StageBalance:
-    {
-        const float v = clampUnit(x);
-        setStageBalance((1.0f - v) * 9.0f - 6.0f, 15.0f * v - 3.5f);
-        computeGains();
-        break;
-    }
+    case StageBalance: setStageBalanceKnob(clampUnit(x), 15.0f, -3.5f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case ResonanceMode:
         resonanceScale = x > 0.5f ? 12.0f : 4.5f;

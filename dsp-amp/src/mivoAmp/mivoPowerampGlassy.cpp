@@ -58,17 +58,10 @@ void mivoPowerampGlassy::applyParameter(int index, float x)
     {
     case PowerTube:
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        computeGains();
         break;
     case Topology: setTopology(topologyOf(x)); break;
     case Master: setMaster(clampUnit(x)); break;
-    case StageBalance:
-    {
-        const float v = clampUnit(x);
-        setStageBalance((1.0f - v) * 9.0f - 6.0f, 12.0f * v - 3.5f);
-        computeGains();
-        break;
-    }
+    case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case Presence: setPresenceKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x > 0.5f); break;

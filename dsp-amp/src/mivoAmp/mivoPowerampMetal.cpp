@@ -58,12 +58,10 @@ void mivoPowerampMetal::applyParameter(int index, float x)
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
     case PowerTube:
         selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        computeGains();
         break;
     case Master: setMaster(clampUnit(x)); break;
     case Drive:
         setStageDrive(18.0f * clampUnit(x) - 9.0f);
-        computeGains();
         break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;

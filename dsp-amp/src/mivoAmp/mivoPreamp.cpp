@@ -68,8 +68,7 @@ mivoPreamp::mivoPreamp() : PreampFrame(kParameters, Count, 0.5f)
 void mivoPreamp::onSampleRateChanged()
 {
     setUpCore(kGainJCM800);
-    brightUp.setHS(3.5f, 3184.0f, 2.0f);
-    brightDown.setHS(-3.5f, 3184.0f, 2.0f);
+    brightShelves.design();
     reapplyAll();
 }
 
@@ -93,26 +92,17 @@ void mivoPreamp::applyParameter(int index, float x)
     case Bright: bright = x > 0.4f; break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         break;
     case TubeB:
         selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         // The low cut's travel follows the tube.
         applyParameter(LowCut, value(LowCut));
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
     case Stages:
         setStages(kPreampStages[stageIndex(x)]);
-        updateGain();
         break;
-    case Level:
-    {
-        const float level = 12.0f * clampUnit(x) - 6.0f;
-        setLevels(level, level, 0.0f);
-        updateGain();
-        break;
-    }
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case LowCut: setInputDcCorner(lowCutRange() * clampUnit(x) + 5.0f); break;
     case HighCut:
         highCut = preamplaw::highCutHz(clampUnit(x));
@@ -147,7 +137,7 @@ void mivoPreamp::processChannel(float* in, float* out, int n)
     if (enabled[2])
         preHigh.process(in, in, n);
     knob.process(in, out, n);
-    (bright ? brightUp : brightDown).process(out, out, n);
+    brightShelves.process(bright, out, n);
     dc1.DCBlockProcess(out, out, n);
     runCore(out, n, [this](float* w, int m) {
         lp1.process(w, w, m);

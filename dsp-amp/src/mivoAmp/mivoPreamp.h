@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Filters/FiltBiquad.h"
+#include "mivoAmp/PreampBrightShelves.h"
 #include "mivoAmp/PreampFrame.h"
 
 // "mivo.preamp": the configurable tube preamp. Switchable three-band EQs
@@ -27,7 +28,7 @@ private:
     FiltBiquad preLow, preMid, preHigh;
     FiltBiquad postLow, postMid, postHigh;
     FiltBiquad lp1, lp2;
-    FiltBiquad brightUp, brightDown;
+    PreampBrightShelves brightShelves;
     // Pre-EQ low, mid, high, then post-EQ low, mid, high.
     bool enabled[6] = {false, false, false, false, false, false};
     bool bright = false;

@@ -71,28 +71,19 @@ void mivoPreampBass::applyParameter(int index, float x)
     case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         break;
     case TubeB:
         selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         break;
     case Stages:
         setStages(kStages[stageIndex(x)]);
-        updateGain();
         break;
     case Bright:
         bright = x > 0.5f;
         brightPeak.setPK(6.0f, 925.0f, 1.0f);
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
-    case Level:
-    {
-        const float level = 12.0f * clampUnit(x) - 3.0f;
-        setLevels(level, level, 0.0f);
-        updateGain();
-        break;
-    }
+    case Level: setLevel(12.0f * clampUnit(x) - 3.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case CleanBlend: cleanBlend = clampUnit(x); break;
     default: break;

@@ -83,11 +83,9 @@ void mivoPreampBlues::applyParameter(int index, float x)
     case Gain: knob.setKnob(clampUnit(x)); break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         break;
     case TubeB:
         selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         setInputDcCorner(0.5f * lowCutRange() + 5.0f);
         break;
     case Bias: setBiasKnob(clampUnit(x)); break;
@@ -107,15 +105,8 @@ void mivoPreampBlues::applyParameter(int index, float x)
         break;
     case Stages:
         setStages(kStages[stageIndex(x)]);
-        updateGain();
         break;
-    case Level:
-    {
-        const float level = 12.0f * clampUnit(x) - 6.0f;
-        setLevels(level, level, 0.0f);
-        updateGain();
-        break;
-    }
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case LowPeak: lowPeak.setPK(peakDb(x), 135.0f, 0.7f); break;
     case HighPeak: highPeak.setPK(peakDb(x), 2750.0f, 0.7f); break;
     case BoostFilters: boostOn = x >= 0.5f; break;

@@ -83,23 +83,14 @@ void mivoPreampCrunch::applyParameter(int index, float x)
     case NormalGain: knob.setKnob(clampUnit(x)); break;
     case TubeA:
         selectTubeA(tubeRow(x));
-        updateGain();
         break;
     case TubeB:
         selectTubeB(tubeRow(x));
-        updateGain();
         break;
     case Stages:
         setStages(kPreampStages[stageIndex(x)]);
-        updateGain();
         break;
-    case Level:
-    {
-        const float level = 12.0f * clampUnit(x) - 6.0f;
-        setLevels(level, level, 0.0f);
-        updateGain();
-        break;
-    }
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case DiodeOn: diode = x >= 0.5f; break;
     case DiodeDrive:
         diodeGain = preamplaw::diodePreGain(clampUnit(x));

@@ -54,8 +54,7 @@ mivoPreampGlassy::mivoPreampGlassy() : PreampFrame(kParameters, Count, 0.5f)
 void mivoPreampGlassy::onSampleRateChanged()
 {
     setUpCore(kGainJCM800);
-    brightUp.setHS(3.5f, 3184.0f, 2.0f);
-    brightDown.setHS(-3.5f, 3184.0f, 2.0f);
+    brightShelves.design();
     reapplyAll();
 }
 
@@ -70,24 +69,20 @@ void mivoPreampGlassy::applyParameter(int index, float x)
         break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         break;
     case TubeB:
         selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
-        updateGain();
         setInputDcCorner(0.5f * lowCutRange() + 5.0f);
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
     case Stages:
         setStages(kStages[stageIndex(x)]);
-        updateGain();
         break;
     case Volume:
     {
         // Less drive into the first triode, more level out of the second.
         const float v = clampUnit(x);
         setLevels(12.0f * (1.0f - v) - 9.0f, 0.0f, 7.0f * v);
-        updateGain();
         break;
     }
     case Bias: setBiasKnob(clampUnit(x)); break;
@@ -116,7 +111,7 @@ void mivoPreampGlassy::processChannel(float* in, float* out, int n)
     if (bright)
         brightAmount.process(in, in, n);
     knob.process(in, out, n);
-    (bright ? brightUp : brightDown).process(out, out, n);
+    brightShelves.process(bright, out, n);
     dc1.DCBlockProcess(out, out, n);
     runCore(out, n);
     dc3.DCBlockProcess(out, out, n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Filters/FiltBiquad.h"
+#include "mivoAmp/PreampBrightShelves.h"
 #include "mivoAmp/PreampFrame.h"
 
 // "mivo.glassypreamp": a clean voicing whose volume knob trades drive into
@@ -23,7 +24,8 @@ protected:
     std::wstring customText(int index, float value) override;
 
 private:
-    FiltBiquad brightAmount, brightUp, brightDown, lowShelf, highShelf;
+    FiltBiquad brightAmount, lowShelf, highShelf;
+    PreampBrightShelves brightShelves;
     bool bright = false;
     float brightDb = 0.0f;
 };

@@ -84,26 +84,17 @@ void mivoPreampMetal::applyParameter(int index, float x)
     {
     case TubeA:
         selectTubeA(tubeRow(x));
-        updateGain();
         break;
     case TubeB:
         selectTubeB(tubeRow(x));
-        updateGain();
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
     case Mid: mid.setPK(eqGainDb(x), 450.0f, 1.6f); break;
     case Presence: presence.setHS(eqGainDb(x), 2500.0f, 1.75f); break;
     case Stages:
         setStages(kStages[stageIndex(x)]);
-        updateGain();
         break;
-    case Level:
-    {
-        const float level = 12.0f * clampUnit(x) - 6.0f;
-        setLevels(level, level, 0.0f);
-        updateGain();
-        break;
-    }
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
     case PostMidGain: postMid.setPK(eqGainDb(x), postMidFrequency, 1.0f); break;
