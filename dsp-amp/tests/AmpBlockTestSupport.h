@@ -39,6 +39,14 @@ public:
     }
 };
 
+// Sets a parameter and applies it at once, as the next block would.
+template <typename Block>
+void set(Block& block, int index, float x)
+{
+    block.setParameter(index, x);
+    block.applyPendingParameters();
+}
+
 inline std::vector<float> sine(int n, float hz, float amplitude, float rate = 44100.0f)
 {
     std::vector<float> v(static_cast<size_t>(n));

@@ -7,12 +7,6 @@
 namespace
 {
 using Poweramp = Probe<mivoPoweramp>;
-
-void set(mivoPoweramp& p, int index, float x)
-{
-    p.setParameter(index, x);
-    p.applyPendingParameters();
-}
 } // namespace
 
 using PowerampTest = AmpBlockTest;

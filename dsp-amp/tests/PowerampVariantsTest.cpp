@@ -8,16 +8,6 @@
 
 #include <cmath>
 
-namespace
-{
-template <typename Block>
-void set(Block& p, int index, float x)
-{
-    p.setParameter(index, x);
-    p.applyPendingParameters();
-}
-} // namespace
-
 using PowerampVariantsTest = AmpBlockTest;
 
 TEST_F(PowerampVariantsTest, ParameterCounts)

@@ -8,12 +8,6 @@
 namespace
 {
 using Preamp = Probe<mivoPreamp>;
-
-void set(mivoPreamp& p, int index, float x)
-{
-    p.setParameter(index, x);
-    p.applyPendingParameters();
-}
 } // namespace
 
 using PreampTest = AmpBlockTest;

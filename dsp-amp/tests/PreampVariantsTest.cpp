@@ -11,12 +11,6 @@
 
 namespace
 {
-template <typename Block>
-void set(Block& p, int index, float x)
-{
-    p.setParameter(index, x);
-    p.applyPendingParameters();
-}
 
 double dbGain(double db)
 {
