@@ -11,7 +11,6 @@
 
 namespace
 {
-
 double dbGain(double db)
 {
     return std::pow(10.0, db / 20.0);
