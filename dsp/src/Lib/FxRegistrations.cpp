@@ -4,6 +4,9 @@
 #include "Lib/FxRegistry.h"
 
 #include "Fx/Diagnose/fxDummy.h"
+#include "mivoAmp/mivoAmp2Cab.h"
+#include "mivoAmp/mivoAmp2Celestion.h"
+#include "mivoAmp/mivoCab.h"
 
 namespace DSPLib
 {
@@ -22,6 +25,9 @@ void registerAllEffects()
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
+    reg<mivoCab>("mivo.cab");
+    reg<mivoAmp2Cab>("mivo.cab2");
+    reg<mivoAmp2Celestion>("mivo.cab2celestion");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/RealtimeHandover.h"
+
+#include <vector>
+
+// The convolution stage of the cabinet engines: an L-tap direct-form FIR whose
+// taps are chosen on the message thread and handed to the audio thread
+// whole (see RealtimeHandover). The taps are either a stored table, which
+// outlives the engine, or a response converted for the running rate, which the
+// stage owns. History restarts from zero when L changes.
+class CabConvolver
+{
+public:
+    // Longest response any engine selects (the 96000 Hz arrays).
+    static constexpr int kMaxTaps = 2057;
+
+    CabConvolver();
+
+    // Message thread. `taps` must outlive the stage; length is clamped to
+    // 1..min(stored, kMaxTaps). Null taps make the stage pass its input through.
+    void useStored(const float* taps, int stored, int length);
+    // Message thread. Takes over a prepared response of at least one tap,
+    // with the level at which it is to be played (handed over together, so
+    // that no block plays a response at another one's level).
+    void useOwned(std::vector<float> taps, float level = 1.0f);
+    // Message thread. Uses the first `length` taps (clamped as above).
+    void setLength(int length);
+
+    // Message thread's view of what is published.
+    int length() const { return taps.current().length; }
+    float level() const { return taps.current().level; }
+    const float* tapData() const { return taps.current().data(); }
+
+    // Audio thread: room for blocks of n samples. Owners call it at the top
+    // of their process(), outside the power fade, so that a block size first
+    // seen while bypassed does not allocate later.
+    void prepare(int n);
+    // Audio thread. in and out may be the same buffer; allocates only for a
+    // block longer than any prepared. Returns the level handed over with the taps.
+    float process(const float* in, float* out, int n);
+    // Audio thread: the level handed over with the taps, without filtering.
+    float currentLevel();
+
+private:
+    struct Taps
+    {
+        const float* stored = nullptr;
+        int storedLength = 0;
+        std::vector<float> owned;
+        int length = 1;
+        float level = 1.0f;
+        const float* data() const { return stored != nullptr ? stored : (owned.empty() ? nullptr : owned.data()); }
+        int available() const { return stored != nullptr ? storedLength : static_cast<int>(owned.size()); }
+    };
+    static int clampLength(int length, int available);
+
+    RealtimeHandover<Taps> taps;
+    // Audio thread only.
+    AutoBuffer history; // the last L - 1 inputs (room for kMaxTaps - 1)
+    AutoBuffer work;    // history followed by the block
+    int historyLength = -1;
+};
