@@ -2,6 +2,7 @@
 
 #include "ampLib/CabCatalog.h"
 #include "ampLib/CabDatabase.h"
+#include "ampLib/ImpulseResponseConversion.h"
 
 #include <algorithm>
 
@@ -14,14 +15,6 @@ constexpr float kSourceRate = 44100.0f;
 constexpr double kCapacityFactor = 1.5;
 constexpr int kSmallestCapacity = 471;
 constexpr int kLargestCapacity = 8228;
-
-double sumOfSquares(const float* v, int n)
-{
-    double s = 0.0;
-    for (int i = 0; i < n; ++i)
-        s += static_cast<double>(v[i]) * v[i];
-    return s;
-}
 } // namespace
 
 int CabResponseConverter::workingLength(float rate, int previous)
@@ -47,20 +40,10 @@ bool CabResponseConverter::convert(const float* source, int sourceLength, float 
     if (!(capacity >= kSmallestCapacity && capacity <= kLargestCapacity))
         return false;
 
-    resampler.reset();
-    resampler.setParameter(0, 0.0f);
-    resampler.setParameter(1, ratio);
-    buffer.assign(static_cast<size_t>(capacity), 0.0f);
-    int count = 0;
-    resampler.process(source, buffer.data(), sourceLength, count);
-    count = std::clamp(count, 0, capacity);
-    out.convertedCount = count;
-
-    // The energy ratio, used as an amplitude factor: a response spread over
-    // `ratio` times as many samples convolves to `ratio` times the level.
-    const double converted = sumOfSquares(buffer.data(), count);
-    out.levelCorrection = converted > 0.0 ? static_cast<float>(sumOfSquares(source, sourceLength) / converted) : 1.0f;
+    const ImpulseResponseConversion converted = convertImpulseResponse(resampler, source, sourceLength, ratio, capacity);
+    out.convertedCount = converted.count;
+    out.levelCorrection = converted.levelCorrection;
     out.taps.assign(static_cast<size_t>(L), 0.0f);
-    std::copy(buffer.begin(), buffer.begin() + std::min(L, count), out.taps.begin());
+    std::copy(converted.samples.begin(), converted.samples.begin() + std::min(L, converted.count), out.taps.begin());
     return true;
 }

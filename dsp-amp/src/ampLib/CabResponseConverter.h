@@ -28,5 +28,4 @@ public:
 
 private:
     Resample resampler;
-    std::vector<float> buffer;
 };

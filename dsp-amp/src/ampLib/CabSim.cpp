@@ -1,5 +1,6 @@
 #include "ampLib/CabSim.h"
 
+#include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
 #include "ampLib/CabDatabase.h"
 
@@ -46,8 +47,7 @@ void CabSim::setFirLength(int n)
 
 void CabSim::setTypeFloat(float x)
 {
-    const float unit = std::isfinite(x) ? std::clamp(x, 0.0f, 1.0f) : 0.0f;
-    select(static_cast<unsigned>(unit * 48.0f));
+    select(static_cast<unsigned>(clampUnit(x) * 48.0f));
 }
 
 const char* CabSim::getName() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/LibCommon.h"
-#include "ampLib/CabConvolver.h"
+#include "ampLib/RealtimeFir.h"
 
 #include <atomic>
 
@@ -24,7 +24,7 @@ public:
     // Name of row 0 of the 44100 Hz table.
     const char* getName() const;
 
-    // Audio thread: room for blocks of n samples (see CabConvolver::prepare).
+    // Audio thread: room for blocks of n samples (see RealtimeFir::prepare).
     void prepare(int n) { fir.prepare(n); }
     // Audio thread: off copies in to out; in and out may be the same buffer.
     void vDSP_firProcess(const float* in, float* out, unsigned n);
@@ -40,6 +40,6 @@ public:
 private:
     void select(unsigned row);
 
-    CabConvolver fir;
+    RealtimeFir fir;
     std::atomic<bool> on{false};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/LibCommon.h"
-#include "ampLib/CabConvolver.h"
+#include "ampLib/RealtimeFir.h"
 #include "ampLib/CabResponseConverter.h"
 
 #include <atomic>
@@ -25,7 +25,7 @@ public:
     float levelCorrection() const { return fir.level(); }
     const float* taps() const { return fir.tapData(); }
 
-    // Audio thread: room for blocks of n samples (see CabConvolver::prepare).
+    // Audio thread: room for blocks of n samples (see RealtimeFir::prepare).
     void prepare(int n) { fir.prepare(n); }
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
@@ -37,5 +37,5 @@ private:
     std::atomic<bool> statusForAudio{false};
     int workingLength = 942;
     CabResponseConverter converter;
-    CabConvolver fir;
+    RealtimeFir fir;
 };

@@ -5,7 +5,7 @@
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
 #include "ampLib/BiquadHandover.h"
-#include "ampLib/CabConvolver.h"
+#include "ampLib/RealtimeFir.h"
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/CabResponseConverter.h"
 
@@ -33,7 +33,7 @@ public:
     float levelCorrection() const { return fir.level(); }
     bool backCorrectionOn() const { return settings.current().backOn; }
 
-    // Audio thread: room for blocks of n samples (see CabConvolver::prepare).
+    // Audio thread: room for blocks of n samples (see RealtimeFir::prepare).
     void prepare(int n) { fir.prepare(n); }
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
@@ -62,7 +62,7 @@ private:
     int cabBack = 0;
     int workingLength = 942;
     CabResponseConverter converter;
-    CabConvolver fir;
+    RealtimeFir fir;
     RealtimeHandover<Settings> settings;
     // Audio thread only.
     FiltBiquad voicing[kCabIIRSectionCount];

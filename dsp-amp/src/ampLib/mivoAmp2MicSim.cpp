@@ -1,17 +1,10 @@
 #include "ampLib/mivoAmp2MicSim.h"
 
+#include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-float unit(float v)
-{
-    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-}
-} // namespace
 
 MicPlacementGains micPlacementGains(float x, float y, float d)
 {
@@ -110,7 +103,7 @@ void mivoAmp2MicSim::setPosition(float x, float y, float d)
     posX = x;
     posY = y;
     posD = d;
-    const MicPlacementGains g = micPlacementGains(unit(x), unit(y), unit(d));
+    const MicPlacementGains g = micPlacementGains(clampUnit(x), clampUnit(y), clampUnit(d));
     const float rate = sampleRate;
     redesign([&](Design& s) {
         s.placement[0] = biquad::lowShelf(g.k[0], 1500.0f, 4.0f, rate);

@@ -7,6 +7,8 @@
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
+#include "mivoAmp/mivoCabAMCombine.h"
+#include "mivoAmp/mivoIRLoader.h"
 
 namespace DSPLib
 {
@@ -26,6 +28,8 @@ void registerAllEffects()
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
     reg<mivoCab>("mivo.cab");
+    reg<mivoIRLoader>("mivo.IRLoader");
+    reg<mivoCabAMCombine>("mivo.CabAMCombine");
     reg<mivoAmp2Cab>("mivo.cab2");
     reg<mivoAmp2Celestion>("mivo.cab2celestion");
     reg<fxDummy>("mivo.filter");

@@ -5,28 +5,33 @@
 
 #include <vector>
 
-// The convolution stage of the cabinet engines: an L-tap direct-form FIR whose
-// taps are chosen on the message thread and handed to the audio thread
-// whole (see RealtimeHandover). The taps are either a stored table, which
-// outlives the engine, or a response converted for the running rate, which the
-// stage owns. History restarts from zero when L changes.
-class CabConvolver
+// A direct-form FIR of up to a fixed number of taps whose taps are chosen on
+// the message thread and handed to the audio thread whole (see
+// RealtimeHandover): the convolution of the cabinet engines, the impulse-
+// response loader and the cabinet/match combination. The taps are either a
+// stored table, which outlives the filter, or a prepared response, which the
+// filter owns. History restarts from zero when L changes; its room for the
+// longest response is allocated once, so no change of taps allocates on the
+// audio thread.
+class RealtimeFir
 {
 public:
-    // Longest response any engine selects (the 96000 Hz arrays).
-    static constexpr int kMaxTaps = 2057;
+    // Longest stored cabinet response (the 96000 Hz arrays).
+    static constexpr int kCabinetTaps = 2057;
 
-    CabConvolver();
+    explicit RealtimeFir(int maxTaps = kCabinetTaps);
 
-    // Message thread. `taps` must outlive the stage; length is clamped to
-    // 1..min(stored, kMaxTaps). Null taps make the stage pass its input through.
+    // Message thread. `taps` must outlive the filter; length is clamped to
+    // 1..min(stored, maxTaps). Null taps make the filter pass its input through.
     void useStored(const float* taps, int stored, int length);
     // Message thread. Takes over a prepared response of at least one tap,
     // with the level at which it is to be played (handed over together, so
-    // that no block plays a response at another one's level).
-    void useOwned(std::vector<float> taps, float level = 1.0f);
+    // that no block plays a response at another one's level). `length` taps
+    // are used (clamped as above); by default all of them.
+    void useOwned(std::vector<float> taps, float level = 1.0f, int length = -1);
     // Message thread. Uses the first `length` taps (clamped as above).
     void setLength(int length);
+    int maxTaps() const { return capacity; }
 
     // Message thread's view of what is published.
     int length() const { return taps.current().length; }
@@ -54,11 +59,13 @@ private:
         const float* data() const { return stored != nullptr ? stored : (owned.empty() ? nullptr : owned.data()); }
         int available() const { return stored != nullptr ? storedLength : static_cast<int>(owned.size()); }
     };
-    static int clampLength(int length, int available);
+    int clampLength(int length, int available) const;
+
+    const int capacity;
 
     RealtimeHandover<Taps> taps;
     // Audio thread only.
-    AutoBuffer history; // the last L - 1 inputs (room for kMaxTaps - 1)
+    AutoBuffer history; // the last L - 1 inputs (room for maxTaps - 1)
     AutoBuffer work;    // history followed by the block
     int historyLength = -1;
 };

@@ -1,21 +1,21 @@
-#include "ampLib/CabConvolver.h"
+#include "ampLib/RealtimeFir.h"
 
 #include "Core/VectorOps.h"
 
 #include <algorithm>
 
-CabConvolver::CabConvolver()
+RealtimeFir::RealtimeFir(int maxTaps) : capacity(std::max(1, maxTaps))
 {
-    history.resizeTo(kMaxTaps - 1);
+    history.resizeTo(capacity - 1);
 }
 
-int CabConvolver::clampLength(int length, int available)
+int RealtimeFir::clampLength(int length, int available) const
 {
-    const int most = std::max(1, std::min(available, kMaxTaps));
+    const int most = std::max(1, std::min(available, capacity));
     return std::clamp(length, 1, most);
 }
 
-void CabConvolver::useStored(const float* stored, int storedLength, int length)
+void RealtimeFir::useStored(const float* stored, int storedLength, int length)
 {
     taps.update([&](Taps& next, const Taps&) {
         next.stored = stored;
@@ -26,7 +26,7 @@ void CabConvolver::useStored(const float* stored, int storedLength, int length)
     });
 }
 
-void CabConvolver::useOwned(std::vector<float> response, float level)
+void RealtimeFir::useOwned(std::vector<float> response, float level, int length)
 {
     if (response.empty())
         return;
@@ -35,28 +35,29 @@ void CabConvolver::useOwned(std::vector<float> response, float level)
         next.storedLength = 0;
         next.owned = std::move(response);
         next.level = level;
-        next.length = clampLength(static_cast<int>(next.owned.size()), static_cast<int>(next.owned.size()));
+        const int available = static_cast<int>(next.owned.size());
+        next.length = clampLength(length < 0 ? available : length, available);
     });
 }
 
-void CabConvolver::setLength(int length)
+void RealtimeFir::setLength(int length)
 {
     taps.change([&](Taps& t) { t.length = clampLength(length, t.available()); });
 }
 
-void CabConvolver::prepare(int n)
+void RealtimeFir::prepare(int n)
 {
     if (n > 0)
-        work.growTo(n + kMaxTaps - 1);
+        work.growTo(n + capacity - 1);
 }
 
-float CabConvolver::currentLevel()
+float RealtimeFir::currentLevel()
 {
     RealtimeHandover<Taps>::Reading current(taps);
     return current->level;
 }
 
-float CabConvolver::process(const float* in, float* out, int n)
+float RealtimeFir::process(const float* in, float* out, int n)
 {
     if (n <= 0)
         return 1.0f;
@@ -71,14 +72,14 @@ float CabConvolver::process(const float* in, float* out, int n)
     const int L = current->length;
     if (L != historyLength)
     {
-        vops::clear(history.data, kMaxTaps - 1);
+        vops::clear(history.data, capacity - 1);
         historyLength = L;
     }
     prepare(n);
     float* x = work.data;
     vops::copy(history.data, x, L - 1);
     vops::copy(in, x + L - 1, n);
-    vops::convolve(x, h, L, out, n);
+    vops::convolveByTaps(x, h, L, out, n);
     vops::copy(x + n, history.data, L - 1);
     return current->level;
 }
