@@ -1,36 +1,21 @@
 #pragma once
 
+// The building blocks' helpers (RateScope, impulse, sine) serve here too.
+#include "../../dsp-common/tests/DspTestSupport.h"
+
 #include "Core/IFxCommon.h"
-#include "Core/LibCommon.h"
 
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <vector>
 
-// Helpers of the cabinet tests: the process-wide rate for one test, signals,
-// magnitudes of measured impulse responses and a block driver that gets an
-// effect past its power fade.
+// Helpers of the cabinet tests: noise, magnitudes of measured impulse
+// responses and a block driver that gets an effect past its power fade.
 namespace cabtest
 {
-class RateScope
-{
-public:
-    explicit RateScope(float rate) : saved(LibCommon::sampleRate) { LibCommon::sampleRate = rate; }
-    ~RateScope() { LibCommon::sampleRate = saved; }
-    RateScope(const RateScope&) = delete;
-    RateScope& operator=(const RateScope&) = delete;
-
-private:
-    float saved;
-};
-
-inline std::vector<float> impulse(int n, float height = 1.0f)
-{
-    std::vector<float> v(static_cast<size_t>(n), 0.0f);
-    v[0] = height;
-    return v;
-}
+using dsptest::impulse;
+using dsptest::RateScope;
 
 inline std::vector<float> noise(int n, unsigned seed = 7)
 {

@@ -9,72 +9,60 @@ constexpr float kAxisCornerHz = 15000.0f;
 constexpr int kMostRunSections = 4;
 } // namespace
 
-MicSim::MicSim()
-{
-    publish(Design{});
-}
-
-void MicSim::publish(const Design& next)
-{
-    design.update([&](Design& slot, const Design& current) {
-        slot = next;
-        slot.generation = current.generation + 1;
-    });
-}
+MicSim::MicSim() = default;
 
 void MicSim::setType(int t)
 {
     const float rate = sampleRate;
-    Design next = design.current();
+    type = t;
     if (t == 6)
     {
         name = L"SM57";
-        next.active = 3;
-        next.sections[0] = biquad::highPass(-0.1f, 85.0f, 0.65f, rate);
-        next.sections[1] = biquad::peak(4.5f, 135.0f, 0.7f, rate);
-        next.sections[2] = biquad::peak(2.25f, 2500.0f, 0.7f, rate);
+        publishDesign(design, [&](Design& d) {
+            d.active = 3;
+            d.sections[0] = biquad::highPass(-0.1f, 85.0f, 0.65f, rate);
+            d.sections[1] = biquad::peak(4.5f, 135.0f, 0.7f, rate);
+            d.sections[2] = biquad::peak(2.25f, 2500.0f, 0.7f, rate);
+        });
     }
     else if (t == 1)
     {
         name = L"C 414B";
-        next.active = 3;
-        next.sections[0] = biquad::highPass(-0.1f, 60.0f, 0.65f, rate);
-        next.sections[1] = biquad::peak(6.5f, 135.0f, 0.7f, rate);
-        next.sections[2] = biquad::peak(-1.5f, 6500.0f, 0.7f, rate);
+        publishDesign(design, [&](Design& d) {
+            d.active = 3;
+            d.sections[0] = biquad::highPass(-0.1f, 60.0f, 0.65f, rate);
+            d.sections[1] = biquad::peak(6.5f, 135.0f, 0.7f, rate);
+            d.sections[2] = biquad::peak(-1.5f, 6500.0f, 0.7f, rate);
+        });
     }
     else if (t == 0)
     {
         name = L"bypass";
-        next.active = 0;
+        publishDesign(design, [](Design& d) { d.active = 0; });
     }
-    type = t;
-    publish(next);
 }
 
 void MicSim::setAxis(int a)
 {
     if (a >= 0 && a <= 2)
     {
-        Design next = design.current();
-        next.sections[kSections - 1] = biquad::lowPass(0.0f, kAxisCornerHz, 0.7f, sampleRate);
-        publish(next);
+        const BiquadCoeffs axisSection = biquad::lowPass(0.0f, kAxisCornerHz, 0.7f, sampleRate);
+        publishDesign(design, [&](Design& d) { d.sections[kSections - 1] = axisSection; });
     }
     axis = a;
 }
 
 void MicSim::setCoeffs(const float* b0, const float* b1, const float* b2, const float* a1, const float* a2)
 {
-    Design next = design.current();
-    for (int i = 0; i < next.active; ++i)
-        next.sections[i] = BiquadCoeffs{b0[i], b1[i], b2[i], a1[i], a2[i]};
-    publish(next);
+    publishDesign(design, [&](Design& d) {
+        for (int i = 0; i < d.active; ++i)
+            d.sections[i] = BiquadCoeffs{b0[i], b1[i], b2[i], a1[i], a2[i]};
+    });
 }
 
 void MicSim::setBiquadNum(int count)
 {
-    Design next = design.current();
-    next.active = std::clamp(count, 0, kMostRunSections);
-    publish(next);
+    publishDesign(design, [&](Design& d) { d.active = std::clamp(count, 0, kMostRunSections); });
 }
 
 void MicSim::setName(const std::wstring& text)

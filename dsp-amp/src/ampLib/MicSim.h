@@ -4,7 +4,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/BiquadHandover.h"
+#include "ampLib/DesignHandover.h"
 
 #include <atomic>
 #include <string>
@@ -44,7 +44,6 @@ private:
         int active = 0;
         unsigned generation = 0;
     };
-    void publish(const Design& next);
 
     int type = 0;
     int axis = 0;

@@ -42,23 +42,13 @@ mivoAmp2CabSim::mivoAmp2CabSim()
     fir.useOwned(unitImpulse(CabCatalog::kLength44));
 }
 
-template <typename Change>
-void mivoAmp2CabSim::adjust(Change&& change)
-{
-    settings.update([&](Settings& next, const Settings& current) {
-        next = current;
-        change(next);
-        next.generation = current.generation + 1;
-    });
-}
-
 void mivoAmp2CabSim::setType(unsigned src, unsigned t, unsigned k)
 {
     source = src;
     type = t;
     kind = k;
     status = t != 0 || k != 0;
-    adjust([&](Settings& s) {
+    publishDesign(settings, [&](Settings& s) {
         s.source = src;
         s.status = status;
     });
@@ -69,7 +59,7 @@ void mivoAmp2CabSim::setType(unsigned src, unsigned t, unsigned k)
             return;
         closed = s_CabIIRDatabase_44[t].closed;
         const VoicingCoeffs designed = designCabVoicing(static_cast<int>(t), sampleRate);
-        adjust([&](Settings& s) { s.voicing = designed; });
+        publishDesign(settings, [&](Settings& s) { s.voicing = designed; });
         return;
     }
     if (src != 0)
@@ -94,7 +84,7 @@ void mivoAmp2CabSim::setCabBack(int v)
 {
     cabBack = v;
     const float rate = sampleRate;
-    adjust([&](Settings& s) {
+    publishDesign(settings, [&](Settings& s) {
         if (v == 1 && closed == 0)
         {
             // An open-back row played as closed: more low thump, less fizz.
@@ -118,7 +108,7 @@ void mivoAmp2CabSim::setCabBack(int v)
 void mivoAmp2CabSim::setCabRear(float v)
 {
     const float rate = sampleRate;
-    adjust([&](Settings& s) {
+    publishDesign(settings, [&](Settings& s) {
         s.rearGain = 0.5f;
         s.rearOn = v > 0.0f;
         if (cabBack == 0 || cabBack == 1)

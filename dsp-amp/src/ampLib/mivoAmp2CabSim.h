@@ -4,7 +4,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/BiquadHandover.h"
+#include "ampLib/DesignHandover.h"
 #include "ampLib/RealtimeFir.h"
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/CabResponseConverter.h"
@@ -51,8 +51,6 @@ private:
         BiquadCoeffs rear[3];
         unsigned generation = 0;
     };
-    template <typename Change>
-    void adjust(Change&& change);
     void loadResponse(const float* response);
 
     // Message thread.

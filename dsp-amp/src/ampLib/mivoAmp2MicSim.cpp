@@ -41,23 +41,13 @@ mivoAmp2MicSim::mivoAmp2MicSim()
     onSampleRateChanged();
 }
 
-template <typename Change>
-void mivoAmp2MicSim::redesign(Change&& change)
-{
-    design.update([&](Design& next, const Design& current) {
-        next = current;
-        change(next);
-        next.generation = current.generation + 1;
-    });
-}
-
 void mivoAmp2MicSim::setType(unsigned t)
 {
     type = t;
     if (t > 4)
         return;
     const float rate = sampleRate;
-    redesign([&](Design& d) {
+    publishDesign(design, [&](Design& d) {
         switch (t)
         {
         case 2: // MD421
@@ -105,7 +95,7 @@ void mivoAmp2MicSim::setPosition(float x, float y, float d)
     posD = d;
     const MicPlacementGains g = micPlacementGains(clampUnit(x), clampUnit(y), clampUnit(d));
     const float rate = sampleRate;
-    redesign([&](Design& s) {
+    publishDesign(design, [&](Design& s) {
         s.placement[0] = biquad::lowShelf(g.k[0], 1500.0f, 4.0f, rate);
         s.placement[1] = biquad::peak(g.k[1], 400.0f, 0.7f, rate);
         s.placement[2] = biquad::peak(g.k[2], 2400.0f, 2.0f, rate);

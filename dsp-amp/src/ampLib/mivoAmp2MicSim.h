@@ -4,7 +4,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/BiquadHandover.h"
+#include "ampLib/DesignHandover.h"
 
 // Names of the microphone types of the two-microphone cabinets.
 struct MicModule
@@ -56,8 +56,6 @@ private:
         float gain = 1.0f;
         unsigned generation = 0;
     };
-    template <typename Change>
-    void redesign(Change&& change);
 
     unsigned type = 1;
     unsigned axis = 0;

@@ -28,16 +28,6 @@ LegacyCabStage::LegacyCabStage()
     mixSmoother.setSmoothCoeff(kSmoothing);
 }
 
-template <typename Change>
-void LegacyCabStage::redesign(Change&& change)
-{
-    design.update([&](Design& next, const Design& current) {
-        next = current;
-        change(next);
-        next.generation = current.generation + 1;
-    });
-}
-
 LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
 {
     int code = -1;
@@ -57,7 +47,7 @@ LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
     {
         voicingType = row.type;
         const VoicingCoeffs designed = designCabVoicing(row.type, LibCommon::sampleRate);
-        redesign([&](Design& d) { d.voicing = designed; });
+        publishDesign(design, [&](Design& d) { d.voicing = designed; });
         mode.store(false);
         wet.store(1.0f);
         return {true, 0};
@@ -97,7 +87,7 @@ void LegacyCabStage::onSampleRateChanged()
 {
     const float rate = LibCommon::sampleRate;
     const VoicingCoeffs designed = voicingType >= 0 ? designCabVoicing(voicingType, rate) : VoicingCoeffs{};
-    redesign([&](Design& d) {
+    publishDesign(design, [&](Design& d) {
         if (voicingType >= 0)
             d.voicing = designed;
         d.dark = biquad::highShelf(-6.0f, 4500.0f, 4.0f, rate);

@@ -5,7 +5,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "ampLib/BiquadHandover.h"
+#include "ampLib/DesignHandover.h"
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/MicSim.h"
 
@@ -84,8 +84,6 @@ private:
         FiltBiquad filter;
         void step(float targetDb);
     };
-    template <typename Change>
-    void redesign(Change&& change);
     void loadDesign();
     void runVoicing(const float* in, float* out, int n);
     void finish(float* out, int n, float level, float mix);

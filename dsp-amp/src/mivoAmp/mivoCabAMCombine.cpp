@@ -56,16 +56,6 @@ mivoCabAMCombine::mivoCabAMCombine()
         setParameter(index, value);
 }
 
-template <typename Change>
-void mivoCabAMCombine::redesign(Change&& change)
-{
-    filters.update([&](Filters& next, const Filters& current) {
-        next = current;
-        change(next);
-        next.generation = current.generation + 1;
-    });
-}
-
 void mivoCabAMCombine::setParameter(int index, float x)
 {
     if (index < 0 || index >= kParameterCount)
@@ -82,22 +72,22 @@ void mivoCabAMCombine::setParameter(int index, float x)
     case kBlend: cabinet.setBlend(x); break;
     case kFinalWet: finalWet.store(x); break;
     case kFinalGain: finalGain.store(decibels(knobDb(x))); break;
-    case kEqLow: redesign([&](Filters& f) { f.low = biquad::lowShelf(knobDb(x), 150.0f, 0.7f, rate); }); break;
-    case kEqMid: redesign([&](Filters& f) { f.mid = biquad::peak(knobDb(x), 2000.0f, 0.7f, rate); }); break;
-    case kEqHigh: redesign([&](Filters& f) { f.high = biquad::highShelf(knobDb(x), 5000.0f, 0.7f, rate); }); break;
+    case kEqLow: publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(knobDb(x), 150.0f, 0.7f, rate); }); break;
+    case kEqMid: publishDesign(filters, [&](Filters& f) { f.mid = biquad::peak(knobDb(x), 2000.0f, 0.7f, rate); }); break;
+    case kEqHigh: publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(knobDb(x), 5000.0f, 0.7f, rate); }); break;
     case kPath: legacyPath.store(x <= 0.5f); break;
     case kResponseMix: responseMix.store(x); break;
     case kLowCut:
     {
         const float fc = audioTaper(x) * 680.0f + 20.0f;
-        redesign([&](Filters& f) { f.lowCut = biquad::highPass(0.0f, fc, 1.0f, rate); });
+        publishDesign(filters, [&](Filters& f) { f.lowCut = biquad::highPass(0.0f, fc, 1.0f, rate); });
         lowCutOn.store(x != 0.0f);
         break;
     }
     case kHighCut:
     {
         const float fc = audioTaper(x) * 11000.0f + 3000.0f;
-        redesign([&](Filters& f) { f.highCut = biquad::lowPass(0.0f, fc, 1.0f, rate); });
+        publishDesign(filters, [&](Filters& f) { f.highCut = biquad::lowPass(0.0f, fc, 1.0f, rate); });
         highCutOn.store(x != 1.0f);
         break;
     }

@@ -5,7 +5,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/BiquadHandover.h"
+#include "ampLib/DesignHandover.h"
 #include "ampLib/RealtimeFir.h"
 #include "mivoAmp/LegacyCabStage.h"
 
@@ -49,8 +49,6 @@ private:
         BiquadCoeffs lowCut, highCut;
         unsigned generation = 0;
     };
-    template <typename Change>
-    void redesign(Change&& change);
 
     // Message thread.
     float params[kParameterCount] = {};

@@ -75,19 +75,13 @@ void mivoIRLoader::applyCut(int index, float x)
     if (index == kLowCut)
     {
         const BiquadCoeffs c = biquad::highPass(0.0f, lowCutHz(x), 1.0f, rate);
-        cuts.change([&](CutFilters& f) {
-            f.lowCut = c;
-            ++f.generation;
-        });
+        publishDesign(cuts, [&](CutFilters& f) { f.lowCut = c; });
         lowCutOn.store(x != 0.0f);
     }
     else
     {
         const BiquadCoeffs c = biquad::lowPass(0.0f, highCutHz(x), 1.0f, rate);
-        cuts.change([&](CutFilters& f) {
-            f.highCut = c;
-            ++f.generation;
-        });
+        publishDesign(cuts, [&](CutFilters& f) { f.highCut = c; });
         highCutOn.store(x != 1.0f);
     }
 }

@@ -6,7 +6,7 @@
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
 #include "Resample/Resample.h"
-#include "ampLib/BiquadHandover.h"
+#include "ampLib/DesignHandover.h"
 #include "ampLib/RealtimeFir.h"
 
 #include <atomic>
