@@ -21,7 +21,6 @@ namespace
 std::vector<float> runCabSim(CabSim& cab, const std::vector<float>& in)
 {
     std::vector<float> out(in.size());
-    cab.prepare(static_cast<int>(in.size()));
     cab.vDSP_firProcess(in.data(), out.data(), static_cast<unsigned>(in.size()));
     return out;
 }
@@ -30,7 +29,6 @@ template <typename Engine>
 std::vector<float> runEngine(Engine& engine, const std::vector<float>& in, int block = 256)
 {
     std::vector<float> out(in.size());
-    engine.prepare(block);
     for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
     {
         const int n = static_cast<int>(std::min(in.size() - at, static_cast<size_t>(block)));
@@ -80,7 +78,6 @@ TEST(CabSim, CarriesHistoryAcrossBlocksAndRestartsItWhenTheLengthChanges)
     const auto in = cabtest::noise(1000);
     const auto expected = runCabSim(whole, in);
     std::vector<float> out(in.size());
-    split.prepare(333);
     for (size_t at = 0; at < in.size(); at += 333)
     {
         const unsigned n = static_cast<unsigned>(std::min<size_t>(333, in.size() - at));

@@ -24,8 +24,6 @@ public:
     // Name of row 0 of the 44100 Hz table.
     const char* getName() const;
 
-    // Audio thread: room for blocks of n samples (see RealtimeFir::prepare).
-    void prepare(int n) { fir.prepare(n); }
     // Audio thread: off copies in to out; in and out may be the same buffer.
     void vDSP_firProcess(const float* in, float* out, unsigned n);
 

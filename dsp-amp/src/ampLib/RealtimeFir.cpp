@@ -3,10 +3,11 @@
 #include "Core/VectorOps.h"
 
 #include <algorithm>
+#include <cstring>
 
 RealtimeFir::RealtimeFir(int maxTaps) : capacity(std::max(1, maxTaps))
 {
-    history.resizeTo(capacity - 1);
+    work.resizeTo(capacity - 1 + kChunk);
 }
 
 int RealtimeFir::clampLength(int length, int available) const
@@ -45,12 +46,6 @@ void RealtimeFir::setLength(int length)
     taps.change([&](Taps& t) { t.length = clampLength(length, t.available()); });
 }
 
-void RealtimeFir::prepare(int n)
-{
-    if (n > 0)
-        work.growTo(n + capacity - 1);
-}
-
 float RealtimeFir::currentLevel()
 {
     RealtimeHandover<Taps>::Reading current(taps);
@@ -70,16 +65,19 @@ float RealtimeFir::process(const float* in, float* out, int n)
         return 1.0f;
     }
     const int L = current->length;
+    float* x = work.data; // the last L - 1 inputs, then the chunk being filtered
     if (L != historyLength)
     {
-        vops::clear(history.data, capacity - 1);
+        vops::clear(x, L - 1);
         historyLength = L;
     }
-    prepare(n);
-    float* x = work.data;
-    vops::copy(history.data, x, L - 1);
-    vops::copy(in, x + L - 1, n);
-    vops::convolveByTaps(x, h, L, out, n);
-    vops::copy(x + n, history.data, L - 1);
+    // Fixed chunks: the buffer was sized once, whatever the block length.
+    for (int at = 0; at < n; at += kChunk)
+    {
+        const int m = std::min(kChunk, n - at);
+        vops::copy(in + at, x + L - 1, m);
+        vops::convolveByTaps(x, h, L, out + at, m);
+        std::memmove(x, x + m, sizeof(float) * static_cast<size_t>(L - 1));
+    }
     return current->level;
 }

@@ -38,12 +38,8 @@ public:
     float level() const { return taps.current().level; }
     const float* tapData() const { return taps.current().data(); }
 
-    // Audio thread: room for blocks of n samples. Owners call it at the top
-    // of their process(), outside the power fade, so that a block size first
-    // seen while bypassed does not allocate later.
-    void prepare(int n);
-    // Audio thread. in and out may be the same buffer; allocates only for a
-    // block longer than any prepared. Returns the level handed over with the taps.
+    // Audio thread. in and out may be the same buffer; never allocates (long
+    // blocks are filtered in chunks). Returns the level handed over with the taps.
     float process(const float* in, float* out, int n);
     // Audio thread: the level handed over with the taps, without filtering.
     float currentLevel();
@@ -64,8 +60,10 @@ private:
     const int capacity;
 
     RealtimeHandover<Taps> taps;
-    // Audio thread only.
-    AutoBuffer history; // the last L - 1 inputs (room for maxTaps - 1)
-    AutoBuffer work;    // history followed by the block
+    // Samples filtered per pass through the work buffer.
+    static constexpr int kChunk = 512;
+
+    // Audio thread only: the last L - 1 inputs followed by one chunk.
+    AutoBuffer work;
     int historyLength = -1;
 };

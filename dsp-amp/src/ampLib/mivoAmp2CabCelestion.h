@@ -25,8 +25,6 @@ public:
     float levelCorrection() const { return fir.level(); }
     const float* taps() const { return fir.tapData(); }
 
-    // Audio thread: room for blocks of n samples (see RealtimeFir::prepare).
-    void prepare(int n) { fir.prepare(n); }
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
 

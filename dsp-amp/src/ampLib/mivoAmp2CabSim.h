@@ -33,8 +33,6 @@ public:
     float levelCorrection() const { return fir.level(); }
     bool backCorrectionOn() const { return settings.current().backOn; }
 
-    // Audio thread: room for blocks of n samples (see RealtimeFir::prepare).
-    void prepare(int n) { fir.prepare(n); }
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
 

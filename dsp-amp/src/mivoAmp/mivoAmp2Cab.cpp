@@ -63,7 +63,6 @@ std::wstring mivoAmp2Cab::micText(int which)
 void mivoAmp2Cab::prepare(int n)
 {
     cabBuffer.growTo(n);
-    engine.prepare(n);
 }
 
 void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)

@@ -69,7 +69,7 @@ protected:
     virtual std::wstring cabinetText() = 0;
     virtual std::wstring micText(int mic) = 0;
     // Sizes the variant's buffers for blocks of n samples (before the fade).
-    virtual void prepare(int n) = 0;
+    virtual void prepare(int) {}
     // m1 (and m2 when microphone 2 is on) get the microphones' signals.
     virtual void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
 

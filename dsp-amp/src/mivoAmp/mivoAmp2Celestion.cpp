@@ -81,12 +81,6 @@ std::wstring mivoAmp2Celestion::micText(int which)
     return kKindNames[kind[which]];
 }
 
-void mivoAmp2Celestion::prepare(int n)
-{
-    engine[0].prepare(n);
-    engine[1].prepare(n);
-}
-
 void mivoAmp2Celestion::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)
 {
     engine[0].vDSP_Process(in, m1, n);

@@ -54,7 +54,6 @@ void mivoCab::process(const ProcessParam& param)
     const int n = param.iSamples;
     if (n <= 0 || param.iChannels < 1)
         return;
-    cab.prepare(n);
     cabinet.prepare(n);
     processWithFade(param.ppInputs, param.ppOutputs, n, 1, [&] {
         const float* in = param.ppInputs[0];

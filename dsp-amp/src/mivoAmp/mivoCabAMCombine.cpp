@@ -143,7 +143,6 @@ void mivoCabAMCombine::process(const ProcessParam& param)
         return;
     dry.growTo(n);
     copy.growTo(n);
-    match.prepare(n);
     cabinet.prepare(n);
     processWithFade(param.ppInputs, param.ppOutputs, n, 1, [&] {
         {

@@ -221,10 +221,7 @@ void mivoIRLoader::process(const ProcessParam& param)
         return;
     const int channels = std::min(param.iChannels, 2);
     for (int c = 0; c < channels; ++c)
-    {
         wet[c].growTo(n);
-        fir[c].prepare(n);
-    }
     processWithFade(param, [&] {
         {
             RealtimeHandover<CutFilters>::Reading f(cuts);
