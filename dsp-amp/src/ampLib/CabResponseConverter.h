@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resample/Resample.h"
+#include "Oversampling/Resample.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "ampLib/ImpulseResponseConversion.h"
 
-#include "Resample/Resample.h"
+#include "Oversampling/Resample.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ ImpulseResponseConversion convertImpulseResponse(Resample& resampler, const floa
     resampler.setParameter(0, 0.0f);
     resampler.setParameter(1, ratio);
     int count = 0;
-    resampler.process(source, out.samples.data(), n, count);
+    resampler.process(source, out.samples.data(), n, &count);
     out.count = std::clamp(count, 0, capacity);
     const double converted = sumOfSquares(out.samples.data(), out.count);
     // A silent response keeps its level rather than dividing by zero.

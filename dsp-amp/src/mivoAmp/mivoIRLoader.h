@@ -5,7 +5,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "Resample/Resample.h"
+#include "Oversampling/Resample.h"
 #include "ampLib/DesignHandover.h"
 #include "ampLib/RealtimeFir.h"
 

@@ -1,6 +1,8 @@
-// The bias holder: its set-up formulas, the DC blocker it starts with, and
-// zero divisors that leave the stored values alone.
+// The holders the amplifier models keep per stage: the bias holder's set-up
+// formulas, its DC blocker and zero divisors that leave the stored values
+// alone; the tube stage's parts.
 #include "AmpStages/AmpBias.h"
+#include "AmpStages/AmpTubeStage.h"
 #include "DspTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,4 +45,25 @@ TEST(AmpBias, ZeroDivisorKeepsTheStoredValues)
     EXPECT_FLOAT_EQ(b.threshold(), 0.25f);
     EXPECT_FLOAT_EQ(b.biasDC(), 1.125f);
     EXPECT_FLOAT_EQ(b.scaleValue(), 1.5f);
+}
+
+TEST(AmpTubeStage, HoldsACurveAnAntiAliasFilterAndAnAttenuation)
+{
+    dsptest::RateScope rate(44100.0f);
+    AmpTubeStage stage;
+    EXPECT_EQ(stage.getAntiAlias().getFactor(), 2);
+    EXPECT_EQ(stage.getAntiAlias().getTaps(), 22);
+    stage.setAttn(0.5f);
+    EXPECT_EQ(stage.getAttn(), 0.5f);
+
+    float segments[8][4] = {};
+    for (auto& s : segments)
+        s[3] = 0.25f;
+    const float breakpoints[7] = {-0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f};
+    stage.cubic8Set(segments, breakpoints);
+    float x = 0.1f, y = 0.0f;
+    stage.getCurve().cubic8Process(&x, &y, 1);
+    EXPECT_EQ(y, 0.25f);
+    stage.clear();
+    EXPECT_EQ(stage.getAttn(), 0.5f);
 }
