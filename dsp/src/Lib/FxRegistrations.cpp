@@ -4,6 +4,11 @@
 #include "Lib/FxRegistry.h"
 
 #include "Fx/Diagnose/fxDummy.h"
+#include "mivoAmp/mivoAmp2Cab.h"
+#include "mivoAmp/mivoAmp2Celestion.h"
+#include "mivoAmp/mivoCab.h"
+#include "mivoAmp/mivoCabAMCombine.h"
+#include "mivoAmp/mivoIRLoader.h"
 #include "mivoAmp/mivoPoweramp.h"
 #include "mivoAmp/mivoPowerampBass.h"
 #include "mivoAmp/mivoPowerampBlues.h"
@@ -30,12 +35,13 @@ void reg(const char* id)
 
 void registerAllEffects()
 {
-    // Plain ids: first-generation pedals, fixed amplifier models and the pass-through.
+    // Plain ids: first-generation pedals and the pass-through.
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
     reg<mivoPreamp>("mivo.preamp");
     reg<mivoPoweramp>("mivo.poweramp");
+    reg<mivoCab>("mivo.cab");
     reg<mivoPreampGlassy>("mivo.glassypreamp");
     reg<mivoPowerampGlassy>("mivo.glassypoweramp");
     reg<mivoPreampCrunch>("mivo.crunchpreamp");
@@ -44,8 +50,12 @@ void registerAllEffects()
     reg<mivoPowerampMetal>("mivo.metalpoweramp");
     reg<mivoPreampBass>("mivo.basspreamp");
     reg<mivoPowerampBass>("mivo.basspoweramp");
+    reg<mivoIRLoader>("mivo.IRLoader");
+    reg<mivoCabAMCombine>("mivo.CabAMCombine");
     reg<mivoPreampBlues>("mivo.bluespreamp");
     reg<mivoPowerampBlues>("mivo.bluespoweramp");
+    reg<mivoAmp2Cab>("mivo.cab2");
+    reg<mivoAmp2Celestion>("mivo.cab2celestion");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
