@@ -4,6 +4,7 @@
 #include "Lib/FxRegistry.h"
 
 #include "Fx/Diagnose/fxDummy.h"
+#include "Fx/Misc/fxMivoAmpNoisegate.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -50,6 +51,7 @@ void registerAllEffects()
     reg<mivoPowerampMetal>("mivo.metalpoweramp");
     reg<mivoPreampBass>("mivo.basspreamp");
     reg<mivoPowerampBass>("mivo.basspoweramp");
+    reg<fxMivoAmpNoisegate>("mivo.noisegate");
     reg<mivoIRLoader>("mivo.IRLoader");
     reg<mivoCabAMCombine>("mivo.CabAMCombine");
     reg<mivoPreampBlues>("mivo.bluespreamp");
