@@ -20,6 +20,15 @@ struct AutoBuffer
     // Keeps the contents when n equals count; otherwise frees and returns n zeros.
     // A negative n fails like an allocation failure (std::bad_alloc).
     float* resizeTo(int n);
+    // Scratch form: keeps the data (and its larger count) when it already holds
+    // at least n floats, otherwise as resizeTo. A work buffer sized this way
+    // allocates only for a block longer than any before, so a caller that
+    // alternates block lengths stops allocating once it has seen its longest.
+    float* growTo(int n);
+
+    // Room for at least n floats: reallocates (zeroed) only when n exceeds
+    // the count, so going back to a shorter block does not allocate.
+    float* growTo(int n) { return n > count ? resizeTo(n) : data; }
 
     // Element-wise sum when both hold the same count; otherwise nothing changes.
     AutoBuffer& operator+=(AutoBuffer& other);

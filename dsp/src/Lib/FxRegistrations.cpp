@@ -5,6 +5,23 @@
 
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "mivoAmp/mivoAmp2Cab.h"
+#include "mivoAmp/mivoAmp2Celestion.h"
+#include "mivoAmp/mivoCab.h"
+#include "mivoAmp/mivoCabAMCombine.h"
+#include "mivoAmp/mivoIRLoader.h"
+#include "mivoAmp/mivoPoweramp.h"
+#include "mivoAmp/mivoPowerampBass.h"
+#include "mivoAmp/mivoPowerampBlues.h"
+#include "mivoAmp/mivoPowerampCrunch.h"
+#include "mivoAmp/mivoPowerampGlassy.h"
+#include "mivoAmp/mivoPowerampMetal.h"
+#include "mivoAmp/mivoPreamp.h"
+#include "mivoAmp/mivoPreampBass.h"
+#include "mivoAmp/mivoPreampBlues.h"
+#include "mivoAmp/mivoPreampCrunch.h"
+#include "mivoAmp/mivoPreampGlassy.h"
+#include "mivoAmp/mivoPreampMetal.h"
 
 namespace DSPLib
 {
@@ -19,11 +36,28 @@ void reg(const char* id)
 
 void registerAllEffects()
 {
-    // Plain ids: first-generation pedals, fixed amplifier models and the pass-through.
+    // Plain ids: first-generation pedals and the pass-through.
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
+    reg<mivoPreamp>("mivo.preamp");
+    reg<mivoPoweramp>("mivo.poweramp");
+    reg<mivoCab>("mivo.cab");
+    reg<mivoPreampGlassy>("mivo.glassypreamp");
+    reg<mivoPowerampGlassy>("mivo.glassypoweramp");
+    reg<mivoPreampCrunch>("mivo.crunchpreamp");
+    reg<mivoPowerampCrunch>("mivo.crunchpoweramp");
+    reg<mivoPreampMetal>("mivo.metalpreamp");
+    reg<mivoPowerampMetal>("mivo.metalpoweramp");
+    reg<mivoPreampBass>("mivo.basspreamp");
+    reg<mivoPowerampBass>("mivo.basspoweramp");
     reg<fxMivoAmpNoisegate>("mivo.noisegate");
+    reg<mivoIRLoader>("mivo.IRLoader");
+    reg<mivoCabAMCombine>("mivo.CabAMCombine");
+    reg<mivoPreampBlues>("mivo.bluespreamp");
+    reg<mivoPowerampBlues>("mivo.bluespoweramp");
+    reg<mivoAmp2Cab>("mivo.cab2");
+    reg<mivoAmp2Celestion>("mivo.cab2celestion");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
