@@ -37,6 +37,8 @@ protected:
     static void copyBuffer(AutoBuffer& dst, const AutoBuffer& src);
     // The channel count a group works on: the param's, at most kMaxChannels.
     static int groupChannels(const ProcessParam& param);
+    // The block length of a call: the count of the first input buffer.
+    static int blockLengthOf(const ProcessParam& param, int channels) { return channels > 0 ? param.inputs[0].count : 0; }
 
 private:
     void passSystemParamTo(AudioProcessor* child);

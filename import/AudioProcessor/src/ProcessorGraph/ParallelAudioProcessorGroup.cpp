@@ -7,7 +7,7 @@ namespace vlm::audioprocessor {
 bool ParallelAudioProcessorGroup::GroupProcess(ProcessParam* param)
 {
     const int channels = groupChannels(*param);
-    const int blockLength = channels > 0 ? param->inputs[0].count : 0;
+    const int blockLength = blockLengthOf(*param, channels);
 
     for (int c = channels - 1; c >= 0; --c)
     {

@@ -5,7 +5,7 @@ namespace vlm::audioprocessor {
 bool SerialAudioProcessorGroup::GroupProcess(ProcessParam* param)
 {
     const int channels = groupChannels(*param);
-    const int blockLength = channels > 0 ? param->inputs[0].count : 0;
+    const int blockLength = blockLengthOf(*param, channels);
 
     // Same length as last block: no allocation.
     for (int c = channels - 1; c >= 0; --c)
