@@ -1,5 +1,6 @@
 #include "Engine/AudioProcessorManagerImpl.h"
 
+#include "Core/DenormalGuard.h"
 #include "Core/VectorOps.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
@@ -100,6 +101,7 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
     if (!engineActive.load())
         return true;
     const EngineGuard guard(engineLock());
+    const DenormalGuard noDenormals; // also when a caller has not set the thread up for audio
     const float fade = bypassFade.load();
     if (outputBypassed.load() && fade == 0.0f)
         return true; // the host's input passes through untouched
