@@ -1,8 +1,7 @@
 #include "VlmModel/BlockModel.h"
 
-#include "Log/VlmLog.h"
-
 #include "Engine/IBlock.h"
+#include "Log/VlmLog.h"
 #include "ProcessorGraph/AudioProcessor.h"
 
 #include <cstdlib>

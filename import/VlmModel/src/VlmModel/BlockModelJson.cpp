@@ -5,6 +5,7 @@
 #include "VlmModel/BlockModel.h"
 
 #include "VlmModel/JsonValueRead.h"
+
 #include "Log/VlmLog.h"
 
 #include <algorithm>

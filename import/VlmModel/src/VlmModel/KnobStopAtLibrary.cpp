@@ -1,7 +1,6 @@
 #include "VlmModel/KnobStopAtLibrary.h"
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <utility>

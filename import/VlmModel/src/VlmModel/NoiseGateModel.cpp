@@ -1,6 +1,7 @@
 #include "VlmModel/NoiseGateModel.h"
 
 #include "VlmModel/JsonValueRead.h"
+
 #include "Log/VlmLog.h"
 
 #include <cmath>

@@ -2,14 +2,16 @@
 
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/KnobStopAtLibrary.h"
-#include "Log/VlmLog.h"
 #include "VlmModel/NoiseGateModel.h"
 #include "VlmModel/VlmCollection.h"
 
 #include "Engine/ISigPath.h"
+#include "Log/VlmLog.h"
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace
 {

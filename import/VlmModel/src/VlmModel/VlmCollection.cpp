@@ -1,6 +1,7 @@
 #include "VlmModel/VlmCollection.h"
 
 #include "VlmModel/JsonValueRead.h"
+
 #include "Log/VlmLog.h"
 
 #include <algorithm>
