@@ -69,4 +69,64 @@ inline void clip(const float* a, float low, float high, float* d, int n)
         d[i] = v > high ? high : v;
     }
 }
+
+// Two-pole two-zero recursion over a block (stand-in for the platform's
+// deq22): x and y hold n + 2 samples, the first two of each being the previous
+// block's last two inputs and outputs; y[2 .. n+1] are written.
+// c = {b0, b1, b2, a1, a2}.
+inline void biquadBlock(const float* x, float* y, const float* c, int n)
+{
+    const float b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+    for (int i = 2; i < n + 2; ++i)
+        y[i] = b0 * x[i] + b1 * x[i - 1] + b2 * x[i - 2] - a1 * y[i - 1] - a2 * y[i - 2];
+}
+
+// Convolution of a signal with taps h[0 .. taps-1]: x holds taps - 1 samples of
+// history followed by the n new ones; out[i] = sum_k h[k] x[i + taps - 1 - k].
+inline void convolve(const float* x, const float* h, int taps, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float* xi = x + i + taps - 1;
+        float sum = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            sum += h[k] * xi[-k];
+        out[i] = sum;
+    }
+}
+
+// d[i] = a[i] + scalar
+inline void addScalar(const float* a, float scalar, float* d, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = a[i] + scalar;
+}
+
+// d[i] = a[i] * scalar + addend (scalar multiply, scalar add)
+inline void scaleAddScalar(const float* a, float scalar, float addend, float* d, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = a[i] * scalar + addend;
+}
+
+// d[i] = a[i] * a[i]
+inline void square(const float* a, float* d, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = a[i] * a[i];
+}
+
+// d[i] = a[i] / b[i]
+inline void div(const float* a, const float* b, float* d, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = a[i] / b[i];
+}
+
+// d[i] = |a[i]|
+inline void abs(const float* a, float* d, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = a[i] < 0.0f ? -a[i] : a[i];
+}
 } // namespace vops

@@ -6,8 +6,10 @@ namespace DSPLib
 {
 std::map<std::string, IFxFactory*>& factories()
 {
-    static std::map<std::string, IFxFactory*> map;
-    return map;
+    // Never destroyed: the factories live until the process ends, and keeping
+    // the map reachable tells the leak checker they are meant to.
+    static auto* map = new std::map<std::string, IFxFactory*>();
+    return *map;
 }
 
 void initFactories()

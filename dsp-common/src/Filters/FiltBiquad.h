@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/LibCommon.h"
+#include "Filters/BiquadDesign.h"
+
+// One second-order section with its design functions. Designs read
+// LibCommon::sampleRate when they run; an owner re-designs from its own
+// onSampleRateChanged. Two independent histories: the per-sample path
+// (process, tick; transposed direct form II with double state) and the block
+// path (vDSP_process). An owner drives one instance through one of the two.
+class FiltBiquad : public LibCommon
+{
+public:
+    FiltBiquad();
+
+    void setPK(float gainDb, float f, float q);
+    void setLP(float gainDb, float f, float q);
+    void setHP(float gainDb, float f, float q);
+    void setBP(float gainDb, float f, float q);
+    void setLS(float gainDb, float f, float slope4);
+    void setHS(float gainDb, float f, float slope4);
+    // Prepares a peak of fixed corner and Q; the coefficients follow the next setFixPKGain.
+    void setFixPK(float f, float q);
+    // Moves the peak gain 1 % of the way toward gainDb and re-designs the peak.
+    void setFixPKGain(float gainDb);
+    // First-order shelf: linear gain `low` at 0 Hz, `high` at rate / 2.
+    void setSH(double low, double high, double fc);
+    void setCoeffs(float b0, float b1, float b2, float a1, float a2);
+
+    // Pass-through coefficients; clears both histories and the fixed-peak state.
+    void clear();
+    // Clears the per-sample state only.
+    void clearBuffer();
+
+    // in and out may be the same buffer.
+    void process(const float* in, float* out, int n);
+    float tick(float x);
+    // Block path; allocates only when n changes. in and out may be the same buffer.
+    void vDSP_process(const float* in, float* out, int n);
+
+    BiquadCoeffs coeffs() const { return current; }
+    float fixedPeakGainDb() const { return peakGainDb; }
+
+private:
+    void apply(const BiquadCoeffs& c);
+
+    BiquadCoeffs current;
+    float blockCoeffs[5]; // b0, b1, b2, a1, a2: the order of the block routine
+    double s1 = 0.0, s2 = 0.0;
+    PeakShape fixedPeak;
+    float peakGainDb = 0.0f;
+    float inHistory[2] = {0.0f, 0.0f};  // x[n-2], x[n-1] of the previous block
+    float outHistory[2] = {0.0f, 0.0f}; // y[n-2], y[n-1]
+    AutoBuffer blockIn, blockOut;
+};

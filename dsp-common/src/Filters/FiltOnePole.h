@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Core/LibCommon.h"
+
+// A first-order section in one of four roles: low-pass, high-pass, DC blocker
+// or parameter smoother. The roles share the previous input and output, so
+// one instance serves one role only. Designs read LibCommon::sampleRate.
+class FiltOnePole : public LibCommon
+{
+public:
+    // Low-pass: p = exp(-2 pi fc / rate); b0 = 1 - p, a1 = -p. Stores fc.
+    void setLPF(float fc);
+    // High-pass: c = exp(-2 pi fc / rate).
+    void setHPF(float fc);
+    void DCBlockSet(float r) { R = r; }
+    // DC blocker pole R = exp(-2 pi fc / rate), in float.
+    void DCBlockSetFc(float fc);
+    void setB0(float v) { b0 = v; }
+    void setA1(float v) { a1 = v; }
+
+    void setSmoothCoeff(float k) { b0 = k; }
+    void setSmoothState(float s) { y1 = s; }
+    // y1 = y1 + b0 (x - y1)
+    float processSmooth(float x)
+    {
+        y1 = y1 + b0 * (x - y1);
+        return y1;
+    }
+
+    // All block forms accept in == out and keep their state across calls.
+    // Low-pass: y = b0 x - a1 y1.
+    void process(const float* in, float* out, int n);
+    void LPF_Process(const float* in, float* out, int n) { process(in, out, n); }
+    // y = c (x - x1 + y1)
+    void HPF_Process(const float* in, float* out, int n);
+    // y = x - x1 + R y1
+    void DCBlockProcess(const float* in, float* out, int n);
+
+    // Re-designs the low-pass at the stored corner for the current rate (the argument is unused).
+    void setSampleRate(float rate);
+    // Every field back to its value at construction, coefficients included.
+    void clear();
+
+    float getB0() const { return b0; }
+    float getA1() const { return a1; }
+    float getR() const { return R; }
+    float getC() const { return c; }
+    float state() const { return y1; }
+
+private:
+    float b0 = 1.0f;
+    float a1 = 0.0f;
+    float R = 0.0f;
+    float c = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float fc = 100.0f;
+};
+
+// Coefficient of a one-pole section: exp(-2 pi fc / rate) in double, the
+// corner kept within the limits every design keeps.
+double onePolePole(float fc, float rate);

@@ -1,0 +1,26 @@
+#include "Filters/ThreeBandSplit.h"
+
+#include "Core/VectorOps.h"
+
+void ThreeBandSplit::setSplit(float b0A, float b0B)
+{
+    lowPassA.setB0(b0A);
+    lowPassA.setA1(-(1.0f - b0A));
+    lowPassB.setB0(b0B);
+    lowPassB.setA1(-(1.0f - b0B));
+}
+
+void ThreeBandSplit::process(const float* in, float* out, int n, float lowGain, float midGain, float highGain)
+{
+    if (n <= 0)
+        return;
+    float* lo = low.resizeTo(n);
+    float* md = mid.resizeTo(n);
+    float* hi = high.resizeTo(n);
+    lowPassA.process(in, lo, n);
+    lowPassB.process(in, md, n); // everything below B, for now
+    vops::sub(in, md, hi, n);
+    vops::sub(md, lo, md, n);
+    for (int i = 0; i < n; ++i)
+        out[i] = lowGain * lo[i] + midGain * md[i] + highGain * hi[i];
+}

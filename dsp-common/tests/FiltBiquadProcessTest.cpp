@@ -1,0 +1,127 @@
+// Running a second-order section: pass-through when fresh, the per-sample and
+// block paths, in-place use, and history carried across block-length changes.
+#include "DspTestSupport.h"
+#include "Filters/FiltBiquad.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using dsptest::RateScope;
+
+namespace
+{
+std::vector<float> ramp(int n)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = static_cast<float>((i * 37) % 101) / 50.0f - 1.0f;
+    return v;
+}
+} // namespace
+
+TEST(FiltBiquadProcess, FreshFilterPassesTheInputOnBothPaths)
+{
+    FiltBiquad f;
+    const auto in = ramp(64);
+    std::vector<float> a(64), b(64);
+    f.process(in.data(), a.data(), 64);
+    f.vDSP_process(in.data(), b.data(), 64);
+    EXPECT_EQ(a, in);
+    EXPECT_EQ(b, in);
+}
+
+TEST(FiltBiquadProcess, PerSampleAndBlockPathsAgree)
+{
+    RateScope rate(48000.0f);
+    FiltBiquad perSample, block;
+    perSample.setPK(9.0f, 2500.0f, 1.5f);
+    block.setPK(9.0f, 2500.0f, 1.5f);
+    const auto in = ramp(512);
+    std::vector<float> a(512), b(512);
+    perSample.process(in.data(), a.data(), 512);
+    block.vDSP_process(in.data(), b.data(), 512);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR(a[i], b[i], 1e-5f) << i; // double state versus float recursion
+}
+
+TEST(FiltBiquadProcess, TickIsOneSampleOfProcess)
+{
+    FiltBiquad a, b;
+    a.setLP(0.0f, 1200.0f, 0.7f);
+    b.setLP(0.0f, 1200.0f, 0.7f);
+    const auto in = ramp(100);
+    std::vector<float> out(100);
+    a.process(in.data(), out.data(), 100);
+    for (size_t i = 0; i < in.size(); ++i)
+        ASSERT_EQ(b.tick(in[i]), out[i]) << i;
+}
+
+TEST(FiltBiquadProcess, InPlaceEqualsOutOfPlace)
+{
+    FiltBiquad a, b, c, d;
+    for (FiltBiquad* f : {&a, &b, &c, &d})
+        f->setHS(6.0f, 3000.0f, 2.0f);
+    auto in = ramp(300);
+    std::vector<float> out(300), blockOut(300);
+    a.process(in.data(), out.data(), 300);
+    c.vDSP_process(in.data(), blockOut.data(), 300);
+    auto inPlace = in, blockInPlace = in;
+    b.process(inPlace.data(), inPlace.data(), 300);
+    d.vDSP_process(blockInPlace.data(), blockInPlace.data(), 300);
+    EXPECT_EQ(inPlace, out);
+    EXPECT_EQ(blockInPlace, blockOut);
+}
+
+TEST(FiltBiquadProcess, BlockPathKeepsItsHistoryAcrossBlockLengthChanges)
+{
+    FiltBiquad whole, pieces;
+    whole.setHP(0.0f, 150.0f, 0.7f);
+    pieces.setHP(0.0f, 150.0f, 0.7f);
+    const auto in = ramp(338);
+    std::vector<float> expected(338), got(338);
+    whole.vDSP_process(in.data(), expected.data(), 338);
+    int at = 0;
+    for (int n : {100, 37, 1, 200})
+    {
+        pieces.vDSP_process(in.data() + at, got.data() + at, n);
+        at += n;
+    }
+    EXPECT_EQ(got, expected); // same recursion, same arithmetic
+}
+
+TEST(FiltBiquadProcess, ClearBufferResetsTheStateAndClearResetsTheCoefficients)
+{
+    FiltBiquad f;
+    f.setLP(0.0f, 500.0f, 0.7f);
+    const auto in = ramp(50);
+    std::vector<float> first(50), second(50);
+    f.process(in.data(), first.data(), 50);
+    f.clearBuffer();
+    f.process(in.data(), second.data(), 50);
+    EXPECT_EQ(first, second);
+
+    f.setFixPK(1000.0f, 1.0f);
+    f.setFixPKGain(10.0f);
+    f.clear();
+    EXPECT_EQ(f.coeffs().b0, 1.0f);
+    EXPECT_EQ(f.coeffs().a1, 0.0f);
+    EXPECT_EQ(f.fixedPeakGainDb(), 0.0f);
+    std::vector<float> out(50);
+    f.vDSP_process(in.data(), out.data(), 50);
+    EXPECT_EQ(out, in);
+}
+
+TEST(FiltBiquadProcess, SectionsAboveHalfTheRateStayBoundedAtLowRates)
+{
+    // A 16 kHz high-shelf voicing at 22.05 kHz would be unstable if designed as asked.
+    RateScope rate(22050.0f);
+    FiltBiquad f;
+    f.setHS(-16.0f, 16000.0f, 2.5f);
+    f.setLP(0.0f, 12000.0f, 0.7f);
+    const auto in = dsptest::sine(22050, 1000.0, 22050.0);
+    std::vector<float> out(in.size());
+    f.process(in.data(), out.data(), static_cast<int>(in.size()));
+    for (float y : out)
+        ASSERT_LT(std::fabs(y), 4.0f);
+}

@@ -1,0 +1,80 @@
+// Knob laws of the Taper and the glide of its applied gain.
+#include "Tables/Taper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// Runs enough samples of a constant 1 for the gain to settle (0.998^20000 ~ 4e-18).
+// In float the glide stops once 0.2 % of the gap is below half a float step:
+// within about 250 steps (1.5e-5) of the target.
+float settledGain(Taper& t)
+{
+    std::vector<float> buf(20000, 1.0f);
+    t.process(buf.data(), buf.data(), static_cast<int>(buf.size()));
+    return buf.back();
+}
+} // namespace
+
+TEST(Taper, FullKnobSettlesAtTheLawOfItsType)
+{
+    struct Case
+    {
+        int type;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 0.99881105f}, {1, 0.974298f}, {6, 1.0f}, {3, 0.99881105f}, {4, 0.99982333f}, {5, 1.00089896f}, {17, 0.99881105f},
+    };
+    for (const Case& c : cases)
+    {
+        Taper t;
+        t.setType(c.type);
+        t.setKnob(1.0f);
+        EXPECT_NEAR(t.targetGain(), c.expected, 1e-6f) << c.type; // printed digits of the laws
+        EXPECT_NEAR(settledGain(t), c.expected, 2e-5f) << c.type;
+    }
+    Taper linear;
+    linear.setType(6);
+    linear.setKnob(1.0f);
+    EXPECT_EQ(linear.targetGain(), 1.0f);
+}
+
+TEST(Taper, AudioTaperAtHalfAndZero)
+{
+    Taper t;
+    t.setKnob(0.0f);
+    EXPECT_EQ(t.targetGain(), 0.0f);
+    t.setKnob(0.5f);
+    EXPECT_NEAR(t.targetGain(), 0.37623838 / 2 + 0.31467932 / 4 + 0.16335705 / 8 + 0.1445363 / 16, 1e-7);
+}
+
+TEST(Taper, GainGlidesTowardAJumpedTarget)
+{
+    Taper t;
+    t.setType(6);
+    t.setKnob(1.0f);
+    std::vector<float> buf(500, 1.0f);
+    t.process(buf.data(), buf.data(), 500);
+    for (int m = 1; m <= 500; m += 37)
+        EXPECT_NEAR(buf[static_cast<size_t>(m - 1)], 1.0 - std::pow(0.998, m), 1e-5) << m; // float glide
+}
+
+TEST(Taper, KnobOutsideTheRangeIsClamped)
+{
+    Taper t;
+    t.setType(0);
+    t.setKnob(7.0f);
+    EXPECT_FLOAT_EQ(t.targetGain(), 0.99881105f);
+    t.setKnob(-3.0f);
+    EXPECT_EQ(t.targetGain(), 0.0f);
+    t.setKnob(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(t.targetGain(), 0.0f);
+    t.setType(4); // a law that is not monotonic past 1
+    t.setKnob(1e6f);
+    EXPECT_NEAR(t.targetGain(), 0.99982333f, 1e-6f);
+}

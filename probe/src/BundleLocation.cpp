@@ -1,0 +1,6 @@
+#include "BundleLocation.h"
+
+std::string getBundlePath()
+{
+    return {};
+}

@@ -1,0 +1,341 @@
+#include "MivoAmpHelper.h"
+
+#include "BundleLocation.h"
+#include "ProbeLog.h"
+#include "StyledJson.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+juce::File fileAt(const std::string& path)
+{
+    // juce::File needs an absolute path; a relative one names nothing here.
+    if (path.empty() || path.front() != '/')
+        return juce::File();
+    return juce::File(juce::String::fromUTF8(path.c_str()));
+}
+
+std::string documentsRoot()
+{
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName().toStdString();
+}
+
+Json::Value parseLeniently(const std::string& text)
+{
+    // The parse result is not looked at: a broken document is used as far as it was read.
+    Json::Value value;
+    Json::Reader reader;
+    reader.parse(text, value, true);
+    return value;
+}
+
+std::string memberText(const Json::Value& document, const char* name)
+{
+    if (!document.isObject())
+        return {};
+    const Json::Value& member = document[name];
+    if (member.isNull() || member.isArray() || member.isObject())
+        return {};
+    return member.asString();
+}
+
+juce::Array<juce::File> subfoldersOf(const juce::File& folder)
+{
+    return folder.findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes);
+}
+} // namespace
+
+void MivoAmpHelper::appendBackslashToPath(std::string& path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+}
+
+std::string MivoAmpHelper::pathConcat(std::string first, std::string second)
+{
+    appendBackslashToPath(first);
+    return first + second;
+}
+
+void MivoAmpHelper::writeJsonToFile(const Json::Value& value, std::string path)
+{
+    const juce::File file = fileAt(path);
+    if (file == juce::File() || !file.getParentDirectory().isDirectory())
+        return;
+    file.replaceWithText(juce::String::fromUTF8(styledJson(value).c_str()), false, false, nullptr);
+}
+
+bool MivoAmpHelper::readFileAsData(std::string path, std::string& out)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    std::string data;
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.append(chunk, n);
+    std::fclose(f);
+    out = std::move(data);
+    return true;
+}
+
+bool MivoAmpHelper::fileExistsAtPath(std::string path)
+{
+    const juce::File file = fileAt(path);
+    return file != juce::File() && file.exists();
+}
+
+std::string MivoAmpHelper::getUUID()
+{
+    const std::string hex = juce::Uuid().toString().toStdString();
+    const std::string dashed = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+                               hex.substr(16, 4) + "-" + hex.substr(20, 12);
+    return juce::String(dashed).toUpperCase().toStdString();
+}
+
+std::string MivoAmpHelper::iso8601Time()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string MivoAmpHelper::bundlePath()
+{
+    return getBundlePath();
+}
+
+std::string MivoAmpHelper::systemTempPath()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName().toStdString();
+}
+
+bool MivoAmpHelper::writeDataToFile(const std::string& text, const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    std::fprintf(f, "%s", text.c_str()); // stops at the first zero byte
+    std::fclose(f);
+    return true;
+}
+
+bool MivoAmpHelper::writeDataToFile(const unsigned char* data, unsigned long length, std::string path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    if (data != nullptr && length > 0)
+        std::fwrite(data, 1, length, f);
+    std::fclose(f);
+    return true;
+}
+
+void MivoAmpHelper::createDirectoryAtPath(std::string path)
+{
+    const juce::File folder = fileAt(path);
+    if (folder != juce::File())
+        (void)folder.createDirectory();
+}
+
+void MivoAmpHelper::createFileAtPath(std::string path)
+{
+    const juce::File file = fileAt(path);
+    if (file != juce::File())
+        file.replaceWithText("\n", false, false, nullptr);
+}
+
+void MivoAmpHelper::copyItemAtPath(std::string from, std::string to)
+{
+    const juce::File source = fileAt(from);
+    const juce::File target = fileAt(to);
+    if (source.existsAsFile() && target != juce::File())
+        source.copyFileTo(target);
+}
+
+void MivoAmpHelper::removeItemAtPath(std::string path)
+{
+    const juce::File item = fileAt(path);
+    if (item != juce::File())
+        item.deleteRecursively();
+}
+
+bool MivoAmpHelper::fileRename(std::string from, std::string to)
+{
+    const juce::File source = fileAt(from);
+    const juce::File target = fileAt(to);
+    return source != juce::File() && target != juce::File() && source.moveFileTo(target);
+}
+
+std::string MivoAmpHelper::dataWithContentsOfFile(std::string path)
+{
+    const juce::File file = fileAt(path);
+    if (!file.existsAsFile())
+        return {};
+    return file.loadFileAsString().toStdString();
+}
+
+std::string MivoAmpHelper::oldDocPath() { return pathConcat(documentsRoot(), "MivoVst"); }
+std::string MivoAmpHelper::docPath() { return pathConcat(documentsRoot(), "Mivo"); }
+
+std::string MivoAmpHelper::cachePath()
+{
+    const std::string temp = juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName().toStdString();
+    return pathConcat(pathConcat(temp, "Mivo"), "Cache");
+}
+
+std::string MivoAmpHelper::folderOfBlockConfig() { return pathConcat(pathConcat(bundlePath(), "HTML"), "Config"); }
+std::string MivoAmpHelper::folderOfFactoryDefaultAmpsInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "FactoryDefaultAmps"); }
+std::string MivoAmpHelper::folderOfFactoryDefaultLocalPresetsInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "FactoryDefaultLocalPresets"); }
+std::string MivoAmpHelper::defaultProjectInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "defaultAppModel.json"); }
+std::string MivoAmpHelper::defaultProjectInDoc() { return pathConcat(docPath(), "defaultAppModel.json"); }
+std::string MivoAmpHelper::defaultProjectPath(std::string name) { return pathConcat(docPath(), "appModel_" + name + ".json"); }
+std::string MivoAmpHelper::folderOfMivoAmps() { return pathConcat(docPath(), "GlobalPresets"); }
+std::string MivoAmpHelper::folderOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmps(), ampId); }
+std::string MivoAmpHelper::dataXmlPathOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmp(ampId), "data.xml"); }
+std::string MivoAmpHelper::templateXmlPathOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmp(ampId), "template.xml"); }
+std::string MivoAmpHelper::metaJsonPathOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmp(ampId), "meta.json"); }
+std::string MivoAmpHelper::folderOfIRWavLibsInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "ImpulseResponseLib"); }
+std::string MivoAmpHelper::folderOfIRWavLibs() { return pathConcat(docPath(), "ImpulseResponseLib"); }
+std::string MivoAmpHelper::folderOfFactoryIRWavLibs() { return pathConcat(folderOfIRWavLibs(), "Factory"); }
+std::string MivoAmpHelper::folderOfMivoLocalPresets() { return pathConcat(docPath(), "ModulePresets"); }
+std::string MivoAmpHelper::folderOfMivoLocalPreset(std::string blockId) { return pathConcat(folderOfMivoLocalPresets(), blockId); }
+
+std::string MivoAmpHelper::jsonPathOfMivoLocalPreset(std::string blockId, std::string name)
+{
+    return pathConcat(pathConcat(folderOfMivoLocalPresets(), blockId), name + ".json");
+}
+
+std::string MivoAmpHelper::folderOfMivoWavFile() { return pathConcat(docPath(), "Wav"); }
+
+std::string MivoAmpHelper::folderOfRemotePresetWarehouse(const std::string& model)
+{
+    return pathConcat(pathConcat(docPath(), "RemotePresetsWarehouse"), model);
+}
+
+std::string MivoAmpHelper::tempPackAmpPath() { return pathConcat(docPath(), "tmp.mivoamp"); }
+std::string MivoAmpHelper::tempImportingPath() { return pathConcat(docPath(), "importing"); }
+
+Json::Value MivoAmpHelper::metaDictionaryOfAmpPack(std::string packFolder)
+{
+    const std::string path = pathConcat(packFolder, "meta.json");
+    if (!fileExistsAtPath(path))
+        return Json::Value();
+    return parseLeniently(dataWithContentsOfFile(path));
+}
+
+Json::Value MivoAmpHelper::metaDictionaryOfAmp(std::string ampId) { return metaDictionaryOfAmpPack(folderOfMivoAmp(ampId)); }
+std::string MivoAmpHelper::idOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "id"); }
+std::string MivoAmpHelper::nameOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "displayName"); }
+std::string MivoAmpHelper::categoryOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "category"); }
+std::string MivoAmpHelper::versionOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "version"); }
+std::string MivoAmpHelper::nameOfMivoAmp(std::string ampId) { return nameOfMivoAmpInPack(folderOfMivoAmp(ampId)); }
+std::string MivoAmpHelper::categoryOfMivoAmp(std::string ampId) { return categoryOfMivoAmpInPack(folderOfMivoAmp(ampId)); }
+std::string MivoAmpHelper::versionOfMivoAmp(std::string ampId) { return memberText(metaDictionaryOfAmp(ampId), "version"); }
+
+bool MivoAmpHelper::isMivoAmpWithId(std::string ampId, std::string fileName)
+{
+    return fileExistsAtPath(pathConcat(folderOfMivoAmp(ampId), fileName));
+}
+
+void copySubfolders(juce::File& source, juce::File& destination, bool replaceExisting)
+{
+    if (!destination.exists())
+        destination.createDirectory();
+    for (const juce::File& folder : subfoldersOf(source))
+    {
+        const std::string target =
+            destination.getFullPathName().toStdString() + "/" + folder.getFileName().toStdString();
+        if (replaceExisting && MivoAmpHelper::fileExistsAtPath(target))
+            MivoAmpHelper::removeItemAtPath(target);
+        if (!MivoAmpHelper::fileExistsAtPath(target))
+        {
+            const juce::File targetFolder = fileAt(target);
+            targetFolder.createDirectory();
+            folder.copyDirectoryTo(targetFolder);
+        }
+    }
+}
+
+void MivoAmpHelper::renameOldDocPath()
+{
+    const juce::File oldFolder = fileAt(oldDocPath());
+    if (oldFolder.isDirectory() && !fileExistsAtPath(docPath()))
+        oldFolder.moveFileTo(fileAt(docPath()));
+}
+
+void MivoAmpHelper::setupFactoryDefaultAmps(bool replaceExisting)
+{
+    juce::File amps = fileAt(folderOfFactoryDefaultAmpsInBundle()), ampTarget = fileAt(folderOfMivoAmps());
+    juce::File presets = fileAt(folderOfFactoryDefaultLocalPresetsInBundle()), presetTarget = fileAt(folderOfMivoLocalPresets());
+    if (ampTarget != juce::File())
+        copySubfolders(amps, ampTarget, replaceExisting);
+    if (presetTarget != juce::File())
+        copySubfolders(presets, presetTarget, replaceExisting);
+    if (replaceExisting)
+        removeItemAtPath(defaultProjectInDoc());
+    copyItemAtPath(defaultProjectInBundle(), defaultProjectInDoc());
+}
+
+void MivoAmpHelper::setupFactoryIrFiles(bool replaceExisting)
+{
+    juce::File source = fileAt(folderOfIRWavLibsInBundle()), target = fileAt(folderOfIRWavLibs());
+    if (target != juce::File())
+        copySubfolders(source, target, replaceExisting);
+}
+
+std::string MivoAmpHelper::idOfFirstAmp()
+{
+    const auto folders = subfoldersOf(fileAt(folderOfMivoAmps()));
+    if (folders.isEmpty())
+        return {};
+    return idOfMivoAmpInPack(folders.getFirst().getFullPathName().toStdString());
+}
+
+std::string MivoAmpHelper::idOfFirstFactoryAmp()
+{
+    const std::string path = pathConcat(pathConcat(pathConcat(bundlePath(), "HTML"), "Config"), "category.json");
+    const std::string text = dataWithContentsOfFile(path);
+    Json::Value categories;
+    Json::Reader reader;
+    if (!reader.parse(text, categories, true))
+    {
+        VlmLogWithSrcLocation(__FILE__, __LINE__, "%s", "Not able to init preset list!!");
+        return {};
+    }
+    if (!categories.isArray())
+        return {};
+    for (const Json::Value& category : categories)
+    {
+        if (!category.isObject() || !category["amps"].isArray())
+            continue;
+        for (const Json::Value& amp : category["amps"])
+        {
+            if (!amp.isObject() || !amp["id"].isString())
+                continue;
+            const std::string id = amp["id"].asString();
+            if (fileExistsAtPath(folderOfMivoAmp(id)))
+                return id;
+        }
+    }
+    return {};
+}
+
+std::string MivoAmpHelper::idOfFirstCustomPresetOrDefaultPreset()
+{
+    for (const juce::File& folder : subfoldersOf(fileAt(folderOfMivoAmps())))
+    {
+        const std::string path = folder.getFullPathName().toStdString();
+        if (fileExistsAtPath(pathConcat(path, kCustomAmpTag)) || fileExistsAtPath(pathConcat(path, kDownloadedAmpTag)))
+            return idOfMivoAmpInPack(path);
+    }
+    return idOfFirstAmp();
+}

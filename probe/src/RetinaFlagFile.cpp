@@ -1,0 +1,57 @@
+#include "RetinaFlagFile.h"
+
+#include "MivoAmpHelper.h"
+#include "ProbeLog.h"
+#include "StyledJson.h"
+
+#include <juce_core/juce_core.h>
+#include <json/json.h>
+
+namespace
+{
+const char* const kCompanyName = "Velmora";
+const char* const kProductName = "MIVO_Amp2";
+const char* const kRetinaCheckFileName = ".vlmmivoamp2_check_retina";
+const char* const kMember = "IsRetinaDisplay";
+
+// The stored state as the application reads it. A top-level value that is not
+// an object, or a member that is text, an array or an object, counts as false.
+bool storedState(const Json::Value& document)
+{
+    if (!document.isObject())
+        return false;
+    const Json::Value& value = document[kMember];
+    if (value.isBool() || value.isNumeric())
+        return value.asBool();
+    return false;
+}
+} // namespace
+
+std::string retinaFlagFilePath()
+{
+    const std::string appData =
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getFullPathName().toStdString();
+    return MivoAmpHelper::pathConcat(MivoAmpHelper::pathConcat(MivoAmpHelper::pathConcat(appData, kCompanyName), kProductName),
+                                     kRetinaCheckFileName);
+}
+
+void updateCheckRetinaFile(bool isRetinaDisplay)
+{
+    const std::string path = retinaFlagFilePath();
+    VlmLogWithSrcLocation(__FILE__, __LINE__, "checkRetinaFlagFile: %s", path.c_str());
+
+    Json::Value document;
+    if (MivoAmpHelper::fileExistsAtPath(path))
+    {
+        const std::string text = MivoAmpHelper::dataWithContentsOfFile(path);
+        Json::Reader reader;
+        reader.parse(text, document, true);
+        if (storedState(document) == isRetinaDisplay)
+            return;
+        // A document we cannot add a member to is replaced by a fresh object.
+        if (!document.isObject())
+            document = Json::Value(Json::objectValue);
+    }
+    document[kMember] = isRetinaDisplay;
+    MivoAmpHelper::writeDataToFile(styledJson(document), path);
+}
