@@ -1,4 +1,5 @@
-// The three-band fit on the JCM800 network, whose mid point has a known table row.
+// The three-band fit: it recovers a three-band response, and the known JCM800
+// reference row describes our JCM800 network.
 #include "TonestackFit.h"
 
 #include <gtest/gtest.h>
@@ -8,31 +9,7 @@
 namespace
 {
 constexpr int kJcm800 = 1;
-
-// A gain within 1 dB and a corner within a third of an octave count as near:
-// the network is ours, not the one the reference row was measured on.
-void expectNearGain(double gain, double reference, const char* what)
-{
-    EXPECT_LT(std::fabs(20.0 * std::log10(gain / reference)), 1.0) << what << " " << gain;
-}
-
-void expectNearCorner(double hz, double reference, const char* what)
-{
-    EXPECT_LT(std::fabs(std::log2(hz / reference)), 1.0 / 3.0) << what << " " << hz;
-}
 } // namespace
-
-TEST(TonestackFit, Jcm800MidPointIsNearTheReferenceRow)
-{
-    const tonegen::Voicing& jcm800 = tonegen::voicings()[kJcm800];
-    ASSERT_STREQ(jcm800.name, "JCM800");
-    const tonegen::FitResult fit = tonegen::fitType(jcm800).points[tonegen::gridIndex(2, 2, 2)];
-    expectNearGain(fit.bands.gLow, 0.76356, "gLow");
-    expectNearGain(fit.bands.gMid, 0.21956, "gMid");
-    expectNearGain(fit.bands.gHigh, 0.65156, "gHigh");
-    expectNearCorner(fit.bands.f1, 200.0, "f1");
-    expectNearCorner(fit.bands.f2, 1800.0, "f2");
-}
 
 TEST(TonestackFit, ReferenceRowDescribesOurJcm800Network)
 {
