@@ -4,6 +4,11 @@
 #include "Lib/FxRegistry.h"
 
 #include "Fx/Diagnose/fxDummy.h"
+#include "mivoAmp/mivoEQ.h"
+#include "mivoAmp/mivoEQ5.h"
+#include "mivoAmp/mivoPeaveyEQ.h"
+#include "mivoAmp/mivoTonestackReorderParameter.h"
+#include "mivoAmp/mivoTransformer.h"
 
 namespace DSPLib
 {
@@ -22,6 +27,11 @@ void registerAllEffects()
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
+    reg<mivoEQ>("mivo.eq");
+    reg<mivoPeaveyEQ>("mivo.peaveyeq");
+    reg<mivoTonestackReorderParameter>("mivo.tonestack");
+    reg<mivoTransformer>("mivo.transformer");
+    reg<mivoEQ5>("mivo.eq5");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
