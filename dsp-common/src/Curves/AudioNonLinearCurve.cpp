@@ -1,0 +1,287 @@
+#include "Curves/AudioNonLinearCurve.h"
+
+#include "Core/VectorOps.h"
+#include "Curves/TubeCurves.h"
+
+void AudioNonLinearCurve::setRational(float pre, float post, float a0, float a1, float a2, float b0, float b1, float b2)
+{
+    preGain = pre;
+    postGain = post;
+    c[0] = a0;
+    c[1] = a1;
+    c[2] = a2;
+    d[0] = b0;
+    d[1] = b1;
+    d[2] = b2;
+}
+
+void AudioNonLinearCurve::setRational3(float pre, float post, float a0, float a1, float a2, float a3, float b0,
+                                       float b1, float b2, float b3)
+{
+    setRational(pre, post, a0, a1, a2, b0, b1, b2);
+    c[3] = a3;
+    d[3] = b3;
+}
+
+void AudioNonLinearCurve::setRationalBias(float pre, float post, float b, float low, float high, float a0, float a1,
+                                          float b0, float b1, float b2)
+{
+    preGain = pre;
+    postGain = post;
+    bias = b;
+    lo = low;
+    hi = high;
+    c[0] = a0;
+    c[1] = a1;
+    d[0] = b0;
+    d[1] = b1;
+    d[2] = b2;
+}
+
+void AudioNonLinearCurve::setPoly3Bias(float pre, float post, float b, float low, float high, float c0, float c1,
+                                       float c2, float c3)
+{
+    preGain = pre;
+    postGain = post;
+    bias = b;
+    lo = low;
+    hi = high;
+    c[0] = c0;
+    c[1] = c1;
+    c[2] = c2;
+    c[3] = c3;
+}
+
+void AudioNonLinearCurve::setPoly4Bias(float pre, float post, float b, float low, float high, float c0, float c1,
+                                       float c2, float c3, float c4)
+{
+    setPoly3Bias(pre, post, b, low, high, c0, c1, c2, c3);
+    c[4] = c4;
+    recentreAt(bias);
+}
+
+void AudioNonLinearCurve::poly4SetCurve(int i)
+{
+    if (i < 0 || i >= kPreampTubeCount)
+        return;
+    const PreampTubeCurve& t = s_preTubeDatabase[i];
+    c[0] = t.c0;
+    c[1] = t.c1;
+    c[2] = t.c2;
+    c[3] = t.c3;
+    c[4] = t.c4;
+    lo = t.lo;
+    hi = t.hi;
+    tube = t.name;
+    recentreAt(bias);
+}
+
+void AudioNonLinearCurve::rationalSetCurve(int i)
+{
+    if (i < 0 || i >= kPowerTubeCount)
+        return;
+    const PowerTubeCurve& t = s_powTubeDatabase[i];
+    c[0] = t.a0;
+    c[1] = t.a1;
+    d[0] = t.b0;
+    d[1] = t.b1;
+    d[2] = t.b2;
+    lo = t.lo;
+    hi = t.hi;
+    tube = t.name;
+}
+
+void AudioNonLinearCurve::poly4UpdateDC()
+{
+    recentreAt(bias);
+}
+
+void AudioNonLinearCurve::poly4UpdateDCtoTargetBias(float t)
+{
+    recentreAt(t);
+}
+
+void AudioNonLinearCurve::cubic8Set(const float (*s)[4], const float* b)
+{
+    segments = s;
+    breakpoints = b;
+}
+
+float AudioNonLinearCurve::quartic(float u) const
+{
+    return c[0] + c[1] * u + c[2] * u * u + c[3] * u * u * u + c[4] * u * u * u * u;
+}
+
+// Subtracting the curve's value at the point from c0 makes the curve pass
+// through 0 there, so a biased stage adds no DC at rest. Repeating it at the
+// same point changes nothing.
+void AudioNonLinearCurve::recentreAt(float point)
+{
+    const float p = quartic(point);
+    dcOffset = -p;
+    c[0] = c[0] - p;
+}
+
+float AudioNonLinearCurve::clipped(float x) const
+{
+    float u = preGain * x + bias;
+    if (u < lo)
+        u = lo;
+    if (u > hi)
+        u = hi;
+    return u;
+}
+
+void AudioNonLinearCurve::rationalProcess(const float* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = in[i];
+        const float u = preGain * (x < 0.0f ? -x : x);
+        const float s = x < signThreshold ? -1.0f : 1.0f;
+        out[i] = postGain * s * (c[0] + c[1] * u + c[2] * u * u) / (d[0] + d[1] * u + d[2] * u * u);
+    }
+}
+
+void AudioNonLinearCurve::rational3Process(const float* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = in[i];
+        const float u = preGain * (x < 0.0f ? -x : x);
+        const float s = x < signThreshold ? -1.0f : 1.0f;
+        const float num = c[0] + c[1] * u + c[2] * u * u + c[3] * u * u * u;
+        const float den = d[0] + d[1] * u + d[2] * u * u + d[3] * u * u * u;
+        out[i] = postGain * s * num / den;
+    }
+}
+
+void AudioNonLinearCurve::rationalBiasProcess(const float* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float u = clipped(in[i]);
+        out[i] = postGain * (c[0] + c[1] * u) / (unity + d[1] * u + d[2] * u * u);
+    }
+}
+
+void AudioNonLinearCurve::poly3BiasProcess(const float* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float u = clipped(in[i]);
+        out[i] = postGain * (c[0] + c[1] * u + c[2] * u * u + c[3] * u * u * u);
+    }
+}
+
+void AudioNonLinearCurve::poly4BiasProcess(const float* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = postGain * quartic(clipped(in[i]));
+}
+
+void AudioNonLinearCurve::cubic8Process(const float* in, float* out, int n)
+{
+    if (segments == nullptr || breakpoints == nullptr)
+    {
+        vops::clear(out, n);
+        return;
+    }
+    const float* b = breakpoints;
+    for (int i = 0; i < n; ++i)
+    {
+        float x = in[i];
+        x = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+        // Segment = how many breakpoints x exceeds: binary search over 3, then 1 or 5, then 0, 2, 4 or 6.
+        int k;
+        if (x > b[3])
+            k = x > b[5] ? (x > b[6] ? 7 : 6) : (x > b[4] ? 5 : 4);
+        else
+            k = x > b[1] ? (x > b[2] ? 3 : 2) : (x > b[0] ? 1 : 0);
+        const float* s = segments[k];
+        out[i] = s[0] * x * x * x + s[1] * x * x + s[2] * x + s[3];
+    }
+}
+
+float* AudioNonLinearCurve::biasedInput(const float* in, int n)
+{
+    float* u = scratch(0, n);
+    vops::scale(in, preGain, u, n);
+    vops::addScalar(u, bias, u, n);
+    vops::clip(u, lo, hi, u, n);
+    return u;
+}
+
+void AudioNonLinearCurve::vDSP_rationalProcess(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    float* u = scratch(0, n);
+    float* num = scratch(1, n);
+    float* u2 = scratch(2, n);
+    float* den = scratch(3, n);
+    float* sign = scratch(5, n);
+    for (int i = 0; i < n; ++i)
+        sign[i] = in[i] < signThreshold ? -1.0f : 1.0f;
+    vops::abs(in, u, n);
+    vops::scale(u, preGain, u, n);
+    vops::scaleAddScalar(u, c[1], c[0], num, n);
+    vops::square(u, u2, n);
+    vops::scaleAdd(u2, c[2], num, num, n);
+    vops::scaleAddScalar(u, d[1], d[0], den, n);
+    vops::scaleAdd(u2, d[2], den, den, n);
+    vops::div(num, den, out, n);
+    vops::mul(out, sign, out, n);
+    vops::scale(out, postGain, out, n);
+}
+
+void AudioNonLinearCurve::vDSP_rationalBiasProcess(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    const float* u = biasedInput(in, n);
+    float* num = scratch(1, n);
+    float* u2 = scratch(2, n);
+    float* den = scratch(3, n);
+    vops::scaleAddScalar(u, c[1], c[0], num, n);
+    vops::square(u, u2, n);
+    vops::scaleAddScalar(u, d[1], unity, den, n);
+    vops::scaleAdd(u2, d[2], den, den, n);
+    vops::div(num, den, out, n);
+    vops::scale(out, postGain, out, n);
+}
+
+void AudioNonLinearCurve::vDSP_poly3BiasProcess(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    const float* u = biasedInput(in, n);
+    float* acc = scratch(1, n);
+    float* u2 = scratch(2, n);
+    float* u3 = scratch(4, n);
+    vops::scaleAddScalar(u, c[1], c[0], acc, n);
+    vops::square(u, u2, n);
+    vops::scaleAdd(u2, c[2], acc, acc, n);
+    vops::mul(u2, u, u3, n);
+    vops::scaleAdd(u3, c[3], acc, acc, n);
+    vops::scale(acc, postGain, out, n);
+}
+
+void AudioNonLinearCurve::vDSP_poly4BiasProcess(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    const float* u = biasedInput(in, n);
+    float* acc = scratch(1, n);
+    float* u2 = scratch(2, n);
+    float* u4 = scratch(3, n);
+    float* u3 = scratch(4, n);
+    vops::scaleAddScalar(u, c[1], c[0], acc, n);
+    vops::square(u, u2, n);
+    vops::square(u2, u4, n);
+    vops::scaleAdd(u2, c[2], acc, acc, n);
+    vops::mul(u2, u, u3, n);
+    vops::scaleAdd(u3, c[3], acc, acc, n);
+    vops::scaleAdd(u4, c[4], acc, acc, n);
+    vops::scale(acc, postGain, out, n);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/LibCommon.h"
+
+// The anti-alias FIR low-pass of an oversampled stage, at the raised rate.
+// Its table is chosen by the base rate (LibCommon::sampleRate, by exact
+// comparison) and the factor; 32000 and 22050 Hz always run at 2x. Built with
+// factor 2 for the rate of the moment; an owner calls setUpSampleFactor again
+// after a rate change. Before any table is taken (built at a rate without
+// tables) it passes the signal unchanged.
+class FiltAliasing : public LibCommon
+{
+public:
+    FiltAliasing();
+
+    // At 44100, 48000, 88200 and 96000 Hz the factor becomes f and factors 2
+    // and 3 take their table (another factor leaves the table); at 32000 and
+    // 22050 Hz the factor is 2 with the rate's 2x table; at any other rate
+    // nothing changes. The history is then sized to taps - 1 (kept when the
+    // length is unchanged).
+    void setUpSampleFactor(int f);
+    // y[i] = sum_k h[k] x[i - k], the last taps - 1 inputs carried to the next
+    // call. in and out may be the same buffer; allocates only when n or the
+    // tap count changes.
+    void vDSP_firProcess(const float* in, float* out, int n);
+
+    int getFactor() const { return factor; }
+    int getTaps() const { return length; }
+    const float* getTable() const { return table; }
+
+private:
+    const float* table;
+    int length;
+    int factor = 2;
+    AutoBuffer work;
+    AutoBuffer history;
+};

@@ -1,0 +1,95 @@
+#include "Oversampling/Resample.h"
+
+#include <cmath>
+
+void Resample::setParameter(int index, float value)
+{
+    if (index == 1)
+    {
+        if (!(value > 0.0f) || !std::isfinite(value))
+            return;
+        ratio = value;
+        step = 1.0f / value;
+    }
+    else if (index == 0 && value < 0.1f)
+    {
+        mode = 0;
+    }
+}
+
+void Resample::reset()
+{
+    position = 0.0f;
+    previous = 0.0f;
+    next = 0.0f;
+}
+
+void Resample::process(const float* in, float* out, int nIn, int* nOut)
+{
+    int written = 0;
+    if (nIn <= 0)
+    {
+        *nOut = 0;
+        return;
+    }
+    float p = position;
+    // Between the previous block's last sample and in[0].
+    while (p < 0.0f)
+    {
+        next = in[0];
+        fraction = (p + 1.0f) - std::floor(p + 1.0f);
+        out[written++] = fraction * next + (1.0f - fraction) * previous;
+        p += step;
+    }
+    for (;;)
+    {
+        index0 = static_cast<int>(std::floor(p));
+        index1 = index0 + 1;
+        if (index1 >= nIn)
+            break;
+        fraction = p - std::floor(p);
+        previous = in[index0];
+        next = in[index1];
+        out[written++] = fraction * next + (1.0f - fraction) * previous;
+        p += step;
+    }
+    if (index0 < nIn)
+        previous = in[index0]; // the block's last sample, read again next time
+    position = p - static_cast<float>(nIn);
+    *nOut = written;
+}
+
+void Resample::process_fixed_outsize(const float* in, float* out, int nIn, int nOut)
+{
+    if (nOut <= 0)
+        return;
+    if (nIn <= 0)
+    {
+        for (int k = 0; k < nOut; ++k)
+            out[k] = previous;
+        return;
+    }
+    const float s = static_cast<float>(nIn) / static_cast<float>(nOut);
+    const double last = nIn - 1;
+    for (int k = 0; k < nOut; ++k)
+    {
+        // The 1.00001 offset keeps the last output inside the input (at nIn - 1.00001).
+        const double a = (k + 1) * static_cast<double>(s) - 1.00001;
+        if (a < last)
+        {
+            const double lower = std::floor(a);
+            fraction = static_cast<float>(a - lower);
+            const int i = static_cast<int>(lower);
+            if (a > 0.0)
+                previous = in[i];
+            // Before the block (i below 0) the kept sample stands in on the left.
+            out[k] = in[i + 1 < 0 ? 0 : i + 1] * fraction + previous * (1.0f - fraction);
+        }
+        else
+        {
+            const int i = static_cast<int>(std::floor(a));
+            out[k] = in[i < nIn ? i : nIn - 1];
+        }
+    }
+    previous = in[nIn - 1];
+}

@@ -1,0 +1,248 @@
+// The waveshaping curves: the tube tables, re-centring of the biased quartic,
+// clipping, the odd rational's symmetry, the piecewise cubic's segments, and
+// block forms that match the scalar forms.
+#include "Curves/AudioNonLinearCurve.h"
+#include "Curves/TubeCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+std::vector<float> sweep(float from, float to, int n)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = from + (to - from) * static_cast<float>(i) / static_cast<float>(n - 1);
+    return v;
+}
+
+float shape(AudioNonLinearCurve& c, void (AudioNonLinearCurve::*form)(const float*, float*, int), float x)
+{
+    float y;
+    (c.*form)(&x, &y, 1);
+    return y;
+}
+
+// The Plexi's first and second stages: 14.5 dB and 14 dB into the 12AX7 quartic.
+void setPlexiStage(AudioNonLinearCurve& c, float pre, float bias)
+{
+    const PreampTubeCurve& t = s_preTubeDatabase[0];
+    c.setPoly4Bias(pre, 1.0f, bias, t.lo, t.hi, t.c0, t.c1, t.c2, t.c3, t.c4);
+}
+} // namespace
+
+TEST(WaveshapingCurve, FreshQuarticOutputsSilence)
+{
+    AudioNonLinearCurve c;
+    const auto in = sweep(-3.0f, 3.0f, 101);
+    std::vector<float> a(in.size()), b(in.size());
+    c.poly4BiasProcess(in.data(), a.data(), 101);
+    c.vDSP_poly4BiasProcess(in.data(), b.data(), 101);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        EXPECT_EQ(a[i], 0.0f);
+        EXPECT_EQ(b[i], 0.0f);
+    }
+}
+
+TEST(WaveshapingCurve, TubeCurveAtZeroBiasMapsSilenceToExactlyZero)
+{
+    AudioNonLinearCurve c;
+    c.poly4SetCurve(0);
+    EXPECT_STREQ(c.tubeName(), "12AX7");
+    EXPECT_EQ(c.coefficient(0), 0.0f); // 0.47988397 - 0.47988397
+    EXPECT_EQ(c.getDcOffset(), -0.47988397f);
+    EXPECT_EQ(shape(c, &AudioNonLinearCurve::poly4BiasProcess, 0.0f), 0.0f);
+    EXPECT_EQ(shape(c, &AudioNonLinearCurve::vDSP_poly4BiasProcess, 0.0f), 0.0f);
+    EXPECT_EQ(c.clipLow(), -0.61768f);
+    EXPECT_EQ(c.clipHigh(), 0.83328f);
+}
+
+TEST(WaveshapingCurve, QuarticClipsAtTheTubeLimits)
+{
+    AudioNonLinearCurve c;
+    c.poly4SetCurve(0);
+    const float atLow = shape(c, &AudioNonLinearCurve::poly4BiasProcess, -0.61768f);
+    const float atHigh = shape(c, &AudioNonLinearCurve::poly4BiasProcess, 0.83328f);
+    for (float x : {-0.62f, -1.0f, -50.0f})
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::poly4BiasProcess, x), atLow) << x;
+    for (float x : {0.84f, 1.0f, 50.0f})
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::poly4BiasProcess, x), atHigh) << x;
+    // The limits sit where the quartic's slope is zero: no kink at the clip.
+    EXPECT_NEAR(shape(c, &AudioNonLinearCurve::poly4BiasProcess, -0.6176f), atLow, 1e-6f);
+    EXPECT_NEAR(shape(c, &AudioNonLinearCurve::poly4BiasProcess, 0.8332f), atHigh, 1e-6f);
+}
+
+TEST(WaveshapingCurve, BiasedStagesAreCentredAndSpanTheirRange)
+{
+    struct Case
+    {
+        float pre, bias, low, high;
+    };
+    // Output spans of the two stages of a classic plexi voicing.
+    const Case cases[] = {{5.30884457f, 0.123f, -1.245f, 0.716f}, {5.01187229f, 0.01369f, -1.456f, 0.505f}};
+    for (const Case& k : cases)
+    {
+        AudioNonLinearCurve c;
+        setPlexiStage(c, k.pre, k.bias);
+        // Re-centring in float leaves at most a rounding step at rest.
+        EXPECT_NEAR(shape(c, &AudioNonLinearCurve::poly4BiasProcess, 0.0f), 0.0f, 1e-7f);
+        const auto in = sweep(-1.0f, 1.0f, 20001);
+        std::vector<float> out(in.size());
+        c.poly4BiasProcess(in.data(), out.data(), static_cast<int>(in.size()));
+        EXPECT_NEAR(*std::min_element(out.begin(), out.end()), k.low, 2e-3f);
+        EXPECT_NEAR(*std::max_element(out.begin(), out.end()), k.high, 2e-3f);
+    }
+}
+
+TEST(WaveshapingCurve, RecentringIsIdempotentAndCanTargetAnotherBias)
+{
+    AudioNonLinearCurve c;
+    setPlexiStage(c, 1.0f, 0.2f);
+    const float c0 = c.coefficient(0);
+    c.poly4UpdateDC();
+    EXPECT_NEAR(c.coefficient(0), c0, 1e-7f);
+
+    c.poly4UpdateDCtoTargetBias(-0.3f);
+    EXPECT_EQ(c.getBias(), 0.2f);
+    c.setBias(-0.3f);
+    EXPECT_NEAR(shape(c, &AudioNonLinearCurve::poly4BiasProcess, 0.0f), 0.0f, 1e-7f);
+
+    // poly4SetCurve keeps the gains and the bias and re-centres at that bias.
+    c.setPreGain(2.0f);
+    c.poly4SetCurve(3);
+    EXPECT_STREQ(c.tubeName(), "12AY7");
+    EXPECT_EQ(c.getPreGain(), 2.0f);
+    EXPECT_NEAR(shape(c, &AudioNonLinearCurve::poly4BiasProcess, 0.0f), 0.0f, 1e-7f);
+}
+
+TEST(WaveshapingCurve, TubeIndexOutsideTheTableLeavesTheCurve)
+{
+    AudioNonLinearCurve c;
+    c.poly4SetCurve(1);
+    c.rationalSetCurve(4);
+    const float c1 = c.coefficient(1), lo = c.clipLow();
+    c.poly4SetCurve(5);
+    c.poly4SetCurve(-1);
+    c.rationalSetCurve(6);
+    c.rationalSetCurve(-3);
+    EXPECT_EQ(c.coefficient(1), c1);
+    EXPECT_EQ(c.clipLow(), lo);
+    EXPECT_STREQ(c.tubeName(), "6550");
+}
+
+TEST(WaveshapingCurve, OddRationalIsOddAndStartsAtA0OverB0)
+{
+    AudioNonLinearCurve c;
+    c.setRational(2.0f, 0.8f, 0.1f, 1.0f, 0.2f, 1.0f, 0.5f, 0.9f);
+    EXPECT_FLOAT_EQ(shape(c, &AudioNonLinearCurve::rationalProcess, 0.0f), 0.8f * 0.1f / 1.0f);
+    for (float x : {0.01f, 0.3f, 1.0f, 7.5f})
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::rationalProcess, -x), -shape(c, &AudioNonLinearCurve::rationalProcess, x));
+
+    c.setRational3(1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.5f);
+    for (float x : {0.2f, 1.3f})
+    {
+        const float u = x;
+        EXPECT_FLOAT_EQ(shape(c, &AudioNonLinearCurve::rational3Process, x), (u + 0.5f * u * u * u) / (1.0f + 0.5f * u * u * u));
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::rational3Process, -x), -shape(c, &AudioNonLinearCurve::rational3Process, x));
+    }
+}
+
+TEST(WaveshapingCurve, PowerTubeCurvesStayFiniteOverTheirClipRange)
+{
+    for (int i = 0; i < kPowerTubeCount; ++i)
+    {
+        AudioNonLinearCurve c;
+        c.setRationalBias(1.0f, 1.0f, 0.0f, -1.0f, 1.0f, 0, 0, 0, 0, 0);
+        c.rationalSetCurve(i);
+        const auto in = sweep(-100.0f, 100.0f, 4001);
+        std::vector<float> out(in.size());
+        c.vDSP_rationalBiasProcess(in.data(), out.data(), static_cast<int>(in.size()));
+        for (float y : out)
+            ASSERT_TRUE(std::isfinite(y)) << s_powTubeDatabase[i].name;
+        // The constant term of the denominator is 1 whatever b0 holds: silence gives a0.
+        EXPECT_FLOAT_EQ(shape(c, &AudioNonLinearCurve::rationalBiasProcess, 0.0f), s_powTubeDatabase[i].a0);
+    }
+}
+
+TEST(WaveshapingCurve, BlockFormsMatchTheScalarForms)
+{
+    using Form = void (AudioNonLinearCurve::*)(const float*, float*, int);
+    struct Pair
+    {
+        const char* name;
+        Form scalar, block;
+    };
+    const Pair pairs[] = {
+        {"rational", &AudioNonLinearCurve::rationalProcess, &AudioNonLinearCurve::vDSP_rationalProcess},
+        {"rationalBias", &AudioNonLinearCurve::rationalBiasProcess, &AudioNonLinearCurve::vDSP_rationalBiasProcess},
+        {"poly3Bias", &AudioNonLinearCurve::poly3BiasProcess, &AudioNonLinearCurve::vDSP_poly3BiasProcess},
+        {"poly4Bias", &AudioNonLinearCurve::poly4BiasProcess, &AudioNonLinearCurve::vDSP_poly4BiasProcess},
+    };
+    AudioNonLinearCurve c;
+    setPlexiStage(c, 3.0f, 0.1f); // quartic and cubic read c0..c4
+    c.setRational(1.5f, 0.9f, 0.1f, 1.0f, 0.3f, 1.0f, 0.4f, 0.7f);
+    c.rationalSetCurve(2);
+    const auto in = sweep(-2.0f, 2.0f, 513);
+    for (const Pair& p : pairs)
+    {
+        std::vector<float> scalar(in.size()), block(in.size());
+        (c.*p.scalar)(in.data(), scalar.data(), static_cast<int>(in.size()));
+        (c.*p.block)(in.data(), block.data(), static_cast<int>(in.size()));
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_NEAR(block[i], scalar[i], 1e-5f * (1.0f + std::fabs(scalar[i]))) << p.name << " at " << in[i];
+        auto inPlace = in; // in and out may be the same buffer
+        (c.*p.block)(inPlace.data(), inPlace.data(), static_cast<int>(in.size()));
+        EXPECT_EQ(inPlace, block) << p.name;
+    }
+}
+
+TEST(WaveshapingCurve, PiecewiseCubicPicksTheSegmentAndClipsAtOne)
+{
+    // Segment k outputs the constant k, so the output names the segment.
+    float segments[8][4];
+    for (int k = 0; k < 8; ++k)
+    {
+        segments[k][0] = segments[k][1] = segments[k][2] = 0.0f;
+        segments[k][3] = static_cast<float>(k);
+    }
+    const float breakpoints[7] = {-0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f};
+    AudioNonLinearCurve c;
+    std::vector<float> silence(4), in = {0.5f, -0.5f, 1.0f, 3.0f};
+    c.cubic8Process(in.data(), silence.data(), 4); // no tables yet
+    for (float v : silence)
+        EXPECT_EQ(v, 0.0f);
+
+    c.cubic8Set(segments, breakpoints);
+    struct Case
+    {
+        float x;
+        float segment;
+    };
+    const Case cases[] = {{-2.0f, 0}, {-0.8f, 0}, {-0.75f, 0}, {-0.7f, 1}, {-0.5f, 1}, {-0.3f, 2}, {-0.1f, 3},
+                          {0.0f, 3},  {0.1f, 4},  {0.3f, 5},   {0.6f, 6},  {0.75f, 6}, {0.8f, 7},  {1.0f, 7}, {9.0f, 7}};
+    for (const Case& k : cases)
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::cubic8Process, k.x), k.segment) << k.x;
+
+    // A real cubic: every input at or beyond +-1 gives the value at +-1.
+    float curve[8][4];
+    for (int k = 0; k < 8; ++k)
+    {
+        curve[k][0] = -0.2f;
+        curve[k][1] = 0.01f * k;
+        curve[k][2] = 1.0f;
+        curve[k][3] = 0.0f;
+    }
+    c.cubic8Set(curve, breakpoints);
+    const float top = shape(c, &AudioNonLinearCurve::cubic8Process, 1.0f);
+    const float bottom = shape(c, &AudioNonLinearCurve::cubic8Process, -1.0f);
+    for (float x : {1.0f, 1.5f, 100.0f})
+    {
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::cubic8Process, x), top);
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::cubic8Process, -x), bottom);
+    }
+}
