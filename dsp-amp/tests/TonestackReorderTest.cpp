@@ -134,3 +134,26 @@ TEST_F(TonestackReorder, EverythingElseReachesTheInnerBlock)
     EXPECT_GT(blocktest::tailPeak(out, 1024), 0.0f);
     EXPECT_LT(blocktest::tailPeak(out, 1024), 0.5f);
 }
+
+TEST_F(TonestackReorder, EveryCodeStaysFiniteAtEveryRate)
+{
+    // The robustness harness sends random values, which almost never hit a
+    // code exactly; here every code runs at every rate with its controls at
+    // both ends and beyond them.
+    const float rates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
+    const auto noise = blocktest::sine(3000, 997.0, 44100.0, 1.0f);
+    for (float rate : rates)
+        for (int k = 0; k <= 21; ++k)
+            for (float knob : {-0.5f, 0.0f, 1.0f, 1.5f})
+            {
+                mivoTonestackReorderParameter block;
+                changeRate(block, rate);
+                block.setParameter(0, code(k));
+                for (int i = 1; i < block.getNumParameters(); ++i)
+                    block.setParameter(i, knob);
+                blocktest::switchOn(block);
+                const auto out = blocktest::run(block, noise, 333);
+                for (float v : out)
+                    ASSERT_TRUE(std::isfinite(v)) << "code " << k << " at " << rate << " Hz, controls at " << knob;
+            }
+}

@@ -103,14 +103,18 @@ std::wstring ParametricEqFrame::getParameterText(int index)
 
 void ParametricEqFrame::process(float** inputs, float** outputs, int samples)
 {
-    processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples] {
+    // Sized here, outside the power cross-fade, so that a longer block
+    // allocates when it first comes, even while the closure does not run.
+    float* dryCopy = atLeast(dry, samples);
+    processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples, dryCopy] {
         float* in = inputs[0];
         float* out = outputs[0];
-        float* dryCopy = dry.resizeTo(samples);
         vops::copy(in, dryCopy, samples);
+        // The per-sample path keeps no work buffers, so switching a band on
+        // never allocates.
         for (int band = 0; band < variant.bands; ++band)
             if (bandOn(band))
-                filters[band].vDSP_process(in, in, samples);
+                filters[band].process(in, in, samples);
         const float m = mix;
         const double dryShare = 1.0 - static_cast<double>(m), gain = level;
         for (int i = 0; i < samples; ++i)

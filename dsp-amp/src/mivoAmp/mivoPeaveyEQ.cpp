@@ -61,7 +61,7 @@ void mivoPeaveyEQ::process(float** inputs, float** outputs, int samples)
     processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples] {
         float* in = inputs[0];
         for (FiltBiquad& band : filters)
-            band.vDSP_process(in, in, samples);
+            band.process(in, in, samples);
         vops::scale(in, level, outputs[0], samples);
     });
 }

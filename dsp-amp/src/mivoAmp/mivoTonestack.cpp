@@ -1,6 +1,7 @@
 #include "mivoAmp/mivoTonestack.h"
 
 #include "Core/StringFormat.h"
+#include "Core/VectorOps.h"
 #include "mivoAmp/TonestackBandLaws.h"
 
 namespace
@@ -109,6 +110,23 @@ void mivoTonestack::applyBandFrequency(int band, float hz)
     bands[band].setFixPK(hz, tonestacklaw::kBandQ);
 }
 
+void mivoTonestack::prepareModel(int samples)
+{
+    if (samples <= longestPrepared)
+        return;
+    longestPrepared = samples;
+    // The table model grows its band buffers when it first runs a longer
+    // block. When it will not run in this block (switched off, or the peaking
+    // bands in use), run it once on silence now, so that it never allocates
+    // later for a length already seen. Its state only decays meanwhile.
+    if (isBypassed() || currentMode != TonestackMode::TableModel)
+    {
+        float* silence = atLeast(warmUp, samples);
+        vops::clear(silence, samples);
+        tableModel.process(silence, silence, samples);
+    }
+}
+
 std::wstring mivoTonestack::getParameterText(int index)
 {
     if (index < 0 || index >= kNumParameters)
@@ -131,6 +149,7 @@ std::wstring mivoTonestack::getParameterText(int index)
 
 void mivoTonestack::process(float** inputs, float** outputs, int samples)
 {
+    prepareModel(samples);
     processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples] {
         const float* in = inputs[0];
         float* out = outputs[0];

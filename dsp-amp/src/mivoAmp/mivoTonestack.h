@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AutoBuffer.h"
 #include "Core/FxCommon.h"
 #include "Filters/FiltBiquad.h"
 #include "Tables/Tonestack.h"
@@ -61,6 +62,7 @@ private:
     void applyTypeCode();
     void applyKnobs();
     void applyBandFrequency(int band, float hz);
+    void prepareModel(int samples);
     bool typeIs(int code) const { return values[TypeCode] == tonestackCodeValue(code); }
 
     float values[kNumParameters] = {};
@@ -71,4 +73,6 @@ private:
     TonestackMode currentMode = TonestackMode::TableModel;
     bool extraPeakActive = false;
     Tonestack tableModel;
+    int longestPrepared = 0;
+    AutoBuffer warmUp;
 };

@@ -168,7 +168,11 @@ float mivoTransformer::sagGainFor(float e) const
 
 void mivoTransformer::process(float** inputs, float** outputs, int samples)
 {
-    processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples] {
+    // Sized here, outside the power cross-fade, so that a longer block
+    // allocates when it first comes, even while the closure does not run.
+    float* band = atLeast(bandBuffer, samples);
+    float* rest = atLeast(restBuffer, samples);
+    processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples, band, rest] {
         const float* in = inputs[0];
         float* out = outputs[0];
         for (int i = 0; i < samples; ++i)
@@ -189,8 +193,6 @@ void mivoTransformer::process(float** inputs, float** outputs, int samples)
         transformerPeak.process(out, out, samples);
         transformerShelf.process(out, out, samples);
 
-        float* band = bandBuffer.resizeTo(samples);
-        float* rest = restBuffer.resizeTo(samples);
         bandHighPass.process(out, band, samples);
         bandLowPass.process(band, band, samples);
         vops::sub(out, band, rest, samples);
