@@ -79,6 +79,10 @@ void FxCommon::powerOn(bool on)
 
 void FxCommon::setBpm(float tempo)
 {
+    // A tempo of 0 or less (or not a number) would give endless or negative
+    // note times in every tempo-synced effect: keep the last valid one.
+    if (!(tempo > 0.0f) || !std::isfinite(tempo))
+        return;
     bpmValue = tempo;
     onBpmChanged();
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ProcessorGraph/AudioProcessor.h"
+#include "ProcessorGraph/ObservableVector.h"
+
+namespace vlm::audioprocessor {
+
+// A node holding an ordered list of child nodes. The vector's lock is the
+// group's lock: processing (audio thread) and every edit (message thread) take
+// it, so a block waits for an edit and an edit waits for the block. A group
+// never owns its children.
+class AudioProcessorGroup : public AudioProcessor, public ObservableVector<AudioProcessor*>
+{
+public:
+    // Serial and parallel groups keep per-channel buffers for this many channels.
+    static constexpr int kMaxChannels = 8;
+
+    ~AudioProcessorGroup() override = default;
+
+    // False at once while inactive (the lock is not taken); otherwise runs
+    // GroupProcess under the group's lock.
+    bool Process(ProcessParam* param) override;
+
+    // Passes the parameters to every child, last to first; each child works out
+    // its own change bits.
+    void onSystemParamChanged(const SystemParam& param) override;
+
+    virtual bool GroupProcess(ProcessParam* param) = 0;
+
+    // A new child first receives the group's parameters (outside the lock) once
+    // the group has a channel count.
+    void Insert(int index, AudioProcessor* const& child) override;
+    void Replace(int index, AudioProcessor* const& child) override;
+
+protected:
+    // Copies src into dst, resizing dst to src's length first.
+    static void copyBuffer(AutoBuffer& dst, const AutoBuffer& src);
+    // The channel count a group works on: the param's, at most kMaxChannels.
+    static int groupChannels(const ProcessParam& param);
+    // The block length of a call: the count of the first input buffer.
+    static int blockLengthOf(const ProcessParam& param, int channels) { return channels > 0 ? param.inputs[0].count : 0; }
+
+private:
+    void passSystemParamTo(AudioProcessor* child);
+};
+
+} // namespace vlm::audioprocessor

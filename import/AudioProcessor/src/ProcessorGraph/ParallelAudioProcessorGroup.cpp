@@ -1,0 +1,39 @@
+#include "ProcessorGraph/ParallelAudioProcessorGroup.h"
+
+#include <algorithm>
+
+namespace vlm::audioprocessor {
+
+bool ParallelAudioProcessorGroup::GroupProcess(ProcessParam* param)
+{
+    const int channels = groupChannels(*param);
+    const int blockLength = blockLengthOf(*param, channels);
+
+    for (int c = channels - 1; c >= 0; --c)
+    {
+        accumulators[c].resizeTo(blockLength);
+        std::fill_n(accumulators[c].data, accumulators[c].count, 0.0f);
+    }
+
+    ProcessParam childParam = *param;
+    childParam.channels = channels;
+
+    bool produced = false;
+    for (int i = Size() - 1; i >= 0; --i)
+    {
+        AudioProcessor* child = items[static_cast<std::size_t>(i)];
+        if (child == nullptr || !child->Process(&childParam))
+            continue;
+        for (int c = 0; c < channels; ++c)
+            accumulators[c] += param->outputs[c]; // only when the lengths match
+        produced = true;
+    }
+
+    if (!produced)
+        return false;
+    for (int c = 0; c < channels; ++c)
+        copyBuffer(param->outputs[c], accumulators[c]);
+    return true;
+}
+
+} // namespace vlm::audioprocessor

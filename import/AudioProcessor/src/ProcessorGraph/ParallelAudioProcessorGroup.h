@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ProcessorGraph/AudioProcessorGroup.h"
+
+namespace vlm::audioprocessor {
+
+// Runs every child on the same input and output and sums the outputs of the
+// children that produced.
+class ParallelAudioProcessorGroup : public AudioProcessorGroup
+{
+public:
+    bool GroupProcess(ProcessParam* param) override;
+
+protected:
+    AutoBuffer accumulators[kMaxChannels];
+};
+
+} // namespace vlm::audioprocessor

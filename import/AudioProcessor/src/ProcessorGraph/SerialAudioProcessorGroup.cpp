@@ -1,0 +1,48 @@
+#include "ProcessorGraph/SerialAudioProcessorGroup.h"
+
+namespace vlm::audioprocessor {
+
+bool SerialAudioProcessorGroup::GroupProcess(ProcessParam* param)
+{
+    const int channels = groupChannels(*param);
+    const int blockLength = blockLengthOf(*param, channels);
+
+    // Same length as last block: no allocation.
+    for (int c = channels - 1; c >= 0; --c)
+    {
+        scratch[c].resizeTo(blockLength);
+        entryCopy[c].resizeTo(blockLength);
+    }
+    for (int c = 0; c < channels; ++c)
+        copyBuffer(entryCopy[c], param->inputs[c]);
+
+    AutoBuffer* const slots[2] = { param->outputs, scratch };
+    ProcessParam childParam;
+    childParam.channels = channels;
+    childParam.inputs = param->inputs;
+    childParam.outputs = slots[0];
+    childParam.groupInputs = entryCopy;
+
+    int k = 0;
+    bool produced = false;
+    for (AudioProcessor* child : items)
+    {
+        if (child == nullptr || !child->Process(&childParam))
+            continue;
+        childParam.inputs = slots[k];
+        k = 1 - k;
+        childParam.outputs = slots[k];
+        produced = true;
+    }
+
+    if (!produced)
+        return false;
+
+    // After an even number of producing children the result sits in scratch.
+    if (k == 0)
+        for (int c = 0; c < channels; ++c)
+            copyBuffer(param->outputs[c], scratch[c]);
+    return true;
+}
+
+} // namespace vlm::audioprocessor

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ProcessorGraph/AudioProcessorGroup.h"
+
+namespace vlm::audioprocessor {
+
+// Runs its children one after another. Each producing child's output becomes
+// the next child's input, alternating between the caller's outputs and the
+// group's scratch buffers, so no copy is made between children; a child that
+// produces nothing is skipped. Every child also sees a copy of the group's
+// input (groupInputs) as it entered the group.
+class SerialAudioProcessorGroup : public AudioProcessorGroup
+{
+public:
+    bool GroupProcess(ProcessParam* param) override;
+
+protected:
+    AutoBuffer scratch[kMaxChannels];
+    AutoBuffer entryCopy[kMaxChannels];
+};
+
+} // namespace vlm::audioprocessor
