@@ -26,12 +26,3 @@ struct AutoBuffer
 
     void reset();
 };
-
-// Work space of at least n floats: grows the buffer when n exceeds its count
-// and otherwise keeps it, so that a block length met before never allocates
-// again (the audio thread sees lengths alternate). Only the first n floats are
-// meant for use.
-inline float* atLeast(AutoBuffer& buffer, int n)
-{
-    return n <= buffer.count ? buffer.data : buffer.resizeTo(n);
-}

@@ -14,9 +14,9 @@ void ThreeBandSplit::process(const float* in, float* out, int n, float lowGain, 
 {
     if (n <= 0)
         return;
-    float* lo = atLeast(low, n);
-    float* md = atLeast(mid, n);
-    float* hi = atLeast(high, n);
+    float* lo = low.resizeTo(n);
+    float* md = mid.resizeTo(n);
+    float* hi = high.resizeTo(n);
     lowPassA.process(in, lo, n);
     lowPassB.process(in, md, n); // everything below B, for now
     vops::sub(in, md, hi, n);
