@@ -105,7 +105,7 @@ void ParametricEqFrame::process(float** inputs, float** outputs, int samples)
 {
     // Sized here, outside the power cross-fade, so that a longer block
     // allocates when it first comes, even while the closure does not run.
-    float* dryCopy = atLeast(dry, samples);
+    float* dryCopy = dry.growTo(samples);
     processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples, dryCopy] {
         float* in = inputs[0];
         float* out = outputs[0];

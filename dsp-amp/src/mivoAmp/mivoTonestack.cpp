@@ -121,7 +121,7 @@ void mivoTonestack::prepareModel(int samples)
     // later for a length already seen. Its state only decays meanwhile.
     if (isBypassed() || currentMode != TonestackMode::TableModel)
     {
-        float* silence = atLeast(warmUp, samples);
+        float* silence = warmUp.growTo(samples);
         vops::clear(silence, samples);
         tableModel.process(silence, silence, samples);
     }

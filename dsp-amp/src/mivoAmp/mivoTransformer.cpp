@@ -170,8 +170,8 @@ void mivoTransformer::process(float** inputs, float** outputs, int samples)
 {
     // Sized here, outside the power cross-fade, so that a longer block
     // allocates when it first comes, even while the closure does not run.
-    float* band = atLeast(bandBuffer, samples);
-    float* rest = atLeast(restBuffer, samples);
+    float* band = bandBuffer.growTo(samples);
+    float* rest = restBuffer.growTo(samples);
     processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples, band, rest] {
         const float* in = inputs[0];
         float* out = outputs[0];
