@@ -1,15 +1,13 @@
-// The tonestack, output-transformer and EQ blocks of the amplifier designer,
-// one channel, 512-sample blocks at 48 kHz, each in a configuration that
-// runs all of its stages (bands switched on, the sag working).
+// The preamp and power-amp blocks at 48 kHz, stereo, 512-sample blocks:
+// once at their defaults and once with every gain, drive and stage control
+// at its top, where the tube curves work hardest. "rtf" is the real-time factor.
 #include "BenchSupport.h"
-#include "mivoAmp/mivoEQ.h"
-#include "mivoAmp/mivoEQ5.h"
-#include "mivoAmp/mivoPeaveyEQ.h"
-#include "mivoAmp/mivoTonestack.h"
-#include "mivoAmp/mivoTransformer.h"
+#include "Lib/MultiChannelFx.h"
 
-#include <functional>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -17,98 +15,63 @@ namespace
 constexpr float kRate = 48000.0f;
 constexpr int kBlock = 512;
 
-template <typename Block>
-void runBlock(benchmark::State& state, const std::function<void(Block&)>& configure)
+using Settings = std::vector<std::pair<int, float>>;
+
+struct AmpBlockCase
+{
+    const char* id;
+    Settings fullGain;
+};
+
+const AmpBlockCase kCases[] = {
+    {"mivo.preamp", {{13, 1.0f}, {14, 1.0f}, {15, 1.0f}}},
+    {"mivo.bluespreamp", {{0, 1.0f}, {7, 1.0f}, {8, 1.0f}}},
+    {"mivo.basspreamp", {{6, 0.003f}, {8, 1.0f}, {9, 1.0f}}},
+    {"mivo.crunchpreamp", {{3, 1.0f}, {4, 1.0f}, {7, 1.0f}, {8, 1.0f}, {11, 1.0f}}},
+    {"mivo.glassypreamp", {{4, 1.0f}, {5, 0.0f}, {6, 0.0f}}},
+    {"mivo.metalpreamp", {{2, 1.0f}, {5, 1.0f}, {6, 1.0f}}},
+    {"mivo.poweramp", {{2, 1.0f}, {5, 1.0f}, {6, 1.0f}, {7, 1.0f}}},
+    {"mivo.bluespoweramp", {{4, 1.0f}, {5, 1.0f}, {12, 0.0f}}},
+    {"mivo.basspoweramp", {{2, 1.0f}, {3, 0.0f}}},
+    {"mivo.crunchpoweramp", {{2, 1.0f}, {3, 0.0f}}},
+    {"mivo.glassypoweramp", {{2, 1.0f}, {3, 0.0f}}},
+    {"mivo.metalpoweramp", {{3, 1.0f}, {4, 1.0f}}},
+};
+
+void runAmpBlock(benchmark::State& state, const std::string& id, const Settings& settings)
 {
     bench::RateScope rate(kRate);
-    auto block = std::make_unique<Block>();
-    block->setSampleRate(kRate);
-    block->fxOnSampleRateChanged();
-    configure(*block);
-    block->powerOn(true);
-    const auto source = bench::noiseBlock(kBlock);
-    std::vector<float> in(kBlock), out(kBlock);
-    float* ins[1] = {in.data()};
-    float* outs[1] = {out.data()};
-    IFxCommon::ProcessParam param{1, kBlock, ins, outs, ins};
-    for (int i = 0; i < 4; ++i) // let the power fade finish
-    {
-        in = source;
-        block->process(param);
-    }
+    auto fx = std::make_unique<DSPLib::MultiChannelFx>(id);
+    fx->setChannels(2);
+    fx->setSampleRate(kRate);
+    for (const auto& [index, value] : settings)
+        fx->setParameter(index, value);
+    fx->powerOn(true);
+    const auto noiseL = bench::noiseBlock(kBlock, 1), noiseR = bench::noiseBlock(kBlock, 2);
+    std::vector<float> left(noiseL), right(noiseR), outL(kBlock), outR(kBlock);
+    float* ins[2] = {left.data(), right.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    IFxCommon::ProcessParam param{2, kBlock, ins, outs, ins};
+    for (int i = 0; i < 8; ++i) // past the power fade and the first gain glides
+        fx->process(param);
     for (auto _ : state)
     {
-        // The EQs filter their input in place: give them fresh noise each block.
-        std::copy(source.begin(), source.end(), in.begin());
-        block->process(param);
-        benchmark::DoNotOptimize(out.data());
+        // Some voicings filter their input in place: start every block from the same noise.
+        std::copy(noiseL.begin(), noiseL.end(), left.begin());
+        std::copy(noiseR.begin(), noiseR.end(), right.begin());
+        fx->process(param);
+        benchmark::DoNotOptimize(outL.data());
     }
     bench::reportRealTime(state, kBlock, kRate);
 }
 
-float code(int k)
-{
-    return static_cast<float>(k / 1000.0);
-}
-
-void BM_TonestackTableModel(benchmark::State& state)
-{
-    runBlock<mivoTonestack>(state, [](mivoTonestack& b) { b.setParameter(mivoTonestack::TypeCode, code(3)); });
-}
-BENCHMARK(BM_TonestackTableModel);
-
-void BM_TonestackPeakingBands(benchmark::State& state)
-{
-    runBlock<mivoTonestack>(state, [](mivoTonestack& b) {
-        b.setParameter(mivoTonestack::TypeCode, code(14));
-        b.setParameter(mivoTonestack::LowGain, 0.8f);
-    });
-}
-BENCHMARK(BM_TonestackPeakingBands);
-
-void BM_TransformerSolidState(benchmark::State& state)
-{
-    runBlock<mivoTransformer>(state, [](mivoTransformer& b) { b.setParameter(mivoTransformer::InputLevel, 1.0f); });
-}
-BENCHMARK(BM_TransformerSolidState);
-
-void BM_TransformerTubeRectifier(benchmark::State& state)
-{
-    runBlock<mivoTransformer>(state, [](mivoTransformer& b) {
-        b.setParameter(mivoTransformer::RectifierType, 0.0f);
-        b.setParameter(mivoTransformer::InputLevel, 1.0f);
-        b.setParameter(mivoTransformer::LimiterThreshold, 1.0f);
-    });
-}
-BENCHMARK(BM_TransformerTubeRectifier);
-
-template <typename Eq>
-void allBandsOn(Eq& eq, int bands)
-{
-    for (int band = 0; band < bands; ++band)
+const bool registered = [] {
+    for (const auto& c : kCases)
     {
-        eq.setParameter(ParametricEqFrame::bandParameter(band, ParametricEqFrame::Gain), 3.0f);
-        eq.setParameter(ParametricEqFrame::bandParameter(band, ParametricEqFrame::Frequency), 100.0f + 1000.0f * band);
-        eq.setParameter(ParametricEqFrame::bandParameter(band, ParametricEqFrame::Enable), 1.0f);
+        const std::string id = c.id;
+        benchmark::RegisterBenchmark(("AmpBlock/" + id + "/defaults").c_str(), runAmpBlock, id, Settings{});
+        benchmark::RegisterBenchmark(("AmpBlock/" + id + "/fullGain").c_str(), runAmpBlock, id, c.fullGain);
     }
-    eq.setParameter(ParametricEqFrame::Mix, 0.8f);
-}
-
-void BM_EqEightBands(benchmark::State& state)
-{
-    runBlock<mivoEQ>(state, [](mivoEQ& b) { allBandsOn(b, 8); });
-}
-BENCHMARK(BM_EqEightBands);
-
-void BM_EqFiveBands(benchmark::State& state)
-{
-    runBlock<mivoEQ5>(state, [](mivoEQ5& b) { allBandsOn(b, 5); });
-}
-BENCHMARK(BM_EqFiveBands);
-
-void BM_PeaveyEq(benchmark::State& state)
-{
-    runBlock<mivoPeaveyEQ>(state, [](mivoPeaveyEQ& b) { b.setParameter(5, 0.8f); });
-}
-BENCHMARK(BM_PeaveyEq);
+    return true;
+}();
 } // namespace

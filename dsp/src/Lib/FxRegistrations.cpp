@@ -7,6 +7,18 @@
 #include "mivoAmp/mivoEQ.h"
 #include "mivoAmp/mivoEQ5.h"
 #include "mivoAmp/mivoPeaveyEQ.h"
+#include "mivoAmp/mivoPoweramp.h"
+#include "mivoAmp/mivoPowerampBass.h"
+#include "mivoAmp/mivoPowerampBlues.h"
+#include "mivoAmp/mivoPowerampCrunch.h"
+#include "mivoAmp/mivoPowerampGlassy.h"
+#include "mivoAmp/mivoPowerampMetal.h"
+#include "mivoAmp/mivoPreamp.h"
+#include "mivoAmp/mivoPreampBass.h"
+#include "mivoAmp/mivoPreampBlues.h"
+#include "mivoAmp/mivoPreampCrunch.h"
+#include "mivoAmp/mivoPreampGlassy.h"
+#include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
 
@@ -27,11 +39,23 @@ void registerAllEffects()
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
+    reg<mivoPreamp>("mivo.preamp");
     reg<mivoEQ>("mivo.eq");
     reg<mivoPeaveyEQ>("mivo.peaveyeq");
+    reg<mivoPoweramp>("mivo.poweramp");
     reg<mivoTonestackReorderParameter>("mivo.tonestack");
     reg<mivoTransformer>("mivo.transformer");
+    reg<mivoPreampGlassy>("mivo.glassypreamp");
+    reg<mivoPowerampGlassy>("mivo.glassypoweramp");
+    reg<mivoPreampCrunch>("mivo.crunchpreamp");
+    reg<mivoPowerampCrunch>("mivo.crunchpoweramp");
+    reg<mivoPreampMetal>("mivo.metalpreamp");
+    reg<mivoPowerampMetal>("mivo.metalpoweramp");
+    reg<mivoPreampBass>("mivo.basspreamp");
+    reg<mivoPowerampBass>("mivo.basspoweramp");
     reg<mivoEQ5>("mivo.eq5");
+    reg<mivoPreampBlues>("mivo.bluespreamp");
+    reg<mivoPowerampBlues>("mivo.bluespoweramp");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
