@@ -26,6 +26,7 @@ void runBlock(benchmark::State& state, const std::function<void(Block&)>& config
     block->fxOnSampleRateChanged();
     configure(*block);
     block->powerOn(true);
+    IFxCommon& fx = *block;
     const auto source = bench::noiseBlock(kBlock);
     std::vector<float> in(kBlock), out(kBlock);
     float* ins[1] = {in.data()};
@@ -34,13 +35,13 @@ void runBlock(benchmark::State& state, const std::function<void(Block&)>& config
     for (int i = 0; i < 4; ++i) // let the power fade finish
     {
         in = source;
-        block->process(param);
+        fx.process(param);
     }
     for (auto _ : state)
     {
         // The EQs filter their input in place: give them fresh noise each block.
         std::copy(source.begin(), source.end(), in.begin());
-        block->process(param);
+        fx.process(param);
         benchmark::DoNotOptimize(out.data());
     }
     bench::reportRealTime(state, kBlock, kRate);

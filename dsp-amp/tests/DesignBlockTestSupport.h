@@ -1,40 +1,23 @@
 #pragma once
 
-#include "Core/FxCommon.h"
-#include "Core/LibCommon.h"
+#include "AmpBlockTestSupport.h"
+#include "Core/IFxCommon.h"
 #include "Filters/BiquadDesign.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <vector>
 
-// Shared set-up of the amplifier design-block tests.
+// Helpers of the tonestack, transformer and EQ block tests, on top of the
+// amplifier block fixture (AmpBlockTest: 44.1 kHz, restored afterwards).
 namespace blocktest
 {
-// Blocks are built for the process-wide rate of the moment: each test starts
-// at 44.1 kHz and leaves the rate as it found it.
-class RateTest : public ::testing::Test
+// Moves an existing block to another rate, as the engine does.
+inline void changeRate(IFxCommon& fx, float rate)
 {
-protected:
-    void SetUp() override
-    {
-        saved = LibCommon::sampleRate;
-        LibCommon::sampleRate = 44100.0f;
-    }
-    void TearDown() override { LibCommon::sampleRate = saved; }
-
-    // Moves an existing block to another rate, as the engine does.
-    static void changeRate(IFxCommon& fx, float rate)
-    {
-        fx.setSampleRate(rate);
-        fx.fxOnSampleRateChanged();
-    }
-
-private:
-    float saved = 44100.0f;
-};
+    fx.setSampleRate(rate);
+    fx.fxOnSampleRateChanged();
+}
 
 // Runs `in` through a one-channel effect in blocks of `block` samples.
 inline std::vector<float> run(IFxCommon& fx, std::vector<float> in, int block = 512)
@@ -57,14 +40,6 @@ inline void switchOn(IFxCommon& fx)
 {
     fx.powerOn(true);
     run(fx, std::vector<float>(2048, 0.0f));
-}
-
-inline std::vector<float> sine(int n, double hz, double rate, float amplitude = 0.5f)
-{
-    std::vector<float> v(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        v[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * i / rate));
-    return v;
 }
 
 // Peak of the last `tail` samples.

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-using blocktest::RateTest;
+using blocktest::changeRate;
 
 namespace
 {
@@ -32,14 +32,9 @@ int enable(int band)
     return F::bandParameter(band, F::Enable);
 }
 
-// Applies pending changes the way the audio thread would, with one short block.
-void settle(IFxCommon& fx)
-{
-    blocktest::run(fx, std::vector<float>(16, 0.0f));
-}
 } // namespace
 
-class EqBlocks : public RateTest
+class EqBlocks : public AmpBlockTest
 {
 };
 
@@ -68,7 +63,7 @@ TEST_F(EqBlocks, NewBlocksPassTheSignalUnchanged)
     mivoEQ eq;
     mivoEQ5 eq5;
     mivoPeaveyEQ peavey;
-    const auto in = blocktest::sine(4096, 440.0, 44100.0);
+    const auto in = sine(4096, 440.0f, 0.5f);
     struct Case
     {
         IFxCommon* fx;
@@ -94,7 +89,7 @@ TEST_F(EqBlocks, OnlyAnEnableOfExactlyOneSwitchesABandOn)
     eq.setParameter(gain(3), 12.0f);
     eq.setParameter(frequency(3), 1000.0f);
     blocktest::switchOn(eq);
-    const auto in = blocktest::sine(8192, 1000.0, 44100.0);
+    const auto in = sine(8192, 1000.0f, 0.5f);
     eq.setParameter(enable(3), 0.999f);
     EXPECT_NEAR(blocktest::tailPeak(blocktest::run(eq, in), 2048), 0.5f, 1.0e-5f);
     eq.setParameter(enable(3), 1.0f);
@@ -116,8 +111,8 @@ TEST_F(EqBlocks, FrequencyAndQLimits)
     eq.setParameter(q(4), nan);
     eq5.setParameter(q(0), 20.0f);
     eq5.setParameter(q(4), 0.0f);
-    settle(eq);
-    settle(eq5);
+    eq.applyPendingParameters();
+    eq5.applyPendingParameters();
     EXPECT_EQ(eq.designFrequency(2), 20000.0f);
     EXPECT_EQ(eq5.designFrequency(2), 30000.0f);
     EXPECT_EQ(eq.designFrequency(3), 20000.0f);
@@ -144,7 +139,7 @@ TEST_F(EqBlocks, BandTypes)
         eq.setParameter(frequency(band), 1000.0f);
         eq.setParameter(q(band), 4.0f);
     }
-    settle(eq);
+    eq.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(0), 20.0, 44100.0), 12.0, 0.1);
     EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(0), 15000.0, 44100.0), 0.0, 0.1);
     EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(7), 15000.0, 44100.0), 12.0, 0.1);
@@ -175,7 +170,7 @@ TEST_F(EqBlocks, MixAndLevel)
         eq.setParameter(F::Mix, c.mix);
         eq.setParameter(F::Level, c.level);
         blocktest::switchOn(eq);
-        const auto out = blocktest::run(eq, blocktest::sine(8192, 1000.0, 44100.0));
+        const auto out = blocktest::run(eq, sine(8192, 1000.0f, 0.5f));
         EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(out, 2048) / 0.5), c.expectedGainDb, 0.05)
             << c.mix << " " << c.level;
     }
@@ -185,12 +180,12 @@ TEST_F(EqBlocks, FiveBandLevelIsSixDbButReadsFifteen)
 {
     mivoEQ5 eq5;
     eq5.setParameter(F::Level, 1.0f);
-    settle(eq5);
+    eq5.applyPendingParameters();
     EXPECT_NEAR(20.0 * std::log10(eq5.levelGain()), 6.0, 1.0e-5);
     EXPECT_EQ(eq5.getParameterText(F::Level), L"15.0dB");
     mivoEQ eq;
     eq.setParameter(F::Level, 1.0f);
-    settle(eq);
+    eq.applyPendingParameters();
     EXPECT_NEAR(20.0 * std::log10(eq.levelGain()), 15.0, 1.0e-5);
 }
 
@@ -222,7 +217,7 @@ TEST_F(EqBlocks, PeaveyBandsAndLevel)
 {
     mivoPeaveyEQ peavey;
     peavey.setParameter(5, 1.0f);
-    settle(peavey);
+    peavey.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(5), 2000.0, 44100.0), 15.0, 1.0e-3);
     EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(5), 3200.0, 44100.0), 9.2, 0.5);
     for (int band = 0; band < mivoPeaveyEQ::kBands; ++band)
@@ -234,10 +229,10 @@ TEST_F(EqBlocks, PeaveyBandsAndLevel)
     }
     // Through the block: a 2 kHz tone comes out 15 dB up.
     blocktest::switchOn(peavey);
-    const auto out = blocktest::run(peavey, blocktest::sine(8192, 2000.0, 44100.0, 0.05f));
+    const auto out = blocktest::run(peavey, sine(8192, 2000.0f, 0.05f));
     EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(out, 2048) / 0.05), 15.0, 0.1);
     peavey.setParameter(mivoPeaveyEQ::kLevel, 0.0f);
-    settle(peavey);
+    peavey.applyPendingParameters();
     EXPECT_NEAR(20.0 * std::log10(peavey.levelGain()), -15.0, 1.0e-4);
 }
 
@@ -246,6 +241,6 @@ TEST_F(EqBlocks, RateChangeRedesignsEveryBand)
     mivoPeaveyEQ peavey;
     peavey.setParameter(0, 1.0f);
     changeRate(peavey, 96000.0f);
-    settle(peavey);
+    peavey.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(0), 100.0, 96000.0), 15.0, 1.0e-3);
 }

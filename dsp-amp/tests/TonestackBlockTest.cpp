@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-using blocktest::RateTest;
+using blocktest::changeRate;
 
 namespace
 {
@@ -34,8 +34,7 @@ std::array<float, 5> tableRow(const TonestackDatabase& db, int type, int b, int 
     return row;
 }
 
-// A block switched on, with a code and knobs, after one block so that every
-// change has reached the signal code.
+// A block switched on, with a code and knobs, its changes applied.
 struct Stack : mivoTonestack
 {
     Stack(float typeCode, float bass, float mid, float treble)
@@ -49,7 +48,7 @@ struct Stack : mivoTonestack
 };
 } // namespace
 
-class TonestackBlock : public RateTest
+class TonestackBlock : public AmpBlockTest
 {
 };
 
@@ -65,7 +64,7 @@ TEST_F(TonestackBlock, GridPointsGiveTheTableRowExactly)
                 block.setParameter(P::Bass, b * 0.25f);
                 block.setParameter(P::Mid, m * 0.25f);
                 block.setParameter(P::Treble, t * 0.25f);
-                blocktest::run(block, std::vector<float>(64, 0.0f));
+                block.applyPendingParameters();
                 ASSERT_EQ(coefficients(block), tableRow(s_TonestackDatabase_44, 1, b, m, t)) << b << m << t;
             }
     Stack top(code(4), 1.0f, 1.0f, 1.0f);
@@ -77,7 +76,6 @@ TEST_F(TonestackBlock, SameGainsAndCornersAt48kAsAt44k)
     Stack block(code(4), 0.3f, 0.6f, 0.85f);
     const auto at44 = coefficients(block);
     changeRate(block, 48000.0f);
-    blocktest::run(block, std::vector<float>(64, 0.0f));
     const auto at48 = coefficients(block);
     // Interpolated in float from tables whose gain columns are identical.
     for (int i = 0; i < 3; ++i)
@@ -142,10 +140,10 @@ TEST_F(TonestackBlock, ExtraPeakWaitsForTheNextKnobChange)
 {
     Stack block(code(1), 1.0f, 0.0f, 0.5f); // bass peak +12 dB at 150 Hz
     block.setParameter(P::TypeCode, code(3));
-    blocktest::run(block, std::vector<float>(64, 0.0f));
+    block.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(block.extraPeakCoeffs(), 150.0, 44100.0), 12.0, 1.0e-3);
     block.setParameter(P::Treble, 0.6f); // any knob redesigns it: now the mid peak, -12 dB at 700 Hz
-    blocktest::run(block, std::vector<float>(64, 0.0f));
+    block.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(block.extraPeakCoeffs(), 700.0, 44100.0), -12.0, 1.0e-3);
 }
 
@@ -171,7 +169,7 @@ TEST_F(TonestackBlock, PeakingBandFrequencies)
     {
         Stack block(code(c.code), 0.5f, 0.5f, 0.5f);
         block.setParameter(c.parameter, c.value);
-        blocktest::run(block, std::vector<float>(64, 0.0f));
+        block.applyPendingParameters();
         EXPECT_NEAR(block.bandFrequency(c.band), c.hz, 0.01f) << "code " << c.code << " parameter " << c.parameter;
     }
 }
@@ -204,7 +202,7 @@ TEST_F(TonestackBlock, PeakingBandsShapeTheSignal)
     block.setParameter(P::LowGain, 1.0f);
     block.setParameter(P::LowFrequency, 1.0f);
     blocktest::run(block, std::vector<float>(64 * 600, 0.0f), 64);
-    const auto out = blocktest::run(block, blocktest::sine(8192, 200.0, 44100.0), 64);
+    const auto out = blocktest::run(block, sine(8192, 200.0f, 0.5f), 64);
     EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(out, 2048) / 0.5), 12.0, 0.1);
 }
 
@@ -225,7 +223,6 @@ TEST_F(TonestackBlock, Texts)
     for (const Case& c : cases)
     {
         block.setParameter(c.parameter, c.value);
-        blocktest::run(block, std::vector<float>(16, 0.0f));
         EXPECT_EQ(block.getParameterText(c.parameter), std::wstring(c.text)) << c.parameter;
     }
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-using blocktest::RateTest;
+using blocktest::changeRate;
 
 namespace
 {
@@ -17,7 +17,7 @@ float code(int k)
 }
 } // namespace
 
-class TonestackReorder : public RateTest
+class TonestackReorder : public AmpBlockTest
 {
 };
 
@@ -130,7 +130,7 @@ TEST_F(TonestackReorder, EverythingElseReachesTheInnerBlock)
     block.setParameter(0, code(4));
     blocktest::switchOn(block);
     // The JCM800 model at its defaults turns a tone down, as a passive stack does.
-    const auto out = blocktest::run(block, blocktest::sine(4096, 1000.0, 44100.0));
+    const auto out = blocktest::run(block, sine(4096, 1000.0f, 0.5f));
     EXPECT_GT(blocktest::tailPeak(out, 1024), 0.0f);
     EXPECT_LT(blocktest::tailPeak(out, 1024), 0.5f);
 }
@@ -141,7 +141,7 @@ TEST_F(TonestackReorder, EveryCodeStaysFiniteAtEveryRate)
     // code exactly; here every code runs at every rate with its controls at
     // both ends and beyond them.
     const float rates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
-    const auto noise = blocktest::sine(3000, 997.0, 44100.0, 1.0f);
+    const auto noise = sine(3000, 997.0f, 1.0f);
     for (float rate : rates)
         for (int k = 0; k <= 21; ++k)
             for (float knob : {-0.5f, 0.0f, 1.0f, 1.5f})

@@ -8,26 +8,21 @@
 #include <cmath>
 #include <string>
 
-using blocktest::RateTest;
+using blocktest::changeRate;
 
 namespace
 {
 using P = mivoTransformer::Parameter;
 
-struct Transformer : mivoTransformer
-{
-    // Applies pending changes the way the audio thread would, with one short block.
-    void settle() { blocktest::run(*this, std::vector<float>(16, 0.0f)); }
-};
 } // namespace
 
-class TransformerBlock : public RateTest
+class TransformerBlock : public AmpBlockTest
 {
 };
 
 TEST_F(TransformerBlock, DefaultTexts)
 {
-    Transformer block;
+    mivoTransformer block;
     EXPECT_EQ(block.getNumParameters(), 11);
     const wchar_t* expected[] = {
         L"Rectifier Type: Solid State",
@@ -55,13 +50,27 @@ TEST_F(TransformerBlock, DefaultTexts)
     EXPECT_NEAR(block.attackSeconds(), (0.01 + 135.0 * transformerlaw::attackShare(0.3f)) / 1000.0, 1.0e-8);
 }
 
+TEST_F(TransformerBlock, TextsFollowTheValueJustSet)
+{
+    // The page reads the text right after setting a value, before the audio
+    // thread has applied it.
+    mivoTransformer block;
+    block.setParameter(P::InputLevel, 1.0f);
+    EXPECT_EQ(block.getParameterText(P::InputLevel), L"12.00dB");
+    block.setParameter(P::RectifierTube, 0.001f);
+    EXPECT_EQ(block.getParameterText(P::Threshold), L"-18.50dB");
+    block.setParameter(P::SagSpeed, 0.002f); // slowest: attack 10 + 200 A(0.3) ms
+    EXPECT_EQ(block.getParameterText(P::Attack), L"17.002ms");
+    EXPECT_EQ(block.getParameterText(P::SagSpeed), L"0.0");
+}
+
 TEST_F(TransformerBlock, RectifierTubeLowersTheThresholdAndTheLevel)
 {
-    Transformer gz34;
-    Transformer other;
+    mivoTransformer gz34;
+    mivoTransformer other;
     other.setParameter(P::RectifierTube, 0.001f);
-    gz34.settle();
-    other.settle();
+    gz34.applyPendingParameters();
+    other.applyPendingParameters();
     EXPECT_NEAR(other.thresholdDbValue() - gz34.thresholdDbValue(), -6.0f, 1.0e-4f);
     EXPECT_EQ(gz34.rectifierGainValue(), 1.0f);
     EXPECT_EQ(other.rectifierGainValue(), 0.707f);
@@ -70,7 +79,7 @@ TEST_F(TransformerBlock, RectifierTubeLowersTheThresholdAndTheLevel)
     // The output, below any sag, differs by 0.707 and the makeup of the two thresholds.
     blocktest::switchOn(gz34);
     blocktest::switchOn(other);
-    const auto quiet = blocktest::sine(8192, 440.0, 44100.0, 0.001f);
+    const auto quiet = sine(8192, 440.0f, 0.001f);
     const float a = blocktest::tailPeak(blocktest::run(gz34, quiet), 2048);
     const float b = blocktest::tailPeak(blocktest::run(other, quiet), 2048);
     const float makeupRatio = other.makeupTargetValue() / gz34.makeupTargetValue();
@@ -92,9 +101,9 @@ TEST_F(TransformerBlock, SagSpeedChoosesByRange)
     };
     for (const Case& c : cases)
     {
-        Transformer block;
+        mivoTransformer block;
         block.setParameter(P::SagSpeed, c.value);
-        block.settle();
+        block.applyPendingParameters();
         const double ratio = std::pow(10.0, 0.29624217 * c.exponent);
         EXPECT_NEAR(block.ratioValue(), ratio, 1.0e-4 * ratio) << c.value;
         EXPECT_NEAR(block.attackSeconds(), (c.attackMin + c.attackRange * transformerlaw::attackShare(0.3f)) / 1000.0,
@@ -116,7 +125,7 @@ TEST_F(TransformerBlock, MakeupFollowsThresholdAndRatio)
 
 TEST_F(TransformerBlock, RealtimeDataIsTheSagGain)
 {
-    Transformer block;
+    mivoTransformer block;
     float gain = -1.0f;
     double wide = 0.0;
     EXPECT_EQ(block.realtimeDataSize(0), 4);
@@ -130,24 +139,24 @@ TEST_F(TransformerBlock, RealtimeDataIsTheSagGain)
 
 TEST_F(TransformerBlock, BelowTheThresholdTheSolidStateSagGainIsOne)
 {
-    Transformer block;
+    mivoTransformer block;
     blocktest::switchOn(block);
-    blocktest::run(block, blocktest::sine(4096, 440.0, 44100.0, 0.01f)); // far below -12.5 dB
+    blocktest::run(block, sine(4096, 440.0f, 0.01f)); // far below -12.5 dB
     EXPECT_EQ(block.sagGainValue(), 1.0f);
     // A loud signal pushes the envelope past the threshold and the gain down.
-    blocktest::run(block, blocktest::sine(44100, 440.0, 44100.0, 0.9f));
+    blocktest::run(block, sine(44100, 440.0f, 0.9f));
     EXPECT_LT(block.sagGainValue(), 0.9f);
 }
 
 TEST_F(TransformerBlock, TubeRectifierUsesASoftKnee)
 {
-    Transformer hard, soft;
+    mivoTransformer hard, soft;
     soft.setParameter(P::RectifierType, 0.0f);
     EXPECT_EQ(soft.getParameterText(P::RectifierType), L"Rectifier Type: Tube");
     blocktest::switchOn(hard);
     blocktest::switchOn(soft);
     // Just below the threshold the soft knee already compresses.
-    const auto nearThreshold = blocktest::sine(44100, 440.0, 44100.0, 0.25f);
+    const auto nearThreshold = sine(44100, 440.0f, 0.25f);
     blocktest::run(hard, nearThreshold);
     blocktest::run(soft, nearThreshold);
     EXPECT_EQ(hard.sagGainValue(), 1.0f);
@@ -168,7 +177,7 @@ TEST_F(TransformerBlock, TransformerTypes)
     };
     for (const Case& c : cases)
     {
-        Transformer block;
+        mivoTransformer block;
         block.setParameter(P::TransformerType, c.value);
         EXPECT_EQ(block.getParameterText(P::TransformerType), std::wstring(c.text));
     }
@@ -176,11 +185,11 @@ TEST_F(TransformerBlock, TransformerTypes)
 
 TEST_F(TransformerBlock, ValuesOutsideTheRangeKeepTheLawsInShape)
 {
-    Transformer block;
+    mivoTransformer block;
     block.setParameter(P::Attack, -0.5f);
     block.setParameter(P::Release, 1.5f);
     block.setParameter(P::Threshold, -1.0f);
-    block.settle();
+    block.applyPendingParameters();
     EXPECT_GT(block.attackSeconds(), 0.0f);
     EXPECT_GT(block.releaseSeconds(), 0.0f);
     EXPECT_LT(block.thresholdDbValue(), 0.0f);
@@ -199,7 +208,7 @@ TEST(TransformerLimiter, ActsOnlyAboveItsThreshold)
         limiter.setRelease(0.414f);
         limiter.setRatio(0.67f);
         limiter.setThreshold(thresholdKnob);
-        auto x = blocktest::sine(44100, 3000.0, 44100.0, amplitude);
+        auto x = sine(44100, 3000.0f, amplitude);
         limiter.process(x.data(), x.data(), static_cast<int>(x.size()));
         return blocktest::tailPeak(x, 4096) / amplitude;
     };

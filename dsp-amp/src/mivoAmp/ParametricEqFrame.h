@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxCommon.h"
 #include "Filters/FiltBiquad.h"
+#include "mivoAmp/AmpBlockFrame.h"
 
 // The parametric equaliser of the amplifier blocks ("mivo.eq", "mivo.eq5"):
 // a low shelf, peaks and a high shelf, each switched on by its own enable,
@@ -14,12 +14,12 @@
 struct ParametricEqVariant
 {
     int bands;
-    float levelRangeDb;    // the level knob spans -range/2 .. +range/2 dB
-    float highestHz;       // band frequencies above are used as this (0: no limit)
-    float highestShelfQ;   // shelf q above is used as this (0: no limit)
+    float levelRangeDb;  // the level knob spans -range/2 .. +range/2 dB
+    float highestHz;     // band frequencies above are used as this (0: no limit)
+    float highestShelfQ; // shelf q above is used as this (0: no limit)
 };
 
-class ParametricEqFrame : public FxCommon
+class ParametricEqFrame : public AmpBlockFrame
 {
 public:
     static constexpr int kMaxBands = 8;
@@ -41,15 +41,11 @@ public:
     explicit ParametricEqFrame(const ParametricEqVariant& variant);
 
     void onSampleRateChanged() override;
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    std::wstring getParameterText(int index) override;
-    void reset() override {}
-    using FxCommon::process;
-    void process(float** inputs, float** outputs, int samples) override;
-    int getNumParameters() override { return parameterCount; }
 
-    static constexpr int bandParameter(int band, BandParameter p) { return kFirstBandParameter + band * kParametersPerBand + p; }
+    static constexpr int bandParameter(int band, BandParameter p)
+    {
+        return kFirstBandParameter + band * kParametersPerBand + p;
+    }
 
     // The design a band runs with, for tests: frequency and Q after the limits.
     float designFrequency(int band) const;
@@ -57,16 +53,18 @@ public:
     float levelGain() const { return level; }
     BiquadCoeffs bandCoeffs(int band) const { return filters[band].coeffs(); }
 
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
 private:
-    void apply(int index);
     void designBand(int band);
     bool isShelf(int band) const { return band == 0 || band == variant.bands - 1; }
-    bool bandOn(int band) const { return values[bandParameter(band, Enable)] == 1.0f; }
 
     const ParametricEqVariant& variant;
-    int parameterCount;
-    float values[kFirstBandParameter + kMaxBands * kParametersPerBand] = {};
     FiltBiquad filters[kMaxBands];
+    bool bandOn[kMaxBands] = {};
     AutoBuffer dry;
     float mix = 1.0f;
     float level = 1.0f;

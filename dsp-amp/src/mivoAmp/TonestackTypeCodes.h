@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mivoAmp/AmpChoices.h"
+
 // What each type code of the tonestack block runs: a tonestack table model
 // (with, for two codes, an extra peak on one knob) or the peaking bands.
 // Codes travel as k x 0.001 and are matched exactly.
@@ -53,17 +55,9 @@ inline constexpr int kTonestackTypeCodeCount = sizeof(kTonestackTypeCodes) / siz
 // A value that matches no code runs the Bassman59 table model.
 inline constexpr TonestackTypeCode kUnmatchedTonestackCode = {TonestackMode::TableModel, 0, TonestackExtraPeak::None};
 
-// The code k exactly: the float the page sends for k x 0.001.
-inline float tonestackCodeValue(int k)
-{
-    return static_cast<float>(k / 1000.0);
-}
-
 // The entry v selects: exact comparison with every code.
 inline const TonestackTypeCode& tonestackTypeCode(float v)
 {
-    for (int k = 0; k < kTonestackTypeCodeCount; ++k)
-        if (v == tonestackCodeValue(k))
-            return kTonestackTypeCodes[k];
-    return kUnmatchedTonestackCode;
+    const int k = ampchoice::exactCode(v, kTonestackTypeCodeCount);
+    return k < 0 ? kUnmatchedTonestackCode : kTonestackTypeCodes[k];
 }

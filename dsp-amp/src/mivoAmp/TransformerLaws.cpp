@@ -1,6 +1,7 @@
 #include "mivoAmp/TransformerLaws.h"
 
 #include "Tables/Taper.h"
+#include "mivoAmp/AmpChoices.h"
 
 #include <cmath>
 
@@ -24,10 +25,9 @@ const SagSpeed& sagSpeed(float v)
 
 const TransformerType& transformerType(float v)
 {
-    for (int k = 0; k < 3; ++k)
-        if (v == static_cast<float>(k / 1000.0))
-            return kTransformerTypes[k];
-    return kTransformerTypes[3];
+    constexpr int kCodedTypes = 3; // "Pure" answers every other value
+    const int k = ampchoice::exactCode(v, kCodedTypes);
+    return kTransformerTypes[k < 0 ? kCodedTypes : k];
 }
 
 float levelGain(float v)

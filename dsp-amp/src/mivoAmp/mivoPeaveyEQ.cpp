@@ -8,7 +8,11 @@
 namespace
 {
 constexpr float kBandQ = 0.7f;
-constexpr float kDefault = 0.5f; // 0 dB
+
+// Every knob at 0.5: 0 dB.
+constexpr AmpParameter kFlat = {0.5f, AmpText::Custom};
+constexpr AmpParameter kParameters[mivoPeaveyEQ::kNumParameters] = {kFlat, kFlat, kFlat, kFlat, kFlat,
+                                                                    kFlat, kFlat, kFlat, kFlat};
 
 float knobDb(float v)
 {
@@ -16,52 +20,32 @@ float knobDb(float v)
 }
 } // namespace
 
-mivoPeaveyEQ::mivoPeaveyEQ()
+mivoPeaveyEQ::mivoPeaveyEQ() : AmpBlockFrame(kParameters, kNumParameters)
 {
-    for (int i = 0; i < kNumParameters; ++i)
-        setParameter(i, kDefault);
+    applyInitialValues();
 }
 
 void mivoPeaveyEQ::onSampleRateChanged()
 {
-    for (int i = 0; i < kNumParameters; ++i)
-        apply(i);
+    reapplyAll();
 }
 
-void mivoPeaveyEQ::setParameter(int index, float value)
-{
-    if (index < 0 || index >= kNumParameters)
-        return;
-    values[index] = value;
-    apply(index);
-}
-
-float mivoPeaveyEQ::getParameter(int index)
-{
-    return (index >= 0 && index < kNumParameters) ? values[index] : 0.0f;
-}
-
-void mivoPeaveyEQ::apply(int index)
+void mivoPeaveyEQ::applyParameter(int index, float v)
 {
     if (index == kLevel)
-        level = static_cast<float>(std::pow(10.0, (30.0 * static_cast<double>(values[index]) - 15.0) / 20.0));
+        level = static_cast<float>(std::pow(10.0, (30.0 * static_cast<double>(v) - 15.0) / 20.0));
     else
-        filters[index].setPK(knobDb(values[index]), kCentresHz[index], kBandQ);
+        filters[index].setPK(knobDb(v), kCentresHz[index], kBandQ);
 }
 
-std::wstring mivoPeaveyEQ::getParameterText(int index)
+std::wstring mivoPeaveyEQ::customText(int, float v)
 {
-    if (index < 0 || index >= kNumParameters)
-        return FxCommon::getParameterText(index);
-    return wstringWithFormat(L"%1.1fdB", static_cast<double>(knobDb(values[index])));
+    return wstringWithFormat(L"%1.1fdB", static_cast<double>(knobDb(v)));
 }
 
-void mivoPeaveyEQ::process(float** inputs, float** outputs, int samples)
+void mivoPeaveyEQ::processChannel(float* in, float* out, int samples)
 {
-    processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples] {
-        float* in = inputs[0];
-        for (FiltBiquad& band : filters)
-            band.process(in, in, samples);
-        vops::scale(in, level, outputs[0], samples);
-    });
+    for (FiltBiquad& band : filters)
+        band.process(in, in, samples);
+    vops::scale(in, level, out, samples);
 }

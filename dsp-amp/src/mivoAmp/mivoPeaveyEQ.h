@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Core/FxCommon.h"
 #include "Filters/FiltBiquad.h"
+#include "mivoAmp/AmpBlockFrame.h"
 
 // "mivo.peaveyeq": an eight-band graphic equaliser with fixed centres and an
 // output level. Every knob spans -15 to +15 dB; 0.5 is flat.
-class mivoPeaveyEQ : public FxCommon
+class mivoPeaveyEQ : public AmpBlockFrame
 {
 public:
     static constexpr int kBands = 8;
@@ -17,21 +17,16 @@ public:
     mivoPeaveyEQ();
 
     void onSampleRateChanged() override;
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    std::wstring getParameterText(int index) override;
-    void reset() override {}
-    using FxCommon::process;
-    void process(float** inputs, float** outputs, int samples) override;
-    int getNumParameters() override { return kNumParameters; }
 
     BiquadCoeffs bandCoeffs(int band) const { return filters[band].coeffs(); }
     float levelGain() const { return level; }
 
-private:
-    void apply(int index);
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
 
-    float values[kNumParameters] = {};
+private:
     FiltBiquad filters[kBands];
     float level = 1.0f;
 };

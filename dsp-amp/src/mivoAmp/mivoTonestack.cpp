@@ -15,21 +15,30 @@ constexpr float kBassPeakHz = 150.0f;
 constexpr float kMidPeakHz = 700.0f;
 constexpr float kExtraPeakQ = 1.0f;
 
-// The gain parameter and the band of each peaking-band index.
+// Every parameter starts at 0.5; the stored type code 0.5 matches no code.
+constexpr AmpParameter kParameters[mivoTonestack::kNumParameters] = {
+    {0.5f, AmpText::Custom}, // type code
+    {0.5f, AmpText::Tenths}, {0.5f, AmpText::Tenths}, {0.5f, AmpText::Tenths}, // bass, mid, treble
+    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // low gain, frequency
+    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // mid 1
+    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // mid 2
+    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // high
+};
+
+// The band of a peaking-band parameter (gains and frequencies alternate from 4).
 int bandOfParameter(int index)
 {
     return (index - mivoTonestack::LowGain) / 2;
 }
 } // namespace
 
-mivoTonestack::mivoTonestack()
+mivoTonestack::mivoTonestack() : AmpBlockFrame(kParameters, kNumParameters)
 {
-    // Every parameter at 0 (code 0) for the rate set-up, then the defaults.
-    onSampleRateChanged();
-    for (int i = 0; i < kNumParameters; ++i)
-        setParameter(i, 0.5f);
-    // The stored code 0.5 matches no code: the engine's rate set-up right after
-    // creation turns the model to Bassman59.
+    // The rate set-up with every parameter at 0 (code 0), then the defaults.
+    reapplyAll();
+    applyInitialValues();
+    // The engine's rate set-up right after creation turns the model to
+    // Bassman59, the model of a code that matches nothing.
     currentMode = TonestackMode::TableModel;
     extraPeakActive = false;
     extraPeak.setPK(0.0f, kMidPeakHz, kExtraPeakQ);
@@ -38,30 +47,14 @@ mivoTonestack::mivoTonestack()
 
 void mivoTonestack::onSampleRateChanged()
 {
-    for (int i = 0; i < kNumParameters; ++i)
-        apply(i);
+    reapplyAll();
 }
 
-void mivoTonestack::setParameter(int index, float value)
+void mivoTonestack::applyParameter(int index, float v)
 {
-    if (index < 0 || index >= kNumParameters)
-        return;
-    values[index] = value;
-    apply(index);
-}
-
-float mivoTonestack::getParameter(int index)
-{
-    return (index >= 0 && index < kNumParameters) ? values[index] : 0.0f;
-}
-
-void mivoTonestack::apply(int index)
-{
-    using namespace tonestacklaw;
-    const float v = values[index];
     switch (index)
     {
-    case TypeCode: applyTypeCode(); break;
+    case TypeCode: applyTypeCode(v); break;
     case Bass:
     case Mid:
     case Treble: applyKnobs(); break;
@@ -69,39 +62,52 @@ void mivoTonestack::apply(int index)
     case Mid1Gain:
     case Mid2Gain:
     case HighGain: bandTargetGainDb[bandOfParameter(index)] = tonestacklaw::bandGainDb(v); break;
-    case LowFrequency: applyBandFrequency(0, lowBandHz(v)); break;
-    case Mid1Frequency: applyBandFrequency(1, midBand1Hz(v, typeIs(kWideMidCode))); break;
-    case Mid2Frequency: applyBandFrequency(2, midBand2Hz(v)); break;
-    case HighFrequency: applyBandFrequency(3, highBandHz(v)); break;
+    case LowFrequency:
+    case Mid1Frequency:
+    case Mid2Frequency:
+    case HighFrequency: applyBandFrequency(bandOfParameter(index), bandFrequencyFor(index, v)); break;
     default: break;
     }
 }
 
-void mivoTonestack::applyTypeCode()
+void mivoTonestack::applyTypeCode(float code)
 {
     currentMode = TonestackMode::TableModel;
     extraPeakActive = false;
-    const TonestackTypeCode& code = tonestackTypeCode(values[TypeCode]);
-    if (code.mode == TonestackMode::PeakingBands)
+    const TonestackTypeCode& entry = tonestackTypeCode(code);
+    if (entry.mode == TonestackMode::PeakingBands)
     {
         currentMode = TonestackMode::PeakingBands;
         for (int i = LowGain; i <= HighFrequency; ++i)
-            apply(i);
+            applyParameter(i, value(i));
         return;
     }
-    tableModel.setType(code.modelRow);
-    tableModel.setKnobs(values[Bass], values[Mid], values[Treble]);
+    tableModel.setType(entry.modelRow);
+    tableModel.setKnobs(value(Bass), value(Mid), value(Treble));
     // The extra peak keeps its last design until the next knob change.
-    extraPeakActive = code.extraPeak != TonestackExtraPeak::None;
+    extraPeakActive = entry.extraPeak != TonestackExtraPeak::None;
 }
 
 void mivoTonestack::applyKnobs()
 {
-    tableModel.setKnobs(values[Bass], values[Mid], values[Treble]);
-    if (typeIs(kMidPeakCode))
-        extraPeak.setPK(tonestacklaw::bandGainDb(values[Mid]), kMidPeakHz, kExtraPeakQ);
-    else if (typeIs(kBassPeakCode))
-        extraPeak.setPK(tonestacklaw::bandGainDb(values[Bass]), kBassPeakHz, kExtraPeakQ);
+    tableModel.setKnobs(value(Bass), value(Mid), value(Treble));
+    const int code = ampchoice::exactCode(value(TypeCode), kTonestackTypeCodeCount);
+    if (code == kMidPeakCode)
+        extraPeak.setPK(tonestacklaw::bandGainDb(value(Mid)), kMidPeakHz, kExtraPeakQ);
+    else if (code == kBassPeakCode)
+        extraPeak.setPK(tonestacklaw::bandGainDb(value(Bass)), kBassPeakHz, kExtraPeakQ);
+}
+
+float mivoTonestack::bandFrequencyFor(int index, float v) const
+{
+    using namespace tonestacklaw;
+    switch (index)
+    {
+    case LowFrequency: return lowBandHz(v);
+    case Mid1Frequency: return midBand1Hz(v, value(TypeCode) == ampchoice::codeValue(kWideMidCode));
+    case Mid2Frequency: return midBand2Hz(v);
+    default: return highBandHz(v);
+    }
 }
 
 void mivoTonestack::applyBandFrequency(int band, float hz)
@@ -110,28 +116,8 @@ void mivoTonestack::applyBandFrequency(int band, float hz)
     bands[band].setFixPK(hz, tonestacklaw::kBandQ);
 }
 
-void mivoTonestack::prepareModel(int samples)
+std::wstring mivoTonestack::customText(int index, float v)
 {
-    if (samples <= longestPrepared)
-        return;
-    longestPrepared = samples;
-    // The table model grows its band buffers when it first runs a longer
-    // block. When it will not run in this block (switched off, or the peaking
-    // bands in use), run it once on silence now, so that it never allocates
-    // later for a length already seen. Its state only decays meanwhile.
-    if (isBypassed() || currentMode != TonestackMode::TableModel)
-    {
-        float* silence = warmUp.growTo(samples);
-        vops::clear(silence, samples);
-        tableModel.process(silence, silence, samples);
-    }
-}
-
-std::wstring mivoTonestack::getParameterText(int index)
-{
-    if (index < 0 || index >= kNumParameters)
-        return FxCommon::getParameterText(index);
-    const float v = values[index];
     switch (index)
     {
     case TypeCode: return wstringWithFormat(L"%1.1f", static_cast<double>(v * 1000.0f));
@@ -139,32 +125,39 @@ std::wstring mivoTonestack::getParameterText(int index)
     case Mid1Gain:
     case Mid2Gain:
     case HighGain: return wstringWithFormat(L"%1.1fdB", static_cast<double>(tonestacklaw::bandGainDb(v)));
-    case LowFrequency:
-    case Mid1Frequency:
-    case Mid2Frequency:
-    case HighFrequency: return wstringWithFormat(L"%1.1fHz", static_cast<double>(bandHz[bandOfParameter(index)]));
-    default: return wstringWithFormat(L"%1.1f", static_cast<double>(v * 10.0f));
+    default: return wstringWithFormat(L"%1.1fHz", static_cast<double>(bandFrequencyFor(index, v)));
     }
 }
 
-void mivoTonestack::process(float** inputs, float** outputs, int samples)
+void mivoTonestack::growModelBuffers(int samples)
 {
-    prepareModel(samples);
-    processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples] {
-        const float* in = inputs[0];
-        float* out = outputs[0];
-        if (currentMode == TonestackMode::TableModel)
-        {
-            tableModel.process(in, out, samples);
-            if (extraPeakActive)
-                extraPeak.process(out, out, samples);
-            return;
-        }
-        // Each band's gain glides 1 % of the way to its target per block.
-        for (int b = 0; b < kBands; ++b)
-            bands[b].setFixPKGain(bandTargetGainDb[b]);
-        bands[0].process(in, out, samples);
-        for (int b = 1; b < kBands; ++b)
-            bands[b].process(out, out, samples);
-    });
+    // The table model grows its band buffers when it first runs a longer
+    // block. While the peaking bands run, it does not: run it on silence, so
+    // that switching back to it never allocates for a length already seen.
+    if (samples <= longestModelRun)
+        return;
+    longestModelRun = samples;
+    if (currentMode == TonestackMode::TableModel)
+        return;
+    float* quiet = silence.growTo(samples);
+    vops::clear(quiet, samples);
+    tableModel.process(quiet, quiet, samples);
+}
+
+void mivoTonestack::processChannel(float* in, float* out, int samples)
+{
+    growModelBuffers(samples);
+    if (currentMode == TonestackMode::TableModel)
+    {
+        tableModel.process(in, out, samples);
+        if (extraPeakActive)
+            extraPeak.process(out, out, samples);
+        return;
+    }
+    // Each band's gain glides 1 % of the way to its target per block.
+    for (int b = 0; b < kBands; ++b)
+        bands[b].setFixPKGain(bandTargetGainDb[b]);
+    bands[0].process(in, out, samples);
+    for (int b = 1; b < kBands; ++b)
+        bands[b].process(out, out, samples);
 }

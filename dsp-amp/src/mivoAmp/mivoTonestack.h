@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxCommon.h"
 #include "Filters/FiltBiquad.h"
 #include "Tables/Tonestack.h"
+#include "mivoAmp/AmpBlockFrame.h"
 #include "mivoAmp/TonestackTypeCodes.h"
 
 // The tone-control stage of a player-designed amplifier. Its type code
@@ -13,7 +13,7 @@
 //
 // Not registered itself: mivoTonestackReorderParameter wraps it and exposes
 // only the parameters each type uses.
-class mivoTonestack : public FxCommon
+class mivoTonestack : public AmpBlockFrame
 {
 public:
     static constexpr int kNumParameters = 12;
@@ -37,13 +37,6 @@ public:
     mivoTonestack();
 
     void onSampleRateChanged() override;
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    std::wstring getParameterText(int index) override;
-    void reset() override {}
-    using FxCommon::process;
-    void process(float** inputs, float** outputs, int samples) override;
-    int getNumParameters() override { return kNumParameters; }
 
     // What runs now, for tests and diagnostics.
     TonestackMode mode() const { return currentMode; }
@@ -55,17 +48,21 @@ public:
     float bandAppliedDb(int band) const { return bands[band].fixedPeakGainDb(); }
     BiquadCoeffs extraPeakCoeffs() const { return extraPeak.coeffs(); }
 
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
 private:
     static constexpr int kBands = 4;
 
-    void apply(int index);
-    void applyTypeCode();
+    void applyTypeCode(float code);
     void applyKnobs();
     void applyBandFrequency(int band, float hz);
-    void prepareModel(int samples);
-    bool typeIs(int code) const { return values[TypeCode] == tonestackCodeValue(code); }
+    // The frequency parameter `index` gives the band for value v.
+    float bandFrequencyFor(int index, float v) const;
+    void growModelBuffers(int samples);
 
-    float values[kNumParameters] = {};
     FiltBiquad bands[kBands]; // low, mid 1, mid 2, high
     FiltBiquad extraPeak;
     float bandTargetGainDb[kBands] = {};
@@ -73,6 +70,6 @@ private:
     TonestackMode currentMode = TonestackMode::TableModel;
     bool extraPeakActive = false;
     Tonestack tableModel;
-    int longestPrepared = 0;
-    AutoBuffer warmUp;
+    int longestModelRun = 0;
+    AutoBuffer silence;
 };

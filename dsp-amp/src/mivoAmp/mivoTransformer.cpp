@@ -28,8 +28,12 @@ constexpr float kBandLowHz = 1860.0f, kBandHighHz = 4640.0f, kBandQ = 0.7f;
 // 840 ms release, ratio 70.3.
 constexpr float kLimiterGain = 0.5f, kLimiterAttack = 0.093f, kLimiterRelease = 0.414f, kLimiterRatio = 0.67f;
 
-constexpr float kDefaults[mivoTransformer::kNumParameters] = {1.0f, 0.0f, 0.5f, 0.5f, 0.3f, 0.7f,
-                                                              0.5f, 0.5f, 0.0f, 0.0f, 0.0f};
+// Solid-state rectifier, GZ 34, 0 dB in and out, American transformer, fast sag.
+constexpr AmpParameter kParameters[mivoTransformer::kNumParameters] = {
+    {1.0f, AmpText::Custom}, {0.0f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
+    {0.3f, AmpText::Custom}, {0.7f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
+    {0.0f, AmpText::Custom}, {0.0f, AmpText::Tenths}, {0.0f, AmpText::Tenths},
+};
 
 float toDb(float gain)
 {
@@ -37,18 +41,17 @@ float toDb(float gain)
 }
 } // namespace
 
-mivoTransformer::mivoTransformer()
+mivoTransformer::mivoTransformer() : AmpBlockFrame(kParameters, kNumParameters)
 {
     makeupSmoother.setSmoothCoeff(kMakeupSmoothing);
-    for (int i = 0; i < kNumParameters; ++i)
-        setParameter(i, kDefaults[i]);
+    applyInitialValues();
     onSampleRateChanged();
 }
 
 void mivoTransformer::onSampleRateChanged()
 {
     for (int index : {OutputLevel, Threshold, TransformerType, Attack, Release})
-        apply(index);
+        applyParameter(index, value(index));
     bandLimiter.setSampleRate(sampleRate);
     bandLimiter.setGain(kLimiterGain);
     bandLimiter.setAttack(kLimiterAttack);
@@ -58,30 +61,17 @@ void mivoTransformer::onSampleRateChanged()
     bandLowPass.setLP(0.0f, kBandHighHz, kBandQ);
 }
 
-void mivoTransformer::setParameter(int index, float value)
-{
-    if (index < 0 || index >= kNumParameters)
-        return;
-    values[index] = value;
-    apply(index);
-}
-
-float mivoTransformer::getParameter(int index)
-{
-    return (index >= 0 && index < kNumParameters) ? values[index] : 0.0f;
-}
-
-void mivoTransformer::apply(int index)
+void mivoTransformer::applyParameter(int index, float raw)
 {
     using namespace transformerlaw;
     // The knob laws hold their shape only inside 0..1: outside it the attack
     // time turns negative and the threshold positive. Stored values stay as given.
-    const float v = clampUnit(values[index]);
+    const float v = clampUnit(raw);
     switch (index)
     {
-    case RectifierType: break; // read where it is used
+    case RectifierType: solidState = raw > 0.5f; break;
     case RectifierTube:
-        if (values[index] == 0.0f)
+        if (raw == 0.0f)
         {
             rectifierOffsetDb = kGz34OffsetDb;
             rectifierGain = 1.0f;
@@ -91,7 +81,7 @@ void mivoTransformer::apply(int index)
             rectifierOffsetDb = kOtherTubeOffsetDb;
             rectifierGain = kOtherTubeGain;
         }
-        apply(Threshold);
+        applyParameter(Threshold, value(Threshold));
         break;
     case InputLevel: inputLevel = levelGain(v); break;
     case Ratio:
@@ -117,25 +107,24 @@ void mivoTransformer::apply(int index)
     case OutputLevel: outputLevel = levelGain(v); break;
     case TransformerType:
     {
-        const transformerlaw::TransformerType& t = transformerType(values[index]);
+        const transformerlaw::TransformerType& t = transformerType(raw);
         transformerPeak.setPK(t.peakDb, t.peakHz, t.peakQ);
         transformerShelf.setHS(t.shelfDb, t.shelfHz, t.shelfQ);
         break;
     }
     case SagSpeed:
     {
-        const transformerlaw::SagSpeed& s = sagSpeed(values[index]);
+        const transformerlaw::SagSpeed& s = sagSpeed(raw);
         ratioExponent = s.ratioExponent;
         attackMinMs = s.attackMinMs;
         attackRangeMs = s.attackRangeMs;
         releaseMinMs = s.releaseMinMs;
         releaseRangeMs = s.releaseRangeMs;
-        apply(Ratio);
-        apply(Attack);
-        apply(Release);
+        for (int reapplied : {Ratio, Attack, Release})
+            applyParameter(reapplied, value(reapplied));
         break;
     }
-    case LimiterThreshold: bandLimiter.setThreshold(values[index]); break;
+    case LimiterThreshold: bandLimiter.setThreshold(raw); break;
     default: break;
     }
 }
@@ -152,7 +141,7 @@ float mivoTransformer::sagGainFor(float e) const
     const auto hardKnee = [&] {
         return threshold > e ? 1.0f : std::pow(e / std::pow(10.0f, currentThresholdDb / 20.0f), slope);
     };
-    if (solidState())
+    if (solidState)
         return hardKnee();
     // The floor reads -100 dB, below every knee (the highest starts at -3.75 dB).
     const float level = toDb(e);
@@ -166,39 +155,33 @@ float mivoTransformer::sagGainFor(float e) const
     return hardKnee();
 }
 
-void mivoTransformer::process(float** inputs, float** outputs, int samples)
+void mivoTransformer::processChannel(float* in, float* out, int samples)
 {
-    // Sized here, outside the power cross-fade, so that a longer block
-    // allocates when it first comes, even while the closure does not run.
+    for (int i = 0; i < samples; ++i)
+    {
+        currentOutputLevel += kLevelGlide * (outputLevel - currentOutputLevel);
+        currentInputLevel += kLevelGlide * (inputLevel - currentInputLevel);
+        currentThresholdDb += kLevelGlide * (thresholdDb - currentThresholdDb);
+        const float makeup = makeupSmoother.processSmooth(makeupTarget);
+        const float x = in[i] * currentInputLevel;
+        envelope -= releaseCoeff * envelope;
+        const float magnitude = std::fabs(x);
+        if (magnitude > envelope)
+            envelope += attackCoeff * (magnitude - envelope);
+        sagGain = sagGainFor(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
+        out[i] = x * rectifierGain * sagGain * currentOutputLevel * makeup;
+    }
+
+    transformerPeak.process(out, out, samples);
+    transformerShelf.process(out, out, samples);
+
     float* band = bandBuffer.growTo(samples);
     float* rest = restBuffer.growTo(samples);
-    processWithFade(inputs, outputs, samples, 1, [this, inputs, outputs, samples, band, rest] {
-        const float* in = inputs[0];
-        float* out = outputs[0];
-        for (int i = 0; i < samples; ++i)
-        {
-            currentOutputLevel += kLevelGlide * (outputLevel - currentOutputLevel);
-            currentInputLevel += kLevelGlide * (inputLevel - currentInputLevel);
-            currentThresholdDb += kLevelGlide * (thresholdDb - currentThresholdDb);
-            const float makeup = makeupSmoother.processSmooth(makeupTarget);
-            const float x = in[i] * currentInputLevel;
-            envelope -= releaseCoeff * envelope;
-            const float magnitude = std::fabs(x);
-            if (magnitude > envelope)
-                envelope += attackCoeff * (magnitude - envelope);
-            sagGain = sagGainFor(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
-            out[i] = x * rectifierGain * sagGain * currentOutputLevel * makeup;
-        }
-
-        transformerPeak.process(out, out, samples);
-        transformerShelf.process(out, out, samples);
-
-        bandHighPass.process(out, band, samples);
-        bandLowPass.process(band, band, samples);
-        vops::sub(out, band, rest, samples);
-        bandLimiter.process(band, band, samples);
-        vops::add(rest, band, out, samples);
-    });
+    bandHighPass.process(out, band, samples);
+    bandLowPass.process(band, band, samples);
+    vops::sub(out, band, rest, samples);
+    bandLimiter.process(band, band, samples);
+    vops::add(rest, band, out, samples);
 }
 
 bool mivoTransformer::getRealtimeData(int dataId, void* buffer, int bufferSize)
@@ -215,22 +198,30 @@ int mivoTransformer::realtimeDataSize(int dataId)
     return dataId == kSagGainDataId ? static_cast<int>(sizeof(float)) : 0;
 }
 
-std::wstring mivoTransformer::getParameterText(int index)
+std::wstring mivoTransformer::customText(int index, float v)
 {
-    if (index < 0 || index >= kNumParameters)
-        return FxCommon::getParameterText(index);
-    const float v = values[index];
+    using namespace transformerlaw;
+    // Texts follow the value just set, before the audio thread applies it.
+    const float x = clampUnit(v);
+    const transformerlaw::SagSpeed& speed = sagSpeed(value(SagSpeed));
     switch (index)
     {
     case RectifierType: return v > 0.5f ? L"Rectifier Type: Solid State" : L"Rectifier Type: Tube";
     case RectifierTube: return v == 0.0f ? L"Rectifier Tube: GZ 34" : L"Rectifier Tube: 5Y3GT";
-    case InputLevel: return wstringWithFormat(L"%1.2fdB", static_cast<double>(toDb(inputLevel)));
-    case Ratio: return wstringWithFormat(L"%1.3f", static_cast<double>(ratio));
-    case Attack: return wstringWithFormat(L"%1.3fms", static_cast<double>(attackTime * 1000.0f));
-    case Release: return wstringWithFormat(L"%1.3fms", static_cast<double>(releaseTime * 1000.0f));
-    case Threshold: return wstringWithFormat(L"%1.2fdB", static_cast<double>(thresholdDb));
-    case OutputLevel: return wstringWithFormat(L"%1.2fdB", static_cast<double>(toDb(outputLevel)));
-    case TransformerType: return transformerlaw::transformerType(v).text;
-    default: return wstringWithFormat(L"%1.1f", static_cast<double>(v * 10.0f));
+    case InputLevel:
+    case OutputLevel: return wstringWithFormat(L"%1.2fdB", static_cast<double>(toDb(levelGain(x))));
+    case Ratio: return wstringWithFormat(L"%1.3f", static_cast<double>(transformerlaw::ratio(x, speed.ratioExponent)));
+    case Attack:
+        return wstringWithFormat(L"%1.3fms", static_cast<double>(speed.attackMinMs + speed.attackRangeMs * attackShare(x)));
+    case Release:
+        return wstringWithFormat(L"%1.3fms",
+                                 static_cast<double>(speed.releaseMinMs + speed.releaseRangeMs * releaseShare(x)));
+    case Threshold:
+    {
+        const float offset = value(RectifierTube) == 0.0f ? kGz34OffsetDb : kOtherTubeOffsetDb;
+        return wstringWithFormat(L"%1.2fdB", static_cast<double>(transformerlaw::thresholdDb(offset, x)));
+    }
+    case TransformerType: return transformerType(v).text;
+    default: return ampTenthsText(v);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxCommon.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "mivoAmp/AmpBlockFrame.h"
 #include "mivoAmp/Limiter.h"
 
 // The output transformer and power supply of a player-designed amplifier:
@@ -11,7 +11,7 @@
 // rectifier, hard knee for a solid-state one), a transformer voicing of one
 // peak and one high shelf, and a limiter on the 1860-4640 Hz band only.
 // Realtime data id 0 is the sag gain of the last sample (one float).
-class mivoTransformer : public FxCommon
+class mivoTransformer : public AmpBlockFrame
 {
 public:
     static constexpr int kNumParameters = 11;
@@ -35,14 +35,8 @@ public:
     mivoTransformer();
 
     void onSampleRateChanged() override;
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    std::wstring getParameterText(int index) override;
-    using FxCommon::process;
-    void process(float** inputs, float** outputs, int samples) override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     int realtimeDataSize(int dataId) override;
-    int getNumParameters() override { return kNumParameters; }
 
     // Settings in their units, for tests and diagnostics.
     float thresholdDbValue() const { return thresholdDb; }
@@ -54,13 +48,16 @@ public:
     float sagGainValue() const { return sagGain; }
     const Limiter& limiter() const { return bandLimiter; }
 
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
 private:
-    void apply(int index);
     void applyMakeup();
     float sagGainFor(float envelopeFloor) const;
-    bool solidState() const { return values[RectifierType] > 0.5f; }
 
-    float values[kNumParameters] = {};
+    bool solidState = true;
     FiltOnePole makeupSmoother;
     FiltBiquad transformerPeak, transformerShelf;
     Limiter bandLimiter;

@@ -1,48 +1,18 @@
 #pragma once
 
+#include "DenseSolve.h"
+
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <vector>
 
-// A small Levenberg-Marquardt least-squares solver with a forward-difference
-// Jacobian, for the few-parameter fits of the generator. Deterministic: the
-// same start gives the same result on every machine with IEEE doubles.
+// A small Levenberg-Marquardt least-squares solver for the few-parameter fits
+// of the generator. Deterministic: the same start gives the same result on
+// every machine with IEEE doubles.
 namespace tonegen
 {
-template <size_t N>
-using ParamVector = std::array<double, N>;
-
-// Solves a x = g for a small dense system by Gaussian elimination.
-template <size_t N>
-ParamVector<N> solveSmall(std::array<ParamVector<N>, N> a, ParamVector<N> g)
-{
-    for (size_t c = 0; c < N; ++c)
-    {
-        size_t pivot = c;
-        for (size_t r = c + 1; r < N; ++r)
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
-                pivot = r;
-        std::swap(a[c], a[pivot]);
-        std::swap(g[c], g[pivot]);
-        for (size_t r = c + 1; r < N; ++r)
-        {
-            const double f = a[r][c] / a[c][c];
-            for (size_t k = c; k < N; ++k)
-                a[r][k] -= f * a[c][k];
-            g[r] -= f * g[c];
-        }
-    }
-    ParamVector<N> x{};
-    for (size_t i = N; i-- > 0;)
-    {
-        double s = g[i];
-        for (size_t k = i + 1; k < N; ++k)
-            s -= a[i][k] * x[k];
-        x[i] = s / a[i][i];
-    }
-    return x;
-}
+using Params = std::vector<double>;
+// Column i holds the derivative of every residual with respect to parameter i.
+using Jacobian = std::vector<std::vector<double>>;
 
 inline double sumSquares(const std::vector<double>& r)
 {
@@ -52,58 +22,56 @@ inline double sumSquares(const std::vector<double>& r)
     return s;
 }
 
-// residuals(p) returns the residual vector; clamp(p) keeps p inside its box.
-template <size_t N, typename Residuals, typename Clamp>
-ParamVector<N> levenbergMarquardt(ParamVector<N> p, Residuals&& residuals, Clamp&& clamp, int maxIterations = 60)
+// evaluate(p, residuals, jacobian) fills the residuals and, when jacobian is
+// not null, its columns; clamp(p) keeps p inside its box.
+template <typename Evaluate, typename Clamp>
+Params levenbergMarquardt(Params p, Evaluate&& evaluate, Clamp&& clamp, int maxIterations = 60)
 {
+    const size_t n = p.size();
     clamp(p);
-    std::vector<double> r = residuals(p);
+    std::vector<double> r, trialR;
+    Jacobian jac(n);
+    evaluate(p, r, &jac);
     double cost = sumSquares(r);
     double lambda = 1.0e-2;
-    const size_t m = r.size();
-    std::array<std::vector<double>, N> jac;
+    std::vector<std::vector<double>> jtj(n, std::vector<double>(n)), damped;
+    std::vector<double> jtr(n);
     for (int iteration = 0; iteration < maxIterations; ++iteration)
     {
-        for (size_t i = 0; i < N; ++i)
+        for (size_t i = 0; i < n; ++i)
         {
-            ParamVector<N> q = p;
-            constexpr double h = 1.0e-6;
-            q[i] += h;
-            const std::vector<double> rq = residuals(q);
-            jac[i].resize(m);
-            for (size_t k = 0; k < m; ++k)
-                jac[i][k] = (rq[k] - r[k]) / h;
-        }
-        std::array<ParamVector<N>, N> jtj{};
-        ParamVector<N> jtr{};
-        for (size_t i = 0; i < N; ++i)
-        {
-            for (size_t j = 0; j < N; ++j)
-                for (size_t k = 0; k < m; ++k)
-                    jtj[i][j] += jac[i][k] * jac[j][k];
-            for (size_t k = 0; k < m; ++k)
-                jtr[i] -= jac[i][k] * r[k];
+            for (size_t j = 0; j < n; ++j)
+            {
+                double sum = 0.0;
+                for (size_t k = 0; k < r.size(); ++k)
+                    sum += jac[i][k] * jac[j][k];
+                jtj[i][j] = sum;
+            }
+            double sum = 0.0;
+            for (size_t k = 0; k < r.size(); ++k)
+                sum -= jac[i][k] * r[k];
+            jtr[i] = sum;
         }
         bool improved = false;
         while (lambda < 1.0e8)
         {
-            auto damped = jtj;
-            for (size_t i = 0; i < N; ++i)
+            damped = jtj;
+            for (size_t i = 0; i < n; ++i)
                 damped[i][i] += lambda * (jtj[i][i] + 1.0e-9);
-            const ParamVector<N> step = solveSmall<N>(damped, jtr);
-            ParamVector<N> trial = p;
-            for (size_t i = 0; i < N; ++i)
+            const std::vector<double> step = solveDense(damped, jtr);
+            Params trial = p;
+            for (size_t i = 0; i < n; ++i)
                 trial[i] += step[i];
             clamp(trial);
-            std::vector<double> rt = residuals(trial);
-            const double trialCost = sumSquares(rt);
+            evaluate(trial, trialR, nullptr);
+            const double trialCost = sumSquares(trialR);
             if (trialCost < cost)
             {
                 improved = cost - trialCost > 1.0e-10 * cost;
                 p = trial;
-                r = std::move(rt);
                 cost = trialCost;
                 lambda = std::max(lambda * 0.3, 1.0e-9);
+                evaluate(p, r, &jac);
                 break;
             }
             lambda *= 4.0;
@@ -112,5 +80,27 @@ ParamVector<N> levenbergMarquardt(ParamVector<N> p, Residuals&& residuals, Clamp
             break;
     }
     return p;
+}
+
+// An evaluate for levenbergMarquardt from plain residuals(p), with a
+// forward-difference Jacobian.
+template <typename Residuals>
+auto withNumericJacobian(Residuals residuals)
+{
+    return [residuals](const Params& p, std::vector<double>& r, Jacobian* jac) {
+        r = residuals(p);
+        if (jac == nullptr)
+            return;
+        for (size_t i = 0; i < p.size(); ++i)
+        {
+            Params q = p;
+            constexpr double h = 1.0e-6;
+            q[i] += h;
+            const std::vector<double> rq = residuals(q);
+            (*jac)[i].resize(r.size());
+            for (size_t k = 0; k < r.size(); ++k)
+                (*jac)[i][k] = (rq[k] - r[k]) / h;
+        }
+    };
 }
 } // namespace tonegen

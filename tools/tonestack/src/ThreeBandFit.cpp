@@ -82,88 +82,55 @@ FitResult fitGains(const std::vector<double>& targetDb, double f1, double f2)
         const std::complex<double> lp2 = lp1 + analogResponse({0.0, 1.0, 0.0, f1, f2}, hz[k]);
         basis[k] = {lp1, lp2 - lp1, 1.0 - lp2};
     }
-    using P = ParamVector<3>; // ln gLow, ln gMid, ln gHigh
     constexpr double kDbPerNeper = 20.0 / 2.302585092994046;
-    auto evaluate = [&](const P& p, std::vector<double>& r, std::array<std::vector<double>, 3>* jac) {
+    // p: ln gLow, ln gMid, ln gHigh.
+    auto evaluate = [&](const Params& p, std::vector<double>& r, Jacobian* jac) {
         const double g[3] = {std::exp(p[0]), std::exp(p[1]), std::exp(p[2])};
+        r.resize(m);
+        if (jac != nullptr)
+            for (auto& column : *jac)
+                column.resize(m);
         for (size_t k = 0; k < m; ++k)
         {
             const std::complex<double> parts[3] = {g[0] * basis[k][0], g[1] * basis[k][1], g[2] * basis[k][2]};
             const std::complex<double> h = parts[0] + parts[1] + parts[2];
             const double power = std::max(std::norm(h), 1.0e-24);
             r[k] = 10.0 * std::log10(power) - targetDb[k];
-            if (jac != nullptr)
-                for (size_t i = 0; i < 3; ++i)
-                    (*jac)[i][k] = kDbPerNeper * (std::conj(h) * parts[i]).real() / power;
+            if (jac == nullptr)
+                continue;
+            for (size_t i = 0; i < 3; ++i)
+                (*jac)[i][k] = kDbPerNeper * (std::conj(h) * parts[i]).real() / power;
         }
     };
-    P p{std::log(startGain(targetDb, 30.0)), std::log(startGain(targetDb, std::sqrt(f1 * f2))),
-        std::log(startGain(targetDb, 10000.0))};
-    std::vector<double> r(m), trialR(m);
-    std::array<std::vector<double>, 3> jac{std::vector<double>(m), std::vector<double>(m), std::vector<double>(m)};
-    evaluate(p, r, &jac);
-    double cost = sumSquares(r), lambda = 1.0e-3;
-    for (int iteration = 0; iteration < 60; ++iteration)
-    {
-        std::array<P, 3> jtj{};
-        P jtr{};
-        for (size_t i = 0; i < 3; ++i)
-        {
-            for (size_t j = 0; j < 3; ++j)
-                for (size_t k = 0; k < m; ++k)
-                    jtj[i][j] += jac[i][k] * jac[j][k];
-            for (size_t k = 0; k < m; ++k)
-                jtr[i] -= jac[i][k] * r[k];
-        }
-        bool improved = false;
-        while (lambda < 1.0e8)
-        {
-            auto damped = jtj;
-            for (size_t i = 0; i < 3; ++i)
-                damped[i][i] += lambda * (jtj[i][i] + 1.0e-9);
-            const P step = solveSmall<3>(damped, jtr);
-            P trial{};
-            for (size_t i = 0; i < 3; ++i)
-                trial[i] = clampLogGain(p[i] + step[i]);
-            evaluate(trial, trialR, nullptr);
-            const double trialCost = sumSquares(trialR);
-            if (trialCost < cost)
-            {
-                improved = cost - trialCost > 1.0e-10 * cost;
-                p = trial;
-                cost = trialCost;
-                lambda = std::max(lambda * 0.3, 1.0e-9);
-                evaluate(p, r, &jac);
-                break;
-            }
-            lambda *= 4.0;
-        }
-        if (!improved)
-            break;
-    }
+    const Params start{std::log(startGain(targetDb, 30.0)), std::log(startGain(targetDb, std::sqrt(f1 * f2))),
+                       std::log(startGain(targetDb, 10000.0))};
+    const Params p = levenbergMarquardt(start, evaluate, [](Params& q) {
+        for (double& g : q)
+            g = clampLogGain(g);
+    });
     return judge({std::exp(p[0]), std::exp(p[1]), std::exp(p[2]), f1, f2}, targetDb);
 }
 
 FitResult fitAll(const std::vector<double>& targetDb, const ThreeBand& start, double cornerPull)
 {
-    using P = ParamVector<5>; // ln gLow, ln gMid, ln gHigh, ln f1, ln f2
-    auto bands = [](const P& p) {
+    // p: ln gLow, ln gMid, ln gHigh, ln f1, ln f2.
+    auto bands = [](const Params& p) {
         return ThreeBand{std::exp(p[0]), std::exp(p[1]), std::exp(p[2]), std::exp(p[3]), std::exp(p[4])};
     };
     const double homeF1 = std::log(start.f1), homeF2 = std::log(start.f2);
-    auto residuals = [&](const P& p) {
+    auto residuals = [&](const Params& p) {
         std::vector<double> r = bandResiduals(bands(p), targetDb);
         r.push_back(cornerPull * (p[3] - homeF1));
         r.push_back(cornerPull * (p[4] - homeF2));
         return r;
     };
-    auto clamp = [](P& p) {
+    auto clamp = [](Params& p) {
         for (int i = 0; i < 3; ++i)
             p[size_t(i)] = clampLogGain(p[size_t(i)]);
         p[3] = std::clamp(p[3], std::log(kMinF1), std::log(kMaxF1));
         p[4] = std::clamp(p[4], p[3] + std::log(kMinCornerRatio), std::log(kMaxF2));
     };
-    const P first{std::log(start.gLow), std::log(start.gMid), std::log(start.gHigh), homeF1, homeF2};
-    return judge(bands(levenbergMarquardt<5>(first, residuals, clamp)), targetDb);
+    const Params first{std::log(start.gLow), std::log(start.gMid), std::log(start.gHigh), homeF1, homeF2};
+    return judge(bands(levenbergMarquardt(first, withNumericJacobian(residuals), clamp)), targetDb);
 }
 } // namespace tonegen

@@ -1,7 +1,8 @@
 #include "ToneNetwork.h"
 
+#include "DenseSolve.h"
+
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 
 namespace tonegen
@@ -9,40 +10,6 @@ namespace tonegen
 namespace
 {
 using cplx = std::complex<double>;
-
-// Solves the dense system m x = rhs in place by Gaussian elimination with
-// partial pivoting; the networks have fewer than a dozen nodes.
-std::vector<cplx> solve(std::vector<std::vector<cplx>> m, std::vector<cplx> rhs)
-{
-    const size_t n = rhs.size();
-    for (size_t col = 0; col < n; ++col)
-    {
-        size_t pivot = col;
-        for (size_t r = col + 1; r < n; ++r)
-            if (std::abs(m[r][col]) > std::abs(m[pivot][col]))
-                pivot = r;
-        if (std::abs(m[pivot][col]) == 0.0)
-            throw std::runtime_error("tone network has a floating node");
-        std::swap(m[col], m[pivot]);
-        std::swap(rhs[col], rhs[pivot]);
-        for (size_t r = col + 1; r < n; ++r)
-        {
-            const cplx f = m[r][col] / m[col][col];
-            for (size_t c = col; c < n; ++c)
-                m[r][c] -= f * m[col][c];
-            rhs[r] -= f * rhs[col];
-        }
-    }
-    std::vector<cplx> x(n);
-    for (size_t i = n; i-- > 0;)
-    {
-        cplx s = rhs[i];
-        for (size_t c = i + 1; c < n; ++c)
-            s -= m[i][c] * x[c];
-        x[i] = s / m[i][i];
-    }
-    return x;
-}
 } // namespace
 
 std::complex<double> ToneNetwork::response(double hz) const
@@ -71,6 +38,7 @@ std::complex<double> ToneNetwork::response(double hz) const
     current[size_t(input - 1)] += 1.0 / sourceOhms;
     stamp(output, 0, 1.0 / loadOhms);
 
-    return solve(std::move(y), std::move(current))[size_t(output - 1)];
+    // A floating node (a part connected at one end only) leaves the system singular.
+    return solveDense(std::move(y), std::move(current))[size_t(output - 1)];
 }
 } // namespace tonegen
