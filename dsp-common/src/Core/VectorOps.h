@@ -98,6 +98,17 @@ inline void convolve(const float* x, const float* h, int taps, float* out, int n
     }
 }
 
+// The same convolution with the taps in the outer loop: each step is a
+// multiply-add over the whole block, which vectorises without reordering any
+// output's sum (taps are added in order 0, 1, ...). out must not overlap x.
+inline void convolveByTaps(const float* x, const float* h, int taps, float* out, int n)
+{
+    const float* newest = x + taps - 1;
+    scale(newest, h[0], out, n);
+    for (int k = 1; k < taps; ++k)
+        scaleAdd(newest - k, h[k], out, out, n);
+}
+
 // d[i] = a[i] + scalar
 inline void addScalar(const float* a, float scalar, float* d, int n)
 {
@@ -131,5 +142,17 @@ inline void abs(const float* a, float* d, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = a[i] < 0.0f ? -a[i] : a[i];
+}
+
+// max |a[i]|, 0 for an empty vector
+inline float maxMagnitude(const float* a, int n)
+{
+    float m = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = a[i] < 0.0f ? -a[i] : a[i];
+        m = v > m ? v : m;
+    }
+    return m;
 }
 } // namespace vops

@@ -4,8 +4,14 @@
 #include "Lib/FxRegistry.h"
 
 #include "Fx/Diagnose/fxDummy.h"
+#include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "mivoAmp/mivoAmp2Cab.h"
+#include "mivoAmp/mivoAmp2Celestion.h"
+#include "mivoAmp/mivoCab.h"
+#include "mivoAmp/mivoCabAMCombine.h"
 #include "mivoAmp/mivoEQ.h"
 #include "mivoAmp/mivoEQ5.h"
+#include "mivoAmp/mivoIRLoader.h"
 #include "mivoAmp/mivoPeaveyEQ.h"
 #include "mivoAmp/mivoPoweramp.h"
 #include "mivoAmp/mivoPowerampBass.h"
@@ -35,7 +41,7 @@ void reg(const char* id)
 
 void registerAllEffects()
 {
-    // Plain ids: first-generation pedals, fixed amplifier models and the pass-through.
+    // Plain ids: first-generation pedals and the pass-through.
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
@@ -45,6 +51,7 @@ void registerAllEffects()
     reg<mivoPoweramp>("mivo.poweramp");
     reg<mivoTonestackReorderParameter>("mivo.tonestack");
     reg<mivoTransformer>("mivo.transformer");
+    reg<mivoCab>("mivo.cab");
     reg<mivoPreampGlassy>("mivo.glassypreamp");
     reg<mivoPowerampGlassy>("mivo.glassypoweramp");
     reg<mivoPreampCrunch>("mivo.crunchpreamp");
@@ -53,9 +60,14 @@ void registerAllEffects()
     reg<mivoPowerampMetal>("mivo.metalpoweramp");
     reg<mivoPreampBass>("mivo.basspreamp");
     reg<mivoPowerampBass>("mivo.basspoweramp");
+    reg<fxMivoAmpNoisegate>("mivo.noisegate");
+    reg<mivoIRLoader>("mivo.IRLoader");
+    reg<mivoCabAMCombine>("mivo.CabAMCombine");
     reg<mivoEQ5>("mivo.eq5");
     reg<mivoPreampBlues>("mivo.bluespreamp");
     reg<mivoPowerampBlues>("mivo.bluespoweramp");
+    reg<mivoAmp2Cab>("mivo.cab2");
+    reg<mivoAmp2Celestion>("mivo.cab2celestion");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
