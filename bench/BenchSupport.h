@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/IFxCommon.h"
 #include "Core/LibCommon.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,26 @@ inline void reportRealTime(benchmark::State& state, int samplesPerIteration, flo
     state.SetItemsProcessed(state.iterations() * samplesPerIteration);
     state.counters["rtf"] = benchmark::Counter(static_cast<double>(samplesPerIteration) / rate,
                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Switches a stereo effect on, lets its power fade pass, then processes one
+// block of noise per iteration and reports the real-time factor.
+inline void timeStereoBlocks(benchmark::State& state, IFxCommon& fx, int block, float rate)
+{
+    fx.powerOn(true);
+    auto left = noiseBlock(block, 1), right = noiseBlock(block, 2);
+    std::vector<float> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
+    float* ins[2] = {left.data(), right.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    IFxCommon::ProcessParam param{2, block, ins, outs, ins};
+    for (int i = 0; i < 4; ++i) // let the power fade finish
+        fx.process(param);
+    for (auto _ : state)
+    {
+        fx.process(param);
+        benchmark::DoNotOptimize(outL.data());
+    }
+    reportRealTime(state, block, rate);
 }
 
 class RateScope

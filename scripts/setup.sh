@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # DSP
   libfftw3-dev libsoundtouch-dev
+  # cabinet response plot (tools/cabinets)
+  zlib1g-dev
   # documents, logging, network
   libjsoncpp-dev libssl-dev libcurl4-openssl-dev libb64-dev
   # JUCE and what its audio, MIDI and GUI modules link

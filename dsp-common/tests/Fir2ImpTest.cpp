@@ -1,6 +1,7 @@
 // Frequency-sampling design: the closed form of the stated algorithm, the
 // grid sizes, and the all-pass example.
 #include "Fir/FIR2Imp.h"
+#include "SignalProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@ std::vector<float> uniformGrid(int points)
     for (int k = 0; k < points; ++k)
         f[k] = static_cast<float>(k) / static_cast<float>(points);
     return f;
-}
-
-double responseAt(const std::vector<float>& taps, double normalisedFreq)
-{
-    double re = 0.0, im = 0.0;
-    for (size_t n = 0; n < taps.size(); ++n)
-    {
-        re += taps[n] * std::cos(std::numbers::pi * normalisedFreq * n);
-        im -= taps[n] * std::sin(std::numbers::pi * normalisedFreq * n);
-    }
-    return std::hypot(re, im);
 }
 } // namespace
 
@@ -107,6 +97,6 @@ TEST(Fir2Imp, LowPassDesignPassesLowsAndStopsHighs)
         mag[k] = k < 400 ? 1.0f : 0.0f;
     std::vector<float> taps(2048);
     FIR2Imp::CreatFIR(2048, freq.data(), mag.data(), 2048, taps.data());
-    EXPECT_NEAR(responseAt(taps, 0.05), 1.0, 0.01);
-    EXPECT_LT(responseAt(taps, 0.5), 1e-3);
+    EXPECT_NEAR(signal_probe::firMagnitudeAt(taps, 0.05), 1.0, 0.01);
+    EXPECT_LT(signal_probe::firMagnitudeAt(taps, 0.5), 1e-3);
 }

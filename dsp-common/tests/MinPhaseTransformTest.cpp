@@ -3,6 +3,7 @@
 // already minimum phase alone.
 #include "Fir/FIR2Imp.h"
 #include "Fir/MinPhaseTransform.h"
+#include "SignalProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,6 @@ std::vector<double> linearPhaseLowPass()
     }
     FIR2Imp::CreatFIR(kTaps, freq.data(), mag.data(), kTaps, taps.data());
     return {taps.begin(), taps.end()};
-}
-
-double magnitudeAt(const std::vector<double>& h, double normalisedFreq)
-{
-    double re = 0.0, im = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-    {
-        re += h[n] * std::cos(std::numbers::pi * normalisedFreq * n);
-        im -= h[n] * std::sin(std::numbers::pi * normalisedFreq * n);
-    }
-    return std::hypot(re, im);
 }
 
 double energyShareOfFirstTaps(const std::vector<double>& h, size_t count)
@@ -74,10 +64,10 @@ TEST(MinPhaseTransform, LinearPhaseLowPassBecomesFrontLoadedWithTheSameMagnitude
     {
         if (f > 0.17 && f < 0.23)
             continue;
-        const double a = magnitudeAt(linear, f), b = magnitudeAt(minimum, f);
+        const double a = signal_probe::firMagnitudeAt(linear, f), b = signal_probe::firMagnitudeAt(minimum, f);
         ASSERT_NEAR(20.0 * std::log10(b / a), 0.0, 0.1) << "at " << f;
     }
-    EXPECT_NEAR(magnitudeAt(minimum, 0.0), magnitudeAt(linear, 0.0), 1e-3);
+    EXPECT_NEAR(signal_probe::firMagnitudeAt(minimum, 0.0), signal_probe::firMagnitudeAt(linear, 0.0), 1e-3);
 }
 
 TEST(MinPhaseTransform, MinimumPhaseFilterIsLeftNearlyUnchanged)

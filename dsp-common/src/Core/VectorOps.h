@@ -98,6 +98,17 @@ inline void convolve(const float* x, const float* h, int taps, float* out, int n
     }
 }
 
+// The same convolution with the taps in the outer loop: each step is a
+// multiply-add over the whole block, which vectorises without reordering any
+// output's sum (taps are added in order 0, 1, ...). out must not overlap x.
+inline void convolveByTaps(const float* x, const float* h, int taps, float* out, int n)
+{
+    const float* newest = x + taps - 1;
+    scale(newest, h[0], out, n);
+    for (int k = 1; k < taps; ++k)
+        scaleAdd(newest - k, h[k], out, out, n);
+}
+
 // d[i] = a[i] + scalar
 inline void addScalar(const float* a, float scalar, float* d, int n)
 {

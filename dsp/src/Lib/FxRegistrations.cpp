@@ -5,6 +5,11 @@
 
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "mivoAmp/mivoAmp2Cab.h"
+#include "mivoAmp/mivoAmp2Celestion.h"
+#include "mivoAmp/mivoCab.h"
+#include "mivoAmp/mivoCabAMCombine.h"
+#include "mivoAmp/mivoIRLoader.h"
 #include "mivoAmp/mivoPoweramp.h"
 #include "mivoAmp/mivoPowerampBass.h"
 #include "mivoAmp/mivoPowerampBlues.h"
@@ -31,12 +36,13 @@ void reg(const char* id)
 
 void registerAllEffects()
 {
-    // Plain ids: first-generation pedals, fixed amplifier models and the pass-through.
+    // Plain ids: first-generation pedals and the pass-through.
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
     reg<mivoPreamp>("mivo.preamp");
     reg<mivoPoweramp>("mivo.poweramp");
+    reg<mivoCab>("mivo.cab");
     reg<mivoPreampGlassy>("mivo.glassypreamp");
     reg<mivoPowerampGlassy>("mivo.glassypoweramp");
     reg<mivoPreampCrunch>("mivo.crunchpreamp");
@@ -46,8 +52,12 @@ void registerAllEffects()
     reg<mivoPreampBass>("mivo.basspreamp");
     reg<mivoPowerampBass>("mivo.basspoweramp");
     reg<fxMivoAmpNoisegate>("mivo.noisegate");
+    reg<mivoIRLoader>("mivo.IRLoader");
+    reg<mivoCabAMCombine>("mivo.CabAMCombine");
     reg<mivoPreampBlues>("mivo.bluespreamp");
     reg<mivoPowerampBlues>("mivo.bluespoweramp");
+    reg<mivoAmp2Cab>("mivo.cab2");
+    reg<mivoAmp2Celestion>("mivo.cab2celestion");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/RealtimeHandover.h"
+
+#include <vector>
+
+// A direct-form FIR of up to a fixed number of taps whose taps are chosen on
+// the message thread and handed to the audio thread whole (see
+// RealtimeHandover): the convolution of the cabinet engines, the impulse-
+// response loader and the cabinet/match combination. The taps are either a
+// stored table, which outlives the filter, or a prepared response, which the
+// filter owns. History restarts from zero when L changes; its room for the
+// longest response is allocated once, so no change of taps allocates on the
+// audio thread.
+class RealtimeFir
+{
+public:
+    // Longest stored cabinet response (the 96000 Hz arrays).
+    static constexpr int kCabinetTaps = 2057;
+
+    explicit RealtimeFir(int maxTaps = kCabinetTaps);
+
+    // Message thread. `taps` must outlive the filter; length is clamped to
+    // 1..min(stored, maxTaps). Null taps make the filter pass its input through.
+    void useStored(const float* taps, int stored, int length);
+    // Message thread. Takes over a prepared response of at least one tap,
+    // with the level at which it is to be played (handed over together, so
+    // that no block plays a response at another one's level). `length` taps
+    // are used (clamped as above); by default all of them.
+    void useOwned(std::vector<float> taps, float level = 1.0f, int length = -1);
+    // Message thread. Uses the first `length` taps (clamped as above).
+    void setLength(int length);
+    int maxTaps() const { return capacity; }
+
+    // Message thread's view of what is published.
+    int length() const { return taps.current().length; }
+    float level() const { return taps.current().level; }
+    const float* tapData() const { return taps.current().data(); }
+
+    // Audio thread. in and out may be the same buffer; never allocates (long
+    // blocks are filtered in chunks). Returns the level handed over with the taps.
+    float process(const float* in, float* out, int n);
+    // Audio thread: the level handed over with the taps, without filtering.
+    float currentLevel();
+
+private:
+    struct Taps
+    {
+        const float* stored = nullptr;
+        int storedLength = 0;
+        std::vector<float> owned;
+        int length = 1;
+        float level = 1.0f;
+        const float* data() const { return stored != nullptr ? stored : (owned.empty() ? nullptr : owned.data()); }
+        int available() const { return stored != nullptr ? storedLength : static_cast<int>(owned.size()); }
+    };
+    int clampLength(int length, int available) const;
+
+    const int capacity;
+
+    RealtimeHandover<Taps> taps;
+    // Samples filtered per pass through the work buffer.
+    static constexpr int kChunk = 512;
+
+    // Audio thread only: the last L - 1 inputs followed by one chunk.
+    AutoBuffer work;
+    int historyLength = -1;
+};

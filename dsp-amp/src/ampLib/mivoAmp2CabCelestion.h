@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Core/LibCommon.h"
+#include "ampLib/RealtimeFir.h"
+#include "ampLib/CabResponseConverter.h"
+
+#include <atomic>
+
+// The speaker-cabinet engine of "mivo.cab2celestion": one of 45 speaker
+// cabinets (row 1..45) open or closed at the back, taken with one of three
+// microphones, stored at 44100 Hz and converted when selected.
+class mivoAmp2CabCelestion : public LibCommon
+{
+public:
+    mivoAmp2CabCelestion();
+
+    // back 0 open, 1 closed; mic 0 SM57, 1 MD421, 2 R 121, 3 SM57 again (the
+    // block voices it as a C 414). With back or mic outside these the
+    // response stays; a row above 45 changes nothing further.
+    void setType(unsigned row, unsigned back, unsigned mic);
+    const char* getName() const;
+    bool getCabStatus() const { return status; }
+    void setFirLength(int n);
+    int firLength() const { return fir.length(); }
+    float levelCorrection() const { return fir.level(); }
+    const float* taps() const { return fir.tapData(); }
+
+    // Audio thread. in and out may be the same buffer.
+    void vDSP_Process(const float* in, float* out, int n);
+
+private:
+    unsigned row = 0, back = 0, mic = 0;
+    bool status = false;
+    const float* source = nullptr; // the selected 44100 Hz response
+    std::atomic<bool> statusForAudio{false};
+    int workingLength = 942;
+    CabResponseConverter converter;
+    RealtimeFir fir;
+};

@@ -1,0 +1,75 @@
+#include "mivoAmp/mivoAmp2Cab.h"
+
+#include "mivoAmp/CabListOnUI.h"
+
+namespace
+{
+constexpr float kDefaults[mivoAmp2CabFrame::kParameterCount] = {
+    0.001f, 0.0f, 0.75f, 0.0f, 0.001f, 0.75f, 0.0f, 0.2f, 0.5f, 0.1f, 0.0f, 0.75f, 0.0f, 0.8f, 0.5f, 0.1f,
+};
+
+std::wstring widen(const char* text)
+{
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+} // namespace
+
+mivoAmp2Cab::mivoAmp2Cab()
+{
+    applyDefaults(kDefaults);
+}
+
+void mivoAmp2Cab::applyCabinet(float x)
+{
+    int row = choiceRow(x);
+    if (row < 0 || row >= kCabListCount)
+        return;
+    if (row == 0)
+    {
+        // A bypassed cabinet is not offered: the first cabinet stands in.
+        row = 1;
+        params[0] = 0.001f;
+    }
+    selected = row;
+    const CabListRow& r = CabListOnUI[row];
+    engine.setType(static_cast<unsigned>(r.source), static_cast<unsigned>(r.type), static_cast<unsigned>(r.kind));
+}
+
+void mivoAmp2Cab::applyBack(float x)
+{
+    engine.setCabBack(x > 0.5f ? 1 : 0);
+}
+
+void mivoAmp2Cab::applyMicType(int which, float x)
+{
+    const int row = choiceRow(x);
+    if (row < 0 || row >= kMicListCount)
+        return;
+    mic[which].setType(static_cast<unsigned>(MicListOnUI[row].type));
+    if (which == 1)
+        mic2On.store(row != 0);
+}
+
+std::wstring mivoAmp2Cab::cabinetText()
+{
+    return widen(engine.getName());
+}
+
+std::wstring mivoAmp2Cab::micText(int which)
+{
+    return mic[which].getName();
+}
+
+void mivoAmp2Cab::prepare(int n)
+{
+    cabBuffer.growTo(n);
+}
+
+void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)
+{
+    float* cab = cabBuffer.data;
+    engine.vDSP_Process(in, cab, n);
+    mic[0].process(cab, m1, n);
+    if (second)
+        mic[1].process(cab, m2, n);
+}

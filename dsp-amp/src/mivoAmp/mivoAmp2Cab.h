@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ampLib/mivoAmp2CabSim.h"
+#include "mivoAmp/mivoAmp2CabFrame.h"
+
+// "mivo.cab2": one of the 46 cabinets of CabListOnUI, heard through two
+// microphones placed in front of it.
+class mivoAmp2Cab : public mivoAmp2CabFrame
+{
+public:
+    mivoAmp2Cab();
+
+    const mivoAmp2CabSim& cabinet() const { return engine; }
+    // The CabListOnUI row in force.
+    int selectedRow() const { return selected; }
+
+protected:
+    void applyCabinet(float x) override;
+    void applyBack(float x) override;
+    void applyMicType(int mic, float x) override;
+    std::wstring cabinetText() override;
+    std::wstring micText(int mic) override;
+    void prepare(int n) override;
+    void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) override;
+
+private:
+    mivoAmp2CabSim engine;
+    int selected = 1;
+    AutoBuffer cabBuffer;
+};

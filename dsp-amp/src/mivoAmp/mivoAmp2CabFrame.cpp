@@ -1,0 +1,257 @@
+#include "mivoAmp/mivoAmp2CabFrame.h"
+
+#include "Core/StringFormat.h"
+#include "Core/VectorOps.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+enum Parameter
+{
+    kCabinet = 0,
+    kBack = 1,
+    kMasterLevel = 2,
+    kMasterMute = 3,
+    kMic1Type = 4,
+    kMic1Level = 5,
+    kMic1Mute = 6,
+    kMic1X = 7,
+    kMic1Y = 8,
+    kMic1Distance = 9,
+    kMic2Type = 10,
+    kMic2Level = 11,
+    kMic2Mute = 12,
+    kMic2X = 13,
+    kMic2Y = 14,
+    kMic2Distance = 15,
+};
+
+// Fader glide of about 10 ms; meters of about 50 ms.
+constexpr float kFaderSeconds = 0.01f;
+constexpr float kMeterSeconds = 0.05001f;
+constexpr float kMeterFloor = 0.001f;
+constexpr float kMeterFloorDb = -60.0f;
+} // namespace
+
+void mivoAmp2CabFrame::MixerFader::setLevel(float x)
+{
+    float g;
+    if (x > 0.5f)
+    {
+        dB = (x - 0.5f) * 2.0f * 30.0f - 15.0f;
+        g = std::pow(10.0f, dB / 20.0f);
+    }
+    else if (x > 0.25f)
+    {
+        dB = (x - 0.25f) * 4.0f * 45.0f - 60.0f;
+        g = std::pow(10.0f, dB / 20.0f);
+    }
+    else
+    {
+        g = x * 4.0f * 0.001f;
+        dB = g > 0.000001f ? 20.0f * std::log10(g) : -120.0f;
+    }
+    // Levels from outside 0..1 (or no number at all) must not reach the audio.
+    if (!std::isfinite(g))
+        g = 0.0f;
+    gain.store(g);
+}
+
+void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n)
+{
+    const float target = mute.load(std::memory_order_relaxed) ? 0.0f : gain.load(std::memory_order_relaxed);
+    const float k = coefficient.load(std::memory_order_relaxed);
+    float c = current;
+    for (int i = 0; i < n; ++i)
+    {
+        c = c + (target - c) * k;
+        out[i] = in[i] * c;
+    }
+    current = c;
+}
+
+void mivoAmp2CabFrame::LevelMeter::run(const float* s, int n)
+{
+    const float a = attack.load(std::memory_order_relaxed), r = release.load(std::memory_order_relaxed);
+    float env = envelope.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+    {
+        const float level = std::fabs(s[i]);
+        env = env - r * env;
+        if (level > env)
+            env = env + (level - env) * a;
+        last = level;
+    }
+    envelope.store(env, std::memory_order_relaxed);
+}
+
+float mivoAmp2CabFrame::LevelMeter::readDb() const
+{
+    const float env = envelope.load(std::memory_order_relaxed);
+    return env < kMeterFloor ? kMeterFloorDb : 20.0f * std::log10(env);
+}
+
+void mivoAmp2CabFrame::applyDefaults(const float (&defaults)[kParameterCount])
+{
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, defaults[i]);
+    onSampleRateChanged();
+}
+
+void mivoAmp2CabFrame::setParameter(int index, float x)
+{
+    if (index < 0 || index >= kParameterCount)
+        return;
+    params[index] = x;
+    switch (index)
+    {
+    case kCabinet: applyCabinet(x); break;
+    case kBack: applyBack(x); break;
+    case kMasterLevel: master.setLevel(x); break;
+    case kMasterMute: master.mute.store(x > 0.5f); break;
+    case kMic1Type: applyMicType(0, x); break;
+    case kMic1Level: micFader[0].setLevel(x); break;
+    case kMic1Mute: micFader[0].mute.store(x > 0.5f); break;
+    case kMic1X:
+    case kMic1Y:
+    case kMic1Distance: mic[0].setPosition(params[kMic1X], params[kMic1Y], params[kMic1Distance]); break;
+    case kMic2Type: applyMicType(1, x); break;
+    case kMic2Level: micFader[1].setLevel(x); break;
+    case kMic2Mute: micFader[1].mute.store(x > 0.5f); break;
+    case kMic2X:
+    case kMic2Y:
+    case kMic2Distance: mic[1].setPosition(params[kMic2X], params[kMic2Y], params[kMic2Distance]); break;
+    default: break;
+    }
+}
+
+float mivoAmp2CabFrame::getParameter(int index)
+{
+    return index >= 0 && index < kParameterCount ? params[index] : 0.0f;
+}
+
+std::wstring mivoAmp2CabFrame::faderText(const MixerFader& f, float x, const wchar_t* who)
+{
+    if (x > 0.0f)
+        return wstringWithFormat(L"%1.1f dB (%ls)", static_cast<double>(f.dB), who);
+    return wstringWithFormat(L"-Inf dB (%ls)", who);
+}
+
+std::wstring mivoAmp2CabFrame::muteText(float x, const wchar_t* who)
+{
+    return wstringWithFormat(x > 0.5f ? L"Mute (%ls)" : L"Unmute (%ls)", who);
+}
+
+std::wstring mivoAmp2CabFrame::getParameterText(int index)
+{
+    if (index < 0 || index >= kParameterCount)
+        return FxCommon::getParameterText(index);
+    const float x = params[index];
+    switch (index)
+    {
+    case kCabinet: return cabinetText();
+    case kBack: return x > 0.5f ? L"Close Back" : L"Open Back";
+    case kMasterLevel: return faderText(master, x, L"Master");
+    case kMasterMute: return muteText(x, L"Master");
+    case kMic1Type: return micText(0);
+    case kMic1Level: return faderText(micFader[0], x, L"Mic1");
+    case kMic1Mute: return muteText(x, L"Mic1");
+    case kMic2Type: return micText(1);
+    case kMic2Level: return faderText(micFader[1], x, L"Mic2");
+    case kMic2Mute: return muteText(x, L"Mic2");
+    default: return wstringWithFormat(L"%1.1f", static_cast<double>(x * 10.0f));
+    }
+}
+
+IFxCommon::TypeAndValueList mivoAmp2CabFrame::getParameterTypeAndValueList(int index)
+{
+    switch (index)
+    {
+    case kCabinet:
+    {
+        std::vector<float> codes;
+        for (int i = 0; i < 46; ++i)
+            codes.push_back(static_cast<float>(i) * 0.001f);
+        return {1, codes};
+    }
+    case kBack:
+    case kMasterMute:
+    case kMic1Mute:
+    case kMic2Mute: return {1, {0.0f, 1.0f}};
+    case kMic1Type:
+    case kMic2Type: return {1, {0.0f, 0.001f, 0.002f, 0.003f}};
+    default: return FxCommon::getParameterTypeAndValueList(index);
+    }
+}
+
+int mivoAmp2CabFrame::realtimeDataSize(int dataId)
+{
+    return dataId >= 0 && dataId <= 2 ? static_cast<int>(sizeof(float)) : 0;
+}
+
+bool mivoAmp2CabFrame::getRealtimeData(int dataId, void* buffer, int bufferSize)
+{
+    if (buffer == nullptr || bufferSize != static_cast<int>(sizeof(float)))
+        return false;
+    const LevelMeter* meter = dataId == 0 ? &micMeter[0] : dataId == 1 ? &micMeter[1] : dataId == 2 ? &masterMeter : nullptr;
+    if (meter == nullptr)
+        return false;
+    const float db = meter->readDb();
+    std::memcpy(buffer, &db, sizeof db);
+    return true;
+}
+
+void mivoAmp2CabFrame::onSampleRateChanged()
+{
+    const float fs = sampleRate;
+    const float faderK = 1.0f - std::exp(-1.0f / (kFaderSeconds * fs));
+    const float meterK = 1.0f - std::exp(-1.0f / (kMeterSeconds * fs));
+    for (MixerFader* f : {&master, &micFader[0], &micFader[1]})
+        f->coefficient.store(faderK);
+    for (LevelMeter* m : {&masterMeter, &micMeter[0], &micMeter[1]})
+    {
+        m->attack.store(meterK);
+        m->release.store(meterK);
+    }
+    for (auto& m : mic)
+        m.onSampleRateChanged();
+    for (int i = 0; i < kParameterCount; ++i)
+        setParameter(i, params[i]);
+}
+
+void mivoAmp2CabFrame::process(const ProcessParam& param)
+{
+    const int n = param.iSamples;
+    if (n <= 0 || param.iChannels < 1)
+        return;
+    // Everything a block needs is sized here, also while the power switch
+    // still bypasses the block.
+    mic1Buffer.growTo(n);
+    mic2Buffer.growTo(n);
+    prepare(n);
+    processWithFade(param.ppInputs, param.ppOutputs, n, 1, [&] {
+        const float* in = param.ppInputs[0];
+        float* out = param.ppOutputs[0];
+        float* m1 = mic1Buffer.data;
+        float* m2 = mic2Buffer.data;
+        const bool second = mic2On.load(std::memory_order_relaxed);
+        renderMicrophones(in, m1, m2, n, second);
+        micFader[0].applyLevel(m1, m1, n);
+        if (second)
+        {
+            micFader[1].applyLevel(m2, m2, n);
+            vops::add(m1, m2, out, n);
+            master.applyLevel(out, out, n);
+            micMeter[0].run(m1, n);
+            micMeter[1].run(m2, n);
+        }
+        else
+        {
+            master.applyLevel(m1, out, n);
+            micMeter[0].run(m1, n);
+        }
+        masterMeter.run(out, n);
+    });
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/FxCommon.h"
+#include "ampLib/mivoAmp2MicSim.h"
+
+#include <atomic>
+#include <string>
+
+// What the two two-microphone cabinet blocks share: sixteen parameters with
+// one layout (cabinet, back, master fader and mute, and per microphone its
+// type, fader, mute and x, y, distance), two microphones mixed through their
+// faders and a master fader, and three level meters as realtime data 0-2.
+// A variant supplies its cabinet stage and the parameters that address it.
+class mivoAmp2CabFrame : public FxCommon
+{
+public:
+    static constexpr int kParameterCount = 16;
+
+    // A fader: the level law, and a glide of the applied gain toward its
+    // target (0 while muted).
+    struct MixerFader
+    {
+        std::atomic<float> gain{0.0f};
+        float dB = 0.0f;
+        float current = 0.0f;
+        std::atomic<float> coefficient{0.05f};
+        std::atomic<bool> mute{false};
+
+        // x > 0.5: -15..+15 dB; 0.25..0.5: -60..-15 dB; below: linear 0..0.001.
+        void setLevel(float x);
+        void applyLevel(const float* in, float* out, int n);
+    };
+
+    // Peak meter with separate attack and release (both about 50 ms).
+    struct LevelMeter
+    {
+        float last = 0.0f;
+        std::atomic<float> envelope{0.0f};
+        std::atomic<float> attack{0.0f};
+        std::atomic<float> release{0.0f};
+
+        void run(const float* samples, int n);
+        // 20 log10(envelope), or -60 below 0.001.
+        float readDb() const;
+    };
+
+    int getNumParameters() override { return kParameterCount; }
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    std::wstring getParameterText(int index) override;
+    TypeAndValueList getParameterTypeAndValueList(int index) override;
+    int realtimeDataSize(int dataId) override;
+    bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
+    void reset() override {}
+    void onSampleRateChanged() override;
+    void process(const ProcessParam& param) override;
+
+    const MixerFader& fader(int which) const { return which == 0 ? master : micFader[which - 1]; }
+    bool microphone2On() const { return mic2On.load(); }
+
+protected:
+    // Variant hooks: the cabinet parameter (which may rewrite its stored
+    // value), the back, a microphone's type code (mic 0 or 1), their texts,
+    // and the cabinet stage feeding the two microphones.
+    virtual void applyCabinet(float x) = 0;
+    virtual void applyBack(float x) = 0;
+    virtual void applyMicType(int mic, float x) = 0;
+    virtual std::wstring cabinetText() = 0;
+    virtual std::wstring micText(int mic) = 0;
+    // Sizes the variant's buffers for blocks of n samples (before the fade).
+    virtual void prepare(int) {}
+    // m1 (and m2 when microphone 2 is on) get the microphones' signals.
+    virtual void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
+
+    // Ends each variant's constructor: the defaults through setParameter in
+    // index order, then onSampleRateChanged.
+    void applyDefaults(const float (&defaults)[kParameterCount]);
+
+    float params[kParameterCount] = {};
+    mivoAmp2MicSim mic[2];
+    std::atomic<bool> mic2On{false};
+
+private:
+    static std::wstring faderText(const MixerFader& f, float x, const wchar_t* who);
+    static std::wstring muteText(float x, const wchar_t* who);
+
+    AutoBuffer mic1Buffer, mic2Buffer;
+    MixerFader master, micFader[2];
+    LevelMeter masterMeter, micMeter[2];
+};

@@ -1,0 +1,93 @@
+#include "mivoAmp/mivoAmp2Celestion.h"
+
+#include "ampLib/CabCatalog.h"
+#include "mivoAmp/CabListOnUI.h"
+
+namespace
+{
+constexpr float kDefaults[mivoAmp2CabFrame::kParameterCount] = {
+    0.01f, 0.0f, 0.75f, 0.0f, 0.001f, 0.75f, 0.0f, 0.2f, 0.5f, 0.1f, 0.001f, 0.75f, 1.0f, 0.8f, 0.5f, 0.1f,
+};
+// Row 0 ("Cab None") is not offered: "1x12 G12-65" stands in.
+constexpr int kStandInRow = 10;
+constexpr float kStandInCode = 0.01f;
+// Microphone model type 4: the C 414 voicing, played over the SM57 response.
+constexpr unsigned kC414Voicing = 4;
+constexpr int kC414Kind = 3;
+const wchar_t* const kKindNames[4] = {L"SM57", L"MD421", L"R121", L"C414"};
+
+std::wstring widen(const char* text)
+{
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+} // namespace
+
+mivoAmp2Celestion::mivoAmp2Celestion()
+{
+    applyDefaults(kDefaults);
+}
+
+void mivoAmp2Celestion::reselect()
+{
+    for (int i = 0; i < 2; ++i)
+        engine[i].setType(static_cast<unsigned>(row), static_cast<unsigned>(back), static_cast<unsigned>(kind[i]));
+}
+
+void mivoAmp2Celestion::applyCabinet(float x)
+{
+    int r = choiceRow(x);
+    if (r < 0 || r >= CabCatalog::kCelestionRowCount)
+        return;
+    if (r == 0)
+    {
+        r = kStandInRow;
+        params[0] = kStandInCode;
+    }
+    row = r;
+    reselect();
+}
+
+void mivoAmp2Celestion::applyBack(float x)
+{
+    back = x > 0.5f ? 1 : 0;
+    reselect();
+}
+
+void mivoAmp2Celestion::applyMicType(int which, float x)
+{
+    mic[which].setType(0);
+    const int r = choiceRow(x);
+    if (r < 0 || r >= kMicListCount)
+        return;
+    if (r >= 1 && r <= 3)
+        kind[which] = r - 1;
+    else if (r == 4)
+    {
+        kind[which] = kC414Kind;
+        mic[which].setType(kC414Voicing);
+    }
+    if (which == 1)
+        mic2On.store(r != 0);
+    reselect();
+}
+
+std::wstring mivoAmp2Celestion::cabinetText()
+{
+    return widen(engine[0].getName());
+}
+
+std::wstring mivoAmp2Celestion::micText(int which)
+{
+    return kKindNames[kind[which]];
+}
+
+void mivoAmp2Celestion::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)
+{
+    engine[0].vDSP_Process(in, m1, n);
+    mic[0].process(m1, m1, n);
+    if (second)
+    {
+        engine[1].vDSP_Process(in, m2, n);
+        mic[1].process(m2, m2, n);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ampLib/mivoAmp2CabCelestion.h"
+#include "mivoAmp/mivoAmp2CabFrame.h"
+
+// "mivo.cab2celestion": one of 45 speaker cabinets (15 speakers in 1x12, 2x12
+// and 4x12), open or closed back; each microphone hears the response taken
+// with its kind of microphone (a C 414 is voiced over the SM57 response).
+class mivoAmp2Celestion : public mivoAmp2CabFrame
+{
+public:
+    mivoAmp2Celestion();
+
+    const mivoAmp2CabCelestion& engineOf(int which) const { return engine[which]; }
+    // Speaker-response kind of a microphone: 0 SM57, 1 MD421, 2 R121, 3 C 414.
+    int responseKind(int which) const { return kind[which]; }
+
+protected:
+    void applyCabinet(float x) override;
+    void applyBack(float x) override;
+    void applyMicType(int mic, float x) override;
+    std::wstring cabinetText() override;
+    std::wstring micText(int mic) override;
+    void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) override;
+
+private:
+    void reselect();
+
+    mivoAmp2CabCelestion engine[2];
+    int row = 10;
+    int kind[2] = {0, 0};
+    int back = 0;
+};

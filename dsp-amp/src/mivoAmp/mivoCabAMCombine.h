@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/FxCommon.h"
+#include "Core/RealtimeHandover.h"
+#include "Filters/BiquadDesign.h"
+#include "Filters/FiltBiquad.h"
+#include "ampLib/DesignHandover.h"
+#include "ampLib/RealtimeFir.h"
+#include "mivoAmp/LegacyCabStage.h"
+
+#include <atomic>
+#include <vector>
+
+// "mivo.CabAMCombine": the older format's cabinet with a long FIR (a tone-
+// match filter, usually with a cabinet in it) given as binary data: either
+// the legacy cabinet stage (without stored responses) followed by the FIR, or
+// the FIR alone with cuts, mix and level; then a three-band equaliser and a
+// blend of the equalised and the plain signal.
+class mivoCabAMCombine : public FxCommon
+{
+public:
+    static constexpr int kParameterCount = 19;
+    // Longest FIR taken: four times the 2048-tap match filters this block
+    // carries; longer data is refused (it would size the audio thread's
+    // history and cost its length in multiply-adds per sample).
+    static constexpr int kMaxTaps = 8192;
+
+    mivoCabAMCombine();
+
+    int getNumParameters() override { return kParameterCount; }
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    void reset() override {}
+    void onSampleRateChanged() override;
+    void process(const ProcessParam& param) override;
+
+    int getBinaryDataSize(int dataId) override;
+    bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
+    bool setBinaryData(int dataId, void* data, int size) override;
+
+    int firLength() const { return static_cast<int>(coefficients.size()); }
+    const LegacyCabStage& stage() const { return cabinet; }
+
+private:
+    struct Filters
+    {
+        BiquadCoeffs low, mid, high; // equaliser
+        BiquadCoeffs lowCut, highCut;
+        unsigned generation = 0;
+    };
+
+    // Message thread.
+    float params[kParameterCount] = {};
+    std::vector<float> coefficients;
+    LegacyCabStage cabinet;
+
+    // Handed to the audio thread.
+    RealtimeFir match{kMaxTaps};
+    RealtimeHandover<Filters> filters;
+    std::atomic<bool> legacyPath{true};
+    std::atomic<bool> lowCutOn{false}, highCutOn{false};
+    std::atomic<float> finalWet{0.0f}, finalGain{1.0f}, responseMix{0.0f}, responseLevel{1.0f};
+
+    // Audio thread only.
+    FiltBiquad eqLow, eqMid, eqHigh, lowCut, highCut;
+    AppliedDesign applied;
+    AutoBuffer dry, copy;
+};

@@ -1,0 +1,284 @@
+#include "mivoAmp/mivoIRLoader.h"
+
+#include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
+#include "Core/VectorOps.h"
+#include "Tables/Taper.h"
+#include "ampLib/ImpulseResponseConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+enum Parameter
+{
+    kMix = 0,
+    kLowCut = 1,
+    kLowCutSpare = 2,
+    kHighCut = 3,
+    kHighCutSpare = 4,
+    kLevel = 5,
+    kPreDelay = 6,
+    kLength = 7,
+    kResponseRate = 8,
+};
+
+constexpr int kFreshImpulseLength = 256;
+constexpr double kCapacityFactor = 1.25;
+// 20 ms at the highest response rate, with room for the interpolation.
+constexpr int kRingSize = 8192;
+constexpr double kDelayGlide = 0.01;
+constexpr double kDelaySnap = 0.0001;
+constexpr float kMaxPreDelayMs = 20.0f;
+
+float lowCutHz(float x)
+{
+    return audioTaper(x) * 680.0f + 20.0f; // 20-700 Hz
+}
+
+float highCutHz(float x)
+{
+    return audioTaper(x) * 11000.0f + 3000.0f; // 3-14 kHz
+}
+} // namespace
+
+mivoIRLoader::mivoIRLoader()
+{
+    for (auto& r : ring)
+        r.assign(kRingSize, 0.0f);
+    params[kResponseRate] = -1.0f;
+    received.assign(kFreshImpulseLength, 0.0f);
+    received[0] = 1.0f;
+    working = received;
+    W = kFreshImpulseLength;
+    setParameter(kMix, 1.0f);
+    setParameter(kLowCut, 0.0f);
+    setParameter(kHighCut, 1.0f);
+    setParameter(kLevel, 0.4f);
+    setParameter(kPreDelay, 0.0f);
+    setParameter(kLength, 1.0f);
+}
+
+float mivoIRLoader::targetDelayFor(float x) const
+{
+    // In double, so that 20 ms at 44100 Hz is exactly 882 samples.
+    const float samples = static_cast<float>(static_cast<double>(sampleRate) * kMaxPreDelayMs * x * 0.001);
+    // Within the ring, whatever the value or the rate.
+    return std::isfinite(samples) ? std::clamp(samples, 0.0f, static_cast<float>(kRingSize - 2)) : 0.0f;
+}
+
+void mivoIRLoader::applyCut(int index, float x)
+{
+    const float rate = sampleRate;
+    if (index == kLowCut)
+    {
+        const BiquadCoeffs c = biquad::highPass(0.0f, lowCutHz(x), 1.0f, rate);
+        publishDesign(cuts, [&](CutFilters& f) { f.lowCut = c; });
+        lowCutOn.store(x != 0.0f);
+    }
+    else
+    {
+        const BiquadCoeffs c = biquad::lowPass(0.0f, highCutHz(x), 1.0f, rate);
+        publishDesign(cuts, [&](CutFilters& f) { f.highCut = c; });
+        highCutOn.store(x != 1.0f);
+    }
+}
+
+void mivoIRLoader::applyLength()
+{
+    const int asked = static_cast<int>(1984.0f * clampUnit(params[kLength]) + 64.0f);
+    const int L = std::clamp(std::min(W, asked), 1, kMaxTaps);
+    for (auto& f : fir)
+        f.useOwned(std::vector<float>(working.begin(), working.begin() + L), correction);
+}
+
+void mivoIRLoader::setParameter(int index, float x)
+{
+    if (index < 0 || index >= kParameterCount)
+        return;
+    params[index] = x;
+    switch (index)
+    {
+    case kMix: mix.store(x); break;
+    case kLowCut:
+    case kHighCut: applyCut(index, x); break;
+    case kLevel:
+    {
+        const float g = std::pow(10.0f, (30.0f * x - 24.0f) / 20.0f);
+        level.store(std::isfinite(g) ? g : 0.0f);
+        break;
+    }
+    case kPreDelay: targetDelay.store(targetDelayFor(x)); break;
+    case kLength: applyLength(); break;
+    case kResponseRate: convert(); break;
+    default: break;
+    }
+}
+
+float mivoIRLoader::getParameter(int index)
+{
+    return index >= 0 && index < kParameterCount ? params[index] : 0.0f;
+}
+
+std::wstring mivoIRLoader::getParameterText(int index)
+{
+    if (index < 0 || index >= kParameterCount)
+        return FxCommon::getParameterText(index);
+    const float x = params[index];
+    switch (index)
+    {
+    case kMix:
+    case kLength: return wstringWithFormat(L"%1.0f%%", static_cast<double>(100.0f * x));
+    case kLowCut:
+        if (x == 0.0f)
+            return L"off";
+        if (x == 1.0f)
+            return L"700Hz";
+        return wstringWithFormat(L"%1.1fHz", static_cast<double>(lowCutHz(x)));
+    case kHighCut:
+        if (x == 1.0f)
+            return L"off";
+        return wstringWithFormat(L"%1.1fkHz", static_cast<double>(highCutHz(x) / 1000.0f));
+    case kLevel: return wstringWithFormat(L"%1.1fdB", static_cast<double>(30.0f * x - 24.0f));
+    case kPreDelay: return wstringWithFormat(L"%1.1fms", static_cast<double>(20.0f * x));
+    default: return wstringWithFormat(L"%1.1f", static_cast<double>(10.0f * x));
+    }
+}
+
+void mivoIRLoader::convert()
+{
+    correction = 1.0f;
+    if (!receivedAny)
+        return applyLength();
+    const float given = params[kResponseRate];
+    const int N = static_cast<int>(received.size());
+    // Unconverted (no rate given, or the engine's own): the samples as received.
+    W = N;
+    working = received;
+    if (given > 0.0f)
+    {
+        // A rate from a document sizes the conversion buffer: hold it to what
+        // any recording can have.
+        const float responseRate = std::clamp(given, kLowestResponseRate, kHighestResponseRate);
+        if (sampleRate != responseRate)
+        {
+            const float ratio = sampleRate / responseRate;
+            const int capacity = static_cast<int>(ratio * N * kCapacityFactor);
+            ImpulseResponseConversion c = convertImpulseResponse(resampler, received.data(), N, ratio, capacity);
+            correction = c.levelCorrection;
+            W = std::max(c.count, 1);
+            working = std::move(c.samples);
+            if (working.size() < static_cast<size_t>(W))
+                working.resize(static_cast<size_t>(W), 0.0f);
+        }
+    }
+    setParameter(kPreDelay, params[kPreDelay]);
+    applyLength();
+}
+
+int mivoIRLoader::getBinaryDataSize(int dataId)
+{
+    return dataId == 0 ? static_cast<int>(received.size() * sizeof(float)) : 0;
+}
+
+bool mivoIRLoader::getBinaryData(int dataId, void* buffer, int bufferSize)
+{
+    const size_t bytes = received.size() * sizeof(float);
+    // Never write past the caller's buffer.
+    if (dataId != 0 || buffer == nullptr || bufferSize < 0 || static_cast<size_t>(bufferSize) < bytes)
+        return false;
+    std::memcpy(buffer, received.data(), bytes);
+    return true;
+}
+
+bool mivoIRLoader::setBinaryData(int dataId, void* data, int size)
+{
+    // Empty data, or a size that is not whole floats, is refused and the
+    // response in use stays.
+    if (dataId != 0 || data == nullptr || size <= 0 || size % static_cast<int>(sizeof(float)) != 0)
+        return false;
+    const int N = size / static_cast<int>(sizeof(float));
+    const float* samples = static_cast<const float*>(data);
+    received.assign(samples, samples + N);
+    receivedAny = true;
+    convert();
+    return true;
+}
+
+void mivoIRLoader::onSampleRateChanged()
+{
+    convert();
+    for (int index : {kLowCut, kHighCut, kPreDelay, kLength})
+        setParameter(index, params[index]);
+}
+
+void mivoIRLoader::process(const ProcessParam& param)
+{
+    const int n = param.iSamples;
+    if (n <= 0 || param.iChannels < 1)
+        return;
+    const int channels = std::min(param.iChannels, 2);
+    for (int c = 0; c < channels; ++c)
+        wet[c].growTo(n);
+    processWithFade(param, [&] {
+        {
+            RealtimeHandover<CutFilters>::Reading f(cuts);
+            if (appliedCuts.needs(f->generation))
+                for (int c = 0; c < 2; ++c)
+                {
+                    loadCoeffs(lowCut[c], f->lowCut);
+                    loadCoeffs(highCut[c], f->highCut);
+                }
+        }
+        const float m = mix.load(std::memory_order_relaxed);
+        const float g = level.load(std::memory_order_relaxed);
+        const double target = targetDelay.load(std::memory_order_relaxed);
+        const bool low = lowCutOn.load(std::memory_order_relaxed), high = highCutOn.load(std::memory_order_relaxed);
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* in = param.ppInputs[c];
+            float* out = param.ppOutputs[c];
+            float* w = wet[c].data;
+            const float correction = fir[c].process(in, w, n);
+            if (correction != 1.0f)
+                vops::scale(w, correction, w, n);
+
+            // Pre-delay: a ring read between two samples, the delay gliding
+            // 1 % of the way to its target per sample.
+            float* r = ring[c].data();
+            int at = writeIndex[c];
+            double d = smoothedDelay[c];
+            for (int i = 0; i < n; ++i)
+            {
+                d += (target - d) * kDelayGlide;
+                if (std::fabs(target - d) < kDelaySnap)
+                    d = target;
+                r[at] = w[i];
+                double position = at - d;
+                if (position < 0.0)
+                    position += kRingSize;
+                int i0 = static_cast<int>(std::floor(position));
+                float f = static_cast<float>(position - i0);
+                if (i0 >= kRingSize)
+                {
+                    i0 = 0;
+                    f = 0.0f;
+                }
+                const int i1 = i0 + 1 < kRingSize ? i0 + 1 : 0;
+                w[i] = f * r[i1] + (1.0f - f) * r[i0];
+                at = at + 1 < kRingSize ? at + 1 : 0;
+            }
+            writeIndex[c] = at;
+            smoothedDelay[c] = d;
+
+            if (low)
+                lowCut[c].process(w, w, n);
+            if (high)
+                highCut[c].process(w, w, n);
+            for (int i = 0; i < n; ++i)
+                out[i] = (m * w[i] + (1.0f - m) * in[i]) * g;
+        }
+    });
+}

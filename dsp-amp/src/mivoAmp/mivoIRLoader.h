@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/FxCommon.h"
+#include "Core/RealtimeHandover.h"
+#include "Filters/BiquadDesign.h"
+#include "Filters/FiltBiquad.h"
+#include "Oversampling/Resample.h"
+#include "ampLib/DesignHandover.h"
+#include "ampLib/RealtimeFir.h"
+
+#include <atomic>
+#include <vector>
+
+// "mivo.IRLoader": convolution with a user's impulse response (a cabinet or
+// room recording), received as binary data with its own sample rate and
+// converted to the engine rate with its level kept; mix, low and high cut,
+// level, pre-delay up to 20 ms and a length control. One instance serves
+// both channels with the same response.
+class mivoIRLoader : public FxCommon
+{
+public:
+    static constexpr int kParameterCount = 9;
+    // The length control reaches 2048 taps at most.
+    static constexpr int kMaxTaps = 2048;
+    // Response rates taken from documents are held within these before they
+    // size any buffer.
+    static constexpr float kLowestResponseRate = 8000.0f;
+    static constexpr float kHighestResponseRate = 384000.0f;
+
+    mivoIRLoader();
+
+    int getNumParameters() override { return kParameterCount; }
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    std::wstring getParameterText(int index) override;
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    void reset() override {}
+    void onSampleRateChanged() override;
+    void process(const ProcessParam& param) override;
+
+    int getBinaryDataSize(int dataId) override;
+    bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
+    bool setBinaryData(int dataId, void* data, int size) override;
+
+    // Message thread's view, for tests.
+    int receivedLength() const { return static_cast<int>(received.size()); }
+    int workingLength() const { return W; }
+    int appliedLength() const { return fir[0].length(); }
+    float levelCorrection() const { return fir[0].level(); }
+
+private:
+    struct CutFilters
+    {
+        BiquadCoeffs lowCut, highCut;
+        unsigned generation = 0;
+    };
+    void convert();
+    void applyLength();
+    void applyCut(int index, float x);
+    float targetDelayFor(float x) const;
+
+    // Message thread.
+    float params[kParameterCount] = {};
+    std::vector<float> received; // N samples as received
+    std::vector<float> working;  // the response at the engine rate (W samples, then zeros)
+    int W = 0;
+    float correction = 1.0f; // level correction of the working response
+    bool receivedAny = false;
+    Resample resampler;
+
+    // Handed to the audio thread.
+    RealtimeFir fir[2] = {RealtimeFir(kMaxTaps), RealtimeFir(kMaxTaps)};
+    RealtimeHandover<CutFilters> cuts;
+    std::atomic<bool> lowCutOn{false}, highCutOn{false};
+    std::atomic<float> mix{1.0f}, level{1.0f}, targetDelay{0.0f};
+
+    // Audio thread only.
+    FiltBiquad lowCut[2], highCut[2];
+    AppliedDesign appliedCuts;
+    AutoBuffer wet[2];
+    std::vector<float> ring[2];
+    int writeIndex[2] = {0, 0};
+    double smoothedDelay[2] = {0.0, 0.0};
+};

@@ -1,0 +1,148 @@
+// The microphone models: the two-microphone cabinets' voicings and position
+// filters, and the legacy microphone's sections.
+#include "CabTestSupport.h"
+#include "ampLib/MicSim.h"
+#include "ampLib/mivoAmp2MicSim.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using cabtest::RateScope;
+
+namespace
+{
+std::vector<float> runMic(mivoAmp2MicSim& mic, const std::vector<float>& in)
+{
+    std::vector<float> out(in.size());
+    mic.process(in.data(), out.data(), static_cast<int>(in.size()));
+    return out;
+}
+} // namespace
+
+TEST(mivoAmp2MicSim, SM57AtTheCentreAtThirtyPercentDistanceIsExact)
+{
+    for (float fs : {22050.0f, 44100.0f, 96000.0f})
+    {
+        RateScope rate(fs);
+        mivoAmp2MicSim mic;
+        mic.setType(1);
+        mic.setPosition(0.5f, 0.5f, 0.3f);
+        const auto in = cabtest::noise(2000);
+        EXPECT_EQ(runMic(mic, in), in) << fs;
+    }
+}
+
+TEST(mivoAmp2MicSim, PlacementGains)
+{
+    // Proximity falls linearly from +6 dB touching to 0 dB at 0.3.
+    for (float d : {0.0f, 0.075f, 0.15f, 0.225f})
+        EXPECT_NEAR(micPlacementGains(0.5f, 0.5f, d).proximityDb, 6.0f * (1.0f - d / 0.3f), 1e-5f) << d;
+    EXPECT_EQ(micPlacementGains(0.5f, 0.5f, 0.3f).distanceDb, 0.0f);
+    EXPECT_NEAR(micPlacementGains(0.5f, 0.5f, 1.0f).distanceDb, -12.01f, 0.01f);
+    // Any place at or beyond the edge gives the edge gains.
+    const float edge[5] = {0.9f, 1.8f, 4.8f, 8.4f, -21.3f};
+    for (auto place : {std::pair{0.0f, 0.0f}, std::pair{1.0f, 0.5f}, std::pair{0.5f, 0.0f}})
+    {
+        const auto g = micPlacementGains(place.first, place.second, 0.3f);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(g.k[i], edge[i], 1e-4f) << place.first << "," << place.second << " k" << i + 1;
+    }
+    const auto centre = micPlacementGains(0.5f, 0.5f, 0.3f);
+    for (float k : centre.k)
+        EXPECT_EQ(k, 0.0f);
+}
+
+TEST(mivoAmp2MicSim, ProximityPeakCloseUp)
+{
+    RateScope rate(44100.0f);
+    mivoAmp2MicSim mic;
+    mic.setType(1);
+    mic.setPosition(0.5f, 0.5f, 0.0f);
+    const auto h = runMic(mic, cabtest::impulse(16384));
+    EXPECT_NEAR(cabtest::magnitudeDb(h, 135, 44100), 6.0, 0.05);
+    EXPECT_NEAR(cabtest::magnitudeDb(h, 5000, 44100), 0.0, 0.05);
+}
+
+TEST(mivoAmp2MicSim, VoicingsOfTheOtherMicrophones)
+{
+    RateScope rate(44100.0f);
+    struct Case
+    {
+        unsigned type;
+        double freq;
+        double expectedDb; // gain 0.8 (-1.94 dB) and the voicing at that frequency
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {2, 40, -1.94 + 4.0, L"MD421"},  // low shelf +4 dB
+        {3, 30, -1.94 + 5.0, L"R121"},   // two low shelves, +2 and +3 dB
+        {4, 30, -1.94 + 2.0, L"C414B"},  // low shelf +2 dB
+        {0, 1000, 0.0, L"Bypass"},
+    };
+    for (const Case& c : cases)
+    {
+        mivoAmp2MicSim mic;
+        mic.setType(c.type);
+        mic.setPosition(0.5f, 0.5f, 0.3f);
+        const auto h = runMic(mic, cabtest::impulse(32768));
+        EXPECT_NEAR(cabtest::magnitudeDb(h, c.freq, 44100), c.expectedDb, 0.25) << c.type;
+        EXPECT_STREQ(mic.getName(), c.name);
+    }
+}
+
+TEST(mivoAmp2MicSim, TypeBeyondTheListKeepsTheVoicing)
+{
+    RateScope rate(44100.0f);
+    mivoAmp2MicSim a, b;
+    for (auto* m : {&a, &b})
+    {
+        m->setType(3);
+        m->setPosition(0.5f, 0.5f, 0.3f);
+    }
+    b.setType(9);
+    EXPECT_EQ(b.getType(), 9u);
+    const auto in = cabtest::noise(1000);
+    EXPECT_EQ(runMic(a, in), runMic(b, in));
+}
+
+TEST(MicSim, TypesSetTheirSections)
+{
+    RateScope rate(44100.0f);
+    MicSim mic;
+    EXPECT_EQ(mic.activeSections(), 0);
+    mic.setType(6);
+    EXPECT_EQ(mic.getName(), L"SM57");
+    EXPECT_EQ(mic.activeSections(), 3);
+    mic.setType(1);
+    EXPECT_EQ(mic.getName(), L"C 414B");
+    EXPECT_EQ(mic.activeSections(), 3);
+    mic.setType(0);
+    EXPECT_EQ(mic.getName(), L"bypass");
+    EXPECT_EQ(mic.activeSections(), 0);
+    mic.setType(6);
+    mic.setType(3); // only stored
+    EXPECT_EQ(mic.getType(), 3);
+    EXPECT_EQ(mic.activeSections(), 3);
+    mic.setBiquadNum(9); // the axis section is never run
+    EXPECT_EQ(mic.activeSections(), 4);
+}
+
+TEST(MicSim, SM57SectionsShapeTheSignal)
+{
+    RateScope rate(44100.0f);
+    MicSim mic;
+    mic.setType(6);
+    auto h = cabtest::impulse(16384);
+    mic.runSections(h.data(), static_cast<int>(h.size()));
+    // +2.25 dB at 2.5 kHz; the wide 135 Hz peak adds a few tenths there.
+    EXPECT_NEAR(cabtest::magnitudeDb(h, 2500, 44100), 2.25, 0.6);
+    EXPECT_GT(cabtest::magnitudeDb(h, 135, 44100), 3.0);
+    EXPECT_LT(cabtest::magnitudeDb(h, 20, 44100), -15.0);
+
+    mic.setType(0);
+    auto passed = cabtest::noise(500);
+    const auto copy = passed;
+    mic.runSections(passed.data(), 500);
+    EXPECT_EQ(passed, copy);
+}

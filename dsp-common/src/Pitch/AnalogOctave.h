@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Filters/FiltBiquad.h"
+#include "Filters/FiltOnePole.h"
+#include "Oversampling/AudioUpDn.h"
+#include "Oversampling/FiltAliasing.h"
+
+#include <cstdint>
+
+// Octave-up of an analog octave fuzz: rectification (full-wave, or a squarer)
+// doubles a sine's frequency; it runs at twice the rate so that the new
+// harmonics do not alias, then the DC it leaves is removed and the lows lifted.
+// Filters follow LibCommon::sampleRate at construction.
+class AnalogOctave
+{
+public:
+    AnalogOctave();
+    AnalogOctave(const AnalogOctave&) = delete;
+    AnalogOctave& operator=(const AnalogOctave&) = delete;
+
+    // 0 full-wave rectifier |x|; any other value the squarer 4 x^2.
+    void setType(int type) { rectifier = type; }
+    // One mono block; out may be in.
+    void process(const float* in, float* out, int n);
+
+private:
+    FiltOnePole dcHighPass; // 31 Hz, after down-sampling
+    AudioUpDn upDown;
+    FiltAliasing upFilter;
+    FiltAliasing downFilter;
+    int32_t factor = 2;
+    AutoBuffer oversampled;
+    FiltBiquad lowShelf; // +6 dB below 150 Hz, slope 1
+    int32_t rectifier = 0;
+};

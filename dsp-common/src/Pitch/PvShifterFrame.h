@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Oversampling/Resample.h"
+#include "Spectral/InternalRateBridge.h"
+#include "Spectral/SampleRing.h"
+#include "Spectral/VlmFFTWrapper.h"
+
+#include <cstdint>
+
+// The phase-vocoder engine shared by the pitch shifters and the attack
+// smoother: 1024-point Hann frames at 44100 Hz, per-bin phase propagation,
+// frames joined by the shared crossfade curves, a seam memory that smooths
+// the join while the shift glides, input and output rings, and the host-rate
+// conversion around it. Variants hold their hop, ring sizing, glide range and
+// the iteration steps that differ.
+class PvShifterFrame
+{
+public:
+    static constexpr int kFrameSize = 1024;
+    static constexpr int kBins = kFrameSize / 2;
+
+    virtual ~PvShifterFrame() = default;
+    PvShifterFrame(const PvShifterFrame&) = delete;
+    PvShifterFrame& operator=(const PvShifterFrame&) = delete;
+
+    void setSampleRate(float hostRate) { bridge.setHostRate(hostRate); }
+    float getSampleRate() const { return bridge.getHostRate(); }
+    virtual void setSemitone(float semitones) = 0;
+    float getSemitone() const { return targetSemitone; }
+
+    // Silences the tool and restarts the glide from 0 semitones (the target is kept).
+    virtual void reset();
+    // One glide step of the smoothed shift toward the target.
+    void updatePitchShiftStatus();
+
+    // One mono block of n host-rate samples; in and out may be the same buffer.
+    void process(const float* in, float* out, int n);
+    // The same at the internal rate.
+    void core_process(const float* in, float* out, int n);
+
+    // Advances the synthesis phase of n bins from two consecutive analysis phases.
+    void phase_locking(const float* previous, const float* current, float* synthesis, int n);
+    // Wraps n phases into -pi..pi.
+    static void mapping_phase(float* phases, int n);
+
+    // Read-outs for tests and meters.
+    float smoothedSemitone() const { return smoothed; }
+    int synthesisHop() const { return H; }
+    int latencySamples() const { return analysisOverlap; }
+
+protected:
+    PvShifterFrame(int analysisHop, int largestBlockPerPass);
+
+    // Input the next iteration needs before it can run.
+    virtual int inputPerIteration() const { return analysisHop; }
+    // One analysis-synthesis step; consumes input and appends output.
+    virtual void runIteration() = 0;
+    // Ring capacity for the current block size.
+    virtual int ringCapacity() const;
+
+    // Shared steps of an iteration, in the order the variants call them.
+    void glideStep();
+    void readHopIntoFrame();              // hop input samples -> frame[N - hop .. N - 1]
+    // FFT of the analysis frame, magnitudes into magnitudeOut, phases, and
+    // phase propagation of the first phaseBins bins.
+    void analyseFrame(float* magnitudeOut, int phaseBins);
+    void synthesise(const float* magnitude, int bins); // polar -> current synthesis frame
+    void crossfadeWithPrevious();         // L = N - H
+    void seamBegin();                     // s[16..31] = cur[0..15]
+    void seamRamp(int length);            // continue the last slope over `length` samples
+    void seamEnd();                       // s[0..15] = last 16 emitted samples
+    void flipSelectors();
+    void slideFrame();
+    // Closes an iteration whose synthesised hop of H samples is stretched
+    // onto analysisHop output samples: flip, slide, resample, append.
+    void emitResampledHop();
+    float* currentFrame() { return frameSelector == 0 ? synthA.data : synthB.data; }
+    float* previousFrame() { return frameSelector == 0 ? synthB.data : synthA.data; }
+    float* currentPhase() { return phaseSelector == 0 ? phaseA.data : phaseB.data; }
+    float* previousPhase() { return phaseSelector == 0 ? phaseB.data : phaseA.data; }
+    bool gliding() const { return smoothed != targetSemitone; }
+
+    // Constants of the variant.
+    const int32_t N = kFrameSize;
+    const int32_t analysisHop;
+    const int32_t analysisOverlap;
+    const int32_t largestPass; // input samples fed per pass, so the rings never overflow
+
+    int32_t H;     // synthesis hop
+    int32_t L;     // synthesis overlap
+    SampleRing input;
+    SampleRing output;
+    AutoBuffer hopChunk;
+    AutoBuffer analysisFrame;
+    AutoBuffer synthA, synthB;
+    AutoBuffer seam; // 0..15 last emitted samples, 16..31 first samples of the current frame
+    int32_t frameSelector = 0;
+    Resample hopResampler;
+    InternalRateBridge bridge;
+    float ratio = 1.0f;
+    float smoothed = 0.0f;
+    float targetSemitone = 0.0f;
+    VlmFFTWrapper fft;
+    AutoBuffer synthPhase;
+    AutoBuffer magnitude;
+    AutoBuffer phaseA, phaseB;
+    int32_t phaseSelector = 0;
+    AutoBuffer omega;       // expected phase advance per hop, k x 2 pi x hop / N
+    AutoBuffer phaseDelta;  // phase_locking scratch, allocated once
+    float omegaStep;        // 2 pi x hop / N
+    float omegaStepInverse;
+    int32_t previousBlockSize = 0;
+    int32_t currentBlockSize = 0;
+
+private:
+    void emit(float* out, int n);
+};
