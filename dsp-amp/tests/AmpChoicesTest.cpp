@@ -28,6 +28,20 @@ TEST(AmpChoices, ExactCodesMatchOnlyTheFloatsThePageSends)
         EXPECT_EQ(exactCode(c.x, c.count), c.expected) << c.x;
 }
 
+TEST(AmpChoices, CodesBeyondEightAreTheFloatsThePageSends)
+{
+    // The tonestack's 21 type codes: each is the float literal of k x 0.001.
+    const float literals[] = {0.008f, 0.009f, 0.010f, 0.014f, 0.019f, 0.020f, 0.021f};
+    const int codes[] = {8, 9, 10, 14, 19, 20, 21};
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(codeValue(codes[i]), literals[i]) << codes[i];
+        EXPECT_EQ(exactCode(literals[i], 22), codes[i]);
+    }
+    EXPECT_EQ(exactCode(0.0095f, 22), -1);
+    EXPECT_EQ(exactCode(0.021f, 21), -1);
+}
+
 TEST(AmpChoices, RangeCodesSplitAtTheMidpoints)
 {
     EXPECT_EQ(rangeCode(0.0012f, 5), 1);  // 12AT7

@@ -41,6 +41,15 @@ TEST(AmpParameterMailbox, AppliesInTheOrderOfTheLastPostAndOnceWithTheLatestValu
     EXPECT_EQ(drained(box), (std::vector<std::pair<int, float>>{{1, 0.2f}, {7, 0.3f}, {2, 0.4f}}));
 }
 
+TEST(AmpParameterMailbox, ReachesEveryIndexUpToItsCapacity)
+{
+    AmpParameterMailbox box;
+    box.post(AmpParameterMailbox::kCapacity - 1, 0.5f);
+    box.post(33, 0.25f);
+    EXPECT_EQ(drained(box),
+              (std::vector<std::pair<int, float>>{{AmpParameterMailbox::kCapacity - 1, 0.5f}, {33, 0.25f}}));
+}
+
 TEST(AmpParameterMailbox, StoreAndDiscardLeaveNothingPending)
 {
     AmpParameterMailbox box;

@@ -6,8 +6,12 @@
 // each reading staying as it is.
 namespace ampchoice
 {
-// Index k when x is exactly the code k * 0.001 (as the float the page sends,
-// the nearest float to k / 1000), for k below `count`; otherwise -1.
+// The code k as the float the page sends: the nearest float to k / 1000
+// (forming k * 0.001f instead could miss it by a rounding step).
+float codeValue(int k);
+
+// Index k when x is exactly the code k * 0.001 (codeValue(k)), for k below
+// `count`; otherwise -1.
 int exactCode(float x, int count);
 
 // Index k of the first mid-point (k + 0.5) * 0.001 that x lies below, for k

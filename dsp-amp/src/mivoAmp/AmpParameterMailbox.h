@@ -15,14 +15,15 @@
 class AmpParameterMailbox
 {
 public:
-    static constexpr int kCapacity = 32;
+    // Enough for the largest block (the eight-band EQ has 34 parameters).
+    static constexpr int kCapacity = 64;
 
     // Message thread.
     void post(int index, float value)
     {
         values[index].store(value, std::memory_order_relaxed);
         stamps[index].store(++clock, std::memory_order_relaxed);
-        dirty.fetch_or(1u << index, std::memory_order_release);
+        dirty.fetch_or(uint64_t{1} << index, std::memory_order_release);
     }
 
     // Stores a value that the caller applies itself (construction, rate change).
@@ -39,7 +40,7 @@ public:
     template <typename Apply>
     void drain(Apply&& apply)
     {
-        uint32_t mask = dirty.exchange(0, std::memory_order_acquire);
+        uint64_t mask = dirty.exchange(0, std::memory_order_acquire);
         if (mask == 0)
             return;
         int order[kCapacity];
@@ -47,7 +48,7 @@ public:
         int count = 0;
         for (int i = 0; i < kCapacity; ++i)
         {
-            if ((mask & (1u << i)) == 0)
+            if ((mask & (uint64_t{1} << i)) == 0)
                 continue;
             const uint64_t stamp = stamps[i].load(std::memory_order_relaxed);
             int at = count++;
@@ -67,6 +68,6 @@ public:
 private:
     std::atomic<float> values[kCapacity] = {};
     std::atomic<uint64_t> stamps[kCapacity] = {};
-    std::atomic<uint32_t> dirty{0};
+    std::atomic<uint64_t> dirty{0};
     uint64_t clock = 0; // written by the posting thread only
 };

@@ -26,10 +26,6 @@ struct AutoBuffer
     // alternates block lengths stops allocating once it has seen its longest.
     float* growTo(int n);
 
-    // Room for at least n floats: reallocates (zeroed) only when n exceeds
-    // the count, so going back to a shorter block does not allocate.
-    float* growTo(int n) { return n > count ? resizeTo(n) : data; }
-
     // Element-wise sum when both hold the same count; otherwise nothing changes.
     AutoBuffer& operator+=(AutoBuffer& other);
 

@@ -9,7 +9,10 @@
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
 #include "mivoAmp/mivoCabAMCombine.h"
+#include "mivoAmp/mivoEQ.h"
+#include "mivoAmp/mivoEQ5.h"
 #include "mivoAmp/mivoIRLoader.h"
+#include "mivoAmp/mivoPeaveyEQ.h"
 #include "mivoAmp/mivoPoweramp.h"
 #include "mivoAmp/mivoPowerampBass.h"
 #include "mivoAmp/mivoPowerampBlues.h"
@@ -22,6 +25,8 @@
 #include "mivoAmp/mivoPreampCrunch.h"
 #include "mivoAmp/mivoPreampGlassy.h"
 #include "mivoAmp/mivoPreampMetal.h"
+#include "mivoAmp/mivoTonestackReorderParameter.h"
+#include "mivoAmp/mivoTransformer.h"
 
 namespace DSPLib
 {
@@ -41,7 +46,11 @@ void registerAllEffects()
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
     reg<mivoPreamp>("mivo.preamp");
+    reg<mivoEQ>("mivo.eq");
+    reg<mivoPeaveyEQ>("mivo.peaveyeq");
     reg<mivoPoweramp>("mivo.poweramp");
+    reg<mivoTonestackReorderParameter>("mivo.tonestack");
+    reg<mivoTransformer>("mivo.transformer");
     reg<mivoCab>("mivo.cab");
     reg<mivoPreampGlassy>("mivo.glassypreamp");
     reg<mivoPowerampGlassy>("mivo.glassypoweramp");
@@ -54,6 +63,7 @@ void registerAllEffects()
     reg<fxMivoAmpNoisegate>("mivo.noisegate");
     reg<mivoIRLoader>("mivo.IRLoader");
     reg<mivoCabAMCombine>("mivo.CabAMCombine");
+    reg<mivoEQ5>("mivo.eq5");
     reg<mivoPreampBlues>("mivo.bluespreamp");
     reg<mivoPowerampBlues>("mivo.bluespoweramp");
     reg<mivoAmp2Cab>("mivo.cab2");

@@ -1,0 +1,43 @@
+#pragma once
+
+// A peak limiter with smoothed gain and threshold: above its threshold it
+// turns the signal down by (level - threshold)(1/ratio - 1) dB, following
+// the peak envelope with separate attack and release. Knob values are
+// normalised 0..1.
+class Limiter
+{
+public:
+    // Stores the rate; the coefficients follow the next setAttack / setRelease.
+    void setSampleRate(float rate) { sampleRate = rate; }
+    // 0.5 to 100 ms.
+    void setAttack(float v);
+    // 20 to 2000 ms.
+    void setRelease(float v);
+    // +10 dB at 0 down to -20 dB at 1.
+    void setThreshold(float v);
+    // 10 to 100.
+    void setRatio(float v);
+    // -12 to +12 dB.
+    void setGain(float v);
+    // in and out may be the same buffer.
+    void process(const float* in, float* out, int n);
+
+    float thresholdDb() const { return thresholdDbTarget; }
+    float attackSeconds() const { return attackTime; }
+    float releaseSeconds() const { return releaseTime; }
+    float ratioValue() const { return ratio; }
+
+private:
+    float sampleRate = 44100.0f;
+    float thresholdDbTarget = 0.0f;
+    float attackTime = 0.0f, attackCoeff = 0.0f;
+    float releaseTime = 0.0f, releaseCoeff = 0.0f;
+    float ratio = 10.0f;
+    float gainTarget = 1.0f;
+    float envelope = 0.0f;
+    float currentGain = 0.0f;
+    float currentThresholdDb = 0.0f;
+};
+
+// 1 - exp(-1 / (seconds x rate)): the one-pole coefficient of an envelope time.
+float envelopeCoefficient(float seconds, float rate);

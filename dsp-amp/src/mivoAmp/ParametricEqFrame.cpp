@@ -1,0 +1,102 @@
+#include "mivoAmp/ParametricEqFrame.h"
+
+#include "Core/StringFormat.h"
+#include "Core/VectorOps.h"
+
+#include <cmath>
+
+namespace
+{
+// Q and shelf q below this would divide by (almost) zero; NaN counts as this.
+constexpr float kLowestQ = 0.1f;
+
+// Mix 1 (all wet), level 0.5 (0 dB); every band 0 dB at 100 Hz, Q 0.7, off.
+constexpr AmpParameter kBand[ParametricEqFrame::kParametersPerBand] = {
+    {0.0f, AmpText::Tenths}, {100.0f, AmpText::Tenths}, {0.7f, AmpText::Tenths}, {0.0f, AmpText::Tenths}};
+constexpr AmpParameter kParameters[ParametricEqFrame::kFirstBandParameter +
+                                   ParametricEqFrame::kMaxBands * ParametricEqFrame::kParametersPerBand] = {
+    {1.0f, AmpText::Custom}, {0.5f, AmpText::Custom}, // mix, level
+    kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
+    kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
+    kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
+    kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
+};
+} // namespace
+
+ParametricEqFrame::ParametricEqFrame(const ParametricEqVariant& v)
+    : AmpBlockFrame(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
+{
+    applyInitialValues();
+}
+
+void ParametricEqFrame::onSampleRateChanged()
+{
+    reapplyAll();
+}
+
+void ParametricEqFrame::applyParameter(int index, float v)
+{
+    if (index == Mix)
+    {
+        mix = v;
+        return;
+    }
+    if (index == Level)
+    {
+        const double db = variant.levelRangeDb * static_cast<double>(v) - variant.levelRangeDb / 2.0;
+        level = static_cast<float>(std::pow(10.0, db / 20.0));
+        return;
+    }
+    const int band = (index - kFirstBandParameter) / kParametersPerBand;
+    if ((index - kFirstBandParameter) % kParametersPerBand == Enable)
+        bandOn[band] = v == 1.0f; // exactly 1: 0.999 leaves the band off
+    else
+        designBand(band);
+}
+
+float ParametricEqFrame::designFrequency(int band) const
+{
+    const float f = value(bandParameter(band, Frequency));
+    return variant.highestHz > 0.0f ? std::fmin(f, variant.highestHz) : f;
+}
+
+float ParametricEqFrame::designQ(int band) const
+{
+    const float q = std::fmax(value(bandParameter(band, Q)), kLowestQ);
+    return isShelf(band) && variant.highestShelfQ > 0.0f ? std::fmin(q, variant.highestShelfQ) : q;
+}
+
+void ParametricEqFrame::designBand(int band)
+{
+    const float gainDb = value(bandParameter(band, Gain));
+    const float f = designFrequency(band), q = designQ(band);
+    if (band == 0)
+        filters[band].setLS(gainDb, f, q);
+    else if (band == variant.bands - 1)
+        filters[band].setHS(gainDb, f, q);
+    else
+        filters[band].setPK(gainDb, f, q);
+}
+
+std::wstring ParametricEqFrame::customText(int index, float v)
+{
+    if (index == Mix)
+        return wstringWithFormat(L"%1.1f%%", static_cast<double>(100.0f * v));
+    // Both EQs show the -15 to +15 dB scale, whatever their level spans.
+    return wstringWithFormat(L"%1.1fdB", static_cast<double>(30.0f * v - 15.0f));
+}
+
+void ParametricEqFrame::processChannel(float* in, float* out, int samples)
+{
+    float* dryCopy = dry.growTo(samples);
+    vops::copy(in, dryCopy, samples);
+    // The per-sample path keeps no work buffers, so switching a band on never
+    // allocates.
+    for (int band = 0; band < variant.bands; ++band)
+        if (bandOn[band])
+            filters[band].process(in, in, samples);
+    const float m = mix;
+    const double dryShare = 1.0 - static_cast<double>(m), gain = level;
+    for (int i = 0; i < samples; ++i)
+        out[i] = static_cast<float>((static_cast<double>(m * in[i]) + dryShare * dryCopy[i]) * gain);
+}

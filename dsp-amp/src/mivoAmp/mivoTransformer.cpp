@@ -1,0 +1,227 @@
+#include "mivoAmp/mivoTransformer.h"
+
+#include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
+#include "Core/VectorOps.h"
+#include "mivoAmp/TransformerLaws.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// A tube rectifier sags earlier and louder than a solid-state one: the GZ 34
+// (code 0) raises the threshold 3 dB, any other tube lowers it 3 dB and costs
+// 3 dB of level.
+constexpr float kGz34OffsetDb = 3.0f;
+constexpr float kOtherTubeOffsetDb = -3.0f;
+constexpr float kOtherTubeGain = 0.707f;
+
+constexpr float kMakeupSmoothing = 0.1f; // share per sample
+constexpr float kLevelGlide = 0.01f;     // share per sample
+// Keeps the hard-knee formula finite in silence.
+constexpr float kEnvelopeFloor = 1.0e-5f;
+
+// The band the limiter acts on.
+constexpr float kBandLowHz = 1860.0f, kBandHighHz = 4640.0f, kBandQ = 0.7f;
+// The limiter's fixed settings (normalised): 0 dB gain, 9.75 ms attack,
+// 840 ms release, ratio 70.3.
+constexpr float kLimiterGain = 0.5f, kLimiterAttack = 0.093f, kLimiterRelease = 0.414f, kLimiterRatio = 0.67f;
+
+// Solid-state rectifier, GZ 34, 0 dB in and out, American transformer, fast sag.
+constexpr AmpParameter kParameters[mivoTransformer::kNumParameters] = {
+    {1.0f, AmpText::Custom}, {0.0f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
+    {0.3f, AmpText::Custom}, {0.7f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
+    {0.0f, AmpText::Custom}, {0.0f, AmpText::Tenths}, {0.0f, AmpText::Tenths},
+};
+
+float toDb(float gain)
+{
+    return 20.0f * std::log10(gain);
+}
+} // namespace
+
+mivoTransformer::mivoTransformer() : AmpBlockFrame(kParameters, kNumParameters)
+{
+    makeupSmoother.setSmoothCoeff(kMakeupSmoothing);
+    applyInitialValues();
+    onSampleRateChanged();
+}
+
+void mivoTransformer::onSampleRateChanged()
+{
+    for (int index : {OutputLevel, Threshold, TransformerType, Attack, Release})
+        applyParameter(index, value(index));
+    bandLimiter.setSampleRate(sampleRate);
+    bandLimiter.setGain(kLimiterGain);
+    bandLimiter.setAttack(kLimiterAttack);
+    bandLimiter.setRelease(kLimiterRelease);
+    bandLimiter.setRatio(kLimiterRatio);
+    bandHighPass.setHP(0.0f, kBandLowHz, kBandQ);
+    bandLowPass.setLP(0.0f, kBandHighHz, kBandQ);
+}
+
+void mivoTransformer::applyParameter(int index, float raw)
+{
+    using namespace transformerlaw;
+    // The knob laws hold their shape only inside 0..1: outside it the attack
+    // time turns negative and the threshold positive. Stored values stay as given.
+    const float v = clampUnit(raw);
+    switch (index)
+    {
+    case RectifierType: solidState = raw > 0.5f; break;
+    case RectifierTube:
+        if (raw == 0.0f)
+        {
+            rectifierOffsetDb = kGz34OffsetDb;
+            rectifierGain = 1.0f;
+        }
+        else
+        {
+            rectifierOffsetDb = kOtherTubeOffsetDb;
+            rectifierGain = kOtherTubeGain;
+        }
+        applyParameter(Threshold, value(Threshold));
+        break;
+    case InputLevel: inputLevel = levelGain(v); break;
+    case Ratio:
+        ratio = transformerlaw::ratio(v, ratioExponent);
+        applyMakeup();
+        break;
+    case Attack:
+        attackTime = (attackMinMs + attackRangeMs * attackShare(v)) / 1000.0f;
+        attackCoeff = envelopeCoefficient(attackTime, sampleRate);
+        break;
+    case Release:
+        releaseTime = (releaseMinMs + releaseRangeMs * releaseShare(v)) / 1000.0f;
+        releaseCoeff = envelopeCoefficient(releaseTime, sampleRate);
+        break;
+    case Threshold:
+        threshold = std::pow(10.0f, transformerlaw::thresholdDb(rectifierOffsetDb, v) / 20.0f);
+        thresholdDb = toDb(threshold);
+        kneeWidth = kneeFactor * -thresholdDb;
+        kneeLow = thresholdDb - kneeWidth / 2.0f;
+        kneeHigh = thresholdDb + kneeWidth / 2.0f;
+        applyMakeup();
+        break;
+    case OutputLevel: outputLevel = levelGain(v); break;
+    case TransformerType:
+    {
+        const transformerlaw::TransformerType& t = transformerType(raw);
+        transformerPeak.setPK(t.peakDb, t.peakHz, t.peakQ);
+        transformerShelf.setHS(t.shelfDb, t.shelfHz, t.shelfQ);
+        break;
+    }
+    case SagSpeed:
+    {
+        const transformerlaw::SagSpeed& s = sagSpeed(raw);
+        ratioExponent = s.ratioExponent;
+        attackMinMs = s.attackMinMs;
+        attackRangeMs = s.attackRangeMs;
+        releaseMinMs = s.releaseMinMs;
+        releaseRangeMs = s.releaseRangeMs;
+        for (int reapplied : {Ratio, Attack, Release})
+            applyParameter(reapplied, value(reapplied));
+        break;
+    }
+    case LimiterThreshold: bandLimiter.setThreshold(raw); break;
+    default: break;
+    }
+}
+
+void mivoTransformer::applyMakeup()
+{
+    makeupTarget = transformerlaw::makeupGain(threshold, ratio);
+}
+
+// Gain of the sag stage for an envelope e (at least the floor).
+float mivoTransformer::sagGainFor(float e) const
+{
+    const float slope = 1.0f / ratio - 1.0f;
+    const auto hardKnee = [&] {
+        return threshold > e ? 1.0f : std::pow(e / std::pow(10.0f, currentThresholdDb / 20.0f), slope);
+    };
+    if (solidState)
+        return hardKnee();
+    // The floor reads -100 dB, below every knee (the highest starts at -3.75 dB).
+    const float level = toDb(e);
+    if (level <= kneeLow)
+        return 1.0f;
+    if (level < kneeHigh)
+    {
+        const float over = level - kneeLow;
+        return std::pow(10.0f, (-over * over / kneeWidth * -slope / 2.0f) / 20.0f);
+    }
+    return hardKnee();
+}
+
+void mivoTransformer::processChannel(float* in, float* out, int samples)
+{
+    for (int i = 0; i < samples; ++i)
+    {
+        currentOutputLevel += kLevelGlide * (outputLevel - currentOutputLevel);
+        currentInputLevel += kLevelGlide * (inputLevel - currentInputLevel);
+        currentThresholdDb += kLevelGlide * (thresholdDb - currentThresholdDb);
+        const float makeup = makeupSmoother.processSmooth(makeupTarget);
+        const float x = in[i] * currentInputLevel;
+        envelope -= releaseCoeff * envelope;
+        const float magnitude = std::fabs(x);
+        if (magnitude > envelope)
+            envelope += attackCoeff * (magnitude - envelope);
+        sagGain = sagGainFor(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
+        out[i] = x * rectifierGain * sagGain * currentOutputLevel * makeup;
+    }
+
+    transformerPeak.process(out, out, samples);
+    transformerShelf.process(out, out, samples);
+
+    float* band = bandBuffer.growTo(samples);
+    float* rest = restBuffer.growTo(samples);
+    bandHighPass.process(out, band, samples);
+    bandLowPass.process(band, band, samples);
+    vops::sub(out, band, rest, samples);
+    bandLimiter.process(band, band, samples);
+    vops::add(rest, band, out, samples);
+}
+
+bool mivoTransformer::getRealtimeData(int dataId, void* buffer, int bufferSize)
+{
+    if (dataId != kSagGainDataId || bufferSize != static_cast<int>(sizeof(float)) || buffer == nullptr)
+        return false;
+    const float gain = sagGain;
+    std::memcpy(buffer, &gain, sizeof gain);
+    return true;
+}
+
+int mivoTransformer::realtimeDataSize(int dataId)
+{
+    return dataId == kSagGainDataId ? static_cast<int>(sizeof(float)) : 0;
+}
+
+std::wstring mivoTransformer::customText(int index, float v)
+{
+    using namespace transformerlaw;
+    // Texts follow the value just set, before the audio thread applies it.
+    const float x = clampUnit(v);
+    const transformerlaw::SagSpeed& speed = sagSpeed(value(SagSpeed));
+    switch (index)
+    {
+    case RectifierType: return v > 0.5f ? L"Rectifier Type: Solid State" : L"Rectifier Type: Tube";
+    case RectifierTube: return v == 0.0f ? L"Rectifier Tube: GZ 34" : L"Rectifier Tube: 5Y3GT";
+    case InputLevel:
+    case OutputLevel: return wstringWithFormat(L"%1.2fdB", static_cast<double>(toDb(levelGain(x))));
+    case Ratio: return wstringWithFormat(L"%1.3f", static_cast<double>(transformerlaw::ratio(x, speed.ratioExponent)));
+    case Attack:
+        return wstringWithFormat(L"%1.3fms", static_cast<double>(speed.attackMinMs + speed.attackRangeMs * attackShare(x)));
+    case Release:
+        return wstringWithFormat(L"%1.3fms",
+                                 static_cast<double>(speed.releaseMinMs + speed.releaseRangeMs * releaseShare(x)));
+    case Threshold:
+    {
+        const float offset = value(RectifierTube) == 0.0f ? kGz34OffsetDb : kOtherTubeOffsetDb;
+        return wstringWithFormat(L"%1.2fdB", static_cast<double>(transformerlaw::thresholdDb(offset, x)));
+    }
+    case TransformerType: return transformerType(v).text;
+    default: return ampTenthsText(v);
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Filters/FiltBiquad.h"
+#include "Filters/FiltOnePole.h"
+#include "mivoAmp/AmpBlockFrame.h"
+#include "mivoAmp/Limiter.h"
+
+// The output transformer and power supply of a player-designed amplifier:
+// a sag stage (an envelope-driven gain computer, soft knee for a tube
+// rectifier, hard knee for a solid-state one), a transformer voicing of one
+// peak and one high shelf, and a limiter on the 1860-4640 Hz band only.
+// Realtime data id 0 is the sag gain of the last sample (one float).
+class mivoTransformer : public AmpBlockFrame
+{
+public:
+    static constexpr int kNumParameters = 11;
+    static constexpr int kSagGainDataId = 0;
+
+    enum Parameter
+    {
+        RectifierType,
+        RectifierTube,
+        InputLevel,
+        Ratio,
+        Attack,
+        Release,
+        Threshold,
+        OutputLevel,
+        TransformerType,
+        SagSpeed,
+        LimiterThreshold,
+    };
+
+    mivoTransformer();
+
+    void onSampleRateChanged() override;
+    bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
+    int realtimeDataSize(int dataId) override;
+
+    // Settings in their units, for tests and diagnostics.
+    float thresholdDbValue() const { return thresholdDb; }
+    float ratioValue() const { return ratio; }
+    float makeupTargetValue() const { return makeupTarget; }
+    float rectifierGainValue() const { return rectifierGain; }
+    float attackSeconds() const { return attackTime; }
+    float releaseSeconds() const { return releaseTime; }
+    float sagGainValue() const { return sagGain; }
+    const Limiter& limiter() const { return bandLimiter; }
+
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
+private:
+    void applyMakeup();
+    float sagGainFor(float envelopeFloor) const;
+
+    bool solidState = true;
+    FiltOnePole makeupSmoother;
+    FiltBiquad transformerPeak, transformerShelf;
+    Limiter bandLimiter;
+    FiltBiquad bandHighPass, bandLowPass;
+    AutoBuffer bandBuffer, restBuffer;
+
+    float rectifierGain = 1.0f;
+    float rectifierOffsetDb = 0.0f;
+    float inputLevel = 0.0f, outputLevel = 0.0f;
+    float currentInputLevel = 0.0f, currentOutputLevel = 0.0f;
+    float threshold = 1.0f;
+    float thresholdDb = 0.0f;
+    float currentThresholdDb = 0.0f;
+    float kneeFactor = 0.5f;
+    float kneeWidth = 0.0f, kneeLow = 0.0f, kneeHigh = 0.0f;
+    float ratio = 1.0f;
+    float ratioExponent = 1.5f;
+    float attackMinMs = 0.01f, attackRangeMs = 135.0f;
+    float releaseMinMs = 10.0f, releaseRangeMs = 340.0f;
+    float attackTime = 0.0f, attackCoeff = 0.0f;
+    float releaseTime = 0.0f, releaseCoeff = 0.0f;
+    float makeupTarget = 1.0f;
+    float envelope = 0.0f;
+    float sagGain = 1.0f;
+};

@@ -1,0 +1,246 @@
+// The EQ blocks: physical-unit band parameters with their limits, enables,
+// mix and level, and the graphic EQ's fixed bands.
+#include "DesignBlockTestSupport.h"
+#include "mivoAmp/mivoEQ.h"
+#include "mivoAmp/mivoEQ5.h"
+#include "mivoAmp/mivoPeaveyEQ.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using blocktest::changeRate;
+
+namespace
+{
+using F = ParametricEqFrame;
+
+int gain(int band)
+{
+    return F::bandParameter(band, F::Gain);
+}
+int frequency(int band)
+{
+    return F::bandParameter(band, F::Frequency);
+}
+int q(int band)
+{
+    return F::bandParameter(band, F::Q);
+}
+int enable(int band)
+{
+    return F::bandParameter(band, F::Enable);
+}
+
+} // namespace
+
+class EqBlocks : public AmpBlockTest
+{
+};
+
+TEST_F(EqBlocks, ParameterCountsAndDefaults)
+{
+    mivoEQ eq;
+    mivoEQ5 eq5;
+    mivoPeaveyEQ peavey;
+    EXPECT_EQ(eq.getNumParameters(), 34);
+    EXPECT_EQ(eq5.getNumParameters(), 22);
+    EXPECT_EQ(peavey.getNumParameters(), 9);
+    for (ParametricEqFrame* block : {static_cast<ParametricEqFrame*>(&eq), static_cast<ParametricEqFrame*>(&eq5)})
+    {
+        EXPECT_EQ(block->getParameter(F::Mix), 1.0f);
+        EXPECT_EQ(block->getParameter(F::Level), 0.5f);
+        EXPECT_EQ(block->getParameter(frequency(1)), 100.0f);
+        EXPECT_EQ(block->getParameter(q(1)), 0.7f);
+        EXPECT_EQ(block->getParameter(enable(1)), 0.0f);
+    }
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(peavey.getParameter(i), 0.5f);
+}
+
+TEST_F(EqBlocks, NewBlocksPassTheSignalUnchanged)
+{
+    mivoEQ eq;
+    mivoEQ5 eq5;
+    mivoPeaveyEQ peavey;
+    const auto in = sine(4096, 440.0f, 0.5f);
+    struct Case
+    {
+        IFxCommon* fx;
+        float tolerance;
+    };
+    // The parametric EQs: every band off, mix 1, level exactly 1. The Peavey
+    // runs eight flat peaks (0 dB: numerator equal to denominator); their
+    // float rounding, recirculated through poles close to the unit circle at
+    // 100 Hz, stays within a few parts in 100000.
+    const Case cases[] = {{&eq, 0.0f}, {&eq5, 0.0f}, {&peavey, 1.0e-4f}};
+    for (const Case& c : cases)
+    {
+        blocktest::switchOn(*c.fx);
+        const auto out = blocktest::run(*c.fx, in);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_NEAR(out[i], in[i], c.tolerance) << i;
+    }
+}
+
+TEST_F(EqBlocks, OnlyAnEnableOfExactlyOneSwitchesABandOn)
+{
+    mivoEQ eq;
+    eq.setParameter(gain(3), 12.0f);
+    eq.setParameter(frequency(3), 1000.0f);
+    blocktest::switchOn(eq);
+    const auto in = sine(8192, 1000.0f, 0.5f);
+    eq.setParameter(enable(3), 0.999f);
+    EXPECT_NEAR(blocktest::tailPeak(blocktest::run(eq, in), 2048), 0.5f, 1.0e-5f);
+    eq.setParameter(enable(3), 1.0f);
+    EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(blocktest::run(eq, in), 2048) / 0.5), 12.0, 0.05);
+}
+
+TEST_F(EqBlocks, FrequencyAndQLimits)
+{
+    mivoEQ eq;
+    mivoEQ5 eq5;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    eq.setParameter(frequency(2), 30000.0f);
+    eq5.setParameter(frequency(2), 30000.0f);
+    eq.setParameter(frequency(3), nan);
+    eq.setParameter(q(0), 20.0f); // low shelf
+    eq.setParameter(q(7), 20.0f); // high shelf
+    eq.setParameter(q(2), 20.0f); // peak
+    eq.setParameter(q(3), 0.0f);
+    eq.setParameter(q(4), nan);
+    eq5.setParameter(q(0), 20.0f);
+    eq5.setParameter(q(4), 0.0f);
+    eq.applyPendingParameters();
+    eq5.applyPendingParameters();
+    EXPECT_EQ(eq.designFrequency(2), 20000.0f);
+    EXPECT_EQ(eq5.designFrequency(2), 30000.0f);
+    EXPECT_EQ(eq.designFrequency(3), 20000.0f);
+    EXPECT_EQ(eq.designQ(0), 14.0f);
+    EXPECT_EQ(eq.designQ(7), 14.0f);
+    EXPECT_EQ(eq.designQ(2), 20.0f);
+    EXPECT_EQ(eq.designQ(3), 0.1f);
+    EXPECT_EQ(eq.designQ(4), 0.1f);
+    EXPECT_EQ(eq5.designQ(0), 20.0f);
+    EXPECT_EQ(eq5.designQ(4), 0.1f);
+    // Stored and returned as given.
+    EXPECT_EQ(eq.getParameter(frequency(2)), 30000.0f);
+    EXPECT_EQ(eq.getParameter(q(0)), 20.0f);
+}
+
+TEST_F(EqBlocks, BandTypes)
+{
+    // Band 0 a low shelf, the last band a high shelf, the rest peaks: +12 dB
+    // at 1 kHz with a steep slope gives +12 dB far below / far above / at 1 kHz.
+    mivoEQ eq;
+    for (int band : {0, 4, 7})
+    {
+        eq.setParameter(gain(band), 12.0f);
+        eq.setParameter(frequency(band), 1000.0f);
+        eq.setParameter(q(band), 4.0f);
+    }
+    eq.applyPendingParameters();
+    EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(0), 20.0, 44100.0), 12.0, 0.1);
+    EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(0), 15000.0, 44100.0), 0.0, 0.1);
+    EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(7), 15000.0, 44100.0), 12.0, 0.1);
+    EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(7), 20.0, 44100.0), 0.0, 0.1);
+    EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(4), 1000.0, 44100.0), 12.0, 1.0e-3);
+}
+
+TEST_F(EqBlocks, MixAndLevel)
+{
+    struct Case
+    {
+        float mix, level;
+        double expectedGainDb;
+    };
+    // A +12 dB peak at the tone's frequency is on in every case.
+    const Case cases[] = {
+        {0.0f, 0.5f, 0.0},   // dry only
+        {0.0f, 1.0f, 15.0},  // dry times the level
+        {1.0f, 0.0f, -3.0},  // +12 dB wet, -15 dB level
+        {0.5f, 0.5f, 20.0 * std::log10((std::pow(10.0, 0.6) + 1.0) / 2.0)}, // in phase at the centre
+    };
+    for (const Case& c : cases)
+    {
+        mivoEQ eq;
+        eq.setParameter(gain(2), 12.0f);
+        eq.setParameter(frequency(2), 1000.0f);
+        eq.setParameter(enable(2), 1.0f);
+        eq.setParameter(F::Mix, c.mix);
+        eq.setParameter(F::Level, c.level);
+        blocktest::switchOn(eq);
+        const auto out = blocktest::run(eq, sine(8192, 1000.0f, 0.5f));
+        EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(out, 2048) / 0.5), c.expectedGainDb, 0.05)
+            << c.mix << " " << c.level;
+    }
+}
+
+TEST_F(EqBlocks, FiveBandLevelIsSixDbButReadsFifteen)
+{
+    mivoEQ5 eq5;
+    eq5.setParameter(F::Level, 1.0f);
+    eq5.applyPendingParameters();
+    EXPECT_NEAR(20.0 * std::log10(eq5.levelGain()), 6.0, 1.0e-5);
+    EXPECT_EQ(eq5.getParameterText(F::Level), L"15.0dB");
+    mivoEQ eq;
+    eq.setParameter(F::Level, 1.0f);
+    eq.applyPendingParameters();
+    EXPECT_NEAR(20.0 * std::log10(eq.levelGain()), 15.0, 1.0e-5);
+}
+
+TEST_F(EqBlocks, Texts)
+{
+    mivoEQ eq;
+    EXPECT_EQ(eq.getParameterText(F::Mix), L"100.0%");
+    EXPECT_EQ(eq.getParameterText(F::Level), L"0.0dB");
+    EXPECT_EQ(eq.getParameterText(frequency(1)), L"1000.0"); // ten times the raw value
+    EXPECT_EQ(eq.getParameterText(q(1)), L"7.0");
+    mivoPeaveyEQ peavey;
+    peavey.setParameter(2, 1.0f);
+    EXPECT_EQ(peavey.getParameterText(2), L"15.0dB");
+    EXPECT_EQ(peavey.getParameterText(8), L"0.0dB");
+}
+
+TEST_F(EqBlocks, IndicesOutsideTheCountAreIgnored)
+{
+    mivoEQ5 eq5;
+    eq5.setParameter(22, 5.0f);
+    eq5.setParameter(-1, 5.0f);
+    EXPECT_EQ(eq5.getParameter(22), 0.0f);
+    mivoPeaveyEQ peavey;
+    peavey.setParameter(9, 1.0f);
+    EXPECT_EQ(peavey.getParameter(9), 0.0f);
+}
+
+TEST_F(EqBlocks, PeaveyBandsAndLevel)
+{
+    mivoPeaveyEQ peavey;
+    peavey.setParameter(5, 1.0f);
+    peavey.applyPendingParameters();
+    EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(5), 2000.0, 44100.0), 15.0, 1.0e-3);
+    EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(5), 3200.0, 44100.0), 9.2, 0.5);
+    for (int band = 0; band < mivoPeaveyEQ::kBands; ++band)
+    {
+        if (band != 5)
+        {
+            EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(band), 1000.0, 44100.0), 0.0, 1.0e-5);
+        }
+    }
+    // Through the block: a 2 kHz tone comes out 15 dB up.
+    blocktest::switchOn(peavey);
+    const auto out = blocktest::run(peavey, sine(8192, 2000.0f, 0.05f));
+    EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(out, 2048) / 0.05), 15.0, 0.1);
+    peavey.setParameter(mivoPeaveyEQ::kLevel, 0.0f);
+    peavey.applyPendingParameters();
+    EXPECT_NEAR(20.0 * std::log10(peavey.levelGain()), -15.0, 1.0e-4);
+}
+
+TEST_F(EqBlocks, RateChangeRedesignsEveryBand)
+{
+    mivoPeaveyEQ peavey;
+    peavey.setParameter(0, 1.0f);
+    changeRate(peavey, 96000.0f);
+    peavey.applyPendingParameters();
+    EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(0), 100.0, 96000.0), 15.0, 1.0e-3);
+}

@@ -1,0 +1,221 @@
+// The output-transformer block: rectifier, sag speeds, makeup, texts,
+// realtime data and the band limiter.
+#include "DesignBlockTestSupport.h"
+#include "mivoAmp/Limiter.h"
+#include "mivoAmp/TransformerLaws.h"
+#include "mivoAmp/mivoTransformer.h"
+
+#include <cmath>
+#include <string>
+
+using blocktest::changeRate;
+
+namespace
+{
+using P = mivoTransformer::Parameter;
+
+} // namespace
+
+class TransformerBlock : public AmpBlockTest
+{
+};
+
+TEST_F(TransformerBlock, DefaultTexts)
+{
+    mivoTransformer block;
+    EXPECT_EQ(block.getNumParameters(), 11);
+    const wchar_t* expected[] = {
+        L"Rectifier Type: Solid State",
+        L"Rectifier Tube: GZ 34",
+        L"0.00dB",
+        nullptr, // ratio, checked below
+        nullptr, // attack
+        nullptr, // release
+        L"-12.50dB",
+        L"0.00dB",
+        L"Transformer Type: American",
+        L"0.0",
+        L"0.0",
+    };
+    for (int i = 0; i < 11; ++i)
+    {
+        if (expected[i] != nullptr)
+        {
+            EXPECT_EQ(block.getParameterText(i), std::wstring(expected[i])) << i;
+        }
+    }
+    // Fast sag speed: ratio 10^(taper(0.5) x 1.5), attack 0.01 + 135 A(0.3) ms.
+    const double ratio = std::pow(10.0, 0.29624217 * 1.5);
+    EXPECT_NEAR(block.ratioValue(), ratio, 1.0e-4 * ratio);
+    EXPECT_NEAR(block.attackSeconds(), (0.01 + 135.0 * transformerlaw::attackShare(0.3f)) / 1000.0, 1.0e-8);
+}
+
+TEST_F(TransformerBlock, TextsFollowTheValueJustSet)
+{
+    // The page reads the text right after setting a value, before the audio
+    // thread has applied it.
+    mivoTransformer block;
+    block.setParameter(P::InputLevel, 1.0f);
+    EXPECT_EQ(block.getParameterText(P::InputLevel), L"12.00dB");
+    block.setParameter(P::RectifierTube, 0.001f);
+    EXPECT_EQ(block.getParameterText(P::Threshold), L"-18.50dB");
+    block.setParameter(P::SagSpeed, 0.002f); // slowest: attack 10 + 200 A(0.3) ms
+    EXPECT_EQ(block.getParameterText(P::Attack), L"17.002ms");
+    EXPECT_EQ(block.getParameterText(P::SagSpeed), L"0.0");
+}
+
+TEST_F(TransformerBlock, RectifierTubeLowersTheThresholdAndTheLevel)
+{
+    mivoTransformer gz34;
+    mivoTransformer other;
+    other.setParameter(P::RectifierTube, 0.001f);
+    gz34.applyPendingParameters();
+    other.applyPendingParameters();
+    EXPECT_NEAR(other.thresholdDbValue() - gz34.thresholdDbValue(), -6.0f, 1.0e-4f);
+    EXPECT_EQ(gz34.rectifierGainValue(), 1.0f);
+    EXPECT_EQ(other.rectifierGainValue(), 0.707f);
+    EXPECT_EQ(other.getParameterText(P::RectifierTube), L"Rectifier Tube: 5Y3GT");
+
+    // The output, below any sag, differs by 0.707 and the makeup of the two thresholds.
+    blocktest::switchOn(gz34);
+    blocktest::switchOn(other);
+    const auto quiet = sine(8192, 440.0f, 0.001f);
+    const float a = blocktest::tailPeak(blocktest::run(gz34, quiet), 2048);
+    const float b = blocktest::tailPeak(blocktest::run(other, quiet), 2048);
+    const float makeupRatio = other.makeupTargetValue() / gz34.makeupTargetValue();
+    EXPECT_NEAR(b / a, 0.707f * makeupRatio, 0.002f);
+}
+
+TEST_F(TransformerBlock, SagSpeedChoosesByRange)
+{
+    struct Case
+    {
+        float value;
+        double exponent, attackMin, attackRange, releaseMin, releaseRange;
+    };
+    const Case cases[] = {
+        {0.0f, 1.5, 0.01, 135.0, 10.0, 340.0},   {0.0004f, 1.5, 0.01, 135.0, 10.0, 340.0},
+        {0.0005f, 3.0, 1.0, 160.0, 50.0, 500.0}, {0.001f, 3.0, 1.0, 160.0, 50.0, 500.0},
+        {0.0015f, 5.0, 10.0, 200.0, 100.0, 800.0}, {0.002f, 5.0, 10.0, 200.0, 100.0, 800.0},
+        {1.0f, 5.0, 10.0, 200.0, 100.0, 800.0},
+    };
+    for (const Case& c : cases)
+    {
+        mivoTransformer block;
+        block.setParameter(P::SagSpeed, c.value);
+        block.applyPendingParameters();
+        const double ratio = std::pow(10.0, 0.29624217 * c.exponent);
+        EXPECT_NEAR(block.ratioValue(), ratio, 1.0e-4 * ratio) << c.value;
+        EXPECT_NEAR(block.attackSeconds(), (c.attackMin + c.attackRange * transformerlaw::attackShare(0.3f)) / 1000.0,
+                    1.0e-7)
+            << c.value;
+        EXPECT_NEAR(block.releaseSeconds(),
+                    (c.releaseMin + c.releaseRange * transformerlaw::releaseShare(0.7f)) / 1000.0, 1.0e-7)
+            << c.value;
+    }
+}
+
+TEST_F(TransformerBlock, MakeupFollowsThresholdAndRatio)
+{
+    // (T^2 - 2T + 1 - r2) / (r2 T^2 - 2 r2 T), r2 = (ratio + 1) / 2.
+    EXPECT_FLOAT_EQ(transformerlaw::makeupGain(0.5f, 3.0f), (0.25f - 1.0f + 1.0f - 2.0f) / (2.0f * 0.25f - 4.0f * 0.5f));
+    // A ratio of 1 compresses nothing and needs no makeup.
+    EXPECT_FLOAT_EQ(transformerlaw::makeupGain(0.3f, 1.0f), 1.0f);
+}
+
+TEST_F(TransformerBlock, RealtimeDataIsTheSagGain)
+{
+    mivoTransformer block;
+    float gain = -1.0f;
+    double wide = 0.0;
+    EXPECT_EQ(block.realtimeDataSize(0), 4);
+    EXPECT_EQ(block.realtimeDataSize(1), 0);
+    EXPECT_FALSE(block.getRealtimeData(0, &wide, 8));
+    EXPECT_FALSE(block.getRealtimeData(1, &gain, 4));
+    EXPECT_EQ(gain, -1.0f);
+    ASSERT_TRUE(block.getRealtimeData(0, &gain, 4));
+    EXPECT_EQ(gain, 1.0f);
+}
+
+TEST_F(TransformerBlock, BelowTheThresholdTheSolidStateSagGainIsOne)
+{
+    mivoTransformer block;
+    blocktest::switchOn(block);
+    blocktest::run(block, sine(4096, 440.0f, 0.01f)); // far below -12.5 dB
+    EXPECT_EQ(block.sagGainValue(), 1.0f);
+    // A loud signal pushes the envelope past the threshold and the gain down.
+    blocktest::run(block, sine(44100, 440.0f, 0.9f));
+    EXPECT_LT(block.sagGainValue(), 0.9f);
+}
+
+TEST_F(TransformerBlock, TubeRectifierUsesASoftKnee)
+{
+    mivoTransformer hard, soft;
+    soft.setParameter(P::RectifierType, 0.0f);
+    EXPECT_EQ(soft.getParameterText(P::RectifierType), L"Rectifier Type: Tube");
+    blocktest::switchOn(hard);
+    blocktest::switchOn(soft);
+    // Just below the threshold the soft knee already compresses.
+    const auto nearThreshold = sine(44100, 440.0f, 0.25f);
+    blocktest::run(hard, nearThreshold);
+    blocktest::run(soft, nearThreshold);
+    EXPECT_EQ(hard.sagGainValue(), 1.0f);
+    EXPECT_LT(soft.sagGainValue(), 1.0f);
+}
+
+TEST_F(TransformerBlock, TransformerTypes)
+{
+    struct Case
+    {
+        float value;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0.0f, L"Transformer Type: American"},    {0.001f, L"Transformer Type: British"},
+        {0.002f, L"Transformer Type: Fat Style"}, {0.003f, L"Transformer Type: Pure"},
+        {0.0015f, L"Transformer Type: Pure"},
+    };
+    for (const Case& c : cases)
+    {
+        mivoTransformer block;
+        block.setParameter(P::TransformerType, c.value);
+        EXPECT_EQ(block.getParameterText(P::TransformerType), std::wstring(c.text));
+    }
+}
+
+TEST_F(TransformerBlock, ValuesOutsideTheRangeKeepTheLawsInShape)
+{
+    mivoTransformer block;
+    block.setParameter(P::Attack, -0.5f);
+    block.setParameter(P::Release, 1.5f);
+    block.setParameter(P::Threshold, -1.0f);
+    block.applyPendingParameters();
+    EXPECT_GT(block.attackSeconds(), 0.0f);
+    EXPECT_GT(block.releaseSeconds(), 0.0f);
+    EXPECT_LT(block.thresholdDbValue(), 0.0f);
+    EXPECT_EQ(block.getParameter(P::Attack), -0.5f); // stored as given
+    block.setParameter(11, 0.3f);
+    EXPECT_EQ(block.getParameter(11), 0.0f);
+}
+
+TEST(TransformerLimiter, ActsOnlyAboveItsThreshold)
+{
+    auto limited = [](float thresholdKnob, float amplitude) {
+        Limiter limiter;
+        limiter.setSampleRate(44100.0f);
+        limiter.setGain(0.5f);
+        limiter.setAttack(0.093f);
+        limiter.setRelease(0.414f);
+        limiter.setRatio(0.67f);
+        limiter.setThreshold(thresholdKnob);
+        auto x = sine(44100, 3000.0f, amplitude);
+        limiter.process(x.data(), x.data(), static_cast<int>(x.size()));
+        return blocktest::tailPeak(x, 4096) / amplitude;
+    };
+    // +10 dB threshold: a full-scale band passes untouched once the gain has glided in.
+    EXPECT_NEAR(limited(0.0f, 1.0f), 1.0f, 1.0e-4f);
+    // -20 dB threshold: 0.5 (-6 dB) comes down close to the threshold (ratio 70).
+    EXPECT_LT(limited(1.0f, 0.5f), 0.25f);
+    // A band well below -20 dB passes at 1 either way.
+    EXPECT_NEAR(limited(1.0f, 0.05f), 1.0f, 1.0e-4f);
+}
