@@ -33,3 +33,15 @@ endfunction()
 # Headless set: files, strings, messages, XML/properties, audio buffers, WAV reading.
 mivo_add_juce_library(mivo_juce_headless MODULES
   juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats)
+
+# Audio and MIDI devices (ALSA; JACK when installed) on top of the headless
+# set: only this module's own sources are compiled here, the modules it builds
+# on come from mivo_juce_headless, so a program may link both. Opens no device
+# until asked, so it runs without a sound card.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+add_library(mivo_juce_audio_devices STATIC ${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp)
+target_compile_definitions(mivo_juce_audio_devices PUBLIC JUCE_MODULE_AVAILABLE_juce_audio_devices=1)
+target_link_libraries(mivo_juce_audio_devices PUBLIC mivo_juce_headless PkgConfig::ALSA)
+target_compile_options(mivo_juce_audio_devices PRIVATE -w)
+set_target_properties(mivo_juce_audio_devices PROPERTIES POSITION_INDEPENDENT_CODE TRUE)

@@ -132,4 +132,16 @@ inline void abs(const float* a, float* d, int n)
     for (int i = 0; i < n; ++i)
         d[i] = a[i] < 0.0f ? -a[i] : a[i];
 }
+
+// max |a[i]|, 0 for an empty vector
+inline float maxMagnitude(const float* a, int n)
+{
+    float m = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = a[i] < 0.0f ? -a[i] : a[i];
+        m = v > m ? v : m;
+    }
+    return m;
+}
 } // namespace vops

@@ -4,6 +4,7 @@
 #include "Lib/FxRegistry.h"
 
 #include "Fx/Diagnose/fxDummy.h"
+#include "Fx/Misc/fxMivoAmpNoisegate.h"
 
 namespace DSPLib
 {
@@ -22,6 +23,7 @@ void registerAllEffects()
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
+    reg<fxMivoAmpNoisegate>("mivo.noisegate");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");

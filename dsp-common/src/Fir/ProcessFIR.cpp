@@ -1,0 +1,45 @@
+#include "Fir/ProcessFIR.h"
+
+#include "Core/VectorOps.h"
+
+#include <new>
+
+void ProcessFIR::SetFIRLength(int length)
+{
+    if (length < 1)
+        throw std::bad_alloc();
+    L = length;
+    coefficients.resizeTo(L);
+    history.resizeTo(L - 1);
+    vops::clear(history.data, L - 1);
+}
+
+void ProcessFIR::SetFIRCoef(const float* c)
+{
+    vops::copy(c, coefficients.data, L);
+}
+
+void ProcessFIR::Process(const float* in, float* out, int n)
+{
+    if (n < 1 || L < 1)
+        return;
+    const int needed = n + L - 1;
+    if (scratchLength != needed)
+    {
+        scratch.resizeTo(needed);
+        scratchLength = needed;
+    }
+    float* x = scratch.data;
+    vops::copy(history.data, x, L - 1);
+    vops::copy(in, x + L - 1, n);
+
+    // out[k] = sum_j h[j] x[k - j]. Looping over taps outside and samples
+    // inside keeps each output's sum in tap order and lets the inner loop
+    // run as a plain vector multiply-add over the block.
+    const float* h = coefficients.data;
+    vops::scale(x + L - 1, h[0], out, n);
+    for (int j = 1; j < L; ++j)
+        vops::scaleAdd(x + L - 1 - j, h[j], out, out, n);
+
+    vops::copy(x + n, history.data, L - 1);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+
+#include <cstdint>
+
+// Streaming direct-form FIR of any length: no latency, seamless across blocks
+// of any size (the last L - 1 inputs are carried over).
+class ProcessFIR
+{
+public:
+    ProcessFIR() = default;
+    ProcessFIR(const ProcessFIR&) = delete;
+    ProcessFIR& operator=(const ProcessFIR&) = delete;
+
+    // L taps (L >= 1), coefficients undefined until SetFIRCoef; history cleared.
+    void SetFIRLength(int L);
+    // Copies L coefficients; c[0] is the tap on the newest sample.
+    void SetFIRCoef(const float* c);
+    // Filters n >= 1 samples; out may be in. Allocates only when n or L changes.
+    void Process(const float* in, float* out, int n);
+
+    int length() const { return L; }
+
+private:
+    int32_t L = 0;
+    AutoBuffer coefficients;
+    AutoBuffer scratch; // history followed by the block: x[-(L-1)] .. x[n-1]
+    AutoBuffer history; // the last L - 1 inputs, oldest first
+    int32_t scratchLength = 0;
+};

@@ -1,0 +1,10 @@
+#include "Spectral/FftwPlanner.h"
+
+namespace fftw_planner
+{
+std::mutex& lock()
+{
+    static std::mutex planner;
+    return planner;
+}
+} // namespace fftw_planner

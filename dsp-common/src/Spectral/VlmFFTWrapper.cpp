@@ -1,0 +1,193 @@
+#include "Spectral/VlmFFTWrapper.h"
+
+#include "Core/VectorOps.h"
+#include "Spectral/FftwPlanner.h"
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <new>
+#include <numbers>
+
+namespace
+{
+float* allocateAligned(int count)
+{
+    auto* p = static_cast<float*>(fftwf_malloc(sizeof(float) * static_cast<size_t>(count)));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    vops::clear(p, count);
+    return p;
+}
+
+void freeAligned(float*& p)
+{
+    if (p != nullptr)
+        fftwf_free(p);
+    p = nullptr;
+}
+} // namespace
+
+VlmFFTWrapper::~VlmFFTWrapper()
+{
+    status_free();
+    freeAligned(work);
+}
+
+void VlmFFTWrapper::releasePlans()
+{
+    std::lock_guard<std::mutex> guard(fftw_planner::lock());
+    if (forwardPlan != nullptr)
+        fftwf_destroy_plan(forwardPlan);
+    if (inversePlan != nullptr)
+        fftwf_destroy_plan(inversePlan);
+    forwardPlan = nullptr;
+    inversePlan = nullptr;
+}
+
+void VlmFFTWrapper::status_free()
+{
+    releasePlans();
+    re.reset();
+    im.reset();
+    freeAligned(bins);
+    freeAligned(timeOut);
+}
+
+void VlmFFTWrapper::status_init(int frameSize, int windowType)
+{
+    status_free();
+
+    if (frameSize != N)
+    {
+        freeAligned(work);
+        work = allocateAligned(frameSize);
+    }
+    else
+    {
+        vops::clear(work, N);
+    }
+    N = frameSize;
+    windowBuf.resizeTo(N);
+    vops::clear(windowBuf.data, N);
+    log2N = static_cast<int32_t>(std::floor(std::log2(static_cast<float>(N))));
+
+    const int half = N / 2;
+    re.resizeTo(half);
+    im.resizeTo(half);
+    bins = allocateAligned(2 * (half + 1));
+    timeOut = allocateAligned(N);
+    {
+        std::lock_guard<std::mutex> guard(fftw_planner::lock());
+        auto* spectrum = reinterpret_cast<fftwf_complex*>(bins);
+        forwardPlan = fftwf_plan_dft_r2c_1d(N, work, spectrum, FFTW_ESTIMATE);
+        inversePlan = fftwf_plan_dft_c2r_1d(N, spectrum, timeOut, FFTW_ESTIMATE);
+    }
+    if (forwardPlan == nullptr || inversePlan == nullptr)
+        throw std::bad_alloc();
+
+    float* w = windowBuf.data;
+    if (windowType == kHann)
+    {
+        const double step = 2.0 * std::numbers::pi / N;
+        for (int n = 0; n < N; ++n)
+            w[n] = static_cast<float>(0.5 * (1.0 - std::cos(step * n)));
+    }
+    else
+    {
+        vops::fill(1.0f, w, N);
+    }
+}
+
+void VlmFFTWrapper::reset()
+{
+    if (work != nullptr)
+        vops::clear(work, N);
+    if (windowBuf.data != nullptr)
+        vops::clear(windowBuf.data, windowBuf.count);
+}
+
+void VlmFFTWrapper::forward_transform(const float* frame)
+{
+    if (forwardPlan == nullptr)
+        return;
+    vops::mul(frame, windowBuf.data, work, N);
+    fftwf_execute(forwardPlan);
+
+    // FFTW gives X[0..N/2]; store it doubled in the packed layout.
+    const int half = N / 2;
+    re.data[0] = 2.0f * bins[0];
+    im.data[0] = 2.0f * bins[2 * half];
+    for (int k = 1; k < half; ++k)
+    {
+        re.data[k] = 2.0f * bins[2 * k];
+        im.data[k] = 2.0f * bins[2 * k + 1];
+    }
+}
+
+void VlmFFTWrapper::inverse_transform(float* out)
+{
+    if (inversePlan == nullptr)
+        return;
+    const int half = N / 2;
+    bins[0] = re.data[0];
+    bins[1] = 0.0f;
+    bins[2 * half] = im.data[0];
+    bins[2 * half + 1] = 0.0f;
+    for (int k = 1; k < half; ++k)
+    {
+        bins[2 * k] = re.data[k];
+        bins[2 * k + 1] = im.data[k];
+    }
+    fftwf_execute(inversePlan);
+    // The packed spectrum is twice the DFT and FFTW's inverse is unscaled:
+    // 1 / (2N) brings the frame back to its own level.
+    vops::scale(timeOut, 1.0f / static_cast<float>(2 * N), out, N);
+}
+
+void VlmFFTWrapper::get_magnitude(float* out, int n) const
+{
+    for (int k = 0; k < n; ++k)
+        out[k] = std::sqrt(re.data[k] * re.data[k] + im.data[k] * im.data[k]) * 0.5f;
+}
+
+void VlmFFTWrapper::get_phase(float* out, int n) const
+{
+    for (int k = 0; k < n; ++k)
+        out[k] = std::atan2(im.data[k], re.data[k]);
+}
+
+void VlmFFTWrapper::polar_to_rect(const float* magnitude, const float* phase, int n)
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const float rho = 2.0f * magnitude[k];
+        re.data[k] = rho * std::cos(phase[k]);
+        im.data[k] = rho * std::sin(phase[k]);
+    }
+}
+
+void VlmFFTWrapper::get_acf(float* out, int n)
+{
+    if (inversePlan == nullptr)
+        return;
+    const int half = N / 2;
+    const int h = n / 2 < half ? n / 2 : half;
+    for (int k = 0; k < h; ++k)
+    {
+        const float magnitude = std::sqrt(re.data[k] * re.data[k] + im.data[k] * im.data[k]) * 0.5f;
+        re.data[k] = magnitude * magnitude; // power |X[k]|^2, element 0 with the Nyquist term folded in
+        im.data[k] = 0.0f;
+    }
+    for (int k = h; k < half; ++k)
+        re.data[k] = im.data[k] = 0.0f;
+    for (int k = 0; k < half; ++k)
+    {
+        bins[2 * k] = re.data[k];
+        bins[2 * k + 1] = 0.0f;
+    }
+    bins[2 * half] = bins[2 * half + 1] = 0.0f; // Nyquist power dropped
+    fftwf_execute(inversePlan);
+    const int count = n < N ? n : N;
+    vops::scale(timeOut, 1.0f / static_cast<float>(N), out, count);
+}

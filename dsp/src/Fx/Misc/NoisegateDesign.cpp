@@ -1,0 +1,46 @@
+#include "Fx/Misc/NoisegateDesign.h"
+
+#include "Core/LibCommon.h"
+
+#include <cmath>
+
+namespace NoisegateDesign
+{
+namespace
+{
+// The program's common audio taper, evaluated in float.
+float audioTaper(float x)
+{
+    return 0.1445363f * x * x * x * x + 0.16335705f * x * x * x + 0.31467932f * x * x + 0.37623838f * x;
+}
+
+// The detectors run on whole-hertz rates (44100.7 Hz computes as 44100 Hz).
+float wholeHertz(float sampleRate)
+{
+    return static_cast<float>(static_cast<int>(sampleRate));
+}
+} // namespace
+
+Thresholds thresholds(float knob)
+{
+    const float a = audioTaper(knob);
+    return {0.00247f * a + 0.00003f, 0.002485f * a + 0.000015f};
+}
+
+OpeningCorners openingCorners(float knob)
+{
+    return {130.0f * knob + 15.0f, 70.0f * knob + 7.5f, 20.0f * knob + 2.5f};
+}
+
+float closingCoefficient(float seconds, float sampleRate)
+{
+    const float fs = wholeHertz(sampleRate);
+    return 1.0f - std::exp(-1.0f / (seconds * fs));
+}
+
+float openingCoefficient(float hz, float sampleRate)
+{
+    const float fs = wholeHertz(sampleRate);
+    return 1.0f - std::exp(-2.0f * LibCommon::pi * hz / fs);
+}
+} // namespace NoisegateDesign

@@ -1,0 +1,81 @@
+#include "Fx/Misc/ThreeBandGate.h"
+
+#include "Core/VectorOps.h"
+
+namespace
+{
+// Gains this small are inaudible; clearing them keeps the decay out of the
+// slow subnormal range during long silences.
+constexpr float kGainFloor = 1.0e-20f;
+} // namespace
+
+void ThreeBandGate::designSplitFilters()
+{
+    keyUpperLowPass.setLPF(kUpperSplitHz);
+    keyLowerLowPass.setLPF(kLowerSplitHz);
+    audioUpperLowPass.setLPF(kUpperSplitHz);
+    audioLowerLowPass.setLPF(kLowerSplitHz);
+}
+
+void ThreeBandGate::trackGain(BandState& state, float* bandSamples, int n)
+{
+    const float keep = 1.0f - state.closeCoeff;
+    const float follow = 1.0f - state.openCoeff;
+    float g = state.gain;
+    for (int i = 0; i < n; ++i)
+    {
+        const float level = bandSamples[i] < 0.0f ? -bandSamples[i] : bandSamples[i];
+        if (level < state.threshold)
+            g = keep * g;
+        else
+            g = follow * g + state.openCoeff;
+        bandSamples[i] = g;
+    }
+    state.gain = g < kGainFloor ? 0.0f : g;
+}
+
+void ThreeBandGate::reserve(int n)
+{
+    // Grow only: a block length seen before never allocates again.
+    if (n <= keyHigh.count)
+        return;
+    keyHigh.resizeTo(n);
+    keyMid.resizeTo(n);
+    keyLow.resizeTo(n);
+    audioBelowUpper.resizeTo(n);
+    audioBelowLower.resizeTo(n);
+}
+
+void ThreeBandGate::process(const float* key, const float* audio, float* out, int n)
+{
+    reserve(n);
+    float* high = keyHigh.data;
+    float* mid = keyMid.data;
+    float* low = keyLow.data;
+    float* belowUpper = audioBelowUpper.data;
+    float* belowLower = audioBelowLower.data;
+
+    // Key bands: low = LP300(k), mid = LP1400(k) - low, high = k - LP1400(k).
+    keyUpperLowPass.LPF_Process(key, high, n);
+    keyLowerLowPass.LPF_Process(key, low, n);
+    vops::sub(high, low, mid, n);
+    vops::sub(key, high, high, n);
+
+    // Each key band becomes its band's gain curve.
+    trackGain(bands[High], high, n);
+    trackGain(bands[Mid], mid, n);
+    trackGain(bands[Low], low, n);
+
+    audioUpperLowPass.LPF_Process(audio, belowUpper, n);
+    audioLowerLowPass.LPF_Process(audio, belowLower, n);
+
+    // y = gLow * E + gMid * (D - E) + gHigh * (x - D), in the order of the
+    // vector steps (D below 1400 Hz, E below 300 Hz).
+    for (int i = 0; i < n; ++i)
+    {
+        const float gatedHigh = (audio[i] - belowUpper[i]) * high[i];
+        float gatedMid = (belowUpper[i] - belowLower[i]) * mid[i];
+        gatedMid = low[i] * belowLower[i] + gatedMid;
+        out[i] = gatedMid + gatedHigh;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Filters/FiltOnePole.h"
+
+// A gate that works in three bands split at 300 and 1400 Hz. The key signal is
+// split into low, mid and high bands; each band's gain follows its key band
+// sample by sample (rising at the opening rate while the key is at or above
+// the threshold, falling at the closing rate below it); the audio is split at
+// the same corners and the three gated bands are summed. With every gain at 1
+// the bands add back to the input.
+class ThreeBandGate
+{
+public:
+    enum Band
+    {
+        High = 0,
+        Mid = 1,
+        Low = 2,
+        BandCount = 3,
+    };
+
+    struct BandState
+    {
+        float threshold = 0.0f;  // linear sample amplitude
+        float closeCoeff = 0.0f; // per-sample step towards 0 while the key is below the threshold
+        float openCoeff = 0.0f;  // per-sample step towards 1 while the key is at or above it
+        float gain = 0.0f;       // starts closed, so a new gate fades in
+    };
+
+    static constexpr float kUpperSplitHz = 1400.0f;
+    static constexpr float kLowerSplitHz = 300.0f;
+
+    // Designs the four split low-passes for LibCommon::sampleRate; filter states stay.
+    void designSplitFilters();
+
+    BandState& band(Band b) { return bands[b]; }
+    const BandState& band(Band b) const { return bands[b]; }
+
+    // out = the gated sum of the audio's bands, keyed by `key`. n > 0.
+    // `audio` and `out` may be the same buffer; `key` is only read.
+    void process(const float* key, const float* audio, float* out, int n);
+
+    // Makes room for blocks of n samples. process() does it too; calling it
+    // while the effect is still bypassed keeps the first processed block from allocating.
+    void reserve(int n);
+
+private:
+    void trackGain(BandState& state, float* bandSamples, int n);
+
+    FiltOnePole keyUpperLowPass;
+    FiltOnePole keyLowerLowPass;
+    FiltOnePole audioUpperLowPass;
+    FiltOnePole audioLowerLowPass;
+    BandState bands[BandCount];
+    // Work buffers: the key's three bands (then their gain curves) and the audio below each corner.
+    AutoBuffer keyHigh;
+    AutoBuffer keyMid;
+    AutoBuffer keyLow;
+    AutoBuffer audioBelowUpper;
+    AutoBuffer audioBelowLower;
+};

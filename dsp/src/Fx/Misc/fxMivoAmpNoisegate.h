@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Core/FxCommon.h"
+#include "Fx/Misc/ThreeBandGate.h"
+
+// The amplifier's own noise gate, second in the engine's fixed chain. Keyed by
+// its side-chain input (the instrument before the input level), it gates its
+// main input in three bands. Knobs: 0 threshold, 1 opening speed, 2 stored only.
+class fxMivoAmpNoisegate : public FxCommon
+{
+public:
+    enum Knob
+    {
+        Threshold = 0,
+        OpeningSpeed = 1,
+        StoredOnly = 2,
+        KnobCount = 3,
+    };
+
+    fxMivoAmpNoisegate();
+
+    int getNumParameters() override { return KnobCount; }
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    void onSampleRateChanged() override;
+    // Gain states and filter states survive a power cycle.
+    void reset() override {}
+    void process(const ProcessParam& param) override;
+    // The gate needs its side-chain: the plain form leaves the outputs alone.
+    void process(float**, float**, int) override {}
+
+    const ThreeBandGate& core() const { return gate; }
+
+private:
+    void applyThreshold();
+    void applySpeed();
+
+    float knobs[KnobCount] = {0.06f, 0.16f, 0.0f};
+    ThreeBandGate gate;
+};

@@ -1,0 +1,6 @@
+#include "Device/ShellGlobals.h"
+
+juce::AudioDeviceManager* g_device_manager = nullptr;
+std::atomic<VlmChannelRemappingAudioSource*> g_VlmChannelRemappingAudioSource{nullptr};
+juce::String g_last_device_error;
+bool g_config_mode = false;

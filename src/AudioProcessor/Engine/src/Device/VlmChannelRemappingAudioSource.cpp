@@ -1,0 +1,183 @@
+#include "Device/VlmChannelRemappingAudioSource.h"
+
+#include "Engine/IAudioProcessorManager.h"
+#include "Log/VlmLog.h"
+
+#include <algorithm>
+#include <vector>
+
+VlmChannelRemappingAudioSource::VlmChannelRemappingAudioSource(juce::AudioDeviceManager& manager)
+    : deviceManager(manager)
+{
+}
+
+void VlmChannelRemappingAudioSource::setEngine(vlm::mivo::IAudioProcessorManager* e)
+{
+    engine.store(e);
+}
+
+void VlmChannelRemappingAudioSource::setMapping(ChannelList& list, int processorChannel, int deviceChannel)
+{
+    if (processorChannel < 0)
+        return;
+    const juce::ScopedLock listLock(list.getLock());
+    while (list.size() < processorChannel)
+        list.add(-1);
+    if (list.size() == processorChannel)
+        list.add(deviceChannel);
+    else
+        list.set(processorChannel, deviceChannel);
+}
+
+int VlmChannelRemappingAudioSource::mapping(const ChannelList& list, int processorChannel)
+{
+    const juce::ScopedLock listLock(list.getLock());
+    if (processorChannel < 0 || processorChannel >= list.size())
+        return -1;
+    return list.getUnchecked(processorChannel);
+}
+
+void VlmChannelRemappingAudioSource::setInputChannelMapping(int processorChannel, int deviceChannel)
+{
+    const juce::ScopedLock sl(mapLock);
+    setMapping(inputMap, processorChannel, deviceChannel);
+}
+
+void VlmChannelRemappingAudioSource::setOutputChannelMapping(int processorChannel, int deviceChannel)
+{
+    const juce::ScopedLock sl(mapLock);
+    setMapping(outputMap, processorChannel, deviceChannel);
+}
+
+int VlmChannelRemappingAudioSource::getRemappedInputChannel(int processorChannel) const
+{
+    const juce::ScopedLock sl(mapLock);
+    return mapping(inputMap, processorChannel);
+}
+
+int VlmChannelRemappingAudioSource::getRemappedOutputChannel(int processorChannel) const
+{
+    const juce::ScopedLock sl(mapLock);
+    return mapping(outputMap, processorChannel);
+}
+
+void VlmChannelRemappingAudioSource::clearInputMappings()
+{
+    const juce::ScopedLock sl(mapLock);
+    inputMap.clear();
+}
+
+void VlmChannelRemappingAudioSource::clearOutputMappings()
+{
+    const juce::ScopedLock sl(mapLock);
+    outputMap.clear();
+}
+
+void VlmChannelRemappingAudioSource::clearAllMappings()
+{
+    const juce::ScopedLock sl(mapLock);
+    clearInputMappings();
+    clearOutputMappings();
+}
+
+juce::String VlmChannelRemappingAudioSource::listToText(const ChannelList& list)
+{
+    const juce::ScopedLock listLock(list.getLock());
+    juce::String text;
+    for (int i = 0; i < list.size(); ++i)
+    {
+        if (i > 0)
+            text << " ";
+        text << list.getUnchecked(i);
+    }
+    return text;
+}
+
+void VlmChannelRemappingAudioSource::textToList(const juce::String& text, ChannelList& list)
+{
+    // A token that does not start with a number counts as 0.
+    auto tokens = juce::StringArray::fromTokens(text, false);
+    tokens.removeEmptyStrings(); // a run of white space is one separator
+    for (const auto& token : tokens)
+        list.add(token.getIntValue());
+}
+
+std::unique_ptr<juce::XmlElement> VlmChannelRemappingAudioSource::createXml() const
+{
+    const juce::ScopedLock sl(mapLock);
+    auto xml = std::make_unique<juce::XmlElement>("MAPPINGS");
+    xml->setAttribute("inputs", listToText(inputMap));
+    xml->setAttribute("outputs", listToText(outputMap));
+    return xml;
+}
+
+void VlmChannelRemappingAudioSource::restoreFromXml(const juce::XmlElement& xml)
+{
+    if (!xml.hasTagName("MAPPINGS"))
+        return;
+    const juce::ScopedLock sl(mapLock);
+    clearAllMappings();
+    textToList(xml.getStringAttribute("inputs"), inputMap);
+    textToList(xml.getStringAttribute("outputs"), outputMap);
+}
+
+void VlmChannelRemappingAudioSource::PreProcess(ProcessParam*)
+{
+    // The device already delivers the chosen channels; nothing to do before the chain.
+}
+
+void VlmChannelRemappingAudioSource::exchangeFirstTwo(ProcessParam& param)
+{
+    AutoBuffer& left = param.outputs[0];
+    AutoBuffer& right = param.outputs[1];
+    if (left.count == right.count)
+    {
+        // The usual case: swap in place, no allocation on the audio thread.
+        std::swap_ranges(left.data, left.data + left.count, right.data);
+        return;
+    }
+    const std::vector<float> oldLeft(left.data, left.data + left.count);
+    const std::vector<float> oldRight(right.data, right.data + right.count);
+    std::copy(oldRight.begin(), oldRight.end(), left.resizeTo(static_cast<int>(oldRight.size())));
+    std::copy(oldLeft.begin(), oldLeft.end(), right.resizeTo(static_cast<int>(oldLeft.size())));
+}
+
+void VlmChannelRemappingAudioSource::PostProcess(ProcessParam* param)
+{
+    auto* target = engine.load();
+    if (target == nullptr || target->getOutputMuteState())
+        return;
+
+    auto choice = [](int chosen, int fallback) { return chosen == -1 ? fallback : chosen; };
+    const int inL = choice(getRemappedInputChannel(0), 0);
+    const int inR = choice(getRemappedInputChannel(1), 1);
+    const int outL = choice(getRemappedOutputChannel(0), 0);
+    const int outR = choice(getRemappedOutputChannel(1), 1);
+
+    if (param == nullptr || param->channels < 2)
+        return;
+    if (inL > inR || outL > outR)
+        exchangeFirstTwo(*param);
+}
+
+bool VlmChannelRemappingAudioSource::CheckDoesUseBuiltInInputDevice()
+{
+    const juce::ScopedLock sl(mapLock);
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    VLM_LOG(kVlmLogLog, "setup.inputDeviceName: %s", setup.inputDeviceName.toRawUTF8());
+
+    const auto& types = deviceManager.getAvailableDeviceTypes();
+    for (int i = 0; i < types.size() && i < 2; ++i)
+    {
+        const auto names = types.getUnchecked(i)->getDeviceNames(true);
+        const juce::String defaultInput = names.isEmpty() ? juce::String() : names[0];
+        VLM_LOG(kVlmLogLog, "defaultInputDeviceName: %s", defaultInput.toRawUTF8());
+        if (defaultInput == setup.inputDeviceName)
+        {
+            VLM_LOG(kVlmLogLog, "setup.inputDeviceName == defaultInputDeviceName");
+            return true;
+        }
+    }
+    VLM_LOG(kVlmLogLog, "bUseBuiltInInputDevice: %d", 0);
+    return false;
+}

@@ -1,0 +1,149 @@
+#include "Engine/AudioProcessorManagerImpl.h"
+
+#include "Core/VectorOps.h"
+#include "Device/ShellGlobals.h"
+#include "Device/VlmChannelRemappingAudioSource.h"
+#include "Engine/EngineLock.h"
+#include "Engine/FactoryContentSetup.h"
+#include "Log/VlmLog.h"
+#include "utility/Decibels.h"
+
+#include <algorithm>
+
+namespace vlm::mivo
+{
+std::unique_ptr<IAudioProcessorManager> IAudioProcessorManager::create()
+{
+    return std::make_unique<AudioProcessorManagerImpl>();
+}
+
+AudioProcessorManagerImpl::AudioProcessorManagerImpl()
+    : noiseGateBlock(std::make_unique<BlockImpl>("mivo.noisegate", nullptr))
+{
+    VLM_LOG(kVlmLogLog, "setup audio processing");
+    {
+        const EngineGuard guard(engineLock());
+        inputLevel.Activate();
+        chain.Insert(chain.Size(), &inputLevel);
+        noiseGateBlock->activate();
+        chain.Insert(chain.Size(), noiseGateBlock.get());
+        signalPath.Activate();
+        chain.Insert(chain.Size(), &signalPath);
+        outputLevel.Activate();
+        chain.Insert(chain.Size(), &outputLevel);
+        chain.Activate();
+    }
+    VLM_LOG(kVlmLogLog, "setup factory default amps");
+    runFactoryContentInstaller();
+}
+
+AudioProcessorManagerImpl::~AudioProcessorManagerImpl() = default;
+
+void AudioProcessorManagerImpl::setSystemParam(const SystemParam& param)
+{
+    const EngineGuard guard(engineLock());
+    engineRate.store(param.sampleRate);
+    chain.setSystemParam(param);
+}
+
+void AudioProcessorManagerImpl::bypassOutput(bool bypass)
+{
+    // Under the lock so that a block sees the flag and its fade together.
+    const EngineGuard guard(engineLock());
+    if (bypass == outputBypassed.load())
+    {
+        bypassFade.store(0.0f); // a pending fade is cancelled
+        return;
+    }
+    bypassFade.store(bypass ? -1.0f : 1.0f);
+    outputBypassed.store(bypass);
+}
+
+bool AudioProcessorManagerImpl::playFileAsOutput(std::string path, bool play)
+{
+    return outputFile.play(path, play, engineRate.load());
+}
+
+bool AudioProcessorManagerImpl::playFileAsInput(std::string path, bool play)
+{
+    return inputFile.play(path, play, engineRate.load());
+}
+
+void AudioProcessorManagerImpl::keepDryCopy(const ProcessParam& param, int channels)
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const AutoBuffer& in = param.inputs[c];
+        vops::copy(in.data, dry[c].resizeTo(in.count), in.count);
+    }
+}
+
+void AudioProcessorManagerImpl::crossFade(ProcessParam& param, int channels, int direction)
+{
+    const int n = param.outputs[0].count;
+    for (int c = 0; c < channels; ++c)
+    {
+        float* out = param.outputs[c].data;
+        const float* raw = dry[c].data;
+        const int len = std::min({n, param.outputs[c].count, dry[c].count});
+        for (int j = 0; j < len; ++j)
+        {
+            const float d = static_cast<float>(j + 1) / static_cast<float>(n);
+            const float w = direction > 0 ? d : 1.0f - d;
+            out[j] = w * out[j] + (1.0f - w) * raw[j];
+        }
+    }
+}
+
+bool AudioProcessorManagerImpl::Process(ProcessParam* param)
+{
+    if (!engineActive.load())
+        return true;
+    const EngineGuard guard(engineLock());
+    const float fade = bypassFade.load();
+    if (outputBypassed.load() && fade == 0.0f)
+        return true; // the host's input passes through untouched
+
+    const int channels = std::clamp(param->channels, 0, kMaxChannels);
+    const int direction = static_cast<int>(fade);
+    if (direction != 0)
+        keepDryCopy(*param, channels);
+
+    const double rate = engineRate.load();
+    inputFile.replace(param->inputs, channels, rate);
+    if (inputMuted.load())
+        for (int c = 0; c < channels; ++c)
+            if (param->inputs[c].data != nullptr)
+                vops::clear(param->inputs[c].data, param->inputs[c].count);
+
+    VlmChannelRemappingAudioSource* remapper = g_VlmChannelRemappingAudioSource.load();
+    if (remapper != nullptr)
+        remapper->PreProcess(param);
+    const bool produced = chain.Process(param);
+    if (remapper != nullptr)
+        remapper->PostProcess(param);
+
+    outputFile.replace(param->outputs, channels, rate);
+
+    // The input mute silences only the input: the output mute, the attenuation
+    // and a pending fade still apply to what the chain makes of the silence.
+    if (outputMuted.load())
+    {
+        for (int c = 0; c < channels; ++c)
+            if (param->outputs[c].data != nullptr)
+                vops::clear(param->outputs[c].data, param->outputs[c].count);
+        return produced;
+    }
+
+    const float gain = fromDb(kOutputGainDb);
+    for (int c = 0; c < channels; ++c)
+        vops::scale(param->outputs[c].data, gain, param->outputs[c].data, param->outputs[c].count);
+
+    if (direction != 0 && channels > 0)
+    {
+        crossFade(*param, channels, direction);
+        bypassFade.store(0.0f);
+    }
+    return produced;
+}
+} // namespace vlm::mivo

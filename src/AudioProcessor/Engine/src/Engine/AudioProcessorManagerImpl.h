@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Engine/BlockImpl.h"
+#include "Engine/IAudioProcessorManager.h"
+#include "Engine/LevelControlImpl.h"
+#include "Engine/SigPathImpl.h"
+#include "Engine/TestFilePlayer.h"
+#include "Log/ScopeLogger.h"
+#include "ProcessorGraph/SerialAudioProcessorGroup.h"
+
+#include <atomic>
+#include <memory>
+
+namespace vlm::mivo
+{
+// The engine: the fixed chain input level, noise gate, signal path, output
+// level, with test files, mutes, channel remapping, the -12 dB output gain and
+// the bypass cross-fade around it. A block runs under the engine's lock.
+class AudioProcessorManagerImpl final : public IAudioProcessorManager
+{
+public:
+    AudioProcessorManagerImpl();
+    ~AudioProcessorManagerImpl() override;
+
+    bool IsActive() override { return engineActive.load(); }
+    void Activate() override { engineActive.store(true); }
+    void Deactivate() override { engineActive.store(false); }
+    IBlock* noiseGate() override { return noiseGateBlock.get(); }
+    ISigPath* sigPath() override { return &signalPath; }
+    ILevelControl* input() override { return &inputLevel; }
+    ILevelControl* output() override { return &outputLevel; }
+    void setSystemParam(const SystemParam& param) override;
+    bool Process(ProcessParam* param) override;
+    void bypassOutput(bool bypass) override;
+    void setOutputMuteState(bool muted) override { outputMuted.store(muted); }
+    void setInputMuteState(bool muted) override { inputMuted.store(muted); }
+    bool getOutputMuteState() override { return outputMuted.load(); }
+    bool getInputMuteState() override { return inputMuted.load(); }
+    bool playFileAsOutput(std::string path, bool play) override;
+    bool isPlayFileAsOutputDone() override { return outputFile.isDone(); }
+    bool playFileAsInput(std::string path, bool play) override;
+
+    // The fixed attenuation of the processed output.
+    static constexpr float kOutputGainDb = -12.0f;
+
+private:
+    static constexpr int kMaxChannels = vlm::audioprocessor::AudioProcessorGroup::kMaxChannels;
+
+    void keepDryCopy(const ProcessParam& param, int channels);
+    void crossFade(ProcessParam& param, int channels, int direction);
+
+    // Function-flow lines for the engine's construction and destruction.
+    ScopeLogger lifetimeLog{__FILE__, __LINE__, "AudioProcessorManagerImpl"};
+    std::atomic<bool> engineActive{true};
+    SigPathImpl signalPath;
+    LevelControlImpl inputLevel;
+    LevelControlImpl outputLevel;
+    std::unique_ptr<BlockImpl> noiseGateBlock;
+    vlm::audioprocessor::SerialAudioProcessorGroup chain;
+    std::atomic<bool> outputBypassed{false};
+    // Pending cross-fade: +1 towards processed, -1 towards dry, 0 none.
+    std::atomic<float> bypassFade{0.0f};
+    std::atomic<bool> outputMuted{false};
+    std::atomic<bool> inputMuted{false};
+    TestFilePlayer outputFile{TestFilePlayer::AtEnd::Finish};
+    TestFilePlayer inputFile{TestFilePlayer::AtEnd::Loop};
+    std::atomic<int> engineRate{44100};
+    AutoBuffer dry[kMaxChannels]; // audio thread: the raw input during a fade
+};
+} // namespace vlm::mivo

@@ -1,0 +1,267 @@
+#include "Engine/BlockImpl.h"
+
+#include "Core/LibCommon.h"
+#include "Engine/EngineLock.h"
+#include "Engine/SigPathImpl.h"
+#include "Engine/ToneMatchingInputSwitch.h"
+#include "Lib/MultiChannelFx.h"
+#include "Log/VlmLog.h"
+#include "utility/StringConversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vlm::mivo
+{
+std::unique_ptr<IBlock> IBlock::createWithId(const std::string& id, void* systemParam)
+{
+    return std::make_unique<BlockImpl>(id, static_cast<const vlm::audioprocessor::AudioProcessor::SystemParam*>(systemParam));
+}
+
+BlockImpl::BlockImpl(const std::string& id, const SystemParam* param) : blockId(id)
+{
+    VLM_LOG(kVlmLogInfo, "create block of id %s", id.c_str());
+    if (param != nullptr)
+        setSystemParam(*param); // no effect yet: only the stored values change
+    // The effect is built before anyone else can see it, outside the engine's lock.
+    effect = std::make_unique<DSPLib::MultiChannelFx>(id);
+    effect->setChannels(kMaxChannels);
+    buildEffectAt(static_cast<float>(systemParam.sampleRate));
+}
+
+BlockImpl::~BlockImpl()
+{
+    {
+        const EngineGuard guard(engineLock());
+        if (owner != nullptr)
+            owner->detach(this);
+    }
+}
+
+void BlockImpl::buildEffectAt(float rate)
+{
+    {
+        const EngineGuard guard(engineLock());
+        if (LibCommon::sampleRate != rate)
+        {
+            // Building for another rate writes the process-wide rate; the
+            // running effects must not see it, so the build happens under the
+            // lock and the engine's rate is put back afterwards.
+            const float running = LibCommon::sampleRate;
+            effect->setSampleRate(rate);
+            LibCommon::sampleRate = running;
+            return;
+        }
+    }
+    // Same rate: the rebuild touches only this new effect.
+    effect->fxOnSampleRateChanged();
+}
+
+int BlockImpl::paramCount()
+{
+    const EngineGuard guard(engineLock());
+    return effect->getNumParameters();
+}
+
+void BlockImpl::setParam(int index, float value)
+{
+    const EngineGuard guard(engineLock());
+    const int count = effect->getNumParameters();
+    if (index >= count)
+    {
+        VLM_LOG(kVlmLogLog, "try set parameter index %d out of bound (%d)", index, count);
+        return;
+    }
+    effect->setParameter(index, value);
+    if (index != 0 || blockId != kToneMatchingId)
+        return;
+    const auto command = toneMatchingSwitch(value);
+    if (command.setsInput)
+        readsGroupInputs = command.readsSignalPathInput;
+    if (command.flagParam >= 0)
+        effect->setParameter(command.flagParam, command.flagValue);
+}
+
+float BlockImpl::paramValue(int index)
+{
+    const EngineGuard guard(engineLock());
+    const int count = effect->getNumParameters();
+    if (index >= count)
+    {
+        VLM_LOG(kVlmLogLog, "try get parameter value of index %d out of bound (%d)", index, count);
+        return 0.0f;
+    }
+    return effect->getParameter(index);
+}
+
+std::string BlockImpl::paramValueString(int index)
+{
+    std::wstring text;
+    {
+        const EngineGuard guard(engineLock());
+        if (index >= effect->getNumParameters())
+        {
+            VLM_LOG(kVlmLogLog, "try get param value string, index %d out of bound", index);
+            return "!!!";
+        }
+        text = effect->getParameterText(index);
+    }
+    return wstrToUtf8(text);
+}
+
+bool BlockImpl::isActive()
+{
+    const EngineGuard guard(engineLock());
+    return active;
+}
+
+void BlockImpl::activate()
+{
+    const EngineGuard guard(engineLock());
+    effect->powerOn(true);
+    Activate();
+}
+
+void BlockImpl::deactivate()
+{
+    const EngineGuard guard(engineLock());
+    effect->powerOn(false);
+    Deactivate();
+}
+
+bool BlockImpl::getRealtimeData(int dataId, void* data, int size)
+{
+    if (dataId == kSpectrumDataId && data != nullptr && spectrumInto(*static_cast<AutoBuffer*>(data)))
+        return true;
+    const EngineGuard guard(engineLock());
+    return effect->getRealtimeData(dataId, data, size);
+}
+
+int BlockImpl::realtimeDataSize(int dataId)
+{
+    const EngineGuard guard(engineLock());
+    if (dataId == kSpectrumDataId)
+        return BlockSpectrum::binCount(spectrumCapture.count);
+    return effect->realtimeDataSize(dataId);
+}
+
+bool BlockImpl::spectrumInto(AutoBuffer& out)
+{
+    // Copy the capture under the engine's lock (the audio thread refreshes and
+    // may resize it); the transform runs outside it.
+    std::vector<float> capture;
+    {
+        const EngineGuard guard(engineLock());
+        if (spectrumCapture.count == 0)
+            return false;
+        capture.assign(spectrumCapture.data, spectrumCapture.data + spectrumCapture.count);
+    }
+    const std::lock_guard<std::mutex> lock(spectrumMutex);
+    spectrum.compute(capture.data(), static_cast<int>(capture.size()), out);
+    return true;
+}
+
+bool BlockImpl::getBinaryData(int dataId, void* data, int size)
+{
+    const EngineGuard guard(engineLock());
+    return effect->getBinaryData(dataId, data, size);
+}
+
+bool BlockImpl::getBinaryData(int dataId, void* data, int size, int channel)
+{
+    const EngineGuard guard(engineLock());
+    return effect->getBinaryData(dataId, data, size, channel);
+}
+
+int BlockImpl::getBinaryDataSize(int dataId)
+{
+    const EngineGuard guard(engineLock());
+    return effect->getBinaryDataSize(dataId);
+}
+
+int BlockImpl::getBinaryDataSize(int dataId, int channel)
+{
+    const EngineGuard guard(engineLock());
+    return effect->getBinaryDataSize(dataId, channel);
+}
+
+bool BlockImpl::setBinaryData(int dataId, void* data, int size)
+{
+    const EngineGuard guard(engineLock());
+    return effect->setBinaryData(dataId, data, size);
+}
+
+bool BlockImpl::setBinaryData(int dataId, void* data, int size, int channel)
+{
+    const EngineGuard guard(engineLock());
+    return effect->setBinaryData(dataId, data, size, channel);
+}
+
+void BlockImpl::onSystemParamChanged(const SystemParam& param)
+{
+    if (effect == nullptr)
+        return;
+    const EngineGuard guard(engineLock());
+    if ((param.changes & kChannelsChanged) != 0)
+    {
+        VLM_LOG(kVlmLogLog, "Change fx %s channel to %d", blockId.c_str(), param.channels);
+        if (param.channels <= 0)
+            VLM_LOG(kVlmLogLog, "error"); // keeps the channels it has
+        else
+            effect->setChannels(std::min(param.channels, kMaxChannels));
+    }
+    if ((param.changes & kSampleRateChanged) != 0)
+        effect->setSampleRate(static_cast<float>(param.sampleRate));
+}
+
+bool BlockImpl::Process(ProcessParam* param)
+{
+    const EngineGuard guard(engineLock());
+    const int channels = std::clamp(param->channels, 0, std::min(kMaxChannels, effect->channels()));
+    int samples = channels > 0 ? param->inputs[0].count : 0;
+    for (int c = 0; c < channels; ++c)
+        samples = std::min(samples, param->outputs[c].count);
+
+    float* inputs[kMaxChannels] = {};
+    float* outputs[kMaxChannels] = {};
+    float* sideChain[kMaxChannels] = {};
+    for (int c = 0; c < channels; ++c)
+    {
+        const AutoBuffer& source =
+            (readsGroupInputs && param->groupInputs != nullptr) ? param->groupInputs[c] : param->inputs[c];
+        float* own = ownInputs[c].resizeTo(param->inputs[0].count);
+        const int available = std::clamp(source.count, 0, samples);
+        if (available > 0)
+            std::memcpy(own, source.data, sizeof(float) * static_cast<size_t>(available));
+        if (available < samples)
+            std::memset(own + available, 0, sizeof(float) * static_cast<size_t>(samples - available));
+        inputs[c] = own;
+        outputs[c] = param->outputs[c].data;
+        sideChain[c] = param->groupInputs != nullptr ? param->groupInputs[c].data : nullptr;
+    }
+
+    IFxCommon::ProcessParam fx;
+    fx.iChannels = channels;
+    fx.iSamples = samples;
+    fx.ppInputs = inputs;
+    fx.ppOutputs = outputs;
+    fx.ppSideChainInputs = param->groupInputs != nullptr ? sideChain : nullptr;
+    if (channels > 0)
+    {
+        effect->process(fx);
+        captureForSpectrum(param->outputs[0]);
+    }
+    return true;
+}
+
+void BlockImpl::captureForSpectrum(const AutoBuffer& output)
+{
+    if (captureCounter++ < kCaptureInterval)
+        return;
+    float* copy = spectrumCapture.resizeTo(output.count);
+    if (output.count > 0)
+        std::memcpy(copy, output.data, sizeof(float) * static_cast<size_t>(output.count));
+    captureCounter = 0;
+}
+} // namespace vlm::mivo

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Engine/BlockSpectrum.h"
+#include "Engine/IBlock.h"
+#include "Log/ScopeLogger.h"
+#include "ProcessorGraph/AudioProcessor.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace DSPLib
+{
+class MultiChannelFx;
+}
+
+namespace vlm::mivo
+{
+class SigPathImpl;
+
+// The engine side of one block: the effect made from the block's id (always a
+// two-channel DSPLib::MultiChannelFx), as a node of the processing graph.
+//
+// Every operation that reaches the effect holds the engine's lock, so an edit
+// never runs during the block that processes it. The effect reads from the
+// block's own copy of its input, so effects that write into their input touch
+// neither the previous block's output nor the side-chain copy.
+class BlockImpl final : public IBlock, public vlm::audioprocessor::AudioProcessor
+{
+public:
+    // Throws std::invalid_argument("invalid fxid") for an unknown id.
+    BlockImpl(const std::string& id, const SystemParam* systemParam);
+    ~BlockImpl() override;
+
+    int paramCount() override;
+    void setParam(int index, float value) override;
+    float paramValue(int index) override;
+    std::string getId() override { return blockId; }
+    std::string paramValueString(int index) override;
+    bool isActive() override;
+    void activate() override;
+    void deactivate() override;
+    bool isSelected() override { return selected.load(); }
+    void select() override { selected.store(true); }
+    void unselect() override { selected.store(false); }
+    bool getRealtimeData(int dataId, void* data, int size) override;
+    int realtimeDataSize(int dataId) override;
+    bool getBinaryData(int dataId, void* data, int size) override;
+    bool getBinaryData(int dataId, void* data, int size, int channel) override;
+    int getBinaryDataSize(int dataId) override;
+    int getBinaryDataSize(int dataId, int channel) override;
+    bool setBinaryData(int dataId, void* data, int size) override;
+    bool setBinaryData(int dataId, void* data, int size, int channel) override;
+
+    // Audio thread, inside the processing of the group that holds the block.
+    bool Process(ProcessParam* param) override;
+    void onSystemParamChanged(const SystemParam& param) override;
+
+    // The signal path that holds the block, kept so that a block deleted while
+    // still in a chain takes itself out first. Engine lock held.
+    SigPathImpl* owner = nullptr;
+
+    bool readsSignalPathInput() const { return readsGroupInputs; }
+
+private:
+    static constexpr int kMaxChannels = 2;
+    // Blocks between two spectrum captures (one block in 11 is kept).
+    static constexpr int kCaptureInterval = 10;
+
+    void buildEffectAt(float rate);
+
+    // Function-flow lines for the block's construction and destruction.
+    ScopeLogger lifetimeLog{__FILE__, __LINE__, "BlockImpl"};
+    void captureForSpectrum(const AutoBuffer& output);
+    bool spectrumInto(AutoBuffer& out);
+
+    std::unique_ptr<DSPLib::MultiChannelFx> effect;
+    const std::string blockId;
+    std::atomic<bool> selected{false};
+    bool readsGroupInputs = false;
+    AutoBuffer ownInputs[kMaxChannels];
+    AutoBuffer spectrumCapture;
+    int captureCounter = 0;
+
+    std::mutex spectrumMutex; // the FFT state, for callers on more than one thread
+    BlockSpectrum spectrum;
+};
+} // namespace vlm::mivo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ProcessorGraph/AudioProcessor.h"
+
+#include <memory>
+#include <string>
+
+namespace vlm::mivo
+{
+class IBlock;
+class ISigPath;
+class ILevelControl;
+
+// The engine: one block of input to one block of output through the fixed
+// chain input level, noise gate, signal path, output level, with test-file
+// playback, mutes, channel remapping, a fixed -12 dB output gain and a
+// one-block cross-fade when the whole output is bypassed.
+class IAudioProcessorManager
+{
+public:
+    using SystemParam = vlm::audioprocessor::AudioProcessor::SystemParam;
+    using ProcessParam = vlm::audioprocessor::AudioProcessor::ProcessParam;
+
+    static std::unique_ptr<IAudioProcessorManager> create();
+
+    virtual ~IAudioProcessorManager() = default;
+    virtual bool IsActive() = 0;
+    virtual void Activate() = 0;
+    virtual void Deactivate() = 0;
+    virtual IBlock* noiseGate() = 0;
+    virtual ISigPath* sigPath() = 0;
+    virtual ILevelControl* input() = 0;
+    virtual ILevelControl* output() = 0;
+    virtual void setSystemParam(const SystemParam& param) = 0;
+    // Audio thread: processes one block in place of the param's outputs.
+    virtual bool Process(ProcessParam* param) = 0;
+    virtual void bypassOutput(bool bypass) = 0;
+    virtual void setOutputMuteState(bool muted) = 0;
+    virtual void setInputMuteState(bool muted) = 0;
+    virtual bool getOutputMuteState() = 0;
+    virtual bool getInputMuteState() = 0;
+    // Plays a ".wav" file in place of the output (once) or the input (looping).
+    virtual bool playFileAsOutput(std::string path, bool play) = 0;
+    virtual bool isPlayFileAsOutputDone() = 0;
+    virtual bool playFileAsInput(std::string path, bool play) = 0;
+};
+} // namespace vlm::mivo

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace vlm::mivo
+{
+// A gain stage of the fixed chain (input or output level).
+class ILevelControl
+{
+public:
+    virtual ~ILevelControl() = default;
+    // Gain in dB.
+    virtual float level() = 0;
+    virtual void setLevel(float dB) = 0;
+    // Largest absolute sample of the last processed block, over all channels.
+    virtual float maxVolumeValue() = 0;
+};
+} // namespace vlm::mivo

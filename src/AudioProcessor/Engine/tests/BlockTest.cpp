@@ -1,0 +1,168 @@
+// Engine blocks: creation by id, pass-through until switched on, parameter
+// bounds, the tone-matching input switch and each block's own input buffer.
+#include "EngineTestSupport.h"
+
+#include "Core/VectorOps.h"
+
+#include "Engine/BlockImpl.h"
+#include "Engine/IBlock.h"
+#include "Engine/SigPathImpl.h"
+#include "Engine/ToneMatchingInputSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace vlm::mivo;
+using enginetest::HostBlock;
+
+namespace
+{
+vlm::audioprocessor::AudioProcessor& node(IBlock& block)
+{
+    return dynamic_cast<vlm::audioprocessor::AudioProcessor&>(block);
+}
+
+void registerStandIns()
+{
+    enginetest::registerTestEffect<enginetest::ToneMatchingStandInFx>(kToneMatchingId);
+    enginetest::registerTestEffect<enginetest::InputScribblerFx>("test.inputScribbler");
+    enginetest::registerTestEffect<enginetest::SideChainEchoFx>("test.sideChainEcho");
+}
+} // namespace
+
+TEST(Block, UnknownIdIsRefused)
+{
+    EXPECT_THROW(IBlock::createWithId("no.such.effect", nullptr), std::invalid_argument);
+}
+
+TEST(Block, NewBlockPassesItsInputUntilSwitchedOn)
+{
+    auto block = IBlock::createWithId("mivo.noisegate", nullptr);
+    EXPECT_FALSE(block->isActive());
+    EXPECT_EQ(block->getId(), "mivo.noisegate");
+    HostBlock host(256);
+    // The wrapper's second instance starts with a switch-off fade of its own;
+    // once that has passed, both channels come through unchanged.
+    for (int b = 0; b < 3; ++b)
+    {
+        host.fill([](int c, int i) { return enginetest::sine(i, 0.01f * (c + 1)); });
+        for (int c = 0; c < 2; ++c)
+            vops::clear(host.outputs[c].data, 256);
+        EXPECT_TRUE(node(*block).Process(&host.param));
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(host.outputs[c].data[i], host.inputs[c].data[i]);
+    block->activate();
+    EXPECT_TRUE(block->isActive());
+}
+
+TEST(Block, ParameterIndicesPastTheLastAreIgnored)
+{
+    auto block = IBlock::createWithId("mivo.noisegate", nullptr);
+    ASSERT_EQ(block->paramCount(), 3);
+    block->setParam(3, 0.9f);
+    EXPECT_EQ(block->paramValue(3), 0.0f);
+    EXPECT_EQ(block->paramValueString(3), "!!!");
+    block->setParam(0, 0.5f);
+    EXPECT_FLOAT_EQ(block->paramValue(0), 0.5f);
+    EXPECT_EQ(block->paramValueString(0), "5.0"); // the default text: knob x 10, one decimal
+    EXPECT_FLOAT_EQ(block->paramValue(1), 0.16f);
+}
+
+TEST(Block, SelectionIsAFlagOfItsOwn)
+{
+    auto block = IBlock::createWithId("Dummy", nullptr);
+    EXPECT_FALSE(block->isSelected());
+    block->select();
+    EXPECT_TRUE(block->isSelected());
+    block->unselect();
+    EXPECT_FALSE(block->isSelected());
+}
+
+TEST(ToneMatchingSwitch, CommandTable)
+{
+    struct Case
+    {
+        float value;
+        bool setsInput, readsPathInput;
+        int flagParam;
+        float flagValue;
+    } cases[] = {
+        {0.0f, true, false, -1, 0.0f},  {0.1f, true, false, 1, 0.0f},   {0.101f, true, false, 1, 1.0f},
+        {0.2f, true, true, 2, 0.0f},    {0.201f, true, true, 2, 1.0f},  {0.202f, true, true, -1, 0.0f},
+        {0.3f, false, false, -1, 0.0f}, {0.4f, true, false, -1, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const auto s = toneMatchingSwitch(c.value);
+        EXPECT_EQ(s.setsInput, c.setsInput) << c.value;
+        EXPECT_EQ(s.readsSignalPathInput, c.readsPathInput) << c.value;
+        EXPECT_EQ(s.flagParam, c.flagParam) << c.value;
+        EXPECT_EQ(s.flagValue, c.flagValue) << c.value;
+    }
+}
+
+TEST(Block, ToneMatchingListensToTheSignalPathInputWhileCapturingTheTarget)
+{
+    registerStandIns();
+    auto block = IBlock::createWithId(kToneMatchingId, nullptr);
+    auto& engineBlock = dynamic_cast<BlockImpl&>(*block);
+    block->setParam(2, 0.7f);
+    block->setParam(0, 0.2f);
+    EXPECT_TRUE(engineBlock.readsSignalPathInput());
+    EXPECT_EQ(block->paramValue(2), 0.0f);
+    block->setParam(0, 0.3f);
+    EXPECT_TRUE(engineBlock.readsSignalPathInput());
+    block->setParam(0, 0.4f);
+    EXPECT_FALSE(engineBlock.readsSignalPathInput());
+
+    // The same codes on another id change nothing else.
+    auto other = IBlock::createWithId("Dummy", nullptr);
+    other->setParam(2, 0.7f);
+    other->setParam(0, 0.2f);
+    EXPECT_FALSE(dynamic_cast<BlockImpl&>(*other).readsSignalPathInput());
+    EXPECT_FLOAT_EQ(other->paramValue(2), 0.7f);
+}
+
+TEST(Block, EachBlockReadsItsOwnCopyOfItsInput)
+{
+    registerStandIns();
+    SigPathImpl path;
+    auto scribbler = IBlock::createWithId("test.inputScribbler", nullptr);
+    path.addBlock(scribbler.get(), 0);
+    HostBlock host(128);
+    host.fill([](int, int i) { return enginetest::sine(i, 0.02f); });
+    ASSERT_TRUE(path.Process(&host.param));
+    const float* seen = enginetest::InputScribblerFx::lastInput;
+    EXPECT_NE(seen, enginetest::InputScribblerFx::lastOutput);
+    EXPECT_NE(seen, enginetest::InputScribblerFx::lastSideChain);
+    EXPECT_NE(seen, host.inputs[0].data);
+    EXPECT_NE(seen, host.outputs[0].data);
+    // The scribbling stayed in the block's copy: the host input is intact.
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(host.inputs[0].data[i], enginetest::sine(i, 0.02f));
+}
+
+TEST(Block, AnEffectWritingIntoThePathInputLeavesLaterSideChainsIntact)
+{
+    registerStandIns();
+    SigPathImpl path;
+    auto matcher = IBlock::createWithId(kToneMatchingId, nullptr);
+    auto echo = IBlock::createWithId("test.sideChainEcho", nullptr);
+    matcher->activate();
+    echo->activate();
+    matcher->setParam(0, 0.2f); // reads the signal path's input
+    path.addBlock(matcher.get(), 0);
+    path.addBlock(echo.get(), 1);
+    HostBlock host(128);
+    for (int block = 0; block < 3; ++block) // past the power-on fades
+    {
+        host.fill([](int c, int i) { return enginetest::sine(i, 0.01f + 0.01f * c); });
+        ASSERT_TRUE(path.Process(&host.param));
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ(host.outputs[c].data[i], enginetest::sine(i, 0.01f + 0.01f * c)) << c << " " << i;
+}

@@ -1,0 +1,181 @@
+// The channel remapper: its lists, their stored XML form, the exchange of the
+// output channels after the engine's chain, and the built-in input check.
+#include "EngineTestSupport.h"
+#include "FakeAudioDevice.h"
+
+#include "Device/ShellGlobals.h"
+#include "Device/VlmChannelRemappingAudioSource.h"
+#include "Engine/IAudioProcessorManager.h"
+#include "Engine/IBlock.h"
+
+#include <gtest/gtest.h>
+
+using enginetest::HostBlock;
+
+namespace
+{
+std::vector<int> inputs(const VlmChannelRemappingAudioSource& r)
+{
+    std::vector<int> list;
+    for (int i = 0; r.getRemappedInputChannel(i) != -1 || i < 8; ++i)
+        list.push_back(r.getRemappedInputChannel(i));
+    while (!list.empty() && list.back() == -1)
+        list.pop_back();
+    return list;
+}
+
+class RemapperTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioDeviceManager devices;
+    VlmChannelRemappingAudioSource remapper{devices};
+};
+} // namespace
+
+TEST_F(RemapperTest, SettingAChannelPadsWithNoChoice)
+{
+    remapper.setInputChannelMapping(3, 5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(remapper.getRemappedInputChannel(i), -1);
+    EXPECT_EQ(remapper.getRemappedInputChannel(3), 5);
+    EXPECT_EQ(remapper.getRemappedInputChannel(4), -1);
+    EXPECT_EQ(remapper.getRemappedInputChannel(-1), -1);
+    remapper.setInputChannelMapping(-1, 7);
+    remapper.setInputChannelMapping(1, 2);
+    EXPECT_EQ(remapper.getRemappedInputChannel(1), 2);
+    EXPECT_EQ(remapper.getRemappedOutputChannel(0), -1);
+    remapper.clearInputMappings();
+    EXPECT_EQ(remapper.getRemappedInputChannel(3), -1);
+}
+
+TEST_F(RemapperTest, XmlFormRoundTrips)
+{
+    remapper.setInputChannelMapping(0, 0);
+    remapper.setInputChannelMapping(1, 1);
+    const auto xml = remapper.createXml();
+    EXPECT_TRUE(xml->hasTagName("MAPPINGS"));
+    EXPECT_EQ(xml->getStringAttribute("inputs"), "0 1");
+    EXPECT_TRUE(xml->hasAttribute("outputs"));
+    EXPECT_EQ(xml->getStringAttribute("outputs"), "");
+
+    VlmChannelRemappingAudioSource restored(devices);
+    restored.setOutputChannelMapping(0, 4);
+    restored.restoreFromXml(*xml);
+    EXPECT_EQ(inputs(restored), (std::vector<int>{0, 1}));
+    EXPECT_EQ(restored.getRemappedOutputChannel(0), -1);
+}
+
+TEST_F(RemapperTest, RestoreReadsLeadingNumbersAndIgnoresOtherTags)
+{
+    juce::XmlElement stored("MAPPINGS");
+    stored.setAttribute("inputs", "3  x -1\t7abc");
+    stored.setAttribute("outputs", "1 0");
+    remapper.restoreFromXml(stored);
+    EXPECT_EQ(inputs(remapper), (std::vector<int>{3, 0, -1, 7}));
+    EXPECT_EQ(remapper.getRemappedOutputChannel(1), 0);
+
+    juce::XmlElement other("OTHER");
+    other.setAttribute("inputs", "9");
+    remapper.restoreFromXml(other);
+    EXPECT_EQ(remapper.getRemappedInputChannel(0), 3);
+}
+
+TEST_F(RemapperTest, DescendingChoicesExchangeTheOutputs)
+{
+    auto engine = vlm::mivo::IAudioProcessorManager::create();
+    remapper.setEngine(engine.get());
+    struct Case
+    {
+        std::vector<int> in, out;
+        bool outputMuted;
+        bool exchanged;
+    } cases[] = {
+        {{3, 2}, {}, false, true},
+        {{}, {1, 0}, false, true},
+        {{3, 2}, {1, 0}, false, true}, // one exchange only
+        {{2, 3}, {2, 3}, false, false},
+        {{}, {}, false, false},
+        {{-1, 0}, {}, false, false}, // left defaults to 0, right is 0: not descending
+        {{3, 2}, {}, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        remapper.clearAllMappings();
+        for (size_t i = 0; i < c.in.size(); ++i)
+            remapper.setInputChannelMapping(static_cast<int>(i), c.in[i]);
+        for (size_t i = 0; i < c.out.size(); ++i)
+            remapper.setOutputChannelMapping(static_cast<int>(i), c.out[i]);
+        engine->setOutputMuteState(c.outputMuted);
+        HostBlock host(16);
+        host.fill([](int ch, int i) { return static_cast<float>(ch * 100 + i); });
+        remapper.PostProcess(&host.param);
+        EXPECT_EQ(host.outputs[0].data[3], c.exchanged ? 103.0f : 3.0f);
+        EXPECT_EQ(host.outputs[1].data[3], c.exchanged ? 3.0f : 103.0f);
+    }
+}
+
+TEST_F(RemapperTest, NothingIsExchangedWithoutAnEngineOrWithOneChannel)
+{
+    remapper.setInputChannelMapping(0, 3);
+    remapper.setInputChannelMapping(1, 2);
+    HostBlock host(8);
+    host.fill([](int ch, int) { return static_cast<float>(ch); });
+    remapper.PostProcess(&host.param);
+    EXPECT_EQ(host.outputs[0].data[0], 0.0f);
+
+    auto engine = vlm::mivo::IAudioProcessorManager::create();
+    remapper.setEngine(engine.get());
+    HostBlock mono(8, 1);
+    mono.fill([](int ch, int) { return static_cast<float>(ch); });
+    remapper.PostProcess(&mono.param);
+    EXPECT_EQ(mono.outputs[1].data[0], 1.0f);
+}
+
+TEST_F(RemapperTest, TheEngineExchangesItsOutputThroughTheGlobalRemapper)
+{
+    auto engine = vlm::mivo::IAudioProcessorManager::create();
+    engine->noiseGate()->deactivate();
+    remapper.setEngine(engine.get());
+    remapper.setInputChannelMapping(0, 3);
+    remapper.setInputChannelMapping(1, 2);
+    g_VlmChannelRemappingAudioSource = &remapper;
+    HostBlock host(512);
+    for (int b = 0; b < 4; ++b)
+    {
+        host.fill([](int ch, int i) { return ch == 0 ? 0.5f : (i % 2 == 0 ? 0.25f : -0.25f); });
+        engine->Process(&host.param);
+    }
+    g_VlmChannelRemappingAudioSource = nullptr;
+    const float g = host.outputs[0].data[0] / 0.25f; // the fixed output gain
+    EXPECT_NEAR(g, 0.2512f, 1e-4f);
+    EXPECT_EQ(host.outputs[0].data[1], -0.25f * g);
+    EXPECT_EQ(host.outputs[1].data[1], 0.5f * g);
+}
+
+TEST_F(RemapperTest, BuiltInInputIsTheFirstInputOfTheFirstTypes)
+{
+    enginetest::FakeDeviceSpec spec;
+    devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>(
+        "TypeA", juce::StringArray{"Built-in Input", "USB In"}, juce::StringArray{"Built-in Output"}, spec));
+    auto setup = devices.getAudioDeviceSetup();
+    EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice()); // no input selected, "Built-in Input" listed first
+
+    devices.setCurrentAudioDeviceType("TypeA", true);
+    setup = devices.getAudioDeviceSetup();
+    setup.inputDeviceName = "Built-in Input";
+    setup.outputDeviceName = "Built-in Output";
+    EXPECT_EQ(devices.setAudioDeviceSetup(setup, true), "");
+    EXPECT_TRUE(remapper.CheckDoesUseBuiltInInputDevice());
+    setup.inputDeviceName = "USB In";
+    devices.setAudioDeviceSetup(setup, true);
+    EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
+}
+
+TEST_F(RemapperTest, NoInputSelectedAndNoInputListedCountsAsBuiltIn)
+{
+    enginetest::FakeDeviceSpec spec;
+    devices.addAudioDeviceType(
+        std::make_unique<enginetest::FakeDeviceType>("Outputs only", juce::StringArray{}, juce::StringArray{"Out"}, spec));
+    EXPECT_TRUE(remapper.CheckDoesUseBuiltInInputDevice());
+}

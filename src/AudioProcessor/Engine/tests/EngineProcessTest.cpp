@@ -1,0 +1,236 @@
+// The engine's block: the fixed chain, the output attenuation, mutes, the
+// bypass cross-fade, the level stages and rate changes.
+#include "EngineTestSupport.h"
+
+#include "Core/LibCommon.h"
+#include "Core/VectorOps.h"
+#include "Engine/BlockImpl.h"
+#include "Engine/IAudioProcessorManager.h"
+#include "Engine/IBlock.h"
+#include "Engine/ILevelControl.h"
+#include "Engine/ISigPath.h"
+#include "Engine/LevelControlImpl.h"
+#include "utility/Decibels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace vlm::mivo;
+using enginetest::HostBlock;
+
+namespace
+{
+constexpr int kBlock = 512;
+
+float inputSignal(int c, int i)
+{
+    return enginetest::sine(i, 0.013f + 0.004f * static_cast<float>(c), 0.6f);
+}
+
+// An engine whose noise gate is switched off (it then passes its input), run
+// past the gate's switching fades so that the chain is exactly transparent.
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine = IAudioProcessorManager::create();
+        engine->noiseGate()->deactivate();
+        for (int b = 0; b < 3; ++b)
+            run();
+    }
+
+    bool run()
+    {
+        host.fill(inputSignal);
+        return engine->Process(&host.param);
+    }
+
+    std::unique_ptr<IAudioProcessorManager> engine;
+    HostBlock host{kBlock};
+    const float attenuation = fromDb(-12.0f);
+};
+} // namespace
+
+TEST_F(EngineTest, OutputIsTheChainOutputAttenuatedBy12dB)
+{
+    EXPECT_NEAR(attenuation, 0.2512f, 1e-4f);
+    ASSERT_TRUE(run());
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_EQ(host.outputs[c].data[i], inputSignal(c, i) * attenuation) << c << " " << i;
+
+    engine->input()->setLevel(6.0f);
+    ASSERT_TRUE(run());
+    for (int i = 0; i < kBlock; ++i)
+        ASSERT_EQ(host.outputs[0].data[i], (inputSignal(0, i) * fromDb(6.0f)) * attenuation) << i;
+}
+
+TEST_F(EngineTest, DeactivatedEngineLeavesTheHostInput)
+{
+    engine->Deactivate();
+    EXPECT_FALSE(engine->IsActive());
+    EXPECT_TRUE(run());
+    EXPECT_EQ(host.out(1), std::vector<float>(host.inputs[1].data, host.inputs[1].data + kBlock));
+    engine->Activate();
+    EXPECT_TRUE(engine->IsActive());
+}
+
+TEST_F(EngineTest, BypassCrossFadesOneBlockEachWay)
+{
+    engine->bypassOutput(true);
+    run();
+    for (int c = 0; c < 2; ++c)
+        for (int j = 0; j < kBlock; ++j)
+        {
+            const float d = static_cast<float>(j + 1) / kBlock;
+            const float processed = inputSignal(c, j) * attenuation;
+            ASSERT_FLOAT_EQ(host.outputs[c].data[j], (1.0f - d) * processed + d * inputSignal(c, j)) << c << " " << j;
+        }
+
+    run(); // bypassed: the host input passes untouched
+    for (int j = 0; j < kBlock; ++j)
+        ASSERT_EQ(host.outputs[0].data[j], inputSignal(0, j));
+
+    engine->bypassOutput(false);
+    run();
+    for (int j = 0; j < kBlock; ++j)
+    {
+        const float d = static_cast<float>(j + 1) / kBlock;
+        ASSERT_FLOAT_EQ(host.outputs[1].data[j], d * inputSignal(1, j) * attenuation + (1.0f - d) * inputSignal(1, j));
+    }
+    run();
+    EXPECT_EQ(host.outputs[0].data[100], inputSignal(0, 100) * attenuation);
+}
+
+TEST_F(EngineTest, BypassTwiceBeforeABlockCancelsTheFade)
+{
+    engine->bypassOutput(true);
+    engine->bypassOutput(true);
+    run();
+    for (int j = 0; j < kBlock; ++j)
+        ASSERT_EQ(host.outputs[0].data[j], inputSignal(0, j));
+}
+
+TEST_F(EngineTest, OutputMuteSilencesEverySample)
+{
+    engine->setOutputMuteState(true);
+    EXPECT_TRUE(engine->getOutputMuteState());
+    EXPECT_TRUE(run());
+    for (int c = 0; c < 2; ++c)
+        for (float v : host.out(c))
+            ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(EngineTest, InputMuteStillLetsTheBypassFadeRun)
+{
+    // With the input muted the chain makes silence; the bypass fade still runs
+    // in this block and blends towards the raw input.
+    engine->setInputMuteState(true);
+    EXPECT_TRUE(engine->getInputMuteState());
+    run();
+    for (int j = 0; j < kBlock; ++j)
+        ASSERT_EQ(host.outputs[0].data[j], 0.0f);
+    engine->bypassOutput(true);
+    run();
+    for (int j = 0; j < kBlock; ++j)
+    {
+        const float d = static_cast<float>(j + 1) / kBlock;
+        ASSERT_FLOAT_EQ(host.outputs[0].data[j], d * inputSignal(0, j)) << j;
+    }
+    run();
+    EXPECT_EQ(host.outputs[0].data[7], inputSignal(0, 7));
+}
+
+TEST_F(EngineTest, InputMuteStillLetsTheOutputMuteApply)
+{
+    engine->setInputMuteState(true);
+    engine->setOutputMuteState(true);
+    engine->bypassOutput(true);
+    run();
+    for (float v : host.out(0))
+        ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(EngineTest, LevelStagesReportTheirPeak)
+{
+    run();
+    float peak = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kBlock; ++i)
+            peak = std::max(peak, std::fabs(inputSignal(c, i)));
+    EXPECT_EQ(engine->input()->maxVolumeValue(), peak);
+    EXPECT_EQ(engine->output()->maxVolumeValue(), peak);
+    engine->output()->setLevel(-6.0f);
+    EXPECT_EQ(engine->output()->level(), -6.0f);
+    run();
+    EXPECT_FLOAT_EQ(engine->output()->maxVolumeValue(), peak * fromDb(-6.0f));
+}
+
+TEST(LevelControl, ZeroDbCopiesItsInputUnchanged)
+{
+    LevelControlImpl level;
+    HostBlock host(100);
+    host.fill([](int c, int i) { return c == 0 ? (i == 37 ? -0.9f : 0.1f) : 0.2f; });
+    for (int c = 0; c < 2; ++c)
+        vops::clear(host.outputs[c].data, 100);
+    EXPECT_TRUE(level.Process(&host.param));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(host.outputs[0].data[i], i == 37 ? -0.9f : 0.1f);
+    EXPECT_EQ(level.maxVolumeValue(), 0.9f);
+    vlm::audioprocessor::AudioProcessor::ProcessParam none;
+    EXPECT_TRUE(level.Process(&none));
+    EXPECT_EQ(level.maxVolumeValue(), 0.0f);
+}
+
+TEST(EngineGate, KeyedByTheInstrumentBeforeTheInputLevel)
+{
+    // At -80 dB the levelled signal lies below the gate's threshold, the
+    // instrument itself far above: a gate keyed on the instrument opens.
+    auto engine = IAudioProcessorManager::create();
+    engine->input()->setLevel(-80.0f);
+    HostBlock host(kBlock);
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    double outEnergy = 0.0, inEnergy = 0.0;
+    for (int b = 0; b < 200; ++b)
+    {
+        host.fill([&](int, int) { return noise(rng); });
+        std::vector<float> in(host.inputs[0].data, host.inputs[0].data + kBlock);
+        engine->Process(&host.param);
+        if (b < 190)
+            continue; // two seconds to open
+        for (int i = 0; i < kBlock; ++i)
+        {
+            outEnergy += host.outputs[0].data[i] * host.outputs[0].data[i];
+            inEnergy += in[static_cast<size_t>(i)] * in[static_cast<size_t>(i)];
+        }
+    }
+    const double expected = fromDb(-80.0f) * fromDb(-12.0f);
+    // The gate's band gains sit a little below 1 on noise (zero crossings pull them down).
+    EXPECT_NEAR(std::sqrt(outEnergy / inEnergy) / expected, 1.0, 0.1);
+}
+
+TEST(EngineRate, RateChangesReachEveryBlockAndNewBlocksFollow)
+{
+    auto engine = IAudioProcessorManager::create();
+    auto first = IBlock::createWithId("Dummy", nullptr);
+    engine->sigPath()->addBlock(first.get(), 0);
+    IAudioProcessorManager::SystemParam p;
+    p.sampleRate = 48000;
+    engine->setSystemParam(p);
+    EXPECT_EQ(LibCommon::sampleRate, 48000.0f);
+    EXPECT_EQ(dynamic_cast<BlockImpl&>(*first).getSystemParam().sampleRate, 48000);
+    EXPECT_EQ(dynamic_cast<BlockImpl&>(*engine->noiseGate()).getSystemParam().sampleRate, 48000);
+
+    // Building a block for 44100 Hz does not retune the running engine's rate.
+    auto later = IBlock::createWithId("mivo.noisegate", nullptr);
+    EXPECT_EQ(LibCommon::sampleRate, 48000.0f);
+    engine->sigPath()->addBlock(later.get(), 1);
+    EXPECT_EQ(dynamic_cast<BlockImpl&>(*later).getSystemParam().sampleRate, 48000);
+    p.sampleRate = 44100;
+    engine->setSystemParam(p);
+    EXPECT_EQ(LibCommon::sampleRate, 44100.0f);
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+// Helpers shared by the engine tests: a two-channel host block, test effects
+// registered under ids of their own, and a temporary HOME for file tests.
+#include "Core/AutoBuffer.h"
+#include "Core/FxCommon.h"
+#include "Lib/FxRegistry.h"
+#include "ProcessorGraph/AudioProcessor.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace enginetest
+{
+using ProcessParam = vlm::audioprocessor::AudioProcessor::ProcessParam;
+
+// What the audio processor hands the engine: owned input copies, and outputs
+// that hold the host's input on entry.
+struct HostBlock
+{
+    static constexpr int kChannels = 2;
+    AutoBuffer inputs[kChannels];
+    AutoBuffer outputs[kChannels];
+    ProcessParam param;
+
+    explicit HostBlock(int samples, int channels = kChannels)
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            inputs[c].resizeTo(samples);
+            outputs[c].resizeTo(samples);
+        }
+        param.channels = channels;
+        param.inputs = inputs;
+        param.outputs = outputs;
+    }
+
+    // Fills input and output (the host buffer) with the same signal per channel.
+    template <typename Signal>
+    void fill(Signal signal)
+    {
+        for (int c = 0; c < kChannels; ++c)
+            for (int i = 0; i < inputs[c].count; ++i)
+                inputs[c].data[i] = outputs[c].data[i] = signal(c, i);
+    }
+
+    std::vector<float> out(int c) const { return {outputs[c].data, outputs[c].data + outputs[c].count}; }
+};
+
+inline float sine(int i, float cyclesPerSample, float amplitude = 0.5f)
+{
+    return amplitude * std::sin(6.2831853f * cyclesPerSample * static_cast<float>(i));
+}
+
+// Registers class T under `id` for the tests of this program, once.
+template <typename T>
+void registerTestEffect(const std::string& id)
+{
+    DSPLib::initFactories();
+    auto& map = DSPLib::factories();
+    if (map.find(id) == map.end())
+        map[id] = new DSPLib::FxFactory<T>();
+}
+
+// Copies its input to its output, then scribbles over its input (several
+// effects use their input as work space). Records what it was handed.
+class InputScribblerFx : public FxCommon
+{
+public:
+    static inline float* lastInput = nullptr;
+    static inline float* lastOutput = nullptr;
+    static inline float* lastSideChain = nullptr;
+
+    int getNumParameters() override { return 1; }
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    void process(const ProcessParam& p) override
+    {
+        lastInput = p.ppInputs[0];
+        lastOutput = p.ppOutputs[0];
+        lastSideChain = p.ppSideChainInputs != nullptr ? p.ppSideChainInputs[0] : nullptr;
+        for (int c = 0; c < p.iChannels; ++c)
+            for (int i = 0; i < p.iSamples; ++i)
+            {
+                p.ppOutputs[c][i] = p.ppInputs[c][i];
+                p.ppInputs[c][i] = 999.0f;
+            }
+    }
+};
+
+// Outputs its side-chain input (what entered the enclosing chain).
+class SideChainEchoFx : public FxCommon
+{
+public:
+    int getNumParameters() override { return 1; }
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    void process(const ProcessParam& p) override
+    {
+        for (int c = 0; c < p.iChannels; ++c)
+            for (int i = 0; i < p.iSamples; ++i)
+                p.ppOutputs[c][i] = p.ppSideChainInputs[c][i];
+    }
+};
+
+// Ten stored parameters; passes its input through and then uses the input as
+// work space. Stands in for the tone-matching effect where that is not registered.
+class ToneMatchingStandInFx : public FxCommon
+{
+public:
+    float params[10] = {};
+    int getNumParameters() override { return 10; }
+    void setParameter(int i, float v) override
+    {
+        if (i >= 0 && i < 10)
+            params[i] = v;
+    }
+    float getParameter(int i) override { return (i >= 0 && i < 10) ? params[i] : 0.0f; }
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    void process(const ProcessParam& p) override
+    {
+        for (int c = 0; c < p.iChannels; ++c)
+            for (int i = 0; i < p.iSamples; ++i)
+            {
+                p.ppOutputs[c][i] = p.ppInputs[c][i];
+                p.ppInputs[c][i] = -999.0f;
+            }
+    }
+};
+
+// Points HOME and the XDG folders at a fresh temporary folder for its lifetime.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("mivo-engine-test", "", false))
+    {
+        folder.createDirectory();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        {
+            const char* old = std::getenv(name);
+            saved.push_back({name, old != nullptr ? std::string(old) : std::string(), old != nullptr});
+            ::setenv(name, folder.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+    ~TemporaryHome()
+    {
+        for (const auto& s : saved)
+        {
+            if (s.had)
+                ::setenv(s.name, s.value.c_str(), 1);
+            else
+                ::unsetenv(s.name);
+        }
+        folder.deleteRecursively();
+    }
+
+    juce::File file(const char* name) const { return folder.getChildFile(name); }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        std::string value;
+        bool had;
+    };
+    juce::File folder;
+    std::vector<Saved> saved;
+};
+} // namespace enginetest

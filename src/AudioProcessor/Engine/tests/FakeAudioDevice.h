@@ -1,0 +1,91 @@
+#pragma once
+
+// A device type with one device whose channel names and active channels the
+// test chooses, so that the device description runs without a sound card.
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace enginetest
+{
+struct FakeDeviceSpec
+{
+    int inputs = 2;
+    int outputs = 2;
+    juce::BigInteger activeInputs;
+    juce::BigInteger activeOutputs;
+};
+
+class FakeAudioDevice : public juce::AudioIODevice
+{
+public:
+    FakeAudioDevice(const juce::String& name, const FakeDeviceSpec& s) : AudioIODevice(name, "Fake"), spec(s) {}
+
+    juce::StringArray getOutputChannelNames() override { return names("Out", spec.outputs); }
+    juce::StringArray getInputChannelNames() override { return names("In", spec.inputs); }
+    juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {256, 512}; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double rate, int size) override
+    {
+        isOpenNow = true;
+        currentRate = rate > 0 ? rate : 44100.0;
+        currentSize = size > 0 ? size : 512;
+        return {};
+    }
+    void close() override { isOpenNow = false; }
+    bool isOpen() override { return isOpenNow; }
+    void start(juce::AudioIODeviceCallback*) override { playing = true; }
+    void stop() override { playing = false; }
+    bool isPlaying() override { return playing; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return currentSize; }
+    double getCurrentSampleRate() override { return currentRate; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return spec.activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return spec.activeInputs; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    static juce::StringArray names(const char* prefix, int count)
+    {
+        juce::StringArray list;
+        for (int i = 0; i < count; ++i)
+            list.add(juce::String(prefix) + juce::String(i + 1));
+        return list;
+    }
+
+    FakeDeviceSpec spec;
+    bool isOpenNow = false;
+    bool playing = false;
+    double currentRate = 44100.0;
+    int currentSize = 512;
+};
+
+class FakeDeviceType : public juce::AudioIODeviceType
+{
+public:
+    FakeDeviceType(const juce::String& typeName, juce::StringArray inputNames, juce::StringArray outputNames,
+                   FakeDeviceSpec s)
+        : AudioIODeviceType(typeName), inputs(std::move(inputNames)), outputs(std::move(outputNames)), spec(s)
+    {
+    }
+
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames(bool wantInputNames) const override { return wantInputNames ? inputs : outputs; }
+    int getDefaultDeviceIndex(bool) const override { return 0; }
+    int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
+    {
+        return device == nullptr ? -1 : (asInput ? inputs : outputs).indexOf(device->getName());
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
+    {
+        return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, spec);
+    }
+
+private:
+    juce::StringArray inputs;
+    juce::StringArray outputs;
+    FakeDeviceSpec spec;
+};
+} // namespace enginetest

@@ -1,0 +1,190 @@
+// Test files played in place of the engine's input or output.
+#include "EngineTestSupport.h"
+
+#include "Core/LibCommon.h"
+#include "Engine/IAudioProcessorManager.h"
+#include "Engine/IBlock.h"
+#include "utility/Decibels.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace vlm::mivo;
+using enginetest::HostBlock;
+
+namespace
+{
+constexpr int kBlock = 512;
+
+// Writes 32-bit float WAV data, so that the frames read back exactly.
+juce::File writeWav(const juce::File& file, double rate, int channels, int frames,
+                    const std::function<float(int, int)>& sample)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(file.createOutputStream().release(), rate, static_cast<unsigned>(channels), 32, {}, 0));
+    juce::AudioBuffer<float> data(channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            data.setSample(c, i, sample(c, i));
+    writer->writeFromAudioSampleBuffer(data, 0, frames);
+    return file;
+}
+
+float ramp(int c, int frame)
+{
+    const float v = static_cast<float>(frame + 1) / 1000.0f;
+    return c == 0 ? v : -v;
+}
+
+float hostSignal(int c, int i)
+{
+    return enginetest::sine(i, 0.01f, c == 0 ? 0.3f : 0.2f);
+}
+
+class FilePlaybackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine = IAudioProcessorManager::create();
+        engine->noiseGate()->deactivate(); // the chain passes its input exactly
+        for (int b = 0; b < 3; ++b)
+            run();
+        rampFile = writeWav(home.file("ramp.wav"), 44100.0, 2, 1000, ramp);
+    }
+
+    void run()
+    {
+        host.fill(hostSignal);
+        engine->Process(&host.param);
+    }
+
+    // Frames `from`.. of the ramp file at the output, then silence past its end.
+    void expectRampAt(int from)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const int frame = from + i;
+                const float expected = frame < 1000 ? ramp(c, frame) * gain : 0.0f;
+                ASSERT_EQ(host.outputs[c].data[i], expected) << "channel " << c << " frame " << frame;
+            }
+    }
+
+    enginetest::TemporaryHome home;
+    std::unique_ptr<IAudioProcessorManager> engine;
+    HostBlock host{kBlock};
+    juce::File rampFile;
+    const float gain = fromDb(-12.0f);
+};
+} // namespace
+
+TEST_F(FilePlaybackTest, OutputFileEndsAfterItsLastBlock)
+{
+    EXPECT_TRUE(engine->isPlayFileAsOutputDone());
+    ASSERT_TRUE(engine->playFileAsOutput(rampFile.getFullPathName().toStdString(), true));
+    EXPECT_FALSE(engine->isPlayFileAsOutputDone());
+    run();
+    expectRampAt(0);
+    EXPECT_FALSE(engine->isPlayFileAsOutputDone());
+    run();
+    expectRampAt(512); // its last 24 frames are silence
+    EXPECT_TRUE(engine->isPlayFileAsOutputDone());
+    run();
+    EXPECT_EQ(host.outputs[0].data[5], hostSignal(0, 5) * gain);
+}
+
+TEST_F(FilePlaybackTest, InputFileLoopsFromItsStart)
+{
+    ASSERT_TRUE(engine->playFileAsInput(rampFile.getFullPathName().toStdString(), true));
+    run();
+    expectRampAt(0);
+    run();
+    expectRampAt(512);
+    run();
+    expectRampAt(0);
+    EXPECT_TRUE(engine->playFileAsInput("", false));
+    run();
+    EXPECT_EQ(host.outputs[1].data[9], hostSignal(1, 9) * gain);
+}
+
+TEST_F(FilePlaybackTest, OnlyExistingLowerCaseWavPathsStart)
+{
+    const auto upper = writeWav(home.file("RAMP.WAV"), 44100.0, 2, 1000, ramp);
+    const auto wave = writeWav(home.file("ramp.wave"), 44100.0, 2, 1000, ramp);
+    EXPECT_FALSE(engine->playFileAsOutput(upper.getFullPathName().toStdString(), true));
+    EXPECT_FALSE(engine->playFileAsOutput(wave.getFullPathName().toStdString(), true));
+    EXPECT_FALSE(engine->playFileAsOutput(home.file("missing.wav").getFullPathName().toStdString(), true));
+    EXPECT_TRUE(engine->isPlayFileAsOutputDone());
+    EXPECT_TRUE(engine->playFileAsOutput("anything", false));
+
+    // A refused start leaves the current file playing.
+    ASSERT_TRUE(engine->playFileAsOutput(rampFile.getFullPathName().toStdString(), true));
+    EXPECT_FALSE(engine->playFileAsOutput(upper.getFullPathName().toStdString(), true));
+    EXPECT_FALSE(engine->isPlayFileAsOutputDone());
+    run();
+    expectRampAt(0);
+}
+
+TEST_F(FilePlaybackTest, UnreadableWavDropsTheCurrentFile)
+{
+    ASSERT_TRUE(engine->playFileAsOutput(rampFile.getFullPathName().toStdString(), true));
+    const auto broken = home.file("broken.wav");
+    broken.replaceWithText("not a wave file");
+    EXPECT_FALSE(engine->playFileAsOutput(broken.getFullPathName().toStdString(), true));
+    EXPECT_TRUE(engine->isPlayFileAsOutputDone());
+}
+
+TEST_F(FilePlaybackTest, MonoFileFillsBothChannels)
+{
+    const auto mono = writeWav(home.file("mono.wav"), 44100.0, 1, 1000, ramp);
+    ASSERT_TRUE(engine->playFileAsOutput(mono.getFullPathName().toStdString(), true));
+    run();
+    for (int i = 0; i < kBlock; ++i)
+    {
+        ASSERT_EQ(host.outputs[0].data[i], ramp(0, i) * gain);
+        ASSERT_EQ(host.outputs[1].data[i], ramp(0, i) * gain);
+    }
+}
+
+TEST_F(FilePlaybackTest, OutputFileIsAttenuatedAndMutedAlsoWithTheInputMuted)
+{
+    engine->setInputMuteState(true);
+    ASSERT_TRUE(engine->playFileAsOutput(rampFile.getFullPathName().toStdString(), true));
+    run();
+    expectRampAt(0);
+    engine->setOutputMuteState(true);
+    run();
+    for (float v : host.out(0))
+        ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(FilePlaybackTest, FileAtAnotherRateKeepsItsSpeed)
+{
+    // 0.1 s of a 1 kHz tone recorded at 48 kHz, played by a 44.1 kHz engine.
+    const auto tone = writeWav(home.file("tone48k.wav"), 48000.0, 2, 4800,
+                               [](int, int i) { return 0.5f * std::sin(6.2831853f * 1000.0f * i / 48000.0f); });
+    ASSERT_TRUE(engine->playFileAsOutput(tone.getFullPathName().toStdString(), true));
+    std::vector<float> played;
+    int blocks = 0;
+    while (!engine->isPlayFileAsOutputDone() && blocks < 20)
+    {
+        run();
+        ++blocks;
+        played.insert(played.end(), host.outputs[0].data, host.outputs[0].data + kBlock);
+    }
+    // 4410 frames at the engine's rate end in the 9th block of 512.
+    EXPECT_EQ(blocks, 9);
+    // Rising zero crossings over 4000 frames: 1 kHz gives one per 44.1 frames.
+    int crossings = 0;
+    for (size_t i = 101; i < 4100; ++i)
+        if (played[i - 1] < 0.0f && played[i] >= 0.0f)
+            ++crossings;
+    EXPECT_NEAR(crossings, 4000.0 / 44.1, 1.5);
+}

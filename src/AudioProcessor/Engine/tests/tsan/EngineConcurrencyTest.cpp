@@ -1,0 +1,209 @@
+// Run under ThreadSanitizer: one thread processes blocks the way the audio
+// device does, while the editing thread changes everything an engine can be
+// told, and a worker starts and stops test files the way the tone-matching
+// commands do. Any data race, or a block used after it was deleted, is
+// reported by the sanitizer and fails the program.
+#include "EngineTestSupport.h"
+
+#include "Core/LibCommon.h"
+#include "Engine/IAudioProcessorManager.h"
+#include "Engine/IBlock.h"
+#include "Engine/ILevelControl.h"
+#include "Engine/ISigPath.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace vlm::mivo;
+
+namespace
+{
+constexpr auto kRunTime = std::chrono::milliseconds(2500);
+
+juce::File writeTone(const juce::File& file, double rate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(file.createOutputStream().release(), rate, 2, 16, {}, 0));
+    juce::AudioBuffer<float> data(2, 3000);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 3000; ++i)
+            data.setSample(c, i, 0.3f * std::sin(0.05f * static_cast<float>(i)));
+    writer->writeFromAudioSampleBuffer(data, 0, 3000);
+    return file;
+}
+
+void audioThread(IAudioProcessorManager& engine, std::atomic<bool>& stop, std::atomic<long>& blocks)
+{
+    const int sizes[] = {128, 256, 512, 600};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<std::unique_ptr<enginetest::HostBlock>> hosts;
+    for (int size : sizes)
+        hosts.push_back(std::make_unique<enginetest::HostBlock>(size));
+    while (!stop.load())
+    {
+        auto& host = *hosts[static_cast<size_t>(rng() % 4)];
+        host.fill([&](int, int) { return noise(rng); });
+        engine.Process(&host.param);
+        blocks.fetch_add(1);
+    }
+}
+
+void fileWorker(IAudioProcessorManager& engine, std::atomic<bool>& stop, const std::string& at44, const std::string& at48)
+{
+    std::mt19937 rng(11);
+    while (!stop.load())
+    {
+        const std::string& path = (rng() % 2) != 0 ? at44 : at48;
+        switch (rng() % 5)
+        {
+        case 0: engine.playFileAsOutput(path, true); break;
+        case 1: engine.playFileAsOutput(path, false); break;
+        case 2: engine.playFileAsInput(path, true); break;
+        case 3: engine.playFileAsInput(path, false); break;
+        default: (void)engine.isPlayFileAsOutputDone(); break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+}
+} // namespace
+
+TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
+{
+    enginetest::TemporaryHome home;
+    const auto at44 = writeTone(home.file("tone44.wav"), 44100.0).getFullPathName().toStdString();
+    const auto at48 = writeTone(home.file("tone48.wav"), 48000.0).getFullPathName().toStdString();
+
+    auto engine = IAudioProcessorManager::create();
+    std::vector<std::unique_ptr<IBlock>> blocks; // owned here, as the block models own theirs
+    std::atomic<bool> stop{false};
+    std::atomic<long> processed{0};
+    std::thread audio(audioThread, std::ref(*engine), std::ref(stop), std::ref(processed));
+    std::thread worker(fileWorker, std::ref(*engine), std::ref(stop), at44, at48);
+
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    long edits = 0;
+    const auto end = std::chrono::steady_clock::now() + kRunTime;
+    ISigPath& path = *engine->sigPath();
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const int count = path.blockCount();
+        switch (rng() % 14)
+        {
+        case 0:
+        case 1:
+        {
+            auto block = IBlock::createWithId((rng() % 2) != 0 ? "Dummy" : "mivo.noisegate", nullptr);
+            block->activate();
+            path.addBlock(block.get(), static_cast<int>(rng() % static_cast<unsigned>(count + 1)));
+            blocks.push_back(std::move(block));
+            break;
+        }
+        case 2:
+            if (count > 0)
+            {
+                const int index = static_cast<int>(rng() % static_cast<unsigned>(count));
+                IBlock* removed = path.getBlock(index);
+                path.removeBlock(index);
+                for (auto it = blocks.begin(); it != blocks.end(); ++it)
+                    if (it->get() == removed)
+                    {
+                        blocks.erase(it); // deleted after it left the chain
+                        break;
+                    }
+            }
+            break;
+        case 3:
+            if (!blocks.empty())
+                blocks.erase(blocks.begin() + static_cast<long>(rng() % blocks.size())); // deleted while in the chain
+            break;
+        case 4:
+            if (count > 1)
+                path.exchangeBlock(static_cast<int>(rng() % static_cast<unsigned>(count)),
+                                   static_cast<int>(rng() % static_cast<unsigned>(count)));
+            break;
+        case 5:
+            if (!blocks.empty())
+            {
+                IBlock& b = *blocks[rng() % blocks.size()];
+                b.setParam(static_cast<int>(rng() % 4), unit(rng));
+                (void)b.paramValue(0);
+                (void)b.paramValueString(1);
+                if ((rng() % 2) != 0)
+                    b.deactivate();
+                else
+                    b.activate();
+            }
+            break;
+        case 6:
+            if (!blocks.empty())
+            {
+                IBlock& b = *blocks[rng() % blocks.size()];
+                AutoBuffer spectrum;
+                (void)b.realtimeDataSize(IBlock::kSpectrumDataId);
+                (void)b.getRealtimeData(IBlock::kSpectrumDataId, &spectrum, 0);
+                float data[4] = {};
+                (void)b.setBinaryData(0, data, sizeof(data));
+                (void)b.getBinaryDataSize(0);
+            }
+            break;
+        case 7:
+            engine->noiseGate()->setParam(static_cast<int>(rng() % 3), unit(rng));
+            break;
+        case 8:
+        {
+            AutoBuffer spectrum;
+            (void)engine->noiseGate()->getRealtimeData(IBlock::kSpectrumDataId, &spectrum, 0);
+            break;
+        }
+        case 9:
+            engine->bypassOutput((rng() % 2) != 0);
+            break;
+        case 10:
+            engine->setInputMuteState((rng() % 4) == 0);
+            engine->setOutputMuteState((rng() % 4) == 0);
+            break;
+        case 11:
+            engine->input()->setLevel(unit(rng) * 12.0f - 6.0f);
+            engine->output()->setLevel(unit(rng) * 12.0f - 6.0f);
+            (void)engine->input()->maxVolumeValue();
+            break;
+        case 12:
+        {
+            IAudioProcessorManager::SystemParam p;
+            p.sampleRate = (rng() % 2) != 0 ? 44100 : 48000;
+            engine->setSystemParam(p);
+            break;
+        }
+        default:
+            if ((rng() % 8) == 0)
+            {
+                engine->Deactivate();
+                engine->Activate();
+            }
+            break;
+        }
+        ++edits;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+
+    stop.store(true);
+    audio.join();
+    worker.join();
+    blocks.clear();
+    engine.reset();
+    LibCommon::sampleRate = 44100.0f;
+
+    EXPECT_GT(processed.load(), 200);
+    EXPECT_GT(edits, 1000);
+}
