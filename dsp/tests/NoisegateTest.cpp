@@ -1,6 +1,7 @@
 // The amplifier noise gate: knob defaults and mappings, the band detectors'
 // time constants, the sum-back of the three bands, and rate changes.
 #include "Core/LibCommon.h"
+#include "DspTestSupport.h"
 #include "Fx/Misc/NoisegateDesign.h"
 #include "Fx/Misc/ThreeBandGate.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
@@ -15,15 +16,7 @@
 
 namespace
 {
-class RateScope
-{
-public:
-    explicit RateScope(float rate) : saved(LibCommon::sampleRate) { LibCommon::sampleRate = rate; }
-    ~RateScope() { LibCommon::sampleRate = saved; }
-
-private:
-    float saved;
-};
+using dsptest::RateScope;
 
 std::vector<float> noise(int n, float amplitude, unsigned seed)
 {

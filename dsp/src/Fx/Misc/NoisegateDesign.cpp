@@ -1,6 +1,7 @@
 #include "Fx/Misc/NoisegateDesign.h"
 
 #include "Core/LibCommon.h"
+#include "Tables/Taper.h"
 
 #include <cmath>
 
@@ -8,12 +9,6 @@ namespace NoisegateDesign
 {
 namespace
 {
-// The program's common audio taper, evaluated in float.
-float audioTaper(float x)
-{
-    return 0.1445363f * x * x * x * x + 0.16335705f * x * x * x + 0.31467932f * x * x + 0.37623838f * x;
-}
-
 // The detectors run on whole-hertz rates (44100.7 Hz computes as 44100 Hz).
 float wholeHertz(float sampleRate)
 {

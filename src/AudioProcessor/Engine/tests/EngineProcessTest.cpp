@@ -234,3 +234,23 @@ TEST(EngineRate, RateChangesReachEveryBlockAndNewBlocksFollow)
     engine->setSystemParam(p);
     EXPECT_EQ(LibCommon::sampleRate, 44100.0f);
 }
+
+TEST(EngineGate, StartsAtTheGateDefaultsAndTakesTheDocumentOnes)
+{
+    auto engine = IAudioProcessorManager::create();
+    IBlock& gate = *engine->noiseGate();
+    EXPECT_EQ(gate.getId(), "mivo.noisegate");
+    EXPECT_TRUE(gate.isActive());
+    ASSERT_EQ(gate.paramCount(), 3);
+    EXPECT_FLOAT_EQ(gate.paramValue(0), 0.06f);
+    EXPECT_FLOAT_EQ(gate.paramValue(1), 0.16f);
+    EXPECT_FLOAT_EQ(gate.paramValue(2), 0.0f); // the effect leaves its stored knob at 0
+    // The amp document's default gate: 0.06, 0.16 and 1.
+    const float document[] = {0.06f, 0.16f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+        gate.setParam(i, document[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(gate.paramValue(i), document[i]);
+    gate.setParam(3, 0.5f);
+    EXPECT_EQ(gate.paramValue(3), 0.0f);
+}

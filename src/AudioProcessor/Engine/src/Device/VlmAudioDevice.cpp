@@ -21,6 +21,16 @@ Json::Value nameList(const juce::StringArray& names)
     return list;
 }
 
+// Numbers as a JSON array; null when there are none.
+template <typename Numbers>
+Json::Value numberList(const Numbers& numbers)
+{
+    Json::Value list;
+    for (auto number : numbers)
+        list.append(number);
+    return list;
+}
+
 struct ActiveChannels
 {
     int count = 0;
@@ -212,10 +222,7 @@ Json::Value VlmAudioDevice::getSampleRate(juce::AudioIODevice* device)
         VLM_LOG(kVlmLogError, "currentDevice is null.");
         return Json::Value();
     }
-    Json::Value rates;
-    for (double rate : device->getAvailableSampleRates())
-        rates.append(rate);
-    return rates;
+    return numberList(device->getAvailableSampleRates());
 }
 
 Json::Value VlmAudioDevice::getBufferSize(juce::AudioIODevice* device)
@@ -225,10 +232,7 @@ Json::Value VlmAudioDevice::getBufferSize(juce::AudioIODevice* device)
         VLM_LOG(kVlmLogError, "currentDevice is null");
         return Json::Value();
     }
-    Json::Value sizes;
-    for (int size : device->getAvailableBufferSizes())
-        sizes.append(size);
-    return sizes;
+    return numberList(device->getAvailableBufferSizes());
 }
 
 Json::Value VlmAudioDevice::getInputMini()

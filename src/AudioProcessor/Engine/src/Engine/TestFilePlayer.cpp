@@ -66,12 +66,12 @@ std::unique_ptr<TestFilePlayer::Playback> TestFilePlayer::open(const juce::File&
     if (reader == nullptr)
         return nullptr;
     auto playback = std::make_unique<Playback>(reader);
-    if (reader->sampleRate > 0.0 && engineRate > 0.0)
-    {
-        playback->converter.setResamplingRatio(reader->sampleRate / engineRate);
-        playback->converter.prepareToPlay(kExpectedBlock, engineRate);
-        playback->retune(engineRate);
-    }
+    // A header without a rate cannot be played at any speed.
+    if (!(reader->sampleRate > 0.0) || !(engineRate > 0.0))
+        return nullptr;
+    playback->converter.setResamplingRatio(reader->sampleRate / engineRate);
+    playback->converter.prepareToPlay(kExpectedBlock, engineRate);
+    playback->retune(engineRate);
     return playback;
 }
 
