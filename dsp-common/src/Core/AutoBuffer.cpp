@@ -16,6 +16,13 @@ float* AutoBuffer::resizeTo(int n)
     return data;
 }
 
+float* AutoBuffer::growTo(int n)
+{
+    if (n <= count && data != nullptr)
+        return data;
+    return resizeTo(n);
+}
+
 AutoBuffer& AutoBuffer::operator+=(AutoBuffer& other)
 {
     if (other.count != count)

@@ -20,6 +20,11 @@ struct AutoBuffer
     // Keeps the contents when n equals count; otherwise frees and returns n zeros.
     // A negative n fails like an allocation failure (std::bad_alloc).
     float* resizeTo(int n);
+    // Scratch form: keeps the data (and its larger count) when it already holds
+    // at least n floats, otherwise as resizeTo. A work buffer sized this way
+    // allocates only for a block longer than any before, so a caller that
+    // alternates block lengths stops allocating once it has seen its longest.
+    float* growTo(int n);
 
     // Element-wise sum when both hold the same count; otherwise nothing changes.
     AutoBuffer& operator+=(AutoBuffer& other);

@@ -15,7 +15,7 @@
 // where the biased forms take u = clamp(pre x + bias, lo, hi);
 //   piecewise cubic     eight cubic segments over [-1, 1], no gains or bias.
 // Block forms (vDSP_*) give the scalar results up to float rounding and
-// allocate only when the block length changes. in and out may be the same buffer.
+// allocate only for a block longer than any before. in and out may be the same buffer.
 class AudioNonLinearCurve : public LibCommon
 {
 public:
@@ -74,7 +74,7 @@ private:
     float clipped(float x) const;
     float quartic(float u) const;
     // Scratch buffer i of the block forms, n floats.
-    float* scratch(int i, int n) { return work[i].resizeTo(n); }
+    float* scratch(int i, int n) { return work[i].growTo(n); }
     // u = clamp(pre x + bias, lo, hi) into scratch 0.
     float* biasedInput(const float* in, int n);
 

@@ -114,8 +114,8 @@ void FiltBiquad::vDSP_process(const float* in, float* out, int n)
         return;
     float coeffs[5];
     vops::copy(blockCoeffs, coeffs, 5);
-    float* x = blockIn.resizeTo(n + 2);
-    float* y = blockOut.resizeTo(n + 2);
+    float* x = blockIn.growTo(n + 2);
+    float* y = blockOut.growTo(n + 2);
     x[0] = inHistory[0];
     x[1] = inHistory[1];
     vops::copy(in, x + 2, n);

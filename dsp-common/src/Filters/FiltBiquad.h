@@ -36,7 +36,7 @@ public:
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);
     float tick(float x);
-    // Block path; allocates only when n changes. in and out may be the same buffer.
+    // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
 
     BiquadCoeffs coeffs() const { return current; }

@@ -14,9 +14,9 @@ void ThreeBandSplit::process(const float* in, float* out, int n, float lowGain, 
 {
     if (n <= 0)
         return;
-    float* lo = low.resizeTo(n);
-    float* md = mid.resizeTo(n);
-    float* hi = high.resizeTo(n);
+    float* lo = low.growTo(n);
+    float* md = mid.growTo(n);
+    float* hi = high.growTo(n);
     lowPassA.process(in, lo, n);
     lowPassB.process(in, md, n); // everything below B, for now
     vops::sub(in, md, hi, n);

@@ -13,7 +13,7 @@ public:
     // Each low-pass becomes y = b0 x + (1 - b0) y1.
     void setSplit(float b0A, float b0B);
     // out = low x lowGain + mid x midGain + high x highGain. in and out may be
-    // the same buffer; the band buffers are reallocated only when n changes.
+    // the same buffer; the band buffers grow only for a block longer than any before.
     void process(const float* in, float* out, int n, float lowGain, float midGain, float highGain);
 
     float b0A() const { return lowPassA.getB0(); }

@@ -49,7 +49,7 @@ void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
     const int kept = length - 1;
     if (history.count != kept)
         history.resizeTo(kept);
-    float* w = work.resizeTo(n + kept);
+    float* w = work.growTo(n + kept);
     vops::copy(history.data, w, kept);
     vops::copy(in, w + kept, n);
     vops::convolve(w, table, length, out, n);

@@ -21,8 +21,8 @@ public:
     // length is unchanged).
     void setUpSampleFactor(int f);
     // y[i] = sum_k h[k] x[i - k], the last taps - 1 inputs carried to the next
-    // call. in and out may be the same buffer; allocates only when n or the
-    // tap count changes.
+    // call. in and out may be the same buffer; allocates only for a block
+    // longer than any before or when the tap count changes.
     void vDSP_firProcess(const float* in, float* out, int n);
 
     int getFactor() const { return factor; }

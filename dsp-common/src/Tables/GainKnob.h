@@ -24,7 +24,7 @@ public:
     // Stores k and recomputes the targets. Before any table was set the targets
     // and the split stay as they are.
     void setKnob(float k);
-    // in and out may be the same buffer; allocates only when n changes.
+    // in and out may be the same buffer; allocates only for a block longer than any before.
     void process(const float* in, float* out, int n);
 
     float knob() const { return knobValue; }

@@ -26,7 +26,7 @@ public:
     void setKnobs(float bass, float mid, float treble);
     // Name of row t of the 44100 Hz database ("" when it has none).
     const char* getName() const;
-    // in and out may be the same buffer; allocates only when n changes.
+    // in and out may be the same buffer; allocates only for a block longer than any before.
     void process(const float* in, float* out, int n);
 
     int getType() const { return type; }

@@ -5,6 +5,18 @@
 
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "mivoAmp/mivoPoweramp.h"
+#include "mivoAmp/mivoPowerampBass.h"
+#include "mivoAmp/mivoPowerampBlues.h"
+#include "mivoAmp/mivoPowerampCrunch.h"
+#include "mivoAmp/mivoPowerampGlassy.h"
+#include "mivoAmp/mivoPowerampMetal.h"
+#include "mivoAmp/mivoPreamp.h"
+#include "mivoAmp/mivoPreampBass.h"
+#include "mivoAmp/mivoPreampBlues.h"
+#include "mivoAmp/mivoPreampCrunch.h"
+#include "mivoAmp/mivoPreampGlassy.h"
+#include "mivoAmp/mivoPreampMetal.h"
 
 namespace DSPLib
 {
@@ -23,7 +35,19 @@ void registerAllEffects()
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
+    reg<mivoPreamp>("mivo.preamp");
+    reg<mivoPoweramp>("mivo.poweramp");
+    reg<mivoPreampGlassy>("mivo.glassypreamp");
+    reg<mivoPowerampGlassy>("mivo.glassypoweramp");
+    reg<mivoPreampCrunch>("mivo.crunchpreamp");
+    reg<mivoPowerampCrunch>("mivo.crunchpoweramp");
+    reg<mivoPreampMetal>("mivo.metalpreamp");
+    reg<mivoPowerampMetal>("mivo.metalpoweramp");
+    reg<mivoPreampBass>("mivo.basspreamp");
+    reg<mivoPowerampBass>("mivo.basspoweramp");
     reg<fxMivoAmpNoisegate>("mivo.noisegate");
+    reg<mivoPreampBlues>("mivo.bluespreamp");
+    reg<mivoPowerampBlues>("mivo.bluespoweramp");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");

@@ -1,0 +1,226 @@
+#include "mivoAmp/PowerampFrame.h"
+
+#include "Core/VectorOps.h"
+#include "mivoAmp/PreampLaws.h"
+
+namespace
+{
+// The input and output blockers sit just under the audio band.
+constexpr float kDcCornerHz = 20.0f;
+// Topology offsets move 2 % and the bias 0.2 % of their distance per glide step.
+constexpr float kOffsetGlide = 0.02f;
+constexpr float kBiasGlide = 0.002f;
+} // namespace
+
+PowerampFrame::PowerampFrame(const AmpParameter* table, int count, const PowerampVoicing& v)
+    : AmpBlockFrame(table, count), voicing(v)
+{
+    // The 12AX7 row at the driver's resting point; only its row changes later.
+    driver.setPoly4Bias(1.0f, 1.0f, kDriverBias, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f,
+                        0.82414556f, 1.0662631f);
+    setMasterTaper(v.taperType);
+}
+
+void PowerampFrame::setUpCore()
+{
+    upFilter.setUpSampleFactor(kOversampling);
+    downFilter.setUpSampleFactor(kOversampling);
+    if (voicing.presence != nullptr)
+    {
+        presenceKnob.setKnobRows(*voicing.presence);
+    }
+    vintageShelf.setHS(-5.25f, 2270.0f, 2.0f);
+    dcIn.DCBlockSetFc(kDcCornerHz);
+    // Runs at the doubled rate: half the corner against the base rate.
+    dcOversampled.DCBlockSetFc(kDcCornerHz / kOversampling);
+    dcOut.DCBlockSetFc(kDcCornerHz);
+    resonancePeak.setFixPK(92.0f, 1.0f);
+    presencePeak.setFixPK(4000.0f, 0.5f);
+}
+
+void PowerampFrame::startGlides()
+{
+    driverOffset = 0.0f;
+    stageOffset = 0.0f;
+    currentOutputGain = voicing.initialOutputGain;
+    bias = 0.0f;
+}
+
+void PowerampFrame::setTopology(PowerTopology t)
+{
+    currentTopology = t;
+}
+
+void PowerampFrame::selectPowerTube(int choice)
+{
+    if (choice >= 0 && choice < kPowerTubeCount)
+    {
+        powerTubeChoice = choice;
+        stageA.rationalSetCurve(kPowerTubes[choice].curveRow);
+        stageB.rationalSetCurve(kPowerTubes[choice].curveRow);
+    }
+    computeGains();
+}
+
+void PowerampFrame::selectDriverTube(int row)
+{
+    if (row < 0 || row > 4)
+        return;
+    driverTubeRow = row;
+    driver.poly4SetCurve(row);
+}
+
+void PowerampFrame::setBiasKnob(float x)
+{
+    targetBias = preamplaw::bias(x);
+}
+
+void PowerampFrame::setMasterTaper(int type)
+{
+    taperType = type;
+    master.setType(type);
+}
+
+void PowerampFrame::setMaster(float x)
+{
+    master.setKnob(x);
+}
+
+void PowerampFrame::setPresenceKnob(float x)
+{
+    if (voicing.presence != nullptr)
+        presenceKnob.setKnob(x);
+}
+
+void PowerampFrame::setDepths(float resonanceDb, float presenceDb)
+{
+    resonanceDepth = resonanceDb;
+    presenceDepth = presenceDb;
+}
+
+void PowerampFrame::setDriverLevel(float db)
+{
+    driverLevel = db;
+    computeGains();
+}
+
+void PowerampFrame::setStageDrive(float db)
+{
+    stageDrive = db;
+    computeGains();
+}
+
+void PowerampFrame::setStageLevel(float db)
+{
+    stageLevel = db;
+    computeGains();
+}
+
+void PowerampFrame::setStageBalanceKnob(float x, float postScale, float postOffset)
+{
+    stagePreOffset = (1.0f - x) * 9.0f - 6.0f;
+    stagePostOffset = postScale * x + postOffset;
+    computeGains();
+}
+
+void PowerampFrame::setResonancePush(bool push)
+{
+    resonanceScale = push ? 9.0f : 6.0f;
+    presenceScale = push ? 6.0f : 2.0f;
+}
+
+float PowerampFrame::resonanceTargetDb() const
+{
+    return kPowerTubes[powerTubeChoice].resonanceDb + resonanceDepth;
+}
+
+float PowerampFrame::presenceTargetDb() const
+{
+    return kPowerTubes[powerTubeChoice].presenceDb + presenceDepth;
+}
+
+void PowerampFrame::computeGains()
+{
+    const PowerTubeChoice& tube = kPowerTubes[powerTubeChoice];
+    if (voicing.driverFollowsOffset)
+        driverGain = preamplaw::gainOfDb(driverOffset + driverLevel);
+    stageGainIn = preamplaw::gainOfDb(tube.driveDb + stageOffset + stageLevel + stageDrive + voicing.fixedStageInputDb
+                                      + stagePreOffset);
+    stageGainOut = preamplaw::gainOfDb(tube.levelDb + stagePostOffset);
+    driver.setPreGain(driverGain);
+    stageA.setPreGain(stageGainIn);
+    stageB.setPreGain(stageGainIn);
+    stageA.setPostGain(stageGainOut);
+    stageB.setPostGain(stageGainOut);
+}
+
+void PowerampFrame::toneBeforeTubes(float* out, int n)
+{
+    if (voicing.presence != nullptr)
+        presenceKnob.process(out, out, n);
+}
+
+void PowerampFrame::glide(int n)
+{
+    const PowerTopologyTargets& t = topologyTargets();
+    // A topology change glides instead of jumping; the steps are counted in
+    // 32-sample chunks so the glide time does not depend on the block length.
+    const int steps = voicing.glidePerChunk ? n / kGlideChunk : 1;
+    for (int i = 0; i < steps; ++i)
+    {
+        driverOffset += kOffsetGlide * (t.driverOffsetDb - driverOffset);
+        stageOffset += kOffsetGlide * (t.stageOffsetDb - stageOffset);
+    }
+    computeGains();
+    for (int i = 0; i < steps; ++i)
+        bias += kBiasGlide * (targetBias - bias);
+    stageA.setBias(bias);
+    stageB.setBias(bias);
+}
+
+void PowerampFrame::runPowerStage(float* w, int m)
+{
+    float* b = mirror.data;
+    if (topologyTargets().pushPull)
+        vops::scale(w, -1.0f, b, m); // the other tube sees the inverted signal
+    else
+        vops::clear(b, m); // a single tube: subtract its resting output
+    stageB.vDSP_rationalBiasProcess(b, b, m);
+    stageA.vDSP_rationalBiasProcess(w, w, m);
+    vops::sub(w, b, w, m);
+}
+
+void PowerampFrame::processChannel(float* in, float* out, int n)
+{
+    const int m = n * kOversampling;
+    float* w = oversampled.growTo(m);
+    mirror.growTo(m);
+    glide(n);
+
+    dcIn.DCBlockProcess(in, out, n);
+    master.process(out, out, n);
+    toneBeforeTubes(out, n);
+
+    upDown.upSample(out, w, kOversampling, n);
+    upFilter.vDSP_firProcess(w, w, m);
+    driver.vDSP_poly4BiasProcess(w, w, m);
+    dcOversampled.DCBlockProcess(w, w, m);
+    runPowerStage(w, m);
+    downFilter.vDSP_firProcess(w, w, m);
+    upDown.dnSample(w, out, kOversampling, n);
+    dcOut.DCBlockProcess(out, out, n);
+
+    const float target = topologyTargets().outputGain;
+    for (int i = 0; i < n; ++i)
+    {
+        currentOutputGain += voicing.outputGlide * (target - currentOutputGain);
+        out[i] *= currentOutputGain;
+    }
+    if (vintage)
+        vintageShelf.process(out, out, n);
+    resonancePeak.setFixPKGain(resonanceTargetDb());
+    presencePeak.setFixPKGain(presenceTargetDb());
+    resonancePeak.process(out, out, n);
+    presencePeak.process(out, out, n);
+    toneAfterPeaks(out, n);
+}

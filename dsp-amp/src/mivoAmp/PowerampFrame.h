@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Curves/AudioNonLinearCurve.h"
+#include "Filters/FiltBiquad.h"
+#include "Filters/FiltOnePole.h"
+#include "Tables/GainKnob.h"
+#include "Tables/Taper.h"
+#include "Oversampling/AudioUpDn.h"
+#include "Oversampling/FiltAliasing.h"
+#include "mivoAmp/AmpBlockFrame.h"
+#include "Tables/KnobTable.h"
+#include "mivoAmp/PowerampTables.h"
+
+#include <string>
+
+// What sets one power-amp voicing apart from the frame's defaults.
+struct PowerampVoicing
+{
+    int taperType = 0;              // master taper law
+    bool glidePerChunk = true;      // topology and bias glide once per 32 samples, else once per block
+    float outputGlide = 0.005f;     // share of the output-gain distance moved per sample
+    float initialOutputGain = 0.4f; // output gain of a new block
+    bool driverFollowsOffset = true; // false: the driver curve's pre-gain stays 1
+    float fixedStageInputDb = 0.0f; // dB always added into both stage curves
+    const KnobRows* presence = nullptr; // presence knob table; none: no presence stage
+};
+
+// The frame of every power-amp voicing: input DC blocker, master taper and a
+// tone stage, then at twice the rate a driver triode and a pair of power tubes
+// in one of four topologies between the anti-alias filters, then the output
+// DC blocker, a gliding output gain, the vintage shelf and the resonance and
+// presence peaks.
+class PowerampFrame : public AmpBlockFrame
+{
+public:
+    static constexpr int kOversampling = 2;
+    static constexpr int kGlideChunk = 32;
+
+    // Read-only views for tests and diagnostics.
+    PowerTopology topology() const { return currentTopology; }
+    int driverRow() const { return driverTubeRow; }
+    int powerTube() const { return powerTubeChoice; }
+    float driverOffsetDb() const { return driverOffset; }
+    float stageOffsetDb() const { return stageOffset; }
+    float outputGain() const { return currentOutputGain; }
+    float outputGainTarget() const { return topologyTargets().outputGain; }
+    float biasTarget() const { return targetBias; }
+    float currentBias() const { return bias; }
+    float driverPreGain() const { return driverGain; }
+    float stagePreGain() const { return stageGainIn; }
+    float stagePostGain() const { return stageGainOut; }
+    float resonanceTargetDb() const;
+    float presenceTargetDb() const;
+    bool vintageShelfOn() const { return vintage; }
+    int masterTaperType() const { return taperType; }
+
+protected:
+    PowerampFrame(const AmpParameter* table, int count, const PowerampVoicing& voicing);
+
+    // Rate-dependent parts shared by all voicings; the caller re-applies its parameters after.
+    void setUpCore();
+    // Glide start values of a new block (after the rate set-up ran with every parameter at 0).
+    void startGlides();
+
+    void setTopology(PowerTopology t);
+    // A power-tube choice 0..5; a negative one keeps the tube. The gains are
+    // refreshed either way, as by every dB setter below.
+    void selectPowerTube(int choice);
+    // A driver-tube row 0..4; a negative one keeps the tube.
+    void selectDriverTube(int row);
+    void setBiasKnob(float x);
+    void setMasterTaper(int type);
+    void setMaster(float x);
+    void setPresenceKnob(float x);
+    void setVintageShelf(bool on) { vintage = on; }
+    void setDepths(float resonanceDb, float presenceDb);
+    // The resonance switch and depth knob: the depth lifts the resonance peak by
+    // 6 dB (9 pushed) and the presence peak by 2 dB (6 pushed) at full travel.
+    void setResonancePush(bool push);
+    void setDepthKnob(float x) { setDepths(resonanceScale * x, presenceScale * x); }
+    // dB into the driver curve, and into the stage curves from drive, level and balance.
+    void setDriverLevel(float db);
+    void setStageDrive(float db);
+    void setStageLevel(float db);
+    // The stage-balance knob: (1 - x) 9 - 6 dB into the stage curves,
+    // postScale x + postOffset dB out of them.
+    void setStageBalanceKnob(float x, float postScale, float postOffset);
+
+    // Tone before the tubes; the frame's own is the presence knob.
+    virtual void toneBeforeTubes(float* out, int n);
+    // Tone after the peaks; none in the frame.
+    virtual void toneAfterPeaks(float*, int) {}
+
+    void processChannel(float* in, float* out, int samples) final;
+
+    GainKnob presenceKnob;
+    FiltBiquad vintageShelf, resonancePeak, presencePeak;
+
+private:
+    const PowerTopologyTargets& topologyTargets() const { return powerTopology(currentTopology); }
+    void computeGains();
+    void glide(int n);
+    void runPowerStage(float* w, int m);
+
+    PowerampVoicing voicing;
+    AudioNonLinearCurve driver, stageA, stageB;
+    AudioUpDn upDown;
+    AutoBuffer oversampled, mirror;
+    FiltAliasing upFilter, downFilter;
+    Taper master;
+    FiltOnePole dcIn, dcOversampled, dcOut;
+
+    PowerTopology currentTopology = PowerTopology::SingleEnded;
+    int driverTubeRow = 0;
+    int powerTubeChoice = 0;
+    int taperType = 0;
+    float driverLevel = 0.0f, stageDrive = 0.0f, stageLevel = 0.0f;
+    float stagePreOffset = 0.0f, stagePostOffset = 0.0f;
+    float driverOffset = 0.0f, stageOffset = 0.0f;
+    float currentOutputGain = 0.0f;
+    float targetBias = 0.1f, bias = 0.0f;
+    float resonanceDepth = 0.0f, presenceDepth = 0.0f;
+    float resonanceScale = 6.0f, presenceScale = 2.0f;
+    bool vintage = false;
+    float driverGain = 1.0f, stageGainIn = 1.0f, stageGainOut = 1.0f;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Filters/FiltBiquad.h"
+
+// The bright voicing after a preamp's gain knob: a 3.5 dB lift above about
+// 3 kHz when bright is on, the same cut when it is off. Each shelf keeps its
+// own state; only the one selected runs.
+struct PreampBrightShelves
+{
+    FiltBiquad up, down;
+
+    void design()
+    {
+        up.setHS(3.5f, 3184.0f, 2.0f);
+        down.setHS(-3.5f, 3184.0f, 2.0f);
+    }
+    void process(bool on, float* out, int n) { (on ? up : down).process(out, out, n); }
+};

@@ -1,0 +1,111 @@
+#include "mivoAmp/PreampFrame.h"
+
+#include "mivoAmp/PreampLaws.h"
+
+namespace
+{
+constexpr float kInitialBias = 0.1f;
+// Fixed corner of the blockers that take the curves' rectified DC away.
+constexpr float kDcCornerHz = 30.0f;
+
+void loadCurve(AudioNonLinearCurve& curve)
+{
+    // Row 0 (12AX7) at the resting bias; the gains are replaced every block.
+    curve.setPoly4Bias(1.0f, 1.0f, kInitialBias, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f,
+                       0.82414556f, 1.0662631f);
+}
+} // namespace
+
+PreampFrame::PreampFrame(const AmpParameter* table, int count, float smoothing) : AmpBlockFrame(table, count)
+{
+    loadCurve(curveA);
+    loadCurve(curveB);
+    for (auto& s : smoothers)
+        s.setSmoothCoeff(smoothing);
+}
+
+void PreampFrame::setUpCore(const KnobRows& knobPoints)
+{
+    aa1.setUpSampleFactor(kOversampling);
+    aa2.setUpSampleFactor(kOversampling);
+    dc1.DCBlockSetFc(kDcCornerHz);
+    // DC2 runs at the doubled rate, so its corner is halved against the base rate.
+    dc2.DCBlockSetFc(kDcCornerHz / kOversampling);
+    dc3.DCBlockSetFc(kDcCornerHz);
+    dcCornerHz = kDcCornerHz;
+    // The knob's table is formed from its gains and corners at whatever rate runs.
+    knob.setKnobRows(knobPoints);
+}
+
+void PreampFrame::selectTubeA(int row)
+{
+    if (row >= 0 && row < kPreampTubeCount)
+    {
+        curveA.poly4SetCurve(row);
+        tubeRowA = row;
+    }
+    updateGain();
+}
+
+void PreampFrame::selectTubeB(int row)
+{
+    if (row >= 0 && row < kPreampTubeCount)
+    {
+        curveB.poly4SetCurve(row);
+        tubeRowB = row;
+        lowCutRangeHz = kPreampTubes[row].lowCutRange;
+    }
+    updateGain();
+}
+
+void PreampFrame::setBiasKnob(float x)
+{
+    bias = preamplaw::bias(x);
+    // Re-centre both curves on the new operating point, so silence stays silent.
+    curveA.poly4UpdateDCtoTargetBias(bias);
+    curveB.poly4UpdateDCtoTargetBias(bias);
+    curveA.setBias(bias);
+    curveB.setBias(bias);
+}
+
+void PreampFrame::setStages(const PreampStageGains& gains)
+{
+    stages = gains;
+    updateGain();
+}
+
+void PreampFrame::setLevels(float intoA, float intoB, float outOfB)
+{
+    levelIntoA = intoA;
+    levelIntoB = intoB;
+    levelOutOfB = outOfB;
+    updateGain();
+}
+
+void PreampFrame::setInputDcCorner(float hz)
+{
+    dcCornerHz = hz;
+    dc1.DCBlockSetFc(hz);
+    dc2.DCBlockSetFc(hz / kOversampling);
+}
+
+void PreampFrame::updateGain()
+{
+    const PreampTube& a = kPreampTubes[tubeRowA];
+    const PreampTube& b = kPreampTubes[tubeRowB];
+    targets[0] = preamplaw::gainOfDb(levelIntoA + a.inA + stages.preA);
+    targets[1] = preamplaw::gainOfDb(levelIntoB + b.inB + stages.preB);
+    targets[2] = preamplaw::gainOfDb(stages.postA + a.outA);
+    targets[3] = preamplaw::gainOfDb(levelOutOfB + b.outB + stages.postB);
+}
+
+void PreampFrame::beginBlock(int n)
+{
+    work.growTo(n * kOversampling);
+    for (int i = 0; i < 4; ++i)
+        smoothed[i] = smoothers[i].processSmooth(targets[i]);
+    curveA.setPreGain(smoothed[0]);
+    curveA.setPostGain(smoothed[2]);
+    curveB.setPreGain(smoothed[1]);
+    curveB.setPostGain(smoothed[3]);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Curves/AudioNonLinearCurve.h"
+#include "Filters/FiltOnePole.h"
+#include "Tables/GainKnob.h"
+#include "Oversampling/AudioUpDn.h"
+#include "Oversampling/FiltAliasing.h"
+#include "mivoAmp/AmpBlockFrame.h"
+#include "Tables/KnobTable.h"
+#include "mivoAmp/PreampTables.h"
+
+// The frame of every preamp voicing: a table-driven gain knob feeding two
+// biased quartic triode curves that run at twice the sample rate between the
+// anti-alias filters, with DC blockers before (DC1), between (DC2) and after
+// (DC3) them, and four smoothed gains into and out of the curves. A voicing
+// adds its tone filters around this core and maps its own knobs onto it.
+class PreampFrame : public AmpBlockFrame
+{
+public:
+    static constexpr int kOversampling = 2;
+
+    // Read-only views for tests and diagnostics.
+    int tubeA() const { return tubeRowA; }
+    int tubeB() const { return tubeRowB; }
+    float lowCutRange() const { return lowCutRangeHz; }
+    float lowCutHz() const { return dcCornerHz; }
+    float biasValue() const { return bias; }
+    const PreampStageGains& stageGains() const { return stages; }
+    // preA, preB, postA, postB: the linear gains the smoothers move toward.
+    const float* targetGains() const { return targets; }
+    const float* smoothedGains() const { return smoothed; }
+
+protected:
+    // `smoothing`: the share of the remaining distance the gains move per block.
+    PreampFrame(const AmpParameter* table, int count, float smoothing);
+
+    // Rate-dependent parts of the core: oversampling filters, the 30 Hz DC
+    // blockers, and the gain knob's table for the running rate.
+    void setUpCore(const KnobRows& knobPoints);
+
+    // Tube of curve A or B by its row; a negative row selects nothing. These
+    // and the stage and level setters refresh the target gains.
+    void selectTubeA(int row);
+    void selectTubeB(int row);
+    void setBiasKnob(float x);
+    void setStages(const PreampStageGains& gains);
+    // dB added into curve A, into curve B and out of curve B.
+    void setLevels(float intoA, float intoB, float outOfB);
+    // The same level into both curves.
+    void setLevel(float db) { setLevels(db, db, 0.0f); }
+    // Corner of DC1 and DC2, the blockers on either side of the upsampler.
+    void setInputDcCorner(float hz);
+    const PreampTube& tubeOfB() const { return kPreampTubes[tubeRowB]; }
+
+    // Start of a block: sizes the work buffer and moves the gains one step.
+    void beginBlock(int n);
+    // Upsample out, AA1, curve A, DC2, `between` on the oversampled samples,
+    // `second` (the second curve), AA2, decimate back into out.
+    template <typename Between, typename Second>
+    void runCore(float* out, int n, Between&& between, Second&& second)
+    {
+        float* w = work.data;
+        const int m = n * kOversampling;
+        upDown.upSample(out, w, kOversampling, n);
+        aa1.vDSP_firProcess(w, w, m);
+        curveA.vDSP_poly4BiasProcess(w, w, m);
+        dc2.DCBlockProcess(w, w, m);
+        between(w, m);
+        second(w, m);
+        aa2.vDSP_firProcess(w, w, m);
+        upDown.dnSample(w, out, kOversampling, n);
+    }
+    template <typename Between>
+    void runCore(float* out, int n, Between&& between)
+    {
+        runCore(out, n, between, [this](float* w, int m) { curveB.vDSP_poly4BiasProcess(w, w, m); });
+    }
+    void runCore(float* out, int n)
+    {
+        runCore(out, n, [](float*, int) {});
+    }
+
+    GainKnob knob;
+    AutoBuffer work;
+    FiltOnePole dc1, dc2, dc3;
+    AudioNonLinearCurve curveA, curveB;
+    AudioUpDn upDown;
+    FiltAliasing aa1, aa2;
+
+private:
+    void updateGain();
+
+    PreampStageGains stages = {0.0f, 0.0f, 0.0f, 0.0f};
+    float levelIntoA = 0.0f, levelIntoB = 0.0f, levelOutOfB = 0.0f;
+    int tubeRowA = 0, tubeRowB = 0;
+    float lowCutRangeHz = 245.0f;
+    float dcCornerHz = 30.0f;
+    float bias = 0.1f;
+    FiltOnePole smoothers[4];
+    float targets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float smoothed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};

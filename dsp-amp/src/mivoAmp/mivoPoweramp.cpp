@@ -1,0 +1,110 @@
+#include "mivoAmp/mivoPoweramp.h"
+
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PowerampTexts.h"
+
+namespace
+{
+enum Index
+{
+    Topology, MasterTaper, Master, DriverTube, PowerTube, Drive, DriverLevel, PowerLevel, Unused8, Unused9,
+    Bias, PresenceMode, ResonanceMode, Presence, Depth,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::DbOf12},
+    {0.5f, AmpText::DbOf12},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.0f, AmpText::Switch, {L"Presence: Modern", L"Presence: Vintage", AmpSwitchRule::Sided}},
+    {0.5f, AmpText::Switch, {L"Resonate: Push", L"Resonate: Normal", AmpSwitchRule::Sided}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+};
+
+constexpr PowerampVoicing kVoicing = {3, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
+
+PowerTopology topologyOf(float x)
+{
+    if (static_cast<double>(x) < 0.3)
+        return PowerTopology::SingleEnded;
+    if (x < 0.5f)
+        return PowerTopology::SplitLoad;
+    if (static_cast<double>(x) < 0.7)
+        return PowerTopology::PushPull;
+    return PowerTopology::SolidState;
+}
+
+// Only the first three triodes can drive this stage.
+int driverRowOf(float x)
+{
+    return ampchoice::exactCode(x, 3);
+}
+} // namespace
+
+mivoPoweramp::mivoPoweramp() : PowerampFrame(kParameters, Count, kVoicing)
+{
+    onSampleRateChanged();
+    startGlides();
+    applyInitialValues();
+}
+
+void mivoPoweramp::onSampleRateChanged()
+{
+    setUpCore();
+    reapplyAll();
+}
+
+void mivoPoweramp::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Topology: setTopology(topologyOf(x)); break;
+    // The new law is heard from the next change of the master.
+    case MasterTaper: setMasterTaper(static_cast<double>(x) < 0.6 ? 6 : 3); break;
+    case Master: setMaster(clampUnit(x)); break;
+    case DriverTube: selectDriverTube(driverRowOf(x)); break;
+    case PowerTube:
+        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
+        break;
+    case Drive:
+        setStageDrive(18.0f * clampUnit(x) - 9.0f);
+        break;
+    case DriverLevel:
+        setDriverLevel(12.0f * clampUnit(x) - 6.0f);
+        break;
+    case PowerLevel:
+        setStageLevel(12.0f * clampUnit(x) - 6.0f);
+        break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case PresenceMode: setVintageShelf(x < 0.5f); break;
+    case ResonanceMode:
+        setResonancePush(x > 0.5f);
+        applyParameter(Depth, value(Depth));
+        break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
+    case Depth: setDepthKnob(clampUnit(x)); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPoweramp::customText(int index, float x)
+{
+    switch (index)
+    {
+    case Topology: return powerTopology(topologyOf(x)).text;
+    // The driver is a preamp triode and is named as one.
+    case DriverTube: return driverTubeText(driverRowOf(x), x);
+    case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
+    default: return ampTenthsText(x);
+    }
+}

@@ -1,0 +1,100 @@
+#include "mivoAmp/mivoPowerampBass.h"
+
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PowerampTexts.h"
+
+namespace
+{
+enum Index
+{
+    Topology, PowerTube, Master, StageBalance, ContourMode, Contour, Bias, PresenceMode, Presence, ResonanceMode,
+    Depth,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Switch, {L"Contour: Push", L"Contour: Normal", AmpSwitchRule::Sided}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.0f, AmpText::Switch, {L"Presence: Modern", L"Presence: Vintage", AmpSwitchRule::Sided}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Switch, {L"Resonate: Push", L"Resonate: Normal", AmpSwitchRule::Sided}},
+    {0.5f, AmpText::Tenths},
+};
+
+// Slower glides (one step per block, a tenth of the output-gain rate) and
+// 6 dB more into the power tubes; the output starts silent and fades in.
+constexpr PowerampVoicing kVoicing = {3, false, 0.0005f, 0.0f, true, 6.0f, &kPresenceBass};
+
+// Codes 0 .. 0.002 by their mid-points; anything above is solid state.
+PowerTopology topologyOf(float x)
+{
+    const int k = ampchoice::rangeCodeWide(x, 3);
+    return k < 0 ? PowerTopology::SolidState : static_cast<PowerTopology>(k);
+}
+} // namespace
+
+mivoPowerampBass::mivoPowerampBass() : PowerampFrame(kParameters, Count, kVoicing)
+{
+    onSampleRateChanged();
+    startGlides();
+    applyInitialValues();
+}
+
+void mivoPowerampBass::onSampleRateChanged()
+{
+    setUpCore();
+    reapplyAll();
+}
+
+void mivoPowerampBass::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Topology: setTopology(topologyOf(x)); break;
+    case PowerTube:
+        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
+        break;
+    case Master: setMaster(clampUnit(x)); break;
+    case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;
+    case ContourMode: applyParameter(Contour, value(Contour)); break;
+    case Contour:
+    {
+        // Pushed, the contour sweeps from a 6 dB lift to a 14 dB scoop.
+        const float v = clampUnit(x);
+        contourGain = value(ContourMode) > 0.5f ? 6.0f - 20.0f * v : 3.0f - 10.0f * v;
+        contourPeak.setPK(contourGain, 1200.0f, 0.7f);
+        break;
+    }
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case PresenceMode: setVintageShelf(x < 0.5f); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
+    case ResonanceMode:
+        setResonancePush(x > 0.5f);
+        applyParameter(Depth, value(Depth));
+        break;
+    case Depth: setDepthKnob(clampUnit(x)); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPowerampBass::customText(int index, float x)
+{
+    switch (index)
+    {
+    case Topology: return powerTopology(topologyOf(x)).text;
+    case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
+    default: return ampTenthsText(x);
+    }
+}
+
+void mivoPowerampBass::toneBeforeTubes(float* out, int n)
+{
+    PowerampFrame::toneBeforeTubes(out, n);
+    contourPeak.process(out, out, n);
+}

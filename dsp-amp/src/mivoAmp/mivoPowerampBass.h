@@ -1,0 +1,26 @@
+#pragma once
+
+#include "mivoAmp/PowerampFrame.h"
+
+// "mivo.basspoweramp": four topologies by code, a contour peak after
+// the presence knob, a fixed 6 dB more into the power tubes, and slower
+// glides that keep a bass note steady.
+class mivoPowerampBass : public PowerampFrame
+{
+public:
+    mivoPowerampBass();
+    ~mivoPowerampBass() override = default;
+
+    void onSampleRateChanged() override;
+
+    float contourDb() const { return contourGain; }
+
+protected:
+    void applyParameter(int index, float value) override;
+    std::wstring customText(int index, float value) override;
+    void toneBeforeTubes(float* out, int n) override;
+
+private:
+    FiltBiquad contourPeak;
+    float contourGain = 0.0f;
+};

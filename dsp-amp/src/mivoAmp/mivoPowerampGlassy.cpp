@@ -1,0 +1,81 @@
+#include "mivoAmp/mivoPowerampGlassy.h"
+
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PowerampTexts.h"
+
+namespace
+{
+enum Index
+{
+    PowerTube, Topology, Master, StageBalance, Unused4, Bias, Presence, PresenceMode, Depth, Unused9,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    // The vintage shelf runs above 0.5; the text names what runs.
+    {0.0f, AmpText::Switch, {L"Presence: Vintage", L"Presence: Modern", AmpSwitchRule::Above}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+};
+
+// The driver triode runs at unity drive whatever the topology.
+constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, false, 0.0f, &kPresenceBogner};
+
+PowerTopology topologyOf(float x)
+{
+    if (static_cast<double>(x) < 0.3)
+        return PowerTopology::SingleEnded;
+    if (static_cast<double>(x) < 0.7)
+        return PowerTopology::SplitLoad;
+    return PowerTopology::PushPull;
+}
+} // namespace
+
+mivoPowerampGlassy::mivoPowerampGlassy() : PowerampFrame(kParameters, Count, kVoicing)
+{
+    onSampleRateChanged();
+    startGlides();
+    applyInitialValues();
+}
+
+void mivoPowerampGlassy::onSampleRateChanged()
+{
+    setUpCore();
+    reapplyAll();
+}
+
+void mivoPowerampGlassy::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case PowerTube:
+        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
+        break;
+    case Topology: setTopology(topologyOf(x)); break;
+    case Master: setMaster(clampUnit(x)); break;
+    case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
+    case PresenceMode: setVintageShelf(x > 0.5f); break;
+    case Depth: setDepths(9.0f * clampUnit(x), 3.0f * clampUnit(x)); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPowerampGlassy::customText(int index, float x)
+{
+    switch (index)
+    {
+    case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
+    case Topology: return powerTopology(topologyOf(x)).text;
+    default: return ampTenthsText(x);
+    }
+}

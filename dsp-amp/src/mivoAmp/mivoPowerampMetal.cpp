@@ -1,0 +1,84 @@
+#include "mivoAmp/mivoPowerampMetal.h"
+
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PowerampTexts.h"
+
+namespace
+{
+enum Index
+{
+    Topology, DriverTube, PowerTube, Master, Drive, Bias, PresenceMode, Presence, Unused8, Resonance, PresencePeak,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Switch, {L"Topology: Class AB", L"Topology: Class A", AmpSwitchRule::AtLeast}},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    // The presence-mode switch: the vintage shelf runs below 0.5.
+    {0.0f, AmpText::Switch, {L"Presence: Modern", L"Presence: Vintage", AmpSwitchRule::Sided}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+};
+
+constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
+
+// Five triodes; any value but the first four codes selects the last.
+int driverRowOf(float x)
+{
+    const int k = ampchoice::exactCode(x, 4);
+    return k < 0 ? 4 : k;
+}
+} // namespace
+
+mivoPowerampMetal::mivoPowerampMetal() : PowerampFrame(kParameters, Count, kVoicing)
+{
+    onSampleRateChanged();
+    startGlides();
+    applyInitialValues();
+}
+
+void mivoPowerampMetal::onSampleRateChanged()
+{
+    setUpCore();
+    reapplyAll();
+}
+
+void mivoPowerampMetal::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
+    case DriverTube: selectDriverTube(driverRowOf(x)); break;
+    case PowerTube:
+        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
+        break;
+    case Master: setMaster(clampUnit(x)); break;
+    case Drive:
+        setStageDrive(18.0f * clampUnit(x) - 9.0f);
+        break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case PresenceMode: setVintageShelf(x < 0.5f); break;
+    case Presence: setPresenceKnob(clampUnit(x)); break;
+    case Resonance:
+    case PresencePeak: setDepths(9.0f * clampUnit(value(Resonance)), 6.0f * clampUnit(value(PresencePeak))); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPowerampMetal::customText(int index, float x)
+{
+    switch (index)
+    {
+    // The driver is a preamp triode and is named as the one in use.
+    case DriverTube: return driverTubeText(driverRowOf(x), x);
+    case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
+    default: return ampTenthsText(x);
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "mivoAmp/PowerampFrame.h"
+
+// "mivo.metalpoweramp": class A or AB with a choice of five driver
+// triodes, drive into the power tubes, and separate resonance and presence peaks.
+class mivoPowerampMetal : public PowerampFrame
+{
+public:
+    mivoPowerampMetal();
+    ~mivoPowerampMetal() override = default;
+
+    void onSampleRateChanged() override;
+
+protected:
+    void applyParameter(int index, float value) override;
+    std::wstring customText(int index, float value) override;
+};

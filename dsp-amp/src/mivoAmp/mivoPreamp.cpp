@@ -1,0 +1,153 @@
+#include "mivoAmp/mivoPreamp.h"
+
+#include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PreampLaws.h"
+#include "mivoAmp/PreampTexts.h"
+
+namespace
+{
+enum Index
+{
+    PreLowOn, PreLowGain, PreMidOn, PreMidGain, PreHighOn, PreHighGain,
+    Unused6, Unused7, Bias, Bright, Unused10, TubeA, TubeB, Gain, Stages, Level, LowCut, HighCut,
+    PostLowOn, PostLowGain, PostMidOn, PostMidGain, PostHighOn, PostHighGain,
+    Count
+};
+
+// An EQ band is on for any value but 0, and says so.
+constexpr AmpSwitchText kFilterSwitch = {L"Filter On", L"Filter Off", AmpSwitchRule::NonZero};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.0f, AmpText::Switch, kFilterSwitch},
+    {0.5f, AmpText::DbOf30},
+    {0.0f, AmpText::Switch, kFilterSwitch},
+    {0.5f, AmpText::DbOf30},
+    {0.0f, AmpText::Switch, kFilterSwitch},
+    {0.5f, AmpText::DbOf30},
+    {0.0f, AmpText::Tenths},
+    {0.0f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    // The +3.5 dB shelf runs above 0.4; the text follows the shelf.
+    {0.0f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above, 0.4f}},
+    {0.0f, AmpText::Thousandths},
+    {0.0f, AmpText::Custom},
+    {0.0f, AmpText::Custom},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.0f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.0f, AmpText::Switch, kFilterSwitch},
+    {0.5f, AmpText::DbOf30},
+    {0.0f, AmpText::Switch, kFilterSwitch},
+    {0.5f, AmpText::DbOf30},
+    {0.0f, AmpText::Switch, kFilterSwitch},
+    {0.5f, AmpText::DbOf30},
+};
+
+// EQ gain of a knob: -15 dB to +15 dB, formed in double.
+float eqGainDb(float x)
+{
+    return static_cast<float>(30.0 * static_cast<double>(clampUnit(x)) - 15.0);
+}
+
+int stageIndex(float x)
+{
+    return ampchoice::knobRange(x, kPreampStageLimits, 4);
+}
+} // namespace
+
+mivoPreamp::mivoPreamp() : PreampFrame(kParameters, Count, 0.5f)
+{
+    onSampleRateChanged();
+    applyInitialValues();
+}
+
+void mivoPreamp::onSampleRateChanged()
+{
+    setUpCore(kGainJCM800);
+    brightShelves.design();
+    reapplyAll();
+}
+
+void mivoPreamp::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case PreLowOn: enabled[0] = x != 0.0f; break;
+    case PreMidOn: enabled[1] = x != 0.0f; break;
+    case PreHighOn: enabled[2] = x != 0.0f; break;
+    case PostLowOn: enabled[3] = x != 0.0f; break;
+    case PostMidOn: enabled[4] = x != 0.0f; break;
+    case PostHighOn: enabled[5] = x != 0.0f; break;
+    case PreLowGain: preLow.setLS(eqGainDb(x), 150.0f, 4.0f); break;
+    case PreMidGain: preMid.setPK(eqGainDb(x), 350.0f, 1.0f); break;
+    case PreHighGain: preHigh.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
+    case PostLowGain: postLow.setLS(eqGainDb(x), 150.0f, 4.0f); break;
+    case PostMidGain: postMid.setPK(eqGainDb(x), 700.0f, 1.0f); break;
+    case PostHighGain: postHigh.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case Bright: bright = x > 0.4f; break;
+    case TubeA:
+        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
+        break;
+    case TubeB:
+        selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
+        // The low cut's travel follows the tube.
+        applyParameter(LowCut, value(LowCut));
+        break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
+    case Stages:
+        setStages(kPreampStages[stageIndex(x)]);
+        break;
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
+    case LowCut: setInputDcCorner(lowCutRange() * clampUnit(x) + 5.0f); break;
+    case HighCut:
+        highCut = preamplaw::highCutHz(clampUnit(x));
+        // The two sections run at the doubled rate: half the corner against the base rate.
+        lp1.setLP(0.0f, highCut / kOversampling, 0.7f);
+        lp2.setLP(0.0f, highCut / kOversampling, 0.7f);
+        break;
+    default: break;
+    }
+}
+
+std::wstring mivoPreamp::customText(int index, float x)
+{
+    switch (index)
+    {
+    case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
+    case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
+    case Stages: return preampStageText(stageIndex(x) + 1);
+    case LowCut: return wstringWithFormat(L"Low Cutoff: %1.1fHz", static_cast<double>(lowCutRange() * clampUnit(x) + 5.0f));
+    case HighCut: return wstringWithFormat(L"High Cutoff: %1.1fHz", static_cast<double>(preamplaw::highCutHz(clampUnit(x))));
+    default: return ampTenthsText(x);
+    }
+}
+
+void mivoPreamp::processChannel(float* in, float* out, int n)
+{
+    beginBlock(n);
+    if (enabled[0])
+        preLow.process(in, in, n);
+    if (enabled[1])
+        preMid.process(in, in, n);
+    if (enabled[2])
+        preHigh.process(in, in, n);
+    knob.process(in, out, n);
+    brightShelves.process(bright, out, n);
+    dc1.DCBlockProcess(out, out, n);
+    runCore(out, n, [this](float* w, int m) {
+        lp1.process(w, w, m);
+        lp2.process(w, w, m);
+    });
+    dc3.DCBlockProcess(out, out, n);
+    if (enabled[3])
+        postLow.process(out, out, n);
+    if (enabled[4])
+        postMid.process(out, out, n);
+    if (enabled[5])
+        postHigh.process(out, out, n);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Filters/FiltBiquad.h"
+#include "mivoAmp/PreampBrightShelves.h"
+#include "mivoAmp/PreampFrame.h"
+
+// "mivo.preamp": the configurable tube preamp. Switchable three-band EQs
+// before and after the core, a bright shelf after the gain knob, and an
+// adjustable low cut and fourth-order high cut around the tube curves.
+class mivoPreamp : public PreampFrame
+{
+public:
+    mivoPreamp();
+    ~mivoPreamp() override = default;
+
+    void onSampleRateChanged() override;
+
+    float highCutHz() const { return highCut; }
+    bool bandEnabled(int band) const { return enabled[band]; }
+    bool brightOn() const { return bright; }
+
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
+private:
+    FiltBiquad preLow, preMid, preHigh;
+    FiltBiquad postLow, postMid, postHigh;
+    FiltBiquad lp1, lp2;
+    PreampBrightShelves brightShelves;
+    // Pre-EQ low, mid, high, then post-EQ low, mid, high.
+    bool enabled[6] = {false, false, false, false, false, false};
+    bool bright = false;
+    float highCut = 0.0f;
+};

@@ -1,0 +1,120 @@
+#include "mivoAmp/mivoPreampBass.h"
+
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PreampTexts.h"
+
+namespace
+{
+enum Index
+{
+    LowShelf, LowMid, HighMid, HighShelf, TubeA, TubeB, Stages, Bright, Gain, Level, Bias, CleanBlend,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::DbOf30},
+    {0.5f, AmpText::DbOf30},
+    {0.5f, AmpText::DbOf30},
+    {0.5f, AmpText::DbOf30},
+    {0.0f, AmpText::Custom},
+    {0.0f, AmpText::Custom},
+    {0.0f, AmpText::Custom},
+    {0.0f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.0f, AmpText::Tenths},
+};
+
+// One to four stages, chosen by code; less drive and a gentler make-up than
+// the guitar voicings keep a bass's low end intact.
+constexpr PreampStageGains kStages[] = {
+    {-15.0f, -6.0f, 0.0f, 24.0f},
+    {-9.0f, -6.0f, 0.0f, 16.0f},
+    {-3.0f, -3.0f, 0.0f, 10.0f},
+    {0.0f, 0.0f, 0.0f, 8.0f},
+};
+
+// Codes 0, 0.001 and 0.002 by their mid-points; anything above gives 4 stages.
+int stageIndex(float x)
+{
+    const int k = ampchoice::rangeCode(x, 3);
+    return k < 0 ? 3 : k;
+}
+
+float eqGainDb(float x)
+{
+    return 30.0f * clampUnit(x) - 15.0f;
+}
+} // namespace
+
+mivoPreampBass::mivoPreampBass() : PreampFrame(kParameters, Count, 0.5f)
+{
+    onSampleRateChanged();
+    applyInitialValues();
+}
+
+void mivoPreampBass::onSampleRateChanged()
+{
+    setUpCore(kGainJCM800);
+    reapplyAll();
+}
+
+void mivoPreampBass::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case LowShelf: lowShelf.setLS(eqGainDb(x), 100.0f, 2.0f); break;
+    case LowMid: lowMid.setPK(eqGainDb(x), 400.0f, 0.7f); break;
+    case HighMid: highMid.setPK(eqGainDb(x), 800.0f, 0.7f); break;
+    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
+    case TubeA:
+        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
+        break;
+    case TubeB:
+        selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
+        break;
+    case Stages:
+        setStages(kStages[stageIndex(x)]);
+        break;
+    case Bright:
+        bright = x > 0.5f;
+        brightPeak.setPK(6.0f, 925.0f, 1.0f);
+        break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
+    case Level: setLevel(12.0f * clampUnit(x) - 3.0f); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case CleanBlend: cleanBlend = clampUnit(x); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPreampBass::customText(int index, float x)
+{
+    switch (index)
+    {
+    case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
+    case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
+    case Stages: return preampStageText(stageIndex(x) + 1);
+    default: return ampTenthsText(x);
+    }
+}
+
+void mivoPreampBass::processChannel(float* in, float* out, int n)
+{
+    beginBlock(n);
+    lowShelf.process(in, out, n);
+    lowMid.process(out, out, n);
+    highMid.process(out, out, n);
+    highShelf.process(out, out, n);
+    knob.process(out, out, n);
+    if (bright)
+        brightPeak.process(out, out, n);
+    dc1.DCBlockProcess(out, out, n);
+    runCore(out, n);
+    dc3.DCBlockProcess(out, out, n);
+    // The clean input, blended in after the tubes.
+    for (int i = 0; i < n; ++i)
+        out[i] = out[i] + cleanBlend * in[i];
+}

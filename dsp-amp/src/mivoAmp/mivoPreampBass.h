@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Filters/FiltBiquad.h"
+#include "mivoAmp/PreampFrame.h"
+
+// "mivo.basspreamp": a four-band EQ that always runs ahead of the gain knob,
+// a bright peak, four stage settings, and a blend of the clean input.
+class mivoPreampBass : public PreampFrame
+{
+public:
+    mivoPreampBass();
+    ~mivoPreampBass() override = default;
+
+    void onSampleRateChanged() override;
+
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
+private:
+    FiltBiquad lowShelf, lowMid, highMid, highShelf, brightPeak;
+    bool bright = false;
+    float cleanBlend = 0.0f;
+};

@@ -1,0 +1,147 @@
+#include "mivoAmp/mivoPreampBlues.h"
+
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PreampTexts.h"
+
+namespace
+{
+enum Index
+{
+    Gain, TubeA, TubeB, Bias, Coupling, BrightMode, BrightAmount, Stages, Level, LowPeak, HighPeak, BoostFilters,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.0f, AmpText::Custom},
+    {0.0f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.0f, AmpText::Custom},
+    {0.0f, AmpText::Switch, {L"Boost", L"Normal", AmpSwitchRule::AtLeast}},
+    {0.0f, AmpText::TenthsPlusOne},
+    {0.0f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.0f, AmpText::Switch, {L"On", L"Off", AmpSwitchRule::AtLeast}},
+};
+
+// The coupling capacitor between the triodes: a small one thins the bass and
+// lifts the highs, a large one does the opposite. Shelves as heard (Hz, dB).
+struct CouplingCapacitor
+{
+    const wchar_t* name;
+    float lowDb, lowHz;
+    float highDb;
+};
+constexpr CouplingCapacitor kCoupling[] = {
+    {L"500pf", -6.0f, 300.0f, 3.0f},
+    {L"0.022uf", -3.0f, 100.0f, 0.0f},
+    {L"0.047uf", 0.0f, 100.0f, -3.0f},
+    {L"0.1uf", 3.0f, 300.0f, -6.0f},
+};
+constexpr float kCouplingHighHz = 1200.0f;
+
+// The first three values pick their capacitor, anything else the largest.
+int couplingIndex(float x)
+{
+    const int k = ampchoice::exactCode(x, 3);
+    return k < 0 ? 3 : k;
+}
+
+constexpr PreampStageGains kStages[] = {{-3.0f, -3.0f, 0.0f, 16.0f}, {6.0f, 6.0f, 0.0f, 5.0f}};
+int stageIndex(float x)
+{
+    return x < 0.5f ? 0 : 1;
+}
+
+float peakDb(float x)
+{
+    return 16.0f * clampUnit(x) - 8.0f;
+}
+} // namespace
+
+mivoPreampBlues::mivoPreampBlues() : PreampFrame(kParameters, Count, 0.5f)
+{
+    onSampleRateChanged();
+    applyInitialValues();
+}
+
+void mivoPreampBlues::onSampleRateChanged()
+{
+    setUpCore(kGainJCM800);
+    boostPeak.setPK(3.5f, 150.0f, 0.7f);
+    boostShelf.setHS(4.0f, 2500.0f, 2.5f);
+    reapplyAll();
+}
+
+void mivoPreampBlues::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Gain: knob.setKnob(clampUnit(x)); break;
+    case TubeA:
+        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
+        break;
+    case TubeB:
+        selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
+        setInputDcCorner(0.5f * lowCutRange() + 5.0f);
+        break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case Coupling:
+    {
+        coupling = couplingIndex(x);
+        const CouplingCapacitor& c = kCoupling[coupling];
+        // Between the curves, at the doubled rate.
+        couplingLow.setLS(c.lowDb, c.lowHz / kOversampling, 0.7f);
+        couplingHigh.setHS(c.highDb, kCouplingHighHz / kOversampling, 0.7f);
+        break;
+    }
+    case BrightMode: applyParameter(BrightAmount, value(BrightAmount)); break;
+    case BrightAmount:
+        brightDb = (value(BrightMode) >= 0.5f ? 15.0f : 6.0f) * clampUnit(x);
+        brightShelf.setHS(brightDb, 1000.0f, 0.7f);
+        break;
+    case Stages:
+        setStages(kStages[stageIndex(x)]);
+        break;
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
+    case LowPeak: lowPeak.setPK(peakDb(x), 135.0f, 0.7f); break;
+    case HighPeak: highPeak.setPK(peakDb(x), 2750.0f, 0.7f); break;
+    case BoostFilters: boostOn = x >= 0.5f; break;
+    default: break;
+    }
+}
+
+std::wstring mivoPreampBlues::customText(int index, float x)
+{
+    switch (index)
+    {
+    case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
+    case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
+    case Coupling: return kCoupling[couplingIndex(x)].name;
+    case Stages: return preampStageText(stageIndex(x) + 1);
+    default: return ampTenthsText(x);
+    }
+}
+
+void mivoPreampBlues::processChannel(float* in, float* out, int n)
+{
+    beginBlock(n);
+    knob.process(in, out, n);
+    brightShelf.process(out, out, n);
+    dc1.DCBlockProcess(out, out, n);
+    runCore(out, n, [this](float* w, int m) {
+        couplingLow.process(w, w, m);
+        couplingHigh.process(w, w, m);
+    });
+    dc3.DCBlockProcess(out, out, n);
+    highPeak.process(out, out, n);
+    lowPeak.process(out, out, n);
+    if (boostOn)
+    {
+        boostPeak.process(out, out, n);
+        boostShelf.process(out, out, n);
+    }
+}

@@ -1,0 +1,145 @@
+#include "mivoAmp/mivoPreampCrunch.h"
+
+#include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PreampLaws.h"
+#include "mivoAmp/PreampTexts.h"
+
+namespace
+{
+enum Index
+{
+    HighPassOn, HighPassHz, Unused2, TrebleGain, NormalGain, TubeA, TubeB, Stages, Level, Unused9,
+    DiodeOn, DiodeDrive, Bias, DepthOn, Depth, MidScoopOn, MidScoop,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Switch, {L"High Pass On", L"High Pass Off", AmpSwitchRule::Above}},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Switch, {L" On", L" Off", AmpSwitchRule::Above}},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    // Each switch's text follows the test that switches its stage.
+    {0.5f, AmpText::Switch, {L"Diode On", L"Diode Off", AmpSwitchRule::AtLeast}},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Switch, {L"Depth On", L"Depth Off", AmpSwitchRule::NonZero}},
+    {0.5f, AmpText::DbOf30},
+    {0.5f, AmpText::Switch, {L"Mid Scoop On", L"Mid Scoop Off", AmpSwitchRule::NonZero}},
+    {0.5f, AmpText::DbOf30},
+};
+
+int tubeRow(float x)
+{
+    return ampchoice::rangeCode(x, kPreampTubeCount);
+}
+
+int stageIndex(float x)
+{
+    return ampchoice::knobRange(x, kPreampStageLimits, 4);
+}
+
+float highPassHz(float x)
+{
+    return 150.0f * clampUnit(x) + 50.0f;
+}
+
+float eqGainDb(float x)
+{
+    return 30.0f * clampUnit(x) - 15.0f;
+}
+} // namespace
+
+mivoPreampCrunch::mivoPreampCrunch() : PreampFrame(kParameters, Count, 0.1f)
+{
+    // A soft diode pair: odd-symmetric rational curve of the input's magnitude.
+    diodeCurve.setRational(1.0f, 1.0f, 0.0f, 0.25f, -0.070738554f, 0.0011872788f, 0.2602066f, -0.0825595f);
+    onSampleRateChanged();
+    applyInitialValues();
+}
+
+void mivoPreampCrunch::onSampleRateChanged()
+{
+    setUpCore(kGainNormal);
+    trebleKnob.setKnobRows(kGainTrebel);
+    fixedLowShelf.setLS(-7.5f, 150.0f, 4.0f);
+    reapplyAll();
+}
+
+void mivoPreampCrunch::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case HighPassOn: highPassOn = x > 0.5f; break;
+    case HighPassHz: highPass.setHP(0.0f, highPassHz(x), 1.0f); break;
+    case TrebleGain: trebleKnob.setKnob(clampUnit(x)); break;
+    case NormalGain: knob.setKnob(clampUnit(x)); break;
+    case TubeA:
+        selectTubeA(tubeRow(x));
+        break;
+    case TubeB:
+        selectTubeB(tubeRow(x));
+        break;
+    case Stages:
+        setStages(kPreampStages[stageIndex(x)]);
+        break;
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
+    case DiodeOn: diode = x >= 0.5f; break;
+    case DiodeDrive:
+        diodeGain = preamplaw::diodePreGain(clampUnit(x));
+        diodeCurve.setPreGain(diodeGain);
+        break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case DepthOn: depthOn = x != 0.0f; break;
+    case Depth: depthShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
+    case MidScoopOn: scoopOn = x != 0.0f; break;
+    case MidScoop: midScoop.setPK(eqGainDb(x), 700.0f, 1.0f); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPreampCrunch::customText(int index, float x)
+{
+    switch (index)
+    {
+    case HighPassHz: return wstringWithFormat(L"%1.2fHz", static_cast<double>(highPassHz(x)));
+    case TubeA: return preampTubeText(tubeRow(x), tubeA());
+    case TubeB: return preampTubeText(tubeRow(x), tubeB());
+    case Stages: return preampStageText(stageIndex(x) + 1);
+    default: return ampTenthsText(x);
+    }
+}
+
+void mivoPreampCrunch::processChannel(float* in, float* out, int n)
+{
+    beginBlock(n);
+    float* treble = trebleOut.growTo(n);
+    if (highPassOn)
+        highPass.process(in, in, n);
+    fixedLowShelf.process(in, in, n);
+    knob.process(in, out, n);
+    trebleKnob.process(in, treble, n);
+    for (int i = 0; i < n; ++i)
+        out[i] = (out[i] + treble[i]) * 0.5f;
+    dc1.DCBlockProcess(out, out, n);
+    // The second stage switches between two curves; their scalar forms keep
+    // no per-length buffers, so switching never allocates.
+    runCore(out, n, [](float*, int) {}, [this](float* w, int m) {
+        if (diode)
+            diodeCurve.rationalProcess(w, w, m);
+        else
+            curveB.poly4BiasProcess(w, w, m);
+    });
+    dc3.DCBlockProcess(out, out, n);
+    if (depthOn)
+        depthShelf.process(out, out, n);
+    if (scoopOn)
+        midScoop.process(out, out, n);
+}

@@ -1,0 +1,120 @@
+#include "mivoAmp/mivoPreampGlassy.h"
+
+#include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PreampTexts.h"
+
+namespace
+{
+enum Index
+{
+    Bright, BrightAmount, TubeA, TubeB, Gain, Stages, Volume, Bias, LowShelf, HighShelf, Unused10,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above}},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::NinthsPlusOne},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::NinthsPlusOne},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::DbOf30},
+    {0.5f, AmpText::DbOf30},
+};
+
+// Above 0.5 one stage, otherwise two.
+constexpr PreampStageGains kStages[] = {{-15.0f, -3.0f, 0.0f, 24.0f}, {-3.0f, -3.0f, 0.0f, 16.0f}};
+int stageIndex(float x)
+{
+    return x > 0.5f ? 0 : 1;
+}
+
+float shelfDbOf(float x)
+{
+    return 8.0f * clampUnit(x);
+}
+
+float eqGainDb(float x)
+{
+    return 30.0f * clampUnit(x) - 15.0f;
+}
+} // namespace
+
+mivoPreampGlassy::mivoPreampGlassy() : PreampFrame(kParameters, Count, 0.5f)
+{
+    onSampleRateChanged();
+    applyInitialValues();
+}
+
+void mivoPreampGlassy::onSampleRateChanged()
+{
+    setUpCore(kGainJCM800);
+    brightShelves.design();
+    reapplyAll();
+}
+
+void mivoPreampGlassy::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Bright: bright = x > 0.5f; break;
+    case BrightAmount:
+        brightDb = shelfDbOf(x);
+        brightAmount.setHS(brightDb, 3500.0f, 2.0f);
+        break;
+    case TubeA:
+        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
+        break;
+    case TubeB:
+        selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
+        setInputDcCorner(0.5f * lowCutRange() + 5.0f);
+        break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
+    case Stages:
+        setStages(kStages[stageIndex(x)]);
+        break;
+    case Volume:
+    {
+        // Less drive into the first triode, more level out of the second.
+        const float v = clampUnit(x);
+        setLevels(12.0f * (1.0f - v) - 9.0f, 0.0f, 7.0f * v);
+        break;
+    }
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
+    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 4.0f); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPreampGlassy::customText(int index, float x)
+{
+    switch (index)
+    {
+    // The shelf's own gain, 0 to 8 dB.
+    case BrightAmount: return wstringWithFormat(L"%1.2fdB", static_cast<double>(shelfDbOf(x)));
+    case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
+    case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
+    case Stages: return preampStageText(stageIndex(x) + 1);
+    default: return ampTenthsText(x);
+    }
+}
+
+void mivoPreampGlassy::processChannel(float* in, float* out, int n)
+{
+    beginBlock(n);
+    if (bright)
+        brightAmount.process(in, in, n);
+    knob.process(in, out, n);
+    brightShelves.process(bright, out, n);
+    dc1.DCBlockProcess(out, out, n);
+    runCore(out, n);
+    dc3.DCBlockProcess(out, out, n);
+    lowShelf.process(out, out, n);
+    highShelf.process(out, out, n);
+}

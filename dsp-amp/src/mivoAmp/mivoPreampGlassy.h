@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Filters/FiltBiquad.h"
+#include "mivoAmp/PreampBrightShelves.h"
+#include "mivoAmp/PreampFrame.h"
+
+// "mivo.glassypreamp": a clean voicing whose volume knob trades drive into
+// the first triode for level out of the second, with a bright switch that
+// acts before and after the gain knob.
+class mivoPreampGlassy : public PreampFrame
+{
+public:
+    mivoPreampGlassy();
+    ~mivoPreampGlassy() override = default;
+
+    void onSampleRateChanged() override;
+
+    bool brightOn() const { return bright; }
+    float brightAmountDb() const { return brightDb; }
+
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
+private:
+    FiltBiquad brightAmount, lowShelf, highShelf;
+    PreampBrightShelves brightShelves;
+    bool bright = false;
+    float brightDb = 0.0f;
+};

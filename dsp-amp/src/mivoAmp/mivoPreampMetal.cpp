@@ -1,0 +1,141 @@
+#include "mivoAmp/mivoPreampMetal.h"
+
+#include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
+#include "mivoAmp/AmpChoices.h"
+#include "mivoAmp/PreampTexts.h"
+
+namespace
+{
+enum Index
+{
+    TubeA, TubeB, Gain, Mid, Presence, Stages, Level, Bias, LowShelf, PostMidGain, PostMidHz, HighShelf,
+    Count
+};
+
+constexpr AmpParameter kParameters[Count] = {
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::TenthsPlusOne},
+    {0.5f, AmpText::Tenths},
+    {0.5f, AmpText::DbOf30},
+    {0.5f, AmpText::DbOf30},
+    {0.5f, AmpText::Custom},
+    {0.5f, AmpText::DbOf30},
+};
+
+// Stages 4, 5 and 6.
+constexpr PreampStageGains kStages[] = {
+    {16.0f, 16.0f, 0.0f, 1.0f},
+    {24.0f, 24.0f, 0.0f, -2.0f},
+    {30.0f, 30.0f, 0.0f, -5.0f},
+};
+constexpr double kStageLimits[] = {0.4, 0.6};
+constexpr int kFirstStageCount = 4;
+
+int stageIndex(float x)
+{
+    return ampchoice::knobRange(x, kStageLimits, 2);
+}
+
+int tubeRow(float x)
+{
+    return ampchoice::rangeCode(x, kPreampTubeCount);
+}
+
+float eqGainDb(float x)
+{
+    return 30.0f * clampUnit(x) - 15.0f;
+}
+
+float postMidHzOf(float x)
+{
+    return 500.0f * clampUnit(x) + 500.0f;
+}
+} // namespace
+
+mivoPreampMetal::mivoPreampMetal() : PreampFrame(kParameters, Count, 0.05f)
+{
+    onSampleRateChanged();
+    applyInitialValues();
+}
+
+void mivoPreampMetal::onSampleRateChanged()
+{
+    setUpCore(kGainJCM800);
+    // Input voicing: less bass and fizz into the drive, a dip at the low mids.
+    fixedLow.setLS(-12.0f, 150.0f, 4.0f);
+    fixedMid.setPK(-6.5f, 350.0f, 1.0f);
+    fixedHigh.setHS(-8.5f, 3500.0f, 2.0f);
+    fixedBright.setHS(-3.5f, 3184.0f, 2.0f);
+    // Between the curves, at the doubled rate.
+    lowPassA.setLP(0.0f, 2308.0f / kOversampling, 0.7f);
+    lowPassB.setLP(0.0f, 2550.0f / kOversampling, 0.7f);
+    reapplyAll();
+}
+
+void mivoPreampMetal::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case TubeA:
+        selectTubeA(tubeRow(x));
+        break;
+    case TubeB:
+        selectTubeB(tubeRow(x));
+        break;
+    case Gain: knob.setKnob(clampUnit(x)); break;
+    case Mid: mid.setPK(eqGainDb(x), 450.0f, 1.6f); break;
+    case Presence: presence.setHS(eqGainDb(x), 2500.0f, 1.75f); break;
+    case Stages:
+        setStages(kStages[stageIndex(x)]);
+        break;
+    case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
+    case Bias: setBiasKnob(clampUnit(x)); break;
+    case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
+    case PostMidGain: postMid.setPK(eqGainDb(x), postMidFrequency, 1.0f); break;
+    case PostMidHz:
+        postMidFrequency = postMidHzOf(x);
+        applyParameter(PostMidGain, value(PostMidGain));
+        break;
+    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 4.0f); break;
+    default: break;
+    }
+}
+
+std::wstring mivoPreampMetal::customText(int index, float x)
+{
+    switch (index)
+    {
+    case TubeA: return preampTubeText(tubeRow(x), tubeA());
+    case TubeB: return preampTubeText(tubeRow(x), tubeB());
+    case Stages: return preampStageText(stageIndex(x) + kFirstStageCount);
+    case PostMidHz: return wstringWithFormat(L"%1.2fHz", static_cast<double>(postMidHzOf(x)));
+    default: return ampTenthsText(x);
+    }
+}
+
+void mivoPreampMetal::processChannel(float* in, float* out, int n)
+{
+    beginBlock(n);
+    fixedLow.process(in, in, n);
+    fixedMid.process(in, in, n);
+    fixedHigh.process(in, in, n);
+    knob.process(in, out, n);
+    mid.process(out, out, n);
+    presence.process(out, out, n);
+    fixedBright.process(out, out, n);
+    dc1.DCBlockProcess(out, out, n);
+    runCore(out, n, [this](float* w, int m) {
+        lowPassA.process(w, w, m);
+        lowPassB.process(w, w, m);
+    });
+    dc3.DCBlockProcess(out, out, n);
+    lowShelf.process(out, out, n);
+    postMid.process(out, out, n);
+    highShelf.process(out, out, n);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Filters/FiltBiquad.h"
+#include "mivoAmp/PreampFrame.h"
+
+// "mivo.metalpreamp": four to six stages of drive behind a fixed scoop of
+// the input, a mid and presence control before the tubes, two low-passes
+// between them, and a post EQ with a sweepable mid; the gains glide slowly.
+class mivoPreampMetal : public PreampFrame
+{
+public:
+    mivoPreampMetal();
+    ~mivoPreampMetal() override = default;
+
+    void onSampleRateChanged() override;
+
+    float postMidHz() const { return postMidFrequency; }
+
+protected:
+    void applyParameter(int index, float value) override;
+    void processChannel(float* in, float* out, int samples) override;
+    std::wstring customText(int index, float value) override;
+
+private:
+    FiltBiquad fixedLow, fixedMid, fixedHigh, fixedBright, lowPassA, lowPassB;
+    FiltBiquad mid, presence, lowShelf, postMid, highShelf;
+    float postMidFrequency = 750.0f;
+};

@@ -1,0 +1,144 @@
+// "mivo.poweramp": defaults, choices, texts, glides and the power stage.
+#include "AmpBlockTestSupport.h"
+#include "mivoAmp/mivoPoweramp.h"
+
+#include <cmath>
+
+namespace
+{
+using Poweramp = Probe<mivoPoweramp>;
+} // namespace
+
+using PowerampTest = AmpBlockTest;
+
+TEST_F(PowerampTest, NewBlockIsPushPullWithTheVintageShelf)
+{
+    mivoPoweramp p;
+    ASSERT_EQ(p.getNumParameters(), 15);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(p.getParameter(i), i == 11 ? 0.0f : 0.5f) << i;
+    EXPECT_EQ(p.topology(), PowerTopology::PushPull);
+    EXPECT_EQ(p.masterTaperType(), 6);
+    EXPECT_EQ(p.driverRow(), 0);
+    EXPECT_EQ(p.powerTube(), 0);
+    EXPECT_TRUE(p.vintageShelfOn());
+    EXPECT_FLOAT_EQ(p.resonanceTargetDb(), 3.0f);
+    EXPECT_FLOAT_EQ(p.presenceTargetDb(), 1.0f);
+    EXPECT_FLOAT_EQ(p.outputGain(), 0.4f);
+    EXPECT_FLOAT_EQ(p.biasTarget(), 0.1f);
+    EXPECT_EQ(p.currentBias(), 0.0f);
+    EXPECT_EQ(p.stageOffsetDb(), 0.0f);
+    EXPECT_EQ(p.getParameterText(0), L"Topology: Push Pull");
+    EXPECT_EQ(p.getParameterText(4), L"5.0"); // 0.5 is no tube: the 6L6GB of the zero pass stays
+    EXPECT_EQ(p.getParameterText(6), L"0.0dB");
+    EXPECT_EQ(p.getParameterText(11), L"Presence: Vintage");
+    EXPECT_EQ(p.getParameterText(12), L"5.0");
+}
+
+TEST_F(PowerampTest, TopologyRanges)
+{
+    mivoPoweramp p;
+    struct Case
+    {
+        float x;
+        PowerTopology topology;
+        const wchar_t* text;
+    } cases[] = {
+        {0.29f, PowerTopology::SingleEnded, L"Topology: Single Ended"},
+        {0.3f, PowerTopology::SplitLoad, L"Topology: Split Load"},
+        {0.5f, PowerTopology::PushPull, L"Topology: Push Pull"},
+        {0.7f, PowerTopology::PushPull, L"Topology: Push Pull"},
+        {0.71f, PowerTopology::SolidState, L"Topology: Solid State"},
+    };
+    for (const auto& c : cases)
+    {
+        set(p, 0, c.x);
+        EXPECT_EQ(p.topology(), c.topology) << c.x;
+        EXPECT_EQ(p.getParameterText(0), c.text) << c.x;
+    }
+}
+
+TEST_F(PowerampTest, PowerTubeChoicesAndTheDriverTube)
+{
+    mivoPoweramp p;
+    set(p, 4, 0.003f);
+    EXPECT_EQ(p.powerTube(), 3);
+    EXPECT_EQ(p.getParameterText(4), L"Tube Type: EL 84");
+    EXPECT_EQ(p.driverRow(), 0);
+    EXPECT_FLOAT_EQ(p.presenceTargetDb(), 3.0f + 1.0f); // the tube's +3 dB and the depth's 1 dB
+    // A value that matches no tube keeps the tube and shows the number.
+    set(p, 4, 0.5f);
+    EXPECT_EQ(p.powerTube(), 3);
+    EXPECT_EQ(p.getParameterText(4), L"5.0");
+    // The driver takes the first three triodes only, and is named as a triode.
+    set(p, 3, 0.002f);
+    EXPECT_EQ(p.driverRow(), 2);
+    EXPECT_EQ(p.getParameterText(3), L"Tube Type: 12AU7");
+    set(p, 3, 0.003f);
+    EXPECT_EQ(p.driverRow(), 2);
+    EXPECT_EQ(p.getParameterText(3), L"0.0");
+}
+
+TEST_F(PowerampTest, GainsFollowTubeDriveAndLevels)
+{
+    mivoPoweramp p;
+    set(p, 4, 0.001f); // 6V6GT: +3 dB drive, -3 dB level
+    set(p, 5, 1.0f);   // drive +9 dB
+    set(p, 7, 0.0f);   // power level -6 dB
+    set(p, 6, 1.0f);   // driver level +6 dB
+    // The topology offsets have not moved yet (they glide from 0).
+    EXPECT_NEAR(p.stagePreGain(), std::pow(10.0, (3.0 + 0.0 - 6.0 + 9.0) / 20), 1e-6);
+    EXPECT_NEAR(p.stagePostGain(), std::pow(10.0, -3.0 / 20), 1e-7);
+    EXPECT_NEAR(p.driverPreGain(), std::pow(10.0, 6.0 / 20), 1e-6);
+}
+
+TEST_F(PowerampTest, MasterLawChangesWithTheNextMasterChange)
+{
+    mivoPoweramp p;
+    set(p, 1, 0.6f);
+    EXPECT_EQ(p.masterTaperType(), 3);
+    set(p, 1, 0.59f);
+    EXPECT_EQ(p.masterTaperType(), 6);
+}
+
+TEST_F(PowerampTest, ResonanceModeScalesTheDepth)
+{
+    mivoPoweramp p;
+    set(p, 12, 1.0f);
+    EXPECT_FLOAT_EQ(p.resonanceTargetDb(), 4.5f);
+    EXPECT_FLOAT_EQ(p.presenceTargetDb(), 3.0f);
+    EXPECT_EQ(p.getParameterText(12), L"Resonate: Push");
+    set(p, 14, 1.0f);
+    EXPECT_FLOAT_EQ(p.resonanceTargetDb(), 9.0f);
+    set(p, 11, 0.5f);
+    EXPECT_FALSE(p.vintageShelfOn());
+    EXPECT_EQ(p.getParameterText(11), L"5.0");
+}
+
+TEST_F(PowerampTest, GlidesMovePerThirtyTwoSampleChunk)
+{
+    Poweramp p;
+    p.run(std::vector<float>(31, 0.0f));
+    // Too short for a chunk: the offsets and the bias stay; the output gain moves per sample.
+    EXPECT_EQ(p.stageOffsetDb(), 0.0f);
+    EXPECT_EQ(p.currentBias(), 0.0f);
+    EXPECT_FLOAT_EQ(p.outputGain(), 0.4f); // already at the push-pull target
+    set(p, 0, 0.0f);                       // single ended: output target 0.8
+    p.run(std::vector<float>(64, 0.0f));
+    EXPECT_NEAR(p.stageOffsetDb(), 14.0 * (1.0 - 0.98 * 0.98), 1e-5);
+    EXPECT_NEAR(p.driverOffsetDb(), -3.0 * (1.0 - 0.98 * 0.98), 1e-5);
+    EXPECT_NEAR(p.currentBias(), 0.1 * (1.0 - 0.998 * 0.998), 1e-7);
+    EXPECT_NEAR(p.outputGain(), 0.8 - 0.4 * std::pow(0.995, 64), 1e-5);
+}
+
+TEST_F(PowerampTest, SingleTubeStagesAreSilentAtRest)
+{
+    for (float topology : {0.0f, 0.4f})
+    {
+        Poweramp p;
+        set(p, 0, topology);
+        for (int block = 0; block < 8; ++block)
+            for (float y : p.run(std::vector<float>(256, 0.0f)))
+                ASSERT_NEAR(y, 0.0f, 1e-5f) << topology; // float rounding of A(0) - B(0)
+    }
+}
