@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds in Release and runs every benchmark; writes out/bench.json and prints
-# a short table (name, time per iteration, real-time factor, target), then the
+# a short table (name, CPU time per iteration, real-time factor, target), then the
 # effects and amplifier chains that miss their real-time targets.
 # Extra arguments go to mivo_bench (for example --benchmark_filter=Effect/).
 set -euo pipefail

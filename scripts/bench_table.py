@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the short table of a Google Benchmark JSON file from mivo_bench.
 
-Every row shows the time per iteration and the real-time factor ("rtf", audio
+Every row shows the CPU time per iteration and the real-time factor ("rtf", audio
 seconds per second of one core). Effects ("Effect/<id>") must reach 50 times
 real time and the typical designed amplifier ("AmpChain/...") 100 times; rows
 that fall short are marked and listed again at the end, so a slow effect is
@@ -32,7 +32,7 @@ def main(path):
     with open(path) as f:
         data = json.load(f)
     rows = list(measured_rows(data))
-    print(f"{'benchmark':58s} {'time/iter':>13s} {'real-time x':>12s} {'target':>7s}")
+    print(f"{'benchmark':58s} {'cpu/iter':>13s} {'real-time x':>12s} {'target':>7s}")
     misses = {}
     counts = {}
     labels = {}
@@ -50,7 +50,7 @@ def main(path):
             labels[b["label"]] = True
         rtf_text = f"{rtf:12.1f}" if rtf is not None else f"{'-':>12s}"
         target_text = f"{target:6.0f}x" if target is not None else f"{'':7s}"
-        print(f"{name[:58]:58s} {b['real_time']:10.2f} {b['time_unit']:2s} {rtf_text} {target_text}{verdict}")
+        print(f"{name[:58]:58s} {b['cpu_time']:10.2f} {b['time_unit']:2s} {rtf_text} {target_text}{verdict}")
 
     print()
     for _, target, group in TARGETS:

@@ -9,12 +9,21 @@ constexpr int kSettleFrames = 4800;
 // Tolerance: the engine's gains are single-precision products of samples up to 0.5.
 constexpr float kFloatRounding = 1e-6f;
 
-TEST(ChainRenderer, PassThroughBlocksLeaveOnlyTheEngineGainOnEachChannel)
+namespace
 {
-    ChainRenderer renderer(48000, 128);
+// Two pass-through blocks and the gate off, past the gate's fade.
+void loadPassThroughChain(ChainRenderer& renderer)
+{
     std::string error;
     ASSERT_TRUE(renderer.loadChain(parseJsonText(dummyChainText(false)), error)) << error;
     renderer.settle(kSettleFrames);
+}
+} // namespace
+
+TEST(ChainRenderer, PassThroughBlocksLeaveOnlyTheEngineGainOnEachChannel)
+{
+    ChainRenderer renderer(48000, 128);
+    loadPassThroughChain(renderer);
     const auto input = sineClip(2, 1000, 48000.0);
     const RenderResult result = renderer.render(input, 0);
     ASSERT_EQ(result.output.getNumChannels(), 2);
@@ -28,9 +37,7 @@ TEST(ChainRenderer, PassThroughBlocksLeaveOnlyTheEngineGainOnEachChannel)
 TEST(ChainRenderer, AMonoInputFeedsBothChannelsAndTheTailIsRendered)
 {
     ChainRenderer renderer(44100, 64);
-    std::string error;
-    ASSERT_TRUE(renderer.loadChain(parseJsonText(dummyChainText(false)), error)) << error;
-    renderer.settle(kSettleFrames);
+    loadPassThroughChain(renderer);
     const auto input = sineClip(1, 300, 44100.0);
     const RenderResult result = renderer.render(input, 100);
     ASSERT_EQ(result.output.getNumSamples(), 400);
@@ -43,9 +50,7 @@ TEST(ChainRenderer, AMonoInputFeedsBothChannelsAndTheTailIsRendered)
 TEST(ChainRenderer, InputAndOutputLevelsAddToTheEngineGain)
 {
     ChainRenderer renderer(48000, 256);
-    std::string error;
-    ASSERT_TRUE(renderer.loadChain(parseJsonText(dummyChainText(false)), error)) << error;
-    renderer.settle(kSettleFrames);
+    loadPassThroughChain(renderer);
     renderer.setLevels(6.0f, -3.0f);
     const auto input = sineClip(2, 512, 48000.0);
     const RenderResult result = renderer.render(input, 0);
