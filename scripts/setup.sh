@@ -7,6 +7,8 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the benchmark table
+  python3
   # DSP
   libfftw3-dev libsoundtouch-dev
   # cabinet response plot (tools/cabinets)

@@ -1,0 +1,74 @@
+// mivo_render: a WAV file through the engine's fixed chain with the signal
+// path of a chain document; writes the result as a WAV file and prints the
+// real-time factor. A maintainer's tool for listening to blocks and comparing
+// them; see renderUsage() for the command line.
+#include "Renderer/ChainRenderer.h"
+#include "Renderer/JsonFile.h"
+#include "Renderer/RenderLogger.h"
+#include "Renderer/RenderOptions.h"
+#include "Renderer/WavFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Longer than the blocks' 6 ms power switch and their settings' glides.
+constexpr double kSettleSeconds = 0.1;
+
+int fail(const std::string& message)
+{
+    std::cerr << "mivo_render: " << message << '\n';
+    return 1;
+}
+
+int render(const RenderOptions& options)
+{
+    const RenderLogger logger(options.verbose);
+    AudioClip input;
+    std::string error;
+    if (!readWavFile(options.inputPath, input, error))
+        return fail(error);
+    if (input.samples.getNumChannels() > 2)
+        return fail("the input has " + std::to_string(input.samples.getNumChannels()) +
+                    " channels; the engine takes one or two");
+    Json::Value document;
+    if (!readJsonFile(options.chainPath, document, error))
+        return fail(error);
+
+    const int rate = static_cast<int>(std::lround(input.sampleRate));
+    ChainRenderer renderer(rate, options.blockLength);
+    if (!renderer.loadChain(document, error))
+        return fail(error);
+    renderer.setLevels(options.inputLevelDb, options.outputLevelDb);
+    renderer.settle(static_cast<int>(std::lround(kSettleSeconds * input.sampleRate)));
+    const int tailFrames = static_cast<int>(std::lround(options.tailSeconds * input.sampleRate));
+    RenderResult result = renderer.render(input.samples, tailFrames);
+    const double factor = realTimeFactor(result, input.sampleRate);
+    const double audioSeconds = result.output.getNumSamples() / input.sampleRate;
+
+    AudioClip output;
+    output.samples = std::move(result.output);
+    output.sampleRate = input.sampleRate;
+    if (!writeWavFile(options.outputPath, output, options.outputBits, error))
+        return fail(error);
+    std::printf("rendered %.3f s of audio at %d Hz in blocks of %d in %.4f s: real-time factor %.1f\n",
+                audioSeconds, rate, options.blockLength, result.processingSeconds, factor);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options)
+    {
+        std::cerr << "mivo_render: " << error << "\n\n" << renderUsage();
+        return 2;
+    }
+    return render(*options);
+}

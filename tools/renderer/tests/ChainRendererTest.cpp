@@ -1,0 +1,94 @@
+#include "Renderer/ChainRenderer.h"
+
+#include "RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+// Past the noise gate's power fade, which the document's "off" starts.
+constexpr int kSettleFrames = 4800;
+// Tolerance: the engine's gains are single-precision products of samples up to 0.5.
+constexpr float kFloatRounding = 1e-6f;
+
+namespace
+{
+// Two pass-through blocks and the gate off, past the gate's fade.
+void loadPassThroughChain(ChainRenderer& renderer)
+{
+    std::string error;
+    ASSERT_TRUE(renderer.loadChain(parseJsonText(dummyChainText(false)), error)) << error;
+    renderer.settle(kSettleFrames);
+}
+} // namespace
+
+TEST(ChainRenderer, PassThroughBlocksLeaveOnlyTheEngineGainOnEachChannel)
+{
+    ChainRenderer renderer(48000, 128);
+    loadPassThroughChain(renderer);
+    const auto input = sineClip(2, 1000, 48000.0);
+    const RenderResult result = renderer.render(input, 0);
+    ASSERT_EQ(result.output.getNumChannels(), 2);
+    ASSERT_EQ(result.output.getNumSamples(), 1000); // the padded last block is cut back
+    EXPECT_LT(largestDeviation(result.output, 0, input, 0, engineGain()), kFloatRounding);
+    EXPECT_LT(largestDeviation(result.output, 1, input, 1, engineGain()), kFloatRounding);
+    EXPECT_GT(result.processingSeconds, 0.0);
+    EXPECT_GT(realTimeFactor(result, 48000.0), 0.0);
+}
+
+TEST(ChainRenderer, AMonoInputFeedsBothChannelsAndTheTailIsRendered)
+{
+    ChainRenderer renderer(44100, 64);
+    loadPassThroughChain(renderer);
+    const auto input = sineClip(1, 300, 44100.0);
+    const RenderResult result = renderer.render(input, 100);
+    ASSERT_EQ(result.output.getNumSamples(), 400);
+    EXPECT_LT(largestDeviation(result.output, 0, input, 0, engineGain()), kFloatRounding);
+    EXPECT_LT(largestDeviation(result.output, 1, input, 0, engineGain()), kFloatRounding);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(result.output.getMagnitude(c, 300, 100), 0.0f) << "silence after a pass-through chain";
+}
+
+TEST(ChainRenderer, InputAndOutputLevelsAddToTheEngineGain)
+{
+    ChainRenderer renderer(48000, 256);
+    loadPassThroughChain(renderer);
+    renderer.setLevels(6.0f, -3.0f);
+    const auto input = sineClip(2, 512, 48000.0);
+    const RenderResult result = renderer.render(input, 0);
+    EXPECT_LT(largestDeviation(result.output, 0, input, 0, engineGain(3.0f)), kFloatRounding);
+}
+
+TEST(ChainRenderer, TheNoiseGateOfTheDocumentRuns)
+{
+    // A signal far below the gate's threshold: the gate that is on closes.
+    auto input = sineClip(2, 48000, 48000.0);
+    input.applyGain(0.0002f);
+    std::string error;
+    ChainRenderer gated(48000, 512), open(48000, 512);
+    ASSERT_TRUE(gated.loadChain(parseJsonText(dummyChainText(true)), error)) << error;
+    ASSERT_TRUE(open.loadChain(parseJsonText(dummyChainText(false)), error)) << error;
+    const float gatedLevel = gated.render(input, 0).output.getRMSLevel(0, 24000, 24000);
+    const float openLevel = open.render(input, 0).output.getRMSLevel(0, 24000, 24000);
+    EXPECT_LT(gatedLevel, 0.5f * openLevel);
+}
+
+TEST(ChainRenderer, DocumentsThatAreNoChainOrNameUnknownBlocksAreRefused)
+{
+    struct Case
+    {
+        std::string text;
+        std::string inError;
+    };
+    const Case cases[] = {
+        {R"([1, 2])", "not a JSON object"},
+        {R"({"noisegate": {}})", "not a chain document"},
+        {R"({"blocks": {"items": [{"id": "Dummy", "params": []}, {"id": "mivo.nothing", "params": []}]}})",
+         "mivo.nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        ChainRenderer renderer(48000, 512);
+        std::string error;
+        EXPECT_FALSE(renderer.loadChain(parseJsonText(c.text), error)) << c.text;
+        EXPECT_NE(error.find(c.inError), std::string::npos) << error;
+    }
+}
