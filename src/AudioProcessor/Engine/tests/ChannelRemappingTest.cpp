@@ -155,9 +155,9 @@ TEST_F(RemapperTest, TheEngineExchangesItsOutputThroughTheGlobalRemapper)
 
 TEST_F(RemapperTest, BuiltInInputIsTheFirstInputOfTheFirstTypes)
 {
-    enginetest::FakeDeviceSpec spec;
+    enginetest::FakeDeviceLayout layout;
     devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>(
-        "TypeA", juce::StringArray{"Built-in Input", "USB In"}, juce::StringArray{"Built-in Output"}, spec));
+        "TypeA", juce::StringArray{"Built-in Input", "USB In"}, juce::StringArray{"Built-in Output"}, layout));
     auto setup = devices.getAudioDeviceSetup();
     EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice()); // no input selected, "Built-in Input" listed first
 
@@ -174,8 +174,8 @@ TEST_F(RemapperTest, BuiltInInputIsTheFirstInputOfTheFirstTypes)
 
 TEST_F(RemapperTest, NoInputSelectedAndNoInputListedCountsAsBuiltIn)
 {
-    enginetest::FakeDeviceSpec spec;
+    enginetest::FakeDeviceLayout layout;
     devices.addAudioDeviceType(
-        std::make_unique<enginetest::FakeDeviceType>("Outputs only", juce::StringArray{}, juce::StringArray{"Out"}, spec));
+        std::make_unique<enginetest::FakeDeviceType>("Outputs only", juce::StringArray{}, juce::StringArray{"Out"}, layout));
     EXPECT_TRUE(remapper.CheckDoesUseBuiltInInputDevice());
 }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using enginetest::FakeDeviceSpec;
+using enginetest::FakeDeviceLayout;
 using enginetest::FakeDeviceType;
 
 namespace
@@ -33,10 +33,10 @@ std::vector<std::string> strings(const Json::Value& array)
 class DeviceDescriptionTest : public ::testing::Test
 {
 protected:
-    void open(const FakeDeviceSpec& spec)
+    void open(const FakeDeviceLayout& layout)
     {
         devices.addAudioDeviceType(std::make_unique<FakeDeviceType>(
-            "Fake", juce::StringArray{"Interface In"}, juce::StringArray{"Interface Out"}, spec));
+            "Fake", juce::StringArray{"Interface In"}, juce::StringArray{"Interface Out"}, layout));
         devices.setCurrentAudioDeviceType("Fake", true);
         auto setup = devices.getAudioDeviceSetup();
         setup.inputDeviceName = "Interface In";
@@ -88,12 +88,12 @@ TEST(DeviceModes, NothingToDescribeWithoutADeviceManager)
 
 TEST_F(DeviceDescriptionTest, TwoActiveInputsOfFourAreTheSecondStereoPair)
 {
-    FakeDeviceSpec spec;
-    spec.inputs = 4;
-    spec.activeInputs = channels({2, 3});
-    spec.outputs = 2;
-    spec.activeOutputs = channels({0, 1});
-    open(spec);
+    FakeDeviceLayout layout;
+    layout.inputs = 4;
+    layout.activeInputs = channels({2, 3});
+    layout.outputs = 2;
+    layout.activeOutputs = channels({0, 1});
+    open(layout);
     auto* device = devices.getCurrentAudioDevice();
     EXPECT_EQ(strings(VlmAudioDevice::getInputChannel(device)), (std::vector<std::string>{"Input 1-2", "Input 3-4"}));
 
@@ -112,12 +112,12 @@ TEST_F(DeviceDescriptionTest, TwoActiveInputsOfFourAreTheSecondStereoPair)
 
 TEST_F(DeviceDescriptionTest, ThreeActiveOutputsCannotBeDescribed)
 {
-    FakeDeviceSpec spec;
-    spec.inputs = 2;
-    spec.activeInputs = channels({1});
-    spec.outputs = 6;
-    spec.activeOutputs = channels({0, 1, 4});
-    open(spec);
+    FakeDeviceLayout layout;
+    layout.inputs = 2;
+    layout.activeInputs = channels({1});
+    layout.outputs = 6;
+    layout.activeOutputs = channels({0, 1, 4});
+    open(layout);
     auto* device = devices.getCurrentAudioDevice();
     EXPECT_EQ(strings(VlmAudioDevice::getOutputChannel(device)),
               (std::vector<std::string>{"Output 1-2", "Output 3-4", "Output 5-6"}));
@@ -132,10 +132,10 @@ TEST_F(DeviceDescriptionTest, ThreeActiveOutputsCannotBeDescribed)
 
 TEST_F(DeviceDescriptionTest, FullDocument)
 {
-    FakeDeviceSpec spec;
-    spec.activeInputs = channels({0, 1});
-    spec.activeOutputs = channels({0, 1});
-    open(spec);
+    FakeDeviceLayout layout;
+    layout.activeInputs = channels({0, 1});
+    layout.activeOutputs = channels({0, 1});
+    open(layout);
     g_last_device_error = "device busy";
     Json::Value result;
     VlmAudioDevice::getDeviceInfo(result);
@@ -158,10 +158,10 @@ TEST_F(DeviceDescriptionTest, FullDocument)
 
 TEST_F(DeviceDescriptionTest, ChannelKeysNeedTheRemapper)
 {
-    FakeDeviceSpec spec;
-    spec.activeInputs = channels({0, 1});
-    spec.activeOutputs = channels({0, 1});
-    open(spec);
+    FakeDeviceLayout layout;
+    layout.activeInputs = channels({0, 1});
+    layout.activeOutputs = channels({0, 1});
+    open(layout);
     g_VlmChannelRemappingAudioSource = nullptr;
     const Json::Value current = VlmAudioDevice::getCurrentDeviceInfo();
     EXPECT_TRUE(current.isMember("AudioDeviceType"));

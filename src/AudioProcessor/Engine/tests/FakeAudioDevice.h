@@ -6,7 +6,7 @@
 
 namespace enginetest
 {
-struct FakeDeviceSpec
+struct FakeDeviceLayout
 {
     int inputs = 2;
     int outputs = 2;
@@ -17,10 +17,10 @@ struct FakeDeviceSpec
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice(const juce::String& name, const FakeDeviceSpec& s) : AudioIODevice(name, "Fake"), spec(s) {}
+    FakeAudioDevice(const juce::String& name, const FakeDeviceLayout& s) : AudioIODevice(name, "Fake"), layout(s) {}
 
-    juce::StringArray getOutputChannelNames() override { return names("Out", spec.outputs); }
-    juce::StringArray getInputChannelNames() override { return names("In", spec.inputs); }
+    juce::StringArray getOutputChannelNames() override { return names("Out", layout.outputs); }
+    juce::StringArray getInputChannelNames() override { return names("In", layout.inputs); }
     juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
     juce::Array<int> getAvailableBufferSizes() override { return {256, 512}; }
     int getDefaultBufferSize() override { return 512; }
@@ -40,8 +40,8 @@ public:
     int getCurrentBufferSizeSamples() override { return currentSize; }
     double getCurrentSampleRate() override { return currentRate; }
     int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return spec.activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return spec.activeInputs; }
+    juce::BigInteger getActiveOutputChannels() const override { return layout.activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return layout.activeInputs; }
     int getOutputLatencyInSamples() override { return 0; }
     int getInputLatencyInSamples() override { return 0; }
 
@@ -54,7 +54,7 @@ private:
         return list;
     }
 
-    FakeDeviceSpec spec;
+    FakeDeviceLayout layout;
     bool isOpenNow = false;
     bool playing = false;
     double currentRate = 44100.0;
@@ -65,8 +65,8 @@ class FakeDeviceType : public juce::AudioIODeviceType
 {
 public:
     FakeDeviceType(const juce::String& typeName, juce::StringArray inputNames, juce::StringArray outputNames,
-                   FakeDeviceSpec s)
-        : AudioIODeviceType(typeName), inputs(std::move(inputNames)), outputs(std::move(outputNames)), spec(s)
+                   FakeDeviceLayout s)
+        : AudioIODeviceType(typeName), inputs(std::move(inputNames)), outputs(std::move(outputNames)), layout(s)
     {
     }
 
@@ -80,12 +80,12 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
-        return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, spec);
+        return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, layout);
     }
 
 private:
     juce::StringArray inputs;
     juce::StringArray outputs;
-    FakeDeviceSpec spec;
+    FakeDeviceLayout layout;
 };
 } // namespace enginetest
