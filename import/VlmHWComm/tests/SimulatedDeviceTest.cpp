@@ -40,8 +40,8 @@ protected:
         return !exchange(kSet, opcode, payload, ackAction).empty();
     }
 
-    // A bootloader text message; the reply on the firmware id (up to 512 bytes).
-    Bytes text(const char* word, const Bytes& body = {})
+    // A bootloader text message, and its reply on the firmware id (up to 512 bytes).
+    void sendText(const char* word, const Bytes& body)
     {
         Bytes message{0xF0};
         for (const char* c = word; *c != 0; ++c)
@@ -49,6 +49,10 @@ protected:
         message.insert(message.end(), body.begin(), body.end());
         message.push_back(0xF7);
         rig->link->Send(message.data(), static_cast<int>(message.size()));
+    }
+    Bytes text(const char* word, const Bytes& body = {})
+    {
+        sendText(word, body);
         uint8_t reply[512] = {};
         const int length = rig->link->ReadNext(rig->link->GetFirmwareSid(), reply, sizeof reply, 300);
         return length > 0 ? Bytes(reply, reply + length) : Bytes{};
@@ -116,7 +120,7 @@ TEST_F(SimulatedDeviceTest, TellsWhoItIs)
 TEST_F(SimulatedDeviceTest, BootloaderWritesTheFlashAndRestartsIntoIt)
 {
     SetUpRig({});
-    text("SetFwStatus", {0});
+    sendText("SetFwStatus", {0});
     restart();
     EXPECT_EQ(text("GetFwStatus").at(12), 0) << "bootloader running";
     int code = 0;
@@ -146,7 +150,7 @@ TEST_F(SimulatedDeviceTest, BootloaderWritesTheFlashAndRestartsIntoIt)
     }
     EXPECT_EQ(rig->device.WithState([](SimulatedDeviceState& state) { return state.flash; }), image);
 
-    text("SetFwStatus", {1});
+    sendText("SetFwStatus", {1});
     restart();
     EXPECT_EQ(text("GetFwStatus").at(12), 1);
     const Bytes info = text("GetFwInfo");

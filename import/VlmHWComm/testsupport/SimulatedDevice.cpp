@@ -121,9 +121,10 @@ void SimulatedDevice::run()
             jobsChanged.wait(lock);
             continue;
         }
-        if (jobs.top().due > Clock::now())
+        // A copy: the queue may grow, and move its jobs, while this waits.
+        if (const Clock::time_point due = jobs.top().due; due > Clock::now())
         {
-            jobsChanged.wait_until(lock, jobs.top().due);
+            jobsChanged.wait_until(lock, due);
             continue;
         }
         Job job = jobs.top();

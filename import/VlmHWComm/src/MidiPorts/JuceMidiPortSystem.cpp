@@ -36,27 +36,19 @@ public:
         input.reset();
     }
 
-    // Under JuceMidiMutex.
-    bool open(const std::string& identifier)
-    {
-        input = juce::MidiInput::openDevice(juce::String(identifier), this);
-        return start();
-    }
-    bool createVirtual(const std::string& name)
-    {
-        input = juce::MidiInput::createNewDevice(juce::String(name), this);
-        return start();
-    }
+    juce::MidiInputCallback* callback() { return this; }
 
-private:
-    bool start()
+    // Under JuceMidiMutex.
+    bool start(std::unique_ptr<juce::MidiInput> opened)
     {
+        input = std::move(opened);
         if (!input)
             return false;
         input->start();
         return true;
     }
 
+private:
     void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
     {
         gate.Deliver(message.getRawData(), message.getRawDataSize());
@@ -91,8 +83,28 @@ private:
     std::unique_ptr<juce::MidiOutput> output;
 };
 
-std::unique_ptr<MidiOutputPort> wrapOutput(std::unique_ptr<juce::MidiOutput> output)
+// Opens an input with make(callback), or an output with make(), under the
+// JUCE mutex.
+template <typename Make>
+std::unique_ptr<MidiInputPort> openInputWith(MidiInputListener& listener, Make make)
 {
+    auto port = std::make_unique<JuceInputPort>(listener);
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> scope(JuceMidiMutex());
+        started = port->start(make(port->callback()));
+    }
+    return started ? std::move(port) : nullptr;
+}
+
+template <typename Make>
+std::unique_ptr<MidiOutputPort> openOutputWith(Make make)
+{
+    std::unique_ptr<juce::MidiOutput> output;
+    {
+        std::lock_guard<std::mutex> scope(JuceMidiMutex());
+        output = make();
+    }
     if (!output)
         return nullptr;
     return std::make_unique<JuceOutputPort>(std::move(output));
@@ -124,45 +136,27 @@ std::vector<MidiPortInfo> JuceMidiPortSystem::ListOutputs()
 std::unique_ptr<MidiInputPort> JuceMidiPortSystem::OpenInput(const std::string& identifier,
                                                              MidiInputListener& listener)
 {
-    auto port = std::make_unique<JuceInputPort>(listener);
-    {
-        std::lock_guard<std::mutex> scope(JuceMidiMutex());
-        if (!port->open(identifier))
-            return nullptr;
-    }
-    return port;
+    return openInputWith(listener, [&](juce::MidiInputCallback* callback) {
+        return juce::MidiInput::openDevice(juce::String(identifier), callback);
+    });
 }
 
 std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::OpenOutput(const std::string& identifier)
 {
-    std::unique_ptr<juce::MidiOutput> output;
-    {
-        std::lock_guard<std::mutex> scope(JuceMidiMutex());
-        output = juce::MidiOutput::openDevice(juce::String(identifier));
-    }
-    return wrapOutput(std::move(output));
+    return openOutputWith([&] { return juce::MidiOutput::openDevice(juce::String(identifier)); });
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiPortSystem::CreateVirtualInput(const std::string& name,
                                                                       MidiInputListener& listener)
 {
-    auto port = std::make_unique<JuceInputPort>(listener);
-    {
-        std::lock_guard<std::mutex> scope(JuceMidiMutex());
-        if (!port->createVirtual(name))
-            return nullptr;
-    }
-    return port;
+    return openInputWith(listener, [&](juce::MidiInputCallback* callback) {
+        return juce::MidiInput::createNewDevice(juce::String(name), callback);
+    });
 }
 
 std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::CreateVirtualOutput(const std::string& name)
 {
-    std::unique_ptr<juce::MidiOutput> output;
-    {
-        std::lock_guard<std::mutex> scope(JuceMidiMutex());
-        output = juce::MidiOutput::createNewDevice(juce::String(name));
-    }
-    return wrapOutput(std::move(output));
+    return openOutputWith([&] { return juce::MidiOutput::createNewDevice(juce::String(name)); });
 }
 
 void JuceMidiPortSystem::SetSetupChangeListener(std::function<void()> listener)

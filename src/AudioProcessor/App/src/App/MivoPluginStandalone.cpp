@@ -6,11 +6,13 @@
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
 #include "Log/VlmLog.h"
+#include "MidiPorts/JuceMidiPortSystem.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/SigPathModel.h"
 #include "utility/BundleInfo.h"
 
 #include <cstdio>
+#include <mutex>
 
 MivoPluginStandalone::MivoPluginStandalone() = default;
 
@@ -49,9 +51,13 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
 
     SigPathModel::setBundleResourcePath(getBundleResourcesPath());
     const juce::PropertiesFile::Options options = vlm::app::settingsOptions();
-    const juce::Array<juce::MidiDeviceInfo> midiOutputs = juce::MidiOutput::getAvailableDevices();
-    if (!midiOutputs.isEmpty())
-        midiOutput = juce::MidiOutput::openDevice(midiOutputs[0].identifier);
+    {
+        // JUCE's MIDI layer is not thread-safe; the device link uses it too.
+        const std::lock_guard<std::mutex> midiLock(vlmhw::JuceMidiMutex());
+        const juce::Array<juce::MidiDeviceInfo> midiOutputs = juce::MidiOutput::getAvailableDevices();
+        if (!midiOutputs.isEmpty())
+            midiOutput = juce::MidiOutput::openDevice(midiOutputs[0].identifier);
+    }
     options.getDefaultFile().getParentDirectory().createDirectory();
     properties = std::make_unique<juce::ApplicationProperties>();
     properties->setStorageParameters(options);
@@ -88,7 +94,10 @@ void MivoPluginStandalone::shutdown()
 #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
-    midiOutput.reset();
+    {
+        const std::lock_guard<std::mutex> midiLock(vlmhw::JuceMidiMutex());
+        midiOutput.reset();
+    }
     terminationSignal.reset();
 }
 
