@@ -8,6 +8,7 @@
 #include "Log/VlmLog.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/SigPathModel.h"
+#include "Webview/NativeHelpers.h"
 #include "utility/BundleInfo.h"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     remapper = std::make_unique<VlmChannelRemappingAudioSource>(deviceManager);
     g_VlmChannelRemappingAudioSource = remapper.get();
 
-    SigPathModel::setBundleResourcePath(getBundleResourcesPath());
+    SigPathModel::setBundleResourcePath(getBundlePath());
     const juce::PropertiesFile::Options options = vlm::app::settingsOptions();
     const juce::Array<juce::MidiDeviceInfo> midiOutputs = juce::MidiOutput::getAvailableDevices();
     if (!midiOutputs.isEmpty())
