@@ -1,5 +1,6 @@
 // The probe's file utilities and amp-library lookups, on a temporary home.
 #include "MivoAmpHelper.h"
+#include "PathJoinCases.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <unistd.h>
 
 namespace
 {
@@ -49,6 +51,44 @@ TEST_F(HelperTest, PathsJoinWithExactlyOneSlash)
     EXPECT_EQ(MivoAmpHelper::jsonPathOfMivoLocalPreset("mivo.eq", "bright"),
               MivoAmpHelper::docPath() + "/ModulePresets/mivo.eq/bright.json");
     EXPECT_EQ(MivoAmpHelper::defaultProjectPath("x"), MivoAmpHelper::docPath() + "/appModel_x.json");
+}
+
+TEST(ProbeHelperPaths, JoinsFollowTheApplicationsCases)
+{
+    for (const PathConcatCase& c : kPathConcatCases)
+        EXPECT_EQ(MivoAmpHelper::pathConcat(c.first, c.second), c.expected) << c.first << " + " << c.second;
+    for (const AppendSeparatorCase& c : kAppendSeparatorCases)
+    {
+        std::string path = c.path;
+        MivoAmpHelper::appendBackslashToPath(path);
+        EXPECT_EQ(path, c.expected);
+    }
+}
+
+TEST_F(HelperTest, NothingIsWrittenOrDeletedAtTheTopLevel)
+{
+    // "" joined with a name lands in "/"; the test may run as root.
+    const std::string topLevel = "/mivo-probe-guard-" + std::to_string(::getpid());
+    EXPECT_FALSE(MivoAmpHelper::writeDataToFile(std::string("x"), topLevel));
+    MivoAmpHelper::createFileAtPath(topLevel);
+    MivoAmpHelper::writeJsonToFile(Json::Value(1), topLevel);
+    MivoAmpHelper::createDirectoryAtPath(topLevel);
+    EXPECT_FALSE(juce::File(topLevel).exists());
+    juce::File(topLevel).deleteRecursively();
+    MivoAmpHelper::removeItemAtPath("/");
+    EXPECT_TRUE(juce::File("/tmp").isDirectory());
+}
+
+TEST_F(HelperTest, WritesReplaceTheWholeFileAtOnce)
+{
+    const std::string file = path("doc.json");
+    Json::Value value;
+    value["a"] = 1;
+    MivoAmpHelper::writeJsonToFile(value, file);
+    EXPECT_EQ(MivoAmpHelper::dataWithContentsOfFile(file), value.toStyledString());
+    EXPECT_TRUE(MivoAmpHelper::writeDataToFile(std::string("b"), file));
+    EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file is left";
 }
 
 TEST_F(HelperTest, TextWriteStopsAtZeroByteAndNeedsAnExistingFolder)
