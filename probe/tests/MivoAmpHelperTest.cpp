@@ -1,4 +1,5 @@
 // The probe's file utilities and amp-library lookups, on a temporary home.
+#include "IdentifierChecks.h"
 #include "MivoAmpHelper.h"
 #include "PathJoinCases.h"
 
@@ -87,8 +88,8 @@ TEST_F(HelperTest, WritesReplaceTheWholeFileAtOnce)
     MivoAmpHelper::writeJsonToFile(value, file);
     EXPECT_EQ(MivoAmpHelper::dataWithContentsOfFile(file), value.toStyledString());
     EXPECT_TRUE(MivoAmpHelper::writeDataToFile(std::string("b"), file));
-    EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
-    EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file is left";
+    EXPECT_EQ(MivoAmpHelper::dataWithContentsOfFile(file), "b");
+    EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFiles, "*"), 1) << "no temporary file is left";
 }
 
 TEST_F(HelperTest, TextWriteStopsAtZeroByteAndNeedsAnExistingFolder)
@@ -130,11 +131,8 @@ TEST_F(HelperTest, FileOperations)
 
 TEST_F(HelperTest, IdentifiersAndTimes)
 {
-    const std::string uuid = MivoAmpHelper::getUUID();
-    EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"))) << uuid;
-    const std::string time = MivoAmpHelper::iso8601Time();
-    EXPECT_EQ(time.size(), 20u);
-    EXPECT_EQ(time.back(), 'Z');
+    expectProductUuid(MivoAmpHelper::getUUID());
+    expectIso8601Utc(MivoAmpHelper::iso8601Time());
 }
 
 TEST_F(HelperTest, CopySubfoldersKeepsOrReplacesTargets)

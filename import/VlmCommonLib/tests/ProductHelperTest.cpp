@@ -1,9 +1,9 @@
 #include "Helper/ProductHelper.h"
+#include "IdentifierChecks.h"
 #include "PathJoinCases.h"
 #include "ProductFolderFixture.h"
 
 #include <filesystem>
-#include <regex>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,11 +32,8 @@ TEST(ProductHelperPaths, JoinsFollowTheSharedCases)
 
 TEST(ProductHelperPaths, IdsAndTimeStamps)
 {
-    const std::string id = ProductHelper::getUUID();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"))) << id;
-    const std::string stamp = ProductHelper::iso8601Time();
-    EXPECT_EQ(stamp.size(), 20u);
-    EXPECT_EQ(stamp.back(), 'Z');
+    expectProductUuid(ProductHelper::getUUID());
+    expectIso8601Utc(ProductHelper::iso8601Time());
 }
 
 TEST_F(ProductHelperFiles, ReadsWholeFiles)

@@ -1,9 +1,9 @@
 #include "Files/Identifiers.h"
 #include "Files/SafeNames.h"
+#include "IdentifierChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 using namespace vlm::files;
@@ -17,7 +17,7 @@ TEST(Identifiers, UuidIsUpperCaseGroupedAndNew)
         ASSERT_EQ(id.size(), 36u);
         for (const size_t hyphen : {8u, 13u, 18u, 23u})
             EXPECT_EQ(id[hyphen], '-') << id;
-        EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F-]+"))) << id;
+        expectProductUuid(id);
         EXPECT_TRUE(isUpperCaseUuid(id)) << id;
         seen.insert(id);
     }
@@ -28,5 +28,5 @@ TEST(Identifiers, TimeStampIsUtcIso8601)
 {
     const std::string stamp = iso8601TimeNow();
     EXPECT_EQ(stamp.size(), 20u);
-    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << stamp;
+    expectIso8601Utc(stamp);
 }
