@@ -3,6 +3,7 @@
 #include "BundleLocation.h"
 #include "ProbeLog.h"
 
+#include "Files/AmpCategoryList.h"
 #include "Files/AtomicFile.h"
 #include "Files/Identifiers.h"
 #include "Files/PathGuard.h"
@@ -285,21 +286,9 @@ std::string MivoAmpHelper::idOfFirstFactoryAmp()
         VlmLogWithSrcLocation(__FILE__, __LINE__, "%s", "Not able to init preset list!!");
         return {};
     }
-    if (!categories.isArray())
-        return {};
-    for (const Json::Value& category : categories)
-    {
-        if (!category.isObject() || !category["amps"].isArray())
-            continue;
-        for (const Json::Value& amp : category["amps"])
-        {
-            if (!amp.isObject() || !amp["id"].isString())
-                continue;
-            const std::string id = amp["id"].asString();
-            if (fileExistsAtPath(folderOfMivoAmp(id)))
-                return id;
-        }
-    }
+    for (const vlm::files::ListedAmp& amp : vlm::files::listedAmps(categories))
+        if (fileExistsAtPath(folderOfMivoAmp(amp.id)))
+            return amp.id;
     return {};
 }
 

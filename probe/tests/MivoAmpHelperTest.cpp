@@ -56,14 +56,7 @@ TEST_F(HelperTest, PathsJoinWithExactlyOneSlash)
 
 TEST(ProbeHelperPaths, JoinsFollowTheApplicationsCases)
 {
-    for (const PathConcatCase& c : kPathConcatCases)
-        EXPECT_EQ(MivoAmpHelper::pathConcat(c.first, c.second), c.expected) << c.first << " + " << c.second;
-    for (const AppendSeparatorCase& c : kAppendSeparatorCases)
-    {
-        std::string path = c.path;
-        MivoAmpHelper::appendBackslashToPath(path);
-        EXPECT_EQ(path, c.expected);
-    }
+    expectSharedPathJoins<MivoAmpHelper>();
 }
 
 TEST_F(HelperTest, NothingIsWrittenOrDeletedAtTheTopLevel)

@@ -17,14 +17,7 @@ class ProductHelperFiles : public ProductFolderFixture
 
 TEST(ProductHelperPaths, JoinsFollowTheSharedCases)
 {
-    for (const PathConcatCase& c : kPathConcatCases)
-        EXPECT_EQ(ProductHelper::pathConcat(c.first, c.second), c.expected) << c.first << " + " << c.second;
-    for (const AppendSeparatorCase& c : kAppendSeparatorCases)
-    {
-        std::string path = c.path;
-        ProductHelper::appendBackslashToPath(path);
-        EXPECT_EQ(path, c.expected);
-    }
+    expectSharedPathJoins<ProductHelper>();
     for (const PathConcatV2Case& c : kPathConcatV2Cases)
         EXPECT_EQ(joinV2(&ProductHelper::pathConcatV2, c), c.expected) << c.base;
     EXPECT_EQ(ProductHelper::pathConcat(std::string("/b"), std::vector<std::string>{"", "x", ""}), "/b/x");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -63,3 +65,18 @@ inline const std::vector<PathConcatV2Case> kPathConcatV2Cases = {
     {"/d", {"GlobalPresets", "cat", "id"}, "/d/GlobalPresets/cat/id"},
     {"/d", {"", "id"}, "/d/id"},
 };
+
+// Runs the two-part and separator cases on a helper class with static
+// pathConcat and appendBackslashToPath members.
+template <typename Helper>
+void expectSharedPathJoins()
+{
+    for (const PathConcatCase& c : kPathConcatCases)
+        EXPECT_EQ(Helper::pathConcat(c.first, c.second), c.expected) << c.first << " + " << c.second;
+    for (const AppendSeparatorCase& c : kAppendSeparatorCases)
+    {
+        std::string path = c.path;
+        Helper::appendBackslashToPath(path);
+        EXPECT_EQ(path, c.expected) << c.path;
+    }
+}

@@ -1,4 +1,5 @@
 // The read-only library queries of MivoAmp2Helper.
+#include "Files/AmpCategoryList.h"
 #include "Helper/CabIconTables.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
@@ -134,22 +135,15 @@ std::string MivoAmp2Helper::categoryPath(std::string ampId) const
         VLM_LOG(kVlmLogError, "read fail.");
         return {};
     }
-    if (!categories.isArray())
-        return {};
-    for (const Json::Value& category : categories)
+    for (const vlm::files::ListedAmp& amp : vlm::files::listedAmps(categories))
     {
-        if (!category.isObject() || !category["amps"].isArray())
+        if (amp.id != ampId)
             continue;
-        for (const Json::Value& amp : category["amps"])
-        {
-            if (!amp.isObject() || !amp["id"].isString() || amp["id"].asString() != ampId)
-                continue;
-            const Json::Value& folder = category["category_path"];
-            const std::string path = folder.isString() ? folder.asString() : std::string();
-            if (!path.empty())
-                return path;
-            break; // an empty folder name: ask the next category
-        }
+        const Json::Value& folder = (*amp.category)["category_path"];
+        const std::string path = folder.isString() ? folder.asString() : std::string();
+        // With an empty folder name a later category may still answer.
+        if (!path.empty())
+            return path;
     }
     return {};
 }
