@@ -2,12 +2,17 @@
 
 #include "BundleLocation.h"
 #include "ProbeLog.h"
-#include "StyledJson.h"
+
+#include "Files/AmpCategoryList.h"
+#include "Files/AtomicFile.h"
+#include "Files/Identifiers.h"
+#include "Files/PathGuard.h"
+#include "Files/PathJoin.h"
+#include "Files/WholeFile.h"
 
 #include <juce_core/juce_core.h>
 
-#include <cstdio>
-#include <ctime>
+#include <cstring>
 
 namespace
 {
@@ -51,61 +56,38 @@ juce::Array<juce::File> subfoldersOf(const juce::File& folder)
 
 void MivoAmpHelper::appendBackslashToPath(std::string& path)
 {
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    vlm::files::appendSeparator(path);
 }
 
 std::string MivoAmpHelper::pathConcat(std::string first, std::string second)
 {
-    appendBackslashToPath(first);
-    return first + second;
+    return vlm::files::pathConcat(std::move(first), second);
 }
 
 void MivoAmpHelper::writeJsonToFile(const Json::Value& value, std::string path)
 {
-    const juce::File file = fileAt(path);
-    if (file == juce::File() || !file.getParentDirectory().isDirectory())
-        return;
-    file.replaceWithText(juce::String::fromUTF8(styledJson(value).c_str()), false, false, nullptr);
+    if (vlm::files::isChangeablePath(path))
+        (void)vlm::files::writeJsonFileAtomically(value, path);
 }
 
 bool MivoAmpHelper::readFileAsData(std::string path, std::string& out)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    std::string data;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.append(chunk, n);
-    std::fclose(f);
-    out = std::move(data);
-    return true;
+    return vlm::files::readWholeFile(path, out);
 }
 
 bool MivoAmpHelper::fileExistsAtPath(std::string path)
 {
-    const juce::File file = fileAt(path);
-    return file != juce::File() && file.exists();
+    return vlm::files::existsAtPath(path);
 }
 
 std::string MivoAmpHelper::getUUID()
 {
-    const std::string hex = juce::Uuid().toString().toStdString();
-    const std::string dashed = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-                               hex.substr(16, 4) + "-" + hex.substr(20, 12);
-    return juce::String(dashed).toUpperCase().toStdString();
+    return vlm::files::newUpperCaseUuid();
 }
 
 std::string MivoAmpHelper::iso8601Time()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+    return vlm::files::iso8601TimeNow();
 }
 
 std::string MivoAmpHelper::bundlePath()
@@ -120,51 +102,43 @@ std::string MivoAmpHelper::systemTempPath()
 
 bool MivoAmpHelper::writeDataToFile(const std::string& text, const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    std::fprintf(f, "%s", text.c_str()); // stops at the first zero byte
-    std::fclose(f);
-    return true;
+    // Like the "%s" write it stands for: the text ends at its first zero byte.
+    const std::string_view upToZero(text.c_str(), std::strlen(text.c_str()));
+    return vlm::files::isChangeablePath(path) && vlm::files::writeFileAtomically(path, upToZero);
 }
 
 bool MivoAmpHelper::writeDataToFile(const unsigned char* data, unsigned long length, std::string path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    if (data != nullptr && length > 0)
-        std::fwrite(data, 1, length, f);
-    std::fclose(f);
-    return true;
+    const std::string_view bytes = data != nullptr ? std::string_view(reinterpret_cast<const char*>(data), length)
+                                                   : std::string_view();
+    return vlm::files::isChangeablePath(path) && vlm::files::writeFileAtomically(path, bytes);
 }
 
 void MivoAmpHelper::createDirectoryAtPath(std::string path)
 {
     const juce::File folder = fileAt(path);
-    if (folder != juce::File())
+    if (folder != juce::File() && vlm::files::isChangeablePath(path))
         (void)folder.createDirectory();
 }
 
 void MivoAmpHelper::createFileAtPath(std::string path)
 {
-    const juce::File file = fileAt(path);
-    if (file != juce::File())
-        file.replaceWithText("\n", false, false, nullptr);
+    if (vlm::files::isChangeablePath(path))
+        (void)vlm::files::writeFileAtomically(path, "\n");
 }
 
 void MivoAmpHelper::copyItemAtPath(std::string from, std::string to)
 {
-    const juce::File source = fileAt(from);
-    const juce::File target = fileAt(to);
-    if (source.existsAsFile() && target != juce::File())
-        source.copyFileTo(target);
+    std::string bytes;
+    if (fileAt(from).existsAsFile() && vlm::files::isChangeablePath(to) && vlm::files::readWholeFile(from, bytes))
+        (void)vlm::files::writeFileAtomically(to, bytes);
 }
 
 void MivoAmpHelper::removeItemAtPath(std::string path)
 {
+    // deleteRecursively does not follow symbolic links.
     const juce::File item = fileAt(path);
-    if (item != juce::File())
+    if (item != juce::File() && vlm::files::isChangeablePath(path))
         item.deleteRecursively();
 }
 
@@ -172,7 +146,8 @@ bool MivoAmpHelper::fileRename(std::string from, std::string to)
 {
     const juce::File source = fileAt(from);
     const juce::File target = fileAt(to);
-    return source != juce::File() && target != juce::File() && source.moveFileTo(target);
+    return source != juce::File() && target != juce::File() && vlm::files::isChangeablePath(from) &&
+           vlm::files::isChangeablePath(to) && source.moveFileTo(target);
 }
 
 std::string MivoAmpHelper::dataWithContentsOfFile(std::string path)
@@ -311,21 +286,9 @@ std::string MivoAmpHelper::idOfFirstFactoryAmp()
         VlmLogWithSrcLocation(__FILE__, __LINE__, "%s", "Not able to init preset list!!");
         return {};
     }
-    if (!categories.isArray())
-        return {};
-    for (const Json::Value& category : categories)
-    {
-        if (!category.isObject() || !category["amps"].isArray())
-            continue;
-        for (const Json::Value& amp : category["amps"])
-        {
-            if (!amp.isObject() || !amp["id"].isString())
-                continue;
-            const std::string id = amp["id"].asString();
-            if (fileExistsAtPath(folderOfMivoAmp(id)))
-                return id;
-        }
-    }
+    for (const vlm::files::ListedAmp& amp : vlm::files::listedAmps(categories))
+        if (fileExistsAtPath(folderOfMivoAmp(amp.id)))
+            return amp.id;
     return {};
 }
 

@@ -1,5 +1,7 @@
 // The probe's file utilities and amp-library lookups, on a temporary home.
+#include "IdentifierChecks.h"
 #include "MivoAmpHelper.h"
+#include "PathJoinCases.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <unistd.h>
 
 namespace
 {
@@ -51,6 +54,37 @@ TEST_F(HelperTest, PathsJoinWithExactlyOneSlash)
     EXPECT_EQ(MivoAmpHelper::defaultProjectPath("x"), MivoAmpHelper::docPath() + "/appModel_x.json");
 }
 
+TEST(ProbeHelperPaths, JoinsFollowTheApplicationsCases)
+{
+    expectSharedPathJoins<MivoAmpHelper>();
+}
+
+TEST_F(HelperTest, NothingIsWrittenOrDeletedAtTheTopLevel)
+{
+    // "" joined with a name lands in "/"; the test may run as root.
+    const std::string topLevel = "/mivo-probe-guard-" + std::to_string(::getpid());
+    EXPECT_FALSE(MivoAmpHelper::writeDataToFile(std::string("x"), topLevel));
+    MivoAmpHelper::createFileAtPath(topLevel);
+    MivoAmpHelper::writeJsonToFile(Json::Value(1), topLevel);
+    MivoAmpHelper::createDirectoryAtPath(topLevel);
+    EXPECT_FALSE(juce::File(topLevel).exists());
+    juce::File(topLevel).deleteRecursively();
+    MivoAmpHelper::removeItemAtPath("/");
+    EXPECT_TRUE(juce::File("/tmp").isDirectory());
+}
+
+TEST_F(HelperTest, WritesReplaceTheWholeFileAtOnce)
+{
+    const std::string file = path("doc.json");
+    Json::Value value;
+    value["a"] = 1;
+    MivoAmpHelper::writeJsonToFile(value, file);
+    EXPECT_EQ(MivoAmpHelper::dataWithContentsOfFile(file), value.toStyledString());
+    EXPECT_TRUE(MivoAmpHelper::writeDataToFile(std::string("b"), file));
+    EXPECT_EQ(MivoAmpHelper::dataWithContentsOfFile(file), "b");
+    EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFiles, "*"), 1) << "no temporary file is left";
+}
+
 TEST_F(HelperTest, TextWriteStopsAtZeroByteAndNeedsAnExistingFolder)
 {
     const std::string file = path("out.txt");
@@ -90,11 +124,8 @@ TEST_F(HelperTest, FileOperations)
 
 TEST_F(HelperTest, IdentifiersAndTimes)
 {
-    const std::string uuid = MivoAmpHelper::getUUID();
-    EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"))) << uuid;
-    const std::string time = MivoAmpHelper::iso8601Time();
-    EXPECT_EQ(time.size(), 20u);
-    EXPECT_EQ(time.back(), 'Z');
+    expectProductUuid(MivoAmpHelper::getUUID());
+    expectIso8601Utc(MivoAmpHelper::iso8601Time());
 }
 
 TEST_F(HelperTest, CopySubfoldersKeepsOrReplacesTargets)

@@ -1,4 +1,5 @@
 #include "Helper/MivoAmp2Helper.h"
+#include "ProductFolderFixture.h"
 #include "ScopedTempHome.h"
 
 #include <gtest/gtest.h>
@@ -48,4 +49,87 @@ TEST(MivoAmp2Helper, DocumentFoldersFollowTheUsersDocumentsFolder)
     fs::create_directories(home.path() / "Papers");
     std::ofstream(home.path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
     EXPECT_EQ(helper.docPath(), (home.path() / "Papers" / "Velmora" / "MIVO_Amp2").string());
+}
+
+namespace
+{
+class MivoAmp2Folders : public ProductFolderFixture
+{
+protected:
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    fs::path docs() const { return home.path() / "Documents" / "Velmora" / "MIVO_Amp2"; }
+};
+} // namespace
+
+TEST_F(MivoAmp2Folders, ProductFoldersAndFiles)
+{
+    EXPECT_EQ(MivoAmp2Helper::USER_SETTING_FILE_NAME, ".vlmmivoamp2_user_setting");
+    EXPECT_EQ(helper.docPath_Amp1(), (home.path() / "Documents" / "Mivo").string());
+    EXPECT_EQ(helper.docBackupPath(), "");
+    EXPECT_EQ(helper.docFactoryIRWavLibs(), (docs() / "ImpulseResponseLib" / "Factory").string());
+    EXPECT_EQ(helper.bundleFactoryDefaultAmps(), (bundle / "HTML" / "FactoryDefaultAmps").string());
+    EXPECT_EQ(helper.bundleFactoryDefaultLocalPresets(), (bundle / "HTML" / "FactoryDefaultLocalPresets").string());
+    EXPECT_EQ(helper.bundleIRWavLibs(), (bundle / "HTML" / "FactoryDefaultIRLib").string());
+    EXPECT_EQ(helper.jsonDocModulePreset("mivo.eq", "Bright"), (docs() / "ModulePresets" / "mivo.eq" / "Bright.json").string());
+    EXPECT_EQ(helper.userSettingFilePath(), (docs() / ".vlmmivoamp2_user_setting").string());
+    EXPECT_EQ(helper.idDefaultAmp(), "5FD68088-39A3-4A76-A422-F3EA6D8ED68A");
+    EXPECT_EQ(helper.folderOfRemotePresetWarehouse("T3"), (docs() / "RemotePresetsWarehouse" / "T3").string());
+    EXPECT_EQ(helper.folderOfRemotePresetWarehouse(""), (docs() / "RemotePresetsWarehouse").string() + "/");
+    const std::string cache = helper.cachePath();
+    EXPECT_TRUE(cache.size() > 16 && cache.substr(cache.size() - 16) == "/MIVO_Amp2/Cache") << cache;
+    EXPECT_FALSE(fs::exists(docs()));
+}
+
+TEST_F(MivoAmp2Folders, AmpPackFolderNeedsACategoryFolder)
+{
+    EXPECT_EQ(helper.docGlobalPresetItem("cat", "ID"), (docs() / "GlobalPresets" / "cat" / "ID").string());
+    EXPECT_EQ(helper.docGlobalPresetItem("cat", ""), (docs() / "GlobalPresets" / "cat").string());
+    log.taken();
+    EXPECT_EQ(helper.docGlobalPresetItem("", "ID"), "");
+    EXPECT_TRUE(logged("amp 2 category path is empty"));
+    // What a caller gets when it joins a file name on anyway is refused by every writer.
+    EXPECT_FALSE(ProductHelper::writeJsonToFile(Json::Value(1), ProductHelper::pathConcat(helper.docGlobalPresetItem("", "ID"), "data.json")));
+}
+
+TEST_F(MivoAmp2Folders, ReadsBinaryFiles)
+{
+    write(home.path() / "icon.png", std::string("\x89PNG\0", 5));
+    std::vector<unsigned char> bytes = {7};
+    EXPECT_TRUE(helper.readBinaryFile((home.path() / "icon.png").string(), bytes));
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0}));
+    EXPECT_FALSE(helper.readBinaryFile((home.path() / "none.png").string(), bytes));
+    EXPECT_EQ(bytes.size(), 5u);
+}
+
+TEST_F(MivoAmp2Folders, SetupBundleToDocCopiesAmpsAndLocalPresets)
+{
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / "AMP-1" / "data.json", "factory");
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "cate.json", "[]");
+    write(bundle / "HTML" / "FactoryDefaultLocalPresets" / "mivo.eq" / "Flat.json", "factory");
+    write(docs() / "GlobalPresets" / "Clean" / "MINE" / "data.json", "user");
+
+    helper.setupBundleToDoc(false);
+    EXPECT_FALSE(fs::exists(docs() / "GlobalPresets" / "Clean" / "AMP-1"));
+    EXPECT_EQ(read(docs() / "ModulePresets" / "mivo.eq" / "Flat.json"), "factory");
+    EXPECT_FALSE(fs::exists(docs() / "GlobalPresets" / "cate.json"));
+
+    helper.setupBundleToDoc(true);
+    EXPECT_EQ(read(docs() / "GlobalPresets" / "Clean" / "AMP-1" / "data.json"), "factory");
+    EXPECT_FALSE(fs::exists(docs() / "GlobalPresets" / "Clean" / "MINE"));
+}
+
+TEST_F(MivoAmp2Folders, SetupFactoryIrFilesAlwaysReplacesTheTwoTopFiles)
+{
+    const fs::path factory = bundle / "HTML" / "FactoryDefaultIRLib";
+    write(factory / "Cabs" / "IRList.json", "factory");
+    write(factory / "IrCategory.json", "factory categories");
+    write(factory / "version.id", "2");
+    write(docs() / "ImpulseResponseLib" / "Cabs" / "IRList.json", "user");
+    write(docs() / "ImpulseResponseLib" / "IrCategory.json", "user categories");
+    write(docs() / "ImpulseResponseLib" / "version.id", "1");
+
+    helper.setupFactoryIrFiles(false);
+    EXPECT_EQ(read(docs() / "ImpulseResponseLib" / "Cabs" / "IRList.json"), "user");
+    EXPECT_EQ(read(docs() / "ImpulseResponseLib" / "IrCategory.json"), "factory categories");
+    EXPECT_EQ(read(docs() / "ImpulseResponseLib" / "version.id"), "2");
 }

@@ -1,31 +1,94 @@
 #pragma once
 
-#include <string>
+#include "Helper/ProductHelper.h"
 
-// The product's folders and file names. Holds no state; reached through
-// MivoAmp2HelperInstance(). Paths are joined with one separator each and no
-// folder is created here.
-class MivoAmp2Helper
+#include <json/json.h>
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+namespace MivoAmp2HelperType
+{
+// Which cabinet an amp icon shows: blockType 0 none, 1 impulse-response
+// loader, 2 "mivo.cab2" (or "mivo.cab"), 3 "mivo.cab2celestion"; value is
+// the cabinet row (parameter 0 x 1000), -1 for types 0 and 1.
+struct Cab2TypeValue
+{
+    int blockType = 0;
+    int value = -1;
+};
+} // namespace MivoAmp2HelperType
+
+// The product's folders and files. Holds no state; take one with
+// MivoAmp2HelperInstance() when a path is needed. No getter creates a folder.
+class MivoAmp2Helper : public ProductHelper
 {
 public:
     inline static const std::string COMPANY_NAME = "Velmora";
     inline static const std::string PRODUCT_NAME = "MIVO_Amp2";
+    // The user-settings file, in docPath().
+    inline static const std::string USER_SETTING_FILE_NAME = ".vlmmivoamp2_user_setting";
     // The display-density flag file, in appDataPath().
     inline static const std::string RETINA_CHECK_FILE_NAME = ".vlmmivoamp2_check_retina";
     // The encrypted log, in logFolderPath().
     inline static const std::string LOG_FILE_NAME = "mivoamp2_standalone_enc.log";
 
-    // The user's documents folder / company / product.
-    std::string docPath() const;
-    // The user's application-data folder (XDG config home) / company / product.
-    std::string appDataPath() const;
+    virtual ~MivoAmp2Helper() = default;
+    // {documents}/Velmora/MIVO_Amp2
+    virtual std::string docPath() const;
+    // The product has no backup folder: always "".
+    virtual std::string docBackupPath() const;
+    // {temp}/MIVO_Amp2/Cache
+    virtual std::string cachePath() const;
+    // {library}/Velmora/MIVO_Amp2 ({library}: the XDG configuration folder).
+    virtual std::string appDataPath() const;
     // The system log folder / company / product; on Linux the system log
     // folder is the application-data folder, so this equals appDataPath().
-    std::string logFolderPath() const;
+    virtual std::string logFolderPath() const;
+    virtual std::string docModulePresets() const;
+    virtual std::string docGlobalPresets() const;
+    // First-run copy of the factory amps and local presets.
+    virtual void setupBundleToDoc(bool overwrite) const;
 
-    std::string docGlobalPresets() const;
-    std::string docModulePresets() const;
+    // The first product generation's documents folder.
+    std::string docPath_Amp1() const;
     std::string docIRWavLibs() const;
+    std::string docFactoryIRWavLibs() const;
+    std::string bundleFactoryDefaultAmps() const;
+    std::string bundleIRWavLibs() const;
+    // The amp pack folder; "" (and an error line) for an empty category folder.
+    std::string docGlobalPresetItem(std::string categoryFolder, std::string ampId) const;
+    std::string folderOfRemotePresetWarehouse(const std::string& model) const;
+    std::string jsonDocModulePreset(std::string blockId, std::string presetName) const;
+    std::string idDefaultAmp() const;
+    std::string userSettingFilePath() const;
+    static std::string userDesktopPath();
+    bool readBinaryFile(std::string path, std::vector<unsigned char>& bytes) const;
+    // First-run copy of the factory impulse responses.
+    void setupFactoryIrFiles(bool overwrite) const;
+
+    // Library queries: read-only looks into the amp library and the bundle.
+    Json::Value metaOfAmp(std::string folder) const;
+    Json::Value metaOfAmp(std::string categoryFolder, std::string ampId) const;
+    std::string idOfMivoAmpInPack(std::string folder) const;
+    std::string nameOfMivoAmp(std::string folder) const;
+    std::string nameOfMivoAmp(std::string categoryFolder, std::string ampId) const;
+    std::string categoryOfMivoAmp(std::string categoryFolder, std::string ampId) const;
+    std::string versionOfMivoAmp(std::string folder) const;
+    std::string versionOfMivoAmp(std::string categoryFolder, std::string ampId) const;
+    bool isMivoAmpWithId(std::string categoryFolder, std::string ampId, std::string fileName) const;
+    std::string categoryPath(std::string ampId) const;
+    bool checkAvailablePreset(std::string categoryFolder, std::string ampId) const;
+    // Fills `samples` (at least 2048 floats) from the file's first channel.
+    bool loadWavFile(const std::string& path, float& sampleRate, unsigned int& bitDepth, float* samples) const;
+    std::string getCabIconData(const MivoAmp2HelperType::Cab2TypeValue& cabType) const;
+    Json::Value loadCabIrList() const;
+    Json::Value getCabIrCategory(std::string type) const;
+    Json::Value getCabIrSubCategoryList(const Json::Value& entry) const;
+    juce::Array<juce::File> getAmpFolderList() const;
+    // Shortens a name to maxLength characters (code points) by cutting the end of its stem.
+    std::string createLegalIrFileName(const std::string& name, int maxLength) const;
 };
 
 MivoAmp2Helper MivoAmp2HelperInstance();

@@ -21,13 +21,6 @@ TEST(VlmBuildInfo, TellsVersionBuildTimeAndBuildId)
     EXPECT_TRUE(is64BitsArch());
 }
 
-TEST(BundleInfo, ResourcesLieBesideTheExecutable)
-{
-    const std::filesystem::path resources = getBundleResourcesPath();
-    EXPECT_EQ(resources.filename(), "Resources");
-    EXPECT_EQ(resources.parent_path(), std::filesystem::canonical("/proc/self/exe").parent_path());
-}
-
 TEST(WholeFileReader, ReadsEveryByteOrNothing)
 {
     ScopedTempHome home;

@@ -2,7 +2,7 @@
 
 #include "Helper/MivoAmp2Helper.h"
 #include "Helper/XdgFolders.h"
-#include "utility/BundleInfo.h"
+#include "Webview/NativeHelpers.h"
 
 namespace vlm::app
 {
@@ -27,6 +27,6 @@ juce::File retinaFlagFile()
 
 juce::File densityProbeProgram()
 {
-    return juce::File(juce::String(getBundleResourcesPath())).getChildFile("DensityProbe");
+    return juce::File(juce::String(getBundlePath())).getChildFile("DensityProbe");
 }
 } // namespace vlm::app

@@ -9,6 +9,7 @@
 #include "MidiPorts/JuceMidiPortSystem.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/SigPathModel.h"
+#include "Webview/NativeHelpers.h"
 #include "utility/BundleInfo.h"
 
 #include <cstdio>
@@ -49,7 +50,7 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     remapper = std::make_unique<VlmChannelRemappingAudioSource>(deviceManager);
     g_VlmChannelRemappingAudioSource = remapper.get();
 
-    SigPathModel::setBundleResourcePath(getBundleResourcesPath());
+    SigPathModel::setBundleResourcePath(getBundlePath());
     const juce::PropertiesFile::Options options = vlm::app::settingsOptions();
     {
         // JUCE's MIDI layer is not thread-safe; the device link uses it too.

@@ -1,5 +1,9 @@
 #include "Processor/RejectedStateCopy.h"
 
+#include "Files/AtomicFile.h"
+
+#include <string_view>
+
 namespace vlm::processor
 {
 juce::File keepRejectedStateCopy(const void* data, std::size_t size, const juce::File& folder)
@@ -8,7 +12,8 @@ juce::File keepRejectedStateCopy(const void* data, std::size_t size, const juce:
         return {};
     const juce::String stamp = juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
     const juce::File copy = folder.getChildFile("rejected-state-" + stamp + ".json").getNonexistentSibling(false);
-    if (!copy.replaceWithData(data, size))
+    const std::string_view bytes(static_cast<const char*>(data), size);
+    if (!vlm::files::writeFileAtomically(copy.getFullPathName().toStdString(), bytes))
         return {};
     return copy;
 }

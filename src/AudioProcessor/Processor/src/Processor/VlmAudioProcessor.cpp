@@ -1,7 +1,9 @@
 #include "Processor/VlmAudioProcessor.h"
 
 #include "Core/DenormalGuard.h"
+#include "Engine/FactoryContentSetup.h"
 #include "Engine/ILevelControl.h"
+#include "Helper/FactoryContentInstall.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/ILogManager.h"
 #include "Log/ScopeLogger.h"
@@ -14,7 +16,7 @@
 #include "Processor/SubnormalFlush.h"
 #include "Processor/VlmAudioEditorWrapper.h"
 #include "VlmModel/NoiseGateModel.h"
-#include "utility/BundleInfo.h"
+#include "Webview/NativeHelpers.h"
 #include "utility/PluginHostType.h"
 #include "utility/VlmBuildInfo.h"
 
@@ -48,7 +50,11 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 VlmAudioProcessor::VlmAudioProcessor()
 {
     currentWrapperType = wrapperType;
+    // The engine runs the first-run copies while it is built; the
+    // registration lasts only as long as that.
+    vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);
     engine = vlm::mivo::IAudioProcessorManager::create();
+    vlm::mivo::setFactoryContentInstaller(nullptr);
     // The amp preset service, once it exists, is given engine->noiseGate() here.
     setUpLogging();
     VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");
@@ -110,7 +116,7 @@ void VlmAudioProcessor::logStartFacts()
 void VlmAudioProcessor::installFactoryIrLoaderPresets()
 {
     const juce::File target = productFile(MivoAmp2HelperInstance().docModulePresets(), "mivo.IRLoader");
-    const juce::File factory = juce::File(juce::String(getBundleResourcesPath()))
+    const juce::File factory = juce::File(juce::String(getBundlePath()))
                                    .getChildFile("HTML/FactoryDefaultLocalPresets/mivo.IRLoader");
     if (!target.exists() && factory.isDirectory())
         factory.copyDirectoryTo(target);

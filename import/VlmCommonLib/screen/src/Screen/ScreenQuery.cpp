@@ -1,4 +1,4 @@
-#include "ScreenQuery.h"
+#include "Screen/ScreenQuery.h"
 
 #include <gdk/gdk.h>
 

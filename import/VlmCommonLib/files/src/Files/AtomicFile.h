@@ -1,0 +1,25 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+#include <string_view>
+
+// Writing a whole file so that a crash, a full disk or a power cut never
+// leaves a half-written document: the bytes go to a hidden temporary file in
+// the same folder, which is flushed to disk and then renamed over the target.
+// The folder must exist; nothing here creates one.
+namespace vlm::files
+{
+// Writes `bytes` to `path` atomically. On failure the previous file (if any)
+// is unchanged, no temporary file is left and `error` (when given) says why.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The value's styled JSON text, written as writeFileAtomically does.
+bool writeJsonFileAtomically(const Json::Value& value, const std::string& path, std::string* error = nullptr);
+
+// The two halves of writeFileAtomically, apart so that tests can stop a writer
+// between them. The first answers the temporary file's path, or "" on failure.
+std::string writeTemporaryBeside(const std::string& path, std::string_view bytes, std::string& error);
+bool replaceWithTemporary(const std::string& temporary, const std::string& path, std::string& error);
+} // namespace vlm::files

@@ -1,0 +1,72 @@
+#include "Helper/MivoAmp2Helper.h"
+#include "Helper/UserSettingFile.h"
+#include "ProductFolderFixture.h"
+
+namespace fs = std::filesystem;
+using namespace vlm::usersetting;
+
+namespace
+{
+class UserSettingFile : public ProductFolderFixture
+{
+protected:
+    fs::path file() const { return MivoAmp2HelperInstance().userSettingFilePath(); }
+    std::string desktop() const { return MivoAmp2Helper::userDesktopPath(); }
+
+    Json::Value stored() const
+    {
+        Json::Value value;
+        Json::Reader().parse(read(file()), value);
+        return value;
+    }
+};
+} // namespace
+
+TEST_F(UserSettingFile, MissingOrBrokenFilesAnswerTheDefaults)
+{
+    const char* contents[] = {nullptr, "", "not json", "[1, 2]", "{\"alreadyShowHWSyncMsg\": null}"};
+    for (const char* content : contents)
+    {
+        fs::remove(file());
+        if (content != nullptr)
+            write(file(), content);
+        EXPECT_FALSE(alreadyShowHWSyncMsg()) << (content ? content : "missing");
+        EXPECT_EQ(previousImportIrFolderPath(), desktop());
+        EXPECT_EQ(presetCustomBgPath(), Json::Value(desktop()));
+    }
+}
+
+TEST_F(UserSettingFile, OnlyTheSyncFlagStoredStillAnswersTheDesktopForBothPaths)
+{
+    write(file(), "{ \"alreadyShowHWSyncMsg\": true }");
+    EXPECT_TRUE(alreadyShowHWSyncMsg());
+    EXPECT_EQ(previousImportIrFolderPath(), desktop());
+    EXPECT_EQ(presetCustomBgPath(), Json::Value(desktop()));
+}
+
+TEST_F(UserSettingFile, EachWriterKeepsTheOtherKeys)
+{
+    // The first write also makes the documents folder.
+    EXPECT_TRUE(setPreviousImportIrFolderPath("/music/irs"));
+    EXPECT_TRUE(setAlreadyShowHWSyncMsg(true));
+    EXPECT_TRUE(setPresetCustomBgPath(Json::Value("/pics/bg.png")));
+    EXPECT_EQ(previousImportIrFolderPath(), "/music/irs");
+    EXPECT_TRUE(alreadyShowHWSyncMsg());
+    EXPECT_EQ(presetCustomBgPath(), Json::Value("/pics/bg.png"));
+
+    // Comments are allowed; a key somebody else wrote survives.
+    write(file(), "// note\n{ \"alreadyShowHWSyncMsg\": true, \"other\": 3 }");
+    EXPECT_TRUE(setPreviousImportIrFolderPath("/x"));
+    EXPECT_EQ(stored()["alreadyShowHWSyncMsg"], Json::Value(true));
+    EXPECT_EQ(stored()["other"], Json::Value(3));
+    EXPECT_EQ(stored()["previous_import_ir_folder_path"], Json::Value("/x"));
+}
+
+TEST_F(UserSettingFile, AWriterFindingABrokenFileWritesAnObjectWithItsKey)
+{
+    write(file(), "{ broken");
+    EXPECT_TRUE(setAlreadyShowHWSyncMsg(true));
+    Json::Value expected(Json::objectValue);
+    expected["alreadyShowHWSyncMsg"] = true;
+    EXPECT_EQ(stored(), expected);
+}

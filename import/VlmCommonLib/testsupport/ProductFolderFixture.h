@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CapturingLogger.h"
+#include "ScopedTempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// A temporary home with the bundle's resource folder moved into it, and the
+// log lines of the test captured.
+class ProductFolderFixture : public ::testing::Test
+{
+protected:
+    ScopedTempHome home;
+    CapturingLogger log;
+    std::filesystem::path bundle = home.path() / "bundle";
+
+    void SetUp() override { home.set("MIVO_BUNDLE_PATH", bundle); }
+
+    static void write(const std::filesystem::path& path, const std::string& text)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    static std::string read(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // True when a captured line holds the text; the lines are consumed.
+    bool logged(const std::string& text)
+    {
+        const auto lines = log.taken();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+};

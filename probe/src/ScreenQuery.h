@@ -1,5 +1,0 @@
-#pragma once
-
-// True when any monitor of the display has a scale factor above 1 (a
-// high-density screen); false with no display at all.
-bool isRetina();
