@@ -63,3 +63,33 @@ endforeach()
 target_link_libraries(mivo_juce_gui PUBLIC mivo_juce_audio_devices PkgConfig::FREETYPE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_options(mivo_juce_gui PRIVATE -w)
 set_target_properties(mivo_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+# mivo_precompile_juce(<headless|devices|gui> <targets...>)
+# JUCE's module headers dominate the compile time of every file that includes
+# them (a few seconds each); parsing them once per target keeps the build, and
+# so CI on two cores, short. The level names the widest JUCE set the targets
+# link, so every header listed has its module definitions. Test programs also
+# get GoogleTest's header.
+function(mivo_precompile_juce level)
+  set(headers
+    <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
+    <juce_audio_basics/juce_audio_basics.h> <juce_audio_formats/juce_audio_formats.h>)
+  if(level STREQUAL "devices" OR level STREQUAL "gui")
+    list(APPEND headers <juce_audio_devices/juce_audio_devices.h>)
+  endif()
+  if(level STREQUAL "gui")
+    list(APPEND headers <juce_gui_basics/juce_gui_basics.h> <juce_audio_processors/juce_audio_processors.h>
+      <juce_audio_utils/juce_audio_utils.h>)
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_precompile_headers(${target} PRIVATE ${headers} <gtest/gtest.h>)
+    else()
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
+  endforeach()
+endfunction()
