@@ -11,11 +11,11 @@ namespace
 constexpr float kLowestQ = 0.1f;
 
 // Mix 1 (all wet), level 0.5 (0 dB); every band 0 dB at 100 Hz, Q 0.7, off.
-constexpr AmpParameter kBand[ParametricEqFrame::kParametersPerBand] = {
-    {0.0f, AmpText::Tenths}, {100.0f, AmpText::Tenths}, {0.7f, AmpText::Tenths}, {0.0f, AmpText::Tenths}};
-constexpr AmpParameter kParameters[ParametricEqFrame::kFirstBandParameter +
+constexpr ParameterRow kBand[ParametricEqFrame::kParametersPerBand] = {
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 100.0f, law::tenths()}, {nullptr, 0.7f, law::tenths()}, {nullptr, 0.0f, law::tenths()}};
+constexpr ParameterRow kParameters[ParametricEqFrame::kFirstBandParameter +
                                    ParametricEqFrame::kMaxBands * ParametricEqFrame::kParametersPerBand] = {
-    {1.0f, AmpText::Custom}, {0.5f, AmpText::Custom}, // mix, level
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.5f, law::custom()}, // mix, level
     kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
     kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
     kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
@@ -24,14 +24,8 @@ constexpr AmpParameter kParameters[ParametricEqFrame::kFirstBandParameter +
 } // namespace
 
 ParametricEqFrame::ParametricEqFrame(const ParametricEqVariant& v)
-    : AmpBlockFrame(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
+    : FxBase(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
 {
-    applyInitialValues();
-}
-
-void ParametricEqFrame::onSampleRateChanged()
-{
-    reapplyAll();
 }
 
 void ParametricEqFrame::applyParameter(int index, float v)

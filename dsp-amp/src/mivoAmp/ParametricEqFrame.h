@@ -2,7 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
-#include "mivoAmp/AmpBlockFrame.h"
+#include "Core/FxBase.h"
 
 // The parametric equaliser of the amplifier blocks ("mivo.eq", "mivo.eq5"):
 // a low shelf, peaks and a high shelf, each switched on by its own enable,
@@ -19,7 +19,7 @@ struct ParametricEqVariant
     float highestShelfQ; // shelf q above is used as this (0: no limit)
 };
 
-class ParametricEqFrame : public AmpBlockFrame
+class ParametricEqFrame : public FxBase
 {
 public:
     static constexpr int kMaxBands = 8;
@@ -40,7 +40,6 @@ public:
 
     explicit ParametricEqFrame(const ParametricEqVariant& variant);
 
-    void onSampleRateChanged() override;
 
     static constexpr int bandParameter(int band, BandParameter p)
     {

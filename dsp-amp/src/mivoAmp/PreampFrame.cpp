@@ -16,7 +16,7 @@ void loadCurve(AudioNonLinearCurve& curve)
 }
 } // namespace
 
-PreampFrame::PreampFrame(const AmpParameter* table, int count, float smoothing) : AmpBlockFrame(table, count)
+PreampFrame::PreampFrame(const ParameterRow* table, int count, float smoothing) : FxBase(table, count)
 {
     loadCurve(curveA);
     loadCurve(curveB);

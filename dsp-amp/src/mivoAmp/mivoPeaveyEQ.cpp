@@ -10,8 +10,8 @@ namespace
 constexpr float kBandQ = 0.7f;
 
 // Every knob at 0.5: 0 dB.
-constexpr AmpParameter kFlat = {0.5f, AmpText::Custom};
-constexpr AmpParameter kParameters[mivoPeaveyEQ::kNumParameters] = {kFlat, kFlat, kFlat, kFlat, kFlat,
+constexpr ParameterRow kFlat = {nullptr, 0.5f, law::custom()};
+constexpr ParameterRow kParameters[mivoPeaveyEQ::kNumParameters] = {kFlat, kFlat, kFlat, kFlat, kFlat,
                                                                     kFlat, kFlat, kFlat, kFlat};
 
 float knobDb(float v)
@@ -20,14 +20,9 @@ float knobDb(float v)
 }
 } // namespace
 
-mivoPeaveyEQ::mivoPeaveyEQ() : AmpBlockFrame(kParameters, kNumParameters)
+mivoPeaveyEQ::mivoPeaveyEQ() : FxBase(kParameters, kNumParameters)
 {
-    applyInitialValues();
-}
-
-void mivoPeaveyEQ::onSampleRateChanged()
-{
-    reapplyAll();
+    start();
 }
 
 void mivoPeaveyEQ::applyParameter(int index, float v)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Filters/FiltBiquad.h"
-#include "mivoAmp/AmpBlockFrame.h"
+#include "Core/FxBase.h"
 
 // "mivo.peaveyeq": an eight-band graphic equaliser with fixed centres and an
 // output level. Every knob spans -15 to +15 dB; 0.5 is flat.
-class mivoPeaveyEQ : public AmpBlockFrame
+class mivoPeaveyEQ : public FxBase
 {
 public:
     static constexpr int kBands = 8;
@@ -16,7 +16,6 @@ public:
 
     mivoPeaveyEQ();
 
-    void onSampleRateChanged() override;
 
     BiquadCoeffs bandCoeffs(int band) const { return filters[band].coeffs(); }
     float levelGain() const { return level; }

@@ -8,43 +8,35 @@
 
 namespace
 {
-enum Index
-{
-    PreLowOn, PreLowGain, PreMidOn, PreMidGain, PreHighOn, PreHighGain,
-    Unused6, Unused7, Bias, Bright, Unused10, TubeA, TubeB, Gain, Stages, Level, LowCut, HighCut,
-    PostLowOn, PostLowGain, PostMidOn, PostMidGain, PostHighOn, PostHighGain,
-    Count
-};
-
 // An EQ band is on for any value but 0, and says so.
-constexpr AmpSwitchText kFilterSwitch = {L"Filter On", L"Filter Off", AmpSwitchRule::NonZero};
+constexpr ParameterLaw kFilterSwitch = law::onOff(L"Filter On", L"Filter Off", SwitchRule::NonZero);
 
-constexpr AmpParameter kParameters[Count] = {
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Tenths},
-    {0.0f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPreamp::Count] = {
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
     // The +3.5 dB shelf runs above 0.4; the text follows the shelf.
-    {0.0f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above, 0.4f}},
-    {0.0f, AmpText::Thousandths},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Custom},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.0f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
+    {nullptr, 0.0f, law::onOff(L"Bright On", L"Bright Off", SwitchRule::Above, 0.4f)},
+    {nullptr, 0.0f, law::linear(1.0f, 0.0f, L"", 3)},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
 };
 
 // EQ gain of a knob: -15 dB to +15 dB, formed in double.
@@ -61,15 +53,13 @@ int stageIndex(float x)
 
 mivoPreamp::mivoPreamp() : PreampFrame(kParameters, Count, 0.5f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreamp::onSampleRateChanged()
+void mivoPreamp::prepareForRate()
 {
     setUpCore(kGainJCM800);
     brightShelves.design();
-    reapplyAll();
 }
 
 void mivoPreamp::applyParameter(int index, float x)
@@ -123,7 +113,7 @@ std::wstring mivoPreamp::customText(int index, float x)
     case Stages: return preampStageText(stageIndex(x) + 1);
     case LowCut: return wstringWithFormat(L"Low Cutoff: %1.1fHz", static_cast<double>(lowCutRange() * clampUnit(x) + 5.0f));
     case HighCut: return wstringWithFormat(L"High Cutoff: %1.1fHz", static_cast<double>(preamplaw::highCutHz(clampUnit(x))));
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

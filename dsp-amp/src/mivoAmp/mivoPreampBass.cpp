@@ -6,25 +6,19 @@
 
 namespace
 {
-enum Index
-{
-    LowShelf, LowMid, HighMid, HighShelf, TubeA, TubeB, Stages, Bright, Gain, Level, Bias, CleanBlend,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.0f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPreampBass::Count] = {
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::onOff(L"Bright On", L"Bright Off", SwitchRule::Above)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
 };
 
 // One to four stages, chosen by code; less drive and a gentler make-up than
@@ -51,14 +45,12 @@ float eqGainDb(float x)
 
 mivoPreampBass::mivoPreampBass() : PreampFrame(kParameters, Count, 0.5f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreampBass::onSampleRateChanged()
+void mivoPreampBass::prepareForRate()
 {
     setUpCore(kGainJCM800);
-    reapplyAll();
 }
 
 void mivoPreampBass::applyParameter(int index, float x)
@@ -97,7 +89,7 @@ std::wstring mivoPreampBass::customText(int index, float x)
     case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
     case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
     case Stages: return preampStageText(stageIndex(x) + 1);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

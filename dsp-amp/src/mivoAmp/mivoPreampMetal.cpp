@@ -7,25 +7,19 @@
 
 namespace
 {
-enum Index
-{
-    TubeA, TubeB, Gain, Mid, Presence, Stages, Level, Bias, LowShelf, PostMidGain, PostMidHz, HighShelf,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::DbOf30},
+constexpr ParameterRow kParameters[mivoPreampMetal::Count] = {
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
 };
 
 // Stages 4, 5 and 6.
@@ -60,11 +54,10 @@ float postMidHzOf(float x)
 
 mivoPreampMetal::mivoPreampMetal() : PreampFrame(kParameters, Count, 0.05f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreampMetal::onSampleRateChanged()
+void mivoPreampMetal::prepareForRate()
 {
     setUpCore(kGainJCM800);
     // Input voicing: less bass and fizz into the drive, a dip at the low mids.
@@ -75,7 +68,6 @@ void mivoPreampMetal::onSampleRateChanged()
     // Between the curves, at the doubled rate.
     lowPassA.setLP(0.0f, 2308.0f / kOversampling, 0.7f);
     lowPassB.setLP(0.0f, 2550.0f / kOversampling, 0.7f);
-    reapplyAll();
 }
 
 void mivoPreampMetal::applyParameter(int index, float x)
@@ -115,7 +107,7 @@ std::wstring mivoPreampMetal::customText(int index, float x)
     case TubeB: return preampTubeText(tubeRow(x), tubeB());
     case Stages: return preampStageText(stageIndex(x) + kFirstStageCount);
     case PostMidHz: return wstringWithFormat(L"%1.2fHz", static_cast<double>(postMidHzOf(x)));
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

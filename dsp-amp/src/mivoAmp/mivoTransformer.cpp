@@ -29,10 +29,10 @@ constexpr float kBandLowHz = 1860.0f, kBandHighHz = 4640.0f, kBandQ = 0.7f;
 constexpr float kLimiterGain = 0.5f, kLimiterAttack = 0.093f, kLimiterRelease = 0.414f, kLimiterRatio = 0.67f;
 
 // Solid-state rectifier, GZ 34, 0 dB in and out, American transformer, fast sag.
-constexpr AmpParameter kParameters[mivoTransformer::kNumParameters] = {
-    {1.0f, AmpText::Custom}, {0.0f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
-    {0.3f, AmpText::Custom}, {0.7f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
-    {0.0f, AmpText::Custom}, {0.0f, AmpText::Tenths}, {0.0f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoTransformer::kNumParameters] = {
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.3f, law::custom()}, {nullptr, 0.7f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
 };
 
 float toDb(float gain)
@@ -41,17 +41,14 @@ float toDb(float gain)
 }
 } // namespace
 
-mivoTransformer::mivoTransformer() : AmpBlockFrame(kParameters, kNumParameters)
+mivoTransformer::mivoTransformer() : FxBase(kParameters, kNumParameters)
 {
     makeupSmoother.setSmoothCoeff(kMakeupSmoothing);
-    applyInitialValues();
-    onSampleRateChanged();
+    start();
 }
 
-void mivoTransformer::onSampleRateChanged()
+void mivoTransformer::prepareForRate()
 {
-    for (int index : {OutputLevel, Threshold, TransformerType, Attack, Release})
-        applyParameter(index, value(index));
     bandLimiter.setSampleRate(sampleRate);
     bandLimiter.setGain(kLimiterGain);
     bandLimiter.setAttack(kLimiterAttack);
@@ -222,6 +219,6 @@ std::wstring mivoTransformer::customText(int index, float v)
         return wstringWithFormat(L"%1.2fdB", static_cast<double>(transformerlaw::thresholdDb(offset, x)));
     }
     case TransformerType: return transformerType(v).text;
-    default: return ampTenthsText(v);
+    default: return tenthsText(v);
     }
 }

@@ -3,7 +3,7 @@
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "mivoAmp/AmpBlockFrame.h"
+#include "Core/FxBase.h"
 #include "mivoAmp/Limiter.h"
 
 // The output transformer and power supply of a player-designed amplifier:
@@ -11,7 +11,7 @@
 // rectifier, hard knee for a solid-state one), a transformer voicing of one
 // peak and one high shelf, and a limiter on the 1860-4640 Hz band only.
 // Realtime data id 0 is the sag gain of the last sample (one float).
-class mivoTransformer : public AmpBlockFrame
+class mivoTransformer : public FxBase
 {
 public:
     static constexpr int kNumParameters = 11;
@@ -34,7 +34,7 @@ public:
 
     mivoTransformer();
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     int realtimeDataSize(int dataId) override;
 
