@@ -1,7 +1,7 @@
 // The output-transformer block: rectifier, sag speeds, makeup, texts,
 // realtime data and the band limiter.
 #include "DesignBlockTestSupport.h"
-#include "mivoAmp/Limiter.h"
+#include "Dynamics/Limiter.h"
 #include "mivoAmp/TransformerLaws.h"
 #include "mivoAmp/mivoTransformer.h"
 

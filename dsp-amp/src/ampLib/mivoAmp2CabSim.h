@@ -4,8 +4,8 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/DesignHandover.h"
-#include "ampLib/RealtimeFir.h"
+#include "Core/DesignHandover.h"
+#include "Fir/RealtimeFir.h"
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/CabResponseConverter.h"
 

@@ -4,7 +4,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/DesignHandover.h"
+#include "Core/DesignHandover.h"
 
 // Names of the microphone types of the two-microphone cabinets.
 struct MicModule

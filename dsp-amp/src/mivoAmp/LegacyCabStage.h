@@ -5,7 +5,7 @@
 #include "Core/RealtimeHandover.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "ampLib/DesignHandover.h"
+#include "Core/DesignHandover.h"
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/MicSim.h"
 

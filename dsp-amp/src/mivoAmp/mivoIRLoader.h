@@ -6,8 +6,8 @@
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
 #include "Oversampling/Resample.h"
-#include "ampLib/DesignHandover.h"
-#include "ampLib/RealtimeFir.h"
+#include "Core/DesignHandover.h"
+#include "Fir/RealtimeFir.h"
 
 #include <atomic>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
+#include "Dynamics/EnvelopeCoefficient.h"
 #include "mivoAmp/TransformerLaws.h"
 
 #include <cmath>

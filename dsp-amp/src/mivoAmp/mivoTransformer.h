@@ -4,7 +4,7 @@
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "Core/FxBase.h"
-#include "mivoAmp/Limiter.h"
+#include "Dynamics/Limiter.h"
 
 // The output transformer and power supply of a player-designed amplifier:
 // a sag stage (an envelope-driven gain computer, soft knee for a tube

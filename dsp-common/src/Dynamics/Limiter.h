@@ -38,6 +38,3 @@ private:
     float currentGain = 0.0f;
     float currentThresholdDb = 0.0f;
 };
-
-// 1 - exp(-1 / (seconds x rate)): the one-pole coefficient of an envelope time.
-float envelopeCoefficient(float seconds, float rate);

@@ -1,4 +1,6 @@
-#include "mivoAmp/Limiter.h"
+#include "Dynamics/Limiter.h"
+
+#include "Dynamics/EnvelopeCoefficient.h"
 
 #include <cmath>
 
@@ -15,11 +17,6 @@ float dbToGain(float db)
     return std::pow(10.0f, db / 20.0f);
 }
 } // namespace
-
-float envelopeCoefficient(float seconds, float rate)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(seconds) * static_cast<double>(rate))));
-}
 
 void Limiter::setAttack(float v)
 {
