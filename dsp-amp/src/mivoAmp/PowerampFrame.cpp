@@ -16,8 +16,7 @@ PowerampFrame::PowerampFrame(const ParameterRow* table, int count, const Poweram
     : FxBase(table, count), voicing(v)
 {
     // The 12AX7 row at the driver's resting point; only its row changes later.
-    driver.setPoly4Bias(1.0f, 1.0f, kDriverBias, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f,
-                        0.82414556f, 1.0662631f);
+    driver.setPoly4Bias(1.0f, 1.0f, kDriverBias, s_preTubeDatabase[0]);
     setMasterTaper(v.taperType);
     // The glides start from rest, the output gain from the voicing's own value.
     currentOutputGain = v.initialOutputGain;
