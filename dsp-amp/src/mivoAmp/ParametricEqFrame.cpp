@@ -1,5 +1,6 @@
 #include "mivoAmp/ParametricEqFrame.h"
 
+#include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
 
@@ -38,7 +39,7 @@ void ParametricEqFrame::applyParameter(int index, float v)
     if (index == Level)
     {
         const double db = variant.levelRangeDb * static_cast<double>(v) - variant.levelRangeDb / 2.0;
-        level = static_cast<float>(std::pow(10.0, db / 20.0));
+        level = static_cast<float>(dbToGainDouble(db));
         return;
     }
     const int band = (index - kFirstBandParameter) / kParametersPerBand;

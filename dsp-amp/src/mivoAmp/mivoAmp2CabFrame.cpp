@@ -1,7 +1,9 @@
 #include "mivoAmp/mivoAmp2CabFrame.h"
 
+#include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
+#include "Dynamics/EnvelopeCoefficient.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,17 +23,17 @@ void mivoAmp2CabFrame::MixerFader::setLevel(float x)
     if (x > 0.5f)
     {
         dB = (x - 0.5f) * 2.0f * 30.0f - 15.0f;
-        g = std::pow(10.0f, dB / 20.0f);
+        g = dbToGain(dB);
     }
     else if (x > 0.25f)
     {
         dB = (x - 0.25f) * 4.0f * 45.0f - 60.0f;
-        g = std::pow(10.0f, dB / 20.0f);
+        g = dbToGain(dB);
     }
     else
     {
         g = x * 4.0f * 0.001f;
-        dB = g > 0.000001f ? 20.0f * std::log10(g) : -120.0f;
+        dB = gainToDb(g, -120.0f);
     }
     // Levels from outside 0..1 (or no number at all) must not reach the audio.
     if (!std::isfinite(g))
@@ -54,17 +56,9 @@ void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n
 
 void mivoAmp2CabFrame::LevelMeter::run(const float* s, int n)
 {
-    const float a = attack.load(std::memory_order_relaxed), r = release.load(std::memory_order_relaxed);
-    float env = envelope.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i)
-    {
-        const float level = std::fabs(s[i]);
-        env = env - r * env;
-        if (level > env)
-            env = env + (level - env) * a;
-        last = level;
-    }
-    envelope.store(env, std::memory_order_relaxed);
+        follower.process(s[i]);
+    envelope.store(follower.value(), std::memory_order_relaxed);
 }
 
 float mivoAmp2CabFrame::LevelMeter::readDb() const
@@ -168,14 +162,13 @@ bool mivoAmp2CabFrame::getRealtimeData(int dataId, void* buffer, int bufferSize)
 void mivoAmp2CabFrame::prepareForRate()
 {
     const float fs = sampleRate;
-    const float faderK = 1.0f - std::exp(-1.0f / (kFaderSeconds * fs));
-    const float meterK = 1.0f - std::exp(-1.0f / (kMeterSeconds * fs));
+    const float faderK = envelopeCoefficient(kFaderSeconds, fs);
     for (MixerFader* f : {&master, &micFader[0], &micFader[1]})
         f->coefficient.store(faderK);
     for (LevelMeter* m : {&masterMeter, &micMeter[0], &micMeter[1]})
     {
-        m->attack.store(meterK);
-        m->release.store(meterK);
+        m->follower.setAttack(kMeterSeconds, fs);
+        m->follower.setRelease(kMeterSeconds, fs);
     }
     for (auto& m : mic)
         m.onSampleRateChanged();

@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
+#include "Dynamics/PeakFollower.h"
 #include "ampLib/mivoAmp2MicSim.h"
 
 #include <array>
@@ -66,10 +67,8 @@ public:
     // Peak meter with separate attack and release (both about 50 ms).
     struct LevelMeter
     {
-        float last = 0.0f;
-        std::atomic<float> envelope{0.0f};
-        std::atomic<float> attack{0.0f};
-        std::atomic<float> release{0.0f};
+        PeakFollower follower;              // audio thread
+        std::atomic<float> envelope{0.0f}; // its value after each block, for the page
 
         void run(const float* samples, int n);
         // 20 log10(envelope), or -60 below 0.001.

@@ -1,6 +1,8 @@
 #include "mivoAmp/mivoCabAMCombine.h"
 
+#include "Core/Decibels.h"
 #include "Core/VectorOps.h"
+#include "Tables/KnobLaws.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -10,15 +12,11 @@ namespace
 {
 constexpr int kFreshFirLength = 512;
 
+// Levels from outside the knob's range must not reach the audio.
 float decibels(float db)
 {
-    const float g = std::pow(10.0f, db / 20.0f);
+    const float g = dbToGain(db);
     return std::isfinite(g) ? g : 0.0f;
-}
-
-float knobDb(float x)
-{
-    return 30.0f * x - 15.0f; // -15 to +15 dB
 }
 // Legacy path, full wet, cuts open, level 0.4; the rest at 0.
 constexpr ParameterRow kParameters[mivoCabAMCombine::Count] = {
@@ -52,10 +50,10 @@ void mivoCabAMCombine::applyParameter(int index, float x)
     case PositionY: cabinet.setPosition(value(PositionX), value(PositionY)); break;
     case Blend: cabinet.setBlend(x); break;
     case FinalWet: finalWet.store(x); break;
-    case FinalGain: finalGain.store(decibels(knobDb(x))); break;
-    case EqLow: publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(knobDb(x), 150.0f, 0.7f, rate); }); break;
-    case EqMid: publishDesign(filters, [&](Filters& f) { f.mid = biquad::peak(knobDb(x), 2000.0f, 0.7f, rate); }); break;
-    case EqHigh: publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(knobDb(x), 5000.0f, 0.7f, rate); }); break;
+    case FinalGain: finalGain.store(plusMinus15Gain(x)); break;
+    case EqLow: publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(plusMinus15Db(x), 150.0f, 0.7f, rate); }); break;
+    case EqMid: publishDesign(filters, [&](Filters& f) { f.mid = biquad::peak(plusMinus15Db(x), 2000.0f, 0.7f, rate); }); break;
+    case EqHigh: publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(plusMinus15Db(x), 5000.0f, 0.7f, rate); }); break;
     case Path: legacyPath.store(x <= 0.5f); break;
     case ResponseMix: responseMix.store(x); break;
     case LowCut:

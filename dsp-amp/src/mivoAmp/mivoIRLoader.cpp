@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoIRLoader.h"
 
+#include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
@@ -89,7 +90,7 @@ void mivoIRLoader::applyParameter(int index, float x)
     case HighCut: applyCut(index, x); break;
     case Level:
     {
-        const float g = std::pow(10.0f, (30.0f * x - 24.0f) / 20.0f);
+        const float g = dbToGain(30.0f * x - 24.0f);
         level.store(std::isfinite(g) ? g : 0.0f);
         break;
     }

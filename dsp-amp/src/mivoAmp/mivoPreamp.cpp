@@ -2,6 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampLaws.h"
 #include "mivoAmp/PreampTexts.h"
@@ -39,12 +40,6 @@ constexpr ParameterRow kParameters[mivoPreamp::Count] = {
     {nullptr, 0.5f, law::plusMinus15Db()},
 };
 
-// EQ gain of a knob: -15 dB to +15 dB, formed in double.
-float eqGainDb(float x)
-{
-    return static_cast<float>(30.0 * static_cast<double>(clampUnit(x)) - 15.0);
-}
-
 int stageIndex(float x)
 {
     return ampchoice::knobRange(x, kPreampStageLimits, 4);
@@ -72,12 +67,12 @@ void mivoPreamp::applyParameter(int index, float x)
     case PostLowOn: enabled[3] = x != 0.0f; break;
     case PostMidOn: enabled[4] = x != 0.0f; break;
     case PostHighOn: enabled[5] = x != 0.0f; break;
-    case PreLowGain: preLow.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case PreMidGain: preMid.setPK(eqGainDb(x), 350.0f, 1.0f); break;
-    case PreHighGain: preHigh.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
-    case PostLowGain: postLow.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case PostMidGain: postMid.setPK(eqGainDb(x), 700.0f, 1.0f); break;
-    case PostHighGain: postHigh.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
+    case PreLowGain: preLow.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case PreMidGain: preMid.setPK(plusMinus15Db(x), 350.0f, 1.0f); break;
+    case PreHighGain: preHigh.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
+    case PostLowGain: postLow.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case PostMidGain: postMid.setPK(plusMinus15Db(x), 700.0f, 1.0f); break;
+    case PostHighGain: postHigh.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case Bright: bright = x > 0.4f; break;
     case TubeA:

@@ -1,6 +1,7 @@
 #include "mivoAmp/mivoPreampBass.h"
 
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
 
@@ -37,10 +38,6 @@ int stageIndex(float x)
     return k < 0 ? 3 : k;
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
 } // namespace
 
 mivoPreampBass::mivoPreampBass() : PreampFrame(kParameters, Count, 0.5f)
@@ -57,10 +54,10 @@ void mivoPreampBass::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case LowShelf: lowShelf.setLS(eqGainDb(x), 100.0f, 2.0f); break;
-    case LowMid: lowMid.setPK(eqGainDb(x), 400.0f, 0.7f); break;
-    case HighMid: highMid.setPK(eqGainDb(x), 800.0f, 0.7f); break;
-    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
+    case LowShelf: lowShelf.setLS(plusMinus15Db(x), 100.0f, 2.0f); break;
+    case LowMid: lowMid.setPK(plusMinus15Db(x), 400.0f, 0.7f); break;
+    case HighMid: highMid.setPK(plusMinus15Db(x), 800.0f, 0.7f); break;
+    case HighShelf: highShelf.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
         break;

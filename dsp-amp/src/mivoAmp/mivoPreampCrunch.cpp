@@ -2,6 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampLaws.h"
 #include "mivoAmp/PreampTexts.h"
@@ -44,10 +45,6 @@ float highPassHz(float x)
     return 150.0f * clampUnit(x) + 50.0f;
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
 } // namespace
 
 mivoPreampCrunch::mivoPreampCrunch() : PreampFrame(kParameters, Count, 0.1f)
@@ -89,9 +86,9 @@ void mivoPreampCrunch::applyParameter(int index, float x)
         break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case DepthOn: depthOn = x != 0.0f; break;
-    case Depth: depthShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
+    case Depth: depthShelf.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
     case MidScoopOn: scoopOn = x != 0.0f; break;
-    case MidScoop: midScoop.setPK(eqGainDb(x), 700.0f, 1.0f); break;
+    case MidScoop: midScoop.setPK(plusMinus15Db(x), 700.0f, 1.0f); break;
     default: break;
     }
 }

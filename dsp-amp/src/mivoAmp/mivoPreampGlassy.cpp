@@ -2,6 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
 
@@ -33,10 +34,6 @@ float shelfDbOf(float x)
     return 8.0f * clampUnit(x);
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
 } // namespace
 
 mivoPreampGlassy::mivoPreampGlassy() : PreampFrame(kParameters, Count, 0.5f)
@@ -78,8 +75,8 @@ void mivoPreampGlassy::applyParameter(int index, float x)
         break;
     }
     case Bias: setBiasKnob(clampUnit(x)); break;
-    case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 4.0f); break;
+    case LowShelf: lowShelf.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case HighShelf: highShelf.setHS(plusMinus15Db(x), 3500.0f, 4.0f); break;
     default: break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
 
@@ -41,11 +42,6 @@ int tubeRow(float x)
     return ampchoice::rangeCode(x, kPreampTubeCount);
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
-
 float postMidHzOf(float x)
 {
     return 500.0f * clampUnit(x) + 500.0f;
@@ -81,20 +77,20 @@ void mivoPreampMetal::applyParameter(int index, float x)
         selectTubeB(tubeRow(x));
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
-    case Mid: mid.setPK(eqGainDb(x), 450.0f, 1.6f); break;
-    case Presence: presence.setHS(eqGainDb(x), 2500.0f, 1.75f); break;
+    case Mid: mid.setPK(plusMinus15Db(x), 450.0f, 1.6f); break;
+    case Presence: presence.setHS(plusMinus15Db(x), 2500.0f, 1.75f); break;
     case Stages:
         setStages(kStages[stageIndex(x)]);
         break;
     case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
-    case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case PostMidGain: postMid.setPK(eqGainDb(x), postMidFrequency, 1.0f); break;
+    case LowShelf: lowShelf.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case PostMidGain: postMid.setPK(plusMinus15Db(x), postMidFrequency, 1.0f); break;
     case PostMidHz:
         postMidFrequency = postMidHzOf(x);
         applyParameter(PostMidGain, value(PostMidGain));
         break;
-    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 4.0f); break;
+    case HighShelf: highShelf.setHS(plusMinus15Db(x), 3500.0f, 4.0f); break;
     default: break;
     }
 }

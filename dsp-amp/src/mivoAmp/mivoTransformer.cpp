@@ -1,9 +1,9 @@
 #include "mivoAmp/mivoTransformer.h"
 
+#include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
-#include "Dynamics/EnvelopeCoefficient.h"
 #include "mivoAmp/TransformerLaws.h"
 
 #include <cmath>
@@ -88,14 +88,14 @@ void mivoTransformer::applyParameter(int index, float raw)
         break;
     case Attack:
         attackTime = (attackMinMs + attackRangeMs * attackShare(v)) / 1000.0f;
-        attackCoeff = envelopeCoefficient(attackTime, sampleRate);
+        sagFollower.setAttack(attackTime, sampleRate);
         break;
     case Release:
         releaseTime = (releaseMinMs + releaseRangeMs * releaseShare(v)) / 1000.0f;
-        releaseCoeff = envelopeCoefficient(releaseTime, sampleRate);
+        sagFollower.setRelease(releaseTime, sampleRate);
         break;
     case Threshold:
-        threshold = std::pow(10.0f, transformerlaw::thresholdDb(rectifierOffsetDb, v) / 20.0f);
+        threshold = dbToGain(transformerlaw::thresholdDb(rectifierOffsetDb, v));
         thresholdDb = toDb(threshold);
         kneeWidth = kneeFactor * -thresholdDb;
         kneeLow = thresholdDb - kneeWidth / 2.0f;
@@ -137,7 +137,7 @@ float mivoTransformer::sagGainFor(float e) const
 {
     const float slope = 1.0f / ratio - 1.0f;
     const auto hardKnee = [&] {
-        return threshold > e ? 1.0f : std::pow(e / std::pow(10.0f, currentThresholdDb / 20.0f), slope);
+        return threshold > e ? 1.0f : std::pow(e / dbToGain(currentThresholdDb), slope);
     };
     if (solidState)
         return hardKnee();
@@ -148,7 +148,7 @@ float mivoTransformer::sagGainFor(float e) const
     if (level < kneeHigh)
     {
         const float over = level - kneeLow;
-        return std::pow(10.0f, (-over * over / kneeWidth * -slope / 2.0f) / 20.0f);
+        return dbToGain(-over * over / kneeWidth * -slope / 2.0f);
     }
     return hardKnee();
 }
@@ -162,10 +162,7 @@ void mivoTransformer::processChannel(float* in, float* out, int samples)
         currentThresholdDb += kLevelGlide * (thresholdDb - currentThresholdDb);
         const float makeup = makeupSmoother.processSmooth(makeupTarget);
         const float x = in[i] * currentInputLevel;
-        envelope -= releaseCoeff * envelope;
-        const float magnitude = std::fabs(x);
-        if (magnitude > envelope)
-            envelope += attackCoeff * (magnitude - envelope);
+        const float envelope = sagFollower.process(x);
         sagGain = sagGainFor(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
         out[i] = x * rectifierGain * sagGain * currentOutputLevel * makeup;
     }

@@ -5,6 +5,7 @@
 #include "Filters/FiltOnePole.h"
 #include "Core/FxBase.h"
 #include "Dynamics/Limiter.h"
+#include "Dynamics/PeakFollower.h"
 
 // The output transformer and power supply of a player-designed amplifier:
 // a sag stage (an envelope-driven gain computer, soft knee for a tube
@@ -77,9 +78,9 @@ private:
     float ratioExponent = 1.5f;
     float attackMinMs = 0.01f, attackRangeMs = 135.0f;
     float releaseMinMs = 10.0f, releaseRangeMs = 340.0f;
-    float attackTime = 0.0f, attackCoeff = 0.0f;
-    float releaseTime = 0.0f, releaseCoeff = 0.0f;
+    float attackTime = 0.0f;
+    float releaseTime = 0.0f;
     float makeupTarget = 1.0f;
-    float envelope = 0.0f;
+    PeakFollower sagFollower;
     float sagGain = 1.0f;
 };
