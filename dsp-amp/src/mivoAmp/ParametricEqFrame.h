@@ -55,7 +55,6 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
-    std::wstring customText(int index, float value) override;
 
 private:
     void designBand(int band);
