@@ -25,13 +25,15 @@
 // Threading rule: the engine lock. The engine holds one lock around every
 // block it processes and around every edit (parameters, power, binary data,
 // rate), so setParameter never overlaps process() and a change applies
-// directly to the members process() reads: no atomics, no mailbox. Heavy
-// preparation (response conversion, filter and table design, FFT plans) runs
-// inside the hook, on the editing thread, never in process(); it builds the
-// complete new object and hands it over whole through RealtimeHandover (or
-// RealtimeFir, which wraps one), so the audio thread only ever swaps in a
-// finished result at the start of a block and would stay correct even if the
-// preparation moved outside the lock.
+// directly to the members process() reads: plain members, no mailbox.
+// Heavy preparation (response conversion, filter and table design, FFT plans)
+// runs inside the hook, on the editing thread, never in process(); it builds
+// the complete new object and hands it over whole through RealtimeHandover
+// (or RealtimeFir / publishDesign, which wrap one), and the audio thread
+// swaps the finished result in at the start of a block. The engine calls
+// setParameter with its lock held today, so a block waits for that work;
+// since results are handed over whole, moving the preparation out of the
+// lock later needs no change in how effects publish them.
 //
 // Channels: capability 1 (the default) makes one instance per channel through
 // MultiChannelFx, and processChannel() is the whole signal chain; an effect
