@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Filters/FiltBiquad.h"
 #include "Core/FxBase.h"
+#include "Filters/FiltBiquad.h"
 
 // The parametric equaliser of the amplifier blocks ("mivo.eq", "mivo.eq5"):
 // a low shelf, peaks and a high shelf, each switched on by its own enable,
@@ -39,7 +39,6 @@ public:
     };
 
     explicit ParametricEqFrame(const ParametricEqVariant& variant);
-
 
     static constexpr int bandParameter(int band, BandParameter p)
     {

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Tables/GainKnob.h"
-#include "Tables/Taper.h"
 #include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
-#include "Core/FxBase.h"
+#include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
+#include "Tables/Taper.h"
 #include "mivoAmp/PowerampTables.h"
 
 #include <string>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltOnePole.h"
-#include "Tables/GainKnob.h"
 #include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
-#include "Core/FxBase.h"
+#include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
 #include "mivoAmp/PreampTables.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/DesignHandover.h"
 #include "Core/FxBase.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "Core/DesignHandover.h"
 #include "Fir/RealtimeFir.h"
 #include "mivoAmp/LegacyCabStage.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/DesignHandover.h"
 #include "Core/FxBase.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "Oversampling/Resample.h"
-#include "Core/DesignHandover.h"
 #include "Fir/RealtimeFir.h"
+#include "Oversampling/Resample.h"
 
 #include <atomic>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filters/FiltBiquad.h"
 #include "Core/FxBase.h"
+#include "Filters/FiltBiquad.h"
 
 // "mivo.peaveyeq": an eight-band graphic equaliser with fixed centres and an
 // output level. Every knob spans -15 to +15 dB; 0.5 is flat.
@@ -15,7 +15,6 @@ public:
     static constexpr float kCentresHz[kBands] = {100.0f, 200.0f, 400.0f, 800.0f, 1600.0f, 2000.0f, 4000.0f, 6400.0f};
 
     mivoPeaveyEQ();
-
 
     BiquadCoeffs bandCoeffs(int band) const { return filters[band].coeffs(); }
     float levelGain() const { return level; }

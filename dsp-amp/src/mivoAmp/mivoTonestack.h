@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Tables/Tonestack.h"
-#include "Core/FxBase.h"
 #include "mivoAmp/TonestackTypeCodes.h"
 
 // The tone-control stage of a player-designed amplifier. Its type code
@@ -35,7 +35,6 @@ public:
     };
 
     mivoTonestack();
-
 
     // What runs now, for tests and diagnostics.
     TonestackMode mode() const { return currentMode; }

@@ -31,8 +31,10 @@ constexpr float kLimiterGain = 0.5f, kLimiterAttack = 0.093f, kLimiterRelease = 
 
 // Solid-state rectifier, GZ 34, 0 dB in and out, American transformer, fast sag.
 constexpr ParameterRow kParameters[mivoTransformer::kNumParameters] = {
-    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.3f, law::custom()}, {nullptr, 0.7f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.3f, law::custom()}, {nullptr, 0.7f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Filters/FiltBiquad.h"
-#include "Filters/FiltOnePole.h"
 #include "Core/FxBase.h"
 #include "Dynamics/Limiter.h"
 #include "Dynamics/PeakFollower.h"
+#include "Filters/FiltBiquad.h"
+#include "Filters/FiltOnePole.h"
 
 // The output transformer and power supply of a player-designed amplifier:
 // a sag stage (an envelope-driven gain computer, soft knee for a tube
