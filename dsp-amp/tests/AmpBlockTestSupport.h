@@ -33,18 +33,16 @@ public:
     std::vector<float> run(std::vector<float> in)
     {
         std::vector<float> out(in.size());
-        this->applyPendingParameters();
         processChannel(in.data(), out.data(), static_cast<int>(in.size()));
         return out;
     }
 };
 
-// Sets a parameter and applies it at once, as the next block would.
+// Sets a parameter (it applies at once).
 template <typename Block>
 void set(Block& block, int index, float x)
 {
     block.setParameter(index, x);
-    block.applyPendingParameters();
 }
 
 inline std::vector<float> sine(int n, float hz, float amplitude, float rate = 44100.0f)

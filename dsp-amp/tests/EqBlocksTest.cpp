@@ -111,8 +111,6 @@ TEST_F(EqBlocks, FrequencyAndQLimits)
     eq.setParameter(q(4), nan);
     eq5.setParameter(q(0), 20.0f);
     eq5.setParameter(q(4), 0.0f);
-    eq.applyPendingParameters();
-    eq5.applyPendingParameters();
     EXPECT_EQ(eq.designFrequency(2), 20000.0f);
     EXPECT_EQ(eq5.designFrequency(2), 30000.0f);
     EXPECT_EQ(eq.designFrequency(3), 20000.0f);
@@ -139,7 +137,6 @@ TEST_F(EqBlocks, BandTypes)
         eq.setParameter(frequency(band), 1000.0f);
         eq.setParameter(q(band), 4.0f);
     }
-    eq.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(0), 20.0, 44100.0), 12.0, 0.1);
     EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(0), 15000.0, 44100.0), 0.0, 0.1);
     EXPECT_NEAR(blocktest::sectionDb(eq.bandCoeffs(7), 15000.0, 44100.0), 12.0, 0.1);
@@ -180,12 +177,10 @@ TEST_F(EqBlocks, FiveBandLevelIsSixDbButReadsFifteen)
 {
     mivoEQ5 eq5;
     eq5.setParameter(F::Level, 1.0f);
-    eq5.applyPendingParameters();
     EXPECT_NEAR(20.0 * std::log10(eq5.levelGain()), 6.0, 1.0e-5);
     EXPECT_EQ(eq5.getParameterText(F::Level), L"15.0dB");
     mivoEQ eq;
     eq.setParameter(F::Level, 1.0f);
-    eq.applyPendingParameters();
     EXPECT_NEAR(20.0 * std::log10(eq.levelGain()), 15.0, 1.0e-5);
 }
 
@@ -217,7 +212,6 @@ TEST_F(EqBlocks, PeaveyBandsAndLevel)
 {
     mivoPeaveyEQ peavey;
     peavey.setParameter(5, 1.0f);
-    peavey.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(5), 2000.0, 44100.0), 15.0, 1.0e-3);
     EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(5), 3200.0, 44100.0), 9.2, 0.5);
     for (int band = 0; band < mivoPeaveyEQ::kBands; ++band)
@@ -232,7 +226,6 @@ TEST_F(EqBlocks, PeaveyBandsAndLevel)
     const auto out = blocktest::run(peavey, sine(8192, 2000.0f, 0.05f));
     EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(out, 2048) / 0.05), 15.0, 0.1);
     peavey.setParameter(mivoPeaveyEQ::kLevel, 0.0f);
-    peavey.applyPendingParameters();
     EXPECT_NEAR(20.0 * std::log10(peavey.levelGain()), -15.0, 1.0e-4);
 }
 
@@ -241,6 +234,5 @@ TEST_F(EqBlocks, RateChangeRedesignsEveryBand)
     mivoPeaveyEQ peavey;
     peavey.setParameter(0, 1.0f);
     changeRate(peavey, 96000.0f);
-    peavey.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(0), 100.0, 96000.0), 15.0, 1.0e-3);
 }

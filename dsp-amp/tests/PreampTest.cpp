@@ -116,19 +116,17 @@ TEST_F(PreampTest, IndicesOutsideTheTableAreIgnored)
     mivoPreamp p;
     p.setParameter(24, 0.9f);
     p.setParameter(-1, 0.9f);
-    p.applyPendingParameters();
     for (int i = 0; i < 24; ++i)
         EXPECT_NE(p.getParameter(i), 0.9f) << i;
     EXPECT_EQ(p.getParameter(24), 0.0f);
 }
 
-TEST_F(PreampTest, ChangesReachTheSignalSettingsAtTheNextBlock)
+TEST_F(PreampTest, ChangesReachTheSignalSettingsAtOnce)
 {
+    // The engine's lock keeps edits and blocks apart: a change needs no hand-over.
     mivoPreamp p;
-    p.setParameter(12, 0.002f);
-    EXPECT_EQ(p.getParameter(12), 0.002f); // stored at once
-    EXPECT_EQ(p.tubeB(), 0);               // applied between blocks
-    p.applyPendingParameters();
+    p.setParameter(mivoPreamp::TubeB, 0.002f);
+    EXPECT_EQ(p.getParameter(mivoPreamp::TubeB), 0.002f);
     EXPECT_EQ(p.tubeB(), 2);
 }
 

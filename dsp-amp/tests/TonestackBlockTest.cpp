@@ -64,7 +64,6 @@ TEST_F(TonestackBlock, GridPointsGiveTheTableRowExactly)
                 block.setParameter(P::Bass, b * 0.25f);
                 block.setParameter(P::Mid, m * 0.25f);
                 block.setParameter(P::Treble, t * 0.25f);
-                block.applyPendingParameters();
                 ASSERT_EQ(coefficients(block), tableRow(s_TonestackDatabase_44, 1, b, m, t)) << b << m << t;
             }
     Stack top(code(4), 1.0f, 1.0f, 1.0f);
@@ -140,10 +139,8 @@ TEST_F(TonestackBlock, ExtraPeakWaitsForTheNextKnobChange)
 {
     Stack block(code(1), 1.0f, 0.0f, 0.5f); // bass peak +12 dB at 150 Hz
     block.setParameter(P::TypeCode, code(3));
-    block.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(block.extraPeakCoeffs(), 150.0, 44100.0), 12.0, 1.0e-3);
     block.setParameter(P::Treble, 0.6f); // any knob redesigns it: now the mid peak, -12 dB at 700 Hz
-    block.applyPendingParameters();
     EXPECT_NEAR(blocktest::sectionDb(block.extraPeakCoeffs(), 700.0, 44100.0), -12.0, 1.0e-3);
 }
 
@@ -169,7 +166,6 @@ TEST_F(TonestackBlock, PeakingBandFrequencies)
     {
         Stack block(code(c.code), 0.5f, 0.5f, 0.5f);
         block.setParameter(c.parameter, c.value);
-        block.applyPendingParameters();
         EXPECT_NEAR(block.bandFrequency(c.band), c.hz, 0.01f) << "code " << c.code << " parameter " << c.parameter;
     }
 }

@@ -1,7 +1,7 @@
 // The output-transformer block: rectifier, sag speeds, makeup, texts,
 // realtime data and the band limiter.
 #include "DesignBlockTestSupport.h"
-#include "mivoAmp/Limiter.h"
+#include "Dynamics/Limiter.h"
 #include "mivoAmp/TransformerLaws.h"
 #include "mivoAmp/mivoTransformer.h"
 
@@ -69,8 +69,6 @@ TEST_F(TransformerBlock, RectifierTubeLowersTheThresholdAndTheLevel)
     mivoTransformer gz34;
     mivoTransformer other;
     other.setParameter(P::RectifierTube, 0.001f);
-    gz34.applyPendingParameters();
-    other.applyPendingParameters();
     EXPECT_NEAR(other.thresholdDbValue() - gz34.thresholdDbValue(), -6.0f, 1.0e-4f);
     EXPECT_EQ(gz34.rectifierGainValue(), 1.0f);
     EXPECT_EQ(other.rectifierGainValue(), 0.707f);
@@ -103,7 +101,6 @@ TEST_F(TransformerBlock, SagSpeedChoosesByRange)
     {
         mivoTransformer block;
         block.setParameter(P::SagSpeed, c.value);
-        block.applyPendingParameters();
         const double ratio = std::pow(10.0, 0.29624217 * c.exponent);
         EXPECT_NEAR(block.ratioValue(), ratio, 1.0e-4 * ratio) << c.value;
         EXPECT_NEAR(block.attackSeconds(), (c.attackMin + c.attackRange * transformerlaw::attackShare(0.3f)) / 1000.0,
@@ -189,7 +186,6 @@ TEST_F(TransformerBlock, ValuesOutsideTheRangeKeepTheLawsInShape)
     block.setParameter(P::Attack, -0.5f);
     block.setParameter(P::Release, 1.5f);
     block.setParameter(P::Threshold, -1.0f);
-    block.applyPendingParameters();
     EXPECT_GT(block.attackSeconds(), 0.0f);
     EXPECT_GT(block.releaseSeconds(), 0.0f);
     EXPECT_LT(block.thresholdDbValue(), 0.0f);

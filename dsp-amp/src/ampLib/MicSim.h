@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Core/DesignHandover.h"
 #include "Core/LibCommon.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/DesignHandover.h"
 
 #include <atomic>
 #include <string>

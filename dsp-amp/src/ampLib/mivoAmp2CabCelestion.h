@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/LibCommon.h"
-#include "ampLib/RealtimeFir.h"
+#include "Fir/RealtimeFir.h"
 #include "ampLib/CabResponseConverter.h"
 
 #include <atomic>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Core/DesignHandover.h"
 #include "Core/LibCommon.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/DesignHandover.h"
-#include "ampLib/RealtimeFir.h"
+#include "Fir/RealtimeFir.h"
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/CabResponseConverter.h"
 

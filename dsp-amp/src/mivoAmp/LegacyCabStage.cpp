@@ -1,7 +1,9 @@
 #include "mivoAmp/LegacyCabStage.h"
 
+#include "Core/Decibels.h"
 #include "Core/VectorOps.h"
 #include "Filters/BiquadDesign.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/CabListOnUI.h"
 
 #include <cmath>
@@ -15,11 +17,6 @@ constexpr float kImpulseWetGain = 0.2f;
 constexpr float kSmoothing = 0.05f;
 // Distance from the centre scaled so that a corner (0.707) reaches 0.943.
 constexpr double kPositionScale = 1.3333333730697632;
-
-float decibelsToGain(float db)
-{
-    return std::pow(10.0f, db / 20.0f);
-}
 } // namespace
 
 LegacyCabStage::LegacyCabStage()
@@ -64,7 +61,7 @@ void LegacyCabStage::setMicrophone(float x)
 
 void LegacyCabStage::setLevel(float x)
 {
-    const float g = decibelsToGain(30.0f * x - 15.0f);
+    const float g = plusMinus15Gain(x);
     levelTarget.store(std::isfinite(g) ? g : 0.0f);
 }
 

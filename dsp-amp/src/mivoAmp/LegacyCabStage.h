@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/DesignHandover.h"
 #include "Core/LibCommon.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "ampLib/DesignHandover.h"
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/MicSim.h"
 

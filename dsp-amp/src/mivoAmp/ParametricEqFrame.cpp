@@ -1,6 +1,6 @@
 #include "mivoAmp/ParametricEqFrame.h"
 
-#include "Core/StringFormat.h"
+#include "Core/Decibels.h"
 #include "Core/VectorOps.h"
 
 #include <cmath>
@@ -11,11 +11,17 @@ namespace
 constexpr float kLowestQ = 0.1f;
 
 // Mix 1 (all wet), level 0.5 (0 dB); every band 0 dB at 100 Hz, Q 0.7, off.
-constexpr AmpParameter kBand[ParametricEqFrame::kParametersPerBand] = {
-    {0.0f, AmpText::Tenths}, {100.0f, AmpText::Tenths}, {0.7f, AmpText::Tenths}, {0.0f, AmpText::Tenths}};
-constexpr AmpParameter kParameters[ParametricEqFrame::kFirstBandParameter +
+constexpr ParameterRow kBand[ParametricEqFrame::kParametersPerBand] = {
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 100.0f, law::tenths()},
+    {nullptr, 0.7f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+};
+constexpr ParameterRow kParameters[ParametricEqFrame::kFirstBandParameter +
                                    ParametricEqFrame::kMaxBands * ParametricEqFrame::kParametersPerBand] = {
-    {1.0f, AmpText::Custom}, {0.5f, AmpText::Custom}, // mix, level
+    // Mix in percent; both EQs show the -15 to +15 dB scale, whatever their level spans.
+    {nullptr, 1.0f, law::linear(100.0f, 0.0f, L"%")},
+    {nullptr, 0.5f, law::linear(30.0f, -15.0f, L"dB")},
     kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
     kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
     kBand[0], kBand[1], kBand[2], kBand[3], kBand[0], kBand[1], kBand[2], kBand[3],
@@ -24,14 +30,8 @@ constexpr AmpParameter kParameters[ParametricEqFrame::kFirstBandParameter +
 } // namespace
 
 ParametricEqFrame::ParametricEqFrame(const ParametricEqVariant& v)
-    : AmpBlockFrame(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
+    : FxBase(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
 {
-    applyInitialValues();
-}
-
-void ParametricEqFrame::onSampleRateChanged()
-{
-    reapplyAll();
 }
 
 void ParametricEqFrame::applyParameter(int index, float v)
@@ -44,7 +44,7 @@ void ParametricEqFrame::applyParameter(int index, float v)
     if (index == Level)
     {
         const double db = variant.levelRangeDb * static_cast<double>(v) - variant.levelRangeDb / 2.0;
-        level = static_cast<float>(std::pow(10.0, db / 20.0));
+        level = static_cast<float>(dbToGainDouble(db));
         return;
     }
     const int band = (index - kFirstBandParameter) / kParametersPerBand;
@@ -76,14 +76,6 @@ void ParametricEqFrame::designBand(int band)
         filters[band].setHS(gainDb, f, q);
     else
         filters[band].setPK(gainDb, f, q);
-}
-
-std::wstring ParametricEqFrame::customText(int index, float v)
-{
-    if (index == Mix)
-        return wstringWithFormat(L"%1.1f%%", static_cast<double>(100.0f * v));
-    // Both EQs show the -15 to +15 dB scale, whatever their level spans.
-    return wstringWithFormat(L"%1.1fdB", static_cast<double>(30.0f * v - 15.0f));
 }
 
 void ParametricEqFrame::processChannel(float* in, float* out, int samples)

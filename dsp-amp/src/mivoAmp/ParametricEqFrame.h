@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
-#include "mivoAmp/AmpBlockFrame.h"
 
 // The parametric equaliser of the amplifier blocks ("mivo.eq", "mivo.eq5"):
 // a low shelf, peaks and a high shelf, each switched on by its own enable,
@@ -19,7 +19,7 @@ struct ParametricEqVariant
     float highestShelfQ; // shelf q above is used as this (0: no limit)
 };
 
-class ParametricEqFrame : public AmpBlockFrame
+class ParametricEqFrame : public FxBase
 {
 public:
     static constexpr int kMaxBands = 8;
@@ -40,8 +40,6 @@ public:
 
     explicit ParametricEqFrame(const ParametricEqVariant& variant);
 
-    void onSampleRateChanged() override;
-
     static constexpr int bandParameter(int band, BandParameter p)
     {
         return kFirstBandParameter + band * kParametersPerBand + p;
@@ -56,7 +54,6 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
-    std::wstring customText(int index, float value) override;
 
 private:
     void designBand(int band);

@@ -12,13 +12,14 @@ constexpr float kOffsetGlide = 0.02f;
 constexpr float kBiasGlide = 0.002f;
 } // namespace
 
-PowerampFrame::PowerampFrame(const AmpParameter* table, int count, const PowerampVoicing& v)
-    : AmpBlockFrame(table, count), voicing(v)
+PowerampFrame::PowerampFrame(const ParameterRow* table, int count, const PowerampVoicing& v)
+    : FxBase(table, count), voicing(v)
 {
     // The 12AX7 row at the driver's resting point; only its row changes later.
-    driver.setPoly4Bias(1.0f, 1.0f, kDriverBias, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f,
-                        0.82414556f, 1.0662631f);
+    driver.setPoly4Bias(1.0f, 1.0f, kDriverBias, s_preTubeDatabase[0]);
     setMasterTaper(v.taperType);
+    // The glides start from rest, the output gain from the voicing's own value.
+    currentOutputGain = v.initialOutputGain;
 }
 
 void PowerampFrame::setUpCore()
@@ -36,14 +37,6 @@ void PowerampFrame::setUpCore()
     dcOut.DCBlockSetFc(kDcCornerHz);
     resonancePeak.setFixPK(92.0f, 1.0f);
     presencePeak.setFixPK(4000.0f, 0.5f);
-}
-
-void PowerampFrame::startGlides()
-{
-    driverOffset = 0.0f;
-    stageOffset = 0.0f;
-    currentOutputGain = voicing.initialOutputGain;
-    bias = 0.0f;
 }
 
 void PowerampFrame::setTopology(PowerTopology t)

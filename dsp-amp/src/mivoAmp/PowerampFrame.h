@@ -1,15 +1,15 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Tables/GainKnob.h"
-#include "Tables/Taper.h"
 #include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
-#include "mivoAmp/AmpBlockFrame.h"
+#include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
+#include "Tables/Taper.h"
 #include "mivoAmp/PowerampTables.h"
 
 #include <string>
@@ -31,7 +31,7 @@ struct PowerampVoicing
 // in one of four topologies between the anti-alias filters, then the output
 // DC blocker, a gliding output gain, the vintage shelf and the resonance and
 // presence peaks.
-class PowerampFrame : public AmpBlockFrame
+class PowerampFrame : public FxBase
 {
 public:
     static constexpr int kOversampling = 2;
@@ -56,12 +56,10 @@ public:
     int masterTaperType() const { return taperType; }
 
 protected:
-    PowerampFrame(const AmpParameter* table, int count, const PowerampVoicing& voicing);
+    PowerampFrame(const ParameterRow* table, int count, const PowerampVoicing& voicing);
 
     // Rate-dependent parts shared by all voicings; the caller re-applies its parameters after.
     void setUpCore();
-    // Glide start values of a new block (after the rate set-up ran with every parameter at 0).
-    void startGlides();
 
     void setTopology(PowerTopology t);
     // A power-tube choice 0..5; a negative one keeps the tube. The gains are

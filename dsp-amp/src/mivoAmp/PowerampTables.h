@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Curves/TubeCurves.h"
 #include "Tables/KnobTable.h"
 
 // The circuit, tube and presence-knob data shared by the power-amp voicings.
@@ -55,7 +56,7 @@ inline constexpr PowerTubeChoice kPowerTubes[] = {
     {L"Tube Type: 6550", 4, 0.0f, -1.0f, 3.0f, 0.0f},
     {L"Tube Type: KT88", 5, 0.0f, 0.0f, 0.0f, 0.0f},
 };
-inline constexpr int kPowerTubeCount = 6;
+static_assert(sizeof(kPowerTubes) / sizeof(kPowerTubes[0]) == kPowerTubeCount, "one choice per power tube curve");
 
 // Resting point of the driver triode, in curve-input units.
 inline constexpr float kDriverBias = 0.12328f;

@@ -11,12 +11,11 @@ constexpr float kDcCornerHz = 30.0f;
 void loadCurve(AudioNonLinearCurve& curve)
 {
     // Row 0 (12AX7) at the resting bias; the gains are replaced every block.
-    curve.setPoly4Bias(1.0f, 1.0f, kInitialBias, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f,
-                       0.82414556f, 1.0662631f);
+    curve.setPoly4Bias(1.0f, 1.0f, kInitialBias, s_preTubeDatabase[0]);
 }
 } // namespace
 
-PreampFrame::PreampFrame(const AmpParameter* table, int count, float smoothing) : AmpBlockFrame(table, count)
+PreampFrame::PreampFrame(const ParameterRow* table, int count, float smoothing) : FxBase(table, count)
 {
     loadCurve(curveA);
     loadCurve(curveB);

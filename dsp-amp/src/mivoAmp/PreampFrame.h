@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltOnePole.h"
-#include "Tables/GainKnob.h"
 #include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
-#include "mivoAmp/AmpBlockFrame.h"
+#include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
 #include "mivoAmp/PreampTables.h"
 
@@ -15,7 +15,7 @@
 // anti-alias filters, with DC blockers before (DC1), between (DC2) and after
 // (DC3) them, and four smoothed gains into and out of the curves. A voicing
 // adds its tone filters around this core and maps its own knobs onto it.
-class PreampFrame : public AmpBlockFrame
+class PreampFrame : public FxBase
 {
 public:
     static constexpr int kOversampling = 2;
@@ -33,7 +33,7 @@ public:
 
 protected:
     // `smoothing`: the share of the remaining distance the gains move per block.
-    PreampFrame(const AmpParameter* table, int count, float smoothing);
+    PreampFrame(const ParameterRow* table, int count, float smoothing);
 
     // Rate-dependent parts of the core: oversampling filters, the 30 Hz DC
     // blockers, and the gain knob's table for the running rate.

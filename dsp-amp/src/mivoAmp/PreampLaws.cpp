@@ -1,5 +1,6 @@
 #include "mivoAmp/PreampLaws.h"
 
+#include "Core/Decibels.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace preamplaw
 {
 float gainOfDb(float db)
 {
-    return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
+    return static_cast<float>(dbToGainDouble(db));
 }
 
 float bias(float x)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Curves/TubeCurves.h"
 #include "Tables/KnobTable.h"
 
 // The tube, stage and gain-knob data shared by the preamp voicings.
@@ -24,7 +25,7 @@ inline constexpr PreampTube kPreampTubes[] = {
     {L"12AY7", -4.5f, 0.0f, -4.5f, 3.0f, 295.0f},
     {L"12BH7", 0.0f, 0.0f, 3.0f, -3.0f, 145.0f},
 };
-inline constexpr int kPreampTubeCount = 5;
+static_assert(sizeof(kPreampTubes) / sizeof(kPreampTubes[0]) == kPreampTubeCount, "one trim row per tube curve");
 
 // Gains in dB into curve A, into curve B, out of curve A and out of curve B.
 // More stages push more drive into the curves and take level out after them.

@@ -1,5 +1,6 @@
 #include "mivoAmp/TransformerLaws.h"
 
+#include "Core/Decibels.h"
 #include "Tables/Taper.h"
 #include "mivoAmp/AmpChoices.h"
 
@@ -32,7 +33,7 @@ const TransformerType& transformerType(float v)
 
 float levelGain(float v)
 {
-    return std::pow(10.0f, (24.0f * v - 12.0f) / 20.0f);
+    return dbToGain(24.0f * v - 12.0f);
 }
 
 float ratio(float v, float exponent)

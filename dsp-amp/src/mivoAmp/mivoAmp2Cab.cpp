@@ -4,9 +4,10 @@
 
 namespace
 {
-constexpr float kDefaults[mivoAmp2CabFrame::kParameterCount] = {
+constexpr float kDefaults[mivoAmp2CabFrame::Count] = {
     0.001f, 0.0f, 0.75f, 0.0f, 0.001f, 0.75f, 0.0f, 0.2f, 0.5f, 0.1f, 0.0f, 0.75f, 0.0f, 0.8f, 0.5f, 0.1f,
 };
+constexpr mivoAmp2CabFrame::Table kParameters = mivoAmp2CabFrame::tableOf(kDefaults);
 
 std::wstring widen(const char* text)
 {
@@ -14,9 +15,9 @@ std::wstring widen(const char* text)
 }
 } // namespace
 
-mivoAmp2Cab::mivoAmp2Cab()
+mivoAmp2Cab::mivoAmp2Cab() : mivoAmp2CabFrame(kParameters)
 {
-    applyDefaults(kDefaults);
+    start();
 }
 
 void mivoAmp2Cab::applyCabinet(float x)
@@ -28,7 +29,7 @@ void mivoAmp2Cab::applyCabinet(float x)
     {
         // A bypassed cabinet is not offered: the first cabinet stands in.
         row = 1;
-        params[0] = 0.001f;
+        keepValue(Cabinet, 0.001f);
     }
     selected = row;
     const CabListRow& r = CabListOnUI[row];

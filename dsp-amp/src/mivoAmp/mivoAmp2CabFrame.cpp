@@ -1,33 +1,15 @@
 #include "mivoAmp/mivoAmp2CabFrame.h"
 
+#include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
+#include "Dynamics/EnvelopeCoefficient.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-enum Parameter
-{
-    kCabinet = 0,
-    kBack = 1,
-    kMasterLevel = 2,
-    kMasterMute = 3,
-    kMic1Type = 4,
-    kMic1Level = 5,
-    kMic1Mute = 6,
-    kMic1X = 7,
-    kMic1Y = 8,
-    kMic1Distance = 9,
-    kMic2Type = 10,
-    kMic2Level = 11,
-    kMic2Mute = 12,
-    kMic2X = 13,
-    kMic2Y = 14,
-    kMic2Distance = 15,
-};
-
 // Fader glide of about 10 ms; meters of about 50 ms.
 constexpr float kFaderSeconds = 0.01f;
 constexpr float kMeterSeconds = 0.05001f;
@@ -41,17 +23,17 @@ void mivoAmp2CabFrame::MixerFader::setLevel(float x)
     if (x > 0.5f)
     {
         dB = (x - 0.5f) * 2.0f * 30.0f - 15.0f;
-        g = std::pow(10.0f, dB / 20.0f);
+        g = dbToGain(dB);
     }
     else if (x > 0.25f)
     {
         dB = (x - 0.25f) * 4.0f * 45.0f - 60.0f;
-        g = std::pow(10.0f, dB / 20.0f);
+        g = dbToGain(dB);
     }
     else
     {
         g = x * 4.0f * 0.001f;
-        dB = g > 0.000001f ? 20.0f * std::log10(g) : -120.0f;
+        dB = gainToDb(g, -120.0f);
     }
     // Levels from outside 0..1 (or no number at all) must not reach the audio.
     if (!std::isfinite(g))
@@ -74,17 +56,9 @@ void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n
 
 void mivoAmp2CabFrame::LevelMeter::run(const float* s, int n)
 {
-    const float a = attack.load(std::memory_order_relaxed), r = release.load(std::memory_order_relaxed);
-    float env = envelope.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i)
-    {
-        const float level = std::fabs(s[i]);
-        env = env - r * env;
-        if (level > env)
-            env = env + (level - env) * a;
-        last = level;
-    }
-    envelope.store(env, std::memory_order_relaxed);
+        follower.process(s[i]);
+    envelope.store(follower.value(), std::memory_order_relaxed);
 }
 
 float mivoAmp2CabFrame::LevelMeter::readDb() const
@@ -93,43 +67,28 @@ float mivoAmp2CabFrame::LevelMeter::readDb() const
     return env < kMeterFloor ? kMeterFloorDb : 20.0f * std::log10(env);
 }
 
-void mivoAmp2CabFrame::applyDefaults(const float (&defaults)[kParameterCount])
+void mivoAmp2CabFrame::applyParameter(int index, float x)
 {
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, defaults[i]);
-    onSampleRateChanged();
-}
-
-void mivoAmp2CabFrame::setParameter(int index, float x)
-{
-    if (index < 0 || index >= kParameterCount)
-        return;
-    params[index] = x;
     switch (index)
     {
-    case kCabinet: applyCabinet(x); break;
-    case kBack: applyBack(x); break;
-    case kMasterLevel: master.setLevel(x); break;
-    case kMasterMute: master.mute.store(x > 0.5f); break;
-    case kMic1Type: applyMicType(0, x); break;
-    case kMic1Level: micFader[0].setLevel(x); break;
-    case kMic1Mute: micFader[0].mute.store(x > 0.5f); break;
-    case kMic1X:
-    case kMic1Y:
-    case kMic1Distance: mic[0].setPosition(params[kMic1X], params[kMic1Y], params[kMic1Distance]); break;
-    case kMic2Type: applyMicType(1, x); break;
-    case kMic2Level: micFader[1].setLevel(x); break;
-    case kMic2Mute: micFader[1].mute.store(x > 0.5f); break;
-    case kMic2X:
-    case kMic2Y:
-    case kMic2Distance: mic[1].setPosition(params[kMic2X], params[kMic2Y], params[kMic2Distance]); break;
+    case Cabinet: applyCabinet(x); break;
+    case Back: applyBack(x); break;
+    case MasterLevel: master.setLevel(x); break;
+    case MasterMute: master.mute.store(x > 0.5f); break;
+    case Mic1Type: applyMicType(0, x); break;
+    case Mic1Level: micFader[0].setLevel(x); break;
+    case Mic1Mute: micFader[0].mute.store(x > 0.5f); break;
+    case Mic1X:
+    case Mic1Y:
+    case Mic1Distance: mic[0].setPosition(value(Mic1X), value(Mic1Y), value(Mic1Distance)); break;
+    case Mic2Type: applyMicType(1, x); break;
+    case Mic2Level: micFader[1].setLevel(x); break;
+    case Mic2Mute: micFader[1].mute.store(x > 0.5f); break;
+    case Mic2X:
+    case Mic2Y:
+    case Mic2Distance: mic[1].setPosition(value(Mic2X), value(Mic2Y), value(Mic2Distance)); break;
     default: break;
     }
-}
-
-float mivoAmp2CabFrame::getParameter(int index)
-{
-    return index >= 0 && index < kParameterCount ? params[index] : 0.0f;
 }
 
 std::wstring mivoAmp2CabFrame::faderText(const MixerFader& f, float x, const wchar_t* who)
@@ -144,23 +103,20 @@ std::wstring mivoAmp2CabFrame::muteText(float x, const wchar_t* who)
     return wstringWithFormat(x > 0.5f ? L"Mute (%ls)" : L"Unmute (%ls)", who);
 }
 
-std::wstring mivoAmp2CabFrame::getParameterText(int index)
+std::wstring mivoAmp2CabFrame::customText(int index, float x)
 {
-    if (index < 0 || index >= kParameterCount)
-        return FxCommon::getParameterText(index);
-    const float x = params[index];
     switch (index)
     {
-    case kCabinet: return cabinetText();
-    case kBack: return x > 0.5f ? L"Close Back" : L"Open Back";
-    case kMasterLevel: return faderText(master, x, L"Master");
-    case kMasterMute: return muteText(x, L"Master");
-    case kMic1Type: return micText(0);
-    case kMic1Level: return faderText(micFader[0], x, L"Mic1");
-    case kMic1Mute: return muteText(x, L"Mic1");
-    case kMic2Type: return micText(1);
-    case kMic2Level: return faderText(micFader[1], x, L"Mic2");
-    case kMic2Mute: return muteText(x, L"Mic2");
+    case Cabinet: return cabinetText();
+    case Back: return x > 0.5f ? L"Close Back" : L"Open Back";
+    case MasterLevel: return faderText(master, x, L"Master");
+    case MasterMute: return muteText(x, L"Master");
+    case Mic1Type: return micText(0);
+    case Mic1Level: return faderText(micFader[0], x, L"Mic1");
+    case Mic1Mute: return muteText(x, L"Mic1");
+    case Mic2Type: return micText(1);
+    case Mic2Level: return faderText(micFader[1], x, L"Mic2");
+    case Mic2Mute: return muteText(x, L"Mic2");
     default: return wstringWithFormat(L"%1.1f", static_cast<double>(x * 10.0f));
     }
 }
@@ -169,19 +125,19 @@ IFxCommon::TypeAndValueList mivoAmp2CabFrame::getParameterTypeAndValueList(int i
 {
     switch (index)
     {
-    case kCabinet:
+    case Cabinet:
     {
         std::vector<float> codes;
         for (int i = 0; i < 46; ++i)
             codes.push_back(static_cast<float>(i) * 0.001f);
         return {1, codes};
     }
-    case kBack:
-    case kMasterMute:
-    case kMic1Mute:
-    case kMic2Mute: return {1, {0.0f, 1.0f}};
-    case kMic1Type:
-    case kMic2Type: return {1, {0.0f, 0.001f, 0.002f, 0.003f}};
+    case Back:
+    case MasterMute:
+    case Mic1Mute:
+    case Mic2Mute: return {1, {0.0f, 1.0f}};
+    case Mic1Type:
+    case Mic2Type: return {1, {0.0f, 0.001f, 0.002f, 0.003f}};
     default: return FxCommon::getParameterTypeAndValueList(index);
     }
 }
@@ -203,22 +159,19 @@ bool mivoAmp2CabFrame::getRealtimeData(int dataId, void* buffer, int bufferSize)
     return true;
 }
 
-void mivoAmp2CabFrame::onSampleRateChanged()
+void mivoAmp2CabFrame::prepareForRate()
 {
     const float fs = sampleRate;
-    const float faderK = 1.0f - std::exp(-1.0f / (kFaderSeconds * fs));
-    const float meterK = 1.0f - std::exp(-1.0f / (kMeterSeconds * fs));
+    const float faderK = envelopeCoefficient(kFaderSeconds, fs);
     for (MixerFader* f : {&master, &micFader[0], &micFader[1]})
         f->coefficient.store(faderK);
     for (LevelMeter* m : {&masterMeter, &micMeter[0], &micMeter[1]})
     {
-        m->attack.store(meterK);
-        m->release.store(meterK);
+        m->follower.setAttack(kMeterSeconds, fs);
+        m->follower.setRelease(kMeterSeconds, fs);
     }
     for (auto& m : mic)
         m.onSampleRateChanged();
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, params[i]);
 }
 
 void mivoAmp2CabFrame::process(const ProcessParam& param)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxCommon.h"
+#include "Core/FxBase.h"
+#include "Dynamics/PeakFollower.h"
 #include "ampLib/mivoAmp2MicSim.h"
 
+#include <array>
 #include <atomic>
 #include <string>
 
@@ -12,10 +14,40 @@
 // type, fader, mute and x, y, distance), two microphones mixed through their
 // faders and a master fader, and three level meters as realtime data 0-2.
 // A variant supplies its cabinet stage and the parameters that address it.
-class mivoAmp2CabFrame : public FxCommon
+class mivoAmp2CabFrame : public FxBase
 {
 public:
-    static constexpr int kParameterCount = 16;
+    enum Parameter
+    {
+        Cabinet,
+        Back,
+        MasterLevel,
+        MasterMute,
+        Mic1Type,
+        Mic1Level,
+        Mic1Mute,
+        Mic1X,
+        Mic1Y,
+        Mic1Distance,
+        Mic2Type,
+        Mic2Level,
+        Mic2Mute,
+        Mic2X,
+        Mic2Y,
+        Mic2Distance,
+        Count
+    };
+    static constexpr int kParameterCount = Count;
+    using Table = std::array<ParameterRow, Count>;
+
+    // A variant's table: its defaults, every text made by the frame.
+    static constexpr Table tableOf(const float (&defaults)[Count])
+    {
+        Table rows{};
+        for (int i = 0; i < Count; ++i)
+            rows[static_cast<size_t>(i)] = {nullptr, defaults[i], law::custom()};
+        return rows;
+    }
 
     // A fader: the level law, and a glide of the applied gain toward its
     // target (0 while muted).
@@ -35,31 +67,29 @@ public:
     // Peak meter with separate attack and release (both about 50 ms).
     struct LevelMeter
     {
-        float last = 0.0f;
-        std::atomic<float> envelope{0.0f};
-        std::atomic<float> attack{0.0f};
-        std::atomic<float> release{0.0f};
+        PeakFollower follower;              // audio thread
+        std::atomic<float> envelope{0.0f}; // its value after each block, for the page
 
         void run(const float* samples, int n);
         // 20 log10(envelope), or -60 below 0.001.
         float readDb() const;
     };
 
-    int getNumParameters() override { return kParameterCount; }
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    std::wstring getParameterText(int index) override;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
     int realtimeDataSize(int dataId) override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
-    void reset() override {}
-    void onSampleRateChanged() override;
     void process(const ProcessParam& param) override;
 
     const MixerFader& fader(int which) const { return which == 0 ? master : micFader[which - 1]; }
     bool microphone2On() const { return mic2On.load(); }
 
 protected:
+    explicit mivoAmp2CabFrame(const Table& table) : FxBase(table.data(), Count) {}
+
+    void prepareForRate() override;
+    void applyParameter(int index, float value) override;
+    std::wstring customText(int index, float value) override;
+
     // Variant hooks: the cabinet parameter (which may rewrite its stored
     // value), the back, a microphone's type code (mic 0 or 1), their texts,
     // and the cabinet stage feeding the two microphones.
@@ -73,11 +103,6 @@ protected:
     // m1 (and m2 when microphone 2 is on) get the microphones' signals.
     virtual void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
 
-    // Ends each variant's constructor: the defaults through setParameter in
-    // index order, then onSampleRateChanged.
-    void applyDefaults(const float (&defaults)[kParameterCount]);
-
-    float params[kParameterCount] = {};
     mivoAmp2MicSim mic[2];
     std::atomic<bool> mic2On{false};
 

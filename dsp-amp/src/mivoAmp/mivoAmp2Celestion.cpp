@@ -5,9 +5,10 @@
 
 namespace
 {
-constexpr float kDefaults[mivoAmp2CabFrame::kParameterCount] = {
+constexpr float kDefaults[mivoAmp2CabFrame::Count] = {
     0.01f, 0.0f, 0.75f, 0.0f, 0.001f, 0.75f, 0.0f, 0.2f, 0.5f, 0.1f, 0.001f, 0.75f, 1.0f, 0.8f, 0.5f, 0.1f,
 };
+constexpr mivoAmp2CabFrame::Table kParameters = mivoAmp2CabFrame::tableOf(kDefaults);
 // Row 0 ("Cab None") is not offered: "1x12 G12-65" stands in.
 constexpr int kStandInRow = 10;
 constexpr float kStandInCode = 0.01f;
@@ -22,9 +23,9 @@ std::wstring widen(const char* text)
 }
 } // namespace
 
-mivoAmp2Celestion::mivoAmp2Celestion()
+mivoAmp2Celestion::mivoAmp2Celestion() : mivoAmp2CabFrame(kParameters)
 {
-    applyDefaults(kDefaults);
+    start();
 }
 
 void mivoAmp2Celestion::reselect()
@@ -41,7 +42,7 @@ void mivoAmp2Celestion::applyCabinet(float x)
     if (r == 0)
     {
         r = kStandInRow;
-        params[0] = kStandInCode;
+        keepValue(Cabinet, kStandInCode);
     }
     row = r;
     reselect();

@@ -1,52 +1,42 @@
 #include "mivoAmp/mivoCab.h"
 
-#include "Core/StringFormat.h"
-
-mivoCab::mivoCab()
+namespace
 {
-    onSampleRateChanged();
-    setParameter(0, 0.0f);
-    setParameter(2, 0.5f);
+// Cabinet off, level at its middle.
+constexpr ParameterRow kParameters[mivoCab::Count] = {
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+};
+} // namespace
+
+mivoCab::mivoCab() : FxBase(kParameters, Count)
+{
+    start();
 }
 
-void mivoCab::setParameter(int index, float x)
+void mivoCab::applyParameter(int index, float x)
 {
-    if (index < 0 || index >= kParameterCount)
-        return;
-    params[index] = x;
     switch (index)
     {
-    case 0:
+    case Cabinet:
     {
         const LegacyCabStage::CodeChoice choice = cabinet.selectCode(x);
         cab.setType(static_cast<unsigned>(choice.cabSimRow));
         cabinetOff.store(x == 0.0f);
         break;
     }
-    case 1: cabinet.setMicrophone(x); break;
-    case 2: cabinet.setLevel(x); break;
-    case 3:
-    case 4: cabinet.setPosition(params[3], params[4]); break;
-    case 5: cabinet.setBlend(x); break;
+    case Microphone: cabinet.setMicrophone(x); break;
+    case Level: cabinet.setLevel(x); break;
+    case PositionX:
+    case PositionY: cabinet.setPosition(value(PositionX), value(PositionY)); break;
+    case Blend: cabinet.setBlend(x); break;
     default: break;
     }
 }
 
-float mivoCab::getParameter(int index)
-{
-    return index >= 0 && index < kParameterCount ? params[index] : 0.0f;
-}
-
-std::wstring mivoCab::getParameterText(int index)
-{
-    return wstringWithFormat(L"%1.1f", static_cast<double>(getParameter(index) * 10.0f));
-}
-
-void mivoCab::onSampleRateChanged()
+void mivoCab::prepareForRate()
 {
     cabinet.onSampleRateChanged();
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, params[i]);
 }
 
 void mivoCab::process(const ProcessParam& param)

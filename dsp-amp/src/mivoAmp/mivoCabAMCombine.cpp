@@ -1,6 +1,8 @@
 #include "mivoAmp/mivoCabAMCombine.h"
 
+#include "Core/Decibels.h"
 #include "Core/VectorOps.h"
+#include "Tables/KnobLaws.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -8,104 +10,74 @@
 
 namespace
 {
-enum Parameter
-{
-    kCabinet = 0,
-    kMicrophone = 1,
-    kLevel = 2,
-    kPositionX = 3,
-    kPositionY = 4,
-    kBlend = 5,
-    kFinalWet = 6,
-    kFinalGain = 7,
-    kEqLow = 8,
-    kEqMid = 9,
-    kEqHigh = 10,
-    kPath = 11,
-    kResponseMix = 12,
-    kLowCut = 13,
-    kHighCut = 15,
-    kResponseLevel = 17,
-    kSpare = 18,
-};
-
 constexpr int kFreshFirLength = 512;
 
+// Levels from outside the knob's range must not reach the audio.
 float decibels(float db)
 {
-    const float g = std::pow(10.0f, db / 20.0f);
+    const float g = dbToGain(db);
     return std::isfinite(g) ? g : 0.0f;
 }
-
-float knobDb(float x)
-{
-    return 30.0f * x - 15.0f; // -15 to +15 dB
-}
+// Legacy path, full wet, cuts open, level 0.4; the rest at 0.
+constexpr ParameterRow kParameters[mivoCabAMCombine::Count] = {
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 1.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 1.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+};
 } // namespace
 
-mivoCabAMCombine::mivoCabAMCombine()
+mivoCabAMCombine::mivoCabAMCombine() : FxBase(kParameters, Count)
 {
-    onSampleRateChanged();
     coefficients.assign(kFreshFirLength, 0.0f);
     coefficients[0] = 1.0f;
     match.useOwned(coefficients);
-    // The defaults, in this order (the level twice, as the format has it).
-    const std::pair<int, float> defaults[] = {{kLevel, 0.5f},   {kPath, 0.0f},  {kFinalWet, 1.0f}, {kLowCut, 0.0f},
-                                              {kHighCut, 1.0f}, {kLevel, 0.4f}, {kSpare, 0.0f}};
-    for (const auto& [index, value] : defaults)
-        setParameter(index, value);
+    start();
 }
 
-void mivoCabAMCombine::setParameter(int index, float x)
+void mivoCabAMCombine::applyParameter(int index, float x)
 {
-    if (index < 0 || index >= kParameterCount)
-        return;
-    params[index] = x;
     const float rate = sampleRate;
     switch (index)
     {
-    case kCabinet: cabinet.selectCode(x); break;
-    case kMicrophone: cabinet.setMicrophone(x); break;
-    case kLevel: cabinet.setLevel(x); break;
-    case kPositionX:
-    case kPositionY: cabinet.setPosition(params[kPositionX], params[kPositionY]); break;
-    case kBlend: cabinet.setBlend(x); break;
-    case kFinalWet: finalWet.store(x); break;
-    case kFinalGain: finalGain.store(decibels(knobDb(x))); break;
-    case kEqLow: publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(knobDb(x), 150.0f, 0.7f, rate); }); break;
-    case kEqMid: publishDesign(filters, [&](Filters& f) { f.mid = biquad::peak(knobDb(x), 2000.0f, 0.7f, rate); }); break;
-    case kEqHigh: publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(knobDb(x), 5000.0f, 0.7f, rate); }); break;
-    case kPath: legacyPath.store(x <= 0.5f); break;
-    case kResponseMix: responseMix.store(x); break;
-    case kLowCut:
+    case Cabinet: cabinet.selectCode(x); break;
+    case Microphone: cabinet.setMicrophone(x); break;
+    case Level: cabinet.setLevel(x); break;
+    case PositionX:
+    case PositionY: cabinet.setPosition(value(PositionX), value(PositionY)); break;
+    case Blend: cabinet.setBlend(x); break;
+    case FinalWet: finalWet.store(x); break;
+    case FinalGain: finalGain.store(plusMinus15Gain(x)); break;
+    case EqLow: publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(plusMinus15Db(x), 150.0f, 0.7f, rate); }); break;
+    case EqMid: publishDesign(filters, [&](Filters& f) { f.mid = biquad::peak(plusMinus15Db(x), 2000.0f, 0.7f, rate); }); break;
+    case EqHigh: publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(plusMinus15Db(x), 5000.0f, 0.7f, rate); }); break;
+    case Path: legacyPath.store(x <= 0.5f); break;
+    case ResponseMix: responseMix.store(x); break;
+    case LowCut:
     {
         const float fc = audioTaper(x) * 680.0f + 20.0f;
         publishDesign(filters, [&](Filters& f) { f.lowCut = biquad::highPass(0.0f, fc, 1.0f, rate); });
         lowCutOn.store(x != 0.0f);
         break;
     }
-    case kHighCut:
+    case HighCut:
     {
         const float fc = audioTaper(x) * 11000.0f + 3000.0f;
         publishDesign(filters, [&](Filters& f) { f.highCut = biquad::lowPass(0.0f, fc, 1.0f, rate); });
         highCutOn.store(x != 1.0f);
         break;
     }
-    case kResponseLevel: responseLevel.store(decibels(30.0f * x - 24.0f)); break;
+    case ResponseLevel: responseLevel.store(decibels(30.0f * x - 24.0f)); break;
     default: break; // 14, 16 and 18 are only stored
     }
 }
 
-float mivoCabAMCombine::getParameter(int index)
-{
-    return index >= 0 && index < kParameterCount ? params[index] : 0.0f;
-}
-
-void mivoCabAMCombine::onSampleRateChanged()
+void mivoCabAMCombine::prepareForRate()
 {
     cabinet.onSampleRateChanged();
-    for (int i = 0; i < kParameterCount; ++i)
-        setParameter(i, params[i]);
 }
 
 int mivoCabAMCombine::getBinaryDataSize(int dataId)

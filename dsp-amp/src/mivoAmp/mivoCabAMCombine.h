@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxCommon.h"
+#include "Core/DesignHandover.h"
+#include "Core/FxBase.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
-#include "ampLib/DesignHandover.h"
-#include "ampLib/RealtimeFir.h"
+#include "Fir/RealtimeFir.h"
 #include "mivoAmp/LegacyCabStage.h"
 
 #include <atomic>
@@ -17,10 +17,33 @@
 // the legacy cabinet stage (without stored responses) followed by the FIR, or
 // the FIR alone with cuts, mix and level; then a three-band equaliser and a
 // blend of the equalised and the plain signal.
-class mivoCabAMCombine : public FxCommon
+class mivoCabAMCombine : public FxBase
 {
 public:
-    static constexpr int kParameterCount = 19;
+    enum Parameter
+    {
+        Cabinet,
+        Microphone,
+        Level,
+        PositionX,
+        PositionY,
+        Blend,
+        FinalWet,
+        FinalGain,
+        EqLow,
+        EqMid,
+        EqHigh,
+        Path,
+        ResponseMix,
+        LowCut,
+        Stored14,
+        HighCut,
+        Stored16,
+        ResponseLevel,
+        Stored18,
+        Count
+    };
+    static constexpr int kParameterCount = Count;
     // Longest FIR taken: four times the 2048-tap match filters this block
     // carries; longer data is refused (it would size the audio thread's
     // history and cost its length in multiply-adds per sample).
@@ -28,11 +51,6 @@ public:
 
     mivoCabAMCombine();
 
-    int getNumParameters() override { return kParameterCount; }
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    void reset() override {}
-    void onSampleRateChanged() override;
     void process(const ProcessParam& param) override;
 
     int getBinaryDataSize(int dataId) override;
@@ -41,6 +59,10 @@ public:
 
     int firLength() const { return static_cast<int>(coefficients.size()); }
     const LegacyCabStage& stage() const { return cabinet; }
+
+protected:
+    void prepareForRate() override;
+    void applyParameter(int index, float value) override;
 
 private:
     struct Filters
@@ -51,7 +73,6 @@ private:
     };
 
     // Message thread.
-    float params[kParameterCount] = {};
     std::vector<float> coefficients;
     LegacyCabStage cabinet;
 

@@ -5,4 +5,7 @@ namespace
 constexpr ParametricEqVariant kFiveBands = {5, 12.0f, 0.0f, 0.0f};
 } // namespace
 
-mivoEQ5::mivoEQ5() : ParametricEqFrame(kFiveBands) {}
+mivoEQ5::mivoEQ5() : ParametricEqFrame(kFiveBands)
+{
+    start();
+}

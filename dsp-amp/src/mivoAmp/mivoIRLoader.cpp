@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoIRLoader.h"
 
+#include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
@@ -12,19 +13,6 @@
 
 namespace
 {
-enum Parameter
-{
-    kMix = 0,
-    kLowCut = 1,
-    kLowCutSpare = 2,
-    kHighCut = 3,
-    kHighCutSpare = 4,
-    kLevel = 5,
-    kPreDelay = 6,
-    kLength = 7,
-    kResponseRate = 8,
-};
-
 constexpr int kFreshImpulseLength = 256;
 constexpr double kCapacityFactor = 1.25;
 // 20 ms at the highest response rate, with room for the interpolation.
@@ -42,23 +30,22 @@ float highCutHz(float x)
 {
     return audioTaper(x) * 11000.0f + 3000.0f; // 3-14 kHz
 }
+constexpr ParameterRow kParameters[mivoIRLoader::Count] = {
+    {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::custom()},
+    {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::tenths()},
+};
 } // namespace
 
-mivoIRLoader::mivoIRLoader()
+mivoIRLoader::mivoIRLoader() : FxBase(kParameters, Count)
 {
     for (auto& r : ring)
         r.assign(kRingSize, 0.0f);
-    params[kResponseRate] = -1.0f;
     received.assign(kFreshImpulseLength, 0.0f);
     received[0] = 1.0f;
     working = received;
     W = kFreshImpulseLength;
-    setParameter(kMix, 1.0f);
-    setParameter(kLowCut, 0.0f);
-    setParameter(kHighCut, 1.0f);
-    setParameter(kLevel, 0.4f);
-    setParameter(kPreDelay, 0.0f);
-    setParameter(kLength, 1.0f);
+    start();
 }
 
 float mivoIRLoader::targetDelayFor(float x) const
@@ -72,7 +59,7 @@ float mivoIRLoader::targetDelayFor(float x) const
 void mivoIRLoader::applyCut(int index, float x)
 {
     const float rate = sampleRate;
-    if (index == kLowCut)
+    if (index == LowCut)
     {
         const BiquadCoeffs c = biquad::highPass(0.0f, lowCutHz(x), 1.0f, rate);
         publishDesign(cuts, [&](CutFilters& f) { f.lowCut = c; });
@@ -88,61 +75,50 @@ void mivoIRLoader::applyCut(int index, float x)
 
 void mivoIRLoader::applyLength()
 {
-    const int asked = static_cast<int>(1984.0f * clampUnit(params[kLength]) + 64.0f);
+    const int asked = static_cast<int>(1984.0f * clampUnit(value(Length)) + 64.0f);
     const int L = std::clamp(std::min(W, asked), 1, kMaxTaps);
     for (auto& f : fir)
         f.useOwned(std::vector<float>(working.begin(), working.begin() + L), correction);
 }
 
-void mivoIRLoader::setParameter(int index, float x)
+void mivoIRLoader::applyParameter(int index, float x)
 {
-    if (index < 0 || index >= kParameterCount)
-        return;
-    params[index] = x;
     switch (index)
     {
-    case kMix: mix.store(x); break;
-    case kLowCut:
-    case kHighCut: applyCut(index, x); break;
-    case kLevel:
+    case Mix: mix.store(x); break;
+    case LowCut:
+    case HighCut: applyCut(index, x); break;
+    case Level:
     {
-        const float g = std::pow(10.0f, (30.0f * x - 24.0f) / 20.0f);
+        const float g = dbToGain(30.0f * x - 24.0f);
         level.store(std::isfinite(g) ? g : 0.0f);
         break;
     }
-    case kPreDelay: targetDelay.store(targetDelayFor(x)); break;
-    case kLength: applyLength(); break;
-    case kResponseRate: convert(); break;
+    case PreDelay: targetDelay.store(targetDelayFor(x)); break;
+    case Length: applyLength(); break;
+    case ResponseRate: convert(); break;
     default: break;
     }
 }
 
-float mivoIRLoader::getParameter(int index)
+std::wstring mivoIRLoader::customText(int index, float x)
 {
-    return index >= 0 && index < kParameterCount ? params[index] : 0.0f;
-}
-
-std::wstring mivoIRLoader::getParameterText(int index)
-{
-    if (index < 0 || index >= kParameterCount)
-        return FxCommon::getParameterText(index);
-    const float x = params[index];
     switch (index)
     {
-    case kMix:
-    case kLength: return wstringWithFormat(L"%1.0f%%", static_cast<double>(100.0f * x));
-    case kLowCut:
+    case Mix:
+    case Length: return wstringWithFormat(L"%1.0f%%", static_cast<double>(100.0f * x));
+    case LowCut:
         if (x == 0.0f)
             return L"off";
         if (x == 1.0f)
             return L"700Hz";
         return wstringWithFormat(L"%1.1fHz", static_cast<double>(lowCutHz(x)));
-    case kHighCut:
+    case HighCut:
         if (x == 1.0f)
             return L"off";
         return wstringWithFormat(L"%1.1fkHz", static_cast<double>(highCutHz(x) / 1000.0f));
-    case kLevel: return wstringWithFormat(L"%1.1fdB", static_cast<double>(30.0f * x - 24.0f));
-    case kPreDelay: return wstringWithFormat(L"%1.1fms", static_cast<double>(20.0f * x));
+    case Level: return wstringWithFormat(L"%1.1fdB", static_cast<double>(30.0f * x - 24.0f));
+    case PreDelay: return wstringWithFormat(L"%1.1fms", static_cast<double>(20.0f * x));
     default: return wstringWithFormat(L"%1.1f", static_cast<double>(10.0f * x));
     }
 }
@@ -152,7 +128,7 @@ void mivoIRLoader::convert()
     correction = 1.0f;
     if (!receivedAny)
         return applyLength();
-    const float given = params[kResponseRate];
+    const float given = value(ResponseRate);
     const int N = static_cast<int>(received.size());
     // Unconverted (no rate given, or the engine's own): the samples as received.
     W = N;
@@ -174,7 +150,7 @@ void mivoIRLoader::convert()
                 working.resize(static_cast<size_t>(W), 0.0f);
         }
     }
-    setParameter(kPreDelay, params[kPreDelay]);
+    applyParameter(PreDelay, value(PreDelay));
     applyLength();
 }
 
@@ -205,13 +181,6 @@ bool mivoIRLoader::setBinaryData(int dataId, void* data, int size)
     receivedAny = true;
     convert();
     return true;
-}
-
-void mivoIRLoader::onSampleRateChanged()
-{
-    convert();
-    for (int index : {kLowCut, kHighCut, kPreDelay, kLength})
-        setParameter(index, params[index]);
 }
 
 void mivoIRLoader::process(const ProcessParam& param)

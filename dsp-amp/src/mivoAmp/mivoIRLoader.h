@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxCommon.h"
+#include "Core/DesignHandover.h"
+#include "Core/FxBase.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
+#include "Fir/RealtimeFir.h"
 #include "Oversampling/Resample.h"
-#include "ampLib/DesignHandover.h"
-#include "ampLib/RealtimeFir.h"
 
 #include <atomic>
 #include <vector>
@@ -17,10 +17,23 @@
 // converted to the engine rate with its level kept; mix, low and high cut,
 // level, pre-delay up to 20 ms and a length control. One instance serves
 // both channels with the same response.
-class mivoIRLoader : public FxCommon
+class mivoIRLoader : public FxBase
 {
 public:
-    static constexpr int kParameterCount = 9;
+    enum Parameter
+    {
+        Mix,
+        LowCut,
+        LowCutSpare,
+        HighCut,
+        HighCutSpare,
+        Level,
+        PreDelay,
+        Length,
+        ResponseRate, // the rate of the response given as binary data; -1 for none
+        Count
+    };
+    static constexpr int kParameterCount = Count;
     // The length control reaches 2048 taps at most.
     static constexpr int kMaxTaps = 2048;
     // Response rates taken from documents are held within these before they
@@ -30,13 +43,7 @@ public:
 
     mivoIRLoader();
 
-    int getNumParameters() override { return kParameterCount; }
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    std::wstring getParameterText(int index) override;
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void reset() override {}
-    void onSampleRateChanged() override;
     void process(const ProcessParam& param) override;
 
     int getBinaryDataSize(int dataId) override;
@@ -48,6 +55,10 @@ public:
     int workingLength() const { return W; }
     int appliedLength() const { return fir[0].length(); }
     float levelCorrection() const { return fir[0].level(); }
+
+protected:
+    void applyParameter(int index, float value) override;
+    std::wstring customText(int index, float value) override;
 
 private:
     struct CutFilters
@@ -61,7 +72,6 @@ private:
     float targetDelayFor(float x) const;
 
     // Message thread.
-    float params[kParameterCount] = {};
     std::vector<float> received; // N samples as received
     std::vector<float> working;  // the response at the engine rate (W samples, then zeros)
     int W = 0;

@@ -1,7 +1,8 @@
 #include "mivoAmp/mivoPeaveyEQ.h"
 
-#include "Core/StringFormat.h"
+#include "Core/Decibels.h"
 #include "Core/VectorOps.h"
+#include "Tables/KnobLaws.h"
 
 #include <cmath>
 
@@ -9,38 +10,23 @@ namespace
 {
 constexpr float kBandQ = 0.7f;
 
-// Every knob at 0.5: 0 dB.
-constexpr AmpParameter kFlat = {0.5f, AmpText::Custom};
-constexpr AmpParameter kParameters[mivoPeaveyEQ::kNumParameters] = {kFlat, kFlat, kFlat, kFlat, kFlat,
+// Every knob at 0.5: 0 dB, shown "%1.1fdB".
+constexpr ParameterRow kFlat = {nullptr, 0.5f, law::linear(30.0f, -15.0f, L"dB")};
+constexpr ParameterRow kParameters[mivoPeaveyEQ::kNumParameters] = {kFlat, kFlat, kFlat, kFlat, kFlat,
                                                                     kFlat, kFlat, kFlat, kFlat};
-
-float knobDb(float v)
-{
-    return 30.0f * v - 15.0f;
-}
 } // namespace
 
-mivoPeaveyEQ::mivoPeaveyEQ() : AmpBlockFrame(kParameters, kNumParameters)
+mivoPeaveyEQ::mivoPeaveyEQ() : FxBase(kParameters, kNumParameters)
 {
-    applyInitialValues();
-}
-
-void mivoPeaveyEQ::onSampleRateChanged()
-{
-    reapplyAll();
+    start();
 }
 
 void mivoPeaveyEQ::applyParameter(int index, float v)
 {
     if (index == kLevel)
-        level = static_cast<float>(std::pow(10.0, (30.0 * static_cast<double>(v) - 15.0) / 20.0));
+        level = static_cast<float>(dbToGainDouble(plusMinus15Db(v)));
     else
-        filters[index].setPK(knobDb(v), kCentresHz[index], kBandQ);
-}
-
-std::wstring mivoPeaveyEQ::customText(int, float v)
-{
-    return wstringWithFormat(L"%1.1fdB", static_cast<double>(knobDb(v)));
+        filters[index].setPK(plusMinus15Db(v), kCentresHz[index], kBandQ);
 }
 
 void mivoPeaveyEQ::processChannel(float* in, float* out, int samples)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
-#include "mivoAmp/AmpBlockFrame.h"
 
 // "mivo.peaveyeq": an eight-band graphic equaliser with fixed centres and an
 // output level. Every knob spans -15 to +15 dB; 0.5 is flat.
-class mivoPeaveyEQ : public AmpBlockFrame
+class mivoPeaveyEQ : public FxBase
 {
 public:
     static constexpr int kBands = 8;
@@ -16,15 +16,12 @@ public:
 
     mivoPeaveyEQ();
 
-    void onSampleRateChanged() override;
-
     BiquadCoeffs bandCoeffs(int band) const { return filters[band].coeffs(); }
     float levelGain() const { return level; }
 
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
-    std::wstring customText(int index, float value) override;
 
 private:
     FiltBiquad filters[kBands];

@@ -6,29 +6,22 @@
 
 namespace
 {
-enum Index
-{
-    Topology, MasterTaper, Master, DriverTube, PowerTube, Drive, DriverLevel, PowerLevel, Unused8, Unused9,
-    Bias, PresenceMode, ResonanceMode, Presence, Depth,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::DbOf12},
-    {0.5f, AmpText::DbOf12},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.0f, AmpText::Switch, {L"Presence: Modern", L"Presence: Vintage", AmpSwitchRule::Sided}},
-    {0.5f, AmpText::Switch, {L"Resonate: Push", L"Resonate: Normal", AmpSwitchRule::Sided}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPoweramp::Count] = {
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::linear(12.0f, -6.0f, L"dB")},
+    {nullptr, 0.5f, law::linear(12.0f, -6.0f, L"dB")},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::onOff(L"Presence: Modern", L"Presence: Vintage", SwitchRule::Sided)},
+    {nullptr, 0.5f, law::onOff(L"Resonate: Push", L"Resonate: Normal", SwitchRule::Sided)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
 };
 
 constexpr PowerampVoicing kVoicing = {3, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
@@ -53,15 +46,12 @@ int driverRowOf(float x)
 
 mivoPoweramp::mivoPoweramp() : PowerampFrame(kParameters, Count, kVoicing)
 {
-    onSampleRateChanged();
-    startGlides();
-    applyInitialValues();
+    start();
 }
 
-void mivoPoweramp::onSampleRateChanged()
+void mivoPoweramp::prepareForRate()
 {
     setUpCore();
-    reapplyAll();
 }
 
 void mivoPoweramp::applyParameter(int index, float x)
@@ -105,6 +95,6 @@ std::wstring mivoPoweramp::customText(int index, float x)
     // The driver is a preamp triode and is named as one.
     case DriverTube: return driverTubeText(driverRowOf(x), x);
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }

@@ -8,10 +8,18 @@
 class mivoPoweramp : public PowerampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        Topology, MasterTaper, Master, DriverTube, PowerTube, Drive, DriverLevel, PowerLevel, Unused8, Unused9,
+        Bias, PresenceMode, ResonanceMode, Presence, Depth,
+        Count
+    };
+
     mivoPoweramp();
     ~mivoPoweramp() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
 protected:
     void applyParameter(int index, float value) override;

@@ -6,25 +6,18 @@
 
 namespace
 {
-enum Index
-{
-    Topology, PowerTube, Master, StageBalance, ContourMode, Contour, Bias, PresenceMode, Presence, ResonanceMode,
-    Depth,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Switch, {L"Contour: Push", L"Contour: Normal", AmpSwitchRule::Sided}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.0f, AmpText::Switch, {L"Presence: Modern", L"Presence: Vintage", AmpSwitchRule::Sided}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Switch, {L"Resonate: Push", L"Resonate: Normal", AmpSwitchRule::Sided}},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPowerampBass::Count] = {
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::onOff(L"Contour: Push", L"Contour: Normal", SwitchRule::Sided)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::onOff(L"Presence: Modern", L"Presence: Vintage", SwitchRule::Sided)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::onOff(L"Resonate: Push", L"Resonate: Normal", SwitchRule::Sided)},
+    {nullptr, 0.5f, law::tenths()},
 };
 
 // Slower glides (one step per block, a tenth of the output-gain rate) and
@@ -41,15 +34,12 @@ PowerTopology topologyOf(float x)
 
 mivoPowerampBass::mivoPowerampBass() : PowerampFrame(kParameters, Count, kVoicing)
 {
-    onSampleRateChanged();
-    startGlides();
-    applyInitialValues();
+    start();
 }
 
-void mivoPowerampBass::onSampleRateChanged()
+void mivoPowerampBass::prepareForRate()
 {
     setUpCore();
-    reapplyAll();
 }
 
 void mivoPowerampBass::applyParameter(int index, float x)
@@ -89,7 +79,7 @@ std::wstring mivoPowerampBass::customText(int index, float x)
     {
     case Topology: return powerTopology(topologyOf(x)).text;
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

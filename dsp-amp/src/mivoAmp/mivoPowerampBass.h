@@ -8,10 +8,18 @@
 class mivoPowerampBass : public PowerampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        Topology, PowerTube, Master, StageBalance, ContourMode, Contour, Bias, PresenceMode, Presence, ResonanceMode,
+        Depth,
+        Count
+    };
+
     mivoPowerampBass();
     ~mivoPowerampBass() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
     float contourDb() const { return contourGain; }
 

@@ -6,28 +6,21 @@
 
 namespace
 {
-enum Index
-{
-    Topology, PowerTube, DriverTube, Bias, Master, Drive, PresenceMode, Tweed, BrightShift, Bright, Depth, HighCut,
-    StageBalance, SagVoicing,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Switch, {L"Topology: Push Pull", L"Topology: Split Load", AmpSwitchRule::AtLeast}},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::Tenths},
-    {0.0f, AmpText::Switch, {L"Presence: Open", L"Presence: Focus", AmpSwitchRule::AtLeast}},
-    {0.5f, AmpText::Switch, {L"Tweed", L"Normal", AmpSwitchRule::AtLeast}},
-    {0.5f, AmpText::Switch, {L"Shift", L"Normal", AmpSwitchRule::AtLeast}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Custom},
+constexpr ParameterRow kParameters[mivoPowerampBlues::Count] = {
+    {nullptr, 0.5f, law::onOff(L"Topology: Push Pull", L"Topology: Split Load", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::onOff(L"Presence: Open", L"Presence: Focus", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::onOff(L"Tweed", L"Normal", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::onOff(L"Shift", L"Normal", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::custom()},
 };
 
 constexpr PowerampVoicing kVoicing = {6, true, 0.005f, 0.4f, true, 0.0f, nullptr};
@@ -61,16 +54,13 @@ int driverRowOf(float x)
 
 mivoPowerampBlues::mivoPowerampBlues() : PowerampFrame(kParameters, Count, kVoicing)
 {
-    onSampleRateChanged();
-    startGlides();
-    applyInitialValues();
+    start();
 }
 
-void mivoPowerampBlues::onSampleRateChanged()
+void mivoPowerampBlues::prepareForRate()
 {
     setUpCore();
     tweedPeak.setPK(6.0f, 400.0f, 0.7f);
-    reapplyAll();
 }
 
 void mivoPowerampBlues::applyParameter(int index, float x)
@@ -123,9 +113,9 @@ std::wstring mivoPowerampBlues::customText(int index, float x)
     case SagVoicing:
     {
         const int k = ampchoice::exactCode(x, 3);
-        return k < 0 ? ampTenthsText(x) : std::wstring(kSag[k].text);
+        return k < 0 ? tenthsText(x) : std::wstring(kSag[k].text);
     }
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

@@ -8,10 +8,18 @@
 class mivoPowerampBlues : public PowerampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        Topology, PowerTube, DriverTube, Bias, Master, Drive, PresenceMode, Tweed, BrightShift, Bright, Depth, HighCut,
+        StageBalance, SagVoicing,
+        Count
+    };
+
     mivoPowerampBlues();
     ~mivoPowerampBlues() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
     float brightShiftHz() const { return brightShift; }
 

@@ -6,30 +6,23 @@
 
 namespace
 {
-enum Index
-{
-    PowerTube, Topology, Master, StageBalance, Bias, ResonanceMode, Resonance, PresencePeakMode, PresencePeak,
-    PresenceMode, Presence, Unused11, Unused12,
-    Count
-};
+constexpr ParameterLaw kPushSwitch = law::onOff(L"Resonate: Push", L"Resonate: Normal", SwitchRule::Sided);
 
-constexpr AmpSwitchText kPushSwitch = {L"Resonate: Push", L"Resonate: Normal", AmpSwitchRule::Sided};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Switch, {L"Topology: CLASS AB", L"Topology: CLASS A", AmpSwitchRule::AtLeast}},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Switch, kPushSwitch},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Switch, kPushSwitch},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPowerampCrunch::Count] = {
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::onOff(L"Topology: CLASS AB", L"Topology: CLASS A", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, kPushSwitch},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, kPushSwitch},
+    {nullptr, 0.5f, law::tenths()},
     // The vintage shelf runs above 0.5; the text names what runs.
-    {0.0f, AmpText::Switch, {L"Presence: Vintage", L"Presence: Modern", AmpSwitchRule::Above}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+    {nullptr, 0.0f, law::onOff(L"Presence: Vintage", L"Presence: Modern", SwitchRule::Above)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
 };
 
 constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
@@ -43,15 +36,12 @@ int powerTubeOf(float x)
 
 mivoPowerampCrunch::mivoPowerampCrunch() : PowerampFrame(kParameters, Count, kVoicing)
 {
-    onSampleRateChanged();
-    startGlides();
-    applyInitialValues();
+    start();
 }
 
-void mivoPowerampCrunch::onSampleRateChanged()
+void mivoPowerampCrunch::prepareForRate()
 {
     setUpCore();
-    reapplyAll();
 }
 
 void mivoPowerampCrunch::applyParameter(int index, float x)
@@ -88,5 +78,5 @@ std::wstring mivoPowerampCrunch::customText(int index, float x)
 {
     if (index == PowerTube)
         return powerTubeText(powerTubeOf(x), x);
-    return ampTenthsText(x);
+    return tenthsText(x);
 }

@@ -8,10 +8,18 @@
 class mivoPowerampCrunch : public PowerampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        PowerTube, Topology, Master, StageBalance, Bias, ResonanceMode, Resonance, PresencePeakMode, PresencePeak,
+        PresenceMode, Presence, Unused11, Unused12,
+        Count
+    };
+
     mivoPowerampCrunch();
     ~mivoPowerampCrunch() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
 protected:
     void applyParameter(int index, float value) override;

@@ -6,24 +6,18 @@
 
 namespace
 {
-enum Index
-{
-    PowerTube, Topology, Master, StageBalance, Unused4, Bias, Presence, PresenceMode, Depth, Unused9,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPowerampGlassy::Count] = {
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
     // The vintage shelf runs above 0.5; the text names what runs.
-    {0.0f, AmpText::Switch, {L"Presence: Vintage", L"Presence: Modern", AmpSwitchRule::Above}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+    {nullptr, 0.0f, law::onOff(L"Presence: Vintage", L"Presence: Modern", SwitchRule::Above)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
 };
 
 // The driver triode runs at unity drive whatever the topology.
@@ -41,15 +35,12 @@ PowerTopology topologyOf(float x)
 
 mivoPowerampGlassy::mivoPowerampGlassy() : PowerampFrame(kParameters, Count, kVoicing)
 {
-    onSampleRateChanged();
-    startGlides();
-    applyInitialValues();
+    start();
 }
 
-void mivoPowerampGlassy::onSampleRateChanged()
+void mivoPowerampGlassy::prepareForRate()
 {
     setUpCore();
-    reapplyAll();
 }
 
 void mivoPowerampGlassy::applyParameter(int index, float x)
@@ -76,6 +67,6 @@ std::wstring mivoPowerampGlassy::customText(int index, float x)
     {
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
     case Topology: return powerTopology(topologyOf(x)).text;
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }

@@ -7,10 +7,17 @@
 class mivoPowerampGlassy : public PowerampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        PowerTube, Topology, Master, StageBalance, Unused4, Bias, Presence, PresenceMode, Depth, Unused9,
+        Count
+    };
+
     mivoPowerampGlassy();
     ~mivoPowerampGlassy() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
 protected:
     void applyParameter(int index, float value) override;

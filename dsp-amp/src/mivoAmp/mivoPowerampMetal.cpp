@@ -6,25 +6,19 @@
 
 namespace
 {
-enum Index
-{
-    Topology, DriverTube, PowerTube, Master, Drive, Bias, PresenceMode, Presence, Unused8, Resonance, PresencePeak,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Switch, {L"Topology: Class AB", L"Topology: Class A", AmpSwitchRule::AtLeast}},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPowerampMetal::Count] = {
+    {nullptr, 0.5f, law::onOff(L"Topology: Class AB", L"Topology: Class A", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
     // The presence-mode switch: the vintage shelf runs below 0.5.
-    {0.0f, AmpText::Switch, {L"Presence: Modern", L"Presence: Vintage", AmpSwitchRule::Sided}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+    {nullptr, 0.0f, law::onOff(L"Presence: Modern", L"Presence: Vintage", SwitchRule::Sided)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
 };
 
 constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
@@ -39,15 +33,12 @@ int driverRowOf(float x)
 
 mivoPowerampMetal::mivoPowerampMetal() : PowerampFrame(kParameters, Count, kVoicing)
 {
-    onSampleRateChanged();
-    startGlides();
-    applyInitialValues();
+    start();
 }
 
-void mivoPowerampMetal::onSampleRateChanged()
+void mivoPowerampMetal::prepareForRate()
 {
     setUpCore();
-    reapplyAll();
 }
 
 void mivoPowerampMetal::applyParameter(int index, float x)
@@ -79,6 +70,6 @@ std::wstring mivoPowerampMetal::customText(int index, float x)
     // The driver is a preamp triode and is named as the one in use.
     case DriverTube: return driverTubeText(driverRowOf(x), x);
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }

@@ -7,10 +7,17 @@
 class mivoPowerampMetal : public PowerampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        Topology, DriverTube, PowerTube, Master, Drive, Bias, PresenceMode, Presence, Unused8, Resonance, PresencePeak,
+        Count
+    };
+
     mivoPowerampMetal();
     ~mivoPowerampMetal() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
 protected:
     void applyParameter(int index, float value) override;

@@ -2,56 +2,43 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampLaws.h"
 #include "mivoAmp/PreampTexts.h"
 
 namespace
 {
-enum Index
-{
-    PreLowOn, PreLowGain, PreMidOn, PreMidGain, PreHighOn, PreHighGain,
-    Unused6, Unused7, Bias, Bright, Unused10, TubeA, TubeB, Gain, Stages, Level, LowCut, HighCut,
-    PostLowOn, PostLowGain, PostMidOn, PostMidGain, PostHighOn, PostHighGain,
-    Count
-};
-
 // An EQ band is on for any value but 0, and says so.
-constexpr AmpSwitchText kFilterSwitch = {L"Filter On", L"Filter Off", AmpSwitchRule::NonZero};
+constexpr ParameterLaw kFilterSwitch = law::onOff(L"Filter On", L"Filter Off", SwitchRule::NonZero);
 
-constexpr AmpParameter kParameters[Count] = {
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Tenths},
-    {0.0f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPreamp::Count] = {
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
     // The +3.5 dB shelf runs above 0.4; the text follows the shelf.
-    {0.0f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above, 0.4f}},
-    {0.0f, AmpText::Thousandths},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Custom},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.0f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Switch, kFilterSwitch},
-    {0.5f, AmpText::DbOf30},
+    {nullptr, 0.0f, law::onOff(L"Bright On", L"Bright Off", SwitchRule::Above, 0.4f)},
+    {nullptr, 0.0f, law::linear(1.0f, 0.0f, L"", 3)},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, kFilterSwitch},
+    {nullptr, 0.5f, law::plusMinus15Db()},
 };
-
-// EQ gain of a knob: -15 dB to +15 dB, formed in double.
-float eqGainDb(float x)
-{
-    return static_cast<float>(30.0 * static_cast<double>(clampUnit(x)) - 15.0);
-}
 
 int stageIndex(float x)
 {
@@ -61,15 +48,13 @@ int stageIndex(float x)
 
 mivoPreamp::mivoPreamp() : PreampFrame(kParameters, Count, 0.5f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreamp::onSampleRateChanged()
+void mivoPreamp::prepareForRate()
 {
     setUpCore(kGainJCM800);
     brightShelves.design();
-    reapplyAll();
 }
 
 void mivoPreamp::applyParameter(int index, float x)
@@ -82,12 +67,12 @@ void mivoPreamp::applyParameter(int index, float x)
     case PostLowOn: enabled[3] = x != 0.0f; break;
     case PostMidOn: enabled[4] = x != 0.0f; break;
     case PostHighOn: enabled[5] = x != 0.0f; break;
-    case PreLowGain: preLow.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case PreMidGain: preMid.setPK(eqGainDb(x), 350.0f, 1.0f); break;
-    case PreHighGain: preHigh.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
-    case PostLowGain: postLow.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case PostMidGain: postMid.setPK(eqGainDb(x), 700.0f, 1.0f); break;
-    case PostHighGain: postHigh.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
+    case PreLowGain: preLow.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case PreMidGain: preMid.setPK(plusMinus15Db(x), 350.0f, 1.0f); break;
+    case PreHighGain: preHigh.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
+    case PostLowGain: postLow.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case PostMidGain: postMid.setPK(plusMinus15Db(x), 700.0f, 1.0f); break;
+    case PostHighGain: postHigh.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case Bright: bright = x > 0.4f; break;
     case TubeA:
@@ -123,7 +108,7 @@ std::wstring mivoPreamp::customText(int index, float x)
     case Stages: return preampStageText(stageIndex(x) + 1);
     case LowCut: return wstringWithFormat(L"Low Cutoff: %1.1fHz", static_cast<double>(lowCutRange() * clampUnit(x) + 5.0f));
     case HighCut: return wstringWithFormat(L"High Cutoff: %1.1fHz", static_cast<double>(preamplaw::highCutHz(clampUnit(x))));
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

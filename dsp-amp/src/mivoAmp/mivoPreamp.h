@@ -10,10 +10,19 @@
 class mivoPreamp : public PreampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        PreLowOn, PreLowGain, PreMidOn, PreMidGain, PreHighOn, PreHighGain,
+        Unused6, Unused7, Bias, Bright, Unused10, TubeA, TubeB, Gain, Stages, Level, LowCut, HighCut,
+        PostLowOn, PostLowGain, PostMidOn, PostMidGain, PostHighOn, PostHighGain,
+        Count
+    };
+
     mivoPreamp();
     ~mivoPreamp() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
     float highCutHz() const { return highCut; }
     bool bandEnabled(int band) const { return enabled[band]; }

@@ -1,30 +1,25 @@
 #include "mivoAmp/mivoPreampBass.h"
 
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
 
 namespace
 {
-enum Index
-{
-    LowShelf, LowMid, HighMid, HighShelf, TubeA, TubeB, Stages, Bright, Gain, Level, Bias, CleanBlend,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.0f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPreampBass::Count] = {
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::onOff(L"Bright On", L"Bright Off", SwitchRule::Above)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
 };
 
 // One to four stages, chosen by code; less drive and a gentler make-up than
@@ -43,32 +38,26 @@ int stageIndex(float x)
     return k < 0 ? 3 : k;
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
 } // namespace
 
 mivoPreampBass::mivoPreampBass() : PreampFrame(kParameters, Count, 0.5f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreampBass::onSampleRateChanged()
+void mivoPreampBass::prepareForRate()
 {
     setUpCore(kGainJCM800);
-    reapplyAll();
 }
 
 void mivoPreampBass::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case LowShelf: lowShelf.setLS(eqGainDb(x), 100.0f, 2.0f); break;
-    case LowMid: lowMid.setPK(eqGainDb(x), 400.0f, 0.7f); break;
-    case HighMid: highMid.setPK(eqGainDb(x), 800.0f, 0.7f); break;
-    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 2.0f); break;
+    case LowShelf: lowShelf.setLS(plusMinus15Db(x), 100.0f, 2.0f); break;
+    case LowMid: lowMid.setPK(plusMinus15Db(x), 400.0f, 0.7f); break;
+    case HighMid: highMid.setPK(plusMinus15Db(x), 800.0f, 0.7f); break;
+    case HighShelf: highShelf.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
     case TubeA:
         selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
         break;
@@ -97,7 +86,7 @@ std::wstring mivoPreampBass::customText(int index, float x)
     case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
     case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
     case Stages: return preampStageText(stageIndex(x) + 1);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

@@ -8,10 +8,17 @@
 class mivoPreampBass : public PreampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        LowShelf, LowMid, HighMid, HighShelf, TubeA, TubeB, Stages, Bright, Gain, Level, Bias, CleanBlend,
+        Count
+    };
+
     mivoPreampBass();
     ~mivoPreampBass() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
 protected:
     void applyParameter(int index, float value) override;

@@ -6,25 +6,19 @@
 
 namespace
 {
-enum Index
-{
-    Gain, TubeA, TubeB, Bias, Coupling, BrightMode, BrightAmount, Stages, Level, LowPeak, HighPeak, BoostFilters,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.0f, AmpText::Custom},
-    {0.0f, AmpText::Switch, {L"Boost", L"Normal", AmpSwitchRule::AtLeast}},
-    {0.0f, AmpText::TenthsPlusOne},
-    {0.0f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.0f, AmpText::Switch, {L"On", L"Off", AmpSwitchRule::AtLeast}},
+constexpr ParameterRow kParameters[mivoPreampBlues::Count] = {
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::onOff(L"Boost", L"Normal", SwitchRule::AtLeast)},
+    {nullptr, 0.0f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.0f, law::onOff(L"On", L"Off", SwitchRule::AtLeast)},
 };
 
 // The coupling capacitor between the triodes: a small one thins the bass and
@@ -64,16 +58,14 @@ float peakDb(float x)
 
 mivoPreampBlues::mivoPreampBlues() : PreampFrame(kParameters, Count, 0.5f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreampBlues::onSampleRateChanged()
+void mivoPreampBlues::prepareForRate()
 {
     setUpCore(kGainJCM800);
     boostPeak.setPK(3.5f, 150.0f, 0.7f);
     boostShelf.setHS(4.0f, 2500.0f, 2.5f);
-    reapplyAll();
 }
 
 void mivoPreampBlues::applyParameter(int index, float x)
@@ -122,7 +114,7 @@ std::wstring mivoPreampBlues::customText(int index, float x)
     case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
     case Coupling: return kCoupling[couplingIndex(x)].name;
     case Stages: return preampStageText(stageIndex(x) + 1);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

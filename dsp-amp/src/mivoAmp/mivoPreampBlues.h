@@ -9,10 +9,17 @@
 class mivoPreampBlues : public PreampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        Gain, TubeA, TubeB, Bias, Coupling, BrightMode, BrightAmount, Stages, Level, LowPeak, HighPeak, BoostFilters,
+        Count
+    };
+
     mivoPreampBlues();
     ~mivoPreampBlues() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
     // Index of the coupling capacitor in use (0 "500pf" .. 3 "0.1uf").
     int couplingCapacitor() const { return coupling; }

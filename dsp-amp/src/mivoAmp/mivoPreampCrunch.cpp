@@ -2,38 +2,32 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampLaws.h"
 #include "mivoAmp/PreampTexts.h"
 
 namespace
 {
-enum Index
-{
-    HighPassOn, HighPassHz, Unused2, TrebleGain, NormalGain, TubeA, TubeB, Stages, Level, Unused9,
-    DiodeOn, DiodeDrive, Bias, DepthOn, Depth, MidScoopOn, MidScoop,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Switch, {L"High Pass On", L"High Pass Off", AmpSwitchRule::Above}},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Switch, {L" On", L" Off", AmpSwitchRule::Above}},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoPreampCrunch::Count] = {
+    {nullptr, 0.5f, law::onOff(L"High Pass On", L"High Pass Off", SwitchRule::Above)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::onOff(L" On", L" Off", SwitchRule::Above)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
     // Each switch's text follows the test that switches its stage.
-    {0.5f, AmpText::Switch, {L"Diode On", L"Diode Off", AmpSwitchRule::AtLeast}},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Switch, {L"Depth On", L"Depth Off", AmpSwitchRule::NonZero}},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::Switch, {L"Mid Scoop On", L"Mid Scoop Off", AmpSwitchRule::NonZero}},
-    {0.5f, AmpText::DbOf30},
+    {nullptr, 0.5f, law::onOff(L"Diode On", L"Diode Off", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::onOff(L"Depth On", L"Depth Off", SwitchRule::NonZero)},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::onOff(L"Mid Scoop On", L"Mid Scoop Off", SwitchRule::NonZero)},
+    {nullptr, 0.5f, law::plusMinus15Db()},
 };
 
 int tubeRow(float x)
@@ -51,26 +45,20 @@ float highPassHz(float x)
     return 150.0f * clampUnit(x) + 50.0f;
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
 } // namespace
 
 mivoPreampCrunch::mivoPreampCrunch() : PreampFrame(kParameters, Count, 0.1f)
 {
     // A soft diode pair: odd-symmetric rational curve of the input's magnitude.
     diodeCurve.setRational(1.0f, 1.0f, 0.0f, 0.25f, -0.070738554f, 0.0011872788f, 0.2602066f, -0.0825595f);
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreampCrunch::onSampleRateChanged()
+void mivoPreampCrunch::prepareForRate()
 {
     setUpCore(kGainNormal);
     trebleKnob.setKnobRows(kGainTrebel);
     fixedLowShelf.setLS(-7.5f, 150.0f, 4.0f);
-    reapplyAll();
 }
 
 void mivoPreampCrunch::applyParameter(int index, float x)
@@ -98,9 +86,9 @@ void mivoPreampCrunch::applyParameter(int index, float x)
         break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case DepthOn: depthOn = x != 0.0f; break;
-    case Depth: depthShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
+    case Depth: depthShelf.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
     case MidScoopOn: scoopOn = x != 0.0f; break;
-    case MidScoop: midScoop.setPK(eqGainDb(x), 700.0f, 1.0f); break;
+    case MidScoop: midScoop.setPK(plusMinus15Db(x), 700.0f, 1.0f); break;
     default: break;
     }
 }
@@ -113,7 +101,7 @@ std::wstring mivoPreampCrunch::customText(int index, float x)
     case TubeA: return preampTubeText(tubeRow(x), tubeA());
     case TubeB: return preampTubeText(tubeRow(x), tubeB());
     case Stages: return preampStageText(stageIndex(x) + 1);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

@@ -9,10 +9,18 @@
 class mivoPreampCrunch : public PreampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        HighPassOn, HighPassHz, Unused2, TrebleGain, NormalGain, TubeA, TubeB, Stages, Level, Unused9,
+        DiodeOn, DiodeDrive, Bias, DepthOn, Depth, MidScoopOn, MidScoop,
+        Count
+    };
+
     mivoPreampCrunch();
     ~mivoPreampCrunch() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
     float diodePreGain() const { return diodeGain; }
     bool diodeOn() const { return diode; }

@@ -2,29 +2,24 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
 
 namespace
 {
-enum Index
-{
-    Bright, BrightAmount, TubeA, TubeB, Gain, Stages, Volume, Bias, LowShelf, HighShelf, Unused10,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Switch, {L"Bright On", L"Bright Off", AmpSwitchRule::Above}},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::NinthsPlusOne},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::NinthsPlusOne},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
+constexpr ParameterRow kParameters[mivoPreampGlassy::Count] = {
+    {nullptr, 0.5f, law::onOff(L"Bright On", L"Bright Off", SwitchRule::Above)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(9.0f, 1.0f)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(9.0f, 1.0f)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
 };
 
 // Above 0.5 one stage, otherwise two.
@@ -39,23 +34,17 @@ float shelfDbOf(float x)
     return 8.0f * clampUnit(x);
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
 } // namespace
 
 mivoPreampGlassy::mivoPreampGlassy() : PreampFrame(kParameters, Count, 0.5f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreampGlassy::onSampleRateChanged()
+void mivoPreampGlassy::prepareForRate()
 {
     setUpCore(kGainJCM800);
     brightShelves.design();
-    reapplyAll();
 }
 
 void mivoPreampGlassy::applyParameter(int index, float x)
@@ -86,8 +75,8 @@ void mivoPreampGlassy::applyParameter(int index, float x)
         break;
     }
     case Bias: setBiasKnob(clampUnit(x)); break;
-    case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 4.0f); break;
+    case LowShelf: lowShelf.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case HighShelf: highShelf.setHS(plusMinus15Db(x), 3500.0f, 4.0f); break;
     default: break;
     }
 }
@@ -101,7 +90,7 @@ std::wstring mivoPreampGlassy::customText(int index, float x)
     case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
     case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
     case Stages: return preampStageText(stageIndex(x) + 1);
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

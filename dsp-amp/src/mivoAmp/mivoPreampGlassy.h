@@ -10,10 +10,17 @@
 class mivoPreampGlassy : public PreampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        Bright, BrightAmount, TubeA, TubeB, Gain, Stages, Volume, Bias, LowShelf, HighShelf, Unused10,
+        Count
+    };
+
     mivoPreampGlassy();
     ~mivoPreampGlassy() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
     bool brightOn() const { return bright; }
     float brightAmountDb() const { return brightDb; }

@@ -2,30 +2,25 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
 
 namespace
 {
-enum Index
-{
-    TubeA, TubeB, Gain, Mid, Presence, Stages, Level, Bias, LowShelf, PostMidGain, PostMidHz, HighShelf,
-    Count
-};
-
-constexpr AmpParameter kParameters[Count] = {
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::TenthsPlusOne},
-    {0.5f, AmpText::Tenths},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::DbOf30},
-    {0.5f, AmpText::Custom},
-    {0.5f, AmpText::DbOf30},
+constexpr ParameterRow kParameters[mivoPreampMetal::Count] = {
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::plusMinus15Db()},
 };
 
 // Stages 4, 5 and 6.
@@ -47,11 +42,6 @@ int tubeRow(float x)
     return ampchoice::rangeCode(x, kPreampTubeCount);
 }
 
-float eqGainDb(float x)
-{
-    return 30.0f * clampUnit(x) - 15.0f;
-}
-
 float postMidHzOf(float x)
 {
     return 500.0f * clampUnit(x) + 500.0f;
@@ -60,11 +50,10 @@ float postMidHzOf(float x)
 
 mivoPreampMetal::mivoPreampMetal() : PreampFrame(kParameters, Count, 0.05f)
 {
-    onSampleRateChanged();
-    applyInitialValues();
+    start();
 }
 
-void mivoPreampMetal::onSampleRateChanged()
+void mivoPreampMetal::prepareForRate()
 {
     setUpCore(kGainJCM800);
     // Input voicing: less bass and fizz into the drive, a dip at the low mids.
@@ -75,7 +64,6 @@ void mivoPreampMetal::onSampleRateChanged()
     // Between the curves, at the doubled rate.
     lowPassA.setLP(0.0f, 2308.0f / kOversampling, 0.7f);
     lowPassB.setLP(0.0f, 2550.0f / kOversampling, 0.7f);
-    reapplyAll();
 }
 
 void mivoPreampMetal::applyParameter(int index, float x)
@@ -89,20 +77,20 @@ void mivoPreampMetal::applyParameter(int index, float x)
         selectTubeB(tubeRow(x));
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
-    case Mid: mid.setPK(eqGainDb(x), 450.0f, 1.6f); break;
-    case Presence: presence.setHS(eqGainDb(x), 2500.0f, 1.75f); break;
+    case Mid: mid.setPK(plusMinus15Db(x), 450.0f, 1.6f); break;
+    case Presence: presence.setHS(plusMinus15Db(x), 2500.0f, 1.75f); break;
     case Stages:
         setStages(kStages[stageIndex(x)]);
         break;
     case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
-    case LowShelf: lowShelf.setLS(eqGainDb(x), 150.0f, 4.0f); break;
-    case PostMidGain: postMid.setPK(eqGainDb(x), postMidFrequency, 1.0f); break;
+    case LowShelf: lowShelf.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;
+    case PostMidGain: postMid.setPK(plusMinus15Db(x), postMidFrequency, 1.0f); break;
     case PostMidHz:
         postMidFrequency = postMidHzOf(x);
         applyParameter(PostMidGain, value(PostMidGain));
         break;
-    case HighShelf: highShelf.setHS(eqGainDb(x), 3500.0f, 4.0f); break;
+    case HighShelf: highShelf.setHS(plusMinus15Db(x), 3500.0f, 4.0f); break;
     default: break;
     }
 }
@@ -115,7 +103,7 @@ std::wstring mivoPreampMetal::customText(int index, float x)
     case TubeB: return preampTubeText(tubeRow(x), tubeB());
     case Stages: return preampStageText(stageIndex(x) + kFirstStageCount);
     case PostMidHz: return wstringWithFormat(L"%1.2fHz", static_cast<double>(postMidHzOf(x)));
-    default: return ampTenthsText(x);
+    default: return tenthsText(x);
     }
 }
 

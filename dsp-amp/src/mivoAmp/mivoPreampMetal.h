@@ -9,10 +9,17 @@
 class mivoPreampMetal : public PreampFrame
 {
 public:
+    // Parameter indices, in table order.
+    enum Parameter
+    {
+        TubeA, TubeB, Gain, Mid, Presence, Stages, Level, Bias, LowShelf, PostMidGain, PostMidHz, HighShelf,
+        Count
+    };
+
     mivoPreampMetal();
     ~mivoPreampMetal() override = default;
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
 
     float postMidHz() const { return postMidFrequency; }
 

@@ -16,13 +16,13 @@ constexpr float kMidPeakHz = 700.0f;
 constexpr float kExtraPeakQ = 1.0f;
 
 // Every parameter starts at 0.5; the stored type code 0.5 matches no code.
-constexpr AmpParameter kParameters[mivoTonestack::kNumParameters] = {
-    {0.5f, AmpText::Custom}, // type code
-    {0.5f, AmpText::Tenths}, {0.5f, AmpText::Tenths}, {0.5f, AmpText::Tenths}, // bass, mid, treble
-    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // low gain, frequency
-    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // mid 1
-    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // mid 2
-    {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom}, // high
+constexpr ParameterRow kParameters[mivoTonestack::kNumParameters] = {
+    {nullptr, 0.5f, law::custom()}, // type code
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, // bass, mid, treble
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, // low gain, frequency
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, // mid 1
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, // mid 2
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, // high
 };
 
 // The band of a peaking-band parameter (gains and frequencies alternate from 4).
@@ -32,22 +32,15 @@ int bandOfParameter(int index)
 }
 } // namespace
 
-mivoTonestack::mivoTonestack() : AmpBlockFrame(kParameters, kNumParameters)
+mivoTonestack::mivoTonestack() : FxBase(kParameters, kNumParameters)
 {
-    // The rate set-up with every parameter at 0 (code 0), then the defaults.
-    reapplyAll();
-    applyInitialValues();
+    start();
     // The engine's rate set-up right after creation turns the model to
     // Bassman59, the model of a code that matches nothing.
     currentMode = TonestackMode::TableModel;
     extraPeakActive = false;
     extraPeak.setPK(0.0f, kMidPeakHz, kExtraPeakQ);
     tableModel.setType(1);
-}
-
-void mivoTonestack::onSampleRateChanged()
-{
-    reapplyAll();
 }
 
 void mivoTonestack::applyParameter(int index, float v)

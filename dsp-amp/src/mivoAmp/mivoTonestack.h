@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Tables/Tonestack.h"
-#include "mivoAmp/AmpBlockFrame.h"
 #include "mivoAmp/TonestackTypeCodes.h"
 
 // The tone-control stage of a player-designed amplifier. Its type code
@@ -13,7 +13,7 @@
 //
 // Not registered itself: mivoTonestackReorderParameter wraps it and exposes
 // only the parameters each type uses.
-class mivoTonestack : public AmpBlockFrame
+class mivoTonestack : public FxBase
 {
 public:
     static constexpr int kNumParameters = 12;
@@ -35,8 +35,6 @@ public:
     };
 
     mivoTonestack();
-
-    void onSampleRateChanged() override;
 
     // What runs now, for tests and diagnostics.
     TonestackMode mode() const { return currentMode; }

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoTransformer.h"
 
+#include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
@@ -29,10 +30,12 @@ constexpr float kBandLowHz = 1860.0f, kBandHighHz = 4640.0f, kBandQ = 0.7f;
 constexpr float kLimiterGain = 0.5f, kLimiterAttack = 0.093f, kLimiterRelease = 0.414f, kLimiterRatio = 0.67f;
 
 // Solid-state rectifier, GZ 34, 0 dB in and out, American transformer, fast sag.
-constexpr AmpParameter kParameters[mivoTransformer::kNumParameters] = {
-    {1.0f, AmpText::Custom}, {0.0f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
-    {0.3f, AmpText::Custom}, {0.7f, AmpText::Custom}, {0.5f, AmpText::Custom}, {0.5f, AmpText::Custom},
-    {0.0f, AmpText::Custom}, {0.0f, AmpText::Tenths}, {0.0f, AmpText::Tenths},
+constexpr ParameterRow kParameters[mivoTransformer::kNumParameters] = {
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.3f, law::custom()}, {nullptr, 0.7f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
 };
 
 float toDb(float gain)
@@ -41,17 +44,14 @@ float toDb(float gain)
 }
 } // namespace
 
-mivoTransformer::mivoTransformer() : AmpBlockFrame(kParameters, kNumParameters)
+mivoTransformer::mivoTransformer() : FxBase(kParameters, kNumParameters)
 {
     makeupSmoother.setSmoothCoeff(kMakeupSmoothing);
-    applyInitialValues();
-    onSampleRateChanged();
+    start();
 }
 
-void mivoTransformer::onSampleRateChanged()
+void mivoTransformer::prepareForRate()
 {
-    for (int index : {OutputLevel, Threshold, TransformerType, Attack, Release})
-        applyParameter(index, value(index));
     bandLimiter.setSampleRate(sampleRate);
     bandLimiter.setGain(kLimiterGain);
     bandLimiter.setAttack(kLimiterAttack);
@@ -90,14 +90,14 @@ void mivoTransformer::applyParameter(int index, float raw)
         break;
     case Attack:
         attackTime = (attackMinMs + attackRangeMs * attackShare(v)) / 1000.0f;
-        attackCoeff = envelopeCoefficient(attackTime, sampleRate);
+        sagFollower.setAttack(attackTime, sampleRate);
         break;
     case Release:
         releaseTime = (releaseMinMs + releaseRangeMs * releaseShare(v)) / 1000.0f;
-        releaseCoeff = envelopeCoefficient(releaseTime, sampleRate);
+        sagFollower.setRelease(releaseTime, sampleRate);
         break;
     case Threshold:
-        threshold = std::pow(10.0f, transformerlaw::thresholdDb(rectifierOffsetDb, v) / 20.0f);
+        threshold = dbToGain(transformerlaw::thresholdDb(rectifierOffsetDb, v));
         thresholdDb = toDb(threshold);
         kneeWidth = kneeFactor * -thresholdDb;
         kneeLow = thresholdDb - kneeWidth / 2.0f;
@@ -139,7 +139,7 @@ float mivoTransformer::sagGainFor(float e) const
 {
     const float slope = 1.0f / ratio - 1.0f;
     const auto hardKnee = [&] {
-        return threshold > e ? 1.0f : std::pow(e / std::pow(10.0f, currentThresholdDb / 20.0f), slope);
+        return threshold > e ? 1.0f : std::pow(e / dbToGain(currentThresholdDb), slope);
     };
     if (solidState)
         return hardKnee();
@@ -150,7 +150,7 @@ float mivoTransformer::sagGainFor(float e) const
     if (level < kneeHigh)
     {
         const float over = level - kneeLow;
-        return std::pow(10.0f, (-over * over / kneeWidth * -slope / 2.0f) / 20.0f);
+        return dbToGain(-over * over / kneeWidth * -slope / 2.0f);
     }
     return hardKnee();
 }
@@ -164,10 +164,7 @@ void mivoTransformer::processChannel(float* in, float* out, int samples)
         currentThresholdDb += kLevelGlide * (thresholdDb - currentThresholdDb);
         const float makeup = makeupSmoother.processSmooth(makeupTarget);
         const float x = in[i] * currentInputLevel;
-        envelope -= releaseCoeff * envelope;
-        const float magnitude = std::fabs(x);
-        if (magnitude > envelope)
-            envelope += attackCoeff * (magnitude - envelope);
+        const float envelope = sagFollower.process(x);
         sagGain = sagGainFor(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
         out[i] = x * rectifierGain * sagGain * currentOutputLevel * makeup;
     }
@@ -222,6 +219,6 @@ std::wstring mivoTransformer::customText(int index, float v)
         return wstringWithFormat(L"%1.2fdB", static_cast<double>(transformerlaw::thresholdDb(offset, x)));
     }
     case TransformerType: return transformerType(v).text;
-    default: return ampTenthsText(v);
+    default: return tenthsText(v);
     }
 }

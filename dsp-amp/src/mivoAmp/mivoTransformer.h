@@ -1,17 +1,18 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
+#include "Dynamics/Limiter.h"
+#include "Dynamics/PeakFollower.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "mivoAmp/AmpBlockFrame.h"
-#include "mivoAmp/Limiter.h"
 
 // The output transformer and power supply of a player-designed amplifier:
 // a sag stage (an envelope-driven gain computer, soft knee for a tube
 // rectifier, hard knee for a solid-state one), a transformer voicing of one
 // peak and one high shelf, and a limiter on the 1860-4640 Hz band only.
 // Realtime data id 0 is the sag gain of the last sample (one float).
-class mivoTransformer : public AmpBlockFrame
+class mivoTransformer : public FxBase
 {
 public:
     static constexpr int kNumParameters = 11;
@@ -34,7 +35,7 @@ public:
 
     mivoTransformer();
 
-    void onSampleRateChanged() override;
+    void prepareForRate() override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     int realtimeDataSize(int dataId) override;
 
@@ -77,9 +78,9 @@ private:
     float ratioExponent = 1.5f;
     float attackMinMs = 0.01f, attackRangeMs = 135.0f;
     float releaseMinMs = 10.0f, releaseRangeMs = 340.0f;
-    float attackTime = 0.0f, attackCoeff = 0.0f;
-    float releaseTime = 0.0f, releaseCoeff = 0.0f;
+    float attackTime = 0.0f;
+    float releaseTime = 0.0f;
     float makeupTarget = 1.0f;
-    float envelope = 0.0f;
+    PeakFollower sagFollower;
     float sagGain = 1.0f;
 };

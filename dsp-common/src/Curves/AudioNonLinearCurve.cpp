@@ -60,6 +60,11 @@ void AudioNonLinearCurve::setPoly4Bias(float pre, float post, float b, float low
     recentreAt(bias);
 }
 
+void AudioNonLinearCurve::setPoly4Bias(float pre, float post, float bias, const PreampTubeCurve& tube)
+{
+    setPoly4Bias(pre, post, bias, tube.lo, tube.hi, tube.c0, tube.c1, tube.c2, tube.c3, tube.c4);
+}
+
 void AudioNonLinearCurve::poly4SetCurve(int i)
 {
     if (i < 0 || i >= kPreampTubeCount)

@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Core/LibCommon.h"
+#include "Curves/TubeCurves.h"
 
 // The memoryless waveshaper of every tube stage: one of a family of static
 // curves framed by an input gain, an optional bias with clipping, and an
@@ -29,6 +30,8 @@ public:
     // Stores the curve, then re-centres it at the bias.
     void setPoly4Bias(float pre, float post, float bias, float lo, float hi, float c0, float c1, float c2, float c3,
                       float c4);
+    // The same with a row of the preamp tube table.
+    void setPoly4Bias(float pre, float post, float bias, const PreampTubeCurve& tube);
     // Loads preamp tube curve i (coefficients and clip limits) and re-centres it
     // at the current bias. An index outside the table leaves the curve as it was.
     void poly4SetCurve(int i);

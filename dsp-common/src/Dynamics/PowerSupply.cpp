@@ -1,6 +1,11 @@
 #include "Dynamics/PowerSupply.h"
 
-#include "Dynamics/EnvelopeCoefficient.h"
+
+PowerSupply::PowerSupply()
+{
+    // Unconfigured, the envelope stays at 0 and the signal passes.
+    follower.setCoefficients(0.0f, 0.0f);
+}
 
 void PowerSupply::setPowerSupplyHardKnee(float attackTime, float releaseTime, float threshold, float ratio)
 {
@@ -17,12 +22,12 @@ void PowerSupply::setPowerSupplyHardKnee(float attackTime, float releaseTime, fl
 
 void PowerSupply::setAttack(float seconds)
 {
-    attack = envelopeCoefficient(seconds, sampleRate);
+    follower.setAttack(seconds, sampleRate);
 }
 
 void PowerSupply::setRelease(float seconds)
 {
-    release = envelopeCoefficient(seconds, sampleRate);
+    follower.setRelease(seconds, sampleRate);
 }
 
 void PowerSupply::setRatioX(float v)
@@ -43,18 +48,9 @@ void PowerSupply::setRatioZ(float v)
         ratioZ = v;
 }
 
-float PowerSupply::follow(float x)
-{
-    // Decay first, so a steady input settles slightly below its level.
-    envelope = envelope - release * envelope;
-    const float level = x < 0.0f ? -x : x;
-    if (level > envelope)
-        envelope = envelope + (level - envelope) * attack;
-    return envelope;
-}
-
 float PowerSupply::hardKneeGain() const
 {
+    const float envelope = follower.value();
     if (envelope < threshZ || envelope <= 0.0f)
         return 1.0f;
     return (threshZ / envelope + k1) * k2;
@@ -72,7 +68,7 @@ void PowerSupply::processHardKnee(const float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        follow(x);
+        follower.process(x);
         out[i] = hardKneeGain() * x;
     }
 }
@@ -81,7 +77,7 @@ void PowerSupply::process(const float* in, float* const* gains, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        const float env = follow(in[i]);
+        const float env = follower.process(in[i]);
         gains[0][i] = linearLaw(env, threshX, ratioX);
         gains[1][i] = linearLaw(env, threshY, ratioY);
         gains[2][i] = linearLaw(env, threshZ, ratioZ);
@@ -92,7 +88,7 @@ void PowerSupply::processSoftKnee(float* buf, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        const float env = follow(buf[i]);
+        const float env = follower.process(buf[i]);
         buf[i] *= linearLaw(env, threshZ, ratioZ);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/LibCommon.h"
+#include "Dynamics/PeakFollower.h"
 
 // The sag of a tube amplifier's power supply: a peak follower with its own
 // attack and release and, above a threshold, a hard-knee gain reduction, so
@@ -10,6 +11,8 @@
 class PowerSupply : public LibCommon
 {
 public:
+    PowerSupply();
+
     // Times in seconds. A ratio of 1 or less (no compression, or not a ratio
     // at all) leaves the ratio in force; a negative threshold counts as 0.
     void setPowerSupplyHardKnee(float attackTime, float releaseTime, float threshold, float ratio);
@@ -35,21 +38,17 @@ public:
     // (a^2 - 2a - b + 1) / (a^2 b - 2ab)
     static float calcMakeupGain(float a, float b);
 
-    float envelopeValue() const { return envelope; }
-    float attackCoefficient() const { return attack; }
-    float releaseCoefficient() const { return release; }
+    float envelopeValue() const { return follower.value(); }
+    float attackCoefficient() const { return follower.attackCoefficient(); }
+    float releaseCoefficient() const { return follower.releaseCoefficient(); }
 
 private:
-    // envelope = envelope - release envelope, then up toward |x| by attack.
-    float follow(float x);
     float hardKneeGain() const;
     static float linearLaw(float env, float thresh, float ratio);
 
-    float attack = 0.0f;
-    float release = 0.0f;
+    PeakFollower follower;
     float threshX = 1.0f, threshY = 1.0f, threshZ = 1.0f;
     float ratioX = 1.0f, ratioY = 1.0f, ratioZ = 2.0f;
     float k1 = 1.0f; // 1 / (ratioZ - 1)
     float k2 = 0.5f; // 1 / (k1 + 1)
-    float envelope = 0.0f;
 };

@@ -1,16 +1,24 @@
 #include "Fx/Diagnose/fxDummy.h"
 
+#include <array>
 #include <cstring>
 
-void fxDummy::setParameter(int index, float value)
+namespace
 {
-    if (index >= 0 && index < kNumParameters)
-        values[index] = value;
+constexpr std::array<ParameterRow, fxDummy::kNumParameters> storedOnly()
+{
+    std::array<ParameterRow, fxDummy::kNumParameters> rows{};
+    for (auto& row : rows)
+        row = {nullptr, 0.0f, law::tenths()};
+    return rows;
 }
 
-float fxDummy::getParameter(int index)
+constexpr std::array<ParameterRow, fxDummy::kNumParameters> kParameters = storedOnly();
+} // namespace
+
+fxDummy::fxDummy() : FxBase(kParameters.data(), kNumParameters)
 {
-    return (index >= 0 && index < kNumParameters) ? values[index] : 0.0f;
+    start();
 }
 
 void fxDummy::process(const ProcessParam& param)

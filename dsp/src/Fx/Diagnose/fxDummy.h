@@ -1,20 +1,19 @@
 #pragma once
 
-#include "Core/FxCommon.h"
+#include "Core/FxBase.h"
 
 // Pass-through effect: copies every input channel to its output whatever its
 // power state. Its 64 parameters are only stored.
-class fxDummy : public FxCommon
+class fxDummy : public FxBase
 {
 public:
     static constexpr int kNumParameters = 64;
 
-    int getNumParameters() override { return kNumParameters; }
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    void process(const ProcessParam& param) override;
-    void reset() override {}
+    fxDummy();
 
-private:
-    float values[kNumParameters] = {};
+    void process(const ProcessParam& param) override;
+    using FxBase::process;
+
+protected:
+    void applyParameter(int, float) override {}
 };

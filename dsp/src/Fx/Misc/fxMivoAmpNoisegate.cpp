@@ -3,42 +3,41 @@
 #include "Core/LibCommon.h"
 #include "Fx/Misc/NoisegateDesign.h"
 
-fxMivoAmpNoisegate::fxMivoAmpNoisegate()
+namespace
 {
-    setParameter(Threshold, 0.06f);
-    setParameter(OpeningSpeed, 0.16f);
-    onSampleRateChanged();
+constexpr ParameterRow kKnobs[fxMivoAmpNoisegate::KnobCount] = {
+    {nullptr, 0.06f, law::tenths()},
+    {nullptr, 0.16f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+};
+} // namespace
+
+fxMivoAmpNoisegate::fxMivoAmpNoisegate() : FxBase(kKnobs, KnobCount)
+{
+    start();
 }
 
-void fxMivoAmpNoisegate::setParameter(int index, float value)
+void fxMivoAmpNoisegate::applyParameter(int index, float value)
 {
-    if (index < 0 || index >= KnobCount)
-        return;
-    knobs[index] = value;
     if (index == Threshold)
-        applyThreshold();
+        applyThreshold(value);
     else if (index == OpeningSpeed)
-        applySpeed();
+        applySpeed(value);
 }
 
-float fxMivoAmpNoisegate::getParameter(int index)
+void fxMivoAmpNoisegate::applyThreshold(float x)
 {
-    return (index >= 0 && index < KnobCount) ? knobs[index] : 0.0f;
-}
-
-void fxMivoAmpNoisegate::applyThreshold()
-{
-    const auto t = NoisegateDesign::thresholds(knobs[Threshold]);
+    const auto t = NoisegateDesign::thresholds(x);
     gate.band(ThreeBandGate::High).threshold = t.highAndLow;
     gate.band(ThreeBandGate::Mid).threshold = t.mid;
     gate.band(ThreeBandGate::Low).threshold = t.highAndLow;
 }
 
-void fxMivoAmpNoisegate::applySpeed()
+void fxMivoAmpNoisegate::applySpeed(float x)
 {
     using namespace NoisegateDesign;
     const float rate = LibCommon::sampleRate;
-    const auto corners = openingCorners(knobs[OpeningSpeed]);
+    const auto corners = openingCorners(x);
     auto& high = gate.band(ThreeBandGate::High);
     auto& mid = gate.band(ThreeBandGate::Mid);
     auto& low = gate.band(ThreeBandGate::Low);
@@ -50,11 +49,9 @@ void fxMivoAmpNoisegate::applySpeed()
     low.openCoeff = openingCoefficient(corners.low, rate);
 }
 
-void fxMivoAmpNoisegate::onSampleRateChanged()
+void fxMivoAmpNoisegate::prepareForRate()
 {
     gate.designSplitFilters();
-    setParameter(Threshold, knobs[Threshold]);
-    setParameter(OpeningSpeed, knobs[OpeningSpeed]);
 }
 
 void fxMivoAmpNoisegate::process(const ProcessParam& param)

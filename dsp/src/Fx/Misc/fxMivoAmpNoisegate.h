@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Core/FxCommon.h"
+#include "Core/FxBase.h"
 #include "Fx/Misc/ThreeBandGate.h"
 
 // The amplifier's own noise gate, second in the engine's fixed chain. Keyed by
 // its side-chain input (the instrument before the input level), it gates its
 // main input in three bands. Knobs: 0 threshold, 1 opening speed, 2 stored only.
-class fxMivoAmpNoisegate : public FxCommon
+class fxMivoAmpNoisegate : public FxBase
 {
 public:
     enum Knob
@@ -19,10 +19,6 @@ public:
 
     fxMivoAmpNoisegate();
 
-    int getNumParameters() override { return KnobCount; }
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    void onSampleRateChanged() override;
     // Gain states and filter states survive a power cycle.
     void reset() override {}
     void process(const ProcessParam& param) override;
@@ -31,10 +27,13 @@ public:
 
     const ThreeBandGate& core() const { return gate; }
 
-private:
-    void applyThreshold();
-    void applySpeed();
+protected:
+    void prepareForRate() override;
+    void applyParameter(int index, float value) override;
 
-    float knobs[KnobCount] = {0.06f, 0.16f, 0.0f};
+private:
+    void applyThreshold(float x);
+    void applySpeed(float x);
+
     ThreeBandGate gate;
 };

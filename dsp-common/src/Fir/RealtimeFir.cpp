@@ -1,4 +1,4 @@
-#include "ampLib/RealtimeFir.h"
+#include "Fir/RealtimeFir.h"
 
 #include "Core/VectorOps.h"
 

@@ -1,4 +1,6 @@
-#include "mivoAmp/Limiter.h"
+#include "Dynamics/Limiter.h"
+
+#include "Core/Decibels.h"
 
 #include <cmath>
 
@@ -9,28 +11,18 @@ constexpr float kSilentEnvelope = 1.0e-5f;
 constexpr float kSilentLevelDb = -100.0f;
 // Per-sample share of the way the gain and threshold move toward their targets.
 constexpr float kGlide = 0.01f;
-
-float dbToGain(float db)
-{
-    return std::pow(10.0f, db / 20.0f);
-}
 } // namespace
-
-float envelopeCoefficient(float seconds, float rate)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(seconds) * static_cast<double>(rate))));
-}
 
 void Limiter::setAttack(float v)
 {
     attackTime = (99.5f * v + 0.5f) / 1000.0f;
-    attackCoeff = envelopeCoefficient(attackTime, sampleRate);
+    follower.setAttack(attackTime, sampleRate);
 }
 
 void Limiter::setRelease(float v)
 {
     releaseTime = (1980.0f * v + 20.0f) / 1000.0f;
-    releaseCoeff = envelopeCoefficient(releaseTime, sampleRate);
+    follower.setRelease(releaseTime, sampleRate);
 }
 
 void Limiter::setThreshold(float v)
@@ -56,10 +48,7 @@ void Limiter::process(const float* in, float* out, int n)
         const float x = in[i];
         currentGain += kGlide * (gainTarget - currentGain);
         currentThresholdDb += kGlide * (thresholdDbTarget - currentThresholdDb);
-        envelope -= releaseCoeff * envelope;
-        const float magnitude = std::fabs(x);
-        if (magnitude > envelope)
-            envelope += attackCoeff * (magnitude - envelope);
+        const float envelope = follower.process(x);
         const float levelDb = envelope < kSilentEnvelope ? kSilentLevelDb : 20.0f * std::log10(envelope);
         // The target threshold decides whether to act; the smoothed one how much.
         const float reductionDb = thresholdDbTarget > levelDb ? 0.0f : (levelDb - currentThresholdDb) * slope;

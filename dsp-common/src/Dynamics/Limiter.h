@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dynamics/PeakFollower.h"
+
 // A peak limiter with smoothed gain and threshold: above its threshold it
 // turns the signal down by (level - threshold)(1/ratio - 1) dB, following
 // the peak envelope with separate attack and release. Knob values are
@@ -30,14 +32,11 @@ public:
 private:
     float sampleRate = 44100.0f;
     float thresholdDbTarget = 0.0f;
-    float attackTime = 0.0f, attackCoeff = 0.0f;
-    float releaseTime = 0.0f, releaseCoeff = 0.0f;
+    float attackTime = 0.0f;
+    float releaseTime = 0.0f;
     float ratio = 10.0f;
     float gainTarget = 1.0f;
-    float envelope = 0.0f;
+    PeakFollower follower;
     float currentGain = 0.0f;
     float currentThresholdDb = 0.0f;
 };
-
-// 1 - exp(-1 / (seconds x rate)): the one-pole coefficient of an envelope time.
-float envelopeCoefficient(float seconds, float rate);

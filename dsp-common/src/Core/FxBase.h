@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/FxCommon.h"
+#include "Core/ParameterLaw.h"
+
+#include <string>
+#include <vector>
+
+// The general base of an effect with a fixed parameter table. A variant gives
+// its table (one constexpr ParameterRow per index, the index enum public in
+// its header) and overrides hooks; the base owns the values, the texts and
+// the order of everything below.
+//
+// Protocol (the one order every effect follows):
+// - Construction: the most-derived constructor ends with start(). Every value
+//   starts at 0 and goes through the rate change below (so each hook has run
+//   once, at 0, before any default is seen); then every row's initial value
+//   is set in index order.
+// - Rate change (fxOnSampleRateChanged): prepareForRate(), then every stored
+//   value applied again in index order.
+// - setParameter(i, x): x is stored as given (out-of-range values too; the
+//   hook clamps what it needs) and applyParameter(i, x) runs at once.
+//
+// Threading rule: the engine lock. The engine holds one lock around every
+// block it processes and around every edit (parameters, power, binary data,
+// rate), so setParameter never overlaps process() and a change applies
+// directly to the members process() reads: plain members, no mailbox.
+// Heavy preparation (response conversion, filter and table design, FFT plans)
+// runs inside the hook, on the editing thread, never in process(); it builds
+// the complete new object and hands it over whole through RealtimeHandover
+// (or RealtimeFir / publishDesign, which wrap one), and the audio thread
+// swaps the finished result in at the start of a block. The engine calls
+// setParameter with its lock held today, so a block waits for that work;
+// since results are handed over whole, moving the preparation out of the
+// lock later needs no change in how effects publish them.
+//
+// Channels: capability 1 (the default) makes one instance per channel through
+// MultiChannelFx, and processChannel() is the whole signal chain; an effect
+// that serves every channel itself reports capability 2 and overrides
+// process(const ProcessParam&), wrapping its code in processWithFade.
+class FxBase : public FxCommon
+{
+public:
+    int getNumParameters() override { return parameterCount; }
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    std::wstring getParameterText(int index) override;
+    std::wstring getParameterName(int index) override;
+    void onSampleRateChanged() final;
+    // Per-channel path: one channel through processChannel inside the power fade.
+    void process(float** inputs, float** outputs, int samples) override;
+    using FxCommon::process;
+
+protected:
+    FxBase(const ParameterRow* table, int count);
+
+    // Ends the most-derived constructor (see Protocol).
+    void start();
+
+    // Rate-dependent set-up (filter designs, tables for the running rate).
+    virtual void prepareForRate() {}
+    // Maps one stored value into the effect's settings.
+    virtual void applyParameter(int index, float value) = 0;
+    // One block of one channel (capability 1 effects).
+    virtual void processChannel(float* in, float* out, int samples);
+    // The text of a row whose law is Custom.
+    virtual std::wstring customText(int index, float value);
+
+    float value(int index) const { return values[static_cast<size_t>(index)]; }
+    const ParameterRow& row(int index) const { return table[index]; }
+    // Rewrites a stored value without applying it (a hook that corrects its own input).
+    void keepValue(int index, float value) { values[static_cast<size_t>(index)] = value; }
+
+private:
+    bool valid(int index) const { return index >= 0 && index < parameterCount; }
+    void applyAll();
+
+    const ParameterRow* table;
+    int parameterCount;
+    std::vector<float> values;
+    int longestPrepared = 0;
+    AutoBuffer warmUpIn, warmUpOut;
+};

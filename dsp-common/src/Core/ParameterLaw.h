@@ -1,0 +1,108 @@
+#pragma once
+
+#include <string>
+
+// How a parameter's stored value x (normally 0..1) becomes the value the
+// signal code uses and the text the page shows. A law is constexpr data, so a
+// parameter table is a plain constexpr array of rows.
+enum class LawKind
+{
+    Linear,  // value = x * scale + offset, shown "%1.<decimals>f" then the unit
+    Choices, // one of `count` words, x = 0..1 spread evenly over them
+    Switch,  // the on or the off word, by `rule` and `limit`
+    Custom,  // the effect makes the text itself (FxBase::customText)
+};
+
+// When a switch counts as on. `Sided` is on above the limit, off below it,
+// and shows the plain tenths text exactly at it.
+enum class SwitchRule
+{
+    Above,   // x > limit
+    AtLeast, // x >= limit
+    NonZero, // x != 0
+    Sided,
+};
+
+struct ParameterLaw
+{
+    LawKind kind = LawKind::Linear;
+    float scale = 10.0f;
+    float offset = 0.0f;
+    int decimals = 1;
+    const wchar_t* unit = L"";
+    const wchar_t* const* words = nullptr; // Choices
+    int count = 0;                         // Choices
+    const wchar_t* on = nullptr;           // Switch
+    const wchar_t* off = nullptr;          // Switch
+    SwitchRule rule = SwitchRule::Above;
+    float limit = 0.5f;
+
+    // The value the signal code uses (Linear), formed in float as the text is.
+    constexpr float value(float x) const { return x * scale + offset; }
+    // The chosen word's index (Choices), 0..count-1 whatever x is.
+    int choice(float x) const;
+    bool isOn(float x) const;
+};
+
+// One row of an effect's parameter table. A null name shows the index
+// ("%d"), as effects without names of their own always have.
+struct ParameterRow
+{
+    const wchar_t* name;
+    float initial;
+    ParameterLaw law;
+};
+
+namespace law
+{
+constexpr ParameterLaw linear(float scale, float offset, const wchar_t* unit = L"", int decimals = 1)
+{
+    ParameterLaw l;
+    l.scale = scale;
+    l.offset = offset;
+    l.unit = unit;
+    l.decimals = decimals;
+    return l;
+}
+// "%1.1f" of 10 x: the text of anything without a text of its own.
+constexpr ParameterLaw tenths()
+{
+    return linear(10.0f, 0.0f);
+}
+// -15..+15 dB over the knob's travel.
+constexpr ParameterLaw plusMinus15Db()
+{
+    return linear(30.0f, -15.0f, L"dB", 2);
+}
+constexpr ParameterLaw onOff(const wchar_t* on, const wchar_t* off, SwitchRule rule = SwitchRule::Above,
+                             float limit = 0.5f)
+{
+    ParameterLaw l;
+    l.kind = LawKind::Switch;
+    l.on = on;
+    l.off = off;
+    l.rule = rule;
+    l.limit = limit;
+    return l;
+}
+template <int N>
+constexpr ParameterLaw choices(const wchar_t* const (&words)[N])
+{
+    ParameterLaw l;
+    l.kind = LawKind::Choices;
+    l.words = words;
+    l.count = N;
+    return l;
+}
+constexpr ParameterLaw custom()
+{
+    ParameterLaw l;
+    l.kind = LawKind::Custom;
+    return l;
+}
+} // namespace law
+
+// The text of x by its law; Custom gives an empty text.
+std::wstring lawText(const ParameterLaw& law, float x);
+// "%1.1f" of 10 x.
+std::wstring tenthsText(float x);

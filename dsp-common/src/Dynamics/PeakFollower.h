@@ -1,0 +1,37 @@
+#pragma once
+
+// The envelope of |x| with separate attack and release: each sample the
+// envelope first decays by the release share, then rises by the attack share
+// of the distance to |x| when |x| is above it. Decaying first lets a steady
+// level settle slightly below itself, as a capacitor fed through a diode
+// does. Zero times give an instant follower (the envelope is |x|).
+class PeakFollower
+{
+public:
+    // Time constants in seconds at `rate` (see envelopeCoefficient).
+    void setAttack(double seconds, double rate);
+    void setRelease(double seconds, double rate);
+    // Shares per sample, for callers that keep the coefficients themselves.
+    void setCoefficients(float attackShare, float releaseShare);
+    void reset(float value = 0.0f) { envelope = value; }
+
+    float process(float x)
+    {
+        envelope = envelope - release * envelope;
+        const float level = x < 0.0f ? -x : x;
+        if (level > envelope)
+            envelope = envelope + (level - envelope) * attack;
+        return envelope;
+    }
+    // Writes the envelope after each sample into env.
+    void process(const float* in, float* env, int n);
+
+    float value() const { return envelope; }
+    float attackCoefficient() const { return attack; }
+    float releaseCoefficient() const { return release; }
+
+private:
+    float attack = 1.0f;
+    float release = 1.0f;
+    float envelope = 0.0f;
+};

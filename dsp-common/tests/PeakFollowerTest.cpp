@@ -1,0 +1,64 @@
+// The decay-then-attack peak follower and the envelope coefficient it uses.
+#include "Dynamics/EnvelopeCoefficient.h"
+#include "Dynamics/PeakFollower.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+TEST(EnvelopeCoefficient, OnePoleOfTheTimeConstantAndInstantAtZero)
+{
+    EXPECT_EQ(envelopeCoefficient(0.005, 44100.0), static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * 44100.0))));
+    for (double seconds : {0.0, -0.5, std::nan("")})
+        EXPECT_EQ(envelopeCoefficient(seconds, 48000.0), 1.0f) << seconds;
+    EXPECT_EQ(envelopeCoefficient(0.1, 0.0), 1.0f);
+}
+
+TEST(PeakFollower, ZeroTimesFollowTheAbsoluteValueExactly)
+{
+    PeakFollower f;
+    f.setAttack(0.0, 48000.0);
+    f.setRelease(0.0, 48000.0);
+    for (float x : {0.5f, -0.8f, 0.1f, 0.0f, -0.3f})
+        EXPECT_EQ(f.process(x), std::fabs(x)) << x;
+}
+
+TEST(PeakFollower, DecaysFirstThenRises)
+{
+    PeakFollower f;
+    f.setCoefficients(0.5f, 0.25f);
+    f.reset(1.0f);
+    EXPECT_EQ(f.process(0.0f), 0.75f);   // decay only
+    EXPECT_EQ(f.process(0.5f), 0.5625f); // 0.75 decays to 0.5625, already above 0.5
+    EXPECT_EQ(f.process(-2.0f), 0.5f * 0.75f * 0.5625f + 1.0f); // decays to 0.421875, then halfway to 2
+    // A steady level settles where decay and rise balance: a / (a + r - a r) of it.
+    f.reset();
+    std::vector<float> in(2000, 0.8f), env(in.size());
+    f.process(in.data(), env.data(), static_cast<int>(in.size()));
+    EXPECT_NEAR(env.back(), 0.8 * 0.5 / (0.5 + 0.25 - 0.125), 1e-6);
+}
+
+TEST(PeakFollower, ReleaseTimeConstantAtTwoRates)
+{
+    for (double rate : {44100.0, 96000.0})
+    {
+        PeakFollower f;
+        f.setAttack(0.0, rate);
+        f.setRelease(0.05, rate);
+        f.process(1.0f);
+        const int steps = static_cast<int>(std::lround(0.05 * rate));
+        for (int i = 0; i < steps; ++i)
+            f.process(0.0f);
+        // float steps over a few thousand samples
+        EXPECT_NEAR(f.value(), std::exp(-1.0), 1e-3) << rate;
+    }
+}
+
+TEST(PeakFollower, NanInputLeavesTheEnvelope)
+{
+    PeakFollower f;
+    f.process(0.5f);
+    f.setCoefficients(1.0f, 0.0f);
+    EXPECT_EQ(f.process(std::nanf("")), 0.5f);
+}
