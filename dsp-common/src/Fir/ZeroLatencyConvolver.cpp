@@ -10,14 +10,52 @@ namespace
 {
 std::atomic<uint64_t> lastGeneration{0};
 
+// The hot loops carry an AVX2 copy chosen at load time; without fused
+// multiply-adds (-ffp-contract=off) both copies round alike.
+
 // sum += h x over `bins` complex values held as separate parts.
-void multiplyAdd(const float* __restrict hr, const float* __restrict hi, const float* __restrict xr,
+[[gnu::target_clones("avx2", "default")]] void multiplyAdd(const float* __restrict hr, const float* __restrict hi, const float* __restrict xr,
                  const float* __restrict xi, float* __restrict sr, float* __restrict si, int bins)
 {
     for (int j = 0; j < bins; ++j)
     {
         sr[j] += hr[j] * xr[j] - hi[j] * xi[j];
         si[j] += hr[j] * xi[j] + hi[j] * xr[j];
+    }
+}
+// out[i] = sum over k of h[k] newest[i - k], each sum in tap order as in the
+// direct form. Groups of 32 outputs keep their sums in registers.
+[[gnu::target_clones("avx2", "default")]] void directHead(const float* __restrict newest, const float* __restrict h,
+                                                            int taps, float* __restrict out, int n)
+{
+    constexpr int kGroup = 32;
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup)
+    {
+        float sum[kGroup];
+        for (int j = 0; j < kGroup; ++j)
+            sum[j] = newest[i + j] * h[0];
+        for (int k = 1; k < taps; ++k)
+        {
+            const float c = h[k];
+            const float* x = newest + i - k;
+            for (int j = 0; j < kGroup; ++j)
+                sum[j] = x[j] * c + sum[j];
+        }
+        for (int j = 0; j < kGroup; ++j)
+            out[i + j] = sum[j];
+    }
+    if (i == n)
+        return;
+    const int rest = n - i;
+    for (int j = 0; j < rest; ++j)
+        out[i + j] = newest[i + j] * h[0];
+    for (int k = 1; k < taps; ++k)
+    {
+        const float c = h[k];
+        const float* x = newest + i - k;
+        for (int j = 0; j < rest; ++j)
+            out[i + j] = x[j] * c + out[i + j];
     }
 }
 } // namespace
@@ -142,7 +180,7 @@ void ZeroLatencyConvolver::process(const PartitionedResponse& response, const fl
         const int m = std::min(n - at, B - fill);
         vops::copy(in + at, current + fill, m);
         if (headTaps > 0)
-            vops::convolveByTaps(current + fill - (headTaps - 1), response.head.data(), headTaps, out + at, m);
+            directHead(current + fill, response.head.data(), headTaps, out + at, m);
         else
             vops::clear(out + at, m);
         if (tail)
