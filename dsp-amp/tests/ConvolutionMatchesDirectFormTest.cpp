@@ -26,8 +26,6 @@
 
 namespace
 {
-constexpr float kRates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
-
 // For a unit-energy response on full-scale noise the two forms may differ by
 // float rounding only: below 1e-5 of full scale (sums of a few thousand
 // products in another order stray by a few 1e-6). Responses of other energy
@@ -72,26 +70,17 @@ struct Step
     std::function<void()> change;
 };
 
-std::vector<int> blockLengths(int count, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> d(1, 4096);
-    std::vector<int> n(static_cast<size_t>(count));
-    for (auto& v : n)
-        v = d(rng);
-    return n;
-}
-
-// Feeds full-scale noise through `playNew` and through the reference with
-// the taps and gain `current()` reports; returns the largest difference in
-// units of the bound for that response.
+// What a block plays: its taps, and the gain applied after the convolution.
 struct Playing
 {
     const float* taps;
     int length;
-    float gain; // applied after the convolution
+    float gain;
 };
 
+// Feeds full-scale noise through `playNew` and through the reference with
+// the taps and gain `current()` reports; returns the largest difference in
+// units of the bound for that response.
 float worstInBounds(const std::vector<Step>& steps, const std::function<void(const float*, float*, int)>& playNew,
                     const std::function<Playing()>& current, unsigned seed)
 {
@@ -119,7 +108,7 @@ float worstInBounds(const std::vector<Step>& steps, const std::function<void(con
 
 std::vector<Step> stepsWithChanges(unsigned seed, const std::vector<std::function<void()>>& changes)
 {
-    const auto lengths = blockLengths(static_cast<int>(changes.size()) * 3 + 2, seed);
+    const auto lengths = dsptest::randomBlockLengths(static_cast<int>(changes.size()) * 3 + 2, seed);
     std::vector<Step> steps;
     size_t next = 0;
     for (size_t i = 0; i < lengths.size(); ++i)
@@ -130,7 +119,7 @@ std::vector<Step> stepsWithChanges(unsigned seed, const std::vector<std::functio
 
 TEST(ConvolutionMatchesDirectForm, LegacyCabinet)
 {
-    for (float rate : kRates)
+    for (float rate : dsptest::kSixRates)
     {
         cabtest::RateScope scope(rate);
         CabSim cab;
@@ -148,7 +137,7 @@ TEST(ConvolutionMatchesDirectForm, LegacyCabinet)
 
 TEST(ConvolutionMatchesDirectForm, SpeakerCabinetEngine)
 {
-    for (float rate : kRates)
+    for (float rate : dsptest::kSixRates)
     {
         cabtest::RateScope scope(rate);
         mivoAmp2CabCelestion engine;
@@ -165,7 +154,7 @@ TEST(ConvolutionMatchesDirectForm, SpeakerCabinetEngine)
 TEST(ConvolutionMatchesDirectForm, TwoMicrophoneCabinetEngine)
 {
     // The engine shows no taps: the reference converts the same rows itself.
-    for (float rate : kRates)
+    for (float rate : dsptest::kSixRates)
     {
         cabtest::RateScope scope(rate);
         mivoAmp2CabSim engine;

@@ -2,6 +2,7 @@
 // no latency, whatever the block lengths and when the response changes while
 // playing, and must not allocate while it filters.
 #include "AllocationCounter.h"
+#include "DspTestSupport.h"
 #include "Fir/ProcessFIR.h"
 #include "Fir/ZeroLatencyConvolver.h"
 
@@ -23,15 +24,8 @@ namespace
 // catches any misplaced sample or partition (errors of 1e-2 and more).
 constexpr float kBound = 1e-5f;
 
-std::vector<float> fullScaleNoise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (auto& x : v)
-        x = d(rng);
-    return v;
-}
+using dsptest::fullScaleNoise;
+using dsptest::randomBlockLengths;
 
 // A decaying noise response scaled to unit energy, like a cabinet's.
 std::vector<float> unitEnergyResponse(int taps, unsigned seed)
@@ -43,16 +37,6 @@ std::vector<float> unitEnergyResponse(int taps, unsigned seed)
     for (auto& x : h)
         x = static_cast<float>(x / std::sqrt(energy));
     return h;
-}
-
-std::vector<int> randomBlockLengths(int count, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> d(1, 4096);
-    std::vector<int> lengths(static_cast<size_t>(count));
-    for (auto& n : lengths)
-        n = d(rng);
-    return lengths;
 }
 
 // Runs both forms over the same blocks (the convolver in place) and returns
