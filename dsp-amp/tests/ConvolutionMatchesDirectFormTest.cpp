@@ -179,10 +179,56 @@ TEST(ConvolutionMatchesDirectForm, TwoMicrophoneCabinetEngine)
     }
 }
 
+TEST(ConvolutionMatchesDirectForm, ImpulseResponseLoader)
+{
+    // The whole block with its defaults (mix 1, no cuts, no pre-delay): the
+    // filter, then the level, which a fresh loader (a one-sample impulse, all
+    // in the direct head) shows exactly.
+    constexpr int kLength = 7;
+    auto decaying = [](unsigned seed) {
+        std::vector<float> h = cabtest::noise(2048, seed);
+        for (int i = 0; i < 2048; ++i)
+            h[static_cast<size_t>(i)] *= std::exp(-static_cast<float>(i) / 400.0f);
+        return h;
+    };
+    const std::vector<float> a = decaying(12), b = decaying(13);
+    for (float rate : dsptest::kSixRates)
+    {
+        cabtest::RateScope scope(rate);
+        mivoIRLoader fx, level;
+        std::vector<float> impulse = {1.0f};
+        ASSERT_TRUE(level.setBinaryData(0, impulse.data(), static_cast<int>(sizeof(float))));
+        const std::vector<float>* loaded = &a;
+        auto load = [&](const std::vector<float>& h) {
+            loaded = &h;
+            ASSERT_TRUE(fx.setBinaryData(0, const_cast<float*>(h.data()), static_cast<int>(h.size() * sizeof(float))));
+        };
+        load(a);
+        for (IFxCommon* block : {static_cast<IFxCommon*>(&fx), static_cast<IFxCommon*>(&level)})
+            cabtest::Driver(*block).powerOnAndSettle();
+        auto play = [](IFxCommon& block, const float* in, float* out, int n) {
+            std::vector<float> x(in, in + n);
+            float* ins[1] = {x.data()};
+            float* outs[1] = {out};
+            IFxCommon::ProcessParam p{1, n, ins, outs, ins};
+            block.process(p);
+        };
+        std::vector<float> ones(1, 1.0f), gain(1);
+        play(level, ones.data(), gain.data(), 1);
+
+        const auto steps = stepsWithChanges(14, {[&] { load(b); }, [&] { fx.setParameter(kLength, 0.5f); },
+                                                 [&] { load(a); }});
+        const float worst = worstInBounds(
+            steps, [&](const float* in, float* out, int n) { play(fx, in, out, n); },
+            [&] { return Playing{loaded->data(), fx.appliedLength(), gain[0]}; }, 15);
+        EXPECT_LT(worst, 1.0f) << rate;
+    }
+}
+
 TEST(ConvolutionMatchesDirectForm, LoaderAndCombinationFilters)
 {
-    // The loader's filters (2048 taps, played with the level correction,
-    // the length control moving) and the combination's (room for 8192 taps;
+    // The filters as the loader sets them (2048 taps, played with a level
+    // correction, the length control moving) and the combination's (room for 8192 taps;
     // 4096 played, since near 8192 the direct form's own rounding alone
     // comes close to the bound). The filter does not depend on the rate.
     struct Case

@@ -14,8 +14,9 @@ std::atomic<uint64_t> lastGeneration{0};
 // multiply-adds (-ffp-contract=off) both copies round alike.
 
 // sum += h x over `bins` complex values held as separate parts.
-[[gnu::target_clones("avx2", "default")]] void multiplyAdd(const float* __restrict hr, const float* __restrict hi, const float* __restrict xr,
-                 const float* __restrict xi, float* __restrict sr, float* __restrict si, int bins)
+[[gnu::target_clones("avx2", "default")]] void multiplyAdd(const float* __restrict hr, const float* __restrict hi,
+                                                             const float* __restrict xr, const float* __restrict xi,
+                                                             float* __restrict sr, float* __restrict si, int bins)
 {
     for (int j = 0; j < bins; ++j)
     {
@@ -23,6 +24,7 @@ std::atomic<uint64_t> lastGeneration{0};
         si[j] += hr[j] * xi[j] + hi[j] * xr[j];
     }
 }
+
 // out[i] = sum over k of h[k] newest[i - k], each sum in tap order as in the
 // direct form. Groups of 32 outputs keep their sums in registers.
 [[gnu::target_clones("avx2", "default")]] void directHead(const float* __restrict newest, const float* __restrict h,
