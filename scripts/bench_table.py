@@ -51,7 +51,8 @@ def main(path):
     for b in rows:
         name = b["name"]
         rtf = b.get("rtf")
-        prefix, target, group = target_of(name)
+        # A repeated row's mean is named "<row>_mean"; its target is the row's.
+        prefix, target, group = target_of(b.get("run_name", name))
         verdict = ""
         if target is not None and rtf is not None:
             counts[group] = counts.get(group, 0) + 1
