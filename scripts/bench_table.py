@@ -3,19 +3,31 @@
 
 Every row shows the CPU time per iteration and the real-time factor ("rtf", audio
 seconds per second of one core). Effects ("Effect/<id>") must reach 50 times
-real time and the typical designed amplifier ("AmpChain/...") 100 times; rows
-that fall short are marked and listed again at the end, so a slow effect is
-seen without reading the whole table.
+real time, the two-microphone cabinets and the impulse-response loader with a
+2048-tap response 100 times, and the typical designed amplifier ("AmpChain/...")
+150 times in 512-sample blocks and 100 times otherwise; rows that fall short are
+marked and listed again at the end, so a slow effect is seen without reading the
+whole table.
 """
 import json
 import sys
 
-TARGETS = [("Effect/", 50.0, "effects"), ("AmpChain/", 100.0, "typical amplifier")]
+# (name or prefix, whole name?, target, group): the first that matches counts.
+TARGETS = [
+    ("Effect/mivo.cab2", True, 100.0, "cabinets and loader"),
+    ("Effect/mivo.cab2celestion", True, 100.0, "cabinets and loader"),
+    ("IRLoader2048Taps", True, 100.0, "cabinets and loader"),
+    ("AmpChain/Typical/block:512", True, 150.0, "typical amplifier"),
+    ("Effect/", False, 50.0, "effects"),
+    ("AmpChain/", False, 100.0, "typical amplifier"),
+]
+GROUPS = ["effects", "cabinets and loader", "typical amplifier"]
 
 
 def target_of(name):
-    for prefix, target, group in TARGETS:
-        if name.startswith(prefix):
+    for pattern, whole, target, group in TARGETS:
+        if name == pattern if whole else name.startswith(pattern):
+            prefix = pattern[: pattern.index("/") + 1] if "/" in pattern else ""
             return prefix, target, group
     return None, None, None
 
@@ -39,13 +51,14 @@ def main(path):
     for b in rows:
         name = b["name"]
         rtf = b.get("rtf")
-        prefix, target, group = target_of(name)
+        # A repeated row's mean is named "<row>_mean"; its target is the row's.
+        prefix, target, group = target_of(b.get("run_name", name))
         verdict = ""
         if target is not None and rtf is not None:
             counts[group] = counts.get(group, 0) + 1
             if rtf < target:
                 verdict = "  BELOW TARGET"
-                misses.setdefault(group, []).append((name[len(prefix):], rtf))
+                misses.setdefault(group, []).append((name[len(prefix):], rtf, target))
         if b.get("label") and prefix == "AmpChain/":
             labels[b["label"]] = True
         rtf_text = f"{rtf:12.1f}" if rtf is not None else f"{'-':>12s}"
@@ -53,18 +66,18 @@ def main(path):
         print(f"{name[:58]:58s} {b['cpu_time']:10.2f} {b['time_unit']:2s} {rtf_text} {target_text}{verdict}")
 
     print()
-    for _, target, group in TARGETS:
+    for group in GROUPS:
         n = counts.get(group, 0)
         if n == 0:
             print(f"{group}: not measured in this run")
             continue
         missed = misses.get(group, [])
         if not missed:
-            print(f"{group}: all {n} at least {target:.0f}x real time")
+            print(f"{group}: all {n} at their targets")
             continue
-        print(f"{group}: {len(missed)} of {n} below {target:.0f}x real time:")
-        for name, rtf in sorted(missed, key=lambda m: m[1]):
-            print(f"  {name:50s} {rtf:10.1f}x")
+        print(f"{group}: {len(missed)} of {n} below target:")
+        for name, rtf, target in sorted(missed, key=lambda m: m[1]):
+            print(f"  {name:50s} {rtf:10.1f}x (target {target:.0f}x)")
     for label in labels:
         print(f"typical amplifier chain: {label}")
 

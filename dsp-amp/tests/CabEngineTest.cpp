@@ -65,9 +65,9 @@ TEST(CabSim, ConvolvesWithTheFirstTapsOfTheRatesTable)
         EXPECT_EQ(cab.firLength(), c.taps) << c.rate;
         const auto out = runCabSim(cab, cabtest::impulse(2200));
         for (int i = 0; i < c.taps; ++i)
-            ASSERT_EQ(out[static_cast<size_t>(i)], row.response[i]) << c.rate << " tap " << i;
+            ASSERT_NEAR(out[static_cast<size_t>(i)], row.response[i], cabtest::kTapRounding) << c.rate << " tap " << i;
         for (int i = c.taps; i < 2200; ++i)
-            ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << c.rate << " sample " << i;
+            ASSERT_NEAR(out[static_cast<size_t>(i)], 0.0f, cabtest::kTapRounding) << c.rate << " sample " << i;
     }
 }
 
@@ -90,8 +90,8 @@ TEST(CabSim, CarriesHistoryAcrossBlocksAndRestartsItWhenTheLengthChanges)
     split.setFirLength(557);
     const auto fresh = runCabSim(split, cabtest::impulse(600));
     EXPECT_EQ(fresh[0], split.taps()[0]);
-    EXPECT_EQ(fresh[556], split.taps()[556]);
-    EXPECT_EQ(fresh[557], 0.0f);
+    EXPECT_NEAR(fresh[556], split.taps()[556], cabtest::kTapRounding);
+    EXPECT_NEAR(fresh[557], 0.0f, cabtest::kTapRounding);
 }
 
 TEST(CabSim, KeepsWithinTheStoredTapsAndTheTable)
@@ -158,7 +158,7 @@ TEST(mivoAmp2CabSim, PlaysTheSelectedResponseAt44100)
         EXPECT_EQ(engine.levelCorrection(), 1.0f);
         const auto out = runEngine(engine, cabtest::impulse(1024));
         for (int i = 0; i < 942; i += 97)
-            ASSERT_FLOAT_EQ(out[static_cast<size_t>(i)], c.rows[c.type].response[i] * 0.2f) << c.kind;
+            ASSERT_NEAR(out[static_cast<size_t>(i)], c.rows[c.type].response[i] * 0.2f, cabtest::kTapRounding) << c.kind;
     }
 }
 

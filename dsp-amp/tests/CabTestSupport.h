@@ -17,6 +17,11 @@ namespace cabtest
 using dsptest::impulse;
 using dsptest::RateScope;
 
+// The convolution past its first 64 taps runs through FFTs, which round
+// otherwise than a sum of products: an impulse gives back taps (of at most
+// about 1) within some 1e-9; a misplaced tap would miss by 1e-3 or more.
+constexpr float kTapRounding = 1e-7f;
+
 inline std::vector<float> noise(int n, unsigned seed = 7)
 {
     std::vector<float> v(static_cast<size_t>(n));

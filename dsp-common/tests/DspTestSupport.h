@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <random>
 #include <vector>
 
 // Helpers shared by the building-block tests.
@@ -67,5 +68,26 @@ inline std::vector<float> sine(int n, double f, double rate, float amplitude = 1
     for (int i = 0; i < n; ++i)
         v[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * f * i / rate));
     return v;
+}
+// Seeded uniform noise over the full scale -1..1.
+inline std::vector<float> fullScaleNoise(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    std::vector<float> v(static_cast<size_t>(n));
+    for (auto& x : v)
+        x = d(rng);
+    return v;
+}
+
+// Seeded block lengths from 1 to 4096, as hosts may change them block by block.
+inline std::vector<int> randomBlockLengths(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> d(1, 4096);
+    std::vector<int> lengths(static_cast<size_t>(count));
+    for (auto& n : lengths)
+        n = d(rng);
+    return lengths;
 }
 } // namespace dsptest

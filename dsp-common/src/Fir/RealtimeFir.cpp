@@ -3,12 +3,8 @@
 #include "Core/VectorOps.h"
 
 #include <algorithm>
-#include <cstring>
 
-RealtimeFir::RealtimeFir(int maxTaps) : capacity(std::max(1, maxTaps))
-{
-    work.resizeTo(capacity - 1 + kChunk);
-}
+RealtimeFir::RealtimeFir(int maxTaps) : capacity(std::max(1, maxTaps)), convolver(capacity) {}
 
 int RealtimeFir::clampLength(int length, int available) const
 {
@@ -24,6 +20,7 @@ void RealtimeFir::useStored(const float* stored, int storedLength, int length)
         next.owned.clear();
         next.level = 1.0f;
         next.length = clampLength(length, storedLength);
+        partition(next);
     });
 }
 
@@ -38,12 +35,22 @@ void RealtimeFir::useOwned(std::vector<float> response, float level, int length)
         next.level = level;
         const int available = static_cast<int>(next.owned.size());
         next.length = clampLength(length < 0 ? available : length, available);
+        partition(next);
     });
 }
 
 void RealtimeFir::setLength(int length)
 {
-    taps.change([&](Taps& t) { t.length = clampLength(length, t.available()); });
+    taps.change([&](Taps& t) {
+        t.length = clampLength(length, t.available());
+        partition(t);
+    });
+}
+
+void RealtimeFir::partition(Taps& t) const
+{
+    if (t.data() != nullptr)
+        convolver.prepare(t.data(), t.length, t.partitioned);
 }
 
 float RealtimeFir::currentLevel()
@@ -65,19 +72,11 @@ float RealtimeFir::process(const float* in, float* out, int n)
         return 1.0f;
     }
     const int L = current->length;
-    float* x = work.data; // the last L - 1 inputs, then the chunk being filtered
     if (L != historyLength)
     {
-        vops::clear(x, L - 1);
+        convolver.reset();
         historyLength = L;
     }
-    // Fixed chunks: the buffer was sized once, whatever the block length.
-    for (int at = 0; at < n; at += kChunk)
-    {
-        const int m = std::min(kChunk, n - at);
-        vops::copy(in + at, x + L - 1, m);
-        vops::convolveByTaps(x, h, L, out + at, m);
-        std::memmove(x, x + m, sizeof(float) * static_cast<size_t>(L - 1));
-    }
+    convolver.process(current->partitioned, in, out, n);
     return current->level;
 }

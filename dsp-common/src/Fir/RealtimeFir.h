@@ -1,18 +1,19 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
 #include "Core/RealtimeHandover.h"
+#include "Fir/ZeroLatencyConvolver.h"
 
 #include <vector>
 
-// A direct-form FIR of up to a fixed number of taps whose taps are chosen on
-// the message thread and handed to the audio thread whole (see
-// RealtimeHandover): the convolution of the cabinet engines, the impulse-
-// response loader and the cabinet/match combination. The taps are either a
-// stored table, which outlives the filter, or a prepared response, which the
-// filter owns. History restarts from zero when L changes; its room for the
-// longest response is allocated once, so no change of taps allocates on the
-// audio thread.
+// An FIR of up to a fixed number of taps whose taps are chosen on the message
+// thread and handed to the audio thread whole (see RealtimeHandover): the
+// convolution of the cabinet engines, the impulse-response loader and the
+// cabinet/match combination. It sounds as the direct form with no latency;
+// the taps are cut into partitions (ZeroLatencyConvolver) on the message
+// thread together with the change. The taps are either a stored table, which
+// outlives the filter, or a prepared response, which the filter owns. History
+// restarts from zero when L changes; its room for the longest response is
+// allocated once, so no change of taps allocates on the audio thread.
 class RealtimeFir
 {
 public:
@@ -52,18 +53,21 @@ private:
         std::vector<float> owned;
         int length = 1;
         float level = 1.0f;
+        PartitionedResponse partitioned; // the first `length` taps, cut
+
         const float* data() const { return stored != nullptr ? stored : (owned.empty() ? nullptr : owned.data()); }
         int available() const { return stored != nullptr ? storedLength : static_cast<int>(owned.size()); }
     };
     int clampLength(int length, int available) const;
+    // Message thread: cuts t's taps after a change.
+    void partition(Taps& t) const;
 
     const int capacity;
 
     RealtimeHandover<Taps> taps;
-    // Samples filtered per pass through the work buffer.
-    static constexpr int kChunk = 512;
-
-    // Audio thread only: the last L - 1 inputs followed by one chunk.
-    AutoBuffer work;
+    // Its plans and buffers are made with the filter; `prepare` runs on the
+    // message thread, `process` on the audio thread.
+    ZeroLatencyConvolver convolver;
+    // Audio thread only.
     int historyLength = -1;
 };

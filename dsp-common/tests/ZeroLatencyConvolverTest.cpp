@@ -1,0 +1,150 @@
+// The partitioned convolver must sound like the direct form (ProcessFIR) with
+// no latency, whatever the block lengths and when the response changes while
+// playing, and must not allocate while it filters.
+#include "AllocationCounter.h"
+#include "DspTestSupport.h"
+#include "Fir/ProcessFIR.h"
+#include "Fir/ZeroLatencyConvolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace
+{
+// Unit-energy responses on full-scale noise: outputs of about 0.6 RMS. The
+// two forms add the same products in another order (and the partitions pass
+// through FFTs of 128 points), so they may differ by float rounding, some
+// 1e-7 per product; the direct form's own sum of 2048 products strays by up
+// to about 6e-6 on these signals. 1e-5 of full scale holds that and still
+// catches any misplaced sample or partition (errors of 1e-2 and more).
+constexpr float kBound = 1e-5f;
+
+using dsptest::fullScaleNoise;
+using dsptest::randomBlockLengths;
+
+// A decaying noise response scaled to unit energy, like a cabinet's.
+std::vector<float> unitEnergyResponse(int taps, unsigned seed)
+{
+    std::vector<float> h = fullScaleNoise(taps, seed);
+    for (int i = 0; i < taps; ++i)
+        h[static_cast<size_t>(i)] *= std::exp(-3.0f * static_cast<float>(i) / static_cast<float>(taps));
+    const double energy = std::inner_product(h.begin(), h.end(), h.begin(), 0.0);
+    for (auto& x : h)
+        x = static_cast<float>(x / std::sqrt(energy));
+    return h;
+}
+
+// Runs both forms over the same blocks (the convolver in place) and returns
+// the largest difference. `switchAt` block (if any) changes both to `next`.
+float largestDifference(const std::vector<float>& h, const std::vector<int>& blocks, unsigned seed,
+                        const std::vector<float>* next = nullptr, size_t switchAt = 0)
+{
+    const int taps = static_cast<int>(h.size());
+    ZeroLatencyConvolver convolver(taps);
+    PartitionedResponse first, second;
+    convolver.prepare(h.data(), taps, first);
+    if (next != nullptr)
+        convolver.prepare(next->data(), taps, second);
+    ProcessFIR direct;
+    direct.SetFIRLength(taps);
+    direct.SetFIRCoef(h.data());
+
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    std::vector<float> x, expected;
+    float worst = 0.0f;
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        const int n = blocks[b];
+        x.resize(static_cast<size_t>(n));
+        expected.resize(static_cast<size_t>(n));
+        for (auto& v : x)
+            v = d(rng);
+        if (next != nullptr && b == switchAt)
+            direct.SetFIRCoef(next->data());
+        direct.Process(x.data(), expected.data(), n);
+        const PartitionedResponse& playing = next != nullptr && b >= switchAt ? second : first;
+        convolver.process(playing, x.data(), x.data(), n);
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::fabs(x[static_cast<size_t>(i)] - expected[static_cast<size_t>(i)]));
+    }
+    return worst;
+}
+} // namespace
+
+TEST(ZeroLatencyConvolver, EqualsTheDirectFormForEveryBlockLength)
+{
+    // Every length from 1 to 4096 once, in a seeded random order, through a
+    // response with a head and two partitions (the second one partial).
+    std::vector<int> blocks(4096);
+    std::iota(blocks.begin(), blocks.end(), 1);
+    std::shuffle(blocks.begin(), blocks.end(), std::mt19937(17));
+    EXPECT_LT(largestDifference(unitEnergyResponse(150, 1), blocks, 2), kBound);
+}
+
+TEST(ZeroLatencyConvolver, EqualsTheDirectFormForCabinetAndLoaderLengths)
+{
+    // Around the partition edges, the cabinet lengths (942 at 44.1 kHz, 2057
+    // at 96 kHz) and the longest loader response.
+    for (int taps : {1, 2, 63, 64, 65, 127, 128, 129, 942, 1028, 2048, 2057})
+    {
+        const auto blocks = randomBlockLengths(12, static_cast<unsigned>(taps));
+        EXPECT_LT(largestDifference(unitEnergyResponse(taps, 3), blocks, 4), kBound) << taps << " taps";
+    }
+}
+
+TEST(ZeroLatencyConvolver, ChangedTapsPlayOverTheSameInputsAtOnce)
+{
+    // The direct form applies new taps to the inputs it holds from the next
+    // sample on; so must the partitions, wherever in a partition the change falls.
+    const auto a = unitEnergyResponse(1028, 5), b = unitEnergyResponse(1028, 6);
+    for (unsigned seed : {7u, 8u, 9u})
+    {
+        const auto blocks = randomBlockLengths(8, seed);
+        EXPECT_LT(largestDifference(a, blocks, seed, &b, 4), kBound) << "seed " << seed;
+    }
+}
+
+TEST(ZeroLatencyConvolver, ResetForgetsTheInputsAndShortResponsesUseTheHeadOnly)
+{
+    const auto h = unitEnergyResponse(300, 10);
+    ZeroLatencyConvolver convolver(2048);
+    PartitionedResponse response, shorter;
+    convolver.prepare(h.data(), 300, response);
+    convolver.prepare(h.data(), 40, shorter);
+    EXPECT_EQ(response.tailPartitions, 4);
+    EXPECT_EQ(shorter.tailPartitions, 0);
+    EXPECT_EQ(shorter.length, 40);
+
+    auto noise = fullScaleNoise(1000, 11);
+    convolver.process(response, noise.data(), noise.data(), 1000);
+    convolver.reset();
+    // After the reset, an impulse gives back the response itself.
+    std::vector<float> impulse(400, 0.0f);
+    impulse[0] = 1.0f;
+    convolver.process(response, impulse.data(), impulse.data(), 400);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_NEAR(impulse[static_cast<size_t>(i)], i < 300 ? h[static_cast<size_t>(i)] : 0.0f, kBound) << i;
+}
+
+TEST(ZeroLatencyConvolver, FiltersWithoutAllocating)
+{
+    const auto a = unitEnergyResponse(2048, 12), b = unitEnergyResponse(2048, 13);
+    ZeroLatencyConvolver convolver(2048);
+    PartitionedResponse first, second;
+    convolver.prepare(a.data(), 2048, first);
+    convolver.prepare(b.data(), 2048, second);
+    auto x = fullScaleNoise(4096, 14);
+    alloc_counter::arm();
+    for (int n : {1, 4096, 63, 64, 65, 512, 1000, 7})
+    {
+        convolver.process(n % 2 == 0 ? first : second, x.data(), x.data(), n);
+        convolver.reset();
+    }
+    EXPECT_EQ(alloc_counter::disarm(), 0);
+}
