@@ -8,7 +8,7 @@
 #include "ampLib/CabDatabase.h"
 #include "ampLib/CabResponseConverter.h"
 #include "ampLib/CabSim.h"
-#include "ampLib/RealtimeFir.h"
+#include "Fir/RealtimeFir.h"
 #include "ampLib/mivoAmp2CabCelestion.h"
 #include "ampLib/mivoAmp2CabSim.h"
 #include "mivoAmp/mivoCabAMCombine.h"
