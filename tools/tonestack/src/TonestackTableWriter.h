@@ -7,12 +7,9 @@
 
 // Writes the C++ source of the six per-rate tonestack databases: for every
 // rate and type, 625 floats T[b][m][t][i] (gains, then the b0 of the two
-// one-pole low-passes at that rate), with the same gains and corners at every
-// rate.
+// one-pole low-passes), each rate's from its own fit.
 namespace tonegen
 {
-constexpr int kRates = 6;
-constexpr std::array<double, kRates> kRateHz = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0};
 // Suffixes of the database names (s_TonestackDatabase_44 and its siblings).
 constexpr std::array<const char*, kRates> kRateSuffix = {"22", "32", "44", "48", "88", "96"};
 
