@@ -260,10 +260,14 @@ GridBands fitGridToBlock(const std::vector<FitSetting>& settings, double rate, c
         bool improved = false;
         while (lambda < 1.0e6)
         {
-            std::vector<double> damped = normal;
+            LowerBand damped(n, kBand);
             for (size_t i = 0; i < n; ++i)
-                damped[i * n + i] += lambda * normal[i * n + i] + 1.0e-9;
-            std::vector<double> step = solveBandedSymmetric(std::move(damped), gradient, n, kBand);
+            {
+                for (size_t k = damped.first(i); k < i; ++k)
+                    damped.at(i, k) = normal[i * n + k];
+                damped.at(i, i) = normal[i * n + i] + (lambda * normal[i * n + i] + 1.0e-9);
+            }
+            std::vector<double> step = solveBandedSymmetric(std::move(damped), gradient);
             std::vector<double> trial = p;
             for (size_t i = 0; i < n; ++i)
                 trial[i] -= step[i];
