@@ -5,10 +5,13 @@
 #include "TonestackTableWriter.h"
 #include "TonestackVoicings.h"
 
+#include "Tables/Tonestack.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -248,5 +251,31 @@ TEST_F(TonestackBlock, TurningAKnobUpNeverLowersWhereTheNetworkRises)
             }
         }
         std::printf("%-10s knobs: worst fall %.2f dB where the network rises\n", v.name, worst);
+    }
+}
+
+TEST(TonestackBlockResponse, IsWhatTheStageProduces)
+{
+    // The levels the tests judge, against an impulse run through the stage
+    // itself and transformed: they agree to float rounding (0.01 dB).
+    constexpr double kRate = 44100.0;
+    const float savedRate = LibCommon::sampleRate;
+    LibCommon::sampleRate = float(kRate);
+    Tonestack stage;
+    stage.setType(0);
+    stage.setKnobs(0.3f, 0.1f, 0.8f);
+    std::vector<float> impulse(16384, 0.0f);
+    impulse[0] = 1.0f;
+    stage.process(impulse.data(), impulse.data(), int(impulse.size()));
+    LibCommon::sampleRate = savedRate;
+
+    const std::vector<double> hz = {100.0, 700.0, 3000.0};
+    const Levels levels = tonegen::TonestackBlockResponse(0, kRate).levelsDb(0.3, 0.1, 0.8, hz);
+    for (size_t k = 0; k < hz.size(); ++k)
+    {
+        std::complex<double> sum = 0.0;
+        for (size_t n = 0; n < impulse.size(); ++n)
+            sum += double(impulse[n]) * std::polar(1.0, -2.0 * M_PI * hz[k] * double(n) / kRate);
+        EXPECT_NEAR(20.0 * std::log10(std::abs(sum)), levels[k], 0.01) << hz[k] << " Hz";
     }
 }

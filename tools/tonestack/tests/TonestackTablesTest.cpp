@@ -2,22 +2,16 @@
 // JCM800 reference point.
 #include "Tables/TonestackDatabase.h"
 #include "ThreeBand.h"
-#include "ThreeBandFit.h"
-#include "TonestackFit.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <iterator>
 
 namespace
 {
 const TonestackDatabase* const kDatabases[] = {&s_TonestackDatabase_22, &s_TonestackDatabase_32,
                                                 &s_TonestackDatabase_44, &s_TonestackDatabase_48,
                                                 &s_TonestackDatabase_88, &s_TonestackDatabase_96};
-constexpr double kRates[] = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0};
 
 double corner(float b0, double rate)
 {
