@@ -83,11 +83,15 @@ FitSetting blendAt(const int (&sixteenths)[3])
 class Problem
 {
 public:
-    Problem(const std::vector<FitSetting>& settings, double rate, const std::vector<double>& home)
-        : settings(settings), rate(rate), home(home)
+    Problem(const std::vector<FitSetting>& settings, const std::vector<double>& home) : settings(settings), home(home)
     {
-        for (const Frequency& f : fitFrequencies())
-            zInv.push_back(std::polar(1.0, -2.0 * M_PI * f.hz / rate));
+        for (double rate : kRateHz)
+        {
+            std::vector<cplx> z;
+            for (const Frequency& f : fitFrequencies())
+                z.push_back(std::polar(1.0, -2.0 * M_PI * f.hz / rate));
+            zInv.push_back(std::move(z));
+        }
     }
 
     size_t size() const { return home.size(); }
@@ -113,16 +117,18 @@ public:
                 (*gradient)[i] += kHomePull * r;
             }
         }
-        for (const FitSetting& s : settings)
-            cost += addSetting(p, s, normal, gradient);
+        for (size_t rate = 0; rate < kRateHz.size(); ++rate)
+            for (const FitSetting& s : settings)
+                cost += addSetting(p, s, rate, normal, gradient);
         return cost;
     }
 
 private:
-    double addSetting(const std::vector<double>& p, const FitSetting& s, std::vector<double>* normal,
-                      std::vector<double>* gradient) const
+    double addSetting(const std::vector<double>& p, const FitSetting& s, size_t rateIndex,
+                      std::vector<double>* normal, std::vector<double>* gradient) const
     {
         const auto& freqs = fitFrequencies();
+        const double rate = kRateHz[rateIndex];
         // The blended values and, per corner, d(blended value)/d(parameter).
         double v[kValues] = {};
         double chain[8][kValues];
@@ -148,7 +154,7 @@ private:
         double cost = 0.0;
         for (size_t k = 0; k < freqs.size(); ++k)
         {
-            const cplx z = zInv[k];
+            const cplx z = zInv[rateIndex][k];
             const cplx d1 = 1.0 - (1.0 - v[3]) * z, d2 = 1.0 - (1.0 - v[4]) * z;
             const cplx lp1 = v[3] / d1, lp2 = v[4] / d2;
             const cplx parts[3] = {lp1, lp2 - lp1, 1.0 - lp2};
@@ -193,9 +199,8 @@ private:
     }
 
     const std::vector<FitSetting>& settings;
-    double rate;
     std::vector<double> home;
-    std::vector<cplx> zInv;
+    std::vector<std::vector<cplx>> zInv; // by rate, then fit frequency
 };
 
 void clampValues(std::vector<double>& p)
@@ -241,14 +246,14 @@ std::vector<FitSetting> fitSettings(const Voicing& v)
     return settings;
 }
 
-GridBands fitGridToBlock(const std::vector<FitSetting>& settings, double rate, const GridBands& start)
+GridBands fitGridToBlock(const std::vector<FitSetting>& settings, const GridBands& start)
 {
     std::vector<double> p;
     for (const ThreeBand& b : start)
         for (double x : {b.gLow, b.gMid, b.gHigh, b.f1, b.f2})
             p.push_back(std::log(x));
     clampValues(p);
-    const Problem problem(settings, rate, p);
+    const Problem problem(settings, p);
     const size_t n = p.size();
 
     std::vector<double> normal, gradient;

@@ -7,11 +7,13 @@
 #include <vector>
 
 // Refines a type's grid for what the block plays: the digital three-band
-// stage at one rate, with its values blended linearly between grid points.
-// All 125 points are fitted together against the network at the grid points
-// and between them (half-way in every direction, and quarter-way along every
-// knob's travel), so that neighbouring points agree wherever the block blends
-// them.
+// stage at each of the six rates, with its values blended linearly between
+// grid points. The gains and corners stay the same at every rate (each rate's
+// table stores the corners as its own b0), so the fit serves all six rates
+// together. All 125 points are fitted together against the network at the
+// grid points and between them (half-way in every direction, and quarter-way
+// along every knob's travel), so that neighbouring points agree wherever the
+// block blends them.
 namespace tonegen
 {
 constexpr int kGridSteps = 5;
@@ -22,7 +24,7 @@ constexpr int gridIndex(int bass, int mid, int treble)
     return (bass * kGridSteps + mid) * kGridSteps + treble;
 }
 
-// Gains and corners of every grid point at one rate.
+// Gains and corners of every grid point.
 using GridBands = std::array<ThreeBand, kGridPoints>;
 
 // The knob settings the fit judges, with the network's level at each; built
@@ -38,5 +40,9 @@ struct FitSetting
 
 std::vector<FitSetting> fitSettings(const Voicing& v);
 
-GridBands fitGridToBlock(const std::vector<FitSetting>& settings, double rate, const GridBands& start);
+// The block's rates.
+constexpr int kRates = 6;
+constexpr std::array<double, kRates> kRateHz = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0};
+
+GridBands fitGridToBlock(const std::vector<FitSetting>& settings, const GridBands& start);
 } // namespace tonegen

@@ -99,13 +99,7 @@ TypeFit fitType(const Voicing& v)
         const FitResult gains = fitGains(targets[size_t(i)], fit.sharedF1, fit.sharedF2);
         start[size_t(i)] = fitAll(targets[size_t(i)], gains.bands, kCornerPull).bands;
     }
-    // Each rate starts from the nearest rate already fitted (44.1 kHz from
-    // the prototype): the digital stages differ little between them.
-    const std::vector<FitSetting> settings = fitSettings(v);
-    constexpr int kOrder[kRates][2] = {{2, -1}, {3, 2}, {1, 2}, {0, 1}, {4, 3}, {5, 4}};
-    for (const auto& [rate, from] : kOrder)
-        fit.byRate[size_t(rate)] =
-            fitGridToBlock(settings, kRateHz[size_t(rate)], from < 0 ? start : fit.byRate[size_t(from)]);
+    fit.bands = fitGridToBlock(fitSettings(v), start);
     return fit;
 }
 } // namespace tonegen

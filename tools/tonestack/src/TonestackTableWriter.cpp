@@ -35,7 +35,7 @@ void writeTonestackTables(std::ostream& out, const std::array<TypeFit, kTonestac
         for (int type = 0; type < kTonestackTypes; ++type)
         {
             out << "const float " << tableName(type, rate) << "[kTonestackTableSize] = {\n";
-            for (const ThreeBand& point : fits[size_t(type)].byRate[size_t(rate)])
+            for (const ThreeBand& point : fits[size_t(type)].bands)
             {
                 out << "   ";
                 for (float v : tableValues(point, kRateHz[size_t(rate)]))

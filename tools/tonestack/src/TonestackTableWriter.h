@@ -7,7 +7,8 @@
 
 // Writes the C++ source of the six per-rate tonestack databases: for every
 // rate and type, 625 floats T[b][m][t][i] (gains, then the b0 of the two
-// one-pole low-passes), each rate's from its own fit.
+// one-pole low-passes at that rate), with the same gains and corners at every
+// rate.
 namespace tonegen
 {
 // Suffixes of the database names (s_TonestackDatabase_44 and its siblings).

@@ -1,17 +1,19 @@
-// The generated databases: every rate holds all fourteen types, and the
-// JCM800 reference point.
+// The generated databases: every rate holds all fourteen types with the same
+// gains and corners, and the JCM800 reference point.
 #include "Tables/TonestackDatabase.h"
 #include "ThreeBand.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 const TonestackDatabase* const kDatabases[] = {&s_TonestackDatabase_22, &s_TonestackDatabase_32,
                                                 &s_TonestackDatabase_44, &s_TonestackDatabase_48,
                                                 &s_TonestackDatabase_88, &s_TonestackDatabase_96};
+constexpr double kRates[] = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0};
 
 double corner(float b0, double rate)
 {
@@ -39,6 +41,27 @@ TEST(TonestackTables, EveryRateHoldsTheFourteenTypesInOrder)
             EXPECT_NE(db->entries[t].table, nullptr) << names[t];
         }
     }
+}
+
+TEST(TonestackTables, GainsAndCornersAreTheSameAtEveryRate)
+{
+    const TonestackDatabase& reference = s_TonestackDatabase_44;
+    for (size_t r = 0; r < std::size(kDatabases); ++r)
+        for (int t = 0; t < 14; ++t)
+        {
+            const float* table = kDatabases[r]->entries[t].table;
+            const float* ref = reference.entries[t].table;
+            for (int p = 0; p < 125; ++p)
+            {
+                for (int i = 0; i < 3; ++i)
+                    ASSERT_EQ(table[p * 5 + i], ref[p * 5 + i]) << "type " << t << " rate " << kRates[r];
+                // b0 is stored as float: the corner it gives back agrees to
+                // float rounding (relative 1e-4 even for the smallest b0).
+                for (int i = 3; i < 5; ++i)
+                    ASSERT_NEAR(corner(table[p * 5 + i], kRates[r]) / corner(ref[p * 5 + i], 44100.0), 1.0, 1.0e-4)
+                        << "type " << t << " rate " << kRates[r];
+            }
+        }
 }
 
 TEST(TonestackTables, Jcm800MidPointIsNearTheReferenceRow)
