@@ -40,7 +40,7 @@ struct Frequency
     double weight;
 };
 
-const std::vector<Frequency>& fitFrequencies()
+const std::vector<Frequency>& blockFitFrequencies()
 {
     static const std::vector<Frequency> f = [] {
         std::vector<Frequency> list;
@@ -88,7 +88,7 @@ public:
         for (double rate : kRateHz)
         {
             std::vector<cplx> z;
-            for (const Frequency& f : fitFrequencies())
+            for (const Frequency& f : blockFitFrequencies())
                 z.push_back(std::polar(1.0, -2.0 * M_PI * f.hz / rate));
             zInv.push_back(std::move(z));
         }
@@ -127,7 +127,7 @@ private:
     double addSetting(const std::vector<double>& p, const FitSetting& s, size_t rateIndex,
                       std::vector<double>* normal, std::vector<double>* gradient) const
     {
-        const auto& freqs = fitFrequencies();
+        const auto& freqs = blockFitFrequencies();
         const double rate = kRateHz[rateIndex];
         // The blended values and, per corner, d(blended value)/d(parameter).
         double v[kValues] = {};
@@ -227,7 +227,7 @@ std::vector<FitSetting> fitSettings(const Voicing& v)
         FitSetting s = blendAt(at);
         s.weight = s.count == 1 ? kGridPointWeight : 1.0;
         const ToneNetwork net = buildNetwork(v, b / 16.0, m / 16.0, t / 16.0);
-        for (const Frequency& f : fitFrequencies())
+        for (const Frequency& f : blockFitFrequencies())
             s.targetDb.push_back(20.0 * std::log10(std::abs(net.response(f.hz))));
         settings.push_back(std::move(s));
     };
