@@ -47,20 +47,28 @@ target_link_libraries(mivo_juce_audio_devices PUBLIC mivo_juce_headless PkgConfi
 target_compile_options(mivo_juce_audio_devices PRIVATE -w)
 set_target_properties(mivo_juce_audio_devices PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
-# The application's set on top of the two above: graphics, windows and menus,
-# the plug-in shaped audio processor with its player, and the audio utilities.
-# Again only these modules' own sources are compiled here, so no module is in
-# two sets and the application links this set alone. X11 is loaded at run
-# time; fonts come from FreeType, PNG and JPEG from the system libraries
-# (Debian's JUCE uses them in place of its own copies).
+# 2D drawing into images and the image file formats on top of the headless
+# set, for programs that draw without a display (the generators' plots). No
+# window system: fonts come from FreeType, PNG and JPEG from the system
+# libraries (Debian's JUCE uses them in place of its own copies).
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-set(mivo_juce_gui_modules juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors juce_audio_utils)
+add_library(mivo_juce_graphics STATIC ${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp)
+target_compile_definitions(mivo_juce_graphics PUBLIC JUCE_MODULE_AVAILABLE_juce_graphics=1)
+target_link_libraries(mivo_juce_graphics PUBLIC mivo_juce_headless PkgConfig::FREETYPE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_compile_options(mivo_juce_graphics PRIVATE -w)
+set_target_properties(mivo_juce_graphics PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+# The application's set on top of the ones above: windows and menus, the
+# plug-in shaped audio processor with its player, and the audio utilities.
+# Again only these modules' own sources are compiled here, so no module is in
+# two sets and the application links this set alone. X11 is loaded at run time.
+set(mivo_juce_gui_modules juce_gui_basics juce_gui_extra juce_audio_processors juce_audio_utils)
 add_library(mivo_juce_gui STATIC)
 foreach(module IN LISTS mivo_juce_gui_modules)
   target_sources(mivo_juce_gui PRIVATE ${JUCE_MODULES_DIR}/${module}/${module}.cpp)
   target_compile_definitions(mivo_juce_gui PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
-target_link_libraries(mivo_juce_gui PUBLIC mivo_juce_audio_devices PkgConfig::FREETYPE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_link_libraries(mivo_juce_gui PUBLIC mivo_juce_audio_devices mivo_juce_graphics)
 target_compile_options(mivo_juce_gui PRIVATE -w)
 set_target_properties(mivo_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 

@@ -11,8 +11,8 @@ packages=(
   python3
   # DSP
   libfftw3-dev libsoundtouch-dev
-  # cabinet response plot (tools/cabinets)
-  zlib1g-dev
+  # the generators' magnitude plots: PNG through JUCE, a font for their labels
+  libpng-dev libjpeg-dev fonts-dejavu-core
   # documents, logging, network
   libjsoncpp-dev libssl-dev libcurl4-openssl-dev libb64-dev
   # JUCE and what its audio, MIDI and GUI modules link

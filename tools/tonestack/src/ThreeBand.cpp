@@ -32,6 +32,11 @@ cplx analogResponse(const ThreeBand& b, double hz)
     return mix(b, lp1, lp2);
 }
 
+cplx digitalResponse(const StageValues& v, double hz, double rate)
+{
+    return mix({v.gLow, v.gMid, v.gHigh, 0.0, 0.0}, digitalOnePole(v.b0A, hz, rate), digitalOnePole(v.b0B, hz, rate));
+}
+
 cplx digitalResponse(const ThreeBand& b, double hz, double rate)
 {
     return mix(b, digitalOnePole(onePoleB0(b.f1, rate), hz, rate), digitalOnePole(onePoleB0(b.f2, rate), hz, rate));

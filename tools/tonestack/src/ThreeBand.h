@@ -21,6 +21,16 @@ std::complex<double> analogResponse(const ThreeBand& bands, double hz);
 // The running form at `rate`: y = b0 x + (1 - b0) y1 with b0 = 1 - exp(-2 pi fc / rate).
 std::complex<double> digitalResponse(const ThreeBand& bands, double hz, double rate);
 
+// The five values a table stores for one setting at one rate: the band gains
+// and the b0 of the two one-pole low-passes.
+struct StageValues
+{
+    double gLow, gMid, gHigh, b0A, b0B;
+};
+
+// The running stage from its stored values.
+std::complex<double> digitalResponse(const StageValues& values, double hz, double rate);
+
 // b0 of a one-pole low-pass with corner fc at `rate`.
 double onePoleB0(double fc, double rate);
 } // namespace tonegen

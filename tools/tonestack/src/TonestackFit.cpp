@@ -93,11 +93,13 @@ TypeFit fitType(const Voicing& v)
     TypeFit fit;
     fit.sharedF1 = std::exp(shared.lnF1);
     fit.sharedF2 = std::exp(shared.lnF2);
+    GridBands start;
     for (int i = 0; i < kGridPoints; ++i)
     {
-        const FitResult start = fitGains(targets[size_t(i)], fit.sharedF1, fit.sharedF2);
-        fit.points[size_t(i)] = fitAll(targets[size_t(i)], start.bands, kCornerPull);
+        const FitResult gains = fitGains(targets[size_t(i)], fit.sharedF1, fit.sharedF2);
+        start[size_t(i)] = fitAll(targets[size_t(i)], gains.bands, kCornerPull).bands;
     }
+    fit.bands = fitGridToBlock(fitSettings(v), start);
     return fit;
 }
 } // namespace tonegen

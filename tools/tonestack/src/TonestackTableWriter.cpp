@@ -35,10 +35,10 @@ void writeTonestackTables(std::ostream& out, const std::array<TypeFit, kTonestac
         for (int type = 0; type < kTonestackTypes; ++type)
         {
             out << "const float " << tableName(type, rate) << "[kTonestackTableSize] = {\n";
-            for (const FitResult& point : fits[size_t(type)].points)
+            for (const ThreeBand& point : fits[size_t(type)].bands)
             {
                 out << "   ";
-                for (float v : tableValues(point.bands, kRateHz[size_t(rate)]))
+                for (float v : tableValues(point, kRateHz[size_t(rate)]))
                     out << ' ' << floatText(v) << ',';
                 out << '\n';
             }

@@ -11,8 +11,6 @@
 // rate.
 namespace tonegen
 {
-constexpr int kRates = 6;
-constexpr std::array<double, kRates> kRateHz = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0};
 // Suffixes of the database names (s_TonestackDatabase_44 and its siblings).
 constexpr std::array<const char*, kRates> kRateSuffix = {"22", "32", "44", "48", "88", "96"};
 

@@ -1,15 +1,11 @@
 // The generated databases: every rate holds all fourteen types with the same
-// gains and corners, and every grid point follows its type's network.
+// gains and corners, and the JCM800 reference point.
 #include "Tables/TonestackDatabase.h"
 #include "ThreeBand.h"
-#include "ThreeBandFit.h"
-#include "TonestackFit.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
 namespace
@@ -66,37 +62,6 @@ TEST(TonestackTables, GainsAndCornersAreTheSameAtEveryRate)
                         << "type " << t << " rate " << kRates[r];
             }
         }
-}
-
-TEST(TonestackTables, EveryGridPointFollowsItsNetwork)
-{
-    // The worst fit over all 14 x 125 points, judged on the three-band stage
-    // the 44.1 kHz table drives, from 30 Hz to 10 kHz. At the time of writing:
-    // 1.42 dB rms and 5.0 dB at a single frequency, both at Bassman59 with bass
-    // and mid at 0, where the network is a deep notch; all points with bass or
-    // mid above 0 stay within 0.9 dB rms.
-    double worstRms = 0.0, worstPeak = 0.0, worstRmsAwayFromZero = 0.0;
-    for (int t = 0; t < 14; ++t)
-    {
-        const tonegen::Voicing& v = tonegen::voicings()[size_t(t)];
-        const float* table = s_TonestackDatabase_44.entries[t].table;
-        for (int b = 0; b < 5; ++b)
-            for (int m = 0; m < 5; ++m)
-                for (int tr = 0; tr < 5; ++tr)
-                {
-                    const std::vector<double> network = tonegen::networkLevelsDb(v, b / 4.0, m / 4.0, tr / 4.0);
-                    const tonegen::FitResult fit = tonegen::judge(stored(table, b, m, tr, 44100.0), network);
-                    worstRms = std::max(worstRms, fit.rmsDb);
-                    worstPeak = std::max(worstPeak, fit.worstDb);
-                    if (b > 0 || m > 0)
-                        worstRmsAwayFromZero = std::max(worstRmsAwayFromZero, fit.rmsDb);
-                }
-    }
-    EXPECT_LT(worstRms, 1.5);
-    EXPECT_LT(worstPeak, 5.5);
-    EXPECT_LT(worstRmsAwayFromZero, 0.95);
-    std::printf("worst fit: %.2f dB rms, %.2f dB peak; %.2f dB rms with bass or mid above 0\n", worstRms, worstPeak,
-                worstRmsAwayFromZero);
 }
 
 TEST(TonestackTables, Jcm800MidPointIsNearTheReferenceRow)

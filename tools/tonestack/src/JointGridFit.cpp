@@ -1,0 +1,303 @@
+#include "JointGridFit.h"
+
+#include "DenseSolve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace tonegen
+{
+namespace
+{
+using cplx = std::complex<double>;
+
+constexpr int kValues = 5; // ln gLow, ln gMid, ln gHigh, ln f1, ln f2 per grid point
+// Grid points the block blends together lie at most one step apart on each
+// knob, so their values sit within this many places of each other.
+constexpr size_t kBand = size_t(gridIndex(1, 1, 1) + 1) * kValues;
+constexpr double kDbPerNeper = 20.0 / 2.302585092994046;
+
+// Same limits as the per-point fit: corners apart and inside the heard range,
+// no band muted or boosted beyond what a passive stack does.
+constexpr double kMinGain = 1.0e-3, kMaxGain = 4.0;
+constexpr double kMinF1 = 30.0, kMaxF1 = 1500.0, kMaxF2 = 9000.0, kMinCornerRatio = 1.25;
+
+// Holds every value near its start where the response does not pin it down
+// (a corner between two equal gains), in dB per natural-log unit: far weaker
+// than any audible error.
+constexpr double kHomePull = 0.3;
+
+// Residuals at grid points are scaled by this: the block is held to closer
+// limits there than between them.
+constexpr double kGridPointWeight = 2.0;
+
+// The fit's frequencies: 40 Hz to 8 kHz, full weight where the controls are
+// heard (80 Hz to 5 kHz), less outside so the edges still follow.
+struct Frequency
+{
+    double hz;
+    double weight;
+};
+
+const std::vector<Frequency>& blockFitFrequencies()
+{
+    static const std::vector<Frequency> f = [] {
+        std::vector<Frequency> list;
+        constexpr int kPoints = 36;
+        for (int k = 0; k < kPoints; ++k)
+        {
+            const double hz = 40.0 * std::pow(8000.0 / 40.0, k / double(kPoints - 1));
+            list.push_back({hz, hz >= 80.0 && hz <= 5000.0 ? 1.0 : 0.4});
+        }
+        return list;
+    }();
+    return f;
+}
+
+// The block's blend at knob positions given in sixteenths of the travel.
+FitSetting blendAt(const int (&sixteenths)[3])
+{
+    FitSetting s;
+    for (int c = 0; c < 8; ++c)
+    {
+        int index[3];
+        double w = 1.0;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const int lower = std::min(sixteenths[axis] / 4, kGridSteps - 1);
+            const double fraction = (sixteenths[axis] - 4 * lower) / 4.0;
+            const bool upper = (c >> axis) & 1;
+            w *= upper ? fraction : 1.0 - fraction;
+            index[axis] = lower + (upper ? 1 : 0);
+        }
+        if (w == 0.0)
+            continue;
+        s.corners[s.count] = gridIndex(index[0], index[1], index[2]);
+        s.weights[s.count] = w;
+        ++s.count;
+    }
+    return s;
+}
+
+class Problem
+{
+public:
+    Problem(const std::vector<FitSetting>& settings, const std::vector<double>& home) : settings(settings), home(home)
+    {
+        for (double rate : kRateHz)
+        {
+            std::vector<cplx> z;
+            for (const Frequency& f : blockFitFrequencies())
+                z.push_back(std::polar(1.0, -2.0 * M_PI * f.hz / rate));
+            zInv.push_back(std::move(z));
+        }
+    }
+
+    size_t size() const { return home.size(); }
+
+    // Sum of squared residuals; with normal != nullptr also J^T J (n x n,
+    // row-major) and J^T r.
+    double evaluate(const std::vector<double>& p, std::vector<double>* normal, std::vector<double>* gradient) const
+    {
+        const size_t n = p.size();
+        if (normal != nullptr)
+        {
+            normal->assign(n * n, 0.0);
+            gradient->assign(n, 0.0);
+        }
+        double cost = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double r = kHomePull * (p[i] - home[i]);
+            cost += r * r;
+            if (normal != nullptr)
+            {
+                (*normal)[i * n + i] += kHomePull * kHomePull;
+                (*gradient)[i] += kHomePull * r;
+            }
+        }
+        for (size_t rate = 0; rate < kRateHz.size(); ++rate)
+            for (const FitSetting& s : settings)
+                cost += addSetting(p, s, rate, normal, gradient);
+        return cost;
+    }
+
+private:
+    double addSetting(const std::vector<double>& p, const FitSetting& s, size_t rateIndex,
+                      std::vector<double>* normal, std::vector<double>* gradient) const
+    {
+        const auto& freqs = blockFitFrequencies();
+        const double rate = kRateHz[rateIndex];
+        // The blended values and, per corner, d(blended value)/d(parameter).
+        double v[kValues] = {};
+        double chain[8][kValues];
+        for (int c = 0; c < s.count; ++c)
+        {
+            const double* q = &p[size_t(s.corners[c]) * kValues];
+            const double w = s.weights[c];
+            for (int i = 0; i < 3; ++i)
+            {
+                const double g = std::exp(q[i]);
+                v[i] += w * g;
+                chain[c][i] = w * g;
+            }
+            for (int i = 3; i < 5; ++i)
+            {
+                const double fc = std::exp(q[i]);
+                const double pole = std::exp(-2.0 * M_PI * fc / rate);
+                v[i] += w * (1.0 - pole);
+                chain[c][i] = w * pole * 2.0 * M_PI * fc / rate;
+            }
+        }
+        double a[kValues][kValues] = {}, b[kValues] = {};
+        double cost = 0.0;
+        for (size_t k = 0; k < freqs.size(); ++k)
+        {
+            const cplx z = zInv[rateIndex][k];
+            const cplx d1 = 1.0 - (1.0 - v[3]) * z, d2 = 1.0 - (1.0 - v[4]) * z;
+            const cplx lp1 = v[3] / d1, lp2 = v[4] / d2;
+            const cplx parts[3] = {lp1, lp2 - lp1, 1.0 - lp2};
+            const cplx h = v[0] * parts[0] + v[1] * parts[1] + v[2] * parts[2];
+            const double power = std::max(std::norm(h), 1.0e-24);
+            const double w = freqs[k].weight * s.weight;
+            const double r = w * (10.0 * std::log10(power) - s.targetDb[k]);
+            cost += r * r;
+            if (normal == nullptr)
+                continue;
+            const cplx dh[kValues] = {parts[0], parts[1], parts[2], (v[0] - v[1]) * (1.0 - z) / (d1 * d1),
+                                      (v[1] - v[2]) * (1.0 - z) / (d2 * d2)};
+            double u[kValues];
+            for (int i = 0; i < kValues; ++i)
+                u[i] = w * kDbPerNeper * (std::conj(h) * dh[i]).real() / power;
+            for (int i = 0; i < kValues; ++i)
+            {
+                b[i] += u[i] * r;
+                for (int j = 0; j < kValues; ++j)
+                    a[i][j] += u[i] * u[j];
+            }
+        }
+        if (normal == nullptr)
+            return cost;
+        const size_t n = p.size();
+        for (int c = 0; c < s.count; ++c)
+        {
+            const size_t row0 = size_t(s.corners[c]) * kValues;
+            for (int i = 0; i < kValues; ++i)
+            {
+                (*gradient)[row0 + size_t(i)] += chain[c][i] * b[i];
+                for (int d = 0; d < s.count; ++d)
+                {
+                    const size_t col0 = size_t(s.corners[d]) * kValues;
+                    double* row = &(*normal)[(row0 + size_t(i)) * n + col0];
+                    for (int j = 0; j < kValues; ++j)
+                        row[j] += chain[c][i] * a[i][j] * chain[d][j];
+                }
+            }
+        }
+        return cost;
+    }
+
+    const std::vector<FitSetting>& settings;
+    std::vector<double> home;
+    std::vector<std::vector<cplx>> zInv; // by rate, then fit frequency
+};
+
+void clampValues(std::vector<double>& p)
+{
+    for (size_t point = 0; point < p.size() / kValues; ++point)
+    {
+        double* q = &p[point * kValues];
+        for (int i = 0; i < 3; ++i)
+            q[i] = std::clamp(q[i], std::log(kMinGain), std::log(kMaxGain));
+        q[3] = std::clamp(q[3], std::log(kMinF1), std::log(kMaxF1));
+        q[4] = std::clamp(q[4], q[3] + std::log(kMinCornerRatio), std::log(kMaxF2));
+    }
+}
+} // namespace
+
+std::vector<FitSetting> fitSettings(const Voicing& v)
+{
+    // Half-way points in every direction (a 9 x 9 x 9 lattice, the grid
+    // included), and the quarter-way points along every knob's travel with the
+    // other two knobs on the grid, where a knob's first steps change most.
+    std::vector<FitSetting> settings;
+    auto add = [&](int b, int m, int t) {
+        const int at[3] = {b, m, t};
+        FitSetting s = blendAt(at);
+        s.weight = s.count == 1 ? kGridPointWeight : 1.0;
+        const ToneNetwork net = buildNetwork(v, b / 16.0, m / 16.0, t / 16.0);
+        for (const Frequency& f : blockFitFrequencies())
+            s.targetDb.push_back(20.0 * std::log10(std::abs(net.response(f.hz))));
+        settings.push_back(std::move(s));
+    };
+    for (int b = 0; b <= 16; b += 2)
+        for (int m = 0; m <= 16; m += 2)
+            for (int t = 0; t <= 16; t += 2)
+                add(b, m, t);
+    for (int x = 1; x < 16; x += 2)
+        for (int a = 0; a <= 16; a += 4)
+            for (int b = 0; b <= 16; b += 4)
+            {
+                add(x, a, b);
+                add(a, x, b);
+                add(a, b, x);
+            }
+    return settings;
+}
+
+GridBands fitGridToBlock(const std::vector<FitSetting>& settings, const GridBands& start)
+{
+    std::vector<double> p;
+    for (const ThreeBand& b : start)
+        for (double x : {b.gLow, b.gMid, b.gHigh, b.f1, b.f2})
+            p.push_back(std::log(x));
+    clampValues(p);
+    const Problem problem(settings, p);
+    const size_t n = p.size();
+
+    std::vector<double> normal, gradient;
+    double cost = problem.evaluate(p, &normal, &gradient);
+    double lambda = 1.0e-3;
+    constexpr int kMaxIterations = 40;
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration)
+    {
+        bool improved = false;
+        while (lambda < 1.0e6)
+        {
+            LowerBand damped(n, kBand);
+            for (size_t i = 0; i < n; ++i)
+            {
+                for (size_t k = damped.first(i); k < i; ++k)
+                    damped.at(i, k) = normal[i * n + k];
+                damped.at(i, i) = normal[i * n + i] + (lambda * normal[i * n + i] + 1.0e-9);
+            }
+            std::vector<double> step = solveBandedSymmetric(std::move(damped), gradient);
+            std::vector<double> trial = p;
+            for (size_t i = 0; i < n; ++i)
+                trial[i] -= step[i];
+            clampValues(trial);
+            const double trialCost = problem.evaluate(trial, nullptr, nullptr);
+            if (trialCost < cost)
+            {
+                improved = cost - trialCost > 1.0e-5 * cost;
+                p = std::move(trial);
+                cost = problem.evaluate(p, &normal, &gradient);
+                lambda = std::max(lambda * 0.3, 1.0e-9);
+                break;
+            }
+            lambda *= 4.0;
+        }
+        if (!improved)
+            break;
+    }
+
+    GridBands out;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const double* q = &p[i * kValues];
+        out[i] = {std::exp(q[0]), std::exp(q[1]), std::exp(q[2]), std::exp(q[3]), std::exp(q[4])};
+    }
+    return out;
+}
+} // namespace tonegen

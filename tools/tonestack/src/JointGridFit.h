@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ThreeBand.h"
+#include "TonestackVoicings.h"
+
+#include <array>
+#include <vector>
+
+// Refines a type's grid for what the block plays: the digital three-band
+// stage at each of the six rates, with its values blended linearly between
+// grid points. The gains and corners stay the same at every rate (each rate's
+// table stores the corners as its own b0), so the fit serves all six rates
+// together. All 125 points are fitted together against the network at the
+// grid points and between them (half-way in every direction, and quarter-way
+// along every knob's travel), so that neighbouring points agree wherever the
+// block blends them.
+namespace tonegen
+{
+constexpr int kGridSteps = 5;
+constexpr int kGridPoints = kGridSteps * kGridSteps * kGridSteps;
+
+constexpr int gridIndex(int bass, int mid, int treble)
+{
+    return (bass * kGridSteps + mid) * kGridSteps + treble;
+}
+
+// Gains and corners of every grid point.
+using GridBands = std::array<ThreeBand, kGridPoints>;
+
+// The knob settings the fit judges, with the network's level at each; built
+// once per type and shared by its rates.
+struct FitSetting
+{
+    int corners[8];    // grid points the block blends here
+    double weights[8]; // and their weights
+    int count = 0;
+    double weight = 1.0; // grid points count more: the block must follow there most closely
+    std::vector<double> targetDb; // at each fit frequency
+};
+
+std::vector<FitSetting> fitSettings(const Voicing& v);
+
+// The block's rates.
+constexpr int kRates = 6;
+constexpr std::array<double, kRates> kRateHz = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0};
+
+GridBands fitGridToBlock(const std::vector<FitSetting>& settings, const GridBands& start);
+} // namespace tonegen
