@@ -128,5 +128,5 @@ TEST(ChainRenderer, TheSettleCoversATenthOfASecondAndAThousandWholeBlocks)
     EXPECT_EQ(settleFrames(48000, 1), 4800);
     EXPECT_EQ(settleFrames(48000, 512), 512000);
     EXPECT_EQ(settleFrames(8000, 16), 16000);
-    EXPECT_EQ(settleFrames(384000, 64), 38400 + 64 - 38400 % 64);
+    EXPECT_EQ(settleFrames(384000, 7), 38402); // 0.1 s, up to a whole block
 }

@@ -23,6 +23,22 @@ const Json::Value& memberOf(const Json::Value& value, const char* name)
     return value.isObject() ? value[name] : none;
 }
 
+// What in the document's shape keeps it from being a chain; empty when the
+// shape holds.
+std::string shapeProblem(const Json::Value& document)
+{
+    const Json::Value& blocks = memberOf(document, "blocks");
+    if (!blocks.isObject())
+        return "\"blocks\" is not an object";
+    const Json::Value& items = memberOf(blocks, "items");
+    if (!items.isArray())
+        return "\"blocks\"/\"items\" is not an array";
+    for (const auto& item : items)
+        if (!item.isObject())
+            return "a block in \"blocks\"/\"items\" is not an object";
+    return {};
+}
+
 std::string unknownBlockIds(const Json::Value& document)
 {
     const Json::Value& items = memberOf(memberOf(document, "blocks"), "items");
@@ -71,6 +87,11 @@ bool ChainRenderer::loadChain(const Json::Value& document, std::string& error)
     catch (const std::exception& e) // a document without "blocks"
     {
         error = std::string("not a chain document: ") + e.what();
+        return false;
+    }
+    if (const std::string problem = shapeProblem(document); !problem.empty())
+    {
+        error = "not a chain document: " + problem;
         return false;
     }
     const std::string unknown = unknownBlockIds(document);
