@@ -198,6 +198,8 @@ void writeStateSettings(const juce::File& settingsFile, const juce::String& stat
     ASSERT_TRUE(properties.writeTo(settingsFile));
 }
 
+// Log lines also reach standard error while no log file is open: the
+// program's own message is the line that starts with its name.
 int occurrences(const juce::String& text, const juce::String& part)
 {
     int n = 0;
@@ -216,7 +218,7 @@ TEST(AppSmoke, AStateNestedTooDeepIsKeptAndTheProgramStarts)
     AppRun run(home.path(), "deep");
     ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
     ASSERT_TRUE(run.terminate(60s)) << run.errors();
-    EXPECT_EQ(occurrences(run.errors(), "could not be read"), 1) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: the saved chain"), 1) << run.errors();
     EXPECT_EQ(fileIn(home, "config/Velmora/MIVO_Amp2")
                   .findChildFiles(juce::File::findFiles, false, "unreadable-settings-*.settings")
                   .size(),
@@ -240,7 +242,7 @@ TEST(AppSmoke, AnUnreadableSettingsFileIsKeptAndALinkStaysALink)
     AppRun run(home.path(), "cut");
     ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
     ASSERT_TRUE(run.terminate(60s)) << run.errors();
-    EXPECT_EQ(occurrences(run.errors(), "the settings file could not be read"), 1) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: the settings file could not be read"), 1) << run.errors();
     const auto copies = fileIn(home, "config/Velmora/MIVO_Amp2")
                             .findChildFiles(juce::File::findFiles, false, "unreadable-settings-*.settings");
     ASSERT_EQ(copies.size(), 1);
@@ -260,8 +262,8 @@ TEST(AppSmoke, SettingsThatCannotBeSavedAreSaidAtStartAndAtQuit)
     AppRun run(home.path(), "folder");
     ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
     ASSERT_TRUE(run.terminate(60s)) << run.errors();
-    EXPECT_EQ(occurrences(run.errors(), "is a folder; settings and the current chain will not be saved"), 1)
+    EXPECT_EQ(occurrences(run.errors(), "is a folder; settings and the current chain will not be saved\n"), 1)
         << run.errors();
-    EXPECT_EQ(occurrences(run.errors(), "settings and the current chain were not saved"), 1) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: settings and the current chain were not saved"), 1) << run.errors();
     EXPECT_TRUE(settingsFile.isDirectory());
 }
