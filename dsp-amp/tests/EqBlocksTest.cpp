@@ -236,3 +236,91 @@ TEST_F(EqBlocks, RateChangeRedesignsEveryBand)
     changeRate(peavey, 96000.0f);
     EXPECT_NEAR(blocktest::sectionDb(peavey.bandCoeffs(0), 100.0, 96000.0), 15.0, 1.0e-3);
 }
+
+namespace
+{
+// Every band on at `gainDb`, 1 Hz, Q `quality`: the lowest corner a band can have.
+void setEightLowBands(mivoEQ& eq, float gainDb, float quality)
+{
+    for (int band = 0; band < 8; ++band)
+    {
+        eq.setParameter(gain(band), gainDb);
+        eq.setParameter(frequency(band), 1.0f);
+        eq.setParameter(q(band), quality);
+        eq.setParameter(enable(band), 1.0f);
+    }
+}
+
+// Runs `seconds` of white noise at -10 dBFS peak through one channel in
+// 512-sample blocks; the largest deviation from the input and the RMS of
+// input and output.
+struct NoiseRun
+{
+    double worstDifference = 0.0, inPower = 0.0, outPower = 0.0;
+    float outPeak = 0.0f;
+};
+
+NoiseRun runNoise(IFxCommon& fx, float rate, double seconds)
+{
+    NoiseRun r;
+    std::vector<float> in(512), work(512), out(512);
+    uint32_t seed = 12345;
+    const auto total = static_cast<long>(seconds * rate);
+    for (long done = 0; done < total; done += 512)
+    {
+        for (float& x : in)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            x = 0.316f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        }
+        work = in; // the block may filter its input in place
+        float* ins[1] = {work.data()};
+        float* outs[1] = {out.data()};
+        fx.process(IFxCommon::ProcessParam{1, 512, ins, outs, ins});
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            r.worstDifference = std::max(r.worstDifference, std::fabs(double(out[i]) - double(in[i])));
+            r.inPower += double(in[i]) * in[i];
+            r.outPower += double(out[i]) * out[i];
+            r.outPeak = std::max(r.outPeak, std::fabs(out[i]));
+        }
+    }
+    return r;
+}
+
+constexpr float kSixRates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
+} // namespace
+
+// Eight bands at 0 dB and 1 Hz must leave the signal untouched at every rate:
+// numerator and denominator of each band are the same design, so exactly equal.
+TEST_F(EqBlocks, EightFlatBandsAtTheLowestCornerAreExactlyFlatAtEveryRate)
+{
+    for (float rate : kSixRates)
+    {
+        LibCommon::sampleRate = rate;
+        mivoEQ eq;
+        setEightLowBands(eq, 0.0f, 1.0f);
+        blocktest::switchOn(eq);
+        const NoiseRun r = runNoise(eq, rate, 60.0);
+        EXPECT_EQ(r.worstDifference, 0.0) << rate;
+    }
+}
+
+// With gain, the low corners stay stable and keep their gain: the high shelf
+// at 1 Hz (its steepest slope, q 4) lifts the whole band by its gain (+6 dB);
+// the peaks (Q 4) and the low shelf at 1 Hz touch almost nothing of white
+// noise. 0.1 dB covers the noise energy below a few hertz.
+TEST_F(EqBlocks, EightLowCornerBandsWithGainStayStableAtEveryRate)
+{
+    for (float rate : kSixRates)
+    {
+        LibCommon::sampleRate = rate;
+        mivoEQ eq;
+        setEightLowBands(eq, 6.0f, 4.0f);
+        blocktest::switchOn(eq);
+        const NoiseRun r = runNoise(eq, rate, 10.0);
+        const double gainDb = 10.0 * std::log10(r.outPower / r.inPower);
+        EXPECT_NEAR(gainDb, 6.0, 0.1) << rate;
+        EXPECT_LT(r.outPeak, 0.316f * 2.0f * 1.5f) << rate;
+    }
+}

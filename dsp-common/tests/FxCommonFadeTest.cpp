@@ -66,6 +66,26 @@ TEST(FxCommonRamp, LengthIsThreeMillisecondsAtEveryRate)
     }
 }
 
+// Below about 334 Hz 3 ms is less than a sample: the ramp keeps one step, so
+// the switch still completes (and never reads before the ramp).
+TEST(FxCommonRamp, VeryLowRatesKeepOneStepAndTheSwitchCompletes)
+{
+    for (float r : {1.0f, 200.0f, 333.0f})
+    {
+        RateScope rate(r);
+        DoublingFx fx;
+        EXPECT_EQ(fx.rampSamples(), 1) << r;
+        fx.powerOn(true);
+        runBlock(fx, 8);
+        EXPECT_FALSE(fx.isBypassed()) << r;
+        EXPECT_EQ(runBlock(fx, 8).back(), 2.0f) << r;
+        fx.powerOn(false);
+        runBlock(fx, 8);
+        EXPECT_TRUE(fx.isBypassed()) << r;
+        EXPECT_EQ(runBlock(fx, 8).back(), 1.0f) << r;
+    }
+}
+
 TEST(FxCommonFade, NewEffectPassesInputAndNeverRunsItsCode)
 {
     RateScope rate(44100);

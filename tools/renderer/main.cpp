@@ -2,6 +2,7 @@
 // path of a chain document; writes the result as a WAV file and prints the
 // real-time factor. A maintainer's tool for listening to blocks and comparing
 // them; see renderUsage() for the command line.
+#include "Engine/SupportedSampleRates.h"
 #include "Renderer/ChainRenderer.h"
 #include "Renderer/JsonFile.h"
 #include "Renderer/RenderLogger.h"
@@ -16,9 +17,6 @@
 
 namespace
 {
-// Longer than the blocks' 6 ms power switch and their settings' glides.
-constexpr double kSettleSeconds = 0.1;
-
 int fail(const std::string& message)
 {
     std::cerr << "mivo_render: " << message << '\n';
@@ -39,12 +37,16 @@ int render(const RenderOptions& options)
     if (!readJsonFile(options.chainPath, document, error))
         return fail(error);
 
+    if (!vlm::mivo::isSupportedSampleRate(input.sampleRate))
+        return fail("the input's sample rate of " + juce::String(input.sampleRate).toStdString() + " Hz is outside the " +
+                    std::to_string(vlm::mivo::kLowestSampleRate) + " to " +
+                    std::to_string(vlm::mivo::kHighestSampleRate) + " Hz the engine runs at: " + options.inputPath);
     const int rate = static_cast<int>(std::lround(input.sampleRate));
     ChainRenderer renderer(rate, options.blockLength);
     if (!renderer.loadChain(document, error))
         return fail(error);
     renderer.setLevels(options.inputLevelDb, options.outputLevelDb);
-    renderer.settle(static_cast<int>(std::lround(kSettleSeconds * input.sampleRate)));
+    renderer.settle(settleFrames(input.sampleRate, options.blockLength));
     const int tailFrames = static_cast<int>(std::lround(options.tailSeconds * input.sampleRate));
     RenderResult result = renderer.render(input.samples, tailFrames);
     const double factor = realTimeFactor(result, input.sampleRate);

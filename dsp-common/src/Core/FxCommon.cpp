@@ -14,7 +14,9 @@ void FxCommon::buildRamp()
 {
     // 3 ms of samples: the product in double, rounded to float, then floored.
     const float product = static_cast<float>(static_cast<double>(LibCommon::sampleRate) * 0.003);
-    const float length = std::floor(product);
+    // At least one step: below about 334 Hz the 3 ms would round to none,
+    // and the fade would read before the ramp.
+    const float length = std::fmax(std::floor(product), 1.0f);
     rampLength = length;
     const int n = length > 0.0f ? static_cast<int>(length) : 0;
     switchPosition = n;

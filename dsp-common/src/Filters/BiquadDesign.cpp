@@ -68,10 +68,9 @@ BiquadCoeffs stabilised(BiquadCoeffs c)
     return c;
 }
 
-BiquadCoeffs normalised(double b0, double b1, double b2, double a0, double a1, double a2)
+BiquadCoeffsD normalised(double b0, double b1, double b2, double a0, double a1, double a2)
 {
-    return stabilised({static_cast<float>(b0 / a0), static_cast<float>(b1 / a0), static_cast<float>(b2 / a0),
-                       static_cast<float>(a1 / a0), static_cast<float>(a2 / a0)});
+    return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
 // Low-pass, high-pass and band-pass share alpha and the denominator.
@@ -101,44 +100,46 @@ PeakShape peakShape(float f, float q, float rate)
     return {a.w, alphaOf(a, q), static_cast<float>(a.cosW)};
 }
 
-BiquadCoeffs peakFromShape(const PeakShape& shape, float gainDb)
+namespace exact
 {
-    const double A = amplitude(gainDb);
+BiquadCoeffsD peakFromShape(const PeakShape& shape, float gainDb)
+{
+    const double A = biquad::amplitude(gainDb);
     const double alpha = shape.alpha;
     return normalised(1.0 + alpha * A, -2.0 * shape.cosW, 1.0 - alpha * A, 1.0 + alpha / A, -2.0 * shape.cosW,
                       1.0 - alpha / A);
 }
 
-BiquadCoeffs peak(float gainDb, float f, float q, float rate)
+BiquadCoeffsD peak(float gainDb, float f, float q, float rate)
 {
     const Angle a = angleOf(f, rate);
-    const double A = amplitude(gainDb);
+    const double A = biquad::amplitude(gainDb);
     const double alpha = alphaOf(a, q);
     return normalised(1.0 + alpha * A, -2.0 * a.cosW, 1.0 - alpha * A, 1.0 + alpha / A, -2.0 * a.cosW,
                       1.0 - alpha / A);
 }
 
-BiquadCoeffs lowPass(float gainDb, float f, float q, float rate)
+BiquadCoeffsD lowPass(float gainDb, float f, float q, float rate)
 {
     const PoleTerms t = poleTerms(gainDb, f, q, rate);
     const double edge = t.A * (1.0 - t.cosW);
     return normalised(edge / 2.0, edge, edge / 2.0, 1.0 + t.alpha, -2.0 * t.cosW, 1.0 - t.alpha);
 }
 
-BiquadCoeffs highPass(float gainDb, float f, float q, float rate)
+BiquadCoeffsD highPass(float gainDb, float f, float q, float rate)
 {
     const PoleTerms t = poleTerms(gainDb, f, q, rate);
     const double edge = t.A * (1.0 + t.cosW);
     return normalised(edge / 2.0, -edge, edge / 2.0, 1.0 + t.alpha, -2.0 * t.cosW, 1.0 - t.alpha);
 }
 
-BiquadCoeffs bandPass(float gainDb, float f, float q, float rate)
+BiquadCoeffsD bandPass(float gainDb, float f, float q, float rate)
 {
     const PoleTerms t = poleTerms(gainDb, f, q, rate);
     return normalised(t.A * t.alpha, 0.0, -t.A * t.alpha, 1.0 + t.alpha, -2.0 * t.cosW, 1.0 - t.alpha);
 }
 
-BiquadCoeffs lowShelf(float gainDb, float f, float slope4, float rate)
+BiquadCoeffsD lowShelf(float gainDb, float f, float slope4, float rate)
 {
     const Shelf s = shelfOf(gainDb, f, slope4, rate);
     const double A = s.A, c = s.cosW, k = s.k;
@@ -146,7 +147,7 @@ BiquadCoeffs lowShelf(float gainDb, float f, float slope4, float rate)
                       (A + 1) + (A - 1) * c + k, -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - k);
 }
 
-BiquadCoeffs highShelf(float gainDb, float f, float slope4, float rate)
+BiquadCoeffsD highShelf(float gainDb, float f, float slope4, float rate)
 {
     const Shelf s = shelfOf(gainDb, f, slope4, rate);
     const double A = s.A, c = s.cosW, k = s.k;
@@ -154,7 +155,7 @@ BiquadCoeffs highShelf(float gainDb, float f, float slope4, float rate)
                       (A + 1) - (A - 1) * c + k, 2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - k);
 }
 
-BiquadCoeffs firstOrderShelf(double low, double high, double fc, float rate)
+BiquadCoeffsD firstOrderShelf(double low, double high, double fc, float rate)
 {
     // Prototype pole: D = a^2 + b^2 - 2ab is (a - b)^2, formed exactly so that
     // equal gains give D = 0 and a flat section (the rounded geometric mean
@@ -177,11 +178,53 @@ BiquadCoeffs firstOrderShelf(double low, double high, double fc, float rate)
     const double t = std::sin(x - quarter) / std::sin(x + quarter);
 
     const double den = 1.0 + p * t;
-    BiquadCoeffs c;
-    c.b0 = static_cast<float>((o + r * t) / den);
-    c.b1 = static_cast<float>((o * t + r) / den);
-    c.a1 = static_cast<float>((p + t) / den);
-    c.b2 = c.a2 = 0.0f;
-    return stabilised(c);
+    return {(o + r * t) / den, (o * t + r) / den, 0.0, (p + t) / den, 0.0};
+}
+} // namespace exact
+
+BiquadCoeffs rounded(const BiquadCoeffsD& c)
+{
+    return stabilised({static_cast<float>(c.b0), static_cast<float>(c.b1), static_cast<float>(c.b2),
+                       static_cast<float>(c.a1), static_cast<float>(c.a2)});
+}
+
+BiquadCoeffs peakFromShape(const PeakShape& shape, float gainDb)
+{
+    return rounded(exact::peakFromShape(shape, gainDb));
+}
+
+BiquadCoeffs peak(float gainDb, float f, float q, float rate)
+{
+    return rounded(exact::peak(gainDb, f, q, rate));
+}
+
+BiquadCoeffs lowPass(float gainDb, float f, float q, float rate)
+{
+    return rounded(exact::lowPass(gainDb, f, q, rate));
+}
+
+BiquadCoeffs highPass(float gainDb, float f, float q, float rate)
+{
+    return rounded(exact::highPass(gainDb, f, q, rate));
+}
+
+BiquadCoeffs bandPass(float gainDb, float f, float q, float rate)
+{
+    return rounded(exact::bandPass(gainDb, f, q, rate));
+}
+
+BiquadCoeffs lowShelf(float gainDb, float f, float slope4, float rate)
+{
+    return rounded(exact::lowShelf(gainDb, f, slope4, rate));
+}
+
+BiquadCoeffs highShelf(float gainDb, float f, float slope4, float rate)
+{
+    return rounded(exact::highShelf(gainDb, f, slope4, rate));
+}
+
+BiquadCoeffs firstOrderShelf(double low, double high, double fc, float rate)
+{
+    return rounded(exact::firstOrderShelf(low, high, fc, rate));
 }
 } // namespace biquad

@@ -9,6 +9,14 @@ struct BiquadCoeffs
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
 };
 
+// The same section before rounding to float. The per-sample path runs these:
+// rounding a1 and a2 separately moves low-corner poles onto the unit circle
+// and breaks the equality of numerator and denominator of a 0 dB band.
+struct BiquadCoeffsD
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
 // The values a peaking section keeps between gain changes.
 struct PeakShape
 {
@@ -19,6 +27,22 @@ struct PeakShape
 
 namespace biquad
 {
+// Every float design below is its exact design rounded, the denominator then
+// held inside the stability triangle.
+BiquadCoeffs rounded(const BiquadCoeffsD& exact);
+
+namespace exact
+{
+BiquadCoeffsD peakFromShape(const PeakShape& shape, float gainDb);
+BiquadCoeffsD peak(float gainDb, float f, float q, float rate);
+BiquadCoeffsD lowPass(float gainDb, float f, float q, float rate);
+BiquadCoeffsD highPass(float gainDb, float f, float q, float rate);
+BiquadCoeffsD bandPass(float gainDb, float f, float q, float rate);
+BiquadCoeffsD lowShelf(float gainDb, float f, float slope4, float rate);
+BiquadCoeffsD highShelf(float gainDb, float f, float slope4, float rate);
+BiquadCoeffsD firstOrderShelf(double low, double high, double fc, float rate);
+} // namespace exact
+
 // A = 10^(g/40): g / 40 in float, the power in double, the result stored as float.
 float amplitude(float gainDb);
 

@@ -4,11 +4,13 @@
 
 FiltBiquad::FiltBiquad()
 {
-    apply(BiquadCoeffs{});
+    apply(BiquadCoeffsD{});
 }
 
-void FiltBiquad::apply(const BiquadCoeffs& c)
+void FiltBiquad::apply(const BiquadCoeffsD& e)
 {
+    exact = e;
+    const BiquadCoeffs c = biquad::rounded(e);
     current = c;
     blockCoeffs[0] = c.b0;
     blockCoeffs[1] = c.b1;
@@ -19,32 +21,32 @@ void FiltBiquad::apply(const BiquadCoeffs& c)
 
 void FiltBiquad::setPK(float gainDb, float f, float q)
 {
-    apply(biquad::peak(gainDb, f, q, sampleRate));
+    apply(biquad::exact::peak(gainDb, f, q, sampleRate));
 }
 
 void FiltBiquad::setLP(float gainDb, float f, float q)
 {
-    apply(biquad::lowPass(gainDb, f, q, sampleRate));
+    apply(biquad::exact::lowPass(gainDb, f, q, sampleRate));
 }
 
 void FiltBiquad::setHP(float gainDb, float f, float q)
 {
-    apply(biquad::highPass(gainDb, f, q, sampleRate));
+    apply(biquad::exact::highPass(gainDb, f, q, sampleRate));
 }
 
 void FiltBiquad::setBP(float gainDb, float f, float q)
 {
-    apply(biquad::bandPass(gainDb, f, q, sampleRate));
+    apply(biquad::exact::bandPass(gainDb, f, q, sampleRate));
 }
 
 void FiltBiquad::setLS(float gainDb, float f, float slope4)
 {
-    apply(biquad::lowShelf(gainDb, f, slope4, sampleRate));
+    apply(biquad::exact::lowShelf(gainDb, f, slope4, sampleRate));
 }
 
 void FiltBiquad::setHS(float gainDb, float f, float slope4)
 {
-    apply(biquad::highShelf(gainDb, f, slope4, sampleRate));
+    apply(biquad::exact::highShelf(gainDb, f, slope4, sampleRate));
 }
 
 void FiltBiquad::setFixPK(float f, float q)
@@ -56,22 +58,22 @@ void FiltBiquad::setFixPKGain(float gainDb)
 {
     const double now = peakGainDb;
     peakGainDb = static_cast<float>(now + 0.01 * (static_cast<double>(gainDb) - now));
-    apply(biquad::peakFromShape(fixedPeak, peakGainDb));
+    apply(biquad::exact::peakFromShape(fixedPeak, peakGainDb));
 }
 
 void FiltBiquad::setSH(double low, double high, double fc)
 {
-    apply(biquad::firstOrderShelf(low, high, fc, sampleRate));
+    apply(biquad::exact::firstOrderShelf(low, high, fc, sampleRate));
 }
 
 void FiltBiquad::setCoeffs(float b0, float b1, float b2, float a1, float a2)
 {
-    apply(BiquadCoeffs{b0, b1, b2, a1, a2});
+    apply(BiquadCoeffsD{b0, b1, b2, a1, a2});
 }
 
 void FiltBiquad::clear()
 {
-    apply(BiquadCoeffs{});
+    apply(BiquadCoeffsD{});
     clearBuffer();
     inHistory[0] = inHistory[1] = 0.0f;
     outHistory[0] = outHistory[1] = 0.0f;
@@ -87,15 +89,15 @@ void FiltBiquad::clearBuffer()
 void FiltBiquad::process(const float* in, float* out, int n)
 {
     // One coefficient set for the whole block, even if a re-design lands meanwhile.
-    const BiquadCoeffs c = current;
+    const BiquadCoeffsD c = exact;
     double z1 = s1, z2 = s2;
     for (int i = 0; i < n; ++i)
     {
-        const float x = in[i];
-        const float y = static_cast<float>(static_cast<double>(c.b0 * x) + z1);
-        z1 = static_cast<double>(c.b1 * x) + z2 - static_cast<double>(c.a1 * y);
-        z2 = static_cast<double>(c.b2 * x) - static_cast<double>(c.a2 * y);
-        out[i] = y;
+        const double x = in[i];
+        const double y = c.b0 * x + z1;
+        z1 = c.b1 * x + z2 - c.a1 * y;
+        z2 = c.b2 * x - c.a2 * y;
+        out[i] = static_cast<float>(y);
     }
     s1 = z1;
     s2 = z2;

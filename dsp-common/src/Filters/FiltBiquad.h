@@ -9,6 +9,9 @@
 // onSampleRateChanged. Two independent histories: the per-sample path
 // (process, tick; transposed direct form II with double state) and the block
 // path (vDSP_process). An owner drives one instance through one of the two.
+// The per-sample path runs the design's double coefficients, so a 0 dB
+// section is exactly flat and low corners at high rates stay stable; the
+// block path runs the rounded float ones (coeffs()).
 class FiltBiquad : public LibCommon
 {
 public:
@@ -43,9 +46,10 @@ public:
     float fixedPeakGainDb() const { return peakGainDb; }
 
 private:
-    void apply(const BiquadCoeffs& c);
+    void apply(const BiquadCoeffsD& c);
 
     BiquadCoeffs current;
+    BiquadCoeffsD exact;
     float blockCoeffs[5]; // b0, b1, b2, a1, a2: the order of the block routine
     double s1 = 0.0, s2 = 0.0;
     PeakShape fixedPeak;

@@ -3,6 +3,7 @@
 #include "FakeEngine.h"
 #include "JsonTestSupport.h"
 #include "LogCapture.h"
+#include "VlmModel/JsonValueRead.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,44 @@ TEST(BlockModelJson, WrongKindsInParamsAreReportedAndTheRestIsRead)
     EXPECT_EQ(log.count("JSON value of params value is a string, not a number"), 1);
     EXPECT_EQ(log.count("JSON value of params id is a string"), 1);
     EXPECT_FALSE(block.model->deserializeJson(parseJson(R"({"id": "mivo.preamp", "params": 4})")));
+}
+
+// JSON holds no infinity: a value beyond the float range reads as the float's
+// limit, an infinite value is written as that limit, and what is written reads back.
+TEST(BlockModelJson, NumbersBeyondTheFloatRangeAreHeldAtItsLimitBothWays)
+{
+    BoundBlock block("mivo.preamp", 3);
+    EXPECT_TRUE(block.model->deserializeJson(parseJson(
+        R"({"id": "mivo.preamp", "params": [{"id": 0, "value": 1e39}, {"id": 1, "value": -1e39},
+                                             {"id": 2, "value": 0.5}]})")));
+    ASSERT_EQ(block.engine->setParamCalls.size(), 3u);
+    EXPECT_EQ(block.engine->setParamCalls[0].second, std::numeric_limits<float>::max());
+    EXPECT_EQ(block.engine->setParamCalls[1].second, std::numeric_limits<float>::lowest());
+    EXPECT_EQ(block.engine->setParamCalls[2].second, 0.5f);
+
+    block.model->setParamValueTo(std::numeric_limits<float>::infinity(), 2, nullptr);
+    const Json::Value json = block.model->serializeToJson();
+    Json::StreamWriterBuilder writer;
+    const std::string text = Json::writeString(writer, json);
+    EXPECT_EQ(text.find("e+9999"), std::string::npos) << text;
+    const Json::Value back = parseJson(text);
+    EXPECT_EQ(back["params"][2]["value"].asDouble(), static_cast<double>(std::numeric_limits<float>::max()));
+}
+
+TEST(JsonValueRead, NumbersTooLargeForADoubleCostOnlyThemselves)
+{
+    const std::string older = R"({"a": 1e+9999, "b": "1e+9999 \" -1e+9999", "c": [-1e+9999, 2.5e-3, -7], "d": true})";
+    EXPECT_THROW(parseJson(older), std::runtime_error);
+    const Json::Value read = parseJson(withOverflowingNumbersHeld(older));
+    EXPECT_EQ(read["a"].asDouble(), std::numeric_limits<double>::max());
+    EXPECT_EQ(read["b"].asString(), "1e+9999 \" -1e+9999");
+    EXPECT_EQ(read["c"][0].asDouble(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(read["c"][1].asDouble(), 2.5e-3);
+    EXPECT_EQ(read["c"][2].asInt(), -7);
+    EXPECT_TRUE(read["d"].asBool());
+    float held = 0.0f;
+    EXPECT_TRUE(readJsonFloat(read["a"], "a", held));
+    EXPECT_EQ(held, std::numeric_limits<float>::max());
 }
 
 TEST(BlockModelJson, ToneMatchingWritesParameterZeroLast)

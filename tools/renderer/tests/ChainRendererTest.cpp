@@ -83,6 +83,12 @@ TEST(ChainRenderer, DocumentsThatAreNoChainOrNameUnknownBlocksAreRefused)
         {R"({"noisegate": {}})", "not a chain document"},
         {R"({"blocks": {"items": [{"id": "Dummy", "params": []}, {"id": "mivo.nothing", "params": []}]}})",
          "mivo.nothing"},
+        // Shapes the model refuses, whose error message must not trip over them.
+        {R"({"blocks": {"items": [5]}})", "not a chain document"},
+        {R"({"blocks": 5})", "not a chain document"},
+        {R"({"blocks": [1, 2]})", "not a chain document"},
+        {R"({"blocks": {"items": {"id": "Dummy"}}})", "not a chain document"},
+        {R"({"blocks": {"items": [[1], "x", null]}})", "not a chain document"},
     };
     for (const auto& c : cases)
     {
@@ -91,4 +97,36 @@ TEST(ChainRenderer, DocumentsThatAreNoChainOrNameUnknownBlocksAreRefused)
         EXPECT_FALSE(renderer.loadChain(parseJsonText(c.text), error)) << c.text;
         EXPECT_NE(error.find(c.inError), std::string::npos) << error;
     }
+}
+
+// The gain glides of a block step once per block: the settle covers them at any
+// block length, so the output right after it is the same at 16, 512 and 4096.
+TEST(ChainRenderer, TheSteadyOutputDoesNotDependOnTheBlockLength)
+{
+    const std::string preamp = R"({"blocks": {"items": [
+        {"id": "mivo.preamp", "name": "pre", "isActive": true, "selected": "true", "params": []}]},
+      "noisegate": {"id": "mivo.noisegate", "isActive": false, "name": "Untitled", "selected": "false",
+         "params": [{"id": 0, "value": 0.06}, {"id": 1, "value": 0.16}, {"id": 2, "value": 1}]}})";
+    const int rate = 44100;
+    const auto input = sineClip(1, rate / 10, rate);
+    std::vector<double> levelsDb;
+    for (int block : {16, 512, 4096})
+    {
+        ChainRenderer renderer(rate, block);
+        std::string error;
+        ASSERT_TRUE(renderer.loadChain(parseJsonText(preamp), error)) << error;
+        renderer.settle(settleFrames(rate, block));
+        const RenderResult result = renderer.render(input, 0);
+        levelsDb.push_back(20.0 * std::log10(result.output.getRMSLevel(0, 0, rate / 10)));
+    }
+    EXPECT_NEAR(levelsDb[1], levelsDb[0], 0.1);
+    EXPECT_NEAR(levelsDb[2], levelsDb[0], 0.1);
+}
+
+TEST(ChainRenderer, TheSettleCoversATenthOfASecondAndAThousandWholeBlocks)
+{
+    EXPECT_EQ(settleFrames(48000, 1), 4800);
+    EXPECT_EQ(settleFrames(48000, 512), 512000);
+    EXPECT_EQ(settleFrames(8000, 16), 16000);
+    EXPECT_EQ(settleFrames(384000, 7), 38402); // 0.1 s, up to a whole block
 }

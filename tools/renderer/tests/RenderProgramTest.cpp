@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -122,4 +124,131 @@ TEST_F(RenderProgram, FailuresSayWhyAndWriteNothing)
         EXPECT_NE(run.output.find(c.inOutput), std::string::npos) << run.output;
         EXPECT_FALSE(juce::File(file("out.wav")).exists());
     }
+}
+
+namespace
+{
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void putLittleEndian(std::string& bytes, size_t at, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// Offset of a chunk's payload in a RIFF file.
+size_t chunkPayload(const std::string& bytes, const char* id)
+{
+    const size_t at = bytes.find(id, 12);
+    return at == std::string::npos ? at : at + 8;
+}
+} // namespace
+
+// Headers that lie or that the reader cannot follow: a clear error and exit 1,
+// never padding, silence or an abort.
+TEST_F(RenderProgram, WavHeadersThatLieOrCannotBeReadAreRefused)
+{
+    writeText("chain.json", dummyChainText(false));
+    writeClip("good.wav", sineClip(1, 1000, 48000.0), 48000.0, 16);
+    const std::string good = readBytes(file("good.wav"));
+    const size_t data = chunkPayload(good, "data"), format = chunkPayload(good, "fmt ");
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_NE(format, std::string::npos);
+
+    struct Case
+    {
+        std::string name;
+        size_t at;
+        uint32_t value;
+        int width;
+        std::string inOutput;
+    };
+    const Case cases[] = {
+        {"longer.wav", data - 4, 2000 + 400, 4, "claims"},      // 200 frames more than there are
+        {"huge.wav", data - 4, 0xfffffff0u, 4, "claims"},      // about 4 GB
+        {"twelve.wav", format + 14, 12, 2, "unsupported sample format"},
+        {"seven.wav", format + 14, 7, 2, "seven.wav"}, // JUCE's reader itself refuses some such headers
+        {"slow.wav", format + 4, 200, 4, "8000 to 384000 Hz"}, // 200 Hz: the fade had no step
+        {"fast.wav", format + 4, 768000, 4, "8000 to 384000 Hz"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string bytes = good;
+        putLittleEndian(bytes, c.at, c.value, c.width);
+        writeBytes(file(c.name), bytes);
+        const ProgramRun run = runProgram({file("chain.json"), file(c.name), file("out.wav")});
+        EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.inOutput), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_FALSE(juce::File(file("out.wav")).exists()) << c.name;
+    }
+}
+
+TEST_F(RenderProgram, ChainDocumentsOfAnyShapeOrSizeGiveAClearError)
+{
+    writeClip("in.wav", sineClip(1, 1000, 48000.0), 48000.0, 16);
+    writeText("items5.json", R"({"blocks":{"items":[5]}})");
+    writeText("blocks5.json", R"({"blocks":5})");
+    writeText("blocksArray.json", R"({"blocks":[{"id":"Dummy"}]})");
+    writeText("deep.json", std::string(1200, '[') + std::string(1200, ']'));
+    writeText("large.json", "{\"blocks\": {\"items\": []}}" + std::string(5 * 1024 * 1024, ' '));
+    struct Case
+    {
+        std::string chain;
+        std::string inOutput;
+    };
+    const Case cases[] = {
+        {file("items5.json"), "not a chain document"},
+        {file("blocks5.json"), "not a chain document"},
+        {file("blocksArray.json"), "not a chain document"},
+        {file("deep.json"), "not valid JSON"},
+        {file("large.json"), "too large"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        const ProgramRun run = runProgram({c.chain, file("in.wav"), file("out.wav")});
+        EXPECT_EQ(run.exitCode, 1) << c.chain << ": " << run.output;
+        EXPECT_NE(run.output.find(c.inOutput), std::string::npos) << c.chain << ": " << run.output;
+        EXPECT_FALSE(juce::File(file("out.wav")).exists()) << c.chain;
+    }
+}
+
+// An output that exists must be a regular file (also through a link); it is
+// replaced whole, and a link to it stays a link.
+TEST_F(RenderProgram, OutputsThatAreNoRegularFileAreRefusedAndLinksAreWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    writeClip("in.wav", sineClip(1, 1000, 48000.0), 48000.0, 16);
+    writeText("chain.json", dummyChainText(false));
+    fs::create_directory(file("emptyFolder"));
+    fs::create_directory_symlink(file("emptyFolder"), file("folderLink.wav"));
+    for (const std::string& output : {file("emptyFolder"), file("folderLink.wav"), std::string("/dev/null")})
+    {
+        const ProgramRun run = runProgram({file("chain.json"), file("in.wav"), output});
+        EXPECT_EQ(run.exitCode, 1) << output << ": " << run.output;
+        EXPECT_NE(run.output.find("not a regular file"), std::string::npos) << run.output;
+    }
+    EXPECT_TRUE(fs::is_directory(file("emptyFolder")));
+    EXPECT_TRUE(fs::is_symlink(file("folderLink.wav")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    writeText("target.wav", "old");
+    fs::create_symlink("target.wav", file("link.wav"));
+    const ProgramRun run = runProgram({file("chain.json"), file("in.wav"), file("link.wav")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::is_symlink(file("link.wav")));
+    AudioClip rendered;
+    std::string error;
+    EXPECT_TRUE(readWavFile(file("target.wav"), rendered, error)) << error;
+    for (const auto& entry : fs::directory_iterator(home.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }

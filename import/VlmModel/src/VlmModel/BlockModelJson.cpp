@@ -44,7 +44,7 @@ Json::Value paramEntry(int id, Json::Value value)
 
 Json::Value paramEntry(int id, float value)
 {
-    return paramEntry(id, Json::Value(static_cast<double>(value)));
+    return paramEntry(id, Json::Value(finiteForJson(value)));
 }
 
 int sizeInBytes(const std::vector<float>& samples)

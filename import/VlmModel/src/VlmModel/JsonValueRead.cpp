@@ -2,7 +2,11 @@
 
 #include "Log/VlmLog.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 const char* jsonKindName(const Json::Value& value)
 {
@@ -53,9 +57,82 @@ bool readConvertible(const Json::Value& value, const std::string& what, Json::Va
 }
 } // namespace
 
+static float heldToFloatRange(double value)
+{
+    constexpr double highest = std::numeric_limits<float>::max();
+    if (value > highest)
+        return std::numeric_limits<float>::max();
+    if (value < -highest)
+        return std::numeric_limits<float>::lowest();
+    return static_cast<float>(value);
+}
+
 bool readJsonFloat(const Json::Value& value, const std::string& what, float& out)
 {
-    return readConvertible(value, what, Json::realValue, "a number", &Json::Value::asFloat, out);
+    double wide = 0.0;
+    if (!readConvertible(value, what, Json::realValue, "a number", &Json::Value::asDouble, wide))
+        return false;
+    out = heldToFloatRange(wide);
+    return true;
+}
+
+double finiteForJson(float value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    if (std::isinf(value))
+        return value > 0.0f ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
+    return value;
+}
+
+std::string withOverflowingNumbersHeld(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    bool inString = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            result.push_back(c);
+            if (c == '\\' && i + 1 < text.size())
+                result.push_back(text[++i]);
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+            result.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9'))
+        {
+            size_t end = i + 1;
+            while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr)
+                ++end;
+            const std::string number = text.substr(i, end - i);
+            const double value = std::strtod(number.c_str(), nullptr);
+            if (std::isinf(value))
+            {
+                char held[32];
+                std::snprintf(held, sizeof held, "%.17g",
+                              value > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest());
+                result += held;
+            }
+            else
+                result += number;
+            i = end;
+            continue;
+        }
+        result.push_back(c);
+        ++i;
+    }
+    return result;
 }
 
 bool readJsonInt(const Json::Value& value, const std::string& what, int& out)
@@ -108,7 +185,7 @@ bool readJsonFloatArray(const Json::Value& value, const std::string& what, std::
     {
         if (!element.isNumeric())
             return logWrongJsonKind(element, what + " element", "a number");
-        samples.push_back(static_cast<float>(element.asDouble()));
+        samples.push_back(heldToFloatRange(element.asDouble()));
     }
     out = std::move(samples);
     return true;

@@ -19,11 +19,23 @@ bool logWrongJsonKind(const Json::Value& value, const std::string& what, const c
 // True for an object or null; otherwise logs that `what` is not an object.
 bool isJsonObjectOrNull(const Json::Value& value, const char* what);
 
+// A number beyond the float range reads as the float's limit of its sign.
 bool readJsonFloat(const Json::Value& value, const std::string& what, float& out);
 bool readJsonInt(const Json::Value& value, const std::string& what, int& out);
 bool readJsonUInt(const Json::Value& value, const std::string& what, unsigned int& out);
 bool readJsonBool(const Json::Value& value, const std::string& what, bool& out);
 // A string as it is, an integer as its decimal text, a real number with "%f".
 bool readJsonText(const Json::Value& value, const std::string& what, std::string& out);
-// An array of numbers, each narrowed to float.
+// An array of numbers, each narrowed to float (held at the float's limits).
 bool readJsonFloatArray(const Json::Value& value, const std::string& what, std::vector<float>& out);
+
+// What a stored document holds for a float: JSON has no infinity (the JSON
+// library would write 1e+9999, which no reader takes back), so an infinity is
+// written as the float's limit of its sign and NaN as 0.
+double finiteForJson(float value);
+
+// The text of a JSON document with every number too large for a double (such
+// as 1e+9999, written by older builds) replaced by the double's limit of its
+// sign, so that such a number costs only itself and not the whole document.
+// Strings are left alone.
+std::string withOverflowingNumbersHeld(const std::string& text);

@@ -228,7 +228,7 @@ Json::Value VlmModel::serializeJsonProperties(const std::vector<std::string>& ke
         switch (value->type())
         {
         case VlmVariant::Float:
-            json[key] = static_cast<double>(static_cast<float>(*value));
+            json[key] = finiteForJson(static_cast<float>(*value));
             break;
         case VlmVariant::String:
             json[key] = static_cast<std::string>(*value);

@@ -184,3 +184,86 @@ TEST(AppSmoke, ACorruptSavedStateIsKeptAndTheProgramStillStarts)
     const juce::String state = decodedState(readSettings(settingsFile, order)["filterState"]);
     EXPECT_TRUE(state.contains("\"blocks\"")) << state; // a good state replaced it
 }
+
+namespace
+{
+// Writes a settings file holding only "filterState" with these bytes in base64.
+void writeStateSettings(const juce::File& settingsFile, const juce::String& state)
+{
+    settingsFile.getParentDirectory().createDirectory();
+    juce::XmlElement properties("PROPERTIES");
+    auto* value = properties.createNewChildElement("VALUE");
+    value->setAttribute("name", "filterState");
+    value->setAttribute("val", juce::Base64::toBase64(state));
+    ASSERT_TRUE(properties.writeTo(settingsFile));
+}
+
+// Log lines also reach standard error while no log file is open: the
+// program's own message is the line that starts with its name.
+int occurrences(const juce::String& text, const juce::String& part)
+{
+    int n = 0;
+    for (int at = text.indexOf(part); at >= 0; at = text.indexOf(at + 1, part))
+        ++n;
+    return n;
+}
+} // namespace
+
+// A state nested deeper than the JSON reader takes made every start abort.
+TEST(AppSmoke, AStateNestedTooDeepIsKeptAndTheProgramStarts)
+{
+    ScopedTempHome home;
+    const juce::File settingsFile = fileIn(home, "config/Velmora/MIVO_Amp2.settings");
+    writeStateSettings(settingsFile, juce::String::repeatedString("[", 1200) + juce::String::repeatedString("]", 1200));
+    AppRun run(home.path(), "deep");
+    ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
+    ASSERT_TRUE(run.terminate(60s)) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: the saved chain"), 1) << run.errors();
+    EXPECT_EQ(fileIn(home, "config/Velmora/MIVO_Amp2")
+                  .findChildFiles(juce::File::findFiles, false, "unreadable-settings-*.settings")
+                  .size(),
+              1);
+}
+
+// A settings file cut short is kept before the quit replaces it; a link to
+// the settings stays a link.
+TEST(AppSmoke, AnUnreadableSettingsFileIsKeptAndALinkStaysALink)
+{
+    ScopedTempHome home;
+    const juce::File real = fileIn(home, "dotfiles/mivo.settings");
+    writeStateSettings(real, "{}");
+    juce::String cut = real.loadFileAsString();
+    cut = cut.upToLastOccurrenceOf("</PROPERTIES>", false, false);
+    ASSERT_TRUE(real.replaceWithText(cut));
+    const juce::File settingsFile = fileIn(home, "config/Velmora/MIVO_Amp2.settings");
+    settingsFile.getParentDirectory().createDirectory();
+    ASSERT_TRUE(real.createSymbolicLink(settingsFile, false));
+
+    AppRun run(home.path(), "cut");
+    ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
+    ASSERT_TRUE(run.terminate(60s)) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: the settings file could not be read"), 1) << run.errors();
+    const auto copies = fileIn(home, "config/Velmora/MIVO_Amp2")
+                            .findChildFiles(juce::File::findFiles, false, "unreadable-settings-*.settings");
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].loadFileAsString(), cut);
+    EXPECT_TRUE(settingsFile.isSymbolicLink());
+    juce::StringArray order;
+    EXPECT_TRUE(decodedState(readSettings(real, order)["filterState"]).contains("\"blocks\""));
+}
+
+// Where the settings cannot be saved it is said at start and at quit, and
+// what is there stays.
+TEST(AppSmoke, SettingsThatCannotBeSavedAreSaidAtStartAndAtQuit)
+{
+    ScopedTempHome home;
+    const juce::File settingsFile = fileIn(home, "config/Velmora/MIVO_Amp2.settings");
+    ASSERT_TRUE(settingsFile.createDirectory());
+    AppRun run(home.path(), "folder");
+    ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
+    ASSERT_TRUE(run.terminate(60s)) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "is a folder; settings and the current chain will not be saved\n"), 1)
+        << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: settings and the current chain were not saved"), 1) << run.errors();
+    EXPECT_TRUE(settingsFile.isDirectory());
+}

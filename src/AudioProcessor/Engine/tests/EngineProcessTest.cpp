@@ -235,6 +235,36 @@ TEST(EngineRate, RateChangesReachEveryBlockAndNewBlocksFollow)
     EXPECT_EQ(LibCommon::sampleRate, 44100.0f);
 }
 
+// Rates outside 8000..384000 Hz are refused: the effects keep their rate and
+// the engine plays silence (never sound made for another rate) until it is
+// given a rate it takes.
+TEST(EngineRate, RatesOutsideTheRangeAreRefusedAndTheEngineKeepsQuiet)
+{
+    auto engine = IAudioProcessorManager::create();
+    engine->noiseGate()->deactivate();
+    IAudioProcessorManager::SystemParam p;
+    p.sampleRate = 48000;
+    ASSERT_TRUE(engine->setSystemParam(p));
+    HostBlock host{kBlock};
+    for (int rate : {0, -44100, 200, 7999, 384001, 768000})
+    {
+        p.sampleRate = rate;
+        EXPECT_FALSE(engine->setSystemParam(p)) << rate;
+        EXPECT_EQ(LibCommon::sampleRate, 48000.0f) << rate;
+        host.fill(inputSignal);
+        EXPECT_FALSE(engine->Process(&host.param)) << rate;
+        EXPECT_EQ(host.out(0), std::vector<float>(kBlock, 0.0f)) << rate;
+    }
+    for (int rate : {8000, 384000, 44100})
+    {
+        p.sampleRate = rate;
+        EXPECT_TRUE(engine->setSystemParam(p)) << rate;
+        EXPECT_EQ(LibCommon::sampleRate, static_cast<float>(rate));
+    }
+    host.fill(inputSignal);
+    EXPECT_TRUE(engine->Process(&host.param));
+}
+
 TEST(EngineGate, StartsAtTheGateDefaultsAndTakesTheDocumentOnes)
 {
     auto engine = IAudioProcessorManager::create();

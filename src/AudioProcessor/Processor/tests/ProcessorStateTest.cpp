@@ -210,3 +210,42 @@ TEST_F(StateTest, AnEmptyStateChangesNothing)
     EXPECT_EQ(chainIds(processor), std::vector<std::string>{"mivo.filter"});
     EXPECT_TRUE(rejectedCopies().isEmpty()); // nothing to keep
 }
+
+// JSON nested deeper than the reader takes makes it throw: caught like any
+// other unreadable state, kept, and the processor starts with defaults.
+TEST_F(StateTest, StateNestedTooDeepIsCaughtKeptAndTheProcessorStartsAfresh)
+{
+    VlmAudioProcessor processor;
+    addBlock(processor, "mivo.filter", 0.5f);
+    const std::string deep = "{\"bottomBar\": " + std::string(1500, '[') + std::string(1500, ']') + "}";
+    CapturingLogger log;
+    EXPECT_NO_THROW(restore(processor, deep));
+    EXPECT_EQ(count(log.taken(), "state information parse fail."), 1);
+    EXPECT_TRUE(processor.lastStateWasRejected());
+    EXPECT_EQ(rejectedCopies().size(), 1);
+}
+
+// A parameter an older build wrote as 1e+9999 costs only that value: the
+// chain is restored, and what is written again reads back.
+TEST_F(StateTest, AnInfiniteNumberOfAnOlderBuildKeepsTheRestOfTheState)
+{
+    VlmAudioProcessor reference;
+    addBlock(reference, "mivo.filter", 0.25f);
+    addBlock(reference, "mivo.eq", 0.5f);
+    std::string bytes = stateOf(reference);
+    const std::string quarter = "0.25";
+    const size_t at = bytes.find(quarter);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, quarter.size(), "1e+9999");
+
+    VlmAudioProcessor processor;
+    restore(processor, bytes);
+    EXPECT_FALSE(processor.lastStateWasRejected());
+    EXPECT_EQ(chainIds(processor), (std::vector<std::string>{"mivo.filter", "mivo.eq"}));
+    const std::string written = stateOf(processor);
+    EXPECT_EQ(written.find("e+9999"), std::string::npos);
+    VlmAudioProcessor again;
+    restore(again, written);
+    EXPECT_FALSE(again.lastStateWasRejected());
+    EXPECT_TRUE(rejectedCopies().isEmpty());
+}

@@ -7,6 +7,8 @@
 #include "VlmModel/NoiseGateModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <chrono>
 #include <cstring>
 
@@ -14,16 +16,39 @@ namespace
 {
 // Block ids of the document whose effects are not registered, for a message
 // that says which block failed (the model only says that one did).
+// The member of an object; null for any other value (the document may be any shape).
+const Json::Value& memberOf(const Json::Value& value, const char* name)
+{
+    static const Json::Value none;
+    return value.isObject() ? value[name] : none;
+}
+
+// What in the document's shape keeps it from being a chain; empty when the
+// shape holds.
+std::string shapeProblem(const Json::Value& document)
+{
+    const Json::Value& blocks = memberOf(document, "blocks");
+    if (!blocks.isObject())
+        return "\"blocks\" is not an object";
+    const Json::Value& items = memberOf(blocks, "items");
+    if (!items.isArray())
+        return "\"blocks\"/\"items\" is not an array";
+    for (const auto& item : items)
+        if (!item.isObject())
+            return "a block in \"blocks\"/\"items\" is not an object";
+    return {};
+}
+
 std::string unknownBlockIds(const Json::Value& document)
 {
-    const Json::Value& items = document["blocks"]["items"];
+    const Json::Value& items = memberOf(memberOf(document, "blocks"), "items");
     if (!items.isArray())
         return {};
     const auto registered = DSPLib::GetFxIds();
     std::string unknown;
     for (const auto& item : items)
     {
-        const Json::Value& id = item["id"];
+        const Json::Value& id = memberOf(item, "id");
         const std::string text = id.isString() ? id.asString() : id.toStyledString();
         if (!id.isString() ||
             !std::binary_search(registered.begin(), registered.end(), BlockModel::engineIdForBlockId(text)))
@@ -64,10 +89,25 @@ bool ChainRenderer::loadChain(const Json::Value& document, std::string& error)
         error = std::string("not a chain document: ") + e.what();
         return false;
     }
+    if (const std::string problem = shapeProblem(document); !problem.empty())
+    {
+        error = "not a chain document: " + problem;
+        return false;
+    }
     const std::string unknown = unknownBlockIds(document);
-    error = unknown.empty() ? "the chain document could not be read (the log line above says why)"
+    error = unknown.empty() ? "not a chain document the signal chain can read (the log line above says why)"
                             : "no effect registered for block id " + unknown;
     return false;
+}
+
+int settleFrames(double sampleRate, int blockLength)
+{
+    const auto byTime = static_cast<long long>(std::ceil(kSettleSeconds * sampleRate));
+    const long long byBlocks = static_cast<long long>(kSettleBlocks) * blockLength;
+    const long long frames = std::max(byTime, byBlocks);
+    // Whole blocks, so that rendering starts at a block boundary.
+    const long long blocks = (frames + blockLength - 1) / blockLength;
+    return static_cast<int>(std::min<long long>(blocks * blockLength, std::numeric_limits<int>::max()));
 }
 
 void ChainRenderer::setLevels(float inputDb, float outputDb)

@@ -55,5 +55,17 @@ private:
     AutoBuffer inputs[2], outputs[2];
 };
 
+// Silence run before the input: long enough for the blocks' 6 ms power
+// switch and their per-sample glides...
+inline constexpr double kSettleSeconds = 0.1;
+// ...and enough blocks for the glides that step once per block (the slowest
+// move 1 % of the way per block: 1000 blocks leave 0.004 % of a change).
+inline constexpr int kSettleBlocks = 1000;
+
+// Frames of silence to settle with at a rate and block length: whole blocks
+// covering both of the above, so the steady output does not depend on the
+// block length.
+int settleFrames(double sampleRate, int blockLength);
+
 // Audio seconds rendered per second of processing.
 double realTimeFactor(const RenderResult& result, double sampleRate);

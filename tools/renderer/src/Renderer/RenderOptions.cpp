@@ -28,8 +28,11 @@ std::string renderUsage()
            "  Runs the input through the engine's fixed chain (input level, noise gate,\n"
            "  the chain document's blocks, output level and the engine's -12 dB output\n"
            "  gain) at the file's sample rate, writes a stereo WAV file and prints the\n"
-           "  real-time factor. A mono input feeds both channels. 0.1 s of silence runs\n"
-           "  first, unheard, so that blocks switched on or off have finished fading.\n"
+           "  real-time factor. A mono input feeds both channels. Silence runs first,\n"
+           "  unheard, so that blocks switched on or off have finished fading and their\n"
+           "  settings have finished gliding: 1000 blocks, and at least 0.1 s.\n"
+           "  The sample rate must lie in 8000..384000 Hz; the output, when it exists,\n"
+           "  must be a regular file, and is replaced whole once the result is written.\n"
            "options:\n"
            "  --block <n>        samples per block, 1.." +
            std::to_string(kMaxBlockLength) +

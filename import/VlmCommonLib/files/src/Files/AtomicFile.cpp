@@ -1,6 +1,7 @@
 #include "Files/AtomicFile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,11 +103,39 @@ bool replaceWithTemporary(const std::string& temporary, const std::string& path,
     return true;
 }
 
+std::string atomicWriteTarget(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code code;
+    fs::path target = fs::absolute(path, code);
+    if (code)
+        return path;
+    // A loop ends at the limit and then fails as "not a regular file".
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(target, code)); ++hop)
+    {
+        const fs::path next = fs::read_symlink(target, code);
+        if (code)
+            break;
+        target = (next.is_absolute() ? next : target.parent_path() / next).lexically_normal();
+    }
+    return target.string();
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
+    namespace fs = std::filesystem;
     std::string reason;
-    const std::string temporary = writeTemporaryBeside(path, bytes, reason);
-    const bool done = !temporary.empty() && replaceWithTemporary(temporary, path, reason);
+    const std::string target = path.empty() ? path : atomicWriteTarget(path);
+    std::error_code code;
+    const fs::file_status status = fs::symlink_status(target, code);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+    {
+        if (error != nullptr)
+            *error = fs::is_symlink(status) ? "the links go round in a loop: " + path : "not a regular file: " + path;
+        return false;
+    }
+    const std::string temporary = writeTemporaryBeside(target, bytes, reason);
+    const bool done = !temporary.empty() && replaceWithTemporary(temporary, target, reason);
     if (!done && error != nullptr)
         *error = reason;
     return done;

@@ -8,11 +8,18 @@
 // Writing a whole file so that a crash, a full disk or a power cut never
 // leaves a half-written document: the bytes go to a hidden temporary file in
 // the same folder, which is flushed to disk and then renamed over the target.
-// The folder must exist; nothing here creates one.
+// The folder must exist; nothing here creates one. A symbolic link stays one:
+// the file it leads to (through every link) is what gets replaced.
 namespace vlm::files
 {
-// Writes `bytes` to `path` atomically. On failure the previous file (if any)
-// is unchanged, no temporary file is left and `error` (when given) says why.
+// Where a write to `path` lands: the file a symbolic link leads to (link by
+// link, a relative link read from its own folder), else `path` itself.
+std::string atomicWriteTarget(const std::string& path);
+
+// Writes `bytes` to `path` atomically. A target that exists and is not a
+// regular file (a folder, a device, a loop of links) is refused. On failure
+// the previous file (if any) is unchanged, no temporary file is left and
+// `error` (when given) says why.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The value's styled JSON text, written as writeFileAtomically does.

@@ -5,6 +5,7 @@
 #include "App/DensityProbeLauncher.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
+#include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "MidiPorts/JuceMidiPortSystem.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -60,12 +61,17 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
             midiOutput = juce::MidiOutput::openDevice(midiOutputs[0].identifier);
     }
     options.getDefaultFile().getParentDirectory().createDirectory();
-    properties = std::make_unique<juce::ApplicationProperties>();
-    properties->setStorageParameters(options);
+    settingsStore = std::make_unique<vlm::app::SettingsStore>(options);
+    if (settingsStore->wasUnreadable())
+        keepUnreadableSettings("the settings file could not be read");
+    if (const auto problem = settingsStore->writeProblem())
+        vlm::app::reportSettingsProblem(*problem + "; settings and the current chain will not be saved");
 
     mainWindow = std::make_unique<StandaloneFilterWindow>(getApplicationName(), juce::Colours::black,
-                                                          properties->getUserSettings(), deviceManager, remapper.get(),
+                                                          &settingsStore->settings(), deviceManager, remapper.get(),
                                                           menuModel.get());
+    if (mainWindow->savedStateWasUnreadable())
+        keepUnreadableSettings("the saved chain (\"filterState\") could not be read");
     mainWindow->setUsingNativeTitleBar(true);
     mainWindow->setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                                            false);
@@ -89,9 +95,8 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
 void MivoPluginStandalone::shutdown()
 {
     mainWindow.reset();
-    if (properties != nullptr)
-        properties->closeFiles();
-    properties.reset();
+    saveSettings();
+    settingsStore.reset();
 #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
@@ -100,6 +105,31 @@ void MivoPluginStandalone::shutdown()
         midiOutput.reset();
     }
     terminationSignal.reset();
+}
+
+void MivoPluginStandalone::keepUnreadableSettings(const char* what)
+{
+    if (unreadableSettingsKept) // one copy and one message per run
+        return;
+    unreadableSettingsKept = true;
+    const juce::File copy =
+        settingsStore->keepCopyOfOriginal(juce::File(juce::String(MivoAmp2HelperInstance().appDataPath())));
+    const std::string where = settingsStore->file().getFullPathName().toStdString();
+    if (copy != juce::File())
+        vlm::app::reportSettingsProblem(std::string(what) + " (" + where + "); the program starts with defaults, " +
+                                        "and the file as it was is kept in " + copy.getFullPathName().toStdString());
+    else
+        vlm::app::reportSettingsProblem(std::string(what) + " (" + where +
+                                        "); the program starts with defaults, and no copy of it could be kept");
+}
+
+void MivoPluginStandalone::saveSettings()
+{
+    if (settingsStore == nullptr)
+        return;
+    std::string error;
+    if (!settingsStore->save(error))
+        vlm::app::reportSettingsProblem("settings and the current chain were not saved: " + error);
 }
 
 // A missing audio device does not stop the program: it plays nothing until

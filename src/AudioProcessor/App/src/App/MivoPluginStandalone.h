@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/BriskoMenuBarModel.h"
+#include "App/SettingsStore.h"
 #include "App/StandaloneFilterWindow.h"
 #include "App/TerminationSignal.h"
 
@@ -33,11 +34,16 @@ public:
 
 private:
     void reportAudioDeviceState();
+    // Keeps a copy of a settings file whose saved state cannot be read, before
+    // anything writes over it, and says so once.
+    void keepUnreadableSettings(const char* what);
+    void saveSettings();
 
     juce::AudioDeviceManager deviceManager;
     std::unique_ptr<VlmChannelRemappingAudioSource> remapper;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
-    std::unique_ptr<juce::ApplicationProperties> properties;
+    std::unique_ptr<vlm::app::SettingsStore> settingsStore;
+    bool unreadableSettingsKept = false;
     std::unique_ptr<BriskoMenuBarModel> menuModel;
     // Kept open for the run: opening a MIDI device starts the MIDI layer's
     // client, through which MIDI set-up changes arrive.

@@ -91,7 +91,16 @@ void StandaloneFilterWindow::restoreProcessorState()
         return;
     const juce::MemoryBlock state = vlm::app::savedProcessorState(*settings);
     if (state.getSize() > 0)
+    {
         processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        if (auto* vlmProcessor = dynamic_cast<VlmAudioProcessor*>(processor.get()))
+            stateUnreadable = vlmProcessor->lastStateWasRejected();
+    }
+    else if (vlm::app::savedProcessorStateIsUnreadable(*settings))
+    {
+        VLM_LOG(kVlmLogError, "the saved processor state is not base64");
+        stateUnreadable = true;
+    }
 }
 
 void StandaloneFilterWindow::showEditor()

@@ -31,6 +31,9 @@ public:
     juce::AudioProcessor* getAudioProcessor() const { return processor.get(); }
     // The text the device manager returned when it was initialised; empty on success.
     const juce::String& getLastDeviceError() const { return lastDeviceError; }
+    // The settings held a processor state that could not be used: not base64,
+    // or refused by the processor (which then started from defaults).
+    bool savedStateWasUnreadable() const { return stateUnreadable; }
 
 private:
     void createFilter();
@@ -45,6 +48,7 @@ private:
     juce::String lastDeviceError;
     juce::AudioDeviceManager& deviceManager;
     VlmChannelRemappingAudioSource* remapper;
+    bool stateUnreadable = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandaloneFilterWindow)
 };

@@ -44,4 +44,9 @@ juce::MemoryBlock savedProcessorState(const juce::PropertySet& settings)
         return {};
     return decoded.getMemoryBlock();
 }
+
+bool savedProcessorStateIsUnreadable(const juce::PropertySet& settings)
+{
+    return settings.getValue(kFilterStateKey).isNotEmpty() && savedProcessorState(settings).isEmpty();
+}
 } // namespace vlm::app

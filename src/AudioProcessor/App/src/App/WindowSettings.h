@@ -35,4 +35,8 @@ void saveProcessorState(juce::PropertySet& settings, juce::AudioProcessor& proce
 
 // The state block of "filterState"; empty when missing or not base64.
 juce::MemoryBlock savedProcessorState(const juce::PropertySet& settings);
+
+// "filterState" holds text that is not base64 (a line break in it, say): a
+// saved chain that cannot be read.
+bool savedProcessorStateIsUnreadable(const juce::PropertySet& settings);
 } // namespace vlm::app

@@ -6,6 +6,7 @@
 #include "Device/VlmChannelRemappingAudioSource.h"
 #include "Engine/EngineLock.h"
 #include "Engine/FactoryContentSetup.h"
+#include "Engine/SupportedSampleRates.h"
 #include "Log/VlmLog.h"
 #include "utility/Decibels.h"
 
@@ -40,11 +41,20 @@ AudioProcessorManagerImpl::AudioProcessorManagerImpl()
 
 AudioProcessorManagerImpl::~AudioProcessorManagerImpl() = default;
 
-void AudioProcessorManagerImpl::setSystemParam(const SystemParam& param)
+bool AudioProcessorManagerImpl::setSystemParam(const SystemParam& param)
 {
+    if (!isSupportedSampleRate(param.sampleRate))
+    {
+        VLM_LOG(kVlmLogError, "sample rate %d Hz refused: the engine runs at %d to %d Hz", param.sampleRate,
+                kLowestSampleRate, kHighestSampleRate);
+        rateRefused.store(true);
+        return false;
+    }
     const EngineGuard guard(engineLock());
     engineRate.store(param.sampleRate);
     chain.setSystemParam(param);
+    rateRefused.store(false);
+    return true;
 }
 
 void AudioProcessorManagerImpl::bypassOutput(bool bypass)
@@ -100,6 +110,14 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
 {
     if (!engineActive.load())
         return true;
+    if (rateRefused.load())
+    {
+        // The effects are set up for another rate: play nothing rather than detuned sound.
+        for (int c = 0; c < std::clamp(param->channels, 0, kMaxChannels); ++c)
+            if (param->outputs[c].data != nullptr)
+                vops::clear(param->outputs[c].data, param->outputs[c].count);
+        return false;
+    }
     const EngineGuard guard(engineLock());
     const DenormalGuard noDenormals; // also when a caller has not set the thread up for audio
     const float fade = bypassFade.load();

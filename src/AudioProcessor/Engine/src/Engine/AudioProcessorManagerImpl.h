@@ -29,7 +29,7 @@ public:
     ISigPath* sigPath() override { return &signalPath; }
     ILevelControl* input() override { return &inputLevel; }
     ILevelControl* output() override { return &outputLevel; }
-    void setSystemParam(const SystemParam& param) override;
+    bool setSystemParam(const SystemParam& param) override;
     bool Process(ProcessParam* param) override;
     void bypassOutput(bool bypass) override;
     void setOutputMuteState(bool muted) override { outputMuted.store(muted); }
@@ -65,6 +65,7 @@ private:
     TestFilePlayer outputFile{TestFilePlayer::AtEnd::Finish};
     TestFilePlayer inputFile{TestFilePlayer::AtEnd::Loop};
     std::atomic<int> engineRate{44100};
+    std::atomic<bool> rateRefused{false};
     AutoBuffer dry[kMaxChannels]; // audio thread: the raw input during a fade
 };
 } // namespace vlm::mivo

@@ -31,7 +31,9 @@ public:
     virtual ISigPath* sigPath() = 0;
     virtual ILevelControl* input() = 0;
     virtual ILevelControl* output() = 0;
-    virtual void setSystemParam(const SystemParam& param) = 0;
+    // False, with a log line, for a rate outside 8000..384000 Hz: the engine
+    // then keeps quiet (silent output) until it is given a rate it takes.
+    virtual bool setSystemParam(const SystemParam& param) = 0;
     // Audio thread: processes one block in place of the param's outputs.
     virtual bool Process(ProcessParam* param) = 0;
     virtual void bypassOutput(bool bypass) = 0;

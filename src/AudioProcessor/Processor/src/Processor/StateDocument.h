@@ -20,6 +20,7 @@ bool stateHasRequiredMembers(const Json::Value& state);
 std::string stateBytes(const Json::Value& state);
 
 // Reads stored bytes, a trailing zero byte included as it comes. False when
-// they are no JSON.
+// they are no JSON (nesting too deep included: never throws). A number too
+// large for a double reads as the double's limit.
 bool parseStateBytes(const void* data, std::size_t size, Json::Value& state);
 } // namespace vlm::processor

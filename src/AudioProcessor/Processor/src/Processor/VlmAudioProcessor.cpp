@@ -3,6 +3,7 @@
 #include "Core/DenormalGuard.h"
 #include "Engine/FactoryContentSetup.h"
 #include "Engine/ILevelControl.h"
+#include "Engine/SupportedSampleRates.h"
 #include "Helper/FactoryContentInstall.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/ILogManager.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
 
 namespace
@@ -148,7 +150,10 @@ void VlmAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     param.sampleRate = rate;
     param.bufferSize = 0;
     param.channels = lastOutputChannels;
-    engine->setSystemParam(param);
+    if (!engine->setSystemParam(param))
+        std::fprintf(stderr, "MIVO AMP 2: the audio device runs at %d Hz; the engine takes %d to %d Hz and plays "
+                     "nothing until another rate is chosen.\n", rate, vlm::mivo::kLowestSampleRate,
+                     vlm::mivo::kHighestSampleRate);
 }
 
 void VlmAudioProcessor::numChannelsChanged()
@@ -262,11 +267,13 @@ void VlmAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     const ScopeLogger scope(__FILE__, __LINE__, "setStateInformation");
     VLM_LOG(kVlmLogLog, "setStateInformation called, sizeInBytes=[%d]", sizeInBytes);
+    stateRejected = false;
     if (restoreState(data, sizeInBytes) == Restore::Applied)
     {
         // The editor tells its page "audioProcessor.stateInformationLoaded" here once it exists.
         return;
     }
+    stateRejected = sizeInBytes > 0;
     // The state written at the next quit would replace this one: keep it.
     const juce::File copy = vlm::processor::keepRejectedStateCopy(
         data, static_cast<std::size_t>(std::max(sizeInBytes, 0)), juce::File(juce::String(MivoAmp2HelperInstance().appDataPath())));
@@ -276,19 +283,22 @@ void VlmAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 VlmAudioProcessor::Restore VlmAudioProcessor::restoreState(const void* data, int sizeInBytes)
 {
-    Json::Value state;
-    if (sizeInBytes <= 0 || !vlm::processor::parseStateBytes(data, static_cast<std::size_t>(sizeInBytes), state))
-    {
-        VLM_LOG(kVlmLogError, "state information parse fail.");
-        return Restore::NotJson;
-    }
-    if (!vlm::processor::stateHasRequiredMembers(state))
-    {
-        VLM_LOG(kVlmLogError, "lack of data in state information.");
-        return Restore::LacksData;
-    }
+    // Whatever the saved state holds, a failure to read it is caught here: the
+    // program starts with defaults and the state is kept aside.
     try
     {
+        Json::Value state;
+        if (sizeInBytes <= 0 ||
+            !vlm::processor::parseStateBytes(data, static_cast<std::size_t>(sizeInBytes), state))
+        {
+            VLM_LOG(kVlmLogError, "state information parse fail.");
+            return Restore::NotJson;
+        }
+        if (!vlm::processor::stateHasRequiredMembers(state))
+        {
+            VLM_LOG(kVlmLogError, "lack of data in state information.");
+            return Restore::LacksData;
+        }
         if (vlm::processor::restoreChainFromState(chainModel, state))
             return Restore::Applied;
         // The chain model has put its previous chain back.

@@ -72,6 +72,10 @@ public:
     bool playFileAsInput(std::string path, bool play) { return engine->playFileAsInput(std::move(path), play); }
     bool isPlayFileAsOutputDone() { return engine->isPlayFileAsOutputDone(); }
 
+    // True when the last setStateInformation was given a state it could not
+    // use (and so kept a copy of it and started from defaults).
+    bool lastStateWasRejected() const { return stateRejected; }
+
 private:
     enum class Restore
     {
@@ -94,6 +98,7 @@ private:
     SigPathModel chainModel;
     int lastInputChannels = 0;
     int lastOutputChannels = 0;
+    bool stateRejected = false;
 
     JUCE_DECLARE_NON_COPYABLE(VlmAudioProcessor)
 };
