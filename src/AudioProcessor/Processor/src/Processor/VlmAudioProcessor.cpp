@@ -4,6 +4,7 @@
 #include "Engine/ILevelControl.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/ILogManager.h"
+#include "Log/LogPublicKey.h"
 #include "Log/ScopeLogger.h"
 #include "Log/VlmLog.h"
 #include "Processor/ChainState.h"
@@ -45,12 +46,12 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     return new VlmAudioProcessor();
 }
 
-VlmAudioProcessor::VlmAudioProcessor()
+VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
 {
     currentWrapperType = wrapperType;
     engine = vlm::mivo::IAudioProcessorManager::create();
     // The amp preset service, once it exists, is given engine->noiseGate() here.
-    setUpLogging();
+    setUpLogging(settings);
     VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");
     bindChainModels();
     logStartFacts();
@@ -72,7 +73,7 @@ VlmAudioProcessor::~VlmAudioProcessor()
         juce::Logger::setCurrentLogger(nullptr);
 }
 
-void VlmAudioProcessor::setUpLogging()
+void VlmAudioProcessor::setUpLogging(const juce::PropertySet* settings)
 {
     const juce::File& folder = logFolder();
     if (!folder.isDirectory())
@@ -83,7 +84,8 @@ void VlmAudioProcessor::setUpLogging()
     if (logger != nullptr && juce::Logger::getCurrentLogger() == logger.get())
         juce::Logger::setCurrentLogger(nullptr);
     logger = std::make_unique<EncryptedFileLogger>(folder.getChildFile(juce::String(MivoAmp2Helper::LOG_FILE_NAME)),
-                                                   juce::String(), EncryptedFileLogger::kMaxInitialFileBytes);
+                                                   juce::String(), EncryptedFileLogger::kMaxInitialFileBytes,
+                                                   vlm::logPublicKeyFrom(settings));
     juce::Logger::setCurrentLogger(logger.get());
     ILogManager::addLogType(vlm::processor::logTypesOf(switches));
 }
