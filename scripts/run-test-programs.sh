@@ -29,7 +29,8 @@ status=0
 for failed in "$logs"/*.failed; do
   [ -e "$failed" ] || continue
   status=1
-  echo "---- ${failed%.failed}"
-  cat "${failed%.failed}"
+  echo "---- $(basename "${failed%.log.failed}"): failures, then the end of its output"
+  grep -A8 -E '(^|[^:]): Failure$|^\[  FAILED  \]' "${failed%.failed}" | head -n 200 || true
+  tail -n 30 "${failed%.failed}"
 done
 exit $status

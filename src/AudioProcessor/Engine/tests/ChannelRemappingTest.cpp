@@ -179,7 +179,8 @@ TEST_F(RemapperTest, BuiltInInputIsJudgedByWhatTheCardIs)
                                                    "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1\n"));
     EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
     setup.inputDeviceName = "HDA Intel PCH, ALC3246 Analog";
-    devices.setAudioDeviceSetup(setup, true);
+    EXPECT_EQ(devices.setAudioDeviceSetup(setup, true), "");
+    ASSERT_EQ(devices.getAudioDeviceSetup().inputDeviceName, "HDA Intel PCH, ALC3246 Analog");
     EXPECT_TRUE(remapper.CheckDoesUseBuiltInInputDevice());
 }
 

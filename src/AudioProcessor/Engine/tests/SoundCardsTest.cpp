@@ -36,6 +36,7 @@ TEST(SoundCards, TheKernelListGivesIdDriverAndNames)
     EXPECT_EQ(cards[1].name, "Scarlett 2i2 USB");
     EXPECT_EQ(cards[1].longName, "Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1, high speed");
     EXPECT_EQ(cards[2].driver, "sof-hda-dsp");
+    EXPECT_EQ(parseSoundCardList("0 [PCH ]: HDA-Intel - HDA Intel PCH\r\n  on board\r\n")[0].name, "HDA Intel PCH");
     EXPECT_TRUE(parseSoundCardList("--- no soundcards ---\n").empty());
     EXPECT_TRUE(parseSoundCardList("").empty());
 }

@@ -2,6 +2,7 @@
 // of the application's settings when it is given.
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/LogPublicKey.h"
+#include "Log/VlmLog.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "ProcessorTestHome.h"
 #include "TestRsaKeys.h"
@@ -35,14 +36,15 @@ TEST(ProcessorLogKey, TheConfiguredKeyEncryptsTheWholeLog)
     logFile().deleteFile(); // earlier processors of this program wrote under the built-in key
     {
         VlmAudioProcessor processor(&settings);
+        VLM_LOG(kVlmLogInfo, "a line while the processor runs");
     }
     const std::string blocks = readAll(logFile());
     ASSERT_FALSE(blocks.empty());
     int failures = -1;
     const std::string text = keys.decryptBlocks(blocks, &failures);
     EXPECT_EQ(failures, 0);
-    EXPECT_NE(text.find("Running 64-bits plug-in"), std::string::npos) << text;
-    EXPECT_NE(text.find("~VlmAudioProcessor"), std::string::npos);
+    EXPECT_NE(text.find("Log started"), std::string::npos) << text;
+    EXPECT_NE(text.find("a line while the processor runs"), std::string::npos) << text;
 }
 
 TEST(ProcessorLogKey, WithoutTheSettingTheBuiltInKeyIsUsed)
@@ -52,11 +54,12 @@ TEST(ProcessorLogKey, WithoutTheSettingTheBuiltInKeyIsUsed)
     logFile().deleteFile();
     {
         VlmAudioProcessor processor(&settings);
+        VLM_LOG(kVlmLogInfo, "a line while the processor runs");
     }
     const std::string blocks = readAll(logFile());
     ASSERT_FALSE(blocks.empty());
     int failures = -1;
     const std::string text = keys.decryptBlocks(blocks, &failures);
-    EXPECT_EQ(text.find("Running 64-bits plug-in"), std::string::npos);
+    EXPECT_EQ(text.find("a line while the processor runs"), std::string::npos);
     EXPECT_GT(failures, 0);
 }

@@ -44,6 +44,8 @@ std::vector<SoundCard> parseSoundCardList(const std::string& text)
     bool expectLongName = false;
     while (std::getline(lines, line))
     {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         std::smatch m;
         if (std::regex_match(line, m, heading))
         {
