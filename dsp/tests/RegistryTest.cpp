@@ -123,6 +123,7 @@ TEST(Registry, ScopedRegistrationIsGoneAfterItsScope)
 
 TEST(Registry, RegisteringATakenIdIsRefusedAndKeepsTheFirstClass)
 {
+    DSPLib::initFactories();
     const DSPLib::IFxFactory* const dummyFactory = DSPLib::factories().at("Dummy");
     try
     {
