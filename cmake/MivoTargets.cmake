@@ -22,6 +22,9 @@ function(mivo_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE mivo_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Listed for scripts/test.sh, which also runs each program whole, so that a
+  # test leaning on what another left behind is caught.
+  set_property(GLOBAL APPEND PROPERTY MIVO_TEST_PROGRAMS "$<TARGET_FILE:${name}>")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

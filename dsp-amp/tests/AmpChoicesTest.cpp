@@ -53,6 +53,26 @@ TEST(AmpChoices, RangeCodesSplitAtTheMidpoints)
     EXPECT_EQ(rangeCodeWide(0.5f, 3), -1);
 }
 
+TEST(AmpChoices, RangeCodesServeKnobsOfAnyLength)
+{
+    // An 11-entry knob: every code decodes to itself in both readings, and
+    // the split lies exactly at the mid-point literal (k + 0.5) x 0.001.
+    const float midpoints[] = {0.0005f, 0.0015f, 0.0025f, 0.0035f, 0.0045f, 0.0055f,
+                               0.0065f, 0.0075f, 0.0085f, 0.0095f, 0.0105f};
+    constexpr int kEntries = 11;
+    for (int k = 0; k < kEntries; ++k)
+    {
+        EXPECT_EQ(rangeCode(codeValue(k), kEntries), k) << k;
+        EXPECT_EQ(rangeCodeWide(codeValue(k), kEntries), k) << k;
+        EXPECT_EQ(rangeCode(std::nextafter(midpoints[k], 0.0f), kEntries), k) << k;
+        EXPECT_EQ(rangeCode(midpoints[k], kEntries), k + 1 < kEntries ? k + 1 : -1) << k;
+    }
+    EXPECT_EQ(rangeCodeWide(0.0085f, kEntries), 9); // 0.0085f lies just above 0.0085
+    EXPECT_EQ(rangeCodeWide(0.0084f, kEntries), 8);
+    EXPECT_EQ(rangeCodeWide(0.011f, kEntries), -1);
+    EXPECT_EQ(rangeCode(0.011f, kEntries), -1);
+}
+
 TEST(AmpChoices, StageLimitsCompareTheFloatWidenedToDouble)
 {
     // 0.3f lies just above 0.3 and 0.7f just below 0.7.

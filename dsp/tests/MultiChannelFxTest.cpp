@@ -1,11 +1,14 @@
 // The wrapper that creates and drives every effect.
 #include "Core/FxCommon.h"
+#include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -60,17 +63,22 @@ public:
     void process(const ProcessParam& p) override { lastChannels = p.iChannels; }
 };
 
-void registerTestEffects()
-{
-    DSPLib::initFactories();
-    DSPLib::factories()["test.Probe"] = new DSPLib::FxFactory<ProbeFx>();
-    DSPLib::factories()["test.Stereo"] = new DSPLib::FxFactory<StereoFx>();
-}
-
 class MultiChannelFxTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { registerTestEffects(); }
+    // Registered for this suite only, so the registry's own tests see the table alone.
+    static void SetUpTestSuite()
+    {
+        probe = DSPLib::ScopedFxRegistration::of<ProbeFx>("test.Probe");
+        stereo = DSPLib::ScopedFxRegistration::of<StereoFx>("test.Stereo");
+    }
+    static void TearDownTestSuite()
+    {
+        probe.reset();
+        stereo.reset();
+    }
+    static inline std::unique_ptr<DSPLib::ScopedFxRegistration> probe;
+    static inline std::unique_ptr<DSPLib::ScopedFxRegistration> stereo;
 };
 
 } // namespace
@@ -182,4 +190,38 @@ TEST_F(MultiChannelFxTest, DummyPassesEveryChannelBeforeAndAfterPowerOn)
         EXPECT_EQ(std::memcmp(l, ol, sizeof l), 0);
         EXPECT_EQ(std::memcmp(r, orr, sizeof r), 0);
     }
+}
+
+TEST_F(MultiChannelFxTest, NewWrapperPassesBothChannelsUnchangedUntilSwitchedOn)
+{
+    // Every registered effect, made as the engine makes a block: two channels,
+    // then the rate. Before the first powerOn each channel is a plain copy of
+    // its input, in every block, not only once a fade has run out.
+    constexpr int kSamples = 64;
+    const float savedRate = LibCommon::sampleRate;
+    for (const std::string& id : DSPLib::GetFxIds())
+    {
+        if (id.rfind("test.", 0) == 0)
+            continue;
+        DSPLib::MultiChannelFx fx(id);
+        fx.setChannels(2);
+        fx.setSampleRate(48000.0f);
+        for (int block = 0; block < 10; ++block)
+        {
+            float in[2][kSamples], out[2][kSamples];
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kSamples; ++i)
+                {
+                    in[c][i] = 0.4f * std::sin(0.05f * static_cast<float>((c + 1) * (block * kSamples + i)));
+                    out[c][i] = 0.0f;
+                }
+            float* ins[2] = {in[0], in[1]};
+            float* outs[2] = {out[0], out[1]};
+            float* sides[2] = {in[0], in[1]};
+            fx.process({2, kSamples, ins, outs, sides});
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(std::memcmp(in[c], out[c], sizeof out[c]), 0) << id << ", block " << block << ", channel " << c;
+        }
+    }
+    LibCommon::sampleRate = savedRate;
 }

@@ -1,6 +1,7 @@
 // The registry against the full id table: every id it knows must name the
 // class the table gives, and nothing outside the table may be registered.
 #include "FullRegistryTable.h"
+#include "Core/FxCommon.h"
 #include "Lib/FxRegistry.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
@@ -93,4 +95,56 @@ TEST(Registry, SecondInitialisationChangesNothing)
     const auto before = DSPLib::factories();
     DSPLib::initFactories();
     EXPECT_EQ(before, DSPLib::factories());
+}
+
+namespace
+{
+class StandInFx : public FxCommon
+{
+public:
+    int getNumParameters() override { return 0; }
+    void process(const ProcessParam&) override {}
+};
+} // namespace
+
+TEST(Registry, ScopedRegistrationIsGoneAfterItsScope)
+{
+    const auto idsBefore = DSPLib::GetFxIds();
+    {
+        const auto registration = DSPLib::ScopedFxRegistration::of<StandInFx>("test.scoped");
+        std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx("test.scoped"));
+        ASSERT_NE(fx, nullptr);
+        EXPECT_NE(dynamic_cast<StandInFx*>(fx.get()), nullptr);
+        EXPECT_EQ(DSPLib::GetFxIds().size(), idsBefore.size() + 1);
+    }
+    EXPECT_EQ(std::unique_ptr<IFxCommon>(DSPLib::CreateFx("test.scoped")), nullptr);
+    EXPECT_EQ(DSPLib::GetFxIds(), idsBefore);
+}
+
+TEST(Registry, RegisteringATakenIdIsRefusedAndKeepsTheFirstClass)
+{
+    DSPLib::initFactories();
+    const DSPLib::IFxFactory* const dummyFactory = DSPLib::factories().at("Dummy");
+    try
+    {
+        DSPLib::registerFactory("Dummy", std::make_unique<DSPLib::FxFactory<StandInFx>>());
+        FAIL() << "no exception";
+    }
+    catch (const std::logic_error& e)
+    {
+        EXPECT_STREQ(e.what(), "effect id \"Dummy\" is already registered");
+    }
+    EXPECT_THROW(DSPLib::ScopedFxRegistration::of<StandInFx>("mivo.preamp"), std::logic_error);
+    EXPECT_EQ(DSPLib::factories().at("Dummy"), dummyFactory);
+    std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx("mivo.preamp"));
+    EXPECT_EQ(className(*fx), "mivoPreamp");
+
+    // A refused scoped registration leaves the id's first class in place.
+    {
+        const auto first = DSPLib::ScopedFxRegistration::of<StandInFx>("test.twice");
+        EXPECT_THROW(DSPLib::ScopedFxRegistration::of<StandInFx>("test.twice"), std::logic_error);
+        std::unique_ptr<IFxCommon> made(DSPLib::CreateFx("test.twice"));
+        EXPECT_NE(dynamic_cast<StandInFx*>(made.get()), nullptr);
+    }
+    EXPECT_EQ(std::unique_ptr<IFxCommon>(DSPLib::CreateFx("test.twice")), nullptr);
 }

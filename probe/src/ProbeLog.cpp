@@ -75,6 +75,11 @@ void DebugOutputManager::AddWritter(ILogWritter* writer)
     writers.insert(writer);
 }
 
+void DebugOutputManager::RemoveWritter(ILogWritter* writer)
+{
+    writers.erase(writer);
+}
+
 void DebugOutputManager::Output(const char* file, int line, const char* format, va_list args)
 {
     const std::string record = formatter.Format(file, line, format, args);

@@ -29,7 +29,27 @@ public:
     virtual ~ILogManager() = default;
     virtual void AddWritter(ILogWritter* writer) = 0;
     virtual void Output(const char* file, int line, const char* format, va_list args) = 0;
+    // Undoes AddWritter; a writer must be removed before it is destroyed.
+    virtual void RemoveWritter(ILogWritter* writer) = 0;
     static ILogManager* shareInstance();
+};
+
+// A writer's registration for one scope: added at construction, removed at
+// destruction, so that a writer never outlives its place in the manager.
+class ScopedLogWritter
+{
+public:
+    ScopedLogWritter(ILogManager& manager, ILogWritter& writer) : manager(manager), writer(writer)
+    {
+        manager.AddWritter(&writer);
+    }
+    ~ScopedLogWritter() { manager.RemoveWritter(&writer); }
+    ScopedLogWritter(const ScopedLogWritter&) = delete;
+    ScopedLogWritter& operator=(const ScopedLogWritter&) = delete;
+
+private:
+    ILogManager& manager;
+    ILogWritter& writer;
 };
 
 // "[<time>][<pid>:<tid>]<message>\t[<file>:<line>]\n"
@@ -54,6 +74,7 @@ public:
     DebugOutputManager();
     void AddWritter(ILogWritter* writer) override;
     void Output(const char* file, int line, const char* format, va_list args) override;
+    void RemoveWritter(ILogWritter* writer) override;
 
 private:
     DefaultLogFormatter formatter;

@@ -57,12 +57,26 @@ TEST(ProbeLog, EveryWriterGetsTheSameRecordOnce)
 {
     RecordingWriter first, second;
     ILogManager* manager = ILogManager::shareInstance();
-    manager->AddWritter(&first);
-    manager->AddWritter(&second);
-    manager->AddWritter(&first); // a second registration changes nothing
-    VlmLogWithSrcLocation("dir/unit.cpp", 7, "value %d", 5);
+    {
+        const ScopedLogWritter registeredFirst(*manager, first);
+        const ScopedLogWritter registeredSecond(*manager, second);
+        manager->AddWritter(&first); // a second registration changes nothing
+        VlmLogWithSrcLocation("dir/unit.cpp", 7, "value %d", 5);
+    }
     ASSERT_EQ(first.records.size(), 1u);
     ASSERT_EQ(second.records.size(), 1u);
     EXPECT_EQ(first.records[0], second.records[0]);
     EXPECT_NE(first.records[0].find("value 5\t[unit.cpp:7]\n"), std::string::npos);
+}
+
+TEST(ProbeLog, ScopedWriterGetsNothingAfterItsScope)
+{
+    RecordingWriter writer;
+    {
+        const ScopedLogWritter registered(*ILogManager::shareInstance(), writer);
+        VlmLogWithSrcLocation("unit.cpp", 1, "inside");
+    }
+    VlmLogWithSrcLocation("unit.cpp", 2, "outside");
+    ASSERT_EQ(writer.records.size(), 1u);
+    EXPECT_NE(writer.records[0].find("inside"), std::string::npos);
 }

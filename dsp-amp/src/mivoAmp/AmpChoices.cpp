@@ -4,13 +4,17 @@ namespace ampchoice
 {
 namespace
 {
-constexpr float kMidpoints[] = {0.0005f, 0.0015f, 0.0025f, 0.0035f, 0.0045f, 0.0055f, 0.0065f, 0.0075f};
-constexpr double kMidpointsWide[] = {0.0005, 0.0015, 0.0025, 0.0035, 0.0045, 0.0055, 0.0065, 0.0075};
-constexpr int kMaxChoices = static_cast<int>(sizeof(kMidpoints) / sizeof(kMidpoints[0]));
-
-int limitCount(int count)
+// The mid-point between codes k and k + 1, (2k + 1) / 2000: the nearest
+// double, and the nearest float (the same values as the decimal literals
+// 0.0005, 0.0015, ... of older blocks).
+double midpointWide(int k)
 {
-    return count < kMaxChoices ? count : kMaxChoices;
+    return (2.0 * k + 1.0) / 2000.0;
+}
+
+float midpoint(int k)
+{
+    return static_cast<float>(midpointWide(k));
 }
 } // namespace
 
@@ -29,16 +33,16 @@ int exactCode(float x, int count)
 
 int rangeCode(float x, int count)
 {
-    for (int k = 0; k < limitCount(count); ++k)
-        if (x < kMidpoints[k])
+    for (int k = 0; k < count; ++k)
+        if (x < midpoint(k))
             return k;
     return -1;
 }
 
 int rangeCodeWide(float x, int count)
 {
-    for (int k = 0; k < limitCount(count); ++k)
-        if (static_cast<double>(x) < kMidpointsWide[k])
+    for (int k = 0; k < count; ++k)
+        if (static_cast<double>(x) < midpointWide(k))
             return k;
     return -1;
 }

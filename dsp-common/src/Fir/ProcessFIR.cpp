@@ -24,12 +24,7 @@ void ProcessFIR::Process(const float* in, float* out, int n)
     if (n < 1 || L < 1)
         return;
     const int needed = n + L - 1;
-    if (scratchLength != needed)
-    {
-        scratch.resizeTo(needed);
-        scratchLength = needed;
-    }
-    float* x = scratch.data;
+    float* x = scratch.growTo(needed); // grows only, so returning block lengths allocate nothing
     vops::copy(history.data, x, L - 1);
     vops::copy(in, x + L - 1, n);
 

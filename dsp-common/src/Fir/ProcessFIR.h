@@ -17,7 +17,8 @@ public:
     void SetFIRLength(int L);
     // Copies L coefficients; c[0] is the tap on the newest sample.
     void SetFIRCoef(const float* c);
-    // Filters n >= 1 samples; out may be in. Allocates only when n or L changes.
+    // Filters n >= 1 samples; out may be in. Allocates only for a block longer
+    // than any before at this length.
     void Process(const float* in, float* out, int n);
 
     int length() const { return L; }
@@ -27,5 +28,4 @@ private:
     AutoBuffer coefficients;
     AutoBuffer scratch; // history followed by the block: x[-(L-1)] .. x[n-1]
     AutoBuffer history; // the last L - 1 inputs, oldest first
-    int32_t scratchLength = 0;
 };

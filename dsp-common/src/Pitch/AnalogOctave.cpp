@@ -15,9 +15,7 @@ void AnalogOctave::process(const float* in, float* out, int n)
     if (n < 1)
         return;
     const int m = factor * n;
-    if (oversampled.count != m)
-        oversampled.resizeTo(m);
-    float* x = oversampled.data;
+    float* x = oversampled.growTo(m); // grows only, so returning block lengths allocate nothing
 
     upDown.upSample(in, x, factor, n);
     upFilter.vDSP_firProcess(x, x, m);

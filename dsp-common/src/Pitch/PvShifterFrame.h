@@ -29,7 +29,9 @@ public:
     virtual void setSemitone(float semitones) = 0;
     float getSemitone() const { return targetSemitone; }
 
-    // Silences the tool and restarts the glide from 0 semitones (the target is kept).
+    // Silences the tool and restarts the glide from 0 semitones (the target is
+    // kept). The rings are sized for the current block length; their storage
+    // only grows, so a block length that comes back allocates nothing.
     virtual void reset();
     // One glide step of the smoothed shift toward the target.
     void updatePitchShiftStatus();

@@ -14,10 +14,9 @@ int InternalRateBridge::internalLength(int n) const
 
 void InternalRateBridge::sizeFor(int m)
 {
-    if (m == convertedLength)
-        return;
-    convertedIn.resizeTo(m);
-    convertedOut.resizeTo(m);
+    // Grow only: a block length that comes back finds its room already there.
+    convertedIn.growTo(m);
+    convertedOut.growTo(m);
     convertedLength = m;
 }
 

@@ -6,14 +6,15 @@
 
 void SampleRing::resize(int capacity)
 {
-    buffer.resizeTo(capacity);
+    buffer.growTo(capacity);
+    size = capacity < 0 ? 0 : capacity;
     clear();
 }
 
 void SampleRing::clear()
 {
     if (buffer.data != nullptr)
-        vops::clear(buffer.data, buffer.count);
+        vops::clear(buffer.data, size);
     stored = writeIndex = readIndex = 0;
 }
 
@@ -23,10 +24,10 @@ int SampleRing::write(const float* in, int n)
     int done = 0;
     while (done < taken)
     {
-        const int run = std::min(taken - done, buffer.count - writeIndex);
+        const int run = std::min(taken - done, size - writeIndex);
         vops::copy(in + done, buffer.data + writeIndex, run);
         done += run;
-        writeIndex = (writeIndex + run) % buffer.count;
+        writeIndex = (writeIndex + run) % size;
     }
     stored += taken;
     return taken;
@@ -38,10 +39,10 @@ void SampleRing::read(float* out, int n)
     int done = 0;
     while (done < taken)
     {
-        const int run = std::min(taken - done, buffer.count - readIndex);
+        const int run = std::min(taken - done, size - readIndex);
         vops::copy(buffer.data + readIndex, out + done, run);
         done += run;
-        readIndex = (readIndex + run) % buffer.count;
+        readIndex = (readIndex + run) % size;
     }
     stored -= taken;
     if (taken < n)

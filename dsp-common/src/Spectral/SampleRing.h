@@ -11,14 +11,15 @@
 class SampleRing
 {
 public:
-    // Resizes to `capacity` samples (allocates only when it changes) and empties.
+    // Sets the capacity to `capacity` samples and empties. The storage only
+    // grows, so returning to a capacity held before allocates nothing.
     void resize(int capacity);
     // Empties and zeroes.
     void clear();
 
-    int capacity() const { return buffer.count; }
+    int capacity() const { return size; }
     int count() const { return stored; }
-    int space() const { return buffer.count - stored; }
+    int space() const { return size - stored; }
 
     // Appends up to n samples; returns how many were taken.
     int write(const float* in, int n);
@@ -26,7 +27,8 @@ public:
     void read(float* out, int n);
 
 private:
-    AutoBuffer buffer;
+    AutoBuffer buffer; // at least `size` floats
+    int32_t size = 0;
     int32_t stored = 0;
     int32_t writeIndex = 0;
     int32_t readIndex = 0;

@@ -35,7 +35,7 @@ namespace
 template <typename T>
 void reg(const char* id)
 {
-    factories()[id] = new FxFactory<T>();
+    registerFactory(id, std::make_unique<FxFactory<T>>());
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Lib/FxRegistry.h"
 
 #include <mutex>
+#include <stdexcept>
 
 namespace DSPLib
 {
@@ -20,6 +21,30 @@ void initFactories()
         if (factories().empty())
             registerAllEffects();
     });
+}
+
+void registerFactory(const std::string& fxid, std::unique_ptr<IFxFactory> factory)
+{
+    auto& map = factories();
+    if (map.find(fxid) != map.end())
+        throw std::logic_error("effect id \"" + fxid + "\" is already registered");
+    map[fxid] = factory.release();
+}
+
+ScopedFxRegistration::ScopedFxRegistration(std::string fxid, std::unique_ptr<IFxFactory> factory) : id(std::move(fxid))
+{
+    initFactories(); // the table first, so that it cannot be skipped or collide later
+    registerFactory(id, std::move(factory));
+}
+
+ScopedFxRegistration::~ScopedFxRegistration()
+{
+    auto& map = factories();
+    const auto it = map.find(id);
+    if (it == map.end())
+        return;
+    delete it->second;
+    map.erase(it);
 }
 
 IFxCommon* CreateFx(const std::string& fxid)

@@ -41,7 +41,10 @@ void MultiChannelFx::setChannels(int channels)
             for (int j = 0; j < count; ++j)
                 fx->setParameter(j, m_fxs[0]->getParameter(j));
             fx->setBpm(bpm());
-            fx->powerOn(m_bPowerOn);
+            // A new instance starts switched off; telling it "off" again would
+            // fade its channel out and back in although nothing was ever on.
+            if (m_bPowerOn)
+                fx->powerOn(true);
             m_fxs[i] = fx;
             m_iNumBaseFxs = i + 1;
         }

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace vlm::mivo;
 using enginetest::HostBlock;
@@ -23,11 +25,14 @@ vlm::audioprocessor::AudioProcessor& node(IBlock& block)
     return dynamic_cast<vlm::audioprocessor::AudioProcessor&>(block);
 }
 
-void registerStandIns()
+// The stand-ins stay registered while the returned registrations live.
+std::vector<std::unique_ptr<DSPLib::ScopedFxRegistration>> registerStandIns()
 {
-    enginetest::registerTestEffect<enginetest::ToneMatchingStandInFx>(kToneMatchingId);
-    enginetest::registerTestEffect<enginetest::InputScribblerFx>("test.inputScribbler");
-    enginetest::registerTestEffect<enginetest::SideChainEchoFx>("test.sideChainEcho");
+    std::vector<std::unique_ptr<DSPLib::ScopedFxRegistration>> registrations;
+    registrations.push_back(enginetest::registerTestEffect<enginetest::ToneMatchingStandInFx>(kToneMatchingId));
+    registrations.push_back(enginetest::registerTestEffect<enginetest::InputScribblerFx>("test.inputScribbler"));
+    registrations.push_back(enginetest::registerTestEffect<enginetest::SideChainEchoFx>("test.sideChainEcho"));
+    return registrations;
 }
 } // namespace
 
@@ -41,19 +46,18 @@ TEST(Block, NewBlockPassesItsInputUntilSwitchedOn)
     auto block = IBlock::createWithId("mivo.noisegate", nullptr);
     EXPECT_FALSE(block->isActive());
     EXPECT_EQ(block->getId(), "mivo.noisegate");
-    HostBlock host(256);
-    // The wrapper's second instance starts with a switch-off fade of its own;
-    // once that has passed, both channels come through unchanged.
-    for (int b = 0; b < 3; ++b)
+    HostBlock host(64);
+    // Both channels come through unchanged in every block, from the first.
+    for (int b = 0; b < 10; ++b)
     {
-        host.fill([](int c, int i) { return enginetest::sine(i, 0.01f * (c + 1)); });
+        host.fill([b](int c, int i) { return enginetest::sine(b * 64 + i, 0.01f * (c + 1), 0.4f); });
         for (int c = 0; c < 2; ++c)
-            vops::clear(host.outputs[c].data, 256);
+            vops::clear(host.outputs[c].data, 64);
         EXPECT_TRUE(node(*block).Process(&host.param));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(host.outputs[c].data[i], host.inputs[c].data[i]) << "block " << b << ", channel " << c;
     }
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ(host.outputs[c].data[i], host.inputs[c].data[i]);
     block->activate();
     EXPECT_TRUE(block->isActive());
 }
@@ -106,7 +110,7 @@ TEST(ToneMatchingSwitch, CommandTable)
 
 TEST(Block, ToneMatchingListensToTheSignalPathInputWhileCapturingTheTarget)
 {
-    registerStandIns();
+    const auto standIns = registerStandIns();
     auto block = IBlock::createWithId(kToneMatchingId, nullptr);
     auto& engineBlock = dynamic_cast<BlockImpl&>(*block);
     block->setParam(2, 0.7f);
@@ -128,7 +132,7 @@ TEST(Block, ToneMatchingListensToTheSignalPathInputWhileCapturingTheTarget)
 
 TEST(Block, EachBlockReadsItsOwnCopyOfItsInput)
 {
-    registerStandIns();
+    const auto standIns = registerStandIns();
     SigPathImpl path;
     auto scribbler = IBlock::createWithId("test.inputScribbler", nullptr);
     path.addBlock(scribbler.get(), 0);
@@ -147,7 +151,7 @@ TEST(Block, EachBlockReadsItsOwnCopyOfItsInput)
 
 TEST(Block, AnEffectWritingIntoThePathInputLeavesLaterSideChainsIntact)
 {
-    registerStandIns();
+    const auto standIns = registerStandIns();
     SigPathImpl path;
     auto matcher = IBlock::createWithId(kToneMatchingId, nullptr);
     auto echo = IBlock::createWithId("test.sideChainEcho", nullptr);

@@ -153,29 +153,42 @@ TEST_F(RemapperTest, TheEngineExchangesItsOutputThroughTheGlobalRemapper)
     EXPECT_EQ(host.outputs[1].data[1], 0.5f * g);
 }
 
-TEST_F(RemapperTest, BuiltInInputIsTheFirstInputOfTheFirstTypes)
+TEST_F(RemapperTest, BuiltInInputIsJudgedByWhatTheCardIs)
 {
+    // One interface, listed first: its input plays. The on-board codec beside
+    // it is the computer's own input.
+    const juce::TemporaryFile cardList;
+    remapper.setSoundCardList(cardList.getFile());
     enginetest::FakeDeviceLayout layout;
     devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>(
-        "TypeA", juce::StringArray{"Built-in Input", "USB In"}, juce::StringArray{"Built-in Output"}, layout));
+        "ALSA", juce::StringArray{"Scarlett 2i2 USB, USB Audio", "HDA Intel PCH, ALC3246 Analog"},
+        juce::StringArray{"Scarlett 2i2 USB, USB Audio"}, layout));
+    devices.setCurrentAudioDeviceType("ALSA", true);
     auto setup = devices.getAudioDeviceSetup();
-    EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice()); // no input selected, "Built-in Input" listed first
-
-    devices.setCurrentAudioDeviceType("TypeA", true);
-    setup = devices.getAudioDeviceSetup();
-    setup.inputDeviceName = "Built-in Input";
-    setup.outputDeviceName = "Built-in Output";
+    setup.inputDeviceName = "Scarlett 2i2 USB, USB Audio";
+    setup.outputDeviceName = "Scarlett 2i2 USB, USB Audio";
     EXPECT_EQ(devices.setAudioDeviceSetup(setup, true), "");
-    EXPECT_TRUE(remapper.CheckDoesUseBuiltInInputDevice());
-    setup.inputDeviceName = "USB In";
-    devices.setAudioDeviceSetup(setup, true);
+
+    ASSERT_TRUE(cardList.getFile().replaceWithText(" 0 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
+                                                   "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1\n"));
     EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
+
+    ASSERT_TRUE(cardList.getFile().replaceWithText(" 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
+                                                   "                      HDA Intel PCH at 0xf7f10000 irq 33\n"
+                                                   " 1 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
+                                                   "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1\n"));
+    EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
+    setup.inputDeviceName = "HDA Intel PCH, ALC3246 Analog";
+    EXPECT_EQ(devices.setAudioDeviceSetup(setup, true), "");
+    ASSERT_EQ(devices.getAudioDeviceSetup().inputDeviceName, "HDA Intel PCH, ALC3246 Analog");
+    EXPECT_TRUE(remapper.CheckDoesUseBuiltInInputDevice());
 }
 
-TEST_F(RemapperTest, NoInputSelectedAndNoInputListedCountsAsBuiltIn)
+TEST_F(RemapperTest, NoInputOrNoCardListIsNeverMuted)
 {
+    remapper.setSoundCardList(juce::File("/nonexistent/asound/cards"));
     enginetest::FakeDeviceLayout layout;
     devices.addAudioDeviceType(
         std::make_unique<enginetest::FakeDeviceType>("Outputs only", juce::StringArray{}, juce::StringArray{"Out"}, layout));
-    EXPECT_TRUE(remapper.CheckDoesUseBuiltInInputDevice());
+    EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,15 @@ inline float sine(int i, float cyclesPerSample, float amplitude = 0.5f)
     return amplitude * std::sin(6.2831853f * cyclesPerSample * static_cast<float>(i));
 }
 
-// Registers class T under `id` for the tests of this program, once.
+// Registers class T under `id` until the returned registration goes; null
+// when the id is taken already (a real class stands under it).
 template <typename T>
-void registerTestEffect(const std::string& id)
+std::unique_ptr<DSPLib::ScopedFxRegistration> registerTestEffect(const std::string& id)
 {
     DSPLib::initFactories();
-    auto& map = DSPLib::factories();
-    if (map.find(id) == map.end())
-        map[id] = new DSPLib::FxFactory<T>();
+    if (DSPLib::factories().count(id) != 0)
+        return nullptr;
+    return DSPLib::ScopedFxRegistration::of<T>(id);
 }
 
 // Copies its input to its output, then scribbles over its input (several

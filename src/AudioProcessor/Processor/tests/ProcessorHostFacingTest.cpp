@@ -23,6 +23,22 @@ TEST(ProcessorHostFacing, NameAndFixedAnswers)
     EXPECT_EQ(processor.getProgramName(3), "");
 }
 
+TEST(ProcessorHostFacing, ChannelsAreNumberedAndPairedAsStereo)
+{
+    VlmAudioProcessor processor;
+    const juce::AudioProcessor& host = processor; // asked as a host asks, through the framework
+    // The framework marks these questions as old; hosts still ask them.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(host.getInputChannelName(i), juce::String(i + 1)) << i;
+        EXPECT_EQ(host.getOutputChannelName(i), juce::String(i + 1)) << i;
+        EXPECT_TRUE(host.isInputChannelStereoPair(i)) << i;
+        EXPECT_TRUE(host.isOutputChannelStereoPair(i)) << i;
+    }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 TEST(ProcessorHostFacing, WithoutAmpParametersTheHostSeesSixNamedKnobsAtZero)
 {
     VlmAudioProcessor processor;

@@ -1,6 +1,7 @@
 #include "App/MivoPluginStandalone.h"
 
 #include "App/ApplicationFiles.h"
+#include "App/BuiltInInputNotice.h"
 #include "App/CommandLine.h"
 #include "App/DensityProbeLauncher.h"
 #include "Device/ShellGlobals.h"
@@ -84,7 +85,13 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     checkAudioDevice();
     if (remapper->CheckDoesUseBuiltInInputDevice())
         if (auto* processor = dynamic_cast<VlmAudioProcessor*>(mainWindow->getAudioProcessor()))
+        {
             processor->ToggleAutoMuteInputChannel(true);
+            const juce::String notice = vlm::app::builtInInputMutedNotice(
+                deviceManager.getAudioDeviceSetup().inputDeviceName, options.getDefaultFile());
+            VLM_LOG(kVlmLogInfo, "%s", notice.toRawUTF8());
+            std::fprintf(stderr, "%s: %s\n", getApplicationName().toRawUTF8(), notice.toRawUTF8());
+        }
 
     reportAudioDeviceState();
     std::printf("%s %s started%s\n", getApplicationName().toRawUTF8(), getApplicationVersion().toRawUTF8(),

@@ -67,7 +67,9 @@ void StandaloneFilterWindow::closeButtonPressed()
 void StandaloneFilterWindow::createFilter()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-    processor.reset(createPluginFilter());
+    // Made directly rather than through createPluginFilter(), so that it
+    // reads its log key from the application's settings.
+    processor = std::make_unique<VlmAudioProcessor>(settings);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 }
 

@@ -1,9 +1,13 @@
 #include "Device/VlmChannelRemappingAudioSource.h"
 
+#include "Device/SoundCards.h"
+
 #include "Engine/IAudioProcessorManager.h"
 #include "Log/VlmLog.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 VlmChannelRemappingAudioSource::VlmChannelRemappingAudioSource(juce::AudioDeviceManager& manager)
@@ -165,19 +169,12 @@ bool VlmChannelRemappingAudioSource::CheckDoesUseBuiltInInputDevice()
     const juce::ScopedLock sl(mapLock);
     const auto setup = deviceManager.getAudioDeviceSetup();
     VLM_LOG(kVlmLogLog, "setup.inputDeviceName: %s", setup.inputDeviceName.toRawUTF8());
-
-    const auto& types = deviceManager.getAvailableDeviceTypes();
-    for (int i = 0; i < types.size() && i < 2; ++i)
-    {
-        const auto names = types.getUnchecked(i)->getDeviceNames(true);
-        const juce::String defaultInput = names.isEmpty() ? juce::String() : names[0];
-        VLM_LOG(kVlmLogLog, "defaultInputDeviceName: %s", defaultInput.toRawUTF8());
-        if (defaultInput == setup.inputDeviceName)
-        {
-            VLM_LOG(kVlmLogLog, "setup.inputDeviceName == defaultInputDeviceName");
-            return true;
-        }
-    }
-    VLM_LOG(kVlmLogLog, "bUseBuiltInInputDevice: %d", 0);
-    return false;
+    // What the card is decides, not where it stands in a list: the only card
+    // may well be the player's interface.
+    // Read as a stream: files under /proc report a size of 0.
+    std::ifstream list(soundCardList.getFullPathName().toStdString());
+    const auto cards = vlm::device::parseSoundCardList(std::string(std::istreambuf_iterator<char>(list), {}));
+    const bool builtIn = vlm::device::isBuiltInInput(setup.inputDeviceName.toStdString(), cards);
+    VLM_LOG(kVlmLogLog, "bUseBuiltInInputDevice: %d", builtIn ? 1 : 0);
+    return builtIn;
 }

@@ -47,9 +47,11 @@ public:
     void PreProcess(ProcessParam* param);
     void PostProcess(ProcessParam* param);
 
-    // True when the set-up's input device is the first input device of one of
-    // the first two device types (the computer's own input).
+    // True when the set-up's input device is the computer's own input (an
+    // on-board codec, see SoundCards.h), judged from the kernel's card list.
     bool CheckDoesUseBuiltInInputDevice();
+    // The card list read by CheckDoesUseBuiltInInputDevice (/proc/asound/cards).
+    void setSoundCardList(const juce::File& list) { soundCardList = list; }
 
 private:
     using ChannelList = juce::Array<int, juce::CriticalSection>;
@@ -63,5 +65,6 @@ private:
     ChannelList outputMap;
     juce::CriticalSection mapLock;
     juce::AudioDeviceManager& deviceManager;
+    juce::File soundCardList{"/proc/asound/cards"};
     std::atomic<vlm::mivo::IAudioProcessorManager*> engine{nullptr};
 };

@@ -7,6 +7,7 @@
 #include "Helper/FactoryContentInstall.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/ILogManager.h"
+#include "Log/LogPublicKey.h"
 #include "Log/ScopeLogger.h"
 #include "Log/VlmLog.h"
 #include "Processor/ChainState.h"
@@ -49,7 +50,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     return new VlmAudioProcessor();
 }
 
-VlmAudioProcessor::VlmAudioProcessor()
+VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
 {
     currentWrapperType = wrapperType;
     // The engine runs the first-run copies while it is built; the
@@ -58,7 +59,7 @@ VlmAudioProcessor::VlmAudioProcessor()
     engine = vlm::mivo::IAudioProcessorManager::create();
     vlm::mivo::setFactoryContentInstaller(nullptr);
     // The amp preset service, once it exists, is given engine->noiseGate() here.
-    setUpLogging();
+    setUpLogging(settings);
     VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");
     bindChainModels();
     logStartFacts();
@@ -80,7 +81,7 @@ VlmAudioProcessor::~VlmAudioProcessor()
         juce::Logger::setCurrentLogger(nullptr);
 }
 
-void VlmAudioProcessor::setUpLogging()
+void VlmAudioProcessor::setUpLogging(const juce::PropertySet* settings)
 {
     const juce::File& folder = logFolder();
     if (!folder.isDirectory())
@@ -91,7 +92,8 @@ void VlmAudioProcessor::setUpLogging()
     if (logger != nullptr && juce::Logger::getCurrentLogger() == logger.get())
         juce::Logger::setCurrentLogger(nullptr);
     logger = std::make_unique<EncryptedFileLogger>(folder.getChildFile(juce::String(MivoAmp2Helper::LOG_FILE_NAME)),
-                                                   juce::String(), EncryptedFileLogger::kMaxInitialFileBytes);
+                                                   juce::String(), EncryptedFileLogger::kMaxInitialFileBytes,
+                                                   vlm::logPublicKeyFrom(settings));
     juce::Logger::setCurrentLogger(logger.get());
     ILogManager::addLogType(vlm::processor::logTypesOf(switches));
 }

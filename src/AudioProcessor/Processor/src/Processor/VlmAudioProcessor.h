@@ -31,7 +31,9 @@ public:
     // The framework's wrapper type of the last processor made (standalone here).
     static inline WrapperType currentWrapperType = wrapperType_Undefined;
 
-    VlmAudioProcessor();
+    // `settings`: the application's settings, read for the log key ("logPublicKey");
+    // without them the log uses the built-in key.
+    explicit VlmAudioProcessor(const juce::PropertySet* settings = nullptr);
     ~VlmAudioProcessor() override;
 
     // ---- the framework's questions ----
@@ -42,6 +44,11 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     void numChannelsChanged() override;
+    // Hosts see numbered channels, every pair of them stereo.
+    const juce::String getInputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
+    const juce::String getOutputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
+    bool isInputChannelStereoPair(int) const override { return true; }
+    bool isOutputChannelStereoPair(int) const override { return true; }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -85,7 +92,7 @@ private:
         Failed,
     };
     Restore restoreState(const void* data, int sizeInBytes);
-    void setUpLogging();
+    void setUpLogging(const juce::PropertySet* settings);
     void bindChainModels();
     void logStartFacts();
     void installFactoryIrLoaderPresets();
