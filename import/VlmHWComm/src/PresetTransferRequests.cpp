@@ -79,7 +79,11 @@ bool DownloadPresetSession::do_perform(VlmDevice* device, int sid)
         VlmReply reply;
         if (!ReadCheckedReply(device, sid, kGetReply, kPresetOpcode, reply))
             return false;
-        if (!chunk.FromOpData(reply.data, reply.length))
+        const bool whole = chunk.FromOpData(reply.data, reply.length);
+        // A later chunk with another index is out of order however its bytes read.
+        if (received > 0 && reply.length >= 2 && reply.data[1] != received)
+            return Fail(kVlmResultChunkOrder);
+        if (!whole)
             return Fail(kVlmResultReplyLength);
         if (received == 0)
         {
