@@ -3,131 +3,109 @@
 #include "VlmCustomCCHelper.h"
 #include "VlmCustomListWire.h"
 #include "VlmCustomPCHelper.h"
+#include "VlmSysEx.h"
 #include "VlmSysExHelper.h"
 
 namespace
 {
-constexpr uint8_t kSet = 1, kGet = 2, kGetReply = 3, kAck = 4, kDelete = 6, kDeleted = 7;
+constexpr uint8_t kSet = 1, kGet = 2, kAck = 4, kDelete = 6, kDeleted = 7;
 constexpr uint8_t kCCOpcode = 2, kPCOpcode = 3, kSwitchKnobOpcode = 24;
 constexpr int kSwitchKnobEntrySize = 16;
 
-int composeSwitchKnobList(const std::vector<CustomSwitchKnobData>& list, uint8_t* out, int capacity)
+template <uint8_t Action, typename Build>
+int composeSwitchKnob(int sid, const std::vector<CustomSwitchKnobData>& list, uint8_t* frame, Build build)
 {
-    return vlmcustomlist::Compose(list, out, capacity,
-                                  [](vlmpayload::Writer& writer, const CustomSwitchKnobData& entry) {
-                                      writer.I32(entry.custom_id);
-                                      writer.I32(entry.action_type);
-                                      writer.I32(entry.dsp_block_id);
-                                      writer.I32(entry.dsp_param_index);
-                                  });
+    if (frame == nullptr)
+        return 0;
+    uint8_t payload[VlmChannelSession::kPayloadCapacity] = {};
+    const int length = vlmcustomlist::Compose(list, payload, sizeof payload, build);
+    if (length <= 0)
+        return 0;
+    return VlmSysEx::ComposeVlmSysEx(static_cast<uint8_t>(sid), Action, kSwitchKnobOpcode, payload, length, frame);
 }
 
-int composeSwitchKnobRequest(const std::vector<CustomSwitchKnobData>& list, uint8_t* out, int capacity)
+void writeWhole(vlmpayload::Writer& writer, const CustomSwitchKnobData& entry)
 {
-    return vlmcustomlist::Compose(list, out, capacity, [](vlmpayload::Writer& writer,
-                                                          const CustomSwitchKnobData& entry) { writer.I32(entry.custom_id); });
+    writer.I32(entry.custom_id);
+    writer.I32(entry.action_type);
+    writer.I32(entry.dsp_block_id);
+    writer.I32(entry.dsp_param_index);
+}
+
+int composeSaveSwitchKnob(int sid, const std::vector<CustomSwitchKnobData>& list, uint8_t* frame)
+{
+    return composeSwitchKnob<kSet>(sid, list, frame, writeWhole);
+}
+
+int composeDeleteSwitchKnob(int sid, const std::vector<CustomSwitchKnobData>& list, uint8_t* frame)
+{
+    return composeSwitchKnob<kDelete>(sid, list, frame, writeWhole);
+}
+
+int composeRequestSwitchKnob(int sid, const std::vector<CustomSwitchKnobData>& list, uint8_t* frame)
+{
+    return composeSwitchKnob<kGet>(sid, list, frame, [](vlmpayload::Writer& writer, const CustomSwitchKnobData& entry) {
+        writer.I32(entry.custom_id);
+    });
+}
+
+bool parseSwitchKnob(const uint8_t* bytes, int length, std::vector<CustomSwitchKnobData>& list)
+{
+    return vlmcustomlist::Parse(bytes, length, kSwitchKnobEntrySize, list, [](const uint8_t* at) {
+        CustomSwitchKnobData entry;
+        entry.custom_id = vlmpayload::I32(at);
+        entry.action_type = vlmpayload::I32(at + 4);
+        entry.dsp_block_id = vlmpayload::I32(at + 8);
+        entry.dsp_param_index = vlmpayload::I32(at + 12);
+        return entry;
+    });
 }
 }  // namespace
 
-
-bool UploadCustomCCSession::do_perform(VlmDevice* device, int sid)
+UploadCustomCCSession::UploadCustomCCSession(std::vector<CustomCCData> list)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeSaveCustomCC, kAck, kCCOpcode)
 {
-    uint8_t frame[kReplyCapacity] = {};
-    if (!SendComposed(device, frame, VlmSysExHelper::ComposeSaveCustomCC(sid, list, frame)))
-        return false;
-    VlmReply reply;
-    return ReadCheckedReply(device, sid, kAck, kCCOpcode, reply);
 }
 
-bool UploadCustomPCSession::do_perform(VlmDevice* device, int sid)
+UploadCustomPCSession::UploadCustomPCSession(std::vector<CustomPCData> list)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeSaveCustomPC, kAck, kPCOpcode)
 {
-    uint8_t frame[kReplyCapacity] = {};
-    if (!SendComposed(device, frame, VlmSysExHelper::ComposeSaveCustomPC(sid, list, frame)))
-        return false;
-    VlmReply reply;
-    return ReadCheckedReply(device, sid, kAck, kPCOpcode, reply);
 }
 
-bool DownloadCustomizeCCSession::do_perform(VlmDevice* device, int sid)
+DownloadCustomizeCCSession::DownloadCustomizeCCSession(std::vector<CustomCCData> asked)
+    : CustomListFetch(std::move(asked), VlmSysExHelper::ComposeRequestCustomCC, VlmCustomCCHelper::FromOpData,
+                      kCCOpcode, kVlmResultOk)
 {
-    received.clear();
-    uint8_t frame[kReplyCapacity] = {};
-    if (!SendComposed(device, frame, VlmSysExHelper::ComposeRequestCustomCC(sid, asked, frame)))
-        return false;
-    VlmReply reply;
-    if (!ReadCheckedReply(device, sid, kGetReply, kCCOpcode, reply))
-        return false;
-    return VlmCustomCCHelper::FromOpData(reply.data, reply.length, received);
 }
 
-bool DownloadCustomizePCSession::do_perform(VlmDevice* device, int sid)
+DownloadCustomizePCSession::DownloadCustomizePCSession(std::vector<CustomPCData> asked)
+    : CustomListFetch(std::move(asked), VlmSysExHelper::ComposeRequestCustomPC, VlmCustomPCHelper::FromOpData,
+                      kPCOpcode, kVlmResultOk)
 {
-    received.clear();
-    uint8_t frame[kReplyCapacity] = {};
-    if (!SendComposed(device, frame, VlmSysExHelper::ComposeRequestCustomPC(sid, asked, frame)))
-        return false;
-    VlmReply reply;
-    if (!ReadCheckedReply(device, sid, kGetReply, kPCOpcode, reply))
-        return false;
-    return VlmCustomPCHelper::FromOpData(reply.data, reply.length, received);
 }
 
-bool DeleteCustomCCSession::do_perform(VlmDevice* device, int sid)
+DeleteCustomCCSession::DeleteCustomCCSession(std::vector<CustomCCData> list)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeDeleteCustomCC, kDeleted, kCCOpcode)
 {
-    uint8_t frame[kReplyCapacity] = {};
-    if (!SendComposed(device, frame, VlmSysExHelper::ComposeDeleteCustomCC(sid, list, frame)))
-        return false;
-    VlmReply reply;
-    return ReadCheckedReply(device, sid, kDeleted, kCCOpcode, reply);
 }
 
-bool DeleteCustomPCSession::do_perform(VlmDevice* device, int sid)
+DeleteCustomPCSession::DeleteCustomPCSession(std::vector<CustomPCData> list)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeDeleteCustomPC, kDeleted, kPCOpcode)
 {
-    uint8_t frame[kReplyCapacity] = {};
-    if (!SendComposed(device, frame, VlmSysExHelper::ComposeDeleteCustomPC(sid, list, frame)))
-        return false;
-    VlmReply reply;
-    return ReadCheckedReply(device, sid, kDeleted, kPCOpcode, reply);
 }
 
-bool UploadCustomSwitchKnobSession::do_perform(VlmDevice* device, int sid)
+UploadCustomSwitchKnobSession::UploadCustomSwitchKnobSession(std::vector<CustomSwitchKnobData> list)
+    : CustomListSend(std::move(list), composeSaveSwitchKnob, kAck, kSwitchKnobOpcode)
 {
-    uint8_t payload[kPayloadCapacity] = {};
-    const int length = composeSwitchKnobList(list, payload, sizeof payload);
-    if (length <= 0)
-        return Fail(kVlmResultOutOfRange);
-    VlmReply reply;
-    return Exchange(device, sid, kSet, kSwitchKnobOpcode, payload, length, kAck, kSwitchKnobOpcode, reply);
 }
 
-bool DownloadCustomSwitchKnobSession::do_perform(VlmDevice* device, int sid)
+DownloadCustomSwitchKnobSession::DownloadCustomSwitchKnobSession(std::vector<CustomSwitchKnobData> asked)
+    : CustomListFetch(std::move(asked), composeRequestSwitchKnob, parseSwitchKnob, kSwitchKnobOpcode,
+                      kVlmResultReplyLength)
 {
-    received.clear();
-    uint8_t payload[kPayloadCapacity] = {};
-    const int length = composeSwitchKnobRequest(asked, payload, sizeof payload);
-    if (length <= 0)
-        return Fail(kVlmResultOutOfRange);
-    VlmReply reply;
-    if (!Exchange(device, sid, kGet, kSwitchKnobOpcode, payload, length, kGetReply, kSwitchKnobOpcode, reply))
-        return false;
-    const bool wellFormed = vlmcustomlist::Parse(reply.data, reply.length, kSwitchKnobEntrySize, received,
-                                                 [](const uint8_t* at) {
-                                                     CustomSwitchKnobData entry;
-                                                     entry.custom_id = vlmpayload::I32(at);
-                                                     entry.action_type = vlmpayload::I32(at + 4);
-                                                     entry.dsp_block_id = vlmpayload::I32(at + 8);
-                                                     entry.dsp_param_index = vlmpayload::I32(at + 12);
-                                                     return entry;
-                                                 });
-    return wellFormed || Fail(kVlmResultReplyLength);
 }
 
-bool DeleteCustomSwitchKnobSession::do_perform(VlmDevice* device, int sid)
+DeleteCustomSwitchKnobSession::DeleteCustomSwitchKnobSession(std::vector<CustomSwitchKnobData> list)
+    : CustomListSend(std::move(list), composeDeleteSwitchKnob, kDelete, kSwitchKnobOpcode)
 {
-    uint8_t payload[kPayloadCapacity] = {};
-    const int length = composeSwitchKnobList(list, payload, sizeof payload);
-    if (length <= 0)
-        return Fail(kVlmResultOutOfRange);
-    VlmReply reply;
-    return Exchange(device, sid, kDelete, kSwitchKnobOpcode, payload, length, kDelete, kSwitchKnobOpcode, reply);
 }
