@@ -35,13 +35,13 @@ TEST_F(CustomMidiRequestTest, ListsTravelInTheirWireForms)
     ASSERT_TRUE(Run(allCC));
     EXPECT_EQ(Heard(2, 2), (std::vector<Bytes>{{0, 0, 0, 0}}));
     ASSERT_EQ(allCC.GetResult().size(), 1u);
-    EXPECT_EQ(allCC.GetResult()[0].knob, 2);
+    EXPECT_EQ(Unpacked(allCC.GetResult()[0].knob), 2);
 
     DownloadCustomizePCSession somePC({{1, 3, 0, 0}});
     ASSERT_TRUE(Run(somePC));
     EXPECT_EQ(Heard(2, 3), (std::vector<Bytes>{{1, 0, 0, 0, 1, 3}}));
     ASSERT_EQ(somePC.GetResult().size(), 1u);
-    EXPECT_EQ(somePC.GetResult()[0].model, 4);
+    EXPECT_EQ(Unpacked(somePC.GetResult()[0].model), 4);
 
     // Deletes carry only the low bytes of knob, type and model.
     DeleteCustomCCSession dropCC({{1, 74, 0x102}});
@@ -61,13 +61,13 @@ TEST_F(CustomMidiRequestTest, ListsTravelInTheirWireForms)
     ASSERT_TRUE(Run(one));
     EXPECT_EQ(Heard(2, 24), (std::vector<Bytes>{{1, 0, 0, 0, 7, 0, 0, 0}}));
     ASSERT_EQ(one.GetResult().size(), 1u);
-    EXPECT_EQ(one.GetResult()[0].dsp_param_index, 14);
+    EXPECT_EQ(Unpacked(one.GetResult()[0].dsp_param_index), 14);
     DeleteCustomSwitchKnobSession drop({switchKnob(6, 1, 8, 5)});
     ASSERT_TRUE(Run(drop)) << drop.GetResultCode();
     DownloadCustomSwitchKnobSession all;
     ASSERT_TRUE(Run(all));
     ASSERT_EQ(all.GetResult().size(), 1u);
-    EXPECT_EQ(all.GetResult()[0].custom_id, 7);
+    EXPECT_EQ(Unpacked(all.GetResult()[0].custom_id), 7);
 }
 
 TEST_F(CustomMidiRequestTest, ListsThePayloadCannotHoldAreRefusedUnsent)
@@ -108,7 +108,7 @@ TEST(CustomListReplies, OnlyExactListsAreAccepted)
     std::vector<CustomCCData> cc;
     ASSERT_TRUE(VlmCustomCCHelper::FromOpData(two.data(), static_cast<int>(two.size()), cc));
     ASSERT_EQ(cc.size(), 2u);
-    EXPECT_EQ(cc[1].knob, 3);
+    EXPECT_EQ(Unpacked(cc[1].knob), 3);
 
     Bytes longer = two;
     longer.push_back(0);

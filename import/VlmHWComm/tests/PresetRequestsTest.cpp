@@ -177,9 +177,9 @@ TEST_F(PresetRequestTest, ResetPositionChecksumsAndFlash)
     ASSERT_TRUE(Run(sums));
     EXPECT_EQ(Heard(2, 36), (std::vector<Bytes>{{2, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0}}));
     ASSERT_EQ(sums.GetResult().size(), 2u);
-    EXPECT_EQ(sums.GetResult()[1].first, 7u);
+    EXPECT_EQ(Unpacked(sums.GetResult()[1].first), 7u);
     const Bytes slot7 = SimulatedDeviceState::DefaultPreset(7);
-    EXPECT_EQ(sums.GetResult()[1].second, vlmhw::BinaryPresetHelper().ComputeBinChecksum(slot7));
+    EXPECT_EQ(Unpacked(sums.GetResult()[1].second), vlmhw::BinaryPresetHelper().ComputeBinChecksum(slot7));
 
     const Bytes data = counting(759);
     WriteFlashSession flash(data.data(), static_cast<uint32_t>(data.size()), 0x100);

@@ -8,6 +8,14 @@
 #include <functional>
 #include <memory>
 
+// A packed record's field as a plain value: the test macros bind references,
+// which a packed field cannot give at its alignment.
+template <typename T>
+T Unpacked(T value)
+{
+    return value;
+}
+
 // A simulated head on a loopback with waits short enough that a silent
 // device costs a few tens of milliseconds.
 inline DeviceTimings QuickTimings()
