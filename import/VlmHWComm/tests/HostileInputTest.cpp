@@ -1,6 +1,14 @@
 #include "BypassStatusChangedCommand.h"
+#include "CustomMidiRequests.h"
+#include "PresetOpData.h"
+#include "PresetSlotRequests.h"
+#include "PresetTransferRequests.h"
+#include "RequestRig.h"
+#include "SettingsRequests.h"
 #include "TempPresetSavedCommand.h"
 #include "TestDevices.h"
+#include "VlmCustomCCHelper.h"
+#include "VlmCustomPCHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +139,77 @@ TEST(HostileInput, GarbledDeviceMessagesAreDroppedRoutedOrRefused)
         }
     }
     device.RegisterEventDelegate(nullptr);
+}
+
+// Replies to the requests that parse content, valid ones mutated the same
+// way: every request ends with success or one of its codes, and reads
+// nothing past the reply (exact-size copies under the sanitizers).
+TEST(HostileInput, GarbledRepliesGiveTheirCodesAndNeverOverread)
+{
+    std::mt19937 random(20261214);
+    using Make = std::function<std::unique_ptr<VlmChannelSession>()>;
+    const struct
+    {
+        Make make;
+        uint8_t action, opcode;
+        Bytes payload;
+    } requests[] = {
+        {[] { return std::make_unique<DownloadPresetSession>(1, 2); }, 3, 1, {1, 0, 1, 2, 3, 9, 8, 7, 24}},
+        {[] { return std::make_unique<DownloadCustomizeCCSession>(); }, 3, 2, {1, 0, 0, 0, 1, 74, 2, 0, 0, 0}},
+        {[] { return std::make_unique<DownloadCustomizePCSession>(); }, 3, 3, {1, 0, 0, 0, 1, 3, 2, 0, 0, 0, 4, 0, 0, 0}},
+        {[] { return std::make_unique<DownloadCustomSwitchKnobSession>(); }, 3, 24, {1, 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 0,
+                                                                                    8, 0, 0, 0, 5, 0, 0, 0}},
+        {[] { return std::make_unique<DownloadPresetChecksumSession>(std::vector<int32_t>{1}); }, 3, 36,
+         {1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0}},
+        {[] { return std::make_unique<GetFootswitchStatusSession>(); }, 3, 82, {1, 0, 1, 2}},
+        {[] { return std::make_unique<DownloadSerialNumberSession>(); }, 3, 35, {2, 0, 0, 0, 'A', 'B'}},
+        {[] { return std::make_unique<GetDeviceNameSession>(); }, 3, 17, {'M', 'I', 'V', 'O', 0}},
+        {[] { return std::make_unique<DownloadOutputVolumeSession>(); }, 3, 49, {6, 1, 2, 3, 4, 5, 6}},
+        {[] { return std::make_unique<GetCurrentPresetSlotSession>(); }, 3, 16, {1, 2}},
+        {[] { return std::make_unique<GetFxLoopParameterSession>(); }, 3, 57, {1, 0, 2, 0, 0, 0, 0, 0}},
+        {[] { return std::make_unique<SwitchPresetSessionSysEx>(4); }, 4, 56, {}},
+    };
+
+    size_t index = 0;
+    Bytes reply;
+    ScriptedDevice device([&](uint8_t sid, const Bytes&) {
+        const auto& r = requests[index % std::size(requests)];
+        reply = mutate(Frame(sid, r.action, r.opcode, r.payload), random);
+        return std::vector<Bytes>{reply};
+    });
+    for (int round = 0; round < 4000; ++round, ++index)
+    {
+        const auto& r = requests[index % std::size(requests)];
+        reply.clear();
+        auto request = r.make();
+        request->SetTimeout(1);
+        const bool done = device.Perform(request.get());
+        const int code = request->GetResultCode();
+        if (done)
+        {
+            ASSERT_EQ(code, kVlmResultOk);
+        }
+        else
+        {
+            ASSERT_TRUE(code >= kVlmResultOk && code <= kVlmResultReplyLength) << code;
+        }
+
+        // The parsers on their own, over the unpacked bytes in exact-size areas.
+        uint8_t area[768];
+        const int unpacked = VlmSysEx::GetOpData8(reply.data(), static_cast<int>(reply.size()), area, sizeof area);
+        if (unpacked >= 0)
+        {
+            std::unique_ptr<uint8_t[]> exact(new uint8_t[static_cast<size_t>(unpacked) + 1]);
+            std::copy(area, area + unpacked, exact.get());
+            std::vector<CustomCCData> cc;
+            std::vector<CustomPCData> pc;
+            VlmCustomCCHelper::FromOpData(exact.get(), unpacked, cc);
+            VlmCustomPCHelper::FromOpData(exact.get(), unpacked, pc);
+            PresetOpData chunk;
+            if (chunk.FromOpData(exact.get(), unpacked))
+            {
+                ASSERT_LE(chunk.length, unpacked);
+            }
+        }
+    }
 }
