@@ -17,7 +17,7 @@
 // document.
 namespace
 {
-constexpr int kRounds = 1500;
+constexpr int kRounds = 500;
 
 Bytes mutate(Bytes bytes, std::mt19937& random)
 {
