@@ -1,7 +1,6 @@
 #include "DistortionSectionConverters.h"
 
 #include "PresetByteWriters.h"
-#include "PresetLzwRecord.h"
 #include "PresetSectionBodies.h"
 
 namespace vlmhw::Distortion
@@ -40,26 +39,6 @@ bool PresetSectionConverterNode::Decode(PresetBinaryContentInStreamWrapper& in, 
         if (!child->Decode(in, document))
             return false;
     return true;
-}
-
-bool PresetMetaSectionConverter::Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const
-{
-    return DecodeLzwRecord(in, document);
-}
-
-bool PresetTemplateSectionConverter::Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const
-{
-    return DecodeLzwRecord(in, document);
-}
-
-std::vector<unsigned char> PresetBlockSectionConverter::Encode(const Json::Value& document) const
-{
-    return EncodeBlocksBody(document);
-}
-
-bool PresetBlockSectionConverter::Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const
-{
-    return DecodeBlocksBody(in, document);
 }
 
 std::vector<unsigned char> PresetMetronomeSectionConverter::Encode(const Json::Value& document) const

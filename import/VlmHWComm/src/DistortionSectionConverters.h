@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetSectionConverter.h"
+#include "SharedSectionConverters.h"
 
 #include <vector>
 
@@ -23,29 +24,20 @@ private:
     std::vector<const PresetSectionConverter*> children_;
 };
 
-class PresetMetaSectionConverter : public PresetSectionConverter
+class PresetMetaSectionConverter : public LzwRecordSectionConverter<PresetSectionConverter>
 {
-public:
-    std::vector<unsigned char> Encode(const Json::Value&) const override { return {}; }
-    bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
 };
 
-class PresetTemplateSectionConverter : public PresetSectionConverter
+class PresetTemplateSectionConverter : public LzwRecordSectionConverter<PresetSectionConverter>
 {
-public:
-    std::vector<unsigned char> Encode(const Json::Value&) const override { return {}; }
-    bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
 };
 
 class PresetDataSectionConverter : public PresetSectionConverterNode
 {
 };
 
-class PresetBlockSectionConverter : public PresetSectionConverter
+class PresetBlockSectionConverter : public BlockSectionConverter<PresetSectionConverter>
 {
-public:
-    std::vector<unsigned char> Encode(const Json::Value& document) const override;
-    bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
 };
 
 // u32 marker, u32 8, u32 active, i32 bpm. The writer leaves it out when the

@@ -1,7 +1,6 @@
 #include "UniformSectionConverters.h"
 
 #include "PresetByteWriters.h"
-#include "PresetLzwRecord.h"
 #include "PresetSectionBodies.h"
 
 namespace vlmhw::Uniform
@@ -62,26 +61,6 @@ bool SignatureSectionConverterNode::Decode(PresetBinaryContentInStreamWrapper& i
         }
     }
     return true;
-}
-
-bool PresetMetaSectionConverter::Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const
-{
-    return DecodeLzwRecord(in, document);
-}
-
-bool PresetTemplateSectionConverter::Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const
-{
-    return DecodeLzwRecord(in, document);
-}
-
-std::vector<unsigned char> PresetBlockSectionConverter::Encode(const Json::Value& document) const
-{
-    return EncodeBlocksBody(document);
-}
-
-bool PresetBlockSectionConverter::Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const
-{
-    return DecodeBlocksBody(in, document);
 }
 
 std::vector<unsigned char> PresetMetronomeSectionConverter::Encode(const Json::Value& document) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetSectionConverter.h"
+#include "SharedSectionConverters.h"
 
 #include <vector>
 
@@ -34,21 +35,16 @@ private:
     std::vector<const SignatureSectionConverter*> children_;
 };
 
-class PresetMetaSectionConverter : public SignatureSectionConverter
+class PresetMetaSectionConverter : public LzwRecordSectionConverter<SignatureSectionConverter>
 {
 public:
-    PresetMetaSectionConverter() : SignatureSectionConverter(kMetaSignature) {}
-    // The converter compresses the text itself; the document has no part for it.
-    std::vector<unsigned char> Encode(const Json::Value&) const override { return {}; }
-    bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
+    PresetMetaSectionConverter() : LzwRecordSectionConverter(kMetaSignature) {}
 };
 
-class PresetTemplateSectionConverter : public SignatureSectionConverter
+class PresetTemplateSectionConverter : public LzwRecordSectionConverter<SignatureSectionConverter>
 {
 public:
-    PresetTemplateSectionConverter() : SignatureSectionConverter(kTemplateSignature) {}
-    std::vector<unsigned char> Encode(const Json::Value&) const override { return {}; }
-    bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
+    PresetTemplateSectionConverter() : LzwRecordSectionConverter(kTemplateSignature) {}
 };
 
 class PresetDataSectionConverter : public SignatureSectionConverterNode
@@ -63,12 +59,10 @@ public:
     PresetMiscSectionConverter() : SignatureSectionConverterNode(kMiscSignature) {}
 };
 
-class PresetBlockSectionConverter : public SignatureSectionConverter
+class PresetBlockSectionConverter : public BlockSectionConverter<SignatureSectionConverter>
 {
 public:
-    PresetBlockSectionConverter() : SignatureSectionConverter(kBlocksSignature) {}
-    std::vector<unsigned char> Encode(const Json::Value& document) const override;
-    bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
+    PresetBlockSectionConverter() : BlockSectionConverter(kBlocksSignature) {}
 };
 
 // i32 bpm, u32 active.

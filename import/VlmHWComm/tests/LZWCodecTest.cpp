@@ -1,4 +1,4 @@
-#include "PresetBytes.h"
+#include "PresetTestSupport.h"
 #include "lzw/LZWCodec.h"
 
 #include <gtest/gtest.h>

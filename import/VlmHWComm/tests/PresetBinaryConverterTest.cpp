@@ -1,6 +1,6 @@
 #include "DistortionPresetBinaryConverter.h"
 #include "PresetBinaryConverter.h"
-#include "PresetBytes.h"
+#include "PresetTestSupport.h"
 #include "PresetJsonKinds.h"
 #include "UniformPresetBinaryConverter.h"
 
@@ -12,13 +12,6 @@ namespace
 {
 const char* kOnePreamp =
     R"({"sigPath": {"blocks": {"items": [{"id": "mivo.preamp", "isActive": true, "params": [{"id": 0, "value": 0.5}]}]}}})";
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value document;
-    EXPECT_TRUE(vlmhw::parsePresetJson(text, document)) << text;
-    return document;
-}
 
 std::string decodeData(const PresetBinaryConverter& converter, const Bytes& preset)
 {

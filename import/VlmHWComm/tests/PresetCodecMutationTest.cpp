@@ -1,6 +1,6 @@
 #include "DistortionPresetBinaryConverter.h"
 #include "PresetBinaryConverter.h"
-#include "PresetBytes.h"
+#include "PresetTestSupport.h"
 #include "PresetJsonKinds.h"
 #include "UniformPresetBinaryConverter.h"
 #include "lzw/LZWCodec.h"

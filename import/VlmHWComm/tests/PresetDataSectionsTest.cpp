@@ -1,5 +1,5 @@
 #include "DistortionSectionConverters.h"
-#include "PresetBytes.h"
+#include "PresetTestSupport.h"
 #include "PresetByteWriters.h"
 #include "PresetJsonKinds.h"
 #include "UniformSectionConverters.h"
@@ -8,13 +8,6 @@
 
 namespace
 {
-Json::Value parsed(const std::string& text)
-{
-    Json::Value document;
-    EXPECT_TRUE(vlmhw::parsePresetJson(text, document)) << text;
-    return document;
-}
-
 Json::Value withBlocks(const std::string& items)
 {
     return parsed(R"({"sigPath": {"blocks": {"items": )" + items + "}}}");

@@ -1,4 +1,5 @@
 #include "PresetDocumentPreparation.h"
+#include "PresetTestSupport.h"
 #include "PresetJsonKinds.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@ using vlmhw::RemoveRealTimeData;
 
 namespace
 {
-Json::Value parsed(const std::string& text)
-{
-    Json::Value document;
-    EXPECT_TRUE(vlmhw::parsePresetJson(text, document)) << text;
-    return document;
-}
-
 Json::Value chain(const std::string& items)
 {
     return parsed(R"({"sigPath": {"blocks": {"items": )" + items + "}}}");

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "PresetJsonKinds.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -40,4 +44,12 @@ inline Bytes uniformPreset(const std::vector<Bytes>& sections)
     appendU32(preset, static_cast<uint32_t>(sections.size()));
     preset.insert(preset.end(), body.begin(), body.end());
     return preset;
+}
+
+// A JSON text the test wrote, parsed; a text that does not parse fails the test.
+inline Json::Value parsed(const std::string& text)
+{
+    Json::Value document;
+    EXPECT_TRUE(vlmhw::parsePresetJson(text, document)) << text;
+    return document;
 }
