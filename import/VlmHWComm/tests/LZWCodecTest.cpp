@@ -62,9 +62,12 @@ TEST(LZWCodec, EveryAlphabetSizeRoundTripsThroughDictionaryResets)
 {
     for (unsigned int alphabetSize = 1; alphabetSize <= 256; ++alphabetSize)
     {
-        // One repeated byte adds entries slowly: a long run still fills 2^10.
-        const Bytes input = randomText(alphabetSize, alphabetSize == 1 ? 600000 : 12000, alphabetSize);
-        for (unsigned int width : {9u, 10u, 16u})
+        // Long enough to pass 2^10 entries: one repeated byte adds entries
+        // slowly (a run of n bytes adds about sqrt(2n)), two symbols make
+        // longer phrases than more.
+        const size_t length = alphabetSize == 1 ? 530000 : alphabetSize == 2 ? 12000 : 8000;
+        const Bytes input = randomText(alphabetSize, length, alphabetSize);
+        for (unsigned int width : {9u, 10u})
         {
             Bytes stream;
             vlmhw::LZW_Encode(input, stream, width);

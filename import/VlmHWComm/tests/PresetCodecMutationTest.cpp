@@ -17,7 +17,7 @@
 // document.
 namespace
 {
-constexpr int kRounds = 500;
+constexpr int kRounds = 800;
 
 Bytes mutate(Bytes bytes, std::mt19937& random)
 {
@@ -64,7 +64,7 @@ void expectEmptyOrDocument(const std::string& text)
 const char* kData = R"({"sigPath": {
     "blocks": {"items": [
         {"id": "mivo.reverb", "isActive": true, "params": [{"id": 0, "value": 0.25}, {"id": 1, "value": [1, 2, 3]}]},
-        {"id": "mivo.toneMatching", "isActive": true, "params": [{"id": 0, "value": [0.5, -0.5, 0.25]}]}]},
+        {"id": "mivo.eq1", "isActive": true, "params": [{"id": 0, "value": [0.5, -0.5, 0.25]}]}]},
     "metronome": {"bpm": 95, "isActive": true},
     "noisegate": {"isActive": true, "params": [{"id": 0, "value": 0.125}, {"id": 3, "value": [4, 5]}]},
     "misc": {"irloader": {"value": "{\"wavFileName\": \"a.wav\", \"wavBitDepth\": 24}"}}}})";

@@ -34,6 +34,14 @@ uint32_t widthLimit(unsigned int bits)
 {
     return uint32_t{1} << bits;
 }
+
+// Room for 2^W entries, or for the single symbols, the end code and at most
+// `additions` added strings when that is fewer.
+uint32_t dictionaryCapacity(unsigned int largestWidth, uint32_t alphabetSize, size_t additions)
+{
+    const size_t needed = alphabetSize + 2 + additions;
+    return static_cast<uint32_t>(std::min<size_t>(widthLimit(largestWidth), needed));
+}
 }  // namespace
 
 void LZW_Encode(const std::vector<unsigned char>& in, std::vector<unsigned char>& out, unsigned int width)
@@ -72,7 +80,8 @@ void LZW_Encode(const std::vector<unsigned char>& in, std::vector<unsigned char>
         return;
     }
 
-    Dictionary dictionary(largest, alphabetSize + 1);
+    // Each input byte adds at most one entry.
+    Dictionary dictionary(dictionaryCapacity(largest, alphabetSize, in.size()), alphabetSize + 1);
     unsigned int bits = smallest;
     uint32_t prefix = Dictionary::kNone;
     for (unsigned char byte : in)
@@ -170,7 +179,9 @@ bool LZWCodec::decode(const std::vector<unsigned char>& in, std::vector<unsigned
         return false;
     const uint32_t endCode = alphabetSize;
 
-    Dictionary dictionary(largest, alphabetSize + 1);
+    // Each code read adds at most one entry, and a code takes at least the smallest width.
+    const size_t codeBits = (in.size() - 2 - alphabetLength) * 8;
+    Dictionary dictionary(dictionaryCapacity(largest, alphabetSize, codeBits / smallest), alphabetSize + 1);
     LzwBitReader reader(in, 2 + alphabetLength);
     auto fail = [&out] {
         out.clear();

@@ -1,11 +1,11 @@
 #include "lzw/LzwDictionary.h"
 
-#include <cstddef>
+#include <algorithm>
 
 namespace vlmhw
 {
-Dictionary::Dictionary(unsigned int width, uint32_t initialSize)
-    : entries_(std::size_t{1} << width), initialSize_(initialSize), size_(initialSize)
+Dictionary::Dictionary(uint32_t capacity, uint32_t initialSize)
+    : entries_(std::max(capacity, initialSize)), initialSize_(initialSize), size_(initialSize)
 {
     for (uint32_t code = 0; code < initialSize_; ++code)
         entries_[code].symbol = static_cast<uint8_t>(code);

@@ -5,8 +5,9 @@
 
 namespace vlmhw
 {
-// The coding dictionary: one flat array of 2^W fixed entries, allocated once
-// per pass. The children of an entry form a binary search tree by symbol, so
+// The coding dictionary: one flat array of fixed entries, allocated once per
+// pass: room for 2^W entries, or for as many as the pass can add when that
+// is fewer (short texts are the rule). The children of an entry form a binary search tree by symbol, so
 // a lookup walks a few links and needs no hashing; a reset only unlinks the
 // single-symbol entries.
 class Dictionary
@@ -23,7 +24,7 @@ public:
         uint8_t symbol = 0;
     };
 
-    Dictionary(unsigned int width, uint32_t initialSize);
+    Dictionary(uint32_t capacity, uint32_t initialSize);
 
     uint32_t size() const { return size_; }
     uint32_t capacity() const { return static_cast<uint32_t>(entries_.size()); }
