@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/LibCommon.h"
 #include "Filters/BiquadDesign.h"
+#include "TestSupport/RateScope.h"
 
 #include <cmath>
 #include <complex>
@@ -12,18 +12,7 @@ namespace dsptest
 {
 inline constexpr float kSixRates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
 
-// Sets the process-wide rate for one test and restores it afterwards.
-class RateScope
-{
-public:
-    explicit RateScope(float rate) : saved(LibCommon::sampleRate) { LibCommon::sampleRate = rate; }
-    ~RateScope() { LibCommon::sampleRate = saved; }
-    RateScope(const RateScope&) = delete;
-    RateScope& operator=(const RateScope&) = delete;
-
-private:
-    float saved;
-};
+using testsupport::RateScope;
 
 // |H(e^jw)| of a section at frequency f.
 inline double magnitude(const BiquadCoeffs& c, double f, double rate)

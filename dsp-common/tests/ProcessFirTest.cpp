@@ -1,24 +1,16 @@
 // The streaming convolver must equal one long direct-form convolution, with
 // no latency and no seam, whatever the block sizes and in place or not.
 #include "Fir/ProcessFIR.h"
+#include "TestSupport/Noise.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
+
+using testsupport::uniformNoise;
 
 namespace
 {
-std::vector<float> randomSignal(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (auto& x : v)
-        x = d(rng);
-    return v;
-}
-
 std::vector<float> directConvolution(const std::vector<float>& x, const std::vector<float>& h)
 {
     std::vector<float> y(x.size(), 0.0f);
@@ -31,7 +23,7 @@ std::vector<float> directConvolution(const std::vector<float>& x, const std::vec
 
 TEST(ProcessFir, SingleTapScalesAndUnitImpulsePassesThrough)
 {
-    const auto x = randomSignal(300, 1);
+    const auto x = uniformNoise(300, 1.0f, 1);
     ProcessFIR gain;
     gain.SetFIRLength(1);
     const float g = 0.25f;
@@ -48,7 +40,7 @@ TEST(ProcessFir, SingleTapScalesAndUnitImpulsePassesThrough)
     identity.SetFIRCoef(h.data());
     for (int block : {1, 7, 63, 64, 200})
     {
-        const auto in = randomSignal(block, static_cast<unsigned>(block));
+        const auto in = uniformNoise(block, 1.0f, static_cast<unsigned>(block));
         std::vector<float> out(static_cast<size_t>(block));
         identity.Process(in.data(), out.data(), block);
         for (int i = 0; i < block; ++i)
@@ -58,8 +50,8 @@ TEST(ProcessFir, SingleTapScalesAndUnitImpulsePassesThrough)
 
 TEST(ProcessFir, VaryingBlocksInPlaceEqualOneLongConvolution)
 {
-    const auto x = randomSignal(5000, 2);
-    const auto h = randomSignal(301, 3);
+    const auto x = uniformNoise(5000, 1.0f, 2);
+    const auto h = uniformNoise(301, 1.0f, 3);
     const auto expected = directConvolution(x, h);
 
     ProcessFIR fir;
