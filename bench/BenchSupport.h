@@ -1,25 +1,22 @@
 #pragma once
 
 #include "Core/IFxCommon.h"
-#include "Core/LibCommon.h"
+#include "TestSupport/Noise.h"
+#include "TestSupport/RateScope.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 // Shared set-up of the DSP benchmarks: a block of noise at a given rate, and
 // the real-time factor (audio seconds processed per wall-clock second).
 namespace bench
 {
+using testsupport::RateScope;
+
 inline std::vector<float> noiseBlock(int samples, unsigned seed = 1)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-    std::vector<float> v(static_cast<size_t>(samples));
-    for (auto& x : v)
-        x = d(rng);
-    return v;
+    return testsupport::uniformNoise(samples, 0.5f, seed);
 }
 
 // Reports samples per second and the real-time factor at `rate`.
@@ -49,14 +46,4 @@ inline void timeStereoBlocks(benchmark::State& state, IFxCommon& fx, int block, 
     }
     reportRealTime(state, block, rate);
 }
-
-class RateScope
-{
-public:
-    explicit RateScope(float rate) : saved(LibCommon::sampleRate) { LibCommon::sampleRate = rate; }
-    ~RateScope() { LibCommon::sampleRate = saved; }
-
-private:
-    float saved;
-};
 } // namespace bench

@@ -7,6 +7,9 @@ target_compile_options(mivo_options INTERFACE
   -ffp-contract=off
   -fno-fast-math
 )
+if(MIVO_WERROR)
+  target_compile_options(mivo_options INTERFACE -Werror)
+endif()
 
 if(MIVO_SANITIZE STREQUAL "address")
   target_compile_options(mivo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -14,12 +14,22 @@ function(mivo_add_library name)
 endfunction()
 
 # mivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>])
-# One GoogleTest program; each of its tests becomes a CTest test.
+# One GoogleTest program; each of its tests becomes a CTest test. A source file
+# may belong to one test program only (two would run its tests twice).
 function(mivo_add_gtest name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
+  get_property(claimed GLOBAL PROPERTY MIVO_GTEST_SOURCES)
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path IN_LIST claimed)
+      message(FATAL_ERROR "${name}: ${path} is already part of another test program; "
+                          "name its folder in OWN_TARGET_DIRS of mivo_add_library_tests")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY MIVO_GTEST_SOURCES ${path})
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE mivo_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Listed for scripts/test.sh, which also runs each program whole, so that a
@@ -31,11 +41,22 @@ function(mivo_add_gtest name)
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# mivo_add_library_tests(<library> [LIBS <extra targets...>])
-# Builds <library>_tests from every .cpp in the folder's tests/.
+# mivo_add_library_tests(<library> [LIBS <extra targets...>] [LABELS <labels...>]
+#                        [OWN_TARGET_DIRS <subfolders of tests/...>])
+# Builds <library>_tests from every .cpp below the folder's tests/, subfolders
+# included, except those in OWN_TARGET_DIRS, which build programs of their own.
 function(mivo_add_library_tests library)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;OWN_TARGET_DIRS" ${ARGN})
+  set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${tests_dir}/*.cpp)
+  foreach(dir IN LISTS ARG_OWN_TARGET_DIRS)
+    foreach(source IN LISTS test_sources)
+      string(FIND "${source}" "${tests_dir}/${dir}/" at)
+      if(at EQUAL 0)
+        list(REMOVE_ITEM test_sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   if(test_sources)
     mivo_add_gtest(${library}_tests SOURCES ${test_sources} LIBS ${library} ${ARG_LIBS} LABELS library ${ARG_LABELS})
   endif()

@@ -4,6 +4,7 @@
 #include "../../dsp-common/tests/DspTestSupport.h"
 
 #include "Core/IFxCommon.h"
+#include "TestSupport/Noise.h"
 
 #include <cmath>
 #include <complex>
@@ -22,17 +23,7 @@ using dsptest::RateScope;
 // about 1) within some 1e-9; a misplaced tap would miss by 1e-3 or more.
 constexpr float kTapRounding = 1e-7f;
 
-inline std::vector<float> noise(int n, unsigned seed = 7)
-{
-    std::vector<float> v(static_cast<size_t>(n));
-    unsigned s = seed;
-    for (auto& x : v)
-    {
-        s = s * 1664525u + 1013904223u;
-        x = static_cast<float>(static_cast<int>(s >> 9) - (1 << 22)) / static_cast<float>(1 << 23);
-    }
-    return v;
-}
+using testsupport::noise;
 
 // |H(f)| in dB of an impulse response.
 inline double magnitudeDb(const std::vector<float>& h, double f, double rate)

@@ -1,7 +1,7 @@
 // The fractional delay line: exact integer delays, both interpolations,
 // clamping of every delay, growth that keeps the history, and no allocation
 // after reserve.
-#include "AllocationCounter.h"
+#include "TestSupport/AllocationCounter.h"
 #include "Delay/DelayLine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Core/LibCommon.h"
+#include "TestSupport/Noise.h"
+
 #include "Filters/BiquadDesign.h"
+#include "TestSupport/RateScope.h"
 
 #include <cmath>
 #include <complex>
@@ -13,18 +15,7 @@ namespace dsptest
 {
 inline constexpr float kSixRates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
 
-// Sets the process-wide rate for one test and restores it afterwards.
-class RateScope
-{
-public:
-    explicit RateScope(float rate) : saved(LibCommon::sampleRate) { LibCommon::sampleRate = rate; }
-    ~RateScope() { LibCommon::sampleRate = saved; }
-    RateScope(const RateScope&) = delete;
-    RateScope& operator=(const RateScope&) = delete;
-
-private:
-    float saved;
-};
+using testsupport::RateScope;
 
 // |H(e^jw)| of a section at frequency f.
 inline double magnitude(const BiquadCoeffs& c, double f, double rate)
@@ -72,12 +63,7 @@ inline std::vector<float> sine(int n, double f, double rate, float amplitude = 1
 // Seeded uniform noise over the full scale -1..1.
 inline std::vector<float> fullScaleNoise(int n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (auto& x : v)
-        x = d(rng);
-    return v;
+    return testsupport::uniformNoise(n, 1.0f, seed);
 }
 
 // Seeded block lengths from 1 to 4096, as hosts may change them block by block.

@@ -2,6 +2,7 @@
 // host-rate conversion and blocks of any length.
 #include "Spectral/FreqResponse.h"
 #include "SignalProbe.h"
+#include "TestSupport/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +73,7 @@ TEST(FreqResponse, OtherHostRatesAnalyseTheConvertedStream)
 
 TEST(FreqResponse, AnyBlockLengthGivesTheSameSpectrumAsSteadyHops)
 {
-    const auto noise = [] {
-        std::vector<float> v(50000);
-        unsigned s = 7;
-        for (auto& x : v)
-        {
-            s = s * 1664525u + 1013904223u;
-            x = static_cast<float>(static_cast<int>(s >> 9) - (1 << 22)) / (1 << 23);
-        }
-        return v;
-    }();
+    const auto noise = testsupport::noise(50000, 7);
     FreqResponse reference;
     feed(reference, noise, 2048);
     std::vector<float> expected(kBins), got(kBins);

@@ -1,6 +1,7 @@
 // The power switch of the effect base: ramp lengths, the fade-out/fade-in
 // sequence, the reset at the end of a fade-out, and the defaults.
 #include "Core/FxCommon.h"
+#include "TestSupport/RateScope.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,7 @@ public:
     }
 };
 
-class RateScope
-{
-public:
-    explicit RateScope(float rate) : saved(LibCommon::sampleRate) { LibCommon::sampleRate = rate; }
-    ~RateScope() { LibCommon::sampleRate = saved; }
-
-private:
-    float saved;
-};
+using testsupport::RateScope;
 
 // Runs one mono block of constant input 1.0 and returns the output.
 std::vector<float> runBlock(FxCommon& fx, int samples)

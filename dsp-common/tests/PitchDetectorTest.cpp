@@ -1,6 +1,6 @@
 // Pitch detector: thresholds, onset detection of a clear note, nothing from
 // a tone below its lag range or from silence, and other host rates.
-#include "AllocationCounter.h"
+#include "TestSupport/AllocationCounter.h"
 #include "Pitch/PvPitchDetector.h"
 #include "SignalProbe.h"
 

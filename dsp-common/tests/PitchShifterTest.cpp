@@ -1,7 +1,7 @@
 // Phase-vocoder shifters: ranges, the shift they produce, start-up and reset
 // behaviour, host-rate conversion, large device blocks, and a steady state
 // that does not allocate.
-#include "AllocationCounter.h"
+#include "TestSupport/AllocationCounter.h"
 #include "Pitch/PvPitchShiftDn.h"
 #include "Pitch/PvPitchShiftUp.h"
 #include "Pitch/PvSmoothAttack.h"

@@ -1,6 +1,6 @@
 // Whammy and harmonizer: shift range, diatonic harmony lookup, what resets
 // the shifter, slave tracking and the whammy sweep itself.
-#include "AllocationCounter.h"
+#include "TestSupport/AllocationCounter.h"
 #include "Pitch/HarmonyTables.h"
 #include "Pitch/PvPitchShiftWhammy.h"
 #include "SignalProbe.h"

@@ -6,28 +6,19 @@
 #include "Fx/Misc/ThreeBandGate.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
 #include "Lib/MultiChannelFx.h"
+#include "TestSupport/Noise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
 using dsptest::RateScope;
 
-std::vector<float> noise(int n, float amplitude, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-amplitude, amplitude);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (auto& x : v)
-        x = d(rng);
-    return v;
-}
-
+using testsupport::uniformNoise;
 // Runs one block through an effect that is switched on and past its fade.
 void runOn(IFxCommon& fx, std::vector<float>& in, std::vector<float>& key, std::vector<float>& out)
 {
@@ -145,8 +136,8 @@ TEST(ThreeBandGate, OpenBandsSumBackToTheInput)
         band.openCoeff = 0.01f;
         band.gain = 1.0f;
     }
-    auto audio = noise(2048, 0.5f, 3);
-    auto key = noise(2048, 0.5f, 4);
+    auto audio = uniformNoise(2048, 0.5f, 3);
+    auto key = uniformNoise(2048, 0.5f, 4);
     std::vector<float> out(audio.size());
     gate.process(key.data(), audio.data(), out.data(), 2048);
     // Three band differences of values below 1 re-added: a few float ulps.
@@ -159,7 +150,7 @@ TEST(fxMivoAmpNoisegate, LoudKeyOpensAndSilentKeyMutes)
     RateScope rate(44100.0f);
     std::unique_ptr<IFxCommon> gate(new fxMivoAmpNoisegate());
     gate->powerOn(true);
-    auto audio = noise(512, 0.5f, 5);
+    auto audio = uniformNoise(512, 0.5f, 5);
     std::vector<float> silentKey(512, 0.0f), out(512, 1.0f);
     // Gains start at 0: a silent key keeps the output silent.
     for (int block = 0; block < 4; ++block)
@@ -171,7 +162,7 @@ TEST(fxMivoAmpNoisegate, LoudKeyOpensAndSilentKeyMutes)
         ASSERT_EQ(v, 0.0f);
 
     // A loud key opens all bands; after two seconds the output follows the input.
-    auto loudKey = noise(512, 1.0f, 6);
+    auto loudKey = uniformNoise(512, 1.0f, 6);
     for (int block = 0; block < 200; ++block)
     {
         auto in = audio;
@@ -194,11 +185,11 @@ TEST(fxMivoAmpNoisegate, StoredKnobHasNoAudibleEffect)
     b.powerOn(true);
     b.setParameter(2, 1.0f);
     EXPECT_FLOAT_EQ(b.getParameter(2), 1.0f);
-    auto key = noise(256, 0.01f, 7);
+    auto key = uniformNoise(256, 0.01f, 7);
     std::vector<float> outA(256), outB(256);
     for (int block = 0; block < 20; ++block)
     {
-        auto inA = noise(256, 0.3f, 8 + block), inB = inA;
+        auto inA = uniformNoise(256, 0.3f, 8 + block), inB = inA;
         runOn(a, inA, key, outA);
         runOn(b, inB, key, outB);
         ASSERT_EQ(outA, outB);
@@ -212,8 +203,8 @@ TEST(fxMivoAmpNoisegate, RateChangeRedesignsButKeepsTheGains)
     gate.setParameter(0, 0.3f);
     gate.setParameter(1, 0.7f);
     gate.powerOn(true);
-    auto key = noise(1024, 1.0f, 9);
-    auto in = noise(1024, 0.3f, 10);
+    auto key = uniformNoise(1024, 1.0f, 9);
+    auto in = uniformNoise(1024, 0.3f, 10);
     std::vector<float> out(1024);
     for (int block = 0; block < 10; ++block)
         runOn(gate, in, key, out);
@@ -241,8 +232,8 @@ TEST(fxMivoAmpNoisegate, EachChannelIsKeyedByItsOwnSideChain)
     DSPLib::MultiChannelFx fx("mivo.noisegate");
     fx.setChannels(2);
     fx.powerOn(true);
-    auto audio = noise(512, 0.5f, 11);
-    auto loud = noise(512, 1.0f, 12);
+    auto audio = uniformNoise(512, 0.5f, 11);
+    auto loud = uniformNoise(512, 1.0f, 12);
     std::vector<float> silent(512, 0.0f), in0, in1, out0(512), out1(512);
     float* outs[2] = {out0.data(), out1.data()};
     float* keys[2] = {loud.data(), silent.data()};

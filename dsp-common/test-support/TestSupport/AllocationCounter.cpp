@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
