@@ -26,6 +26,8 @@ public:
         y1 = y1 + b0 * (x - y1);
         return y1;
     }
+    // True when processSmooth(x) would leave the value where it is.
+    bool smoothRestsAt(float x) const { return y1 + b0 * (x - y1) == y1; }
 
     // All block forms accept in == out and keep their state across calls.
     // Low-pass: y = b0 x - a1 y1.

@@ -55,3 +55,18 @@ void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
     vops::convolve(w, table, length, out, n);
     vops::copy(w + n, history.data, kept);
 }
+
+void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
+{
+    if (n <= 0 || f <= 0)
+        return;
+    const int m = n * f;
+    const int kept = length - 1;
+    if (history.count != kept)
+        history.resizeTo(kept);
+    float* w = work.growTo(m + kept);
+    vops::copy(history.data, w, kept);
+    vops::copy(in, w + kept, m);
+    vops::convolveEvery(w, table, length, f - 1, f, out, n);
+    vops::copy(w + m, history.data, kept);
+}
