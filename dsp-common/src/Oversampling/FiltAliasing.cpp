@@ -42,7 +42,9 @@ void FiltAliasing::setUpSampleFactor(int f)
     history.resizeTo(length - 1);
 }
 
-void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
+// The convolutions vectorise along the samples, each output's sum kept in tap
+// order, so the wider AVX2 form gives the same samples (no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
@@ -56,7 +58,7 @@ void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
     vops::copy(w + n, history.data, kept);
 }
 
-void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
+[[gnu::target_clones("avx2", "default")]] void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
 {
     if (n <= 0 || f <= 0)
         return;
