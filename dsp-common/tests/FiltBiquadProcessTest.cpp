@@ -157,7 +157,7 @@ TEST(FiltBiquadProcess, CascadeEqualsSectionsOneAfterAnother)
         const auto in = ramp(4096);
         std::vector<float> expected(in.size()), got(in.size());
         int at = 0;
-        for (int block : {1, 7, 64, 333, 512, 1, 1024, 2054})
+        for (int block : {1, 7, 64, 333, 512, 1, 1024, 2154})
         {
             const float* x = in.data() + at;
             float* e = expected.data() + at;

@@ -80,7 +80,8 @@ TEST(PeakFollower, BlockRunsEqualPerSampleCalls)
             in[i] = std::sin(0.01f * static_cast<float>(i)) * (i < 1500 ? 1.0f : 0.01f) * (i % 7 == 0 ? -1.0f : 1.0f);
         for (float x : in)
             perSample.process(x);
-        EXPECT_EQ(block.run(in.data(), 1000), block.value());
+        const float returned = block.run(in.data(), 1000);
+        EXPECT_EQ(returned, block.value());
         block.run(in.data() + 1000, 2000);
         ASSERT_EQ(block.value(), perSample.value()) << rate;
         for (int i = 0; i < 700; ++i)
