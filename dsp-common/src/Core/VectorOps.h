@@ -98,23 +98,6 @@ inline void convolve(const float* x, const float* h, int taps, float* out, int n
     }
 }
 
-// convolve, keeping only every `step`-th output from `first` on:
-// out[j] = the convolution's output first + j * step (the same sum in the same
-// order). x holds taps - 1 samples of history and first + (n - 1) * step + 1
-// new ones. out must not overlap x.
-inline void convolveEvery(const float* x, const float* h, int taps, int first, int step, float* out, int n)
-{
-    for (int j = 0; j < n; ++j)
-        out[j] = 0.0f;
-    for (int k = 0; k < taps; ++k)
-    {
-        const float hk = h[k];
-        const float* xk = x + taps - 1 - k + first;
-        for (int j = 0; j < n; ++j)
-            out[j] += hk * xk[j * step];
-    }
-}
-
 // The same convolution with the taps in the outer loop: each step is a
 // multiply-add over the whole block, which vectorises without reordering any
 // output's sum (taps are added in order 0, 1, ...). out must not overlap x.

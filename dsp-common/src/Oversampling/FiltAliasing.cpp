@@ -69,6 +69,23 @@ void FiltAliasing::setUpSampleFactor(int f)
     float* w = work.growTo(m + kept);
     vops::copy(history.data, w, kept);
     vops::copy(in, w + kept, m);
-    vops::convolveEvery(w, table, length, f - 1, f, out, n);
+    // Split into the `f` phases, so that every tap reads one phase's samples
+    // one after another; each kept output is summed as vops::convolve sums
+    // it (from 0, taps in order).
+    const int total = m + kept;
+    const int perPhase = (total + f - 1) / f;
+    float* phases = phaseWork.growTo(perPhase * f);
+    for (int p = 0; p < f; ++p)
+        for (int t = 0; p + t * f < total; ++t)
+            phases[p * perPhase + t] = w[p + t * f];
+    vops::clear(out, n);
+    for (int k = 0; k < length; ++k)
+    {
+        const int first = f - 1 + length - 1 - k;
+        const float hk = table[k];
+        const float* x = phases + (first % f) * perPhase + first / f;
+        for (int j = 0; j < n; ++j)
+            out[j] += hk * x[j];
+    }
     vops::copy(w + m, history.data, kept);
 }

@@ -38,5 +38,6 @@ private:
     int length;
     int factor = 2;
     AutoBuffer work;
+    AutoBuffer phaseWork;
     AutoBuffer history;
 };
