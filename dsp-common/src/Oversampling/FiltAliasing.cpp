@@ -42,20 +42,26 @@ void FiltAliasing::setUpSampleFactor(int f)
     history.resizeTo(length - 1);
 }
 
+float* FiltAliasing::afterHistory(const float* in, int count)
+{
+    const int kept = length - 1;
+    if (history.count != kept)
+        history.resizeTo(kept);
+    float* w = work.growTo(count + kept);
+    vops::copy(history.data, w, kept);
+    vops::copy(in, w + kept, count);
+    return w;
+}
+
 // The convolutions vectorise along the samples, each output's sum kept in tap
 // order, so the wider AVX2 form gives the same samples (no fused multiply-add).
 [[gnu::target_clones("avx2", "default")]] void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    const int kept = length - 1;
-    if (history.count != kept)
-        history.resizeTo(kept);
-    float* w = work.growTo(n + kept);
-    vops::copy(history.data, w, kept);
-    vops::copy(in, w + kept, n);
+    const float* w = afterHistory(in, n);
     vops::convolve(w, table, length, out, n);
-    vops::copy(w + n, history.data, kept);
+    vops::copy(w + n, history.data, length - 1);
 }
 
 [[gnu::target_clones("avx2", "default")]] void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
@@ -64,11 +70,7 @@ void FiltAliasing::setUpSampleFactor(int f)
         return;
     const int m = n * f;
     const int kept = length - 1;
-    if (history.count != kept)
-        history.resizeTo(kept);
-    float* w = work.growTo(m + kept);
-    vops::copy(history.data, w, kept);
-    vops::copy(in, w + kept, m);
+    const float* w = afterHistory(in, m);
     // Split into the `f` phases, so that every tap reads one phase's samples
     // one after another; each kept output is summed as vops::convolve sums
     // it (from 0, taps in order).

@@ -34,6 +34,9 @@ public:
     const float* getTable() const { return table; }
 
 private:
+    // The work buffer holding the kept history followed by `count` new samples.
+    float* afterHistory(const float* in, int count);
+
     const float* table;
     int length;
     int factor = 2;
