@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -245,4 +248,99 @@ TEST(mivoAmp2Celestion, MicrophoneCodesChooseTheResponseKind)
     EXPECT_EQ(cab.responseKind(0), 3);
     cab.setParameter(10, 0.0f);
     EXPECT_FALSE(cab.microphone2On());
+}
+
+namespace
+{
+// Both cabinets with microphone 2 on, at every rate: `muted` mutes it, the
+// reference instead turns its fader to nothing (-Inf), which glides the same
+// way but keeps its chain running as every muted microphone once did.
+struct RestingCase
+{
+    const char* name;
+    std::function<std::unique_ptr<mivoAmp2CabFrame>()> make;
+};
+
+std::vector<RestingCase> restingCases()
+{
+    return {{"cab2", [] { return std::unique_ptr<mivoAmp2CabFrame>(new mivoAmp2Cab()); }},
+            {"cab2celestion", [] { return std::unique_ptr<mivoAmp2CabFrame>(new mivoAmp2Celestion()); }}};
+}
+
+std::vector<float> lowSine(int n, float rate)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = 0.5f * std::sin(2.0f * static_cast<float>(M_PI) * 110.0f * static_cast<float>(i) / rate);
+    return v;
+}
+
+float largestStep(const std::vector<float>& v, size_t from, size_t to)
+{
+    float step = 0.0f;
+    for (size_t i = from + 1; i < to; ++i)
+        step = std::max(step, std::fabs(v[i] - v[i - 1]));
+    return step;
+}
+} // namespace
+
+// A muted second microphone whose fader has glided away rests (its chain is
+// skipped): the output stays what the running chain gave, within the -180 dB
+// at which the glide is ended; unmuted, it comes back without a click.
+TEST(mivoAmp2CabFrame, MutedSecondMicrophoneRestsWithoutChangingTheSound)
+{
+    constexpr int kMic2Type = 10, kMic2Level = 11, kMic2Mute = 12;
+    for (const RestingCase& c : restingCases())
+        for (float rate : dsptest::kSixRates)
+        {
+            RateScope scope(rate);
+            auto muted = c.make();
+            auto reference = c.make();
+            for (auto* cab : {muted.get(), reference.get()})
+            {
+                cab->setParameter(kMic2Type, 0.002f); // MD421: voiced apart from microphone 1
+                cab->setParameter(kMic2Mute, 0.0f);
+                cab->setParameter(kMic2Level, 0.75f);
+            }
+            const int second = static_cast<int>(rate);
+            const auto in = lowSine(4 * second, rate);
+            const auto noiseIn = cabtest::noise(4 * second);
+            std::vector<float> signal(in.size());
+            for (size_t i = 0; i < in.size(); ++i)
+                signal[i] = in[i] + 0.05f * noiseIn[i];
+            cabtest::Driver a(*muted, 256), b(*reference, 256);
+            a.powerOnAndSettle();
+            b.powerOnAndSettle();
+            std::vector<float> outA, outB;
+            const auto play = [&](size_t from, size_t to) {
+                const std::vector<float> part(signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(to));
+                const auto x = a.run(part), y = b.run(part);
+                outA.insert(outA.end(), x.begin(), x.end());
+                outB.insert(outB.end(), y.begin(), y.end());
+            };
+            const size_t s = static_cast<size_t>(second);
+            play(0, s / 2);
+            muted->setParameter(kMic2Mute, 1.0f);
+            reference->setParameter(kMic2Level, 0.0f);
+            play(s / 2, 2 * s); // the glide ends within about 0.2 s: the rest is resting
+            muted->setParameter(kMic2Mute, 0.0f);
+            reference->setParameter(kMic2Level, 0.75f);
+            play(2 * s, 4 * s);
+
+            // Until the unmute: the same sound within the ended glide's -180 dB
+            // (microphone 2's signal stays below 10 here).
+            for (size_t i = 0; i < 2 * s; ++i)
+                ASSERT_NEAR(outA[i], outB[i], 1e-7f) << c.name << " " << rate << " sample " << i;
+            // After it: microphone 2 starts again from silence under its 10 ms
+            // glide, so no step is larger than the running chain's; once its
+            // responses are full the sound is the same again, within what the
+            // restarted recursive sections still carry of their different start
+            // a second later (measured up to 6e-5 at 96 kHz, -78 dB of this
+            // 0.5 peak).
+            EXPECT_LE(largestStep(outA, 2 * s, 3 * s), 1.2f * largestStep(outB, 2 * s, 3 * s)) << c.name << " " << rate;
+            float apart = 0.0f;
+            for (size_t i = 3 * s; i < 4 * s; ++i)
+                apart = std::max(apart, std::fabs(outA[i] - outB[i]));
+            EXPECT_LT(apart, 1e-4f) << c.name << " " << rate;
+        }
 }

@@ -2,6 +2,7 @@
 // filtering across blocks.
 #include "DspTestSupport.h"
 #include "Oversampling/AntiAliasTables.h"
+#include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,33 @@ TEST(FiltAliasing, FiltersAcrossBlocksOfAnyLengthLikeOneConvolution)
             expected += static_cast<double>(fir_3x_48k_Coef[k]) * in[static_cast<size_t>(i - k)];
         ASSERT_NEAR(out[static_cast<size_t>(i)], expected, 1e-6) << i; // float sums
     }
+}
+
+// Filtering and then keeping the last of every `factor` samples, done at once:
+// the same kept samples to the bit, and the same history for the next block,
+// at every rate and factor, over blocks of changing length.
+TEST(FiltAliasing, DecimatingFilterEqualsFilterThenDownsample)
+{
+    for (float rate : dsptest::kSixRates)
+        for (int factor : {2, 3})
+        {
+            RateScope scope(rate);
+            FiltAliasing whole, decimating;
+            whole.setUpSampleFactor(factor);
+            decimating.setUpSampleFactor(factor);
+            const int f = whole.getFactor();
+            int seed = 1;
+            for (int n : {1, 5, 64, 512, 3, 300})
+            {
+                const int m = n * f;
+                std::vector<float> in(static_cast<size_t>(m));
+                for (auto& x : in)
+                    x = static_cast<float>((seed = seed * 1103515245 + 12345) >> 16 & 0x7fff) / 16384.0f - 1.0f;
+                std::vector<float> filtered(in.size()), expected(static_cast<size_t>(n)), got(static_cast<size_t>(n));
+                whole.vDSP_firProcess(in.data(), filtered.data(), m);
+                AudioUpDn().dnSample(filtered.data(), expected.data(), f, n);
+                decimating.firDecimate(in.data(), got.data(), f, n);
+                ASSERT_EQ(expected, got) << rate << " x" << f << " block " << n;
+            }
+        }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using dsptest::RateScope;
@@ -124,4 +125,69 @@ TEST(FiltBiquadProcess, SectionsAboveHalfTheRateStayBoundedAtLowRates)
     f.process(in.data(), out.data(), static_cast<int>(in.size()));
     for (float y : out)
         ASSERT_LT(std::fabs(y), 4.0f);
+}
+
+// The fused cascade is a faster way to run sections one after another: it
+// must give the same samples to the bit as each section's own process in
+// turn, at every rate, with sections skipped, in place, and across blocks of
+// changing length.
+TEST(FiltBiquadProcess, CascadeEqualsSectionsOneAfterAnother)
+{
+    for (float rate : dsptest::kSixRates)
+    {
+        RateScope scope(rate);
+        constexpr int kSections = 11;
+        FiltBiquad fused[kSections], oneByOne[kSections];
+        for (int s = 0; s < kSections; ++s)
+        {
+            const float f = 80.0f * static_cast<float>(s + 1) * static_cast<float>(s + 1);
+            for (FiltBiquad* f2 : {&fused[s], &oneByOne[s]})
+            {
+                if (s % 3 == 0)
+                    f2->setLS(4.0f - static_cast<float>(s), f, 4.0f);
+                else if (s % 3 == 1)
+                    f2->setPK(6.0f - static_cast<float>(s), f, 0.7f + 0.3f * static_cast<float>(s));
+                else
+                    f2->setHS(-3.0f, f, 2.0f);
+            }
+        }
+        FiltBiquad* chain[kSections];
+        for (int s = 0; s < kSections; ++s)
+            chain[s] = s == 5 ? nullptr : &fused[s]; // one section switched off
+        const auto in = ramp(4096);
+        std::vector<float> expected(in.size()), got(in.size());
+        int at = 0;
+        for (int block : {1, 7, 64, 333, 512, 1, 1024, 2154})
+        {
+            const float* x = in.data() + at;
+            float* e = expected.data() + at;
+            std::copy(x, x + block, e);
+            for (int s = 0; s < kSections; ++s)
+                if (s != 5)
+                    oneByOne[s].process(e, e, block);
+            float* g = got.data() + at;
+            if (block == 64)
+            {
+                std::copy(x, x + block, g); // in place
+                FiltBiquad::processCascade(chain, kSections, g, g, block);
+            }
+            else
+            {
+                FiltBiquad::processCascade(chain, kSections, x, g, block);
+            }
+            at += block;
+        }
+        ASSERT_EQ(at, 4096);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(expected[i], got[i]) << "rate " << rate << " sample " << i;
+    }
+}
+
+TEST(FiltBiquadProcess, CascadeOfNothingCopies)
+{
+    const auto in = ramp(40);
+    std::vector<float> out(40, 9.0f);
+    FiltBiquad* none[2] = {nullptr, nullptr};
+    FiltBiquad::processCascade(none, 2, in.data(), out.data(), 40);
+    EXPECT_EQ(out, in);
 }

@@ -62,3 +62,31 @@ TEST(PeakFollower, NanInputLeavesTheEnvelope)
     f.setCoefficients(1.0f, 0.0f);
     EXPECT_EQ(f.process(std::nanf("")), 0.5f);
 }
+
+// The block forms are faster ways of calling process(x) per sample: the same
+// envelope to the bit, on a signal that rises and falls, and on silence.
+TEST(PeakFollower, BlockRunsEqualPerSampleCalls)
+{
+    for (double rate : {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0})
+    {
+        PeakFollower perSample, block;
+        for (PeakFollower* f : {&perSample, &block})
+        {
+            f->setAttack(0.002, rate);
+            f->setRelease(0.05, rate);
+        }
+        std::vector<float> in(3000);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = std::sin(0.01f * static_cast<float>(i)) * (i < 1500 ? 1.0f : 0.01f) * (i % 7 == 0 ? -1.0f : 1.0f);
+        for (float x : in)
+            perSample.process(x);
+        const float returned = block.run(in.data(), 1000);
+        EXPECT_EQ(returned, block.value());
+        block.run(in.data() + 1000, 2000);
+        ASSERT_EQ(block.value(), perSample.value()) << rate;
+        for (int i = 0; i < 700; ++i)
+            perSample.process(0.0f);
+        block.runSilence(700);
+        ASSERT_EQ(block.value(), perSample.value()) << rate;
+    }
+}

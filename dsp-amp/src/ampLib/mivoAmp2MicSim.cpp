@@ -118,6 +118,14 @@ void mivoAmp2MicSim::onSampleRateChanged()
     setPosition(posX, posY, posD);
 }
 
+void mivoAmp2MicSim::restart()
+{
+    for (auto& f : voicing)
+        f.clearBuffer();
+    for (auto& f : placement)
+        f.clearBuffer();
+}
+
 void mivoAmp2MicSim::process(const float* in, float* out, int n)
 {
     if (n <= 0)
@@ -130,18 +138,14 @@ void mivoAmp2MicSim::process(const float* in, float* out, int n)
         for (int i = 0; i < kPlacementSections; ++i)
             loadCoeffs(placement[i], d->placement[i]);
     }
-    if (d->voicingCount > 0)
-    {
-        voicing[0].process(in, out, n);
-        for (int i = 1; i < d->voicingCount; ++i)
-            voicing[i].process(out, out, n);
-    }
-    else if (in != out)
-    {
-        vops::copy(in, out, n);
-    }
-    for (int i = 0; i < kPlacementSections; ++i)
-        placement[i].process(out, out, n);
+    // The type's voicing, then the placement, as one cascade.
+    FiltBiquad* chain[kVoicingSections + kPlacementSections];
+    int count = 0;
+    for (int i = 0; i < d->voicingCount && i < kVoicingSections; ++i)
+        chain[count++] = &voicing[i];
+    for (auto& f : placement)
+        chain[count++] = &f;
+    FiltBiquad::processCascade(chain, count, in, out, n);
     if (d->gain != 1.0f)
         vops::scale(out, d->gain, out, n);
 }

@@ -44,6 +44,8 @@ public:
 
     // Audio thread. in and out may be the same buffer.
     void process(const float* in, float* out, int n);
+    // Audio thread: the filters start again from silence.
+    void restart();
 
 private:
     static constexpr int kVoicingSections = 4;

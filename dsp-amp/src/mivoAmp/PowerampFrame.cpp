@@ -199,21 +199,26 @@ void PowerampFrame::processChannel(float* in, float* out, int n)
     driver.vDSP_poly4BiasProcess(w, w, m);
     dcOversampled.DCBlockProcess(w, w, m);
     runPowerStage(w, m);
-    downFilter.vDSP_firProcess(w, w, m);
-    upDown.dnSample(w, out, kOversampling, n);
+    downFilter.firDecimate(w, out, kOversampling, n);
     dcOut.DCBlockProcess(out, out, n);
 
     const float target = topologyTargets().outputGain;
-    for (int i = 0; i < n; ++i)
+    if (currentOutputGain + voicing.outputGlide * (target - currentOutputGain) == currentOutputGain)
     {
-        currentOutputGain += voicing.outputGlide * (target - currentOutputGain);
-        out[i] *= currentOutputGain;
+        // The glide has come to rest: every sample would be scaled alike.
+        vops::scale(out, currentOutputGain, out, n);
     }
-    if (vintage)
-        vintageShelf.process(out, out, n);
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            currentOutputGain += voicing.outputGlide * (target - currentOutputGain);
+            out[i] *= currentOutputGain;
+        }
+    }
     resonancePeak.setFixPKGain(resonanceTargetDb());
     presencePeak.setFixPKGain(presenceTargetDb());
-    resonancePeak.process(out, out, n);
-    presencePeak.process(out, out, n);
+    FiltBiquad* const peaks[3] = {vintage ? &vintageShelf : nullptr, &resonancePeak, &presencePeak};
+    FiltBiquad::processCascade(peaks, 3, out, out, n);
     toneAfterPeaks(out, n);
 }

@@ -68,8 +68,7 @@ protected:
         dc2.DCBlockProcess(w, w, m);
         between(w, m);
         second(w, m);
-        aa2.vDSP_firProcess(w, w, m);
-        upDown.dnSample(w, out, kOversampling, n);
+        aa2.firDecimate(w, out, kOversampling, n);
     }
     template <typename Between>
     void runCore(float* out, int n, Between&& between)

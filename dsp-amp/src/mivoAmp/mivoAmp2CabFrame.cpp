@@ -15,6 +15,8 @@ constexpr float kFaderSeconds = 0.01f;
 constexpr float kMeterSeconds = 0.05001f;
 constexpr float kMeterFloor = 0.001f;
 constexpr float kMeterFloorDb = -60.0f;
+// A muted fader this close to 0 (-180 dB) lets nothing audible through.
+constexpr float kSilentGain = 1e-9f;
 } // namespace
 
 void mivoAmp2CabFrame::MixerFader::setLevel(float x)
@@ -46,6 +48,12 @@ void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n
     const float target = mute.load(std::memory_order_relaxed) ? 0.0f : gain.load(std::memory_order_relaxed);
     const float k = coefficient.load(std::memory_order_relaxed);
     float c = current;
+    if (c + (target - c) * k == c)
+    {
+        // The glide has come to rest: every sample would be scaled by c.
+        vops::scale(in, c, out, n);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         c = c + (target - c) * k;
@@ -54,11 +62,22 @@ void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n
     current = c;
 }
 
+bool mivoAmp2CabFrame::MixerFader::restsSilent()
+{
+    if (!mute.load(std::memory_order_relaxed) || std::fabs(current) > kSilentGain)
+        return false;
+    current = 0.0f;
+    return true;
+}
+
 void mivoAmp2CabFrame::LevelMeter::run(const float* s, int n)
 {
-    for (int i = 0; i < n; ++i)
-        follower.process(s[i]);
-    envelope.store(follower.value(), std::memory_order_relaxed);
+    envelope.store(follower.run(s, n), std::memory_order_relaxed);
+}
+
+void mivoAmp2CabFrame::LevelMeter::runSilence(int n)
+{
+    envelope.store(follower.runSilence(n), std::memory_order_relaxed);
 }
 
 float mivoAmp2CabFrame::LevelMeter::readDb() const
@@ -189,7 +208,17 @@ void mivoAmp2CabFrame::process(const ProcessParam& param)
         float* out = param.ppOutputs[0];
         float* m1 = mic1Buffer.data;
         float* m2 = mic2Buffer.data;
-        const bool second = mic2On.load(std::memory_order_relaxed);
+        const bool on = mic2On.load(std::memory_order_relaxed);
+        // A muted second microphone that has glided to nothing adds exactly
+        // nothing, so its chain rests; unmuted, it starts again from silence
+        // under the fader's glide.
+        const bool second = on && !micFader[1].restsSilent();
+        if (second && mic2Resting)
+        {
+            mic[1].restart();
+            restartSecondCabinet();
+        }
+        mic2Resting = on && !second;
         renderMicrophones(in, m1, m2, n, second);
         micFader[0].applyLevel(m1, m1, n);
         if (second)
@@ -204,6 +233,8 @@ void mivoAmp2CabFrame::process(const ProcessParam& param)
         {
             master.applyLevel(m1, out, n);
             micMeter[0].run(m1, n);
+            if (on)
+                micMeter[1].runSilence(n);
         }
         masterMeter.run(out, n);
     });

@@ -62,6 +62,9 @@ public:
         // x > 0.5: -15..+15 dB; 0.25..0.5: -60..-15 dB; below: linear 0..0.001.
         void setLevel(float x);
         void applyLevel(const float* in, float* out, int n);
+        // Audio thread: muted and glided below anything audible; the glide
+        // is then ended at 0, so the fader's output is exactly silent.
+        bool restsSilent();
     };
 
     // Peak meter with separate attack and release (both about 50 ms).
@@ -71,6 +74,8 @@ public:
         std::atomic<float> envelope{0.0f}; // its value after each block, for the page
 
         void run(const float* samples, int n);
+        // As run over n zeros.
+        void runSilence(int n);
         // 20 log10(envelope), or -60 below 0.001.
         float readDb() const;
     };
@@ -102,6 +107,8 @@ protected:
     virtual void prepare(int) {}
     // m1 (and m2 when microphone 2 is on) get the microphones' signals.
     virtual void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
+    // Microphone 2's cabinet stage starts again from silence (after resting).
+    virtual void restartSecondCabinet() {}
 
     mivoAmp2MicSim mic[2];
     std::atomic<bool> mic2On{false};
@@ -111,6 +118,7 @@ private:
     static std::wstring muteText(float x, const wchar_t* who);
 
     AutoBuffer mic1Buffer, mic2Buffer;
+    bool mic2Resting = false; // audio thread: its chain skipped while muted
     MixerFader master, micFader[2];
     LevelMeter masterMeter, micMeter[2];
 };

@@ -115,24 +115,19 @@ std::wstring mivoPreamp::customText(int index, float x)
 void mivoPreamp::processChannel(float* in, float* out, int n)
 {
     beginBlock(n);
-    if (enabled[0])
-        preLow.process(in, in, n);
-    if (enabled[1])
-        preMid.process(in, in, n);
-    if (enabled[2])
-        preHigh.process(in, in, n);
+    // Switched-off bands are left out of their cascades.
+    FiltBiquad* const pre[3] = {enabled[0] ? &preLow : nullptr, enabled[1] ? &preMid : nullptr,
+                                enabled[2] ? &preHigh : nullptr};
+    FiltBiquad::processCascade(pre, 3, in, in, n);
     knob.process(in, out, n);
     brightShelves.process(bright, out, n);
     dc1.DCBlockProcess(out, out, n);
     runCore(out, n, [this](float* w, int m) {
-        lp1.process(w, w, m);
-        lp2.process(w, w, m);
+        FiltBiquad* const highCuts[2] = {&lp1, &lp2};
+        FiltBiquad::processCascade(highCuts, 2, w, w, m);
     });
     dc3.DCBlockProcess(out, out, n);
-    if (enabled[3])
-        postLow.process(out, out, n);
-    if (enabled[4])
-        postMid.process(out, out, n);
-    if (enabled[5])
-        postHigh.process(out, out, n);
+    FiltBiquad* const post[3] = {enabled[3] ? &postLow : nullptr, enabled[4] ? &postMid : nullptr,
+                                 enabled[5] ? &postHigh : nullptr};
+    FiltBiquad::processCascade(post, 3, out, out, n);
 }

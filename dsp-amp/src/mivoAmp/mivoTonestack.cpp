@@ -150,7 +150,6 @@ void mivoTonestack::processChannel(float* in, float* out, int samples)
     // Each band's gain glides 1 % of the way to its target per block.
     for (int b = 0; b < kBands; ++b)
         bands[b].setFixPKGain(bandTargetGainDb[b]);
-    bands[0].process(in, out, samples);
-    for (int b = 1; b < kBands; ++b)
-        bands[b].process(out, out, samples);
+    FiltBiquad* const chain[kBands] = {&bands[0], &bands[1], &bands[2], &bands[3]};
+    FiltBiquad::processCascade(chain, kBands, in, out, samples);
 }

@@ -137,9 +137,14 @@ void mivoTransformer::applyMakeup()
 // Gain of the sag stage for an envelope e (at least the floor).
 float mivoTransformer::sagGainFor(float e) const
 {
+    return sagGainAt(e, dbToGain(currentThresholdDb));
+}
+
+float mivoTransformer::sagGainAt(float e, float kneeGain) const
+{
     const float slope = 1.0f / ratio - 1.0f;
     const auto hardKnee = [&] {
-        return threshold > e ? 1.0f : std::pow(e / dbToGain(currentThresholdDb), slope);
+        return threshold > e ? 1.0f : std::pow(e / kneeGain, slope);
     };
     if (solidState)
         return hardKnee();
@@ -155,7 +160,51 @@ float mivoTransformer::sagGainFor(float e) const
     return hardKnee();
 }
 
+bool mivoTransformer::levelsAtRest() const
+{
+    const auto rests = [](float current, float target) { return current + kLevelGlide * (target - current) == current; };
+    return rests(currentOutputLevel, outputLevel) && rests(currentInputLevel, inputLevel)
+           && rests(currentThresholdDb, thresholdDb) && makeupSmoother.smoothRestsAt(makeupTarget);
+}
+
+void mivoTransformer::sagAtRest(const float* in, float* out, int samples)
+{
+    // Every per-sample step of sagWhileGliding, with the values that no
+    // longer move (and the knee's level) taken once.
+    const float inLevel = currentInputLevel, outLevel = currentOutputLevel;
+    const float makeup = makeupSmoother.processSmooth(makeupTarget);
+    const float kneeGain = dbToGain(currentThresholdDb);
+    float gain = sagGain;
+    for (int i = 0; i < samples; ++i)
+    {
+        const float x = in[i] * inLevel;
+        const float envelope = sagFollower.process(x);
+        gain = sagGainAt(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope, kneeGain);
+        out[i] = x * rectifierGain * gain * outLevel * makeup;
+    }
+    sagGain = gain;
+}
+
 void mivoTransformer::processChannel(float* in, float* out, int samples)
+{
+    if (levelsAtRest())
+        sagAtRest(in, out, samples);
+    else
+        sagWhileGliding(in, out, samples);
+
+    FiltBiquad* const colour[2] = {&transformerPeak, &transformerShelf};
+    FiltBiquad::processCascade(colour, 2, out, out, samples);
+
+    float* band = bandBuffer.growTo(samples);
+    float* rest = restBuffer.growTo(samples);
+    FiltBiquad* const bandPass[2] = {&bandHighPass, &bandLowPass};
+    FiltBiquad::processCascade(bandPass, 2, out, band, samples);
+    vops::sub(out, band, rest, samples);
+    bandLimiter.process(band, band, samples);
+    vops::add(rest, band, out, samples);
+}
+
+void mivoTransformer::sagWhileGliding(const float* in, float* out, int samples)
 {
     for (int i = 0; i < samples; ++i)
     {
@@ -168,17 +217,6 @@ void mivoTransformer::processChannel(float* in, float* out, int samples)
         sagGain = sagGainFor(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
         out[i] = x * rectifierGain * sagGain * currentOutputLevel * makeup;
     }
-
-    transformerPeak.process(out, out, samples);
-    transformerShelf.process(out, out, samples);
-
-    float* band = bandBuffer.growTo(samples);
-    float* rest = restBuffer.growTo(samples);
-    bandHighPass.process(out, band, samples);
-    bandLowPass.process(band, band, samples);
-    vops::sub(out, band, rest, samples);
-    bandLimiter.process(band, band, samples);
-    vops::add(rest, band, out, samples);
 }
 
 bool mivoTransformer::getRealtimeData(int dataId, void* buffer, int bufferSize)

@@ -57,6 +57,13 @@ protected:
 private:
     void applyMakeup();
     float sagGainFor(float envelopeFloor) const;
+    // The same with the knee's linear level given (constant while the
+    // threshold rests).
+    float sagGainAt(float envelopeFloor, float kneeGain) const;
+    bool levelsAtRest() const;
+    // The per-sample sag stage while every level glides, and once all rest.
+    void sagWhileGliding(const float* in, float* out, int samples);
+    void sagAtRest(const float* in, float* out, int samples);
 
     bool solidState = true;
     FiltOnePole makeupSmoother;

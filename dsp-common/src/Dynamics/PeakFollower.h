@@ -25,6 +25,11 @@ public:
     }
     // Writes the envelope after each sample into env.
     void process(const float* in, float* env, int n);
+    // As process(x) for each sample (to the bit), without the per-sample
+    // branch; returns the envelope after the last.
+    float run(const float* in, int n);
+    // As process(0) n times.
+    float runSilence(int n);
 
     float value() const { return envelope; }
     float attackCoefficient() const { return attack; }

@@ -103,6 +103,84 @@ void FiltBiquad::process(const float* in, float* out, int n)
     s2 = z2;
 }
 
+namespace
+{
+// K sections fused into one pass; each step is FiltBiquad::process's.
+template <int K>
+void runFused(const BiquadCoeffs* c, double* z1, double* z2, const float* in, float* out, int n)
+{
+    BiquadCoeffs k[K];
+    double a[K], b[K];
+    for (int j = 0; j < K; ++j)
+    {
+        k[j] = c[j];
+        a[j] = z1[j];
+        b[j] = z2[j];
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        float x = in[i];
+        for (int j = 0; j < K; ++j)
+        {
+            const float y = static_cast<float>(static_cast<double>(k[j].b0 * x) + a[j]);
+            a[j] = static_cast<double>(k[j].b1 * x) + b[j] - static_cast<double>(k[j].a1 * y);
+            b[j] = static_cast<double>(k[j].b2 * x) - static_cast<double>(k[j].a2 * y);
+            x = y;
+        }
+        out[i] = x;
+    }
+    for (int j = 0; j < K; ++j)
+    {
+        z1[j] = a[j];
+        z2[j] = b[j];
+    }
+}
+} // namespace
+
+void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n)
+{
+    // Up to four sections per pass keep every state in registers.
+    constexpr int kGroup = 4;
+    FiltBiquad* group[kGroup];
+    BiquadCoeffs c[kGroup];
+    double z1[kGroup], z2[kGroup];
+    const float* src = in;
+    int index = 0;
+    bool wrote = false;
+    while (index < count)
+    {
+        int k = 0;
+        for (; index < count && k < kGroup; ++index)
+        {
+            FiltBiquad* f = sections[index];
+            if (f == nullptr)
+                continue;
+            group[k] = f;
+            c[k] = f->current;
+            z1[k] = f->s1;
+            z2[k] = f->s2;
+            ++k;
+        }
+        switch (k)
+        {
+        case 1: runFused<1>(c, z1, z2, src, out, n); break;
+        case 2: runFused<2>(c, z1, z2, src, out, n); break;
+        case 3: runFused<3>(c, z1, z2, src, out, n); break;
+        case 4: runFused<4>(c, z1, z2, src, out, n); break;
+        default: continue;
+        }
+        for (int j = 0; j < k; ++j)
+        {
+            group[j]->s1 = z1[j];
+            group[j]->s2 = z2[j];
+        }
+        src = out;
+        wrote = true;
+    }
+    if (!wrote && in != out)
+        vops::copy(in, out, n);
+}
+
 float FiltBiquad::tick(float x)
 {
     float y;

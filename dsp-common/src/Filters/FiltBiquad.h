@@ -39,6 +39,12 @@ public:
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);
     float tick(float x);
+    // Runs `count` sections one after another over a block, as their process()
+    // calls in turn would, with the same arithmetic (so the same output to the
+    // bit); sample by sample through all of them, so that their recursions
+    // overlap instead of each waiting for the block before. in and out may be
+    // the same buffer; null sections are skipped.
+    static void processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n);
     // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
 

@@ -40,6 +40,22 @@ void FiltOnePole::process(const float* in, float* out, int n)
     y1 = y;
 }
 
+void FiltOnePole::processPair(FiltOnePole& a, FiltOnePole& b, const float* in, float* outA, float* outB, int n)
+{
+    const float b0A = a.b0, a1A = a.a1, b0B = b.b0, a1B = b.a1;
+    float yA = a.y1, yB = b.y1;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = in[i];
+        yA = b0A * x - a1A * yA;
+        yB = b0B * x - a1B * yB;
+        outA[i] = yA;
+        outB[i] = yB;
+    }
+    a.y1 = yA;
+    b.y1 = yB;
+}
+
 void FiltOnePole::HPF_Process(const float* in, float* out, int n)
 {
     float xp = x1, y = y1;

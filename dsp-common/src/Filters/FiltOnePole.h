@@ -26,11 +26,16 @@ public:
         y1 = y1 + b0 * (x - y1);
         return y1;
     }
+    // True when processSmooth(x) would leave the value where it is.
+    bool smoothRestsAt(float x) const { return y1 + b0 * (x - y1) == y1; }
 
     // All block forms accept in == out and keep their state across calls.
     // Low-pass: y = b0 x - a1 y1.
     void process(const float* in, float* out, int n);
     void LPF_Process(const float* in, float* out, int n) { process(in, out, n); }
+    // a.process(in, outA, n) and b.process(in, outB, n) in one pass (the same
+    // samples): the two recursions overlap. outA and outB must not be in.
+    static void processPair(FiltOnePole& a, FiltOnePole& b, const float* in, float* outA, float* outB, int n);
     // y = c (x - x1 + y1)
     void HPF_Process(const float* in, float* out, int n);
     // y = x - x1 + R y1

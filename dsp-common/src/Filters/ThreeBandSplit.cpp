@@ -17,8 +17,7 @@ void ThreeBandSplit::process(const float* in, float* out, int n, float lowGain, 
     float* lo = low.growTo(n);
     float* md = mid.growTo(n);
     float* hi = high.growTo(n);
-    lowPassA.process(in, lo, n);
-    lowPassB.process(in, md, n); // everything below B, for now
+    FiltOnePole::processPair(lowPassA, lowPassB, in, lo, md, n); // md: everything below B, for now
     vops::sub(in, md, hi, n);
     vops::sub(md, lo, md, n);
     for (int i = 0; i < n; ++i)

@@ -42,16 +42,52 @@ void FiltAliasing::setUpSampleFactor(int f)
     history.resizeTo(length - 1);
 }
 
-void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
+float* FiltAliasing::afterHistory(const float* in, int count)
 {
-    if (n <= 0)
-        return;
     const int kept = length - 1;
     if (history.count != kept)
         history.resizeTo(kept);
-    float* w = work.growTo(n + kept);
+    float* w = work.growTo(count + kept);
     vops::copy(history.data, w, kept);
-    vops::copy(in, w + kept, n);
+    vops::copy(in, w + kept, count);
+    return w;
+}
+
+// The convolutions vectorise along the samples, each output's sum kept in tap
+// order, so the wider AVX2 form gives the same samples (no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    const float* w = afterHistory(in, n);
     vops::convolve(w, table, length, out, n);
-    vops::copy(w + n, history.data, kept);
+    vops::copy(w + n, history.data, length - 1);
+}
+
+[[gnu::target_clones("avx2", "default")]] void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
+{
+    if (n <= 0 || f <= 0)
+        return;
+    const int m = n * f;
+    const int kept = length - 1;
+    const float* w = afterHistory(in, m);
+    // Split into the `f` phases, so that every tap reads one phase's samples
+    // one after another; each kept output is summed as vops::convolve sums
+    // it (from 0, taps in order).
+    const int total = m + kept;
+    const int perPhase = (total + f - 1) / f;
+    float* phases = phaseWork.growTo(perPhase * f);
+    for (int p = 0; p < f; ++p)
+        for (int t = 0; p + t * f < total; ++t)
+            phases[p * perPhase + t] = w[p + t * f];
+    vops::clear(out, n);
+    for (int k = 0; k < length; ++k)
+    {
+        const int first = f - 1 + length - 1 - k;
+        const float hk = table[k];
+        const float* x = phases + (first % f) * perPhase + first / f;
+        for (int j = 0; j < n; ++j)
+            out[j] += hk * x[j];
+    }
+    vops::copy(w + m, history.data, kept);
 }

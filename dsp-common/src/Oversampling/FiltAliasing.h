@@ -24,15 +24,23 @@ public:
     // call. in and out may be the same buffer; allocates only for a block
     // longer than any before or when the tap count changes.
     void vDSP_firProcess(const float* in, float* out, int n);
+    // vDSP_firProcess over m = n * factor samples followed by keeping the last
+    // of every `factor` (AudioUpDn::dnSample), computing only the outputs
+    // kept: the same n samples and the same history. out must not overlap in.
+    void firDecimate(const float* in, float* out, int factor, int n);
 
     int getFactor() const { return factor; }
     int getTaps() const { return length; }
     const float* getTable() const { return table; }
 
 private:
+    // The work buffer holding the kept history followed by `count` new samples.
+    float* afterHistory(const float* in, int count);
+
     const float* table;
     int length;
     int factor = 2;
     AutoBuffer work;
+    AutoBuffer phaseWork;
     AutoBuffer history;
 };

@@ -56,8 +56,7 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     float* belowLower = audioBelowLower.data;
 
     // Key bands: low = LP300(k), mid = LP1400(k) - low, high = k - LP1400(k).
-    keyUpperLowPass.LPF_Process(key, high, n);
-    keyLowerLowPass.LPF_Process(key, low, n);
+    FiltOnePole::processPair(keyUpperLowPass, keyLowerLowPass, key, high, low, n);
     vops::sub(high, low, mid, n);
     vops::sub(key, high, high, n);
 
@@ -66,8 +65,7 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     trackGain(bands[Mid], mid, n);
     trackGain(bands[Low], low, n);
 
-    audioUpperLowPass.LPF_Process(audio, belowUpper, n);
-    audioLowerLowPass.LPF_Process(audio, belowLower, n);
+    FiltOnePole::processPair(audioUpperLowPass, audioLowerLowPass, audio, belowUpper, belowLower, n);
 
     // y = gLow * E + gMid * (D - E) + gHigh * (x - D), in the order of the
     // vector steps (D below 1400 Hz, E below 300 Hz).
