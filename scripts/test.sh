@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest.
-# Then builds the libraries with AddressSanitizer and UndefinedBehaviorSanitizer
+# Warnings fail the main build. Then builds the libraries with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs their tests again. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +21,7 @@ bash scripts/run-test-programs.sh build/test-programs.txt "$jobs"
 
 echo "== sanitizer build of the libraries (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DMIVO_SANITIZE=address -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF -DMIVO_WERROR=ON >/dev/null
+  -DMIVO_SANITIZE=address -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 
 echo "== sanitizer tests"
@@ -30,7 +30,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== thread-sanitizer build of the engine's concurrency test"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DMIVO_SANITIZE=thread -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF -DMIVO_WERROR=ON >/dev/null
+  -DMIVO_SANITIZE=thread -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target audio-engine_tsan
 
 echo "== thread-sanitizer test"
