@@ -8,7 +8,9 @@ target_compile_options(mivo_options INTERFACE
   -fno-fast-math
 )
 if(MIVO_WERROR)
-  target_compile_options(mivo_options INTERFACE -Werror)
+  # GCC 12's overflow analysis misreads std::vector growth inside inlined
+  # library code (a known false positive); it stays a warning.
+  target_compile_options(mivo_options INTERFACE -Werror -Wno-error=stringop-overflow)
 endif()
 
 if(MIVO_SANITIZE STREQUAL "address")
