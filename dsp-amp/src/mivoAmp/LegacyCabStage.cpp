@@ -133,3 +133,13 @@ void LegacyCabStage::finish(float* out, int n, float level, float mix)
     peakLow.step(gainLow.load(std::memory_order_relaxed));
     peakLow.filter.process(out, out, n);
 }
+
+void LegacyCabStage::clearState()
+{
+    mic.clearState();
+    for (FiltBiquad& f : voicing)
+        f.clearState();
+    darkShelf.clearState();
+    peakHigh.filter.clearState();
+    peakLow.filter.clearState();
+}

@@ -50,6 +50,8 @@ public:
 
     // Audio thread: room for blocks of n samples, before the power fade.
     void prepare(int n) { dark.growTo(n); }
+    // Audio thread: every filter history back to 0; glides and designs stay.
+    void clearState();
     // Audio thread: one smoothing step of level and blend per block.
     float advanceLevel() { return levelSmoother.processSmooth(levelTarget.load(std::memory_order_relaxed)); }
     float advanceMix() { return mixSmoother.processSmooth(mixTarget.load(std::memory_order_relaxed)); }

@@ -1,5 +1,6 @@
 #include "mivoAmp/ParametricEqFrame.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/VectorOps.h"
 
@@ -11,11 +12,12 @@ namespace
 constexpr float kLowestQ = 0.1f;
 
 // Mix 1 (all wet), level 0.5 (0 dB); every band 0 dB at 100 Hz, Q 0.7, off.
+// Band values are physical (dB, Hz, Q) and held by the band design below.
 constexpr ParameterRow kBand[ParametricEqFrame::kParametersPerBand] = {
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 100.0f, law::tenths()},
-    {nullptr, 0.7f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::physical()},
+    {nullptr, 100.0f, law::physical()},
+    {nullptr, 0.7f, law::physical()},
+    {nullptr, 0.0f, law::physical()},
 };
 constexpr ParameterRow kParameters[ParametricEqFrame::kFirstBandParameter +
                                    ParametricEqFrame::kMaxBands * ParametricEqFrame::kParametersPerBand] = {
@@ -32,6 +34,7 @@ constexpr ParameterRow kParameters[ParametricEqFrame::kFirstBandParameter +
 ParametricEqFrame::ParametricEqFrame(const ParametricEqVariant& v)
     : FxBase(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
 {
+    dry.growTo(kMaxChunkSamples);
 }
 
 void ParametricEqFrame::applyParameter(int index, float v)
@@ -91,4 +94,9 @@ void ParametricEqFrame::processChannel(float* in, float* out, int samples)
     const double dryShare = 1.0 - static_cast<double>(m), gain = level;
     for (int i = 0; i < samples; ++i)
         out[i] = static_cast<float>((static_cast<double>(m * in[i]) + dryShare * dryCopy[i]) * gain);
+}
+
+void ParametricEqFrame::reset()
+{
+    clearStates(filters);
 }

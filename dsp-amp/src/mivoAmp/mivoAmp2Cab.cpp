@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoAmp2Cab.h"
 
+#include "Core/ClearStates.h"
 #include "mivoAmp/CabListOnUI.h"
 
 namespace
@@ -73,4 +74,9 @@ void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n
     mic[0].process(cab, m1, n);
     if (second)
         mic[1].process(cab, m2, n);
+}
+
+void mivoAmp2Cab::clearCabinetState()
+{
+    engine.clearState();
 }

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoAmp2CabFrame.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
@@ -207,4 +208,13 @@ void mivoAmp2CabFrame::process(const ProcessParam& param)
         }
         masterMeter.run(out, n);
     });
+}
+
+void mivoAmp2CabFrame::reset()
+{
+    clearCabinetState();
+    clearStates(mic);
+    masterMeter.follower.reset();
+    for (LevelMeter& m : micMeter)
+        m.follower.reset();
 }

@@ -79,6 +79,7 @@ public:
     int realtimeDataSize(int dataId) override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     void process(const ProcessParam& param) override;
+    void reset() override;
 
     const MixerFader& fader(int which) const { return which == 0 ? master : micFader[which - 1]; }
     bool microphone2On() const { return mic2On.load(); }
@@ -98,6 +99,8 @@ protected:
     virtual void applyMicType(int mic, float x) = 0;
     virtual std::wstring cabinetText() = 0;
     virtual std::wstring micText(int mic) = 0;
+    // Clears the cabinet stage's convolution and filter histories.
+    virtual void clearCabinetState() = 0;
     // Sizes the variant's buffers for blocks of n samples (before the fade).
     virtual void prepare(int) {}
     // m1 (and m2 when microphone 2 is on) get the microphones' signals.

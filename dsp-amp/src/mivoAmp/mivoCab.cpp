@@ -1,5 +1,7 @@
 #include "mivoAmp/mivoCab.h"
 
+#include "Core/ClearStates.h"
+
 namespace
 {
 // Cabinet off, level at its middle.
@@ -59,4 +61,9 @@ void mivoCab::process(const ProcessParam& param)
         cabinet.process(in, out, n, level, mix,
                         [&](const float* x, float* y, int count) { cab.vDSP_firProcess(x, y, static_cast<unsigned>(count)); });
     });
+}
+
+void mivoCab::reset()
+{
+    clearStates(cab, cabinet);
 }

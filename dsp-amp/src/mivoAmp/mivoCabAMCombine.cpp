@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoCabAMCombine.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/VectorOps.h"
 #include "Tables/KnobLaws.h"
@@ -166,4 +167,10 @@ void mivoCabAMCombine::process(const ProcessParam& param)
         for (int i = 0; i < n; ++i)
             out[i] = ((1.0f - w) * d[i] + w * out[i]) * gain;
     });
+}
+
+void mivoCabAMCombine::reset()
+{
+    clearStates(cabinet, eqLow, eqMid, eqHigh, lowCut, highCut);
+    match.clearHistory();
 }

@@ -52,6 +52,7 @@ public:
     mivoCabAMCombine();
 
     void process(const ProcessParam& param) override;
+    void reset() override;
 
     int getBinaryDataSize(int dataId) override;
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;

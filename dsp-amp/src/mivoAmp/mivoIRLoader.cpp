@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoIRLoader.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
@@ -33,7 +34,7 @@ float highCutHz(float x)
 constexpr ParameterRow kParameters[mivoIRLoader::Count] = {
     {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()},
     {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::custom()},
-    {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::tenths()},
+    {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::physical()},
 };
 } // namespace
 
@@ -250,4 +251,14 @@ void mivoIRLoader::process(const ProcessParam& param)
                 out[i] = (m * w[i] + (1.0f - m) * in[i]) * g;
         }
     });
+}
+
+void mivoIRLoader::reset()
+{
+    clearStates(lowCut, highCut);
+    for (int c = 0; c < 2; ++c)
+    {
+        fir[c].clearHistory();
+        std::fill(ring[c].begin(), ring[c].end(), 0.0f);
+    }
 }

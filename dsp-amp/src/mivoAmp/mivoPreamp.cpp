@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPreamp.h"
 
+#include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Tables/KnobLaws.h"
@@ -135,4 +136,10 @@ void mivoPreamp::processChannel(float* in, float* out, int n)
         postMid.process(out, out, n);
     if (enabled[5])
         postHigh.process(out, out, n);
+}
+
+void mivoPreamp::reset()
+{
+    PreampFrame::reset();
+    clearStates(preLow, preMid, preHigh, postLow, postMid, postHigh, lp1, lp2, brightShelves);
 }

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoTonestack.h"
 
+#include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
 #include "mivoAmp/TonestackBandLaws.h"
@@ -34,6 +35,7 @@ int bandOfParameter(int index)
 
 mivoTonestack::mivoTonestack() : FxBase(kParameters, kNumParameters)
 {
+    silence.growTo(kMaxChunkSamples);
     start();
     // The engine's rate set-up right after creation turns the model to
     // Bassman59, the model of a code that matches nothing.
@@ -153,4 +155,9 @@ void mivoTonestack::processChannel(float* in, float* out, int samples)
     bands[0].process(in, out, samples);
     for (int b = 1; b < kBands; ++b)
         bands[b].process(out, out, samples);
+}
+
+void mivoTonestack::reset()
+{
+    clearStates(bands, extraPeak, tableModel);
 }

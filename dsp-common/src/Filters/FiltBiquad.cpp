@@ -1,10 +1,15 @@
 #include "Filters/FiltBiquad.h"
 
+#include "Core/BlockChunk.h"
 #include "Core/VectorOps.h"
 
 FiltBiquad::FiltBiquad()
 {
     apply(BiquadCoeffs{});
+    // Room for an effect's longest piece of a block, so the block path does
+    // not allocate on the audio thread.
+    blockIn.growTo(kMaxChunkSamples + 2);
+    blockOut.growTo(kMaxChunkSamples + 2);
 }
 
 void FiltBiquad::apply(const BiquadCoeffs& c)
@@ -77,6 +82,13 @@ void FiltBiquad::clear()
     outHistory[0] = outHistory[1] = 0.0f;
     fixedPeak = PeakShape{};
     peakGainDb = 0.0f;
+}
+
+void FiltBiquad::clearState()
+{
+    clearBuffer();
+    inHistory[0] = inHistory[1] = 0.0f;
+    outHistory[0] = outHistory[1] = 0.0f;
 }
 
 void FiltBiquad::clearBuffer()

@@ -1,5 +1,6 @@
 #include "Oversampling/FiltAliasing.h"
 
+#include "Core/BlockChunk.h"
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
 
@@ -40,6 +41,8 @@ void FiltAliasing::setUpSampleFactor(int f)
         length = kAntiAliasDesigns[index].taps;
     }
     history.resizeTo(length - 1);
+    // Room for an effect's longest piece of a block at the raised rate.
+    work.growTo(kMaxChunkSamples * factor + length);
 }
 
 void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
@@ -54,4 +57,10 @@ void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
     vops::copy(in, w + kept, n);
     vops::convolve(w, table, length, out, n);
     vops::copy(w + n, history.data, kept);
+}
+
+void FiltAliasing::clearState()
+{
+    for (int i = 0; i < history.count; ++i)
+        history.data[i] = 0.0f;
 }

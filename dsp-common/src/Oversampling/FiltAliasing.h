@@ -25,6 +25,9 @@ public:
     // longer than any before or when the tap count changes.
     void vDSP_firProcess(const float* in, float* out, int n);
 
+    // The carried inputs back to 0.
+    void clearState();
+
     int getFactor() const { return factor; }
     int getTaps() const { return length; }
     const float* getTable() const { return table; }

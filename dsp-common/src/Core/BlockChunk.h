@@ -1,0 +1,6 @@
+#pragma once
+
+// The longest piece of a host block an effect's chain runs at once. Longer
+// blocks are run in pieces of this length, so work buffers are sized once,
+// when they are made, and no buffer depends on the host's block length.
+constexpr int kMaxChunkSamples = 512;
