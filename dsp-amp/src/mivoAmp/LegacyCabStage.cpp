@@ -23,6 +23,7 @@ LegacyCabStage::LegacyCabStage()
 {
     levelSmoother.setSmoothCoeff(kSmoothing);
     mixSmoother.setSmoothCoeff(kSmoothing);
+    dark.growTo(kMaxChunkSamples);
 }
 
 LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)

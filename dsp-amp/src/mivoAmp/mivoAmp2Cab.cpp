@@ -18,6 +18,7 @@ std::wstring widen(const char* text)
 
 mivoAmp2Cab::mivoAmp2Cab() : mivoAmp2CabFrame(kParameters)
 {
+    cabBuffer.growTo(kMaxChunkSamples);
     start();
 }
 
@@ -60,11 +61,6 @@ std::wstring mivoAmp2Cab::cabinetText()
 std::wstring mivoAmp2Cab::micText(int which)
 {
     return mic[which].getName();
-}
-
-void mivoAmp2Cab::prepare(int n)
-{
-    cabBuffer.growTo(n);
 }
 
 void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)

@@ -85,7 +85,11 @@ public:
     bool microphone2On() const { return mic2On.load(); }
 
 protected:
-    explicit mivoAmp2CabFrame(const Table& table) : FxBase(table.data(), Count) {}
+    explicit mivoAmp2CabFrame(const Table& table) : FxBase(table.data(), Count)
+    {
+        mic1Buffer.growTo(kMaxChunkSamples);
+        mic2Buffer.growTo(kMaxChunkSamples);
+    }
 
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
@@ -101,15 +105,16 @@ protected:
     virtual std::wstring micText(int mic) = 0;
     // Clears the cabinet stage's convolution and filter histories.
     virtual void clearCabinetState() = 0;
-    // Sizes the variant's buffers for blocks of n samples (before the fade).
-    virtual void prepare(int) {}
-    // m1 (and m2 when microphone 2 is on) get the microphones' signals.
+    // m1 (and m2 when microphone 2 is on) get the microphones' signals; n is
+    // at most kMaxChunkSamples.
     virtual void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
 
     mivoAmp2MicSim mic[2];
     std::atomic<bool> mic2On{false};
 
 private:
+    // One piece of a block, at most kMaxChunkSamples long.
+    void processPiece(const float* in, float* out, int n);
     static std::wstring faderText(const MixerFader& f, float x, const wchar_t* who);
     static std::wstring muteText(float x, const wchar_t* who);
 

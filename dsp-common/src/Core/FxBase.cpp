@@ -73,10 +73,6 @@ void FxBase::process(float** inputs, float** outputs, int samples)
     if (samples <= 0)
         return;
     processWithFade(inputs, outputs, samples, 1, [&] {
-        for (int done = 0; done < samples; done += kMaxChunkSamples)
-        {
-            const int piece = samples - done < kMaxChunkSamples ? samples - done : kMaxChunkSamples;
-            processChannel(inputs[0] + done, outputs[0] + done, piece);
-        }
+        forEachPiece(samples, [&](int at, int n) { processChannel(inputs[0] + at, outputs[0] + at, n); });
     });
 }
