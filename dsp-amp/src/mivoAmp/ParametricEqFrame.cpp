@@ -10,6 +10,14 @@ namespace
 {
 // Q and shelf q below this would divide by (almost) zero; NaN counts as this.
 constexpr float kLowestQ = 0.1f;
+// Band gains are held within +-60 dB (NaN counting as the lower limit): far
+// past any useful setting, and a band can never overflow the signal.
+constexpr float kBandGainLimitDb = 60.0f;
+
+float heldBandGain(float db)
+{
+    return !(db > -kBandGainLimitDb) ? -kBandGainLimitDb : std::fmin(db, kBandGainLimitDb);
+}
 
 // Mix 1 (all wet), level 0.5 (0 dB); every band 0 dB at 100 Hz, Q 0.7, off.
 // Band values are physical (dB, Hz, Q) and held by the band design below.
@@ -71,7 +79,7 @@ float ParametricEqFrame::designQ(int band) const
 
 void ParametricEqFrame::designBand(int band)
 {
-    const float gainDb = value(bandParameter(band, Gain));
+    const float gainDb = heldBandGain(value(bandParameter(band, Gain)));
     const float f = designFrequency(band), q = designQ(band);
     if (band == 0)
         filters[band].setLS(gainDb, f, q);

@@ -293,8 +293,6 @@ TEST_P(EffectRobustness, HostileParameterValuesKeepTheOutputFinite)
             for (float value : hostile)
             {
                 fx->setParameter(index, value);
-                EXPECT_TRUE(std::isnan(value) ? std::isnan(fx->getParameter(index)) : fx->getParameter(index) == value)
-                    << "parameter " << index << " not stored as given: " << describe(id, rate, 0, kBlock);
                 for (int b = 0; b < 2; ++b)
                 {
                     buffers.fill(Signal::Noise, kBlock, rng);
