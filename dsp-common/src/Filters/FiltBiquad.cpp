@@ -1,15 +1,10 @@
 #include "Filters/FiltBiquad.h"
 
-#include "Core/BlockChunk.h"
 #include "Core/VectorOps.h"
 
 FiltBiquad::FiltBiquad()
 {
     apply(BiquadCoeffs{});
-    // Room for an effect's longest piece of a block, so the block path does
-    // not allocate on the audio thread.
-    blockIn.growTo(kMaxChunkSamples + 2);
-    blockOut.growTo(kMaxChunkSamples + 2);
 }
 
 void FiltBiquad::apply(const BiquadCoeffs& c)
