@@ -115,20 +115,22 @@ TEST_F(PowerampTest, ResonanceModeScalesTheDepth)
     EXPECT_EQ(p.getParameterText(11), L"5.0");
 }
 
-TEST_F(PowerampTest, GlidesMovePerThirtyTwoSampleChunk)
+TEST_F(PowerampTest, GlidesStepWhereEachThirtyTwoSampleChunkStarts)
 {
     Poweramp p;
-    p.run(std::vector<float>(31, 0.0f));
-    // Too short for a chunk: the offsets and the bias stay; the output gain moves per sample.
-    EXPECT_EQ(p.stageOffsetDb(), 0.0f);
-    EXPECT_EQ(p.currentBias(), 0.0f);
-    EXPECT_FLOAT_EQ(p.outputGain(), 0.4f); // already at the push-pull target
-    set(p, 0, 0.0f);                       // single ended: output target 0.8
-    p.run(std::vector<float>(64, 0.0f));
-    EXPECT_NEAR(p.stageOffsetDb(), 14.0 * (1.0 - 0.98 * 0.98), 1e-5);
-    EXPECT_NEAR(p.driverOffsetDb(), -3.0 * (1.0 - 0.98 * 0.98), 1e-5);
-    EXPECT_NEAR(p.currentBias(), 0.1 * (1.0 - 0.998 * 0.998), 1e-7);
-    EXPECT_NEAR(p.outputGain(), 0.8 - 0.4 * std::pow(0.995, 64), 1e-5);
+    set(p, 0, 0.0f); // single ended: output target 0.8
+    // Blocks shorter than a chunk: a step where each chunk of the running count
+    // starts (samples 0, 32, 64 and 96 of these 124).
+    for (int b = 0; b < 4; ++b)
+        p.run(std::vector<float>(31, 0.0f));
+    const double offsets = 1.0 - std::pow(0.98, 4);
+    EXPECT_NEAR(p.stageOffsetDb(), 14.0 * offsets, 1e-5);
+    EXPECT_NEAR(p.driverOffsetDb(), -3.0 * offsets, 1e-5);
+    EXPECT_NEAR(p.currentBias(), 0.1 * (1.0 - std::pow(0.998, 4)), 1e-7);
+    EXPECT_NEAR(p.outputGain(), 0.8 - 0.4 * std::pow(0.995, 124), 1e-5);
+    // 68 more samples end at 192: chunks start at 128 and 160.
+    p.run(std::vector<float>(68, 0.0f));
+    EXPECT_NEAR(p.stageOffsetDb(), 14.0 * (1.0 - std::pow(0.98, 6)), 1e-5);
 }
 
 TEST_F(PowerampTest, SingleTubeStagesAreSilentAtRest)

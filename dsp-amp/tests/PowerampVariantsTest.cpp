@@ -5,10 +5,55 @@
 #include "mivoAmp/mivoPowerampCrunch.h"
 #include "mivoAmp/mivoPowerampGlassy.h"
 #include "mivoAmp/mivoPowerampMetal.h"
+#include "mivoAmp/mivoPoweramp.h"
 
+#include <algorithm>
 #include <cmath>
 
 using PowerampVariantsTest = AmpBlockTest;
+
+namespace
+{
+// A fresh block (its glides all moving) playing a sine in blocks of `block`.
+template <typename Block>
+std::vector<float> playInBlocks(int block)
+{
+    Probe<Block> p;
+    const std::vector<float> in = sine(4096, 220.0f, 0.5f);
+    std::vector<float> out;
+    for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
+    {
+        const size_t n = std::min(in.size() - at, static_cast<size_t>(block));
+        const std::vector<float> y = p.run(std::vector<float>(in.begin() + static_cast<long>(at),
+                                                              in.begin() + static_cast<long>(at + n)));
+        out.insert(out.end(), y.begin(), y.end());
+    }
+    return out;
+}
+
+template <typename Block>
+void expectSameOutputForEveryBlockLength(const char* name)
+{
+    const std::vector<float> reference = playInBlocks<Block>(512);
+    for (int block : {16, 31})
+    {
+        const std::vector<float> out = playInBlocks<Block>(block);
+        ASSERT_EQ(out.size(), reference.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            // The same arithmetic per sample; only how the vector loops are cut differs.
+            ASSERT_NEAR(out[i], reference[i], 1e-5f) << name << ", blocks of " << block << ", sample " << i;
+    }
+}
+} // namespace
+
+TEST_F(PowerampVariantsTest, OutputDoesNotDependOnTheBlockLength)
+{
+    expectSameOutputForEveryBlockLength<mivoPoweramp>("poweramp");
+    expectSameOutputForEveryBlockLength<mivoPowerampBlues>("blues");
+    expectSameOutputForEveryBlockLength<mivoPowerampCrunch>("crunch");
+    expectSameOutputForEveryBlockLength<mivoPowerampGlassy>("glassy");
+    expectSameOutputForEveryBlockLength<mivoPowerampMetal>("metal");
+}
 
 TEST_F(PowerampVariantsTest, ParameterCounts)
 {

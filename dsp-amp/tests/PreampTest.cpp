@@ -165,3 +165,25 @@ TEST_F(PreampTest, GainsGlideHalfWayPerBlock)
     p.run(std::vector<float>(64, 0.0f));
     EXPECT_FLOAT_EQ(p.smoothedGains()[1], 0.75f * target);
 }
+
+TEST_F(PreampTest, SwitchedOffBlockRunsNothingAndStartsAtHalfTheGains)
+{
+    mivoPreamp p;
+    const float target = p.targetGains()[1];
+    std::vector<float> in(4096, 0.25f), out(4096);
+    float* ins[] = {in.data()};
+    float* outs[] = {out.data()};
+    // Switched off, ever longer blocks: the chain does not run, the gains stay at rest.
+    for (int n : {64, 256, 700, 4096})
+    {
+        p.process(ins, outs, n);
+        ASSERT_EQ(p.smoothedGains()[1], 0.0f) << n;
+    }
+    p.powerOn(true);
+    while (p.isBypassed())
+        p.process(ins, outs, 64); // the fade out of the pass-through
+    EXPECT_EQ(p.smoothedGains()[1], 0.0f);
+    p.process(ins, outs, 64);
+    EXPECT_FLOAT_EQ(p.smoothedGains()[1], 0.5f * target);
+}
+

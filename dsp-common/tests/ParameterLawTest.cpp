@@ -117,10 +117,10 @@ TEST(FxBase, ChangesApplyAtOnceAndOutOfRangeIndicesChangeNothing)
 {
     RecordingFx fx;
     fx.calls.clear();
-    fx.setParameter(RecordingFx::Level, 1.5f); // stored as given; the hook clamps what it needs
+    fx.setParameter(RecordingFx::Level, 1.5f); // stored as given; the hook sees it held to 0..1
     fx.setParameter(-1, 0.5f);
     fx.setParameter(RecordingFx::Count, 0.5f);
-    EXPECT_EQ(fx.calls, (std::vector<std::string>{"0=150"}));
+    EXPECT_EQ(fx.calls, (std::vector<std::string>{"0=100"}));
     EXPECT_FLOAT_EQ(fx.getParameter(RecordingFx::Level), 1.5f);
     EXPECT_FLOAT_EQ(fx.getParameter(RecordingFx::Count), 0.0f);
     EXPECT_EQ(fx.getParameterText(RecordingFx::Count), L"");

@@ -36,6 +36,12 @@ public:
 
     // Audio thread: sections 1..active, per sample, in place.
     void runSections(float* inOut, int n);
+    // Audio thread: the sections' histories back to 0.
+    void clearState()
+    {
+        for (FiltBiquad& s : sections)
+            s.clearState();
+    }
 
 private:
     struct Design

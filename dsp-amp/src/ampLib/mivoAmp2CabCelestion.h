@@ -27,8 +27,8 @@ public:
 
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
-    // Audio thread: the next block starts from silence.
-    void restart() { fir.restart(); }
+    // Audio thread: the convolution restarts from silence.
+    void clearState() { fir.clearHistory(); }
 
 private:
     unsigned row = 0, back = 0, mic = 0;

@@ -35,6 +35,17 @@ public:
 
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
+    // Audio thread: convolution and filter histories back to silence.
+    void clearState()
+    {
+        fir.clearHistory();
+        for (FiltBiquad& f : voicing)
+            f.clearState();
+        backPeak.clearState();
+        backShelf.clearState();
+        for (FiltBiquad& f : rear)
+            f.clearState();
+    }
 
 private:
     struct Settings

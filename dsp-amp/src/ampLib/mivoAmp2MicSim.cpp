@@ -118,14 +118,6 @@ void mivoAmp2MicSim::onSampleRateChanged()
     setPosition(posX, posY, posD);
 }
 
-void mivoAmp2MicSim::restart()
-{
-    for (auto& f : voicing)
-        f.clearBuffer();
-    for (auto& f : placement)
-        f.clearBuffer();
-}
-
 void mivoAmp2MicSim::process(const float* in, float* out, int n)
 {
     if (n <= 0)

@@ -44,8 +44,14 @@ public:
 
     // Audio thread. in and out may be the same buffer.
     void process(const float* in, float* out, int n);
-    // Audio thread: the filters start again from silence.
-    void restart();
+    // Audio thread: the filter histories back to 0.
+    void clearState()
+    {
+        for (FiltBiquad& f : voicing)
+            f.clearState();
+        for (FiltBiquad& f : placement)
+            f.clearState();
+    }
 
 private:
     static constexpr int kVoicingSections = 4;

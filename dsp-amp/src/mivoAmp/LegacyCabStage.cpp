@@ -23,6 +23,7 @@ LegacyCabStage::LegacyCabStage()
 {
     levelSmoother.setSmoothCoeff(kSmoothing);
     mixSmoother.setSmoothCoeff(kSmoothing);
+    dark.growTo(kMaxChunkSamples);
 }
 
 LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
@@ -132,4 +133,14 @@ void LegacyCabStage::finish(float* out, int n, float level, float mix)
     peakHigh.filter.process(out, out, n);
     peakLow.step(gainLow.load(std::memory_order_relaxed));
     peakLow.filter.process(out, out, n);
+}
+
+void LegacyCabStage::clearState()
+{
+    mic.clearState();
+    for (FiltBiquad& f : voicing)
+        f.clearState();
+    darkShelf.clearState();
+    peakHigh.filter.clearState();
+    peakLow.filter.clearState();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/BlockChunk.h"
 #include "Core/DesignHandover.h"
 #include "Core/LibCommon.h"
 #include "Core/RealtimeHandover.h"
@@ -48,13 +49,13 @@ public:
     bool impulseMode() const { return mode.load(); }
     const MicSim& microphone() const { return mic; }
 
-    // Audio thread: room for blocks of n samples, before the power fade.
-    void prepare(int n) { dark.growTo(n); }
+    // Audio thread: every filter history back to 0; glides and designs stay.
+    void clearState();
     // Audio thread: one smoothing step of level and blend per block.
     float advanceLevel() { return levelSmoother.processSmooth(levelTarget.load(std::memory_order_relaxed)); }
     float advanceMix() { return mixSmoother.processSmooth(mixTarget.load(std::memory_order_relaxed)); }
 
-    // Audio thread: the stage from cabinet to position peaks. In impulse
+    // Audio thread: the stage from cabinet to position peaks, n at most kMaxChunkSamples. In impulse
     // mode `impulseCabinet(in, out, n)` plays the cabinet; in voicing mode
     // the voicing runs. in and out may be the same buffer.
     template <typename ImpulseCabinet>

@@ -1,5 +1,6 @@
 #include "mivoAmp/ParametricEqFrame.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/VectorOps.h"
 
@@ -9,13 +10,22 @@ namespace
 {
 // Q and shelf q below this would divide by (almost) zero; NaN counts as this.
 constexpr float kLowestQ = 0.1f;
+// Band gains are held within +-60 dB (NaN counting as the lower limit): far
+// past any useful setting, and a band can never overflow the signal.
+constexpr float kBandGainLimitDb = 60.0f;
+
+float heldBandGain(float db)
+{
+    return !(db > -kBandGainLimitDb) ? -kBandGainLimitDb : std::fmin(db, kBandGainLimitDb);
+}
 
 // Mix 1 (all wet), level 0.5 (0 dB); every band 0 dB at 100 Hz, Q 0.7, off.
+// Band values are physical (dB, Hz, Q) and held by the band design below.
 constexpr ParameterRow kBand[ParametricEqFrame::kParametersPerBand] = {
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 100.0f, law::tenths()},
-    {nullptr, 0.7f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::physical()},
+    {nullptr, 100.0f, law::physical()},
+    {nullptr, 0.7f, law::physical()},
+    {nullptr, 0.0f, law::physical()},
 };
 constexpr ParameterRow kParameters[ParametricEqFrame::kFirstBandParameter +
                                    ParametricEqFrame::kMaxBands * ParametricEqFrame::kParametersPerBand] = {
@@ -32,6 +42,7 @@ constexpr ParameterRow kParameters[ParametricEqFrame::kFirstBandParameter +
 ParametricEqFrame::ParametricEqFrame(const ParametricEqVariant& v)
     : FxBase(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
 {
+    dry.growTo(kMaxChunkSamples);
 }
 
 void ParametricEqFrame::applyParameter(int index, float v)
@@ -68,7 +79,7 @@ float ParametricEqFrame::designQ(int band) const
 
 void ParametricEqFrame::designBand(int band)
 {
-    const float gainDb = value(bandParameter(band, Gain));
+    const float gainDb = heldBandGain(value(bandParameter(band, Gain)));
     const float f = designFrequency(band), q = designQ(band);
     if (band == 0)
         filters[band].setLS(gainDb, f, q);
@@ -91,4 +102,9 @@ void ParametricEqFrame::processChannel(float* in, float* out, int samples)
     const double dryShare = 1.0 - static_cast<double>(m), gain = level;
     for (int i = 0; i < samples; ++i)
         out[i] = static_cast<float>((static_cast<double>(m * in[i]) + dryShare * dryCopy[i]) * gain);
+}
+
+void ParametricEqFrame::reset()
+{
+    clearStates(filters);
 }

@@ -51,6 +51,8 @@ public:
     float levelGain() const { return level; }
     BiquadCoeffs bandCoeffs(int band) const { return filters[band].coeffs(); }
 
+    void reset() override;
+
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;

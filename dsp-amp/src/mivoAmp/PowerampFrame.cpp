@@ -1,7 +1,10 @@
 #include "mivoAmp/PowerampFrame.h"
 
+#include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
 #include "mivoAmp/PreampLaws.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -20,6 +23,8 @@ PowerampFrame::PowerampFrame(const ParameterRow* table, int count, const Poweram
     setMasterTaper(v.taperType);
     // The glides start from rest, the output gain from the voicing's own value.
     currentOutputGain = v.initialOutputGain;
+    oversampled.growTo(kMaxChunkSamples * kOversampling);
+    mirror.growTo(kMaxChunkSamples * kOversampling);
 }
 
 void PowerampFrame::setUpCore()
@@ -150,25 +155,22 @@ void PowerampFrame::computeGains()
 void PowerampFrame::toneBeforeTubes(float* out, int n)
 {
     if (voicing.presence != nullptr)
-        presenceKnob.process(out, out, n);
+        presenceKnob.apply(out, out, n);
 }
 
-void PowerampFrame::glide(int n)
+void PowerampFrame::glideStep()
 {
     const PowerTopologyTargets& t = topologyTargets();
-    // A topology change glides instead of jumping; the steps are counted in
-    // 32-sample chunks so the glide time does not depend on the block length.
-    const int steps = voicing.glidePerChunk ? n / kGlideChunk : 1;
-    for (int i = 0; i < steps; ++i)
-    {
-        driverOffset += kOffsetGlide * (t.driverOffsetDb - driverOffset);
-        stageOffset += kOffsetGlide * (t.stageOffsetDb - stageOffset);
-    }
+    driverOffset += kOffsetGlide * (t.driverOffsetDb - driverOffset);
+    stageOffset += kOffsetGlide * (t.stageOffsetDb - stageOffset);
     computeGains();
-    for (int i = 0; i < steps; ++i)
-        bias += kBiasGlide * (targetBias - bias);
+    bias += kBiasGlide * (targetBias - bias);
     stageA.setBias(bias);
     stageB.setBias(bias);
+    resonancePeak.setFixPKGain(resonanceTargetDb());
+    presencePeak.setFixPKGain(presenceTargetDb());
+    if (voicing.presence != nullptr)
+        presenceKnob.advance();
 }
 
 void PowerampFrame::runPowerStage(float* w, int m)
@@ -185,10 +187,31 @@ void PowerampFrame::runPowerStage(float* w, int m)
 
 void PowerampFrame::processChannel(float* in, float* out, int n)
 {
+    if (!voicing.glidePerChunk)
+    {
+        glideStep();
+        runChain(in, out, n);
+        return;
+    }
+    // The glides step where each 32-sample chunk of the running count starts,
+    // also when a chunk spans blocks, so the sound does not depend on the
+    // device's block length.
+    for (int done = 0; done < n;)
+    {
+        if (chunkPosition == 0)
+            glideStep();
+        const int piece = std::min(n - done, kGlideChunk - chunkPosition);
+        runChain(in + done, out + done, piece);
+        chunkPosition = (chunkPosition + piece) % kGlideChunk;
+        done += piece;
+    }
+}
+
+void PowerampFrame::runChain(float* in, float* out, int n)
+{
     const int m = n * kOversampling;
     float* w = oversampled.growTo(m);
     mirror.growTo(m);
-    glide(n);
 
     dcIn.DCBlockProcess(in, out, n);
     master.process(out, out, n);
@@ -216,9 +239,13 @@ void PowerampFrame::processChannel(float* in, float* out, int n)
             out[i] *= currentOutputGain;
         }
     }
-    resonancePeak.setFixPKGain(resonanceTargetDb());
-    presencePeak.setFixPKGain(presenceTargetDb());
     FiltBiquad* const peaks[3] = {vintage ? &vintageShelf : nullptr, &resonancePeak, &presencePeak};
     FiltBiquad::processCascade(peaks, 3, out, out, n);
     toneAfterPeaks(out, n);
+}
+
+void PowerampFrame::reset()
+{
+    clearStates(presenceKnob, vintageShelf, resonancePeak, presencePeak, upFilter, downFilter, dcIn, dcOversampled,
+                dcOut);
 }

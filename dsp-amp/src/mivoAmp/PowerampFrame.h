@@ -18,7 +18,9 @@
 struct PowerampVoicing
 {
     int taperType = 0;              // master taper law
-    bool glidePerChunk = true;      // topology and bias glide once per 32 samples, else once per block
+    // true: the topology, bias, peak and presence glides step once per 32
+    // samples of the running count, whatever the block length; false: once per block.
+    bool glidePerChunk = true;
     float outputGlide = 0.005f;     // share of the output-gain distance moved per sample
     float initialOutputGain = 0.4f; // output gain of a new block
     bool driverFollowsOffset = true; // false: the driver curve's pre-gain stays 1
@@ -36,6 +38,9 @@ class PowerampFrame : public FxBase
 public:
     static constexpr int kOversampling = 2;
     static constexpr int kGlideChunk = 32;
+
+    // Clears every filter history; the glides keep their place.
+    void reset() override;
 
     // Read-only views for tests and diagnostics.
     PowerTopology topology() const { return currentTopology; }
@@ -85,7 +90,8 @@ protected:
     // postScale x + postOffset dB out of them.
     void setStageBalanceKnob(float x, float postScale, float postOffset);
 
-    // Tone before the tubes; the frame's own is the presence knob.
+    // Tone before the tubes; the frame's own is the presence knob (its glide
+    // steps with the frame's other glides, not here).
     virtual void toneBeforeTubes(float* out, int n);
     // Tone after the peaks; none in the frame.
     virtual void toneAfterPeaks(float*, int) {}
@@ -98,7 +104,10 @@ protected:
 private:
     const PowerTopologyTargets& topologyTargets() const { return powerTopology(currentTopology); }
     void computeGains();
-    void glide(int n);
+    // One step of every stepped glide: topology offsets, bias, peaks, presence.
+    void glideStep();
+    // The chain over n samples at the settings of the moment.
+    void runChain(float* in, float* out, int n);
     void runPowerStage(float* w, int m);
 
     PowerampVoicing voicing;
@@ -109,6 +118,9 @@ private:
     Taper master;
     FiltOnePole dcIn, dcOversampled, dcOut;
 
+    // Samples of the running 32-sample glide chunk already played, so that a
+    // chunk split across blocks steps once, where it starts.
+    int chunkPosition = 0;
     PowerTopology currentTopology = PowerTopology::SingleEnded;
     int driverTubeRow = 0;
     int powerTubeChoice = 0;

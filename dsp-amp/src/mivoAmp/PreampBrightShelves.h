@@ -15,4 +15,9 @@ struct PreampBrightShelves
         down.setHS(-3.5f, 3184.0f, 2.0f);
     }
     void process(bool on, float* out, int n) { (on ? up : down).process(out, out, n); }
+    void clearState()
+    {
+        up.clearState();
+        down.clearState();
+    }
 };

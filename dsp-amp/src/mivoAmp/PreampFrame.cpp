@@ -1,5 +1,6 @@
 #include "mivoAmp/PreampFrame.h"
 
+#include "Core/ClearStates.h"
 #include "mivoAmp/PreampLaws.h"
 
 namespace
@@ -21,6 +22,7 @@ PreampFrame::PreampFrame(const ParameterRow* table, int count, float smoothing) 
     loadCurve(curveB);
     for (auto& s : smoothers)
         s.setSmoothCoeff(smoothing);
+    work.growTo(kMaxChunkSamples * kOversampling);
 }
 
 void PreampFrame::setUpCore(const KnobRows& knobPoints)
@@ -107,4 +109,9 @@ void PreampFrame::beginBlock(int n)
     curveA.setPostGain(smoothed[2]);
     curveB.setPreGain(smoothed[1]);
     curveB.setPostGain(smoothed[3]);
+}
+
+void PreampFrame::reset()
+{
+    clearStates(knob, dc1, dc2, dc3, aa1, aa2);
 }

@@ -20,6 +20,9 @@ class PreampFrame : public FxBase
 public:
     static constexpr int kOversampling = 2;
 
+    // Clears the core's filter histories; the gain smoothers keep gliding.
+    void reset() override;
+
     // Read-only views for tests and diagnostics.
     int tubeA() const { return tubeRowA; }
     int tubeB() const { return tubeRowB; }

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoAmp2Cab.h"
 
+#include "Core/ClearStates.h"
 #include "mivoAmp/CabListOnUI.h"
 
 namespace
@@ -17,6 +18,7 @@ std::wstring widen(const char* text)
 
 mivoAmp2Cab::mivoAmp2Cab() : mivoAmp2CabFrame(kParameters)
 {
+    cabBuffer.growTo(kMaxChunkSamples);
     start();
 }
 
@@ -61,11 +63,6 @@ std::wstring mivoAmp2Cab::micText(int which)
     return mic[which].getName();
 }
 
-void mivoAmp2Cab::prepare(int n)
-{
-    cabBuffer.growTo(n);
-}
-
 void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)
 {
     float* cab = cabBuffer.data;
@@ -73,4 +70,9 @@ void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n
     mic[0].process(cab, m1, n);
     if (second)
         mic[1].process(cab, m2, n);
+}
+
+void mivoAmp2Cab::clearCabinetState()
+{
+    engine.clearState();
 }

@@ -20,7 +20,7 @@ protected:
     void applyMicType(int mic, float x) override;
     std::wstring cabinetText() override;
     std::wstring micText(int mic) override;
-    void prepare(int n) override;
+    void clearCabinetState() override;
     void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) override;
 
 private:

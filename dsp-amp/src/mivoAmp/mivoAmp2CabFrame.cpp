@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoAmp2CabFrame.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
@@ -195,47 +196,54 @@ void mivoAmp2CabFrame::prepareForRate()
 
 void mivoAmp2CabFrame::process(const ProcessParam& param)
 {
-    const int n = param.iSamples;
-    if (n <= 0 || param.iChannels < 1)
+    const int samples = param.iSamples;
+    if (samples <= 0 || param.iChannels < 1)
         return;
-    // Everything a block needs is sized here, also while the power switch
-    // still bypasses the block.
-    mic1Buffer.growTo(n);
-    mic2Buffer.growTo(n);
-    prepare(n);
-    processWithFade(param.ppInputs, param.ppOutputs, n, 1, [&] {
-        const float* in = param.ppInputs[0];
-        float* out = param.ppOutputs[0];
-        float* m1 = mic1Buffer.data;
-        float* m2 = mic2Buffer.data;
-        const bool on = mic2On.load(std::memory_order_relaxed);
-        // A muted second microphone that has glided to nothing adds exactly
-        // nothing, so its chain rests; unmuted, it starts again from silence
-        // under the fader's glide.
-        const bool second = on && !micFader[1].restsSilent();
-        if (second && mic2Resting)
-        {
-            mic[1].restart();
-            restartSecondCabinet();
-        }
-        mic2Resting = on && !second;
-        renderMicrophones(in, m1, m2, n, second);
-        micFader[0].applyLevel(m1, m1, n);
-        if (second)
-        {
-            micFader[1].applyLevel(m2, m2, n);
-            vops::add(m1, m2, out, n);
-            master.applyLevel(out, out, n);
-            micMeter[0].run(m1, n);
-            micMeter[1].run(m2, n);
-        }
-        else
-        {
-            master.applyLevel(m1, out, n);
-            micMeter[0].run(m1, n);
-            if (on)
-                micMeter[1].runSilence(n);
-        }
-        masterMeter.run(out, n);
+    processWithFade(param.ppInputs, param.ppOutputs, samples, 1, [&] {
+        forEachPiece(samples, [&](int at, int n) { processPiece(param.ppInputs[0] + at, param.ppOutputs[0] + at, n); });
     });
+}
+
+void mivoAmp2CabFrame::processPiece(const float* in, float* out, int n)
+{
+    float* m1 = mic1Buffer.data;
+    float* m2 = mic2Buffer.data;
+    const bool on = mic2On.load(std::memory_order_relaxed);
+    // A muted second microphone that has glided to nothing adds exactly
+    // nothing, so its chain rests; unmuted, it starts again from silence
+    // under the fader's glide.
+    const bool second = on && !micFader[1].restsSilent();
+    if (second && mic2Resting)
+    {
+        mic[1].clearState();
+        restartSecondCabinet();
+    }
+    mic2Resting = on && !second;
+    renderMicrophones(in, m1, m2, n, second);
+    micFader[0].applyLevel(m1, m1, n);
+    if (second)
+    {
+        micFader[1].applyLevel(m2, m2, n);
+        vops::add(m1, m2, out, n);
+        master.applyLevel(out, out, n);
+        micMeter[0].run(m1, n);
+        micMeter[1].run(m2, n);
+    }
+    else
+    {
+        master.applyLevel(m1, out, n);
+        micMeter[0].run(m1, n);
+        if (on)
+            micMeter[1].runSilence(n);
+    }
+    masterMeter.run(out, n);
+}
+
+void mivoAmp2CabFrame::reset()
+{
+    clearCabinetState();
+    clearStates(mic);
+    masterMeter.follower.reset();
+    for (LevelMeter& m : micMeter)
+        m.follower.reset();
 }

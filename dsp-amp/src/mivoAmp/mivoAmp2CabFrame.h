@@ -84,12 +84,17 @@ public:
     int realtimeDataSize(int dataId) override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     void process(const ProcessParam& param) override;
+    void reset() override;
 
     const MixerFader& fader(int which) const { return which == 0 ? master : micFader[which - 1]; }
     bool microphone2On() const { return mic2On.load(); }
 
 protected:
-    explicit mivoAmp2CabFrame(const Table& table) : FxBase(table.data(), Count) {}
+    explicit mivoAmp2CabFrame(const Table& table) : FxBase(table.data(), Count)
+    {
+        mic1Buffer.growTo(kMaxChunkSamples);
+        mic2Buffer.growTo(kMaxChunkSamples);
+    }
 
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
@@ -103,9 +108,10 @@ protected:
     virtual void applyMicType(int mic, float x) = 0;
     virtual std::wstring cabinetText() = 0;
     virtual std::wstring micText(int mic) = 0;
-    // Sizes the variant's buffers for blocks of n samples (before the fade).
-    virtual void prepare(int) {}
-    // m1 (and m2 when microphone 2 is on) get the microphones' signals.
+    // Clears the cabinet stage's convolution and filter histories.
+    virtual void clearCabinetState() = 0;
+    // m1 (and m2 when microphone 2 is on) get the microphones' signals; n is
+    // at most kMaxChunkSamples.
     virtual void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
     // Microphone 2's cabinet stage starts again from silence (after resting).
     virtual void restartSecondCabinet() {}
@@ -114,6 +120,8 @@ protected:
     std::atomic<bool> mic2On{false};
 
 private:
+    // One piece of a block, at most kMaxChunkSamples long.
+    void processPiece(const float* in, float* out, int n);
     static std::wstring faderText(const MixerFader& f, float x, const wchar_t* who);
     static std::wstring muteText(float x, const wchar_t* who);
 

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoAmp2Celestion.h"
 
+#include "Core/ClearStates.h"
 #include "ampLib/CabCatalog.h"
 #include "mivoAmp/CabListOnUI.h"
 
@@ -91,4 +92,9 @@ void mivoAmp2Celestion::renderMicrophones(const float* in, float* m1, float* m2,
         engine[1].vDSP_Process(in, m2, n);
         mic[1].process(m2, m2, n);
     }
+}
+
+void mivoAmp2Celestion::clearCabinetState()
+{
+    clearStates(engine);
 }

@@ -1,5 +1,7 @@
 #include "mivoAmp/mivoCab.h"
 
+#include "Core/ClearStates.h"
+
 namespace
 {
 // Cabinet off, level at its middle.
@@ -41,22 +43,29 @@ void mivoCab::prepareForRate()
 
 void mivoCab::process(const ProcessParam& param)
 {
-    const int n = param.iSamples;
-    if (n <= 0 || param.iChannels < 1)
+    const int samples = param.iSamples;
+    if (samples <= 0 || param.iChannels < 1)
         return;
-    cabinet.prepare(n);
-    processWithFade(param.ppInputs, param.ppOutputs, n, 1, [&] {
-        const float* in = param.ppInputs[0];
-        float* out = param.ppOutputs[0];
-        const float level = cabinet.advanceLevel();
-        if (cabinetOff.load(std::memory_order_relaxed))
-        {
-            for (int i = 0; i < n; ++i)
-                out[i] = level * in[i];
-            return;
-        }
-        const float mix = cabinet.advanceMix();
-        cabinet.process(in, out, n, level, mix,
-                        [&](const float* x, float* y, int count) { cab.vDSP_firProcess(x, y, static_cast<unsigned>(count)); });
+    processWithFade(param.ppInputs, param.ppOutputs, samples, 1, [&] {
+        forEachPiece(samples, [&](int at, int n) {
+            const float* in = param.ppInputs[0] + at;
+            float* out = param.ppOutputs[0] + at;
+            const float level = cabinet.advanceLevel();
+            if (cabinetOff.load(std::memory_order_relaxed))
+            {
+                for (int i = 0; i < n; ++i)
+                    out[i] = level * in[i];
+                return;
+            }
+            const float mix = cabinet.advanceMix();
+            cabinet.process(in, out, n, level, mix, [&](const float* x, float* y, int count) {
+                cab.vDSP_firProcess(x, y, static_cast<unsigned>(count));
+            });
+        });
     });
+}
+
+void mivoCab::reset()
+{
+    clearStates(cab, cabinet);
 }

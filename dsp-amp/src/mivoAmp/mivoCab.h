@@ -25,6 +25,7 @@ public:
     mivoCab();
 
     void process(const ProcessParam& param) override;
+    void reset() override;
 
     const LegacyCabStage& stage() const { return cabinet; }
     const CabSim& cabSim() const { return cab; }

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoCabAMCombine.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/VectorOps.h"
 #include "Tables/KnobLaws.h"
@@ -32,6 +33,8 @@ constexpr ParameterRow kParameters[mivoCabAMCombine::Count] = {
 
 mivoCabAMCombine::mivoCabAMCombine() : FxBase(kParameters, Count)
 {
+    dry.growTo(kMaxChunkSamples);
+    copy.growTo(kMaxChunkSamples);
     coefficients.assign(kFreshFirLength, 0.0f);
     coefficients[0] = 1.0f;
     match.useOwned(coefficients);
@@ -110,13 +113,10 @@ bool mivoCabAMCombine::setBinaryData(int dataId, void* data, int size)
 
 void mivoCabAMCombine::process(const ProcessParam& param)
 {
-    const int n = param.iSamples;
-    if (n <= 0 || param.iChannels < 1)
+    const int samples = param.iSamples;
+    if (samples <= 0 || param.iChannels < 1)
         return;
-    dry.growTo(n);
-    copy.growTo(n);
-    cabinet.prepare(n);
-    processWithFade(param.ppInputs, param.ppOutputs, n, 1, [&] {
+    processWithFade(param.ppInputs, param.ppOutputs, samples, 1, [&] {
         {
             RealtimeHandover<Filters>::Reading f(filters);
             if (applied.needs(f->generation))
@@ -128,42 +128,51 @@ void mivoCabAMCombine::process(const ProcessParam& param)
                 loadCoeffs(highCut, f->highCut);
             }
         }
-        const float* in = param.ppInputs[0];
-        float* out = param.ppOutputs[0];
-        float* d = dry.data;
-        if (legacyPath.load(std::memory_order_relaxed))
-        {
-            const float level = cabinet.advanceLevel();
-            const float mix = cabinet.advanceMix();
-            // No stored responses here: a response code passes the signal on.
-            cabinet.process(in, out, n, level, mix, [](const float* x, float* y, int count) {
-                if (x != y)
-                    vops::copy(x, y, count);
-            });
-            vops::copy(out, d, n);
-            match.process(out, out, n);
-        }
-        else
-        {
-            float* source = copy.data;
-            vops::copy(in, source, n);
-            match.process(source, out, n);
-            if (lowCutOn.load(std::memory_order_relaxed))
-                lowCut.process(out, out, n);
-            if (highCutOn.load(std::memory_order_relaxed))
-                highCut.process(out, out, n);
-            const float m = responseMix.load(std::memory_order_relaxed);
-            const float g = responseLevel.load(std::memory_order_relaxed);
-            for (int i = 0; i < n; ++i)
-                out[i] = (m * out[i] + (1.0f - m) * source[i]) * g;
-            vops::copy(out, d, n);
-        }
-        eqLow.process(out, out, n);
-        eqMid.process(out, out, n);
-        eqHigh.process(out, out, n);
-        const float w = finalWet.load(std::memory_order_relaxed);
-        const float gain = finalGain.load(std::memory_order_relaxed);
-        for (int i = 0; i < n; ++i)
-            out[i] = ((1.0f - w) * d[i] + w * out[i]) * gain;
+        forEachPiece(samples, [&](int at, int n) { processPiece(param.ppInputs[0] + at, param.ppOutputs[0] + at, n); });
     });
+}
+
+void mivoCabAMCombine::processPiece(const float* in, float* out, int n)
+{
+    float* d = dry.data;
+    if (legacyPath.load(std::memory_order_relaxed))
+    {
+        const float level = cabinet.advanceLevel();
+        const float mix = cabinet.advanceMix();
+        // No stored responses here: a response code passes the signal on.
+        cabinet.process(in, out, n, level, mix, [](const float* x, float* y, int count) {
+            if (x != y)
+                vops::copy(x, y, count);
+        });
+        vops::copy(out, d, n);
+        match.process(out, out, n);
+    }
+    else
+    {
+        float* source = copy.data;
+        vops::copy(in, source, n);
+        match.process(source, out, n);
+        if (lowCutOn.load(std::memory_order_relaxed))
+            lowCut.process(out, out, n);
+        if (highCutOn.load(std::memory_order_relaxed))
+            highCut.process(out, out, n);
+        const float m = responseMix.load(std::memory_order_relaxed);
+        const float g = responseLevel.load(std::memory_order_relaxed);
+        for (int i = 0; i < n; ++i)
+            out[i] = (m * out[i] + (1.0f - m) * source[i]) * g;
+        vops::copy(out, d, n);
+    }
+    eqLow.process(out, out, n);
+    eqMid.process(out, out, n);
+    eqHigh.process(out, out, n);
+    const float w = finalWet.load(std::memory_order_relaxed);
+    const float gain = finalGain.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+        out[i] = ((1.0f - w) * d[i] + w * out[i]) * gain;
+}
+
+void mivoCabAMCombine::reset()
+{
+    clearStates(cabinet, eqLow, eqMid, eqHigh, lowCut, highCut);
+    match.clearHistory();
 }

@@ -52,6 +52,7 @@ public:
     mivoCabAMCombine();
 
     void process(const ProcessParam& param) override;
+    void reset() override;
 
     int getBinaryDataSize(int dataId) override;
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
@@ -65,6 +66,8 @@ protected:
     void applyParameter(int index, float value) override;
 
 private:
+    // One piece of a block, at most kMaxChunkSamples long.
+    void processPiece(const float* in, float* out, int n);
     struct Filters
     {
         BiquadCoeffs low, mid, high; // equaliser

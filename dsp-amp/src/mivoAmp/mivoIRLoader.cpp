@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoIRLoader.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
@@ -33,7 +34,7 @@ float highCutHz(float x)
 constexpr ParameterRow kParameters[mivoIRLoader::Count] = {
     {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()},
     {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::custom()},
-    {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::tenths()},
+    {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::physical()},
 };
 } // namespace
 
@@ -41,6 +42,8 @@ mivoIRLoader::mivoIRLoader() : FxBase(kParameters, Count)
 {
     for (auto& r : ring)
         r.assign(kRingSize, 0.0f);
+    for (auto& w : wet)
+        w.growTo(kMaxChunkSamples);
     received.assign(kFreshImpulseLength, 0.0f);
     received[0] = 1.0f;
     working = received;
@@ -185,12 +188,10 @@ bool mivoIRLoader::setBinaryData(int dataId, void* data, int size)
 
 void mivoIRLoader::process(const ProcessParam& param)
 {
-    const int n = param.iSamples;
-    if (n <= 0 || param.iChannels < 1)
+    const int samples = param.iSamples;
+    if (samples <= 0 || param.iChannels < 1)
         return;
     const int channels = std::min(param.iChannels, 2);
-    for (int c = 0; c < channels; ++c)
-        wet[c].growTo(n);
     processWithFade(param, [&] {
         {
             RealtimeHandover<CutFilters>::Reading f(cuts);
@@ -205,49 +206,61 @@ void mivoIRLoader::process(const ProcessParam& param)
         const float g = level.load(std::memory_order_relaxed);
         const double target = targetDelay.load(std::memory_order_relaxed);
         const bool low = lowCutOn.load(std::memory_order_relaxed), high = highCutOn.load(std::memory_order_relaxed);
-        for (int c = 0; c < channels; ++c)
-        {
-            const float* in = param.ppInputs[c];
-            float* out = param.ppOutputs[c];
-            float* w = wet[c].data;
-            const float correction = fir[c].process(in, w, n);
-            if (correction != 1.0f)
-                vops::scale(w, correction, w, n);
-
-            // Pre-delay: a ring read between two samples, the delay gliding
-            // 1 % of the way to its target per sample.
-            float* r = ring[c].data();
-            int at = writeIndex[c];
-            double d = smoothedDelay[c];
-            for (int i = 0; i < n; ++i)
+        forEachPiece(samples, [&](int at, int n) {
+            for (int c = 0; c < channels; ++c)
             {
-                d += (target - d) * kDelayGlide;
-                if (std::fabs(target - d) < kDelaySnap)
-                    d = target;
-                r[at] = w[i];
-                double position = at - d;
-                if (position < 0.0)
-                    position += kRingSize;
-                int i0 = static_cast<int>(std::floor(position));
-                float f = static_cast<float>(position - i0);
-                if (i0 >= kRingSize)
-                {
-                    i0 = 0;
-                    f = 0.0f;
-                }
-                const int i1 = i0 + 1 < kRingSize ? i0 + 1 : 0;
-                w[i] = f * r[i1] + (1.0f - f) * r[i0];
-                at = at + 1 < kRingSize ? at + 1 : 0;
-            }
-            writeIndex[c] = at;
-            smoothedDelay[c] = d;
+                const float* in = param.ppInputs[c] + at;
+                float* out = param.ppOutputs[c] + at;
+                float* w = wet[c].data;
+                const float correction = fir[c].process(in, w, n);
+                if (correction != 1.0f)
+                    vops::scale(w, correction, w, n);
 
-            if (low)
-                lowCut[c].process(w, w, n);
-            if (high)
-                highCut[c].process(w, w, n);
-            for (int i = 0; i < n; ++i)
-                out[i] = (m * w[i] + (1.0f - m) * in[i]) * g;
-        }
+                // Pre-delay: a ring read between two samples, the delay gliding
+                // 1 % of the way to its target per sample.
+                float* r = ring[c].data();
+                int at = writeIndex[c];
+                double d = smoothedDelay[c];
+                for (int i = 0; i < n; ++i)
+                {
+                    d += (target - d) * kDelayGlide;
+                    if (std::fabs(target - d) < kDelaySnap)
+                        d = target;
+                    r[at] = w[i];
+                    double position = at - d;
+                    if (position < 0.0)
+                        position += kRingSize;
+                    int i0 = static_cast<int>(std::floor(position));
+                    float f = static_cast<float>(position - i0);
+                    if (i0 >= kRingSize)
+                    {
+                        i0 = 0;
+                        f = 0.0f;
+                    }
+                    const int i1 = i0 + 1 < kRingSize ? i0 + 1 : 0;
+                    w[i] = f * r[i1] + (1.0f - f) * r[i0];
+                    at = at + 1 < kRingSize ? at + 1 : 0;
+                }
+                writeIndex[c] = at;
+                smoothedDelay[c] = d;
+
+                if (low)
+                    lowCut[c].process(w, w, n);
+                if (high)
+                    highCut[c].process(w, w, n);
+                for (int i = 0; i < n; ++i)
+                    out[i] = (m * w[i] + (1.0f - m) * in[i]) * g;
+            }
+        });
     });
+}
+
+void mivoIRLoader::reset()
+{
+    clearStates(lowCut, highCut);
+    for (int c = 0; c < 2; ++c)
+    {
+        fir[c].clearHistory();
+        std::fill(ring[c].begin(), ring[c].end(), 0.0f);
+    }
 }

@@ -45,6 +45,7 @@ public:
 
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     void process(const ProcessParam& param) override;
+    void reset() override;
 
     int getBinaryDataSize(int dataId) override;
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPeaveyEQ.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/VectorOps.h"
 #include "Tables/KnobLaws.h"
@@ -34,4 +35,9 @@ void mivoPeaveyEQ::processChannel(float* in, float* out, int samples)
     for (FiltBiquad& band : filters)
         band.process(in, in, samples);
     vops::scale(in, level, out, samples);
+}
+
+void mivoPeaveyEQ::reset()
+{
+    clearStates(filters);
 }

@@ -19,6 +19,8 @@ public:
     BiquadCoeffs bandCoeffs(int band) const { return filters[band].coeffs(); }
     float levelGain() const { return level; }
 
+    void reset() override;
+
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPowerampBass.h"
 
+#include "Core/ClearStates.h"
 #include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
@@ -87,4 +88,10 @@ void mivoPowerampBass::toneBeforeTubes(float* out, int n)
 {
     PowerampFrame::toneBeforeTubes(out, n);
     contourPeak.process(out, out, n);
+}
+
+void mivoPowerampBass::reset()
+{
+    PowerampFrame::reset();
+    clearStates(contourPeak);
 }

@@ -19,6 +19,7 @@ public:
     mivoPowerampBass();
     ~mivoPowerampBass() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
     float contourDb() const { return contourGain; }

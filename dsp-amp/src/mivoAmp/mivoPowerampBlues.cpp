@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPowerampBlues.h"
 
+#include "Core/ClearStates.h"
 #include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PowerampTexts.h"
@@ -131,4 +132,10 @@ void mivoPowerampBlues::toneAfterPeaks(float* out, int n)
     sagLowShelf.process(out, out, n);
     sagHighShelf.process(out, out, n);
     highCutShelf.process(out, out, n);
+}
+
+void mivoPowerampBlues::reset()
+{
+    PowerampFrame::reset();
+    clearStates(tweedPeak, brightShelf, highCutShelf, sagLowShelf, sagHighShelf);
 }

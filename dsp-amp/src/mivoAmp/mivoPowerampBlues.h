@@ -19,6 +19,7 @@ public:
     mivoPowerampBlues();
     ~mivoPowerampBlues() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
     float brightShiftHz() const { return brightShift; }

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPreamp.h"
 
+#include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Tables/KnobLaws.h"
@@ -130,4 +131,10 @@ void mivoPreamp::processChannel(float* in, float* out, int n)
     FiltBiquad* const post[3] = {enabled[3] ? &postLow : nullptr, enabled[4] ? &postMid : nullptr,
                                  enabled[5] ? &postHigh : nullptr};
     FiltBiquad::processCascade(post, 3, out, out, n);
+}
+
+void mivoPreamp::reset()
+{
+    PreampFrame::reset();
+    clearStates(preLow, preMid, preHigh, postLow, postMid, postHigh, lp1, lp2, brightShelves);
 }

@@ -22,6 +22,7 @@ public:
     mivoPreamp();
     ~mivoPreamp() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
     float highCutHz() const { return highCut; }

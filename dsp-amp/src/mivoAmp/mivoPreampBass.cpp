@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPreampBass.h"
 
+#include "Core/ClearStates.h"
 #include "Core/UnitRange.h"
 #include "Tables/KnobLaws.h"
 #include "mivoAmp/AmpChoices.h"
@@ -106,4 +107,10 @@ void mivoPreampBass::processChannel(float* in, float* out, int n)
     // The clean input, blended in after the tubes.
     for (int i = 0; i < n; ++i)
         out[i] = out[i] + cleanBlend * in[i];
+}
+
+void mivoPreampBass::reset()
+{
+    PreampFrame::reset();
+    clearStates(lowShelf, lowMid, highMid, highShelf, brightPeak);
 }

@@ -18,6 +18,7 @@ public:
     mivoPreampBass();
     ~mivoPreampBass() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
 protected:

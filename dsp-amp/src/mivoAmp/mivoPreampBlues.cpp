@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPreampBlues.h"
 
+#include "Core/ClearStates.h"
 #include "Core/UnitRange.h"
 #include "mivoAmp/AmpChoices.h"
 #include "mivoAmp/PreampTexts.h"
@@ -136,4 +137,10 @@ void mivoPreampBlues::processChannel(float* in, float* out, int n)
         boostPeak.process(out, out, n);
         boostShelf.process(out, out, n);
     }
+}
+
+void mivoPreampBlues::reset()
+{
+    PreampFrame::reset();
+    clearStates(brightShelf, couplingLow, couplingHigh, lowPeak, highPeak, boostPeak, boostShelf);
 }

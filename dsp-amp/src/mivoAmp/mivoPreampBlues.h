@@ -19,6 +19,7 @@ public:
     mivoPreampBlues();
     ~mivoPreampBlues() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
     // Index of the coupling capacitor in use (0 "500pf" .. 3 "0.1uf").

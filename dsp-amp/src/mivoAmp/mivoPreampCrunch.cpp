@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPreampCrunch.h"
 
+#include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Tables/KnobLaws.h"
@@ -51,6 +52,7 @@ mivoPreampCrunch::mivoPreampCrunch() : PreampFrame(kParameters, Count, 0.1f)
 {
     // A soft diode pair: odd-symmetric rational curve of the input's magnitude.
     diodeCurve.setRational(1.0f, 1.0f, 0.0f, 0.25f, -0.070738554f, 0.0011872788f, 0.2602066f, -0.0825595f);
+    trebleOut.growTo(kMaxChunkSamples);
     start();
 }
 
@@ -130,4 +132,10 @@ void mivoPreampCrunch::processChannel(float* in, float* out, int n)
         depthShelf.process(out, out, n);
     if (scoopOn)
         midScoop.process(out, out, n);
+}
+
+void mivoPreampCrunch::reset()
+{
+    PreampFrame::reset();
+    clearStates(trebleKnob, highPass, fixedLowShelf, depthShelf, midScoop);
 }

@@ -20,6 +20,7 @@ public:
     mivoPreampCrunch();
     ~mivoPreampCrunch() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
     float diodePreGain() const { return diodeGain; }

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPreampGlassy.h"
 
+#include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Tables/KnobLaws.h"
@@ -106,4 +107,10 @@ void mivoPreampGlassy::processChannel(float* in, float* out, int n)
     dc3.DCBlockProcess(out, out, n);
     lowShelf.process(out, out, n);
     highShelf.process(out, out, n);
+}
+
+void mivoPreampGlassy::reset()
+{
+    PreampFrame::reset();
+    clearStates(brightAmount, lowShelf, highShelf, brightShelves);
 }

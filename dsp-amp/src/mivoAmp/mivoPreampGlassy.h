@@ -20,6 +20,7 @@ public:
     mivoPreampGlassy();
     ~mivoPreampGlassy() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
     bool brightOn() const { return bright; }

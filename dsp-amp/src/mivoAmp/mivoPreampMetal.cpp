@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoPreampMetal.h"
 
+#include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Tables/KnobLaws.h"
@@ -126,4 +127,11 @@ void mivoPreampMetal::processChannel(float* in, float* out, int n)
     lowShelf.process(out, out, n);
     postMid.process(out, out, n);
     highShelf.process(out, out, n);
+}
+
+void mivoPreampMetal::reset()
+{
+    PreampFrame::reset();
+    clearStates(fixedLow, fixedMid, fixedHigh, fixedBright, lowPassA, lowPassB, mid, presence, lowShelf, postMid,
+                highShelf);
 }

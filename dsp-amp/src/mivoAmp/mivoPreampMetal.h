@@ -19,6 +19,7 @@ public:
     mivoPreampMetal();
     ~mivoPreampMetal() override = default;
 
+    void reset() override;
     void prepareForRate() override;
 
     float postMidHz() const { return postMidFrequency; }

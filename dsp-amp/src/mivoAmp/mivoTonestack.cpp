@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoTonestack.h"
 
+#include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
 #include "mivoAmp/TonestackBandLaws.h"
@@ -34,6 +35,7 @@ int bandOfParameter(int index)
 
 mivoTonestack::mivoTonestack() : FxBase(kParameters, kNumParameters)
 {
+    silence.growTo(kMaxChunkSamples);
     start();
     // The engine's rate set-up right after creation turns the model to
     // Bassman59, the model of a code that matches nothing.
@@ -152,4 +154,9 @@ void mivoTonestack::processChannel(float* in, float* out, int samples)
         bands[b].setFixPKGain(bandTargetGainDb[b]);
     FiltBiquad* const chain[kBands] = {&bands[0], &bands[1], &bands[2], &bands[3]};
     FiltBiquad::processCascade(chain, kBands, in, out, samples);
+}
+
+void mivoTonestack::reset()
+{
+    clearStates(bands, extraPeak, tableModel);
 }

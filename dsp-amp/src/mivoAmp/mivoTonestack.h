@@ -46,6 +46,8 @@ public:
     float bandAppliedDb(int band) const { return bands[band].fixedPeakGainDb(); }
     BiquadCoeffs extraPeakCoeffs() const { return extraPeak.coeffs(); }
 
+    void reset() override;
+
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;

@@ -1,5 +1,6 @@
 #include "mivoAmp/mivoTransformer.h"
 
+#include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
@@ -47,6 +48,8 @@ float toDb(float gain)
 mivoTransformer::mivoTransformer() : FxBase(kParameters, kNumParameters)
 {
     makeupSmoother.setSmoothCoeff(kMakeupSmoothing);
+    bandBuffer.growTo(kMaxChunkSamples);
+    restBuffer.growTo(kMaxChunkSamples);
     start();
 }
 
@@ -259,4 +262,10 @@ std::wstring mivoTransformer::customText(int index, float v)
     case TransformerType: return transformerType(v).text;
     default: return tenthsText(v);
     }
+}
+
+void mivoTransformer::reset()
+{
+    clearStates(transformerPeak, transformerShelf, bandLimiter, bandHighPass, bandLowPass);
+    sagFollower.reset();
 }

@@ -35,6 +35,7 @@ public:
 
     mivoTransformer();
 
+    void reset() override;
     void prepareForRate() override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     int realtimeDataSize(int dataId) override;

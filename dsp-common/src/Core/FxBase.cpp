@@ -24,7 +24,7 @@ void FxBase::onSampleRateChanged()
 void FxBase::applyAll()
 {
     for (int i = 0; i < parameterCount; ++i)
-        applyParameter(i, values[static_cast<size_t>(i)]);
+        applyParameter(i, value(i));
 }
 
 void FxBase::setParameter(int index, float value)
@@ -32,7 +32,7 @@ void FxBase::setParameter(int index, float value)
     if (!valid(index))
         return;
     values[static_cast<size_t>(index)] = value;
-    applyParameter(index, value);
+    applyParameter(index, table[index].law.held(value));
 }
 
 float FxBase::getParameter(int index)
@@ -72,19 +72,7 @@ void FxBase::process(float** inputs, float** outputs, int samples)
 {
     if (samples <= 0)
         return;
-    if (samples > longestPrepared)
-    {
-        // The work buffers grow to the longest block they meet. While the effect
-        // is switched off its chain does not run, so a length first met then
-        // would make the chain grow later, in steady state; run it once now on
-        // a copy of this block, into a scratch output.
-        longestPrepared = samples;
-        if (isBypassed())
-        {
-            float* scratch = warmUpIn.growTo(samples);
-            vops::copy(inputs[0], scratch, samples);
-            processChannel(scratch, warmUpOut.growTo(samples), samples);
-        }
-    }
-    processWithFade(inputs, outputs, samples, 1, [&] { processChannel(inputs[0], outputs[0], samples); });
+    processWithFade(inputs, outputs, samples, 1, [&] {
+        forEachPiece(samples, [&](int at, int n) { processChannel(inputs[0] + at, outputs[0] + at, n); });
+    });
 }

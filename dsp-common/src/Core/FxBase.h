@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
+#include "Core/BlockChunk.h"
 #include "Core/FxCommon.h"
 #include "Core/ParameterLaw.h"
 
@@ -19,8 +19,10 @@
 //   is set in index order.
 // - Rate change (fxOnSampleRateChanged): prepareForRate(), then every stored
 //   value applied again in index order.
-// - setParameter(i, x): x is stored as given (out-of-range values too; the
-//   hook clamps what it needs) and applyParameter(i, x) runs at once.
+// - setParameter(i, x): x is stored as given (out-of-range values too, and
+//   getParameter returns it) and applyParameter(i, held x) runs at once: the
+//   row's law holds x to its range (0..1 unless the law says otherwise, NaN
+//   counting as the lower limit), so no value can blow up the signal code.
 //
 // Threading rule: the engine lock. The engine holds one lock around every
 // block it processes and around every edit (parameters, power, binary data,
@@ -34,6 +36,11 @@
 // setParameter with its lock held today, so a block waits for that work;
 // since results are handed over whole, moving the preparation out of the
 // lock later needs no change in how effects publish them.
+//
+// Block length: processChannel() never sees more than kMaxChunkSamples
+// samples at once (a longer host block runs in pieces), so the frames size
+// their work buffers when they are made and process() never allocates. A
+// switched-off effect does not run its chain at all.
 //
 // Channels: capability 1 (the default) makes one instance per channel through
 // MultiChannelFx, and processChannel() is the whole signal chain; an effect
@@ -62,12 +69,13 @@ protected:
     virtual void prepareForRate() {}
     // Maps one stored value into the effect's settings.
     virtual void applyParameter(int index, float value) = 0;
-    // One block of one channel (capability 1 effects).
+    // One block of one channel (capability 1 effects), at most kMaxChunkSamples long.
     virtual void processChannel(float* in, float* out, int samples);
     // The text of a row whose law is Custom.
     virtual std::wstring customText(int index, float value);
 
-    float value(int index) const { return values[static_cast<size_t>(index)]; }
+    // The stored value as the signal code sees it (held by the row's law).
+    float value(int index) const { return table[index].law.held(values[static_cast<size_t>(index)]); }
     const ParameterRow& row(int index) const { return table[index]; }
     // Rewrites a stored value without applying it (a hook that corrects its own input).
     void keepValue(int index, float value) { values[static_cast<size_t>(index)] = value; }
@@ -79,6 +87,4 @@ private:
     const ParameterRow* table;
     int parameterCount;
     std::vector<float> values;
-    int longestPrepared = 0;
-    AutoBuffer warmUpIn, warmUpOut;
 };

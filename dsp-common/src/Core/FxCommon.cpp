@@ -1,6 +1,7 @@
 #include "Core/FxCommon.h"
 
 #include "Core/StringFormat.h"
+#include "Core/VectorOps.h"
 
 #include <cmath>
 #include <cstring>
@@ -131,6 +132,18 @@ void FxCommon::zeroChannels(float** target, int from, int samples, int channels)
         return;
     for (int ch = 0; ch < channels; ++ch)
         std::memset(target[ch] + from, 0, sizeof(float) * static_cast<size_t>(samples - from));
+}
+
+void FxCommon::recoverIfNotFinite(float** outputs, int samples, int channels)
+{
+    bool finite = true;
+    for (int ch = 0; ch < channels; ++ch)
+        finite = vops::allFinite(outputs[ch], samples) && finite;
+    if (finite)
+        return;
+    ++recoveries;
+    reset();
+    zeroChannels(outputs, 0, samples, channels);
 }
 
 void FxCommon::fadeInIfNeed(float** source, float** target, int samples, int channels)

@@ -27,6 +27,9 @@ public:
     std::wstring getParameterText(int index, float value) override;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
     std::wstring getParameterName(int index) override;
+    // Clears the recursive signal state (filter, envelope, delay and
+    // convolution histories); parameters and their glides stay. Runs between
+    // the fades of a power switch and after a block whose output was not finite.
     void reset() override {}
     // Per-channel processing entry of single-channel effects; empty by default.
     virtual void process(float** inputs, float** outputs, int samples);
@@ -65,6 +68,7 @@ public:
         {
             fadeInIfNeed(inputs, inputs, samples, channels);
             closure();
+            recoverIfNotFinite(outputs, samples, channels);
         }
         fadeOutThenInIfNeed(outputs, outputs, samples, channels);
     }
@@ -77,6 +81,8 @@ public:
     // Read-only view of the switch state, for tests and diagnostics.
     bool isBypassed() const { return bypassed; }
     int rampSamples() const { return static_cast<int>(rampLength); }
+    // Blocks silenced because their output was not finite.
+    int recoveredBlocks() const { return recoveries; }
 
 protected:
     float bpmValue = 60.0f;
@@ -90,8 +96,13 @@ protected:
     bool resetPending = false;
     float rampLength = 0.0f;
     AutoBuffer ramp;
+    int recoveries = 0;
 
 private:
+    // A block whose output is not finite would poison every later block
+    // through the effect's recursive state: clear that state (reset) and
+    // write silence for this block instead.
+    void recoverIfNotFinite(float** outputs, int samples, int channels);
     void buildRamp();
     int rampInt() const { return static_cast<int>(rampLength); }
     static void copyChannels(float** source, float** target, int from, int samples, int channels);

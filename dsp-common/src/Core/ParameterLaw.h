@@ -36,7 +36,19 @@ struct ParameterLaw
     const wchar_t* off = nullptr;          // Switch
     SwitchRule rule = SwitchRule::Above;
     float limit = 0.5f;
+    // The range the signal code sees (held): 0..1 unless the law says
+    // otherwise; an unbounded law leaves the holding to its effect.
+    bool bounded = true;
+    float low = 0.0f;
+    float high = 1.0f;
 
+    // x held to low..high; NaN counts as low.
+    constexpr float held(float x) const
+    {
+        if (!bounded)
+            return x;
+        return !(x > low) ? low : (x < high ? x : high);
+    }
     // The value the signal code uses (Linear), formed in float as the text is.
     constexpr float value(float x) const { return x * scale + offset; }
     // The chosen word's index (Choices), 0..count-1 whatever x is.
@@ -98,6 +110,21 @@ constexpr ParameterLaw custom()
 {
     ParameterLaw l;
     l.kind = LawKind::Custom;
+    return l;
+}
+// A value in physical units (Hz, dB, Q, a rate) shown as tenths, passed on as
+// given: the effect holds it to the range its own design allows.
+constexpr ParameterLaw physical()
+{
+    ParameterLaw l = tenths();
+    l.bounded = false;
+    return l;
+}
+// The law with the signal code's value held to low..high instead of 0..1.
+constexpr ParameterLaw within(ParameterLaw l, float low, float high)
+{
+    l.low = low;
+    l.high = high;
     return l;
 }
 } // namespace law

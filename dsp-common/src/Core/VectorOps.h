@@ -155,4 +155,30 @@ inline float maxMagnitude(const float* a, int n)
     }
     return m;
 }
+
+// True when every a[i] is finite. x * 0 is 0 for every finite x and NaN for
+// an infinity or NaN, so one test of the sum decides; four partial sums keep
+// the loop free of branches and of one long dependency chain.
+inline bool allFinite(const float* a, int n)
+{
+    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        s0 += a[i] * 0.0f;
+        s1 += a[i + 1] * 0.0f;
+        s2 += a[i + 2] * 0.0f;
+        s3 += a[i + 3] * 0.0f;
+    }
+    for (; i < n; ++i)
+        s0 += a[i] * 0.0f;
+    return (s0 + s1 + s2 + s3) == 0.0f;
+}
+
+// a[i] = 0 where a[i] is an infinity or NaN.
+inline void replaceNonFinite(float* a, int n)
+{
+    for (int i = 0; i < n; ++i)
+        a[i] = a[i] * 0.0f == 0.0f ? a[i] : 0.0f;
+}
 } // namespace vops

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/BlockChunk.h"
 #include "Core/LibCommon.h"
 #include "Curves/TubeCurves.h"
 
@@ -20,6 +21,13 @@
 class AudioNonLinearCurve : public LibCommon
 {
 public:
+    // Room for an effect's longest piece of a block at twice the rate.
+    AudioNonLinearCurve()
+    {
+        for (AutoBuffer& w : work)
+            w.growTo(2 * kMaxChunkSamples);
+    }
+
     void setRational(float pre, float post, float a0, float a1, float a2, float b0, float b1, float b2);
     void setRational3(float pre, float post, float a0, float a1, float a2, float a3, float b0, float b1, float b2,
                       float b3);

@@ -23,6 +23,8 @@ public:
     void setGain(float v);
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);
+    // The envelope back to silence; the gain and threshold glides stay.
+    void clearState() { follower.reset(); }
 
     float thresholdDb() const { return thresholdDbTarget; }
     float attackSeconds() const { return attackTime; }

@@ -90,7 +90,7 @@ namespace biquad
 {
 float amplitude(float gainDb)
 {
-    const float exponent = gainDb / 40.0f;
+    const float exponent = filterlimits::sectionGainDb(gainDb) / 40.0f;
     return static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Limits every filter design keeps, whatever frequency or Q its caller asks for.
+// Limits every filter design keeps, whatever frequency, Q or gain its caller asks for.
 //
 // Several voicings ask for corners of 12-16 kHz; at 22050 and 32000 Hz those lie
 // at or beyond half the sample rate, where sin(w) turns negative and the
@@ -34,6 +34,17 @@ inline float onePoleCorner(float f, float rate)
     if (!(f > 0.0f))
         return 0.0f;
     return f < highest ? f : highest;
+}
+
+// Gain of a section in dB: within +-kHighestGainDb, NaN counting as the lower
+// limit. Far beyond any design (deep correction notches included); a larger
+// gain would overflow the coefficients.
+inline constexpr float kHighestGainDb = 600.0f;
+inline float sectionGainDb(float db)
+{
+    if (!(db > -kHighestGainDb))
+        return -kHighestGainDb;
+    return db < kHighestGainDb ? db : kHighestGainDb;
 }
 
 inline float positiveQ(float q)

@@ -81,6 +81,13 @@ void FiltBiquad::clear()
     peakGainDb = 0.0f;
 }
 
+void FiltBiquad::clearState()
+{
+    clearBuffer();
+    inHistory[0] = inHistory[1] = 0.0f;
+    outHistory[0] = outHistory[1] = 0.0f;
+}
+
 void FiltBiquad::clearBuffer()
 {
     s1 = s2 = 0.0;

@@ -35,6 +35,8 @@ public:
     void clear();
     // Clears the per-sample state only.
     void clearBuffer();
+    // Clears both histories; the design (and the fixed peak's gain) stays.
+    void clearState();
 
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);

@@ -45,6 +45,13 @@ public:
     void setSampleRate(float rate);
     // Every field back to its value at construction, coefficients included.
     void clear();
+    bool stateIsFinite() const { return x1 * 0.0f == 0.0f && y1 * 0.0f == 0.0f; }
+    // The previous input and output back to 0; the design stays.
+    void clearState()
+    {
+        x1 = 0.0f;
+        y1 = 0.0f;
+    }
 
     float getB0() const { return b0; }
     float getA1() const { return a1; }

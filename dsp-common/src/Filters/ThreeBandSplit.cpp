@@ -1,6 +1,15 @@
 #include "Filters/ThreeBandSplit.h"
 
+#include "Core/BlockChunk.h"
 #include "Core/VectorOps.h"
+
+ThreeBandSplit::ThreeBandSplit()
+{
+    // Room for an effect's longest piece of a block (see BlockChunk.h).
+    low.growTo(kMaxChunkSamples);
+    mid.growTo(kMaxChunkSamples);
+    high.growTo(kMaxChunkSamples);
+}
 
 void ThreeBandSplit::setSplit(float b0A, float b0B)
 {

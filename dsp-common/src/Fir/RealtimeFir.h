@@ -44,9 +44,8 @@ public:
     float process(const float* in, float* out, int n);
     // Audio thread: the level handed over with the taps, without filtering.
     float currentLevel();
-    // Audio thread: the next block starts from silence (for a caller that
-    // stopped filtering for a while).
-    void restart() { historyLength = -1; }
+    // Audio thread: the next block starts from a silent history.
+    void clearHistory() { historyLength = -1; }
 
 private:
     struct Taps

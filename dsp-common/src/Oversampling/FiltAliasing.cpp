@@ -1,5 +1,6 @@
 #include "Oversampling/FiltAliasing.h"
 
+#include "Core/BlockChunk.h"
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
 
@@ -40,6 +41,8 @@ void FiltAliasing::setUpSampleFactor(int f)
         length = kAntiAliasDesigns[index].taps;
     }
     history.resizeTo(length - 1);
+    // Room for an effect's longest piece of a block at the raised rate.
+    work.growTo(kMaxChunkSamples * factor + length);
 }
 
 float* FiltAliasing::afterHistory(const float* in, int count)
@@ -90,4 +93,10 @@ float* FiltAliasing::afterHistory(const float* in, int count)
             out[j] += hk * x[j];
     }
     vops::copy(w + m, history.data, kept);
+}
+
+void FiltAliasing::clearState()
+{
+    for (int i = 0; i < history.count; ++i)
+        history.data[i] = 0.0f;
 }

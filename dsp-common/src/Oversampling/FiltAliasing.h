@@ -29,6 +29,9 @@ public:
     // kept: the same n samples and the same history. out must not overlap in.
     void firDecimate(const float* in, float* out, int factor, int n);
 
+    // The carried inputs back to 0.
+    void clearState();
+
     int getFactor() const { return factor; }
     int getTaps() const { return length; }
     const float* getTable() const { return table; }

@@ -43,10 +43,20 @@ void GainKnob::process(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
+    advance();
+    apply(in, out, n);
+}
+
+void GainKnob::advance()
+{
     for (int i = 0; i < 3; ++i)
     {
         const double g = applied[i];
         applied[i] = static_cast<float>(g + (static_cast<double>(target[i]) - g) * kGlide);
     }
+}
+
+void GainKnob::apply(const float* in, float* out, int n)
+{
     split.process(in, out, n, applied[0], applied[1], applied[2]);
 }

@@ -24,8 +24,16 @@ public:
     // Stores k and recomputes the targets. Before any table was set the targets
     // and the split stay as they are.
     void setKnob(float k);
-    // in and out may be the same buffer; allocates only for a block longer than any before.
+    // advance() then apply(): one glide step per call. in and out may be the
+    // same buffer; allocates only for a block longer than any before.
     void process(const float* in, float* out, int n);
+    // One step of the applied gains toward their targets.
+    void advance();
+    // The bands at the applied gains, without a glide step.
+    void apply(const float* in, float* out, int n);
+
+    // The band split back to rest; the gains stay.
+    void clearState() { split.clearState(); }
 
     float knob() const { return knobValue; }
     const KnobTable* knobData() const { return table; }

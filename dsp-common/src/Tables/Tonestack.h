@@ -29,6 +29,9 @@ public:
     // in and out may be the same buffer; allocates only for a block longer than any before.
     void process(const float* in, float* out, int n);
 
+    // The band split back to rest; the gains stay.
+    void clearState() { split.clearState(); }
+
     int getType() const { return type; }
     const float* currentTable() const { return table; }
     // The applied values {low gain, middle gain, high gain, b0 A, b0 B}.

@@ -2,11 +2,16 @@
 // block sizes, random (and out-of-range) parameter values, and silence, an
 // impulse, noise and full-scale input: every output sample must be finite,
 // and once a block size has been seen, process() must not allocate.
+// Hostile values besides: infinite and NaN input samples, after which finite
+// input must play finite, non-silent output again within a few blocks; and
+// parameter values NaN, +-inf, +-1e9 and 100 at every index, which must
+// neither give non-finite output nor send the effect into its recovery.
 //
 // The cases are a seeded random sample per id; set MIVO_ROBUSTNESS_SEED to
 // explore other samples. A failure message names the id, rate, seed and block.
 #include "TestSupport/AllocationCounter.h"
 #include "Core/DenormalGuard.h"
+#include "Core/FxCommon.h"
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
@@ -16,6 +21,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -185,6 +192,122 @@ TEST_P(EffectRobustness, FiniteOutputAndNoAllocationInProcess)
                         ASSERT_TRUE(std::isfinite(buffers.out[ch][static_cast<size_t>(s)]))
                             << "channel " << ch << " sample " << s << ": " << describe(id, rate, block, samples);
             }
+        }
+    }
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+bool finiteBlock(const Buffers& buffers, int samples)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int s = 0; s < samples; ++s)
+            if (!std::isfinite(buffers.out[ch][static_cast<size_t>(s)]))
+                return false;
+    return true;
+}
+
+bool silentBlock(const Buffers& buffers, int samples)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int s = 0; s < samples; ++s)
+            if (buffers.out[ch][static_cast<size_t>(s)] != 0.0f)
+                return false;
+    return true;
+}
+
+TEST_P(EffectRobustness, FiniteInputPlaysAgainAfterNonFiniteSamples)
+{
+    const std::string id = GetParam();
+    Buffers buffers;
+    constexpr int kBlock = 256;
+    // Blocks of finite noise allowed before the output must be finite and sound again.
+    constexpr int kBlocksToRecover = 4;
+    const float poison[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf};
+
+    for (float rate : kRates)
+    {
+        std::mt19937 rng(seedFor(id, rate));
+        DSPLib::MultiChannelFx fx(id);
+        fx.setChannels(2);
+        fx.setSampleRate(rate);
+        fx.powerOn(true);
+        IFxCommon::ProcessParam param{2, kBlock, buffers.ins, buffers.outs, buffers.sides};
+        DenormalGuard noDenormals;
+        for (int b = 0; b < 4; ++b)
+        {
+            buffers.fill(Signal::Noise, kBlock, rng);
+            fx.process(param);
+        }
+        for (float bad : poison)
+        {
+            buffers.fill(Signal::Noise, kBlock, rng);
+            for (int ch = 0; ch < 2; ++ch)
+                buffers.in[ch][37] = bad;
+            fx.process(param);
+
+            bool recovered = false;
+            for (int b = 0; b < kBlocksToRecover && !recovered; ++b)
+            {
+                buffers.fill(Signal::Noise, kBlock, rng);
+                fx.process(param);
+                recovered = finiteBlock(buffers, kBlock) && !silentBlock(buffers, kBlock);
+            }
+            ASSERT_TRUE(recovered) << "no finite, sounding output " << kBlocksToRecover << " blocks after an input of "
+                                   << bad << ": " << describe(id, rate, 0, kBlock);
+        }
+    }
+}
+
+TEST_P(EffectRobustness, HostileParameterValuesKeepTheOutputFinite)
+{
+    const std::string id = GetParam();
+    Buffers buffers;
+    constexpr int kBlock = 64;
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, 1.0e9f, -1.0e9f, 100.0f};
+
+    for (float rate : kRates)
+    {
+        std::mt19937 rng(seedFor(id, rate));
+        // One instance, unwrapped, so that its recovery count can be read.
+        std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx(id));
+        ASSERT_NE(fx, nullptr);
+        auto* common = dynamic_cast<FxCommon*>(fx.get());
+        FxCapability capability = FxCapabilityPerChannel;
+        fx->capability(capability);
+        const int channels = capability == FxCapabilityAllChannels ? 2 : 1;
+        fx->setSampleRate(rate);
+        fx->fxOnSampleRateChanged();
+        fx->powerOn(true);
+        IFxCommon::ProcessParam param{channels, kBlock, buffers.ins, buffers.outs, buffers.sides};
+        DenormalGuard noDenormals;
+        for (int b = 0; b < 4; ++b)
+        {
+            buffers.fill(Signal::Noise, kBlock, rng);
+            fx->process(param);
+        }
+        const int count = fx->getNumParameters();
+        for (int index = 0; index < count; ++index)
+        {
+            const float kept = fx->getParameter(index);
+            for (float value : hostile)
+            {
+                fx->setParameter(index, value);
+                for (int b = 0; b < 2; ++b)
+                {
+                    buffers.fill(Signal::Noise, kBlock, rng);
+                    const int before = common != nullptr ? common->recoveredBlocks() : 0;
+                    fx->process(param);
+                    const int after = common != nullptr ? common->recoveredBlocks() : 0;
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int s = 0; s < kBlock; ++s)
+                            ASSERT_TRUE(std::isfinite(buffers.out[ch][static_cast<size_t>(s)]))
+                                << "parameter " << index << " = " << value << ": " << describe(id, rate, b, kBlock);
+                    ASSERT_EQ(after, before) << "parameter " << index << " = " << value
+                                             << " made the output non-finite: " << describe(id, rate, b, kBlock);
+                }
+            }
+            fx->setParameter(index, kept);
         }
     }
 }

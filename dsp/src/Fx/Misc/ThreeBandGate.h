@@ -3,6 +3,8 @@
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltOnePole.h"
 
+#include <initializer_list>
+
 // A gate that works in three bands split at 300 and 1400 Hz. The key signal is
 // split into low, mid and high bands; each band's gain follows its key band
 // sample by sample (rising at the opening rate while the key is at or above
@@ -44,6 +46,14 @@ public:
     // Makes room for blocks of n samples. process() does it too; calling it
     // while the effect is still bypassed keeps the first processed block from allocating.
     void reserve(int n);
+    // Clears the split filters' histories that are no longer finite (one bad
+    // sample would keep them so); finite ones and the band gains stay.
+    void clearBrokenState()
+    {
+        for (FiltOnePole* f : {&keyUpperLowPass, &keyLowerLowPass, &audioUpperLowPass, &audioLowerLowPass})
+            if (!f->stateIsFinite())
+                f->clearState();
+    }
 
 private:
     void trackGain(BandState& state, float* bandSamples, int n);

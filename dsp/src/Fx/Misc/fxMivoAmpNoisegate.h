@@ -19,8 +19,9 @@ public:
 
     fxMivoAmpNoisegate();
 
-    // Gain states and filter states survive a power cycle.
-    void reset() override {}
+    // Gain states and filter states survive a power cycle; only a history made
+    // infinite or NaN by a bad sample is cleared.
+    void reset() override { gate.clearBrokenState(); }
     void process(const ProcessParam& param) override;
     // The gate needs its side-chain: the plain form leaves the outputs alone.
     void process(float**, float**, int) override {}

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace vlm::mivo;
@@ -66,6 +67,23 @@ TEST_F(EngineTest, OutputIsTheChainOutputAttenuatedBy12dB)
     ASSERT_TRUE(run());
     for (int i = 0; i < kBlock; ++i)
         ASSERT_EQ(host.outputs[0].data[i], (inputSignal(0, i) * fromDb(6.0f)) * attenuation) << i;
+}
+
+TEST_F(EngineTest, NonFiniteInputSamplesReachTheChainAsZero)
+{
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    host.fill(inputSignal);
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 3; ++k)
+            host.inputs[c].data[10 + k] = host.outputs[c].data[10 + k] = bad[k];
+    ASSERT_TRUE(engine->Process(&host.param));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const float expected = i >= 10 && i < 13 ? 0.0f : inputSignal(c, i) * attenuation;
+            ASSERT_EQ(host.outputs[c].data[i], expected) << c << " " << i;
+        }
 }
 
 TEST_F(EngineTest, DeactivatedEngineLeavesTheHostInput)

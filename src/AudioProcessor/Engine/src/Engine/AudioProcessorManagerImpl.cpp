@@ -136,6 +136,11 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
             if (param->inputs[c].data != nullptr)
                 vops::clear(param->inputs[c].data, param->inputs[c].count);
 
+    // One infinite or NaN input sample would otherwise reach every block.
+    for (int c = 0; c < channels; ++c)
+        if (param->inputs[c].data != nullptr)
+            vops::replaceNonFinite(param->inputs[c].data, param->inputs[c].count);
+
     VlmChannelRemappingAudioSource* remapper = g_VlmChannelRemappingAudioSource.load();
     if (remapper != nullptr)
         remapper->PreProcess(param);
