@@ -53,10 +53,22 @@ void shifterBlock(benchmark::State& state, float semitones)
     }
     bench::reportRealTime(state, kBlock, kRate);
 }
-void upShifterPlus12(benchmark::State& state) { shifterBlock<PvPitchShiftUp>(state, 12.0f); }
-void downShifterMinus12(benchmark::State& state) { shifterBlock<PvPitchShiftDn>(state, -12.0f); }
-void whammyPlus7(benchmark::State& state) { shifterBlock<PvPitchShiftWhammy>(state, 7.0f); }
-void attackSmoother(benchmark::State& state) { shifterBlock<PvSmoothAttack>(state, 0.0f); }
+void upShifterPlus12(benchmark::State& state)
+{
+    shifterBlock<PvPitchShiftUp>(state, 12.0f);
+}
+void downShifterMinus12(benchmark::State& state)
+{
+    shifterBlock<PvPitchShiftDn>(state, -12.0f);
+}
+void whammyPlus7(benchmark::State& state)
+{
+    shifterBlock<PvPitchShiftWhammy>(state, 7.0f);
+}
+void attackSmoother(benchmark::State& state)
+{
+    shifterBlock<PvSmoothAttack>(state, 0.0f);
+}
 BENCHMARK(upShifterPlus12);
 BENCHMARK(downShifterMinus12);
 BENCHMARK(whammyPlus7);

@@ -16,13 +16,10 @@ TEST(AmpChoices, ExactCodesMatchOnlyTheFloatsThePageSends)
         int count;
         int expected;
     } cases[] = {
-        {0.0f, 5, 0}, {0.001f, 5, 1}, {0.003f, 5, 3}, {0.004f, 5, 4},
-        {0.005f, 5, -1}, // past the last choice
-        {0.005f, 6, 5},
-        {0.0015f, 5, -1}, // between two codes: nothing
-        {0.5f, 5, -1},
-        {-0.001f, 5, -1},
-        {std::nextafter(0.002f, 1.0f), 5, -1}, // one step off
+        {0.0f, 5, 0},   {0.001f, 5, 1},   {0.003f, 5, 3},
+        {0.004f, 5, 4}, {0.005f, 5, -1},                                         // past the last choice
+        {0.005f, 6, 5}, {0.0015f, 5, -1},                                        // between two codes: nothing
+        {0.5f, 5, -1},  {-0.001f, 5, -1}, {std::nextafter(0.002f, 1.0f), 5, -1}, // one step off
     };
     for (const auto& c : cases)
         EXPECT_EQ(exactCode(c.x, c.count), c.expected) << c.x;

@@ -55,8 +55,8 @@ TEST(CabSim, ConvolvesWithTheFirstTapsOfTheRatesTable)
         float rate;
         int taps;
     };
-    for (const Case c : {Case{22050, 471}, Case{32000, 471}, Case{44100, 471}, Case{48000, 512}, Case{88200, 942},
-                         Case{96000, 1025}})
+    for (const Case c :
+         {Case{22050, 471}, Case{32000, 471}, Case{44100, 471}, Case{48000, 512}, Case{88200, 942}, Case{96000, 1025}})
     {
         RateScope rate(c.rate);
         CabSim cab;
@@ -158,7 +158,8 @@ TEST(mivoAmp2CabSim, PlaysTheSelectedResponseAt44100)
         EXPECT_EQ(engine.levelCorrection(), 1.0f);
         const auto out = runEngine(engine, cabtest::impulse(1024));
         for (int i = 0; i < 942; i += 97)
-            ASSERT_NEAR(out[static_cast<size_t>(i)], c.rows[c.type].response[i] * 0.2f, cabtest::kTapRounding) << c.kind;
+            ASSERT_NEAR(out[static_cast<size_t>(i)], c.rows[c.type].response[i] * 0.2f, cabtest::kTapRounding)
+                << c.kind;
     }
 }
 

@@ -28,8 +28,8 @@ std::vector<TableView> databaseTables()
 {
     std::vector<TableView> tables;
     for (int i = 0; i < kRateCount; ++i)
-        tables.push_back({std::string("main ") + kStoredRates[i].suffix, CabDatabase::mainForRateIndex(i),
-                          kMainRowCount, i});
+        tables.push_back(
+            {std::string("main ") + kStoredRates[i].suffix, CabDatabase::mainForRateIndex(i), kMainRowCount, i});
     tables.push_back({"kind 2", s_CabKind2Database_44, kKind2RowCount, kRate44Index});
     tables.push_back({"kind 3", s_CabKind3Database_44, kKind3RowCount, kRate44Index});
     tables.push_back({"kind 4", s_CabOthersDatabase_44, kKind4RowCount, kRate44Index});
@@ -92,8 +92,8 @@ TEST(CabResponseData, EveryRowOfEveryTableHasAFiniteResponseOfTheStoredLengthAnd
         ASSERT_NE(table.rows, nullptr) << table.name;
         const StoredRate& stored = kStoredRates[table.rateIndex];
         for (int row = 0; row < table.count; ++row)
-            checkResponse(table.name + " row " + std::to_string(row), table.rows[row].response,
-                          table.rows[row].length, stored.length, stored.rate);
+            checkResponse(table.name + " row " + std::to_string(row), table.rows[row].response, table.rows[row].length,
+                          stored.length, stored.rate);
     }
     for (int back = 0; back < kCelestionBackCount; ++back)
         for (int mic = 0; mic < kCelestionMicCount; ++mic)
@@ -101,8 +101,8 @@ TEST(CabResponseData, EveryRowOfEveryTableHasAFiniteResponseOfTheStoredLengthAnd
             const CabCelestionRow* rows = CabDatabase::celestionTable(back, mic);
             ASSERT_NE(rows, nullptr);
             for (int row = 0; row < kCelestionRowCount; ++row)
-                checkResponse("speaker table " + std::to_string(back) + "/" + std::to_string(mic) + " row " +
-                                  std::to_string(row),
+                checkResponse("speaker table " + std::to_string(back) + "/" + std::to_string(mic) + " row "
+                                  + std::to_string(row),
                               rows[row].response, rows[row].length, kLength44, 44100.0f);
         }
 }

@@ -5,10 +5,10 @@
 // across changes of response and length while playing.
 #include "CabTestSupport.h"
 #include "Core/VectorOps.h"
+#include "Fir/RealtimeFir.h"
 #include "ampLib/CabDatabase.h"
 #include "ampLib/CabResponseConverter.h"
 #include "ampLib/CabSim.h"
-#include "Fir/RealtimeFir.h"
 #include "ampLib/mivoAmp2CabCelestion.h"
 #include "ampLib/mivoAmp2CabSim.h"
 #include "mivoAmp/mivoCabAMCombine.h"
@@ -126,11 +126,14 @@ TEST(ConvolutionMatchesDirectForm, LegacyCabinet)
         cab.setType(10);
         // Another row of the same length keeps the inputs; a shorter length
         // starts afresh, in both forms.
-        const auto steps = stepsWithChanges(1, {[&] { cab.setType(30); }, [&] { cab.setFirLength(300); },
-                                                [&] { cab.setType(3); }});
+        const auto steps =
+            stepsWithChanges(1, {[&] { cab.setType(30); }, [&] { cab.setFirLength(300); }, [&] { cab.setType(3); }});
         const float worst = worstInBounds(
             steps, [&](const float* in, float* out, int n) { cab.vDSP_firProcess(in, out, static_cast<unsigned>(n)); },
-            [&] { return Playing{cab.taps(), cab.firLength(), 1.0f}; }, 2);
+            [&] {
+                return Playing{cab.taps(), cab.firLength(), 1.0f};
+            },
+            2);
         EXPECT_LT(worst, 1.0f) << rate;
     }
 }
@@ -146,7 +149,10 @@ TEST(ConvolutionMatchesDirectForm, SpeakerCabinetEngine)
                                                 [&] { engine.setFirLength(700); }});
         const float worst = worstInBounds(
             steps, [&](const float* in, float* out, int n) { engine.vDSP_Process(in, out, n); },
-            [&] { return Playing{engine.taps(), engine.firLength(), engine.levelCorrection() * 0.2f}; }, 4);
+            [&] {
+                return Playing{engine.taps(), engine.firLength(), engine.levelCorrection() * 0.2f};
+            },
+            4);
         EXPECT_LT(worst, 1.0f) << rate;
     }
 }
@@ -216,11 +222,14 @@ TEST(ConvolutionMatchesDirectForm, ImpulseResponseLoader)
         std::vector<float> ones(1, 1.0f), gain(1);
         play(level, ones.data(), gain.data(), 1);
 
-        const auto steps = stepsWithChanges(14, {[&] { load(b); }, [&] { fx.setParameter(kLength, 0.5f); },
-                                                 [&] { load(a); }});
+        const auto steps =
+            stepsWithChanges(14, {[&] { load(b); }, [&] { fx.setParameter(kLength, 0.5f); }, [&] { load(a); }});
         const float worst = worstInBounds(
             steps, [&](const float* in, float* out, int n) { play(fx, in, out, n); },
-            [&] { return Playing{loaded->data(), fx.appliedLength(), gain[0]}; }, 15);
+            [&] {
+                return Playing{loaded->data(), fx.appliedLength(), gain[0]};
+            },
+            15);
         EXPECT_LT(worst, 1.0f) << rate;
     }
 }
@@ -256,7 +265,10 @@ TEST(ConvolutionMatchesDirectForm, LoaderAndCombinationFilters)
                 const float level = fir.process(in, out, n);
                 vops::scale(out, level, out, n);
             },
-            [&] { return Playing{fir.tapData(), fir.length(), fir.level()}; }, 11);
+            [&] {
+                return Playing{fir.tapData(), fir.length(), fir.level()};
+            },
+            11);
         EXPECT_LT(worst, 1.0f) << c.taps << " taps";
     }
 }

@@ -153,9 +153,9 @@ TEST_F(EqBlocks, MixAndLevel)
     };
     // A +12 dB peak at the tone's frequency is on in every case.
     const Case cases[] = {
-        {0.0f, 0.5f, 0.0},   // dry only
-        {0.0f, 1.0f, 15.0},  // dry times the level
-        {1.0f, 0.0f, -3.0},  // +12 dB wet, -15 dB level
+        {0.0f, 0.5f, 0.0},                                                  // dry only
+        {0.0f, 1.0f, 15.0},                                                 // dry times the level
+        {1.0f, 0.0f, -3.0},                                                 // +12 dB wet, -15 dB level
         {0.5f, 0.5f, 20.0 * std::log10((std::pow(10.0, 0.6) + 1.0) / 2.0)}, // in phase at the centre
     };
     for (const Case& c : cases)

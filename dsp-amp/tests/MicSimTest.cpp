@@ -75,9 +75,9 @@ TEST(mivoAmp2MicSim, VoicingsOfTheOtherMicrophones)
         const wchar_t* name;
     };
     const Case cases[] = {
-        {2, 40, -1.94 + 4.0, L"MD421"},  // low shelf +4 dB
-        {3, 30, -1.94 + 5.0, L"R121"},   // two low shelves, +2 and +3 dB
-        {4, 30, -1.94 + 2.0, L"C414B"},  // low shelf +2 dB
+        {2, 40, -1.94 + 4.0, L"MD421"}, // low shelf +4 dB
+        {3, 30, -1.94 + 5.0, L"R121"},  // two low shelves, +2 and +3 dB
+        {4, 30, -1.94 + 2.0, L"C414B"}, // low shelf +2 dB
         {0, 1000, 0.0, L"Bypass"},
     };
     for (const Case& c : cases)

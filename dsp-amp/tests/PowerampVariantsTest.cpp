@@ -1,11 +1,11 @@
 // The five power-amp voicings: what each does differently from "mivo.poweramp".
 #include "AmpBlockTestSupport.h"
+#include "mivoAmp/mivoPoweramp.h"
 #include "mivoAmp/mivoPowerampBass.h"
 #include "mivoAmp/mivoPowerampBlues.h"
 #include "mivoAmp/mivoPowerampCrunch.h"
 #include "mivoAmp/mivoPowerampGlassy.h"
 #include "mivoAmp/mivoPowerampMetal.h"
-#include "mivoAmp/mivoPoweramp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,8 @@ std::vector<float> playInBlocks(int block)
     for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
     {
         const size_t n = std::min(in.size() - at, static_cast<size_t>(block));
-        const std::vector<float> y = p.run(std::vector<float>(in.begin() + static_cast<long>(at),
-                                                              in.begin() + static_cast<long>(at + n)));
+        const std::vector<float> y =
+            p.run(std::vector<float>(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + n)));
         out.insert(out.end(), y.begin(), y.end());
     }
     return out;

@@ -15,8 +15,8 @@ using PreampTest = AmpBlockTest;
 TEST_F(PreampTest, NewBlockHasTheDefaultsOfTheTable)
 {
     mivoPreamp p;
-    const float defaults[24] = {0, 0.5f, 0, 0.5f, 0, 0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f,
-                                0, 0.5f, 0, 0.5f, 0, 0.5f};
+    const float defaults[24] = {0, 0.5f, 0, 0.5f, 0,    0.5f, 0, 0,    0.5f, 0,    0, 0,
+                                0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 0, 0.5f, 0,    0.5f, 0, 0.5f};
     ASSERT_EQ(p.getNumParameters(), 24);
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(p.getParameter(i), defaults[i]) << i;
@@ -186,4 +186,3 @@ TEST_F(PreampTest, SwitchedOffBlockRunsNothingAndStartsAtHalfTheGains)
     p.process(ins, outs, 64);
     EXPECT_FLOAT_EQ(p.smoothedGains()[1], 0.5f * target);
 }
-

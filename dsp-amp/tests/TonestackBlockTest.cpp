@@ -96,12 +96,12 @@ TEST_F(TonestackBlock, TypeCodesChooseModelOrBands)
         bool extraPeak;
     };
     const Case cases[] = {
-        {0, "Dlx65", false},      {1, "Dlx57", true},     {2, "Bassman59", false}, {3, "AC30TB", true},
-        {4, "JCM800", false},     {5, "AD30", false},     {6, "Fire625", false},   {7, "Rect2", false},
-        {8, "EVH3", false},       {9, nullptr, false},    {10, nullptr, false},    {11, "Dlx65", false},
-        {12, nullptr, false},     {13, nullptr, false},   {14, nullptr, false},    {15, "DC30", false},
-        {16, "DR103", false},     {17, "Route66", false}, {18, "Sansamp", false},  {19, "SuperSonic", false},
-        {20, nullptr, false},     {21, "Bassman59", false}, {500, "Bassman59", false},
+        {0, "Dlx65", false},  {1, "Dlx57", true},       {2, "Bassman59", false},   {3, "AC30TB", true},
+        {4, "JCM800", false}, {5, "AD30", false},       {6, "Fire625", false},     {7, "Rect2", false},
+        {8, "EVH3", false},   {9, nullptr, false},      {10, nullptr, false},      {11, "Dlx65", false},
+        {12, nullptr, false}, {13, nullptr, false},     {14, nullptr, false},      {15, "DC30", false},
+        {16, "DR103", false}, {17, "Route66", false},   {18, "Sansamp", false},    {19, "SuperSonic", false},
+        {20, nullptr, false}, {21, "Bassman59", false}, {500, "Bassman59", false},
     };
     for (const Case& c : cases)
     {
@@ -155,11 +155,15 @@ TEST_F(TonestackBlock, PeakingBandFrequencies)
         float hz;
     };
     const Case cases[] = {
-        {14, P::LowFrequency, 0.0f, 0, 60.0f},      {14, P::LowFrequency, 1.0f, 0, 200.0f},
-        {10, P::Mid1Frequency, 0.0f, 1, 200.0f},    {10, P::Mid1Frequency, 1.0f, 1, 800.0f},
-        {20, P::Mid1Frequency, 0.0f, 1, 150.0f},    {20, P::Mid1Frequency, 1.0f, 1, 150.0f + 0.99881105f * 2850.0f},
+        {14, P::LowFrequency, 0.0f, 0, 60.0f},
+        {14, P::LowFrequency, 1.0f, 0, 200.0f},
+        {10, P::Mid1Frequency, 0.0f, 1, 200.0f},
+        {10, P::Mid1Frequency, 1.0f, 1, 800.0f},
+        {20, P::Mid1Frequency, 0.0f, 1, 150.0f},
+        {20, P::Mid1Frequency, 1.0f, 1, 150.0f + 0.99881105f * 2850.0f},
         {20, P::Mid1Frequency, 0.5f, 1, 150.0f + 0.29624217f * 2850.0f}, // audio taper at 0.5
-        {9, P::Mid2Frequency, 0.25f, 2, 1100.0f},   {14, P::HighFrequency, 0.0f, 3, 3000.0f},
+        {9, P::Mid2Frequency, 0.25f, 2, 1100.0f},
+        {14, P::HighFrequency, 0.0f, 3, 3000.0f},
         {14, P::HighFrequency, 1.0f, 3, 5000.0f},
     };
     for (const Case& c : cases)
@@ -212,8 +216,8 @@ TEST_F(TonestackBlock, Texts)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {P::TypeCode, code(4), L"4.0"},   {P::TypeCode, 0.0095f, L"9.5"},    {P::Bass, 0.25f, L"2.5"},
-        {P::LowGain, 1.0f, L"12.0dB"},    {P::HighGain, 0.25f, L"-6.0dB"},   {P::LowFrequency, 1.0f, L"200.0Hz"},
+        {P::TypeCode, code(4), L"4.0"},        {P::TypeCode, 0.0095f, L"9.5"},  {P::Bass, 0.25f, L"2.5"},
+        {P::LowGain, 1.0f, L"12.0dB"},         {P::HighGain, 0.25f, L"-6.0dB"}, {P::LowFrequency, 1.0f, L"200.0Hz"},
         {P::Mid2Frequency, 0.5f, L"1400.0Hz"},
     };
     for (const Case& c : cases)

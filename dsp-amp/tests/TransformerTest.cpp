@@ -92,8 +92,8 @@ TEST_F(TransformerBlock, SagSpeedChoosesByRange)
         double exponent, attackMin, attackRange, releaseMin, releaseRange;
     };
     const Case cases[] = {
-        {0.0f, 1.5, 0.01, 135.0, 10.0, 340.0},   {0.0004f, 1.5, 0.01, 135.0, 10.0, 340.0},
-        {0.0005f, 3.0, 1.0, 160.0, 50.0, 500.0}, {0.001f, 3.0, 1.0, 160.0, 50.0, 500.0},
+        {0.0f, 1.5, 0.01, 135.0, 10.0, 340.0},     {0.0004f, 1.5, 0.01, 135.0, 10.0, 340.0},
+        {0.0005f, 3.0, 1.0, 160.0, 50.0, 500.0},   {0.001f, 3.0, 1.0, 160.0, 50.0, 500.0},
         {0.0015f, 5.0, 10.0, 200.0, 100.0, 800.0}, {0.002f, 5.0, 10.0, 200.0, 100.0, 800.0},
         {1.0f, 5.0, 10.0, 200.0, 100.0, 800.0},
     };
@@ -115,7 +115,8 @@ TEST_F(TransformerBlock, SagSpeedChoosesByRange)
 TEST_F(TransformerBlock, MakeupFollowsThresholdAndRatio)
 {
     // (T^2 - 2T + 1 - r2) / (r2 T^2 - 2 r2 T), r2 = (ratio + 1) / 2.
-    EXPECT_FLOAT_EQ(transformerlaw::makeupGain(0.5f, 3.0f), (0.25f - 1.0f + 1.0f - 2.0f) / (2.0f * 0.25f - 4.0f * 0.5f));
+    EXPECT_FLOAT_EQ(transformerlaw::makeupGain(0.5f, 3.0f),
+                    (0.25f - 1.0f + 1.0f - 2.0f) / (2.0f * 0.25f - 4.0f * 0.5f));
     // A ratio of 1 compresses nothing and needs no makeup.
     EXPECT_FLOAT_EQ(transformerlaw::makeupGain(0.3f, 1.0f), 1.0f);
 }

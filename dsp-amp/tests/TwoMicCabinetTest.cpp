@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
-#include <memory>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -65,7 +65,7 @@ TEST(mivoAmp2Cab, FaderLaw)
         float dB;
     };
     const Case cases[] = {
-        {0.75f, 1.0f, 0.0f},     {1.0f, 5.6234133f, 15.0f}, {0.5f, 0.17782794f, -15.0f},
+        {0.75f, 1.0f, 0.0f},     {1.0f, 5.6234133f, 15.0f},    {0.5f, 0.17782794f, -15.0f},
         {0.25f, 0.001f, -60.0f}, {0.125f, 0.0005f, -66.0206f}, {0.0f, 0.0f, -120.0f},
     };
     for (const Case& c : cases)
@@ -271,7 +271,8 @@ std::vector<float> lowSine(int n, float rate)
 {
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        v[static_cast<size_t>(i)] = 0.5f * std::sin(2.0f * static_cast<float>(M_PI) * 110.0f * static_cast<float>(i) / rate);
+        v[static_cast<size_t>(i)] =
+            0.5f * std::sin(2.0f * static_cast<float>(M_PI) * 110.0f * static_cast<float>(i) / rate);
     return v;
 }
 
@@ -313,7 +314,8 @@ TEST(mivoAmp2CabFrame, MutedSecondMicrophoneRestsWithoutChangingTheSound)
             b.powerOnAndSettle();
             std::vector<float> outA, outB;
             const auto play = [&](size_t from, size_t to) {
-                const std::vector<float> part(signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(to));
+                const std::vector<float> part(signal.begin() + static_cast<long>(from),
+                                              signal.begin() + static_cast<long>(to));
                 const auto x = a.run(part), y = b.run(part);
                 outA.insert(outA.end(), x.begin(), x.end());
                 outB.insert(outB.end(), y.begin(), y.end());

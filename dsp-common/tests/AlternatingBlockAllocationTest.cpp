@@ -1,7 +1,6 @@
 // The real-time tools under block lengths that come and go, as a device or a
 // host hands them: once a length has been seen, meeting it again (or any
 // shorter one) must not allocate, while each change of length still resets.
-#include "TestSupport/AllocationCounter.h"
 #include "Core/LibCommon.h"
 #include "Fir/ProcessFIR.h"
 #include "Pitch/AnalogOctave.h"
@@ -11,6 +10,7 @@
 #include "Pitch/PvPitchShiftWhammy.h"
 #include "Pitch/PvSmoothAttack.h"
 #include "SignalProbe.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

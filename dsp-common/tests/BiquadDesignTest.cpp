@@ -148,7 +148,7 @@ TEST(BiquadDesign, CornersAtOrAboveTheLimitAreHeldBelowIt)
 
 TEST(BiquadDesign, NoDesignIsUnstableAtAnyOfTheSixRates)
 {
-    const float freqs[] = {-100.0f, 0.0f, 0.5f, 2.0f, 20.0f, 80.0f, 1000.0f, 8000.0f,
+    const float freqs[] = {-100.0f,  0.0f,     0.5f,     2.0f,     20.0f,    80.0f,    1000.0f, 8000.0f,
                            10800.0f, 11025.0f, 12000.0f, 16000.0f, 20000.0f, 30000.0f, 1e9f};
     const float gains[] = {-40.0f, -12.0f, 0.0f, 6.0f, 24.0f};
     const float qs[] = {-1.0f, 0.0f, 0.1f, 0.707f, 4.0f, 14.0f, 30.0f};
@@ -157,16 +157,18 @@ TEST(BiquadDesign, NoDesignIsUnstableAtAnyOfTheSixRates)
             for (float g : gains)
                 for (float q : qs)
                 {
-                    const BiquadCoeffs designs[] = {
-                        biquad::peak(g, f, q, rate),      biquad::lowPass(g, f, q, rate),
-                        biquad::highPass(g, f, q, rate),  biquad::bandPass(g, f, q, rate),
-                        biquad::lowShelf(g, f, q, rate),  biquad::highShelf(g, f, q, rate),
-                        biquad::firstOrderShelf(std::pow(10.0, g / 20.0), 0.5, f, rate),
-                        biquad::peakFromShape(biquad::peakShape(f, q, rate), g)};
+                    const BiquadCoeffs designs[] = {biquad::peak(g, f, q, rate),
+                                                    biquad::lowPass(g, f, q, rate),
+                                                    biquad::highPass(g, f, q, rate),
+                                                    biquad::bandPass(g, f, q, rate),
+                                                    biquad::lowShelf(g, f, q, rate),
+                                                    biquad::highShelf(g, f, q, rate),
+                                                    biquad::firstOrderShelf(std::pow(10.0, g / 20.0), 0.5, f, rate),
+                                                    biquad::peakFromShape(biquad::peakShape(f, q, rate), g)};
                     for (const BiquadCoeffs& c : designs)
                     {
-                        ASSERT_TRUE(dsptest::isStable(c)) << rate << " Hz, f " << f << ", g " << g << ", q " << q
-                                                          << ", design " << (&c - designs);
+                        ASSERT_TRUE(dsptest::isStable(c))
+                            << rate << " Hz, f " << f << ", g " << g << ", q " << q << ", design " << (&c - designs);
                         ASSERT_TRUE(std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2));
                     }
                 }

@@ -7,7 +7,11 @@
 TEST(CrossfadeCurves, Overlap768MatchesTheTabulatedValues)
 {
     const float* w = pv_crossfade::curve(768);
-    struct Case { int i; float value; };
+    struct Case
+    {
+        int i;
+        float value;
+    };
     for (const Case c : {Case{0, 0.0f}, Case{1, 0.00000419f}, Case{383, 0.49846554f}, Case{384, 0.50051218f},
                          Case{766, 0.99999160f}, Case{767, 1.0f}})
         EXPECT_FLOAT_EQ(w[c.i], c.value) << "w[" << c.i << "]";

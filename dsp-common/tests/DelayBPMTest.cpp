@@ -13,8 +13,9 @@ TEST(DelayBPM, KnobPicksTheDivisionRow)
         float knob;
         const wchar_t* name;
     };
-    const Case cases[] = {{0.0f, L"1/32"}, {0.5f, L"1/8d"}, {1.0f, L"1/1"}, {0.08f, L"1/16"}, {0.99f, L"1/2d"},
-                          {-2.0f, L"1/32"}, {5.0f, L"1/1"}, {std::numeric_limits<float>::quiet_NaN(), L"1/32"}};
+    const Case cases[] = {
+        {0.0f, L"1/32"},  {0.5f, L"1/8d"},  {1.0f, L"1/1"}, {0.08f, L"1/16"},
+        {0.99f, L"1/2d"}, {-2.0f, L"1/32"}, {5.0f, L"1/1"}, {std::numeric_limits<float>::quiet_NaN(), L"1/32"}};
     for (const Case& c : cases)
         EXPECT_EQ(d.getBPMName(c.knob), c.name) << c.knob;
 }

@@ -1,8 +1,8 @@
 // The fractional delay line: exact integer delays, both interpolations,
 // clamping of every delay, growth that keeps the history, and no allocation
 // after reserve.
-#include "TestSupport/AllocationCounter.h"
 #include "Delay/DelayLine.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,7 @@ TEST(DelayLine, ModulatedReadAndClearWithoutAllocation)
     const float afterClear = d.readCubic(3.0);
     EXPECT_EQ(alloc_counter::disarm(), 0);
     for (int i = 40; i < 512; ++i) // a ramp: each output is its input less its delay
-        EXPECT_NEAR(out[static_cast<size_t>(i)], in[static_cast<size_t>(i)] - delays[static_cast<size_t>(i)], 1e-3f) << i;
+        EXPECT_NEAR(out[static_cast<size_t>(i)], in[static_cast<size_t>(i)] - delays[static_cast<size_t>(i)], 1e-3f)
+            << i;
     EXPECT_EQ(afterClear, 0.0f);
 }

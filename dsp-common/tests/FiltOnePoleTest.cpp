@@ -105,5 +105,6 @@ TEST(FiltOnePole, ClearRestoresTheConstructionValues)
     EXPECT_EQ(f.state(), 0.0f);
     // The stored corner is back at 100 Hz.
     f.setSampleRate(0.0f);
-    EXPECT_FLOAT_EQ(f.getB0(), static_cast<float>(1.0 - std::exp(-2.0 * LibCommon::pi * 100.0 / LibCommon::sampleRate)));
+    EXPECT_FLOAT_EQ(f.getB0(),
+                    static_cast<float>(1.0 - std::exp(-2.0 * LibCommon::pi * 100.0 / LibCommon::sampleRate)));
 }

@@ -23,8 +23,13 @@ std::vector<float> uniformGrid(int points)
 
 TEST(Fir2Imp, GridSizeFollowsTheFilterLength)
 {
-    struct Case { int L; int npt; };
-    for (const Case c : {Case{100, 512}, Case{1023, 512}, Case{1024, 1024}, Case{1025, 2048}, Case{2048, 2048}, Case{2049, 4096}})
+    struct Case
+    {
+        int L;
+        int npt;
+    };
+    for (const Case c :
+         {Case{100, 512}, Case{1023, 512}, Case{1024, 1024}, Case{1025, 2048}, Case{2048, 2048}, Case{2049, 4096}})
         EXPECT_EQ(FIR2Imp::gridSize(c.L), c.npt) << "L " << c.L;
 }
 

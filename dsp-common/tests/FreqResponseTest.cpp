@@ -1,7 +1,7 @@
 // Spectrum analyser: frame timing, max-hold and noise floor, silence timing,
 // host-rate conversion and blocks of any length.
-#include "Spectral/FreqResponse.h"
 #include "SignalProbe.h"
+#include "Spectral/FreqResponse.h"
 #include "TestSupport/Noise.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ TEST(FreqResponse, SteadySineGivesTwoFramesPeakingAtItsBin)
     std::vector<float> spectrum(kBins);
     fr.getMaxFreqResponse(spectrum.data(), kBins);
     const auto peak = std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin();
-    EXPECT_EQ(peak, 93); // 1000 Hz / 10.77 Hz
+    EXPECT_EQ(peak, 93);             // 1000 Hz / 10.77 Hz
     EXPECT_GT(spectrum[93], 500.0f); // full scale reads up to N/4 = 1024 at a bin centre
 }
 

@@ -89,11 +89,11 @@ TEST(FxBaseGuards, HooksSeeValuesHeldByTheLawWhileTheStoredValueStaysAsGiven)
         float given, applied;
     };
     const Case cases[] = {
-        {IntegratorFx::Gain, kNaN, 0.0f},         {IntegratorFx::Gain, kInf, 1.0f},
-        {IntegratorFx::Gain, -kInf, 0.0f},        {IntegratorFx::Gain, 1e9f, 1.0f},
-        {IntegratorFx::Gain, 100.0f, 1.0f},       {IntegratorFx::Gain, 0.3f, 0.3f},
-        {IntegratorFx::Decibels, kNaN, 0.25f},    {IntegratorFx::Decibels, -1e9f, 0.25f},
-        {IntegratorFx::Decibels, 100.0f, 0.75f},  {IntegratorFx::Decibels, 0.6f, 0.6f},
+        {IntegratorFx::Gain, kNaN, 0.0f},          {IntegratorFx::Gain, kInf, 1.0f},
+        {IntegratorFx::Gain, -kInf, 0.0f},         {IntegratorFx::Gain, 1e9f, 1.0f},
+        {IntegratorFx::Gain, 100.0f, 1.0f},        {IntegratorFx::Gain, 0.3f, 0.3f},
+        {IntegratorFx::Decibels, kNaN, 0.25f},     {IntegratorFx::Decibels, -1e9f, 0.25f},
+        {IntegratorFx::Decibels, 100.0f, 0.75f},   {IntegratorFx::Decibels, 0.6f, 0.6f},
         {IntegratorFx::Hertz, 12000.0f, 12000.0f}, // a physical value is the effect's to hold
     };
     for (const Case& c : cases)

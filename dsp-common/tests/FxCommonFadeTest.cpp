@@ -218,7 +218,8 @@ TEST(FxCommonDefaults, TextsNamesTypesTempoAndData)
     EXPECT_EQ(fx.bpm(), 60.0f);
     fx.setBpm(120.0f);
     EXPECT_EQ(fx.bpm(), 120.0f);
-    for (float invalid : {0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    for (float invalid :
+         {0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         fx.setBpm(invalid);
         EXPECT_EQ(fx.bpm(), 120.0f) << invalid;

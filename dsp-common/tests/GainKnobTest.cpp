@@ -136,8 +136,8 @@ TEST(GainKnob, MissingRateTableIsComputedFromTheRows)
 
 TEST(GainKnob, AppliedGainsGlideOncePerBlock)
 {
-    const KnobRows flat = {{1, 1, 1, 100, 1000}, {1, 1, 1, 100, 1000}, {1, 1, 1, 100, 1000},
-                           {1, 1, 1, 100, 1000}, {1, 1, 1, 100, 1000}};
+    const KnobRows flat = {
+        {1, 1, 1, 100, 1000}, {1, 1, 1, 100, 1000}, {1, 1, 1, 100, 1000}, {1, 1, 1, 100, 1000}, {1, 1, 1, 100, 1000}};
     GainKnob k;
     k.setKnobRows(flat);
     k.setKnob(0.5f);
@@ -155,8 +155,8 @@ TEST(GainKnob, AppliedGainsGlideOncePerBlock)
 TEST(GainKnob, BandsFollowTheirGains)
 {
     // Only the high band passes: a 10 kHz tone stays, a 50 Hz tone is cut.
-    const KnobRows highOnly = {{0, 0, 1, 200, 2000}, {0, 0, 1, 200, 2000}, {0, 0, 1, 200, 2000},
-                               {0, 0, 1, 200, 2000}, {0, 0, 1, 200, 2000}};
+    const KnobRows highOnly = {
+        {0, 0, 1, 200, 2000}, {0, 0, 1, 200, 2000}, {0, 0, 1, 200, 2000}, {0, 0, 1, 200, 2000}, {0, 0, 1, 200, 2000}};
     RateScope rate(44100.0f);
     auto level = [&](double f) {
         GainKnob k;

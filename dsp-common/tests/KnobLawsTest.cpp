@@ -13,7 +13,8 @@ TEST(KnobLaws, PlusMinus15DbAndItsGain)
     {
         float knob, db;
     };
-    const Case cases[] = {{0.0f, -15.0f}, {0.5f, 0.0f}, {1.0f, 15.0f}, {0.2f, -9.0f}, {-1.0f, -15.0f}, {2.0f, 15.0f}, {std::nanf(""), -15.0f}};
+    const Case cases[] = {{0.0f, -15.0f},  {0.5f, 0.0f},  {1.0f, 15.0f},          {0.2f, -9.0f},
+                          {-1.0f, -15.0f}, {2.0f, 15.0f}, {std::nanf(""), -15.0f}};
     for (const Case& c : cases)
     {
         EXPECT_FLOAT_EQ(plusMinus15Db(c.knob), c.db) << c.knob;

@@ -39,8 +39,8 @@ TEST(Lfo, OneCyclePerPeriodFromTheSetPhase)
         std::vector<float> out(100);
         lfo.process(out.data(), 100);
         EXPECT_NEAR(out[0], -0.5f, 1e-6f);
-        EXPECT_NEAR(out[74], 0.98f, 1e-5f);  // phase 0.99
-        EXPECT_NEAR(out[76], -0.98f, 1e-5f); // wrapped: phase 0.01
+        EXPECT_NEAR(out[74], 0.98f, 1e-5f);   // phase 0.99
+        EXPECT_NEAR(out[76], -0.98f, 1e-5f);  // wrapped: phase 0.01
         EXPECT_NEAR(lfo.phase(), 0.25, 1e-9); // one full cycle
     }
 }

@@ -110,9 +110,14 @@ TEST(CrystalDelay, UnisonSlicesStartWhereTheOldTapStands)
 
 TEST(CrystalDelay, SettingsOutsideTheLineStayFiniteAndInside)
 {
-    struct Case { float slice; float delay; float semitone; };
-    for (const Case c : {Case{0.0f, 0.25f, 12.0f}, Case{3.0f, 3.0f, 12.0f}, Case{0.2f, -1.0f, -24.0f},
-                         Case{0.1f, 0.1f, 200.0f}})
+    struct Case
+    {
+        float slice;
+        float delay;
+        float semitone;
+    };
+    for (const Case c :
+         {Case{0.0f, 0.25f, 12.0f}, Case{3.0f, 3.0f, 12.0f}, Case{0.2f, -1.0f, -24.0f}, Case{0.1f, 0.1f, 200.0f}})
     {
         CrystalDelayCore crystal;
         crystal.setSliceTime(c.slice);

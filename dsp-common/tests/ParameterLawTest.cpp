@@ -53,7 +53,7 @@ TEST(ParameterLaw, ChoicesSpreadEvenlyAndHoldOutOfRangeValues)
     static constexpr const wchar_t* kWaves[] = {L"Sine", L"Triangle", L"Square"};
     constexpr ParameterLaw waves = law::choices(kWaves);
     const std::pair<float, const wchar_t*> cases[] = {
-        {0.0f, L"Sine"}, {0.24f, L"Sine"}, {0.26f, L"Triangle"}, {0.5f, L"Triangle"},
+        {0.0f, L"Sine"},   {0.24f, L"Sine"}, {0.26f, L"Triangle"}, {0.5f, L"Triangle"},
         {1.0f, L"Square"}, {-3.0f, L"Sine"}, {7.0f, L"Square"},
     };
     for (const auto& [x, word] : cases)

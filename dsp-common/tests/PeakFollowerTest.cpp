@@ -29,8 +29,8 @@ TEST(PeakFollower, DecaysFirstThenRises)
     PeakFollower f;
     f.setCoefficients(0.5f, 0.25f);
     f.reset(1.0f);
-    EXPECT_EQ(f.process(0.0f), 0.75f);   // decay only
-    EXPECT_EQ(f.process(0.5f), 0.5625f); // 0.75 decays to 0.5625, already above 0.5
+    EXPECT_EQ(f.process(0.0f), 0.75f);                          // decay only
+    EXPECT_EQ(f.process(0.5f), 0.5625f);                        // 0.75 decays to 0.5625, already above 0.5
     EXPECT_EQ(f.process(-2.0f), 0.5f * 0.75f * 0.5625f + 1.0f); // decays to 0.421875, then halfway to 2
     // A steady level settles where decay and rise balance: a / (a + r - a r) of it.
     f.reset();

@@ -1,8 +1,8 @@
 // Pitch detector: thresholds, onset detection of a clear note, nothing from
 // a tone below its lag range or from silence, and other host rates.
-#include "TestSupport/AllocationCounter.h"
 #include "Pitch/PvPitchDetector.h"
 #include "SignalProbe.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,11 @@ TEST(PitchDetector, SensitivitySetsThePeakThreshold)
 
 TEST(PitchDetector, NoteAfterSilenceIsReportedAsItsTableFrequency)
 {
-    struct Case { float rate; int block; };
+    struct Case
+    {
+        float rate;
+        int block;
+    };
     for (const Case c : {Case{44100.0f, 512}, Case{48000.0f, 512}, Case{44100.0f, 3000}})
     {
         PvPitchDetector d;

@@ -1,11 +1,11 @@
 // Phase-vocoder shifters: ranges, the shift they produce, start-up and reset
 // behaviour, host-rate conversion, large device blocks, and a steady state
 // that does not allocate.
-#include "TestSupport/AllocationCounter.h"
 #include "Pitch/PvPitchShiftDn.h"
 #include "Pitch/PvPitchShiftUp.h"
 #include "Pitch/PvSmoothAttack.h"
 #include "SignalProbe.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,15 @@ TEST(PitchShifters, SemitonesAreClampedToEachShiftersRange)
     PvPitchShiftUp up;
     PvPitchShiftDn down;
     PvSmoothAttack smoother;
-    struct Case { PvShifterFrame* shifter; float asked; float stored; };
-    for (const Case c : {Case{&up, 30.0f, 24.0f}, Case{&up, -5.0f, 0.0f}, Case{&up, 7.5f, 7.5f},
-                         Case{&down, -30.0f, -24.0f}, Case{&down, 3.0f, 0.0f}, Case{&down, -7.0f, -7.0f},
-                         Case{&smoother, 12.0f, 0.0f}})
+    struct Case
+    {
+        PvShifterFrame* shifter;
+        float asked;
+        float stored;
+    };
+    for (const Case c :
+         {Case{&up, 30.0f, 24.0f}, Case{&up, -5.0f, 0.0f}, Case{&up, 7.5f, 7.5f}, Case{&down, -30.0f, -24.0f},
+          Case{&down, 3.0f, 0.0f}, Case{&down, -7.0f, -7.0f}, Case{&smoother, 12.0f, 0.0f}})
     {
         c.shifter->setSemitone(c.asked);
         EXPECT_EQ(c.shifter->getSemitone(), c.stored) << "asked " << c.asked;
@@ -49,7 +54,13 @@ TEST(PitchShifters, ShiftedToneMeasuresTheShiftedFrequency)
 {
     constexpr double rate = 44100.0;
     const auto tone = signal_probe::sine(220.0, rate, 44100);
-    struct Case { const char* name; std::unique_ptr<PvShifterFrame> shifter; float semitones; double expected; };
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<PvShifterFrame> shifter;
+        float semitones;
+        double expected;
+    };
     Case cases[] = {
         {"up +12", std::make_unique<PvPitchShiftUp>(), 12.0f, 440.0},
         {"up 0", std::make_unique<PvPitchShiftUp>(), 0.0f, 220.0},
@@ -88,7 +99,11 @@ TEST(PitchShifters, OutputStartsSilentAndABlockSizeChangeResets)
 
 TEST(PitchShifters, OtherHostRatesKeepTheShift)
 {
-    struct Case { float rate; int block; };
+    struct Case
+    {
+        float rate;
+        int block;
+    };
     for (const Case c : {Case{48000.0f, 512}, Case{22050.0f, 256}, Case{96000.0f, 1024}})
     {
         PvPitchShiftUp up;
@@ -105,7 +120,11 @@ TEST(PitchShifters, DownShifterTakesDeviceBlocksLargerThanItsRings)
 {
     // 4096 samples at 44100 Hz, and 2048 at 22050 Hz (4096 internal samples),
     // are fed through the 2048-sample rings in passes: the output stays whole.
-    struct Case { float rate; int block; };
+    struct Case
+    {
+        float rate;
+        int block;
+    };
     for (const Case c : {Case{44100.0f, 4096}, Case{22050.0f, 2048}, Case{44100.0f, 1500}})
     {
         PvPitchShiftDn down;

@@ -68,7 +68,7 @@ TEST(PowerSupply, LinearLawGainsLeaveTheAudioAlone)
     ps.process(&x, gains, 1);
     EXPECT_EQ(x, 1.0f);
     EXPECT_FLOAT_EQ(g0, 1.0f - (0.5f - 1.0f) * (0.5f - 1.0f)); // 0.75
-    EXPECT_EQ(g1, 1.0f);                                        // below its threshold
+    EXPECT_EQ(g1, 1.0f);                                       // below its threshold
     EXPECT_FLOAT_EQ(g2, 1.0f - (0.25f - 1.0f) * (0.25f - 1.0f));
 
     float buf = 1.0f;
@@ -83,8 +83,9 @@ TEST(PowerSupply, DegenerateSetUpsStayFinite)
     {
         float attack, release, threshold, ratio;
     };
-    const Case cases[] = {{0.005f, 0.065f, 0.5f, 1.0f}, {0.005f, 0.065f, 0.5f, 0.0f}, {0.005f, 0.065f, 0.5f, -3.0f},
-                          {-1.0f, -1.0f, 0.0f, 4.0f},   {0.0f, 0.0f, -0.5f, 4.0f},    {0.005f, 0.065f, 0.5f, std::nanf("")}};
+    const Case cases[] = {{0.005f, 0.065f, 0.5f, 1.0f},  {0.005f, 0.065f, 0.5f, 0.0f},
+                          {0.005f, 0.065f, 0.5f, -3.0f}, {-1.0f, -1.0f, 0.0f, 4.0f},
+                          {0.0f, 0.0f, -0.5f, 4.0f},     {0.005f, 0.065f, 0.5f, std::nanf("")}};
     for (const Case& c : cases)
     {
         PowerSupply ps;

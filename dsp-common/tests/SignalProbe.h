@@ -12,7 +12,8 @@ inline std::vector<float> sine(double hz, double rate, int samples, double ampli
 {
     std::vector<float> v(static_cast<size_t>(samples), 0.0f);
     for (int i = silentLead; i < samples; ++i)
-        v[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * (i - silentLead) / rate));
+        v[static_cast<size_t>(i)] =
+            static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * (i - silentLead) / rate));
     return v;
 }
 

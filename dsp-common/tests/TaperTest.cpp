@@ -28,7 +28,8 @@ TEST(Taper, FullKnobSettlesAtTheLawOfItsType)
         float expected;
     };
     const Case cases[] = {
-        {0, 0.99881105f}, {1, 0.974298f}, {6, 1.0f}, {3, 0.99881105f}, {4, 0.99982333f}, {5, 1.00089896f}, {17, 0.99881105f},
+        {0, 0.99881105f}, {1, 0.974298f},   {6, 1.0f},         {3, 0.99881105f},
+        {4, 0.99982333f}, {5, 1.00089896f}, {17, 0.99881105f},
     };
     for (const Case& c : cases)
     {

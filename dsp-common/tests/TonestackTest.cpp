@@ -161,7 +161,7 @@ TEST(Tonestack, TypeOrRateWithoutTableKeepsTheTableInUse)
     EXPECT_EQ(t.currentTable(), f.a22.data());
     t.setType(1);
     EXPECT_EQ(t.currentTable(), f.a22.data());
-    t.setType(7);  // beyond the database
+    t.setType(7); // beyond the database
     t.setType(-2);
     EXPECT_EQ(t.currentTable(), f.a22.data());
     EXPECT_STREQ(t.getName(), "");

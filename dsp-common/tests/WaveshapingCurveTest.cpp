@@ -141,14 +141,17 @@ TEST(WaveshapingCurve, OddRationalIsOddAndStartsAtA0OverB0)
     c.setRational(2.0f, 0.8f, 0.1f, 1.0f, 0.2f, 1.0f, 0.5f, 0.9f);
     EXPECT_FLOAT_EQ(shape(c, &AudioNonLinearCurve::rationalProcess, 0.0f), 0.8f * 0.1f / 1.0f);
     for (float x : {0.01f, 0.3f, 1.0f, 7.5f})
-        EXPECT_EQ(shape(c, &AudioNonLinearCurve::rationalProcess, -x), -shape(c, &AudioNonLinearCurve::rationalProcess, x));
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::rationalProcess, -x),
+                  -shape(c, &AudioNonLinearCurve::rationalProcess, x));
 
     c.setRational3(1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.5f);
     for (float x : {0.2f, 1.3f})
     {
         const float u = x;
-        EXPECT_FLOAT_EQ(shape(c, &AudioNonLinearCurve::rational3Process, x), (u + 0.5f * u * u * u) / (1.0f + 0.5f * u * u * u));
-        EXPECT_EQ(shape(c, &AudioNonLinearCurve::rational3Process, -x), -shape(c, &AudioNonLinearCurve::rational3Process, x));
+        EXPECT_FLOAT_EQ(shape(c, &AudioNonLinearCurve::rational3Process, x),
+                        (u + 0.5f * u * u * u) / (1.0f + 0.5f * u * u * u));
+        EXPECT_EQ(shape(c, &AudioNonLinearCurve::rational3Process, -x),
+                  -shape(c, &AudioNonLinearCurve::rational3Process, x));
     }
 }
 
@@ -223,8 +226,9 @@ TEST(WaveshapingCurve, PiecewiseCubicPicksTheSegmentAndClipsAtOne)
         float x;
         float segment;
     };
-    const Case cases[] = {{-2.0f, 0}, {-0.8f, 0}, {-0.75f, 0}, {-0.7f, 1}, {-0.5f, 1}, {-0.3f, 2}, {-0.1f, 3},
-                          {0.0f, 3},  {0.1f, 4},  {0.3f, 5},   {0.6f, 6},  {0.75f, 6}, {0.8f, 7},  {1.0f, 7}, {9.0f, 7}};
+    const Case cases[] = {{-2.0f, 0}, {-0.8f, 0}, {-0.75f, 0}, {-0.7f, 1}, {-0.5f, 1},
+                          {-0.3f, 2}, {-0.1f, 3}, {0.0f, 3},   {0.1f, 4},  {0.3f, 5},
+                          {0.6f, 6},  {0.75f, 6}, {0.8f, 7},   {1.0f, 7},  {9.0f, 7}};
     for (const Case& k : cases)
         EXPECT_EQ(shape(c, &AudioNonLinearCurve::cubic8Process, k.x), k.segment) << k.x;
 

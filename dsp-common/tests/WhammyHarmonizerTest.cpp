@@ -1,9 +1,9 @@
 // Whammy and harmonizer: shift range, diatonic harmony lookup, what resets
 // the shifter, slave tracking and the whammy sweep itself.
-#include "TestSupport/AllocationCounter.h"
 #include "Pitch/HarmonyTables.h"
 #include "Pitch/PvPitchShiftWhammy.h"
 #include "SignalProbe.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST(WhammyHarmonizer, ThirdAboveInCMajorStaysInTheKey)
     EXPECT_EQ(w.getSemitone(), 4.0f); // starting shift of a major third
     EXPECT_EQ(harmonyFor(w, kE4), 3); // E -> G
     EXPECT_EQ(w.detectedDegree(), 4);
-    EXPECT_EQ(harmonyFor(w, kF4), 4); // F -> A
+    EXPECT_EQ(harmonyFor(w, kF4), 4);      // F -> A
     EXPECT_EQ(harmonyFor(w, kFSharp4), 4); // F# is outside the scale: keep the last harmony
 }
 
@@ -157,7 +157,13 @@ TEST(WhammyHarmonizer, WhammyOctaveUpAndDownAndSteadyStateWithoutAllocation)
 
 TEST(WhammyHarmonizer, TablesFollowTheScaleDegrees)
 {
-    struct Case { bool minor; int interval; int degree; int shift; };
+    struct Case
+    {
+        bool minor;
+        int interval;
+        int degree;
+        int shift;
+    };
     for (const Case c : {Case{false, 3, 4, 3}, Case{false, 3, 5, 4}, Case{false, 3, 6, 0}, Case{false, -3, 0, -3},
                          Case{true, 3, 0, 3}, Case{true, -6, 3, -8}, Case{false, 8, 1, 12}, Case{true, -8, 0, -12},
                          Case{false, 1, 0, 0}, Case{false, 9, 0, 0}})

@@ -1,10 +1,10 @@
 // The partitioned convolver must sound like the direct form (ProcessFIR) with
 // no latency, whatever the block lengths and when the response changes while
 // playing, and must not allocate while it filters.
-#include "TestSupport/AllocationCounter.h"
 #include "DspTestSupport.h"
 #include "Fir/ProcessFIR.h"
 #include "Fir/ZeroLatencyConvolver.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

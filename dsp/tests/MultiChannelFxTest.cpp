@@ -220,7 +220,8 @@ TEST_F(MultiChannelFxTest, NewWrapperPassesBothChannelsUnchangedUntilSwitchedOn)
             float* sides[2] = {in[0], in[1]};
             fx.process({2, kSamples, ins, outs, sides});
             for (int c = 0; c < 2; ++c)
-                EXPECT_EQ(std::memcmp(in[c], out[c], sizeof out[c]), 0) << id << ", block " << block << ", channel " << c;
+                EXPECT_EQ(std::memcmp(in[c], out[c], sizeof out[c]), 0)
+                    << id << ", block " << block << ", channel " << c;
         }
     }
     LibCommon::sampleRate = savedRate;

@@ -65,7 +65,8 @@ TEST(NoisegateDesign, OpeningCornersAtTheDefaultSpeed)
 TEST(NoisegateDesign, DetectorsUseTheRateInWholeHertz)
 {
     EXPECT_EQ(NoisegateDesign::closingCoefficient(0.1f, 44100.7f), NoisegateDesign::closingCoefficient(0.1f, 44100.0f));
-    EXPECT_EQ(NoisegateDesign::openingCoefficient(35.8f, 44100.7f), NoisegateDesign::openingCoefficient(35.8f, 44100.0f));
+    EXPECT_EQ(NoisegateDesign::openingCoefficient(35.8f, 44100.7f),
+              NoisegateDesign::openingCoefficient(35.8f, 44100.0f));
     EXPECT_NE(NoisegateDesign::closingCoefficient(0.1f, 44100.0f), NoisegateDesign::closingCoefficient(0.1f, 48000.0f));
 }
 

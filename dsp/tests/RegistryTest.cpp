@@ -1,7 +1,7 @@
 // The registry against the full id table: every id it knows must name the
 // class the table gives, and nothing outside the table may be registered.
-#include "FullRegistryTable.h"
 #include "Core/FxCommon.h"
+#include "FullRegistryTable.h"
 #include "Lib/FxRegistry.h"
 
 #include <gtest/gtest.h>

@@ -109,8 +109,8 @@ bool MivoAmpHelper::writeDataToFile(const std::string& text, const std::string& 
 
 bool MivoAmpHelper::writeDataToFile(const unsigned char* data, unsigned long length, std::string path)
 {
-    const std::string_view bytes = data != nullptr ? std::string_view(reinterpret_cast<const char*>(data), length)
-                                                   : std::string_view();
+    const std::string_view bytes =
+        data != nullptr ? std::string_view(reinterpret_cast<const char*>(data), length) : std::string_view();
     return vlm::files::isChangeablePath(path) && vlm::files::writeFileAtomically(path, bytes);
 }
 
@@ -146,8 +146,8 @@ bool MivoAmpHelper::fileRename(std::string from, std::string to)
 {
     const juce::File source = fileAt(from);
     const juce::File target = fileAt(to);
-    return source != juce::File() && target != juce::File() && vlm::files::isChangeablePath(from) &&
-           vlm::files::isChangeablePath(to) && source.moveFileTo(target);
+    return source != juce::File() && target != juce::File() && vlm::files::isChangeablePath(from)
+           && vlm::files::isChangeablePath(to) && source.moveFileTo(target);
 }
 
 std::string MivoAmpHelper::dataWithContentsOfFile(std::string path)
@@ -158,8 +158,14 @@ std::string MivoAmpHelper::dataWithContentsOfFile(std::string path)
     return file.loadFileAsString().toStdString();
 }
 
-std::string MivoAmpHelper::oldDocPath() { return pathConcat(documentsRoot(), "MivoVst"); }
-std::string MivoAmpHelper::docPath() { return pathConcat(documentsRoot(), "Mivo"); }
+std::string MivoAmpHelper::oldDocPath()
+{
+    return pathConcat(documentsRoot(), "MivoVst");
+}
+std::string MivoAmpHelper::docPath()
+{
+    return pathConcat(documentsRoot(), "Mivo");
+}
 
 std::string MivoAmpHelper::cachePath()
 {
@@ -167,37 +173,94 @@ std::string MivoAmpHelper::cachePath()
     return pathConcat(pathConcat(temp, "Mivo"), "Cache");
 }
 
-std::string MivoAmpHelper::folderOfBlockConfig() { return pathConcat(pathConcat(bundlePath(), "HTML"), "Config"); }
-std::string MivoAmpHelper::folderOfFactoryDefaultAmpsInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "FactoryDefaultAmps"); }
-std::string MivoAmpHelper::folderOfFactoryDefaultLocalPresetsInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "FactoryDefaultLocalPresets"); }
-std::string MivoAmpHelper::defaultProjectInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "defaultAppModel.json"); }
-std::string MivoAmpHelper::defaultProjectInDoc() { return pathConcat(docPath(), "defaultAppModel.json"); }
-std::string MivoAmpHelper::defaultProjectPath(std::string name) { return pathConcat(docPath(), "appModel_" + name + ".json"); }
-std::string MivoAmpHelper::folderOfMivoAmps() { return pathConcat(docPath(), "GlobalPresets"); }
-std::string MivoAmpHelper::folderOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmps(), ampId); }
-std::string MivoAmpHelper::dataXmlPathOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmp(ampId), "data.xml"); }
-std::string MivoAmpHelper::templateXmlPathOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmp(ampId), "template.xml"); }
-std::string MivoAmpHelper::metaJsonPathOfMivoAmp(std::string ampId) { return pathConcat(folderOfMivoAmp(ampId), "meta.json"); }
-std::string MivoAmpHelper::folderOfIRWavLibsInBundle() { return pathConcat(pathConcat(bundlePath(), "HTML"), "ImpulseResponseLib"); }
-std::string MivoAmpHelper::folderOfIRWavLibs() { return pathConcat(docPath(), "ImpulseResponseLib"); }
-std::string MivoAmpHelper::folderOfFactoryIRWavLibs() { return pathConcat(folderOfIRWavLibs(), "Factory"); }
-std::string MivoAmpHelper::folderOfMivoLocalPresets() { return pathConcat(docPath(), "ModulePresets"); }
-std::string MivoAmpHelper::folderOfMivoLocalPreset(std::string blockId) { return pathConcat(folderOfMivoLocalPresets(), blockId); }
+std::string MivoAmpHelper::folderOfBlockConfig()
+{
+    return pathConcat(pathConcat(bundlePath(), "HTML"), "Config");
+}
+std::string MivoAmpHelper::folderOfFactoryDefaultAmpsInBundle()
+{
+    return pathConcat(pathConcat(bundlePath(), "HTML"), "FactoryDefaultAmps");
+}
+std::string MivoAmpHelper::folderOfFactoryDefaultLocalPresetsInBundle()
+{
+    return pathConcat(pathConcat(bundlePath(), "HTML"), "FactoryDefaultLocalPresets");
+}
+std::string MivoAmpHelper::defaultProjectInBundle()
+{
+    return pathConcat(pathConcat(bundlePath(), "HTML"), "defaultAppModel.json");
+}
+std::string MivoAmpHelper::defaultProjectInDoc()
+{
+    return pathConcat(docPath(), "defaultAppModel.json");
+}
+std::string MivoAmpHelper::defaultProjectPath(std::string name)
+{
+    return pathConcat(docPath(), "appModel_" + name + ".json");
+}
+std::string MivoAmpHelper::folderOfMivoAmps()
+{
+    return pathConcat(docPath(), "GlobalPresets");
+}
+std::string MivoAmpHelper::folderOfMivoAmp(std::string ampId)
+{
+    return pathConcat(folderOfMivoAmps(), ampId);
+}
+std::string MivoAmpHelper::dataXmlPathOfMivoAmp(std::string ampId)
+{
+    return pathConcat(folderOfMivoAmp(ampId), "data.xml");
+}
+std::string MivoAmpHelper::templateXmlPathOfMivoAmp(std::string ampId)
+{
+    return pathConcat(folderOfMivoAmp(ampId), "template.xml");
+}
+std::string MivoAmpHelper::metaJsonPathOfMivoAmp(std::string ampId)
+{
+    return pathConcat(folderOfMivoAmp(ampId), "meta.json");
+}
+std::string MivoAmpHelper::folderOfIRWavLibsInBundle()
+{
+    return pathConcat(pathConcat(bundlePath(), "HTML"), "ImpulseResponseLib");
+}
+std::string MivoAmpHelper::folderOfIRWavLibs()
+{
+    return pathConcat(docPath(), "ImpulseResponseLib");
+}
+std::string MivoAmpHelper::folderOfFactoryIRWavLibs()
+{
+    return pathConcat(folderOfIRWavLibs(), "Factory");
+}
+std::string MivoAmpHelper::folderOfMivoLocalPresets()
+{
+    return pathConcat(docPath(), "ModulePresets");
+}
+std::string MivoAmpHelper::folderOfMivoLocalPreset(std::string blockId)
+{
+    return pathConcat(folderOfMivoLocalPresets(), blockId);
+}
 
 std::string MivoAmpHelper::jsonPathOfMivoLocalPreset(std::string blockId, std::string name)
 {
     return pathConcat(pathConcat(folderOfMivoLocalPresets(), blockId), name + ".json");
 }
 
-std::string MivoAmpHelper::folderOfMivoWavFile() { return pathConcat(docPath(), "Wav"); }
+std::string MivoAmpHelper::folderOfMivoWavFile()
+{
+    return pathConcat(docPath(), "Wav");
+}
 
 std::string MivoAmpHelper::folderOfRemotePresetWarehouse(const std::string& model)
 {
     return pathConcat(pathConcat(docPath(), "RemotePresetsWarehouse"), model);
 }
 
-std::string MivoAmpHelper::tempPackAmpPath() { return pathConcat(docPath(), "tmp.mivoamp"); }
-std::string MivoAmpHelper::tempImportingPath() { return pathConcat(docPath(), "importing"); }
+std::string MivoAmpHelper::tempPackAmpPath()
+{
+    return pathConcat(docPath(), "tmp.mivoamp");
+}
+std::string MivoAmpHelper::tempImportingPath()
+{
+    return pathConcat(docPath(), "importing");
+}
 
 Json::Value MivoAmpHelper::metaDictionaryOfAmpPack(std::string packFolder)
 {
@@ -207,14 +270,38 @@ Json::Value MivoAmpHelper::metaDictionaryOfAmpPack(std::string packFolder)
     return parseLeniently(dataWithContentsOfFile(path));
 }
 
-Json::Value MivoAmpHelper::metaDictionaryOfAmp(std::string ampId) { return metaDictionaryOfAmpPack(folderOfMivoAmp(ampId)); }
-std::string MivoAmpHelper::idOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "id"); }
-std::string MivoAmpHelper::nameOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "displayName"); }
-std::string MivoAmpHelper::categoryOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "category"); }
-std::string MivoAmpHelper::versionOfMivoAmpInPack(std::string packFolder) { return memberText(metaDictionaryOfAmpPack(packFolder), "version"); }
-std::string MivoAmpHelper::nameOfMivoAmp(std::string ampId) { return nameOfMivoAmpInPack(folderOfMivoAmp(ampId)); }
-std::string MivoAmpHelper::categoryOfMivoAmp(std::string ampId) { return categoryOfMivoAmpInPack(folderOfMivoAmp(ampId)); }
-std::string MivoAmpHelper::versionOfMivoAmp(std::string ampId) { return memberText(metaDictionaryOfAmp(ampId), "version"); }
+Json::Value MivoAmpHelper::metaDictionaryOfAmp(std::string ampId)
+{
+    return metaDictionaryOfAmpPack(folderOfMivoAmp(ampId));
+}
+std::string MivoAmpHelper::idOfMivoAmpInPack(std::string packFolder)
+{
+    return memberText(metaDictionaryOfAmpPack(packFolder), "id");
+}
+std::string MivoAmpHelper::nameOfMivoAmpInPack(std::string packFolder)
+{
+    return memberText(metaDictionaryOfAmpPack(packFolder), "displayName");
+}
+std::string MivoAmpHelper::categoryOfMivoAmpInPack(std::string packFolder)
+{
+    return memberText(metaDictionaryOfAmpPack(packFolder), "category");
+}
+std::string MivoAmpHelper::versionOfMivoAmpInPack(std::string packFolder)
+{
+    return memberText(metaDictionaryOfAmpPack(packFolder), "version");
+}
+std::string MivoAmpHelper::nameOfMivoAmp(std::string ampId)
+{
+    return nameOfMivoAmpInPack(folderOfMivoAmp(ampId));
+}
+std::string MivoAmpHelper::categoryOfMivoAmp(std::string ampId)
+{
+    return categoryOfMivoAmpInPack(folderOfMivoAmp(ampId));
+}
+std::string MivoAmpHelper::versionOfMivoAmp(std::string ampId)
+{
+    return memberText(metaDictionaryOfAmp(ampId), "version");
+}
 
 bool MivoAmpHelper::isMivoAmpWithId(std::string ampId, std::string fileName)
 {
@@ -250,7 +337,8 @@ void MivoAmpHelper::renameOldDocPath()
 void MivoAmpHelper::setupFactoryDefaultAmps(bool replaceExisting)
 {
     juce::File amps = fileAt(folderOfFactoryDefaultAmpsInBundle()), ampTarget = fileAt(folderOfMivoAmps());
-    juce::File presets = fileAt(folderOfFactoryDefaultLocalPresetsInBundle()), presetTarget = fileAt(folderOfMivoLocalPresets());
+    juce::File presets = fileAt(folderOfFactoryDefaultLocalPresetsInBundle()),
+               presetTarget = fileAt(folderOfMivoLocalPresets());
     if (ampTarget != juce::File())
         copySubfolders(amps, ampTarget, replaceExisting);
     if (presetTarget != juce::File())

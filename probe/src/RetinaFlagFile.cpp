@@ -4,8 +4,8 @@
 #include "ProbeLog.h"
 #include "StyledJson.h"
 
-#include <juce_core/juce_core.h>
 #include <json/json.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdlib>
 
@@ -42,8 +42,9 @@ std::string userApplicationDataPath()
 std::string retinaFlagFilePath()
 {
     const std::string appData = userApplicationDataPath();
-    return MivoAmpHelper::pathConcat(MivoAmpHelper::pathConcat(MivoAmpHelper::pathConcat(appData, kCompanyName), kProductName),
-                                     kRetinaCheckFileName);
+    return MivoAmpHelper::pathConcat(
+        MivoAmpHelper::pathConcat(MivoAmpHelper::pathConcat(appData, kCompanyName), kProductName),
+        kRetinaCheckFileName);
 }
 
 void updateCheckRetinaFile(bool isRetinaDisplay)

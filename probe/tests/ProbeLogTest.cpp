@@ -34,7 +34,8 @@ TEST(ProbeLog, RecordHasTimeIdsMessageAndLocation)
 {
     const std::string record = format("/a/b/c/probe.cpp", 42, "checkRetinaFlagFile: %s", "/x/y");
     // "[13 Dec 2026 9:07:03pm][123:456]checkRetinaFlagFile: /x/y\t[probe.cpp:42]\n"
-    const std::regex layout(R"(\[\d{1,2} [A-Z][a-z]{2} \d{4} ([1-9]|1[0-2]):\d{2}:\d{2}(am|pm)\]\[\d+:\d+\]checkRetinaFlagFile: /x/y\t\[probe\.cpp:42\]\n)");
+    const std::regex layout(
+        R"(\[\d{1,2} [A-Z][a-z]{2} \d{4} ([1-9]|1[0-2]):\d{2}:\d{2}(am|pm)\]\[\d+:\d+\]checkRetinaFlagFile: /x/y\t\[probe\.cpp:42\]\n)");
     EXPECT_TRUE(std::regex_match(record, layout)) << record;
 }
 

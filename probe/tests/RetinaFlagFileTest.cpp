@@ -74,9 +74,9 @@ TEST_F(FlagFileTest, FileWithTheCurrentStateIsLeftUntouched)
         bool state;
     } cases[] = {
         {"{\"IsRetinaDisplay\": false, \"x\": 1}", false},
-        {"{\"IsRetinaDisplay\": 1}", true},   // integers read as booleans
+        {"{\"IsRetinaDisplay\": 1}", true}, // integers read as booleans
         {"{\"IsRetinaDisplay\": 0}", false},
-        {"", false},                          // empty reads as false
+        {"", false}, // empty reads as false
         {"not json", false},
     };
     for (const auto& c : cases)
@@ -115,10 +115,10 @@ TEST_F(FlagFileTest, MissingFolderIsNotCreated)
 TEST_F(FlagFileTest, ProgramWithoutDisplayRecordsFalseAndExitsZero)
 {
     appFolder.createDirectory();
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY HOME='") +
-                                home.getFile().getFullPathName().toStdString() + "' XDG_CONFIG_HOME='" +
-                                home.getFile().getChildFile(".config").getFullPathName().toStdString() + "' '" +
-                                DENSITY_PROBE_PATH + "' some arguments 2>/dev/null";
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY HOME='")
+                                + home.getFile().getFullPathName().toStdString() + "' XDG_CONFIG_HOME='"
+                                + home.getFile().getChildFile(".config").getFullPathName().toStdString() + "' '"
+                                + DENSITY_PROBE_PATH + "' some arguments 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(flag().loadFileAsString().toStdString(), kStyledFalse);
 }

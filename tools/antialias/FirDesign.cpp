@@ -78,7 +78,8 @@ std::vector<double> fit(const FirSpec& s, double fp)
     std::vector<double> a;
     for (int iteration = 0; iteration < kLawsonIterations; ++iteration)
     {
-        std::vector<std::vector<double>> m(static_cast<size_t>(halves), std::vector<double>(static_cast<size_t>(halves), 0.0));
+        std::vector<std::vector<double>> m(static_cast<size_t>(halves),
+                                           std::vector<double>(static_cast<size_t>(halves), 0.0));
         std::vector<double> r(static_cast<size_t>(halves), 0.0);
         for (size_t g = 0; g < grid.size(); ++g)
         {

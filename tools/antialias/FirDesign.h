@@ -16,7 +16,7 @@
 struct FirSpec
 {
     int taps;
-    double rate;      // running rate: base rate x factor
+    double rate; // running rate: base rate x factor
     double dcGain;
     double cutoff3dB; // Hz
     double stop40dB;  // Hz

@@ -12,13 +12,16 @@ namespace
 // unused entries have a gain of 0.
 const Speaker kGreenback{"G12M Greenback", 12, 75, 5000, {{1500, 3, 1.2}, {2600, 2.5, 3}, {4200, -3, 4}, {700, 1, 1}}};
 const Speaker kCreamback75{"G12H-75 Creamback", 12, 80, 5500, {{1200, 2, 1}, {2800, 3, 2}, {4500, -2, 4}, {400, 1, 1}}};
-const Speaker kCreamback65{"G12M-65 Creamback", 12, 78, 5200, {{1400, 3, 1.2}, {2400, 2, 2.5}, {3800, -2, 5}, {250, 1, 1}}};
+const Speaker kCreamback65{
+    "G12M-65 Creamback", 12, 78, 5200, {{1400, 3, 1.2}, {2400, 2, 2.5}, {3800, -2, 5}, {250, 1, 1}}};
 const Speaker kG12_65{"G12-65", 12, 82, 6000, {{1000, 2, 1}, {3000, 3, 2.5}, {5200, 1.5, 4}, {500, -1, 1.5}}};
 const Speaker kV30{"Vintage 30", 12, 85, 5600, {{800, -2, 1.5}, {2500, 5, 2.5}, {4400, 3, 4}, {3400, -4, 6}}};
 const Speaker kAlnicoBlue{"Celestion Blue", 12, 75, 6800, {{1100, 2, 1.5}, {3000, 5, 2}, {4800, 3, 3}, {600, -1, 1}}};
-const Speaker kNeoCreamback{"Neo Creamback", 12, 85, 5800, {{1300, 2, 1.2}, {3000, 3.5, 2.2}, {4800, -2, 4}, {350, 1, 1}}};
+const Speaker kNeoCreamback{
+    "Neo Creamback", 12, 85, 5800, {{1300, 2, 1.2}, {3000, 3.5, 2.2}, {4800, -2, 4}, {350, 1, 1}}};
 const Speaker kRedback{"G12H-150 Redback", 12, 70, 5000, {{600, -1.5, 1}, {2300, 3, 2}, {3800, 2, 3}, {180, 1, 1}}};
-const Speaker kAnniversary{"G12H Anniversary", 12, 75, 5600, {{250, 1.5, 1}, {2200, 3, 2}, {4000, 3, 3}, {900, -1, 1.5}}};
+const Speaker kAnniversary{
+    "G12H Anniversary", 12, 75, 5600, {{250, 1.5, 1}, {2200, 3, 2}, {4000, 3, 3}, {900, -1, 1.5}}};
 const Speaker kAType{"A-Type", 12, 80, 7000, {{700, 2, 1}, {2000, 2, 1.5}, {5000, 2, 2}, {1300, -1, 2}}};
 const Speaker kVType{"V-Type", 12, 85, 6200, {{1200, 2, 1}, {2700, 4, 2.5}, {5200, 2, 3}, {600, -1.5, 1.5}}};
 const Speaker kT75{"G12T-75", 12, 90, 6200, {{700, -3.5, 1}, {3300, 4, 2}, {5000, 2, 3}, {150, 1, 1}}};
@@ -41,9 +44,9 @@ const Speaker kBass15{"bass 15", 15, 45, 3000, {{600, 2.5, 1}, {1500, 2, 2}, {20
 const Speaker kBass15D140{"JBL D140", 15, 42, 3500, {{900, 3, 1.2}, {2400, 2.5, 2.5}, {300, -1.5, 1}, {0, 0, 1}}};
 const Speaker kBass18{"bass 18", 18, 38, 2500, {{500, 2, 1}, {1200, 1.5, 2}, {150, -1, 1}, {0, 0, 1}}};
 
-const Speaker* const kCelestion[15] = {&kGreenback, &kCreamback75, &kCreamback65, &kG12_65, &kV30,
-                                       &kAlnicoBlue, &kNeoCreamback, &kRedback, &kAnniversary, &kAType,
-                                       &kVType, &kT75, &kG12H55, &kClassicLead, &kGold};
+const Speaker* const kCelestion[15] = {&kGreenback,  &kCreamback75,  &kCreamback65, &kG12_65,      &kV30,
+                                       &kAlnicoBlue, &kNeoCreamback, &kRedback,     &kAnniversary, &kAType,
+                                       &kVType,      &kT75,          &kG12H55,      &kClassicLead, &kGold};
 
 // Name fragments that tell the speaker, the most specific first.
 struct SpeakerKey
@@ -52,19 +55,59 @@ struct SpeakerKey
     const Speaker* speaker;
 };
 const SpeakerKey kSpeakerKeys[] = {
-    {"G12M25", &kGreenback},   {"Fastback25", &kGreenback}, {"Green", &kGreenback},    {"G12M", &kGreenback},
-    {"Anni", &kAnniversary},   {"T75V30", &kT75},           {"T75", &kT75},            {"V30", &kV30},
-    {"V12", &kV30},            {"Recto", &kV30},           {"Rectifier", &kV30},            {"Metal", &kV30},          {"Angl", &kV30},
-    {"Tanger", &kV30},         {"Calif", &kV30},            {"XTCab", &kV30},          {"PPC", &kV30},
-    {"Blues", &kAlnicoBlue},   {"Blue", &kAlnicoBlue},      {"Voice", &kAlnicoBlue},   {"Silvers", &kSilver},
-    {"Silver77", &kSilver},    {"C12N", &kJensenC12N},      {"SilverJen", &kJensenC12N}, {"Vibro", &kJensenC12N},
-    {"Blonde", &kJensenC12N},  {"Blackface", &kJensenC12N}, {"P12R", &kJensenP12R},    {"57Deluxe", &kJensenP12R},
-    {"12K", &kJensenC12K},     {"65Deluxe", &kJensenC12K},  {"BDeLuxe", &kJensenC12K}, {"P10Q", &kJensenP10Q},
-    {"59Bassman", &kJensenP10Q}, {"Bassman", &kJensenP10Q}, {"Brit65", &kJensenP10Q},  {"Sheffield", &kSheffield},
-    {"Eddie", &kSheffield},    {"Roland", &kJCSpeaker},     {"Jazz", &kJCSpeaker},     {"Hiwatt", &kFane},
-    {"Watt", &kFane},          {"MB_MKIII", &kEVM},         {"RandRD", &kEVM},         {"Alichino", &kG12_65},
-    {"Monarch", &kCreamback65}, {"GldFinger", &kG12H55},    {"Brit30th", &kAnniversary}, {"Brit", &kGreenback},
-    {"Bogreen", &kGreenback},  {"RandNB", &kRedback},       {"D140", &kBass15D140},    {"Hartke", &kBass10Alu},
+    {"G12M25", &kGreenback},
+    {"Fastback25", &kGreenback},
+    {"Green", &kGreenback},
+    {"G12M", &kGreenback},
+    {"Anni", &kAnniversary},
+    {"T75V30", &kT75},
+    {"T75", &kT75},
+    {"V30", &kV30},
+    {"V12", &kV30},
+    {"Recto", &kV30},
+    {"Rectifier", &kV30},
+    {"Metal", &kV30},
+    {"Angl", &kV30},
+    {"Tanger", &kV30},
+    {"Calif", &kV30},
+    {"XTCab", &kV30},
+    {"PPC", &kV30},
+    {"Blues", &kAlnicoBlue},
+    {"Blue", &kAlnicoBlue},
+    {"Voice", &kAlnicoBlue},
+    {"Silvers", &kSilver},
+    {"Silver77", &kSilver},
+    {"C12N", &kJensenC12N},
+    {"SilverJen", &kJensenC12N},
+    {"Vibro", &kJensenC12N},
+    {"Blonde", &kJensenC12N},
+    {"Blackface", &kJensenC12N},
+    {"P12R", &kJensenP12R},
+    {"57Deluxe", &kJensenP12R},
+    {"12K", &kJensenC12K},
+    {"65Deluxe", &kJensenC12K},
+    {"BDeLuxe", &kJensenC12K},
+    {"P10Q", &kJensenP10Q},
+    {"59Bassman", &kJensenP10Q},
+    {"Bassman", &kJensenP10Q},
+    {"Brit65", &kJensenP10Q},
+    {"Sheffield", &kSheffield},
+    {"Eddie", &kSheffield},
+    {"Roland", &kJCSpeaker},
+    {"Jazz", &kJCSpeaker},
+    {"Hiwatt", &kFane},
+    {"Watt", &kFane},
+    {"MB_MKIII", &kEVM},
+    {"RandRD", &kEVM},
+    {"Alichino", &kG12_65},
+    {"Monarch", &kCreamback65},
+    {"GldFinger", &kG12H55},
+    {"Brit30th", &kAnniversary},
+    {"Brit", &kGreenback},
+    {"Bogreen", &kGreenback},
+    {"RandNB", &kRedback},
+    {"D140", &kBass15D140},
+    {"Hartke", &kBass10Alu},
 };
 
 // Guitar speakers for names that tell none (chosen by the name's hash).
@@ -84,12 +127,12 @@ struct CabinetKey
     double inches;
 };
 const CabinetKey kCabinetKeys[] = {
-    {"810", 8, 10},        {"910", 8, 10},         {"4x10", 4, 10},       {"410", 4, 10},        {"45XL", 4, 10},
-    {"210", 2, 10},        {"115", 1, 15},         {"118", 1, 18},        {"B15", 1, 15},        {"412", 4, 12},
-    {"4x12", 4, 12},       {"212", 2, 12},         {"2x12", 2, 12},       {"112", 1, 12},        {"P10Q", 4, 10},
-    {"Marshall1960", 4, 12}, {"Marhshall", 4, 12}, {"Mesa", 4, 12},       {"Sheffield", 4, 12},  {"Hiwatt", 4, 12},
-    {"ENGL", 4, 12},       {"VHT", 2, 12},         {"Uberkab", 4, 12},     {"Twin", 2, 12},       {"VoxAC30", 2, 12},    {"JC120", 2, 12},
-    {"Matchless", 2, 12},  {"TweedDeluxe", 1, 12}, {"DeluxeRev", 1, 12},
+    {"810", 8, 10},          {"910", 8, 10},       {"4x10", 4, 10},        {"410", 4, 10},       {"45XL", 4, 10},
+    {"210", 2, 10},          {"115", 1, 15},       {"118", 1, 18},         {"B15", 1, 15},       {"412", 4, 12},
+    {"4x12", 4, 12},         {"212", 2, 12},       {"2x12", 2, 12},        {"112", 1, 12},       {"P10Q", 4, 10},
+    {"Marshall1960", 4, 12}, {"Marhshall", 4, 12}, {"Mesa", 4, 12},        {"Sheffield", 4, 12}, {"Hiwatt", 4, 12},
+    {"ENGL", 4, 12},         {"VHT", 2, 12},       {"Uberkab", 4, 12},     {"Twin", 2, 12},      {"VoxAC30", 2, 12},
+    {"JC120", 2, 12},        {"Matchless", 2, 12}, {"TweedDeluxe", 1, 12}, {"DeluxeRev", 1, 12},
 };
 
 uint64_t splitmix(uint64_t& state)
@@ -343,14 +386,17 @@ CabinetDescription describeByName(const std::string& n, bool closedBack)
     d.closedBack = closedBack;
     d.speakerCount = 0;
 
-    const bool bass = n.rfind("bass", 0) == 0 || contains(n, "SVT") || contains(n, "B15") || contains(n, "Aquilar") ||
-                      contains(n, "Hartke") || contains(n, "GK4");
+    const bool bass = n.rfind("bass", 0) == 0 || contains(n, "SVT") || contains(n, "B15") || contains(n, "Aquilar")
+                      || contains(n, "Hartke") || contains(n, "GK4");
     for (const auto& k : kCabinetKeys)
         if (contains(n, k.fragment))
         {
             d.speakerCount = k.count;
             if (bass)
-                d.speaker = k.inches >= 18 ? &kBass18 : k.inches >= 15 ? &kBass15 : k.inches >= 12 ? &kBass12 : &kBass10;
+                d.speaker = k.inches >= 18   ? &kBass18
+                            : k.inches >= 15 ? &kBass15
+                            : k.inches >= 12 ? &kBass12
+                                             : &kBass10;
             break;
         }
     if (d.speakerCount == 0)

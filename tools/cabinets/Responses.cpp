@@ -34,8 +34,8 @@ void planRows(const CabCatalog::ResponseRow* rows, int count, bool everyRate, st
 std::string celestionResponseName(int speaker, int size, int back, int mic)
 {
     using namespace CabCatalog;
-    return identifier(kCelestionSpeakers[speaker]) + "_" + kCelestionSizeCodes[size] + "_" + kCelestionBackCodes[back] +
-           "_" + kCelestionMicCodes[mic] + "_Bright_Celestion";
+    return identifier(kCelestionSpeakers[speaker]) + "_" + kCelestionSizeCodes[size] + "_" + kCelestionBackCodes[back]
+           + "_" + kCelestionMicCodes[mic] + "_Bright_Celestion";
 }
 
 std::vector<PlannedResponse> planResponses()

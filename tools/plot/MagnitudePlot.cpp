@@ -52,8 +52,11 @@ class PanelPainter
 {
 public:
     PanelPainter(juce::Graphics& g, juce::Rectangle<int> bounds, const Panel& panel)
-        : g(g), panel(panel), plot(bounds.withTrimmedLeft(kLeft).withTrimmedRight(kRight).withTrimmedTop(kTop)
-                                       .withTrimmedBottom(kBottom).toFloat()),
+        : g(g), panel(panel), plot(bounds.withTrimmedLeft(kLeft)
+                                       .withTrimmedRight(kRight)
+                                       .withTrimmedTop(kTop)
+                                       .withTrimmedBottom(kBottom)
+                                       .toFloat()),
           bounds(bounds)
     {
     }
@@ -189,7 +192,8 @@ private:
             g.setColour(curveColour(c, i, count));
             stroke(swatch, c.dashed, 1.6f);
             g.setColour(juce::Colours::black);
-            g.drawText(c.label, juce::Rectangle<float>(box.getX() + kPad + kSwatch, y - kRow * 0.5f, widest + kPad, kRow),
+            g.drawText(c.label,
+                       juce::Rectangle<float>(box.getX() + kPad + kSwatch, y - kRow * 0.5f, widest + kPad, kRow),
                        juce::Justification::centredLeft, false);
         }
     }

@@ -11,10 +11,10 @@ namespace magplot
 {
 struct Curve
 {
-    std::string label;        // shown in the panel's legend when it holds few curves
-    std::vector<double> hz;   // ascending
-    std::vector<double> db;   // one level per frequency
-    int colour = -1;          // palette index; -1 spreads the panel's curves around the colour wheel
+    std::string label;      // shown in the panel's legend when it holds few curves
+    std::vector<double> hz; // ascending
+    std::vector<double> db; // one level per frequency
+    int colour = -1;        // palette index; -1 spreads the panel's curves around the colour wheel
     bool dashed = false;
 };
 

@@ -31,16 +31,16 @@ int render(const RenderOptions& options)
     if (!readWavFile(options.inputPath, input, error))
         return fail(error);
     if (input.samples.getNumChannels() > 2)
-        return fail("the input has " + std::to_string(input.samples.getNumChannels()) +
-                    " channels; the engine takes one or two");
+        return fail("the input has " + std::to_string(input.samples.getNumChannels())
+                    + " channels; the engine takes one or two");
     Json::Value document;
     if (!readJsonFile(options.chainPath, document, error))
         return fail(error);
 
     if (!vlm::mivo::isSupportedSampleRate(input.sampleRate))
-        return fail("the input's sample rate of " + juce::String(input.sampleRate).toStdString() + " Hz is outside the " +
-                    std::to_string(vlm::mivo::kLowestSampleRate) + " to " +
-                    std::to_string(vlm::mivo::kHighestSampleRate) + " Hz the engine runs at: " + options.inputPath);
+        return fail("the input's sample rate of " + juce::String(input.sampleRate).toStdString() + " Hz is outside the "
+                    + std::to_string(vlm::mivo::kLowestSampleRate) + " to "
+                    + std::to_string(vlm::mivo::kHighestSampleRate) + " Hz the engine runs at: " + options.inputPath);
     const int rate = static_cast<int>(std::lround(input.sampleRate));
     ChainRenderer renderer(rate, options.blockLength);
     if (!renderer.loadChain(document, error))
@@ -57,8 +57,8 @@ int render(const RenderOptions& options)
     output.sampleRate = input.sampleRate;
     if (!writeWavFile(options.outputPath, output, options.outputBits, error))
         return fail(error);
-    std::printf("rendered %.3f s of audio at %d Hz in blocks of %d in %.4f s: real-time factor %.1f\n",
-                audioSeconds, rate, options.blockLength, result.processingSeconds, factor);
+    std::printf("rendered %.3f s of audio at %d Hz in blocks of %d in %.4f s: real-time factor %.1f\n", audioSeconds,
+                rate, options.blockLength, result.processingSeconds, factor);
     return 0;
 }
 } // namespace

@@ -69,7 +69,8 @@ magplot::Panel ratesPanel(int type, const Knobs& k)
     magplot::Panel panel{std::string(v.name) + ": " + knobText(k) + " at the six rates", {}, 5.0, -45.0};
     panel.curves.push_back(networkCurve(v, k, 9));
     for (size_t r = 0; r < tonegen::kRateHz.size(); ++r)
-        panel.curves.push_back(blockCurve(type, tonegen::kRateHz[r], k, int(r), "block " + rateText(tonegen::kRateHz[r])));
+        panel.curves.push_back(
+            blockCurve(type, tonegen::kRateHz[r], k, int(r), "block " + rateText(tonegen::kRateHz[r])));
     return panel;
 }
 
@@ -98,11 +99,15 @@ int main(int argc, char** argv)
     try
     {
         const std::vector<magplot::Panel> panels = {
-            settingsPanel(type, "bass (mid 0.5, treble 0.5)", {{0, 0.5, 0.5}, {0.125, 0.5, 0.5}, {0.5, 0.5, 0.5}, {1, 0.5, 0.5}}),
-            settingsPanel(type, "mid (bass 0.5, treble 0.5)", {{0.5, 0, 0.5}, {0.5, 0.125, 0.5}, {0.5, 0.5, 0.5}, {0.5, 1, 0.5}}),
-            settingsPanel(type, "treble (bass 0.5, mid 0.5)", {{0.5, 0.5, 0}, {0.5, 0.5, 0.125}, {0.5, 0.5, 0.5}, {0.5, 0.5, 1}}),
-            settingsPanel(type, "between grid points",
-                          {{0.125, 0.125, 0.875}, {0.375, 0.625, 0.125}, {0.875, 0.375, 0.625}, {0.0625, 0.9375, 0.3125}}),
+            settingsPanel(type, "bass (mid 0.5, treble 0.5)",
+                          {{0, 0.5, 0.5}, {0.125, 0.5, 0.5}, {0.5, 0.5, 0.5}, {1, 0.5, 0.5}}),
+            settingsPanel(type, "mid (bass 0.5, treble 0.5)",
+                          {{0.5, 0, 0.5}, {0.5, 0.125, 0.5}, {0.5, 0.5, 0.5}, {0.5, 1, 0.5}}),
+            settingsPanel(type, "treble (bass 0.5, mid 0.5)",
+                          {{0.5, 0.5, 0}, {0.5, 0.5, 0.125}, {0.5, 0.5, 0.5}, {0.5, 0.5, 1}}),
+            settingsPanel(
+                type, "between grid points",
+                {{0.125, 0.125, 0.875}, {0.375, 0.625, 0.125}, {0.875, 0.375, 0.625}, {0.0625, 0.9375, 0.3125}}),
             settingsPanel(type, "mid at 0", {{0.5, 0, 0.5}, {0.5, 0, 1}, {0, 0, 0.5}, {1, 0, 1}}),
             ratesPanel(type, {0.125, 0.125, 0.875}),
         };

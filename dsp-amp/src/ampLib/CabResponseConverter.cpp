@@ -40,7 +40,8 @@ bool CabResponseConverter::convert(const float* source, int sourceLength, float 
     if (!(capacity >= kSmallestCapacity && capacity <= kLargestCapacity))
         return false;
 
-    const ImpulseResponseConversion converted = convertImpulseResponse(resampler, source, sourceLength, ratio, capacity);
+    const ImpulseResponseConversion converted =
+        convertImpulseResponse(resampler, source, sourceLength, ratio, capacity);
     out.convertedCount = converted.count;
     out.levelCorrection = converted.levelCorrection;
     out.taps.assign(static_cast<size_t>(L), 0.0f);

@@ -9,7 +9,7 @@ class Resample;
 struct ImpulseResponseConversion
 {
     std::vector<float> samples; // the converted samples, then zeros up to the capacity
-    int count = 0;               // how many were converted
+    int count = 0;              // how many were converted
     float levelCorrection = 1.0f;
 };
 

@@ -19,8 +19,8 @@ MicPlacementGains micPlacementGains(float x, float y, float d)
     {
         const float e = (d - 0.3f) / 0.7f;
         g.proximityDb = 0.0f;
-        g.distanceDb = -12.0f * (2.1152706f * e - 1.8343599f * e * e + 0.9410628f * e * e * e -
-                                 0.2210745f * e * e * e * e);
+        g.distanceDb =
+            -12.0f * (2.1152706f * e - 1.8343599f * e * e + 0.9410628f * e * e * e - 0.2210745f * e * e * e * e);
     }
     const float ax = std::fabs(2.0f * (x - 0.5f)), ay = std::fabs(2.0f * (y - 0.5f));
     const float r = std::min(1.0f, std::sqrt(ax * ax + ay * ay));

@@ -22,8 +22,8 @@ public:
     // What a cabinet code selects.
     struct CodeChoice
     {
-        bool known;     // one of the codes 0, 0.001 .. 0.029
-        int cabSimRow;  // main-collection row to play (0: none)
+        bool known;    // one of the codes 0, 0.001 .. 0.029
+        int cabSimRow; // main-collection row to play (0: none)
     };
 
     LegacyCabStage();

@@ -17,14 +17,14 @@
 // What sets one power-amp voicing apart from the frame's defaults.
 struct PowerampVoicing
 {
-    int taperType = 0;              // master taper law
+    int taperType = 0; // master taper law
     // true: the topology, bias, peak and presence glides step once per 32
     // samples of the running count, whatever the block length; false: once per block.
     bool glidePerChunk = true;
-    float outputGlide = 0.005f;     // share of the output-gain distance moved per sample
-    float initialOutputGain = 0.4f; // output gain of a new block
-    bool driverFollowsOffset = true; // false: the driver curve's pre-gain stays 1
-    float fixedStageInputDb = 0.0f; // dB always added into both stage curves
+    float outputGlide = 0.005f;         // share of the output-gain distance moved per sample
+    float initialOutputGain = 0.4f;     // output gain of a new block
+    bool driverFollowsOffset = true;    // false: the driver curve's pre-gain stays 1
+    float fixedStageInputDb = 0.0f;     // dB always added into both stage curves
     const KnobRows* presence = nullptr; // presence knob table; none: no presence stage
 };
 

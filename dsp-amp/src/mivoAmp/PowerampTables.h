@@ -49,12 +49,9 @@ struct PowerTubeChoice
 };
 
 inline constexpr PowerTubeChoice kPowerTubes[] = {
-    {L"Tube Type: 6L6GB", 2, 0.0f, 0.0f, 0.0f, 0.0f},
-    {L"Tube Type: 6V6GT", 3, 0.0f, -3.0f, 3.0f, -3.0f},
-    {L"Tube Type: EL 34", 1, 3.0f, 3.0f, 3.0f, 0.0f},
-    {L"Tube Type: EL 84", 0, 0.0f, 3.0f, 3.0f, 0.0f},
-    {L"Tube Type: 6550", 4, 0.0f, -1.0f, 3.0f, 0.0f},
-    {L"Tube Type: KT88", 5, 0.0f, 0.0f, 0.0f, 0.0f},
+    {L"Tube Type: 6L6GB", 2, 0.0f, 0.0f, 0.0f, 0.0f}, {L"Tube Type: 6V6GT", 3, 0.0f, -3.0f, 3.0f, -3.0f},
+    {L"Tube Type: EL 34", 1, 3.0f, 3.0f, 3.0f, 0.0f}, {L"Tube Type: EL 84", 0, 0.0f, 3.0f, 3.0f, 0.0f},
+    {L"Tube Type: 6550", 4, 0.0f, -1.0f, 3.0f, 0.0f}, {L"Tube Type: KT88", 5, 0.0f, 0.0f, 0.0f, 0.0f},
 };
 static_assert(sizeof(kPowerTubes) / sizeof(kPowerTubes[0]) == kPowerTubeCount, "one choice per power tube curve");
 

@@ -20,8 +20,8 @@ float bias(float x)
 float highCutHz(float x)
 {
     const double k = x;
-    const float p = static_cast<float>(2.11527060954362 * k - 1.83435992861297 * k * k
-                                       + 0.941062816522106 * k * k * k - 0.221074510317038 * k * k * k * k);
+    const float p = static_cast<float>(2.11527060954362 * k - 1.83435992861297 * k * k + 0.941062816522106 * k * k * k
+                                       - 0.221074510317038 * k * k * k * k);
     const float sweep = -14000.0f * p;
     return static_cast<float>(15250.0 + static_cast<double>(sweep));
 }

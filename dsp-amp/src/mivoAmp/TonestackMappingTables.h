@@ -8,11 +8,11 @@ inline constexpr int kTonestackMappingColumns = 7;
 inline constexpr int kTonestackMaxOuterControls = kTonestackMappingColumns - 1;
 
 inline constexpr int MappingTables[5][kTonestackMappingColumns] = {
-    {3, 1, 2, 3, 0, 0, 0},    // bass, mid, treble
-    {3, 4, 6, 10, 0, 0, 0},   // low, mid 1, high gains
-    {4, 4, 7, 6, 10, 0, 0},   // low gain, mid 1 frequency, mid 1 gain, high gain
-    {4, 4, 6, 8, 10, 0, 0},   // low, mid 1, mid 2, high gains
-    {6, 4, 5, 6, 7, 10, 11},  // low, mid 1 and high gains with their frequencies
+    {3, 1, 2, 3, 0, 0, 0},   // bass, mid, treble
+    {3, 4, 6, 10, 0, 0, 0},  // low, mid 1, high gains
+    {4, 4, 7, 6, 10, 0, 0},  // low gain, mid 1 frequency, mid 1 gain, high gain
+    {4, 4, 6, 8, 10, 0, 0},  // low, mid 1, mid 2, high gains
+    {6, 4, 5, 6, 7, 10, 11}, // low, mid 1 and high gains with their frequencies
 };
 
 // The mapping row of each type code 0 to 23 (codes 22 and 23 never occur).

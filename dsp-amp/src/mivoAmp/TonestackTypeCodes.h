@@ -28,27 +28,27 @@ struct TonestackTypeCode
 
 // Codes 0 to 20, in code order.
 inline constexpr TonestackTypeCode kTonestackTypeCodes[] = {
-    {TonestackMode::TableModel, 6, TonestackExtraPeak::None},       // 0 Dlx65
-    {TonestackMode::TableModel, 5, TonestackExtraPeak::Bass150Hz},  // 1 Dlx57
-    {TonestackMode::TableModel, 0, TonestackExtraPeak::None},       // 2 Bassman59
-    {TonestackMode::TableModel, 4, TonestackExtraPeak::Mid700Hz},   // 3 AC30TB
-    {TonestackMode::TableModel, 1, TonestackExtraPeak::None},       // 4 JCM800
-    {TonestackMode::TableModel, 8, TonestackExtraPeak::None},       // 5 AD30
-    {TonestackMode::TableModel, 12, TonestackExtraPeak::None},      // 6 Fire625
-    {TonestackMode::TableModel, 3, TonestackExtraPeak::None},       // 7 Rect2
-    {TonestackMode::TableModel, 2, TonestackExtraPeak::None},       // 8 EVH3
-    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},     // 9
-    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},     // 10
-    {TonestackMode::TableModel, 6, TonestackExtraPeak::None},       // 11 Dlx65
-    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},     // 12
-    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},     // 13
-    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},     // 14
-    {TonestackMode::TableModel, 10, TonestackExtraPeak::None},      // 15 DC30
-    {TonestackMode::TableModel, 11, TonestackExtraPeak::None},      // 16 DR103
-    {TonestackMode::TableModel, 13, TonestackExtraPeak::None},      // 17 Route66
-    {TonestackMode::TableModel, 9, TonestackExtraPeak::None},       // 18 Sansamp
-    {TonestackMode::TableModel, 7, TonestackExtraPeak::None},       // 19 SuperSonic
-    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},     // 20, mid band 1 over 150-3000 Hz
+    {TonestackMode::TableModel, 6, TonestackExtraPeak::None},      // 0 Dlx65
+    {TonestackMode::TableModel, 5, TonestackExtraPeak::Bass150Hz}, // 1 Dlx57
+    {TonestackMode::TableModel, 0, TonestackExtraPeak::None},      // 2 Bassman59
+    {TonestackMode::TableModel, 4, TonestackExtraPeak::Mid700Hz},  // 3 AC30TB
+    {TonestackMode::TableModel, 1, TonestackExtraPeak::None},      // 4 JCM800
+    {TonestackMode::TableModel, 8, TonestackExtraPeak::None},      // 5 AD30
+    {TonestackMode::TableModel, 12, TonestackExtraPeak::None},     // 6 Fire625
+    {TonestackMode::TableModel, 3, TonestackExtraPeak::None},      // 7 Rect2
+    {TonestackMode::TableModel, 2, TonestackExtraPeak::None},      // 8 EVH3
+    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},    // 9
+    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},    // 10
+    {TonestackMode::TableModel, 6, TonestackExtraPeak::None},      // 11 Dlx65
+    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},    // 12
+    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},    // 13
+    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},    // 14
+    {TonestackMode::TableModel, 10, TonestackExtraPeak::None},     // 15 DC30
+    {TonestackMode::TableModel, 11, TonestackExtraPeak::None},     // 16 DR103
+    {TonestackMode::TableModel, 13, TonestackExtraPeak::None},     // 17 Route66
+    {TonestackMode::TableModel, 9, TonestackExtraPeak::None},      // 18 Sansamp
+    {TonestackMode::TableModel, 7, TonestackExtraPeak::None},      // 19 SuperSonic
+    {TonestackMode::PeakingBands, 0, TonestackExtraPeak::None},    // 20, mid band 1 over 150-3000 Hz
 };
 inline constexpr int kTonestackTypeCodeCount = sizeof(kTonestackTypeCodes) / sizeof(kTonestackTypeCodes[0]);
 

@@ -171,7 +171,10 @@ bool mivoAmp2CabFrame::getRealtimeData(int dataId, void* buffer, int bufferSize)
 {
     if (buffer == nullptr || bufferSize != static_cast<int>(sizeof(float)))
         return false;
-    const LevelMeter* meter = dataId == 0 ? &micMeter[0] : dataId == 1 ? &micMeter[1] : dataId == 2 ? &masterMeter : nullptr;
+    const LevelMeter* meter = dataId == 0   ? &micMeter[0]
+                              : dataId == 1 ? &micMeter[1]
+                              : dataId == 2 ? &masterMeter
+                                            : nullptr;
     if (meter == nullptr)
         return false;
     const float db = meter->readDb();

@@ -70,7 +70,7 @@ public:
     // Peak meter with separate attack and release (both about 50 ms).
     struct LevelMeter
     {
-        PeakFollower follower;              // audio thread
+        PeakFollower follower;             // audio thread
         std::atomic<float> envelope{0.0f}; // its value after each block, for the page
 
         void run(const float* samples, int n);

@@ -54,9 +54,15 @@ void mivoCabAMCombine::applyParameter(int index, float x)
     case Blend: cabinet.setBlend(x); break;
     case FinalWet: finalWet.store(x); break;
     case FinalGain: finalGain.store(plusMinus15Gain(x)); break;
-    case EqLow: publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(plusMinus15Db(x), 150.0f, 0.7f, rate); }); break;
-    case EqMid: publishDesign(filters, [&](Filters& f) { f.mid = biquad::peak(plusMinus15Db(x), 2000.0f, 0.7f, rate); }); break;
-    case EqHigh: publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(plusMinus15Db(x), 5000.0f, 0.7f, rate); }); break;
+    case EqLow:
+        publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(plusMinus15Db(x), 150.0f, 0.7f, rate); });
+        break;
+    case EqMid:
+        publishDesign(filters, [&](Filters& f) { f.mid = biquad::peak(plusMinus15Db(x), 2000.0f, 0.7f, rate); });
+        break;
+    case EqHigh:
+        publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(plusMinus15Db(x), 5000.0f, 0.7f, rate); });
+        break;
     case Path: legacyPath.store(x <= 0.5f); break;
     case ResponseMix: responseMix.store(x); break;
     case LowCut:
@@ -102,8 +108,8 @@ bool mivoCabAMCombine::setBinaryData(int dataId, void* data, int size)
 {
     // Empty data, a size that is not whole floats, or a filter longer than
     // the block takes is refused, and the filter in use stays.
-    if (dataId != 0 || data == nullptr || size <= 0 || size % static_cast<int>(sizeof(float)) != 0 ||
-        size / static_cast<int>(sizeof(float)) > kMaxTaps)
+    if (dataId != 0 || data == nullptr || size <= 0 || size % static_cast<int>(sizeof(float)) != 0
+        || size / static_cast<int>(sizeof(float)) > kMaxTaps)
         return false;
     const float* taps = static_cast<const float*>(data);
     coefficients.assign(taps, taps + size / static_cast<int>(sizeof(float)));

@@ -32,9 +32,9 @@ float highCutHz(float x)
     return audioTaper(x) * 11000.0f + 3000.0f; // 3-14 kHz
 }
 constexpr ParameterRow kParameters[mivoIRLoader::Count] = {
-    {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()},
-    {nullptr, 1.0f, law::custom()},  {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::custom()},
-    {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::physical()},
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::custom()},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::physical()},
 };
 } // namespace
 

@@ -63,18 +63,10 @@ void mivoPoweramp::applyParameter(int index, float x)
     case MasterTaper: setMasterTaper(static_cast<double>(x) < 0.6 ? 6 : 3); break;
     case Master: setMaster(clampUnit(x)); break;
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
-    case PowerTube:
-        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        break;
-    case Drive:
-        setStageDrive(18.0f * clampUnit(x) - 9.0f);
-        break;
-    case DriverLevel:
-        setDriverLevel(12.0f * clampUnit(x) - 6.0f);
-        break;
-    case PowerLevel:
-        setStageLevel(12.0f * clampUnit(x) - 6.0f);
-        break;
+    case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
+    case Drive: setStageDrive(18.0f * clampUnit(x) - 9.0f); break;
+    case DriverLevel: setDriverLevel(12.0f * clampUnit(x) - 6.0f); break;
+    case PowerLevel: setStageLevel(12.0f * clampUnit(x) - 6.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
     case ResonanceMode:

@@ -11,8 +11,21 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        Topology, MasterTaper, Master, DriverTube, PowerTube, Drive, DriverLevel, PowerLevel, Unused8, Unused9,
-        Bias, PresenceMode, ResonanceMode, Presence, Depth,
+        Topology,
+        MasterTaper,
+        Master,
+        DriverTube,
+        PowerTube,
+        Drive,
+        DriverLevel,
+        PowerLevel,
+        Unused8,
+        Unused9,
+        Bias,
+        PresenceMode,
+        ResonanceMode,
+        Presence,
+        Depth,
         Count
     };
 

@@ -48,9 +48,7 @@ void mivoPowerampBass::applyParameter(int index, float x)
     switch (index)
     {
     case Topology: setTopology(topologyOf(x)); break;
-    case PowerTube:
-        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        break;
+    case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
     case Master: setMaster(clampUnit(x)); break;
     case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;
     case ContourMode: applyParameter(Contour, value(Contour)); break;

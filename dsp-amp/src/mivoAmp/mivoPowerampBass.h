@@ -11,7 +11,16 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        Topology, PowerTube, Master, StageBalance, ContourMode, Contour, Bias, PresenceMode, Presence, ResonanceMode,
+        Topology,
+        PowerTube,
+        Master,
+        StageBalance,
+        ContourMode,
+        Contour,
+        Bias,
+        PresenceMode,
+        Presence,
+        ResonanceMode,
         Depth,
         Count
     };

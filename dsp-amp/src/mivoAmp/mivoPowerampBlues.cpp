@@ -69,15 +69,11 @@ void mivoPowerampBlues::applyParameter(int index, float x)
     switch (index)
     {
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
-    case PowerTube:
-        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        break;
+    case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case Master: setMaster(clampUnit(x)); break;
-    case Drive:
-        setStageDrive(18.0f * clampUnit(x) - 9.0f);
-        break;
+    case Drive: setStageDrive(18.0f * clampUnit(x) - 9.0f); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
     case Tweed: tweed = x >= 0.5f; break;
     case BrightShift:

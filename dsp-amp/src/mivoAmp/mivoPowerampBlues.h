@@ -11,8 +11,20 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        Topology, PowerTube, DriverTube, Bias, Master, Drive, PresenceMode, Tweed, BrightShift, Bright, Depth, HighCut,
-        StageBalance, SagVoicing,
+        Topology,
+        PowerTube,
+        DriverTube,
+        Bias,
+        Master,
+        Drive,
+        PresenceMode,
+        Tweed,
+        BrightShift,
+        Bright,
+        Depth,
+        HighCut,
+        StageBalance,
+        SagVoicing,
         Count
     };
 

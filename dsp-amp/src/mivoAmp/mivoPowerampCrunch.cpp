@@ -48,9 +48,7 @@ void mivoPowerampCrunch::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case PowerTube:
-        selectPowerTube(powerTubeOf(x));
-        break;
+    case PowerTube: selectPowerTube(powerTubeOf(x)); break;
     // Class A is the split-load circuit, class AB the push-pull one.
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
     case Master: setMaster(clampUnit(x)); break;

@@ -11,8 +11,19 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        PowerTube, Topology, Master, StageBalance, Bias, ResonanceMode, Resonance, PresencePeakMode, PresencePeak,
-        PresenceMode, Presence, Unused11, Unused12,
+        PowerTube,
+        Topology,
+        Master,
+        StageBalance,
+        Bias,
+        ResonanceMode,
+        Resonance,
+        PresencePeakMode,
+        PresencePeak,
+        PresenceMode,
+        Presence,
+        Unused11,
+        Unused12,
         Count
     };
 

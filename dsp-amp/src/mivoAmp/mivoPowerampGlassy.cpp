@@ -47,9 +47,7 @@ void mivoPowerampGlassy::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case PowerTube:
-        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        break;
+    case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
     case Topology: setTopology(topologyOf(x)); break;
     case Master: setMaster(clampUnit(x)); break;
     case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;

@@ -10,7 +10,16 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        PowerTube, Topology, Master, StageBalance, Unused4, Bias, Presence, PresenceMode, Depth, Unused9,
+        PowerTube,
+        Topology,
+        Master,
+        StageBalance,
+        Unused4,
+        Bias,
+        Presence,
+        PresenceMode,
+        Depth,
+        Unused9,
         Count
     };
 

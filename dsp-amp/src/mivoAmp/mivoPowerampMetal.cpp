@@ -47,13 +47,9 @@ void mivoPowerampMetal::applyParameter(int index, float x)
     {
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
     case DriverTube: selectDriverTube(driverRowOf(x)); break;
-    case PowerTube:
-        selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount));
-        break;
+    case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
     case Master: setMaster(clampUnit(x)); break;
-    case Drive:
-        setStageDrive(18.0f * clampUnit(x) - 9.0f);
-        break;
+    case Drive: setStageDrive(18.0f * clampUnit(x) - 9.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case PresenceMode: setVintageShelf(x < 0.5f); break;
     case Presence: setPresenceKnob(clampUnit(x)); break;

@@ -10,7 +10,17 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        Topology, DriverTube, PowerTube, Master, Drive, Bias, PresenceMode, Presence, Unused8, Resonance, PresencePeak,
+        Topology,
+        DriverTube,
+        PowerTube,
+        Master,
+        Drive,
+        Bias,
+        PresenceMode,
+        Presence,
+        Unused8,
+        Resonance,
+        PresencePeak,
         Count
     };
 

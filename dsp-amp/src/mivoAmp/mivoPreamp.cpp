@@ -76,18 +76,14 @@ void mivoPreamp::applyParameter(int index, float x)
     case PostHighGain: postHigh.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case Bright: bright = x > 0.4f; break;
-    case TubeA:
-        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        break;
+    case TubeA: selectTubeA(ampchoice::exactCode(x, kPreampTubeCount)); break;
     case TubeB:
         selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
         // The low cut's travel follows the tube.
         applyParameter(LowCut, value(LowCut));
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
-    case Stages:
-        setStages(kPreampStages[stageIndex(x)]);
-        break;
+    case Stages: setStages(kPreampStages[stageIndex(x)]); break;
     case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case LowCut: setInputDcCorner(lowCutRange() * clampUnit(x) + 5.0f); break;
     case HighCut:
@@ -107,8 +103,10 @@ std::wstring mivoPreamp::customText(int index, float x)
     case TubeA: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeA());
     case TubeB: return preampTubeText(ampchoice::exactCode(x, kPreampTubeCount), tubeB());
     case Stages: return preampStageText(stageIndex(x) + 1);
-    case LowCut: return wstringWithFormat(L"Low Cutoff: %1.1fHz", static_cast<double>(lowCutRange() * clampUnit(x) + 5.0f));
-    case HighCut: return wstringWithFormat(L"High Cutoff: %1.1fHz", static_cast<double>(preamplaw::highCutHz(clampUnit(x))));
+    case LowCut:
+        return wstringWithFormat(L"Low Cutoff: %1.1fHz", static_cast<double>(lowCutRange() * clampUnit(x) + 5.0f));
+    case HighCut:
+        return wstringWithFormat(L"High Cutoff: %1.1fHz", static_cast<double>(preamplaw::highCutHz(clampUnit(x))));
     default: return tenthsText(x);
     }
 }

@@ -13,9 +13,30 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        PreLowOn, PreLowGain, PreMidOn, PreMidGain, PreHighOn, PreHighGain,
-        Unused6, Unused7, Bias, Bright, Unused10, TubeA, TubeB, Gain, Stages, Level, LowCut, HighCut,
-        PostLowOn, PostLowGain, PostMidOn, PostMidGain, PostHighOn, PostHighGain,
+        PreLowOn,
+        PreLowGain,
+        PreMidOn,
+        PreMidGain,
+        PreHighOn,
+        PreHighGain,
+        Unused6,
+        Unused7,
+        Bias,
+        Bright,
+        Unused10,
+        TubeA,
+        TubeB,
+        Gain,
+        Stages,
+        Level,
+        LowCut,
+        HighCut,
+        PostLowOn,
+        PostLowGain,
+        PostMidOn,
+        PostMidGain,
+        PostHighOn,
+        PostHighGain,
         Count
     };
 

@@ -9,18 +9,12 @@
 namespace
 {
 constexpr ParameterRow kParameters[mivoPreampBass::Count] = {
-    {nullptr, 0.5f, law::plusMinus15Db()},
-    {nullptr, 0.5f, law::plusMinus15Db()},
-    {nullptr, 0.5f, law::plusMinus15Db()},
-    {nullptr, 0.5f, law::plusMinus15Db()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::onOff(L"Bright On", L"Bright Off", SwitchRule::Above)},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.5f, law::plusMinus15Db()}, {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.5f, law::plusMinus15Db()}, {nullptr, 0.5f, law::plusMinus15Db()},
+    {nullptr, 0.0f, law::custom()},        {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},        {nullptr, 0.0f, law::onOff(L"Bright On", L"Bright Off", SwitchRule::Above)},
+    {nullptr, 0.5f, law::tenths()},        {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},        {nullptr, 0.0f, law::tenths()},
 };
 
 // One to four stages, chosen by code; less drive and a gentler make-up than
@@ -59,15 +53,9 @@ void mivoPreampBass::applyParameter(int index, float x)
     case LowMid: lowMid.setPK(plusMinus15Db(x), 400.0f, 0.7f); break;
     case HighMid: highMid.setPK(plusMinus15Db(x), 800.0f, 0.7f); break;
     case HighShelf: highShelf.setHS(plusMinus15Db(x), 3500.0f, 2.0f); break;
-    case TubeA:
-        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        break;
-    case TubeB:
-        selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
-        break;
-    case Stages:
-        setStages(kStages[stageIndex(x)]);
-        break;
+    case TubeA: selectTubeA(ampchoice::exactCode(x, kPreampTubeCount)); break;
+    case TubeB: selectTubeB(ampchoice::exactCode(x, kPreampTubeCount)); break;
+    case Stages: setStages(kStages[stageIndex(x)]); break;
     case Bright:
         bright = x > 0.5f;
         brightPeak.setPK(6.0f, 925.0f, 1.0f);

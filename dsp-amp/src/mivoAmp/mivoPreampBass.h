@@ -11,7 +11,18 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        LowShelf, LowMid, HighMid, HighShelf, TubeA, TubeB, Stages, Bright, Gain, Level, Bias, CleanBlend,
+        LowShelf,
+        LowMid,
+        HighMid,
+        HighShelf,
+        TubeA,
+        TubeB,
+        Stages,
+        Bright,
+        Gain,
+        Level,
+        Bias,
+        CleanBlend,
         Count
     };
 

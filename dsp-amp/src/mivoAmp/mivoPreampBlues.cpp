@@ -74,9 +74,7 @@ void mivoPreampBlues::applyParameter(int index, float x)
     switch (index)
     {
     case Gain: knob.setKnob(clampUnit(x)); break;
-    case TubeA:
-        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        break;
+    case TubeA: selectTubeA(ampchoice::exactCode(x, kPreampTubeCount)); break;
     case TubeB:
         selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
         setInputDcCorner(0.5f * lowCutRange() + 5.0f);
@@ -96,9 +94,7 @@ void mivoPreampBlues::applyParameter(int index, float x)
         brightDb = (value(BrightMode) >= 0.5f ? 15.0f : 6.0f) * clampUnit(x);
         brightShelf.setHS(brightDb, 1000.0f, 0.7f);
         break;
-    case Stages:
-        setStages(kStages[stageIndex(x)]);
-        break;
+    case Stages: setStages(kStages[stageIndex(x)]); break;
     case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case LowPeak: lowPeak.setPK(peakDb(x), 135.0f, 0.7f); break;
     case HighPeak: highPeak.setPK(peakDb(x), 2750.0f, 0.7f); break;

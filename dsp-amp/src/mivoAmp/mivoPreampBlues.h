@@ -12,7 +12,18 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        Gain, TubeA, TubeB, Bias, Coupling, BrightMode, BrightAmount, Stages, Level, LowPeak, HighPeak, BoostFilters,
+        Gain,
+        TubeA,
+        TubeB,
+        Bias,
+        Coupling,
+        BrightMode,
+        BrightAmount,
+        Stages,
+        Level,
+        LowPeak,
+        HighPeak,
+        BoostFilters,
         Count
     };
 

@@ -71,15 +71,9 @@ void mivoPreampCrunch::applyParameter(int index, float x)
     case HighPassHz: highPass.setHP(0.0f, highPassHz(x), 1.0f); break;
     case TrebleGain: trebleKnob.setKnob(clampUnit(x)); break;
     case NormalGain: knob.setKnob(clampUnit(x)); break;
-    case TubeA:
-        selectTubeA(tubeRow(x));
-        break;
-    case TubeB:
-        selectTubeB(tubeRow(x));
-        break;
-    case Stages:
-        setStages(kPreampStages[stageIndex(x)]);
-        break;
+    case TubeA: selectTubeA(tubeRow(x)); break;
+    case TubeB: selectTubeB(tubeRow(x)); break;
+    case Stages: setStages(kPreampStages[stageIndex(x)]); break;
     case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case DiodeOn: diode = x >= 0.5f; break;
     case DiodeDrive:
@@ -121,12 +115,14 @@ void mivoPreampCrunch::processChannel(float* in, float* out, int n)
     dc1.DCBlockProcess(out, out, n);
     // The second stage switches between two curves; their scalar forms keep
     // no per-length buffers, so switching never allocates.
-    runCore(out, n, [](float*, int) {}, [this](float* w, int m) {
-        if (diode)
-            diodeCurve.rationalProcess(w, w, m);
-        else
-            curveB.poly4BiasProcess(w, w, m);
-    });
+    runCore(
+        out, n, [](float*, int) {},
+        [this](float* w, int m) {
+            if (diode)
+                diodeCurve.rationalProcess(w, w, m);
+            else
+                curveB.poly4BiasProcess(w, w, m);
+        });
     dc3.DCBlockProcess(out, out, n);
     if (depthOn)
         depthShelf.process(out, out, n);

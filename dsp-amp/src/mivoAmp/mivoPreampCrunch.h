@@ -12,8 +12,23 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        HighPassOn, HighPassHz, Unused2, TrebleGain, NormalGain, TubeA, TubeB, Stages, Level, Unused9,
-        DiodeOn, DiodeDrive, Bias, DepthOn, Depth, MidScoopOn, MidScoop,
+        HighPassOn,
+        HighPassHz,
+        Unused2,
+        TrebleGain,
+        NormalGain,
+        TubeA,
+        TubeB,
+        Stages,
+        Level,
+        Unused9,
+        DiodeOn,
+        DiodeDrive,
+        Bias,
+        DepthOn,
+        Depth,
+        MidScoopOn,
+        MidScoop,
         Count
     };
 

@@ -57,17 +57,13 @@ void mivoPreampGlassy::applyParameter(int index, float x)
         brightDb = shelfDbOf(x);
         brightAmount.setHS(brightDb, 3500.0f, 2.0f);
         break;
-    case TubeA:
-        selectTubeA(ampchoice::exactCode(x, kPreampTubeCount));
-        break;
+    case TubeA: selectTubeA(ampchoice::exactCode(x, kPreampTubeCount)); break;
     case TubeB:
         selectTubeB(ampchoice::exactCode(x, kPreampTubeCount));
         setInputDcCorner(0.5f * lowCutRange() + 5.0f);
         break;
     case Gain: knob.setKnob(clampUnit(x)); break;
-    case Stages:
-        setStages(kStages[stageIndex(x)]);
-        break;
+    case Stages: setStages(kStages[stageIndex(x)]); break;
     case Volume:
     {
         // Less drive into the first triode, more level out of the second.

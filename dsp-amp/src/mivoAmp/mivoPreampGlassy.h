@@ -13,7 +13,17 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        Bright, BrightAmount, TubeA, TubeB, Gain, Stages, Volume, Bias, LowShelf, HighShelf, Unused10,
+        Bright,
+        BrightAmount,
+        TubeA,
+        TubeB,
+        Gain,
+        Stages,
+        Volume,
+        Bias,
+        LowShelf,
+        HighShelf,
+        Unused10,
         Count
     };
 

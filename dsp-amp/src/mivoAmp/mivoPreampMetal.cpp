@@ -71,18 +71,12 @@ void mivoPreampMetal::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case TubeA:
-        selectTubeA(tubeRow(x));
-        break;
-    case TubeB:
-        selectTubeB(tubeRow(x));
-        break;
+    case TubeA: selectTubeA(tubeRow(x)); break;
+    case TubeB: selectTubeB(tubeRow(x)); break;
     case Gain: knob.setKnob(clampUnit(x)); break;
     case Mid: mid.setPK(plusMinus15Db(x), 450.0f, 1.6f); break;
     case Presence: presence.setHS(plusMinus15Db(x), 2500.0f, 1.75f); break;
-    case Stages:
-        setStages(kStages[stageIndex(x)]);
-        break;
+    case Stages: setStages(kStages[stageIndex(x)]); break;
     case Level: setLevel(12.0f * clampUnit(x) - 6.0f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case LowShelf: lowShelf.setLS(plusMinus15Db(x), 150.0f, 4.0f); break;

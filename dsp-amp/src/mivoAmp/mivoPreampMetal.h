@@ -12,7 +12,18 @@ public:
     // Parameter indices, in table order.
     enum Parameter
     {
-        TubeA, TubeB, Gain, Mid, Presence, Stages, Level, Bias, LowShelf, PostMidGain, PostMidHz, HighShelf,
+        TubeA,
+        TubeB,
+        Gain,
+        Mid,
+        Presence,
+        Stages,
+        Level,
+        Bias,
+        LowShelf,
+        PostMidGain,
+        PostMidHz,
+        HighShelf,
         Count
     };
 

@@ -18,7 +18,7 @@ constexpr float kExtraPeakQ = 1.0f;
 
 // Every parameter starts at 0.5; the stored type code 0.5 matches no code.
 constexpr ParameterRow kParameters[mivoTonestack::kNumParameters] = {
-    {nullptr, 0.5f, law::custom()}, // type code
+    {nullptr, 0.5f, law::custom()},                                                                 // type code
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, // bass, mid, treble
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, // low gain, frequency
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, // mid 1

@@ -32,11 +32,10 @@ constexpr float kLimiterGain = 0.5f, kLimiterAttack = 0.093f, kLimiterRelease = 
 
 // Solid-state rectifier, GZ 34, 0 dB in and out, American transformer, fast sag.
 constexpr ParameterRow kParameters[mivoTransformer::kNumParameters] = {
-    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.3f, law::custom()}, {nullptr, 0.7f, law::custom()},
-    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.3f, law::custom()}, {nullptr, 0.7f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
 };
 
 float toDb(float gain)
@@ -146,9 +145,7 @@ float mivoTransformer::sagGainFor(float e) const
 float mivoTransformer::sagGainAt(float e, float kneeGain) const
 {
     const float slope = 1.0f / ratio - 1.0f;
-    const auto hardKnee = [&] {
-        return threshold > e ? 1.0f : std::pow(e / kneeGain, slope);
-    };
+    const auto hardKnee = [&] { return threshold > e ? 1.0f : std::pow(e / kneeGain, slope); };
     if (solidState)
         return hardKnee();
     // The floor reads -100 dB, below every knee (the highest starts at -3.75 dB).
@@ -165,7 +162,9 @@ float mivoTransformer::sagGainAt(float e, float kneeGain) const
 
 bool mivoTransformer::levelsAtRest() const
 {
-    const auto rests = [](float current, float target) { return current + kLevelGlide * (target - current) == current; };
+    const auto rests = [](float current, float target) {
+        return current + kLevelGlide * (target - current) == current;
+    };
     return rests(currentOutputLevel, outputLevel) && rests(currentInputLevel, inputLevel)
            && rests(currentThresholdDb, thresholdDb) && makeupSmoother.smoothRestsAt(makeupTarget);
 }
@@ -250,7 +249,8 @@ std::wstring mivoTransformer::customText(int index, float v)
     case OutputLevel: return wstringWithFormat(L"%1.2fdB", static_cast<double>(toDb(levelGain(x))));
     case Ratio: return wstringWithFormat(L"%1.3f", static_cast<double>(transformerlaw::ratio(x, speed.ratioExponent)));
     case Attack:
-        return wstringWithFormat(L"%1.3fms", static_cast<double>(speed.attackMinMs + speed.attackRangeMs * attackShare(x)));
+        return wstringWithFormat(L"%1.3fms",
+                                 static_cast<double>(speed.attackMinMs + speed.attackRangeMs * attackShare(x)));
     case Release:
         return wstringWithFormat(L"%1.3fms",
                                  static_cast<double>(speed.releaseMinMs + speed.releaseRangeMs * releaseShare(x)));

@@ -27,7 +27,9 @@ void FxCommon::buildRamp()
         ramp.data[i] = static_cast<float>(i) / length;
 }
 
-void FxCommon::setParameter(int, float) {}
+void FxCommon::setParameter(int, float)
+{
+}
 
 float FxCommon::getParameter(int)
 {
@@ -54,7 +56,9 @@ std::wstring FxCommon::getParameterName(int index)
     return wstringWithFormat(L"%d", index);
 }
 
-void FxCommon::process(float**, float**, int) {}
+void FxCommon::process(float**, float**, int)
+{
+}
 
 void FxCommon::fxOnSampleRateChanged()
 {

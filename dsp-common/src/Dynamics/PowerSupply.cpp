@@ -1,6 +1,5 @@
 #include "Dynamics/PowerSupply.h"
 
-
 PowerSupply::PowerSupply()
 {
     // Unconfigured, the envelope stays at 0 and the signal passes.

@@ -10,7 +10,7 @@ namespace
 // Angle, sine-based bandwidth and cosine of one design, after the limits.
 struct Angle
 {
-    float w;      // formed in float, as the whole program forms it
+    float w; // formed in float, as the whole program forms it
     double sinW;
     double cosW;
 };
@@ -115,8 +115,7 @@ BiquadCoeffsD peak(float gainDb, float f, float q, float rate)
     const Angle a = angleOf(f, rate);
     const double A = biquad::amplitude(gainDb);
     const double alpha = alphaOf(a, q);
-    return normalised(1.0 + alpha * A, -2.0 * a.cosW, 1.0 - alpha * A, 1.0 + alpha / A, -2.0 * a.cosW,
-                      1.0 - alpha / A);
+    return normalised(1.0 + alpha * A, -2.0 * a.cosW, 1.0 - alpha * A, 1.0 + alpha / A, -2.0 * a.cosW, 1.0 - alpha / A);
 }
 
 BiquadCoeffsD lowPass(float gainDb, float f, float q, float rate)
@@ -151,8 +150,9 @@ BiquadCoeffsD highShelf(float gainDb, float f, float slope4, float rate)
 {
     const Shelf s = shelfOf(gainDb, f, slope4, rate);
     const double A = s.A, c = s.cosW, k = s.k;
-    return normalised(A * ((A + 1) + (A - 1) * c + k), -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - k),
-                      (A + 1) - (A - 1) * c + k, 2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - k);
+    return normalised(A * ((A + 1) + (A - 1) * c + k), -2 * A * ((A - 1) + (A + 1) * c),
+                      A * ((A + 1) + (A - 1) * c - k), (A + 1) - (A - 1) * c + k, 2 * ((A - 1) - (A + 1) * c),
+                      (A + 1) - (A - 1) * c - k);
 }
 
 BiquadCoeffsD firstOrderShelf(double low, double high, double fc, float rate)

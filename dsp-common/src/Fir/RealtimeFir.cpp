@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-RealtimeFir::RealtimeFir(int maxTaps) : capacity(std::max(1, maxTaps)), convolver(capacity) {}
+RealtimeFir::RealtimeFir(int maxTaps) : capacity(std::max(1, maxTaps)), convolver(capacity)
+{
+}
 
 int RealtimeFir::clampLength(int length, int available) const
 {

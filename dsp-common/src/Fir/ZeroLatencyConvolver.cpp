@@ -15,8 +15,8 @@ std::atomic<uint64_t> lastGeneration{0};
 
 // sum += h x over `bins` complex values held as separate parts.
 [[gnu::target_clones("avx2", "default")]] void multiplyAdd(const float* __restrict hr, const float* __restrict hi,
-                                                             const float* __restrict xr, const float* __restrict xi,
-                                                             float* __restrict sr, float* __restrict si, int bins)
+                                                           const float* __restrict xr, const float* __restrict xi,
+                                                           float* __restrict sr, float* __restrict si, int bins)
 {
     for (int j = 0; j < bins; ++j)
     {
@@ -28,7 +28,7 @@ std::atomic<uint64_t> lastGeneration{0};
 // out[i] = sum over k of h[k] newest[i - k], each sum in tap order as in the
 // direct form. Groups of 32 outputs keep their sums in registers.
 [[gnu::target_clones("avx2", "default")]] void directHead(const float* __restrict newest, const float* __restrict h,
-                                                            int taps, float* __restrict out, int n)
+                                                          int taps, float* __restrict out, int n)
 {
     constexpr int kGroup = 32;
     int i = 0;
@@ -63,8 +63,7 @@ std::atomic<uint64_t> lastGeneration{0};
 } // namespace
 
 ZeroLatencyConvolver::ZeroLatencyConvolver(int maxTaps, int partition)
-    : capacity(std::max(1, maxTaps)), B(std::max(1, partition)),
-      maxTail(capacity > B ? (capacity - 1) / B : 0)
+    : capacity(std::max(1, maxTaps)), B(std::max(1, partition)), maxTail(capacity > B ? (capacity - 1) / B : 0)
 {
     recent = allocateFftwFloats(static_cast<size_t>(2 * B));
     if (maxTail == 0)
@@ -142,8 +141,8 @@ void ZeroLatencyConvolver::computeTail(const PartitionedResponse& response)
     for (int p = 0; p < partitions; ++p)
     {
         const size_t at = static_cast<size_t>(p * bins);
-        multiplyAdd(response.re.data() + at, response.im.data() + at, spectrumRe(slot), spectrumIm(slot),
-                    sumRe.get(), sumIm.get(), bins);
+        multiplyAdd(response.re.data() + at, response.im.data() + at, spectrumRe(slot), spectrumIm(slot), sumRe.get(),
+                    sumIm.get(), bins);
         slot = slot == 0 ? maxTail - 1 : slot - 1;
     }
     fft->inverse(sumRe.get(), sumIm.get(), sumTime.get());

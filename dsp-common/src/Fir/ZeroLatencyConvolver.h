@@ -50,16 +50,16 @@ private:
 
     const int capacity;
     const int B;
-    const int maxTail;                  // tail partitions of the longest response
-    std::unique_ptr<PartitionFft> fft;  // none when no response has a tail
+    const int maxTail;                 // tail partitions of the longest response
+    std::unique_ptr<PartitionFft> fft; // none when no response has a tail
     int stride = 0;
 
     // Audio thread only.
-    FftwFloats recent;   // the previous and the current B inputs
-    FftwFloats spectra;  // ring of maxTail input spectra (real part, then imaginary)
+    FftwFloats recent;  // the previous and the current B inputs
+    FftwFloats spectra; // ring of maxTail input spectra (real part, then imaginary)
     FftwFloats sumRe, sumIm, sumTime;
-    FftwFloats tailOut;  // the tail's share of the current B outputs
-    int fill = 0;        // inputs of the current partition so far
-    int newest = 0;      // ring slot of the last complete input partition
+    FftwFloats tailOut; // the tail's share of the current B outputs
+    int fill = 0;       // inputs of the current partition so far
+    int newest = 0;     // ring slot of the last complete input partition
     uint64_t applied = 0;
 };

@@ -48,14 +48,10 @@ float Lfo::valueAt(Shape s, double p)
 {
     switch (s)
     {
-    case Shape::Triangle:
-        return static_cast<float>(p < 0.25 ? 4.0 * p : (p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0));
-    case Shape::Square:
-        return p < 0.5 ? 1.0f : -1.0f;
-    case Shape::Ramp:
-        return static_cast<float>(2.0 * p - 1.0);
-    case Shape::Sine:
-        break;
+    case Shape::Triangle: return static_cast<float>(p < 0.25 ? 4.0 * p : (p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0));
+    case Shape::Square: return p < 0.5 ? 1.0f : -1.0f;
+    case Shape::Ramp: return static_cast<float>(2.0 * p - 1.0);
+    case Shape::Sine: break;
     }
     return static_cast<float>(std::sin(2.0 * std::numbers::pi * p));
 }

@@ -63,15 +63,15 @@ protected:
 
     // Shared steps of an iteration, in the order the variants call them.
     void glideStep();
-    void readHopIntoFrame();              // hop input samples -> frame[N - hop .. N - 1]
+    void readHopIntoFrame(); // hop input samples -> frame[N - hop .. N - 1]
     // FFT of the analysis frame, magnitudes into magnitudeOut, phases, and
     // phase propagation of the first phaseBins bins.
     void analyseFrame(float* magnitudeOut, int phaseBins);
     void synthesise(const float* magnitude, int bins); // polar -> current synthesis frame
-    void crossfadeWithPrevious();         // L = N - H
-    void seamBegin();                     // s[16..31] = cur[0..15]
-    void seamRamp(int length);            // continue the last slope over `length` samples
-    void seamEnd();                       // s[0..15] = last 16 emitted samples
+    void crossfadeWithPrevious();                      // L = N - H
+    void seamBegin();                                  // s[16..31] = cur[0..15]
+    void seamRamp(int length);                         // continue the last slope over `length` samples
+    void seamEnd();                                    // s[0..15] = last 16 emitted samples
     void flipSelectors();
     void slideFrame();
     // Closes an iteration whose synthesised hop of H samples is stretched
@@ -89,8 +89,8 @@ protected:
     const int32_t analysisOverlap;
     const int32_t largestPass; // input samples fed per pass, so the rings never overflow
 
-    int32_t H;     // synthesis hop
-    int32_t L;     // synthesis overlap
+    int32_t H; // synthesis hop
+    int32_t L; // synthesis overlap
     SampleRing input;
     SampleRing output;
     AutoBuffer hopChunk;
@@ -108,9 +108,9 @@ protected:
     AutoBuffer magnitude;
     AutoBuffer phaseA, phaseB;
     int32_t phaseSelector = 0;
-    AutoBuffer omega;       // expected phase advance per hop, k x 2 pi x hop / N
-    AutoBuffer phaseDelta;  // phase_locking scratch, allocated once
-    float omegaStep;        // 2 pi x hop / N
+    AutoBuffer omega;      // expected phase advance per hop, k x 2 pi x hop / N
+    AutoBuffer phaseDelta; // phase_locking scratch, allocated once
+    float omegaStep;       // 2 pi x hop / N
     float omegaStepInverse;
     int32_t previousBlockSize = 0;
     int32_t currentBlockSize = 0;

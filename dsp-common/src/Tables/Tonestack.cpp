@@ -2,7 +2,9 @@
 
 #include "Tables/KnobTable.h"
 
-Tonestack::Tonestack() : Tonestack(programTonestackDatabases()) {}
+Tonestack::Tonestack() : Tonestack(programTonestackDatabases())
+{
+}
 
 Tonestack::Tonestack(const TonestackDatabaseSet& set) : databases(&set)
 {

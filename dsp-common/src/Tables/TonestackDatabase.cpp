@@ -5,6 +5,7 @@
 const TonestackDatabaseSet& programTonestackDatabases()
 {
     static const TonestackDatabaseSet set = {{&s_TonestackDatabase_22, &s_TonestackDatabase_32, &s_TonestackDatabase_44,
-                                              &s_TonestackDatabase_48, &s_TonestackDatabase_88, &s_TonestackDatabase_96}};
+                                              &s_TonestackDatabase_48, &s_TonestackDatabase_88,
+                                              &s_TonestackDatabase_96}};
     return set;
 }

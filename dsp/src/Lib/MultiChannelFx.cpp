@@ -73,7 +73,8 @@ void MultiChannelFx::process(const ProcessParam& param)
         {
             // More channels than instances: pass the extra ones through untouched.
             if (param.ppInputs[c] != param.ppOutputs[c])
-                std::memmove(param.ppOutputs[c], param.ppInputs[c], sizeof(float) * static_cast<size_t>(param.iSamples > 0 ? param.iSamples : 0));
+                std::memmove(param.ppOutputs[c], param.ppInputs[c],
+                             sizeof(float) * static_cast<size_t>(param.iSamples > 0 ? param.iSamples : 0));
             continue;
         }
         ProcessParam one;
@@ -125,13 +126,34 @@ void MultiChannelFx::setSampleRate(float rate)
         m_fxs[i]->fxOnSampleRateChanged();
 }
 
-float MultiChannelFx::getParameter(int index) { return m_fxs[0]->getParameter(index); }
-std::wstring MultiChannelFx::getParameterText(int index) { return m_fxs[0]->getParameterText(index); }
-std::wstring MultiChannelFx::getParameterText(int index, float value) { return m_fxs[0]->getParameterText(index, value); }
-int MultiChannelFx::getNumParameters() { return m_fxs[0]->getNumParameters(); }
-std::wstring MultiChannelFx::getParameterName(int index) { return m_fxs[0]->getParameterName(index); }
-IFxCommon::TypeAndValueList MultiChannelFx::getParameterTypeAndValueList(int index) { return m_fxs[0]->getParameterTypeAndValueList(index); }
-float MultiChannelFx::bpm() { return m_fxs[0]->bpm(); }
+float MultiChannelFx::getParameter(int index)
+{
+    return m_fxs[0]->getParameter(index);
+}
+std::wstring MultiChannelFx::getParameterText(int index)
+{
+    return m_fxs[0]->getParameterText(index);
+}
+std::wstring MultiChannelFx::getParameterText(int index, float value)
+{
+    return m_fxs[0]->getParameterText(index, value);
+}
+int MultiChannelFx::getNumParameters()
+{
+    return m_fxs[0]->getNumParameters();
+}
+std::wstring MultiChannelFx::getParameterName(int index)
+{
+    return m_fxs[0]->getParameterName(index);
+}
+IFxCommon::TypeAndValueList MultiChannelFx::getParameterTypeAndValueList(int index)
+{
+    return m_fxs[0]->getParameterTypeAndValueList(index);
+}
+float MultiChannelFx::bpm()
+{
+    return m_fxs[0]->bpm();
+}
 
 void MultiChannelFx::capability(FxCapability& cap)
 {

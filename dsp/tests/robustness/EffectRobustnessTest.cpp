@@ -9,12 +9,12 @@
 //
 // The cases are a seeded random sample per id; set MIVO_ROBUSTNESS_SEED to
 // explore other samples. A failure message names the id, rate, seed and block.
-#include "TestSupport/AllocationCounter.h"
 #include "Core/DenormalGuard.h"
 #include "Core/FxCommon.h"
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+using graphtest::RecordingNode;
 using vlm::audioprocessor::AudioProcessor;
 using vlm::audioprocessor::Event;
-using graphtest::RecordingNode;
 
 TEST(Event, RunsKeysInAddressOrderAndEachKeysCallbacksInOrderOfAddition)
 {
@@ -64,11 +64,11 @@ struct SystemParamCase
 TEST(AudioProcessorNode, SetSystemParamComparesOnlyRateAndChannels)
 {
     const SystemParamCase cases[] = {
-        { "new block length only", { 44100, 512, 2, 0 }, false, 0 },
-        { "caller's change bits are ignored", { 44100, 0, 2, 3 }, false, 0 },
-        { "channel count only", { 44100, 256, 1, 0 }, true, 2 },
-        { "sample rate only", { 48000, 0, 2, 0 }, true, 1 },
-        { "both", { 96000, 64, 1, 7 }, true, 3 },
+        {"new block length only", {44100, 512, 2, 0}, false, 0},
+        {"caller's change bits are ignored", {44100, 0, 2, 3}, false, 0},
+        {"channel count only", {44100, 256, 1, 0}, true, 2},
+        {"sample rate only", {48000, 0, 2, 0}, true, 1},
+        {"both", {96000, 64, 1, 7}, true, 3},
     };
     for (const SystemParamCase& c : cases)
     {

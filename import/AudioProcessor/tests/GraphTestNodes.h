@@ -5,7 +5,8 @@
 #include <vector>
 
 // Leaf nodes for the graph tests.
-namespace graphtest {
+namespace graphtest
+{
 
 using vlm::audioprocessor::AudioProcessor;
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Item
 {
@@ -29,7 +30,10 @@ struct RecordingObserver : IVectorObserver<Item*>
     void onInserted(int i, Item* const& item) override { log.push_back("inserted " + describe(i, item)); }
     void onReplaced(int i, Item* const& item) override { log.push_back("replaced " + describe(i, item)); }
     void onRemoved(int i, Item* const& item) override { log.push_back("removed " + describe(i, item)); }
-    void onExchanged(int a, int b) override { log.push_back("exchanged " + std::to_string(a) + "," + std::to_string(b)); }
+    void onExchanged(int a, int b) override
+    {
+        log.push_back("exchanged " + std::to_string(a) + "," + std::to_string(b));
+    }
 
     static std::string describe(int i, Item* item) { return std::to_string(i) + ":" + std::to_string(item->value); }
 
@@ -50,7 +54,7 @@ protected:
     void SetUp() override { vector.addObserver(&observer); }
 
     int deletions = 0;
-    Item a{ 1, &deletions }, b{ 2, &deletions }, c{ 3, &deletions };
+    Item a{1, &deletions}, b{2, &deletions}, c{3, &deletions};
     RecordingObserver observer;
     Vector vector;
 };
@@ -63,9 +67,9 @@ TEST_F(ObservableVectorTest, InsertTellsObserversBeforeAndAfter)
     vector.Insert(1, &c);
     vector.Insert(1, &b); // the size is a valid index too
 
-    EXPECT_EQ(values(vector), (std::vector<int>{ 1, 2, 3 }));
-    EXPECT_EQ(observer.log, (std::vector<std::string>{ "before 0:1", "inserted 0:1", "before 1:3", "inserted 1:3",
-                                                       "before 1:2", "inserted 1:2" }));
+    EXPECT_EQ(values(vector), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(observer.log, (std::vector<std::string>{"before 0:1", "inserted 0:1", "before 1:3", "inserted 1:3",
+                                                      "before 1:2", "inserted 1:2"}));
 }
 
 TEST_F(ObservableVectorTest, RemoveAndReplaceNeverDeleteWhenTheVectorDoesNotOwnItsItems)
@@ -75,7 +79,7 @@ TEST_F(ObservableVectorTest, RemoveAndReplaceNeverDeleteWhenTheVectorDoesNotOwnI
     vector.Replace(0, &c);
     vector.Remove(1);
 
-    EXPECT_EQ(values(vector), (std::vector<int>{ 3 }));
+    EXPECT_EQ(values(vector), (std::vector<int>{3}));
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(observer.log.back(), "removed 1:2");
     EXPECT_EQ(observer.log[observer.log.size() - 2], "replaced 0:3");
@@ -96,7 +100,7 @@ TEST_F(ObservableVectorTest, AnOwningVectorDeletesRemovedAndReplacedItemsAfterTe
     EXPECT_EQ(ownedDeletions, 2);
     owning.Remove(1); // a null item is simply taken out
     EXPECT_EQ(ownedDeletions, 2);
-    EXPECT_EQ(values(owning), (std::vector<int>{ 12 }));
+    EXPECT_EQ(values(owning), (std::vector<int>{12}));
 
     delete owning.At(0); // destruction leaves the items alone
 }
@@ -111,8 +115,8 @@ TEST_F(ObservableVectorTest, ExchangeSwapsAndTellsOnlyWhenTheIndicesDiffer)
     EXPECT_TRUE(observer.log.empty());
 
     vector.Exchange(0, 1);
-    EXPECT_EQ(values(vector), (std::vector<int>{ 2, 1 }));
-    EXPECT_EQ(observer.log, (std::vector<std::string>{ "exchanged 0,1" }));
+    EXPECT_EQ(values(vector), (std::vector<int>{2, 1}));
+    EXPECT_EQ(observer.log, (std::vector<std::string>{"exchanged 0,1"}));
 }
 
 TEST_F(ObservableVectorTest, DestructionTellsRemainingObserversAndKeepsItems)

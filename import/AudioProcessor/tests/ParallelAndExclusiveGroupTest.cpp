@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+using graphtest::AddNode;
 using vlm::audioprocessor::AudioProcessor;
 using vlm::audioprocessor::ExclusiveAudioProcessorGroup;
 using vlm::audioprocessor::ParallelAudioProcessorGroup;
 using vlm::audioprocessor::SerialAudioProcessorGroup;
-using graphtest::AddNode;
 
-namespace {
+namespace
+{
 
 struct MonoBlock
 {

@@ -10,12 +10,13 @@
 #include <thread>
 #include <vector>
 
-using vlm::audioprocessor::AudioProcessor;
-using vlm::audioprocessor::SerialAudioProcessorGroup;
 using graphtest::AddNode;
 using graphtest::RecordingNode;
+using vlm::audioprocessor::AudioProcessor;
+using vlm::audioprocessor::SerialAudioProcessorGroup;
 
-namespace {
+namespace
+{
 
 constexpr int kChannels = 2;
 constexpr int kLength = 4;
@@ -158,7 +159,7 @@ TEST_F(SerialGroupTest, ABlockWaitsForAnEditInProgress)
     AddNode node;
     add(node);
 
-    std::atomic<bool> done{ false };
+    std::atomic<bool> done{false};
     group.GetLock().Lock(); // an edit holds the group
     std::thread audio([&] {
         group.Process(&param);
@@ -196,8 +197,8 @@ TEST(SerialGroupSystemParam, ParametersFlowToChildrenLastToFirstAndToLaterChildr
     // The default parameters reach nobody: the children already hold them.
     EXPECT_TRUE(order.empty());
 
-    group.setSystemParam({ 48000, 256, 2, 0 });
-    ASSERT_EQ(order, (std::vector<const RecordingNode*>{ &second, &first }));
+    group.setSystemParam({48000, 256, 2, 0});
+    ASSERT_EQ(order, (std::vector<const RecordingNode*>{&second, &first}));
     EXPECT_EQ(first.received[0].changes, AudioProcessor::kSampleRateChanged);
 
     RecordingNode later;
@@ -208,7 +209,7 @@ TEST(SerialGroupSystemParam, ParametersFlowToChildrenLastToFirstAndToLaterChildr
 
     // A removed child keeps what it had.
     group.Remove(0);
-    group.setSystemParam({ 44100, 256, 1, 0 });
+    group.setSystemParam({44100, 256, 1, 0});
     EXPECT_EQ(first.getSystemParam().sampleRate, 48000);
     EXPECT_EQ(second.received.back().changes, AudioProcessor::kSampleRateChanged | AudioProcessor::kChannelsChanged);
 }

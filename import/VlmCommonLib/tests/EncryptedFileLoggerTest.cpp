@@ -14,7 +14,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string readAll(const juce::File& file)
 {
@@ -49,7 +50,8 @@ protected:
     juce::File logFile = juce::File(home.path().string()).getChildFile("logs").getChildFile("test_enc.log");
 };
 
-const std::regex kBanner(R"(\r\n\*{58}\r\n(.*)\r\nLog started: \d{1,2} [A-Z][a-z]{2} \d{4} \d{1,2}:\d\d:\d\d[ap]m\r\n)");
+const std::regex
+    kBanner(R"(\r\n\*{58}\r\n(.*)\r\nLog started: \d{1,2} [A-Z][a-z]{2} \d{4} \d{1,2}:\d\d:\d\d[ap]m\r\n)");
 
 } // namespace
 
@@ -91,8 +93,8 @@ TEST_P(RecordBlocks, ARecordIsCutInto117BytePiecesOf128ByteBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordBlocks,
-                         ::testing::Values(RecordCase{ 0, 1 }, RecordCase{ 1, 1 }, RecordCase{ 117, 1 },
-                                           RecordCase{ 118, 2 }, RecordCase{ 234, 2 }, RecordCase{ 235, 3 }),
+                         ::testing::Values(RecordCase{0, 1}, RecordCase{1, 1}, RecordCase{117, 1}, RecordCase{118, 2},
+                                           RecordCase{234, 2}, RecordCase{235, 3}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.bytes); });
 
 TEST_F(EncryptedFileLoggerTest, TheFileReadsBackAsTheRecordsWritten)
@@ -102,7 +104,8 @@ TEST_F(EncryptedFileLoggerTest, TheFileReadsBackAsTheRecordsWritten)
     const juce::String records[] = {
         juce::String("first line\n"),
         juce::String::fromUTF8((std::string(115, 'a') + "\xE2\x82\xAC\xE2\x82\xAC tail\n").c_str()),
-        juce::String::fromUTF8("Gr\xC3\xBC\xC3\x9F" "e aus dem Amp\n"),
+        juce::String::fromUTF8("Gr\xC3\xBC\xC3\x9F"
+                               "e aus dem Amp\n"),
     };
     {
         auto logger = open();
@@ -122,8 +125,9 @@ TEST_F(EncryptedFileLoggerTest, TheFileReadsBackAsTheRecordsWritten)
     for (const auto& r : records)
         expected += r.toStdString();
     const std::string banner = R"(\r\n\*{58}\r\n\r\nLog started: [^\r]+\r\n)";
-    EXPECT_TRUE(std::regex_match(text, std::regex(banner + std::regex_replace(expected, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)")
-                                                  + banner + "second run\n")))
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex(banner + std::regex_replace(expected, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") + banner
+                         + "second run\n")))
         << text;
 }
 
@@ -152,10 +156,10 @@ TEST_F(EncryptedFileLoggerTest, TrimmingOnOpenKeepsTheTailThatFits)
         std::size_t keptBytes;
     };
     const TrimCase cases[] = {
-        { "smaller than the limit: kept whole", 1000, 262144, 1000 },
-        { "exactly the limit: kept whole", 2560, 2560, 2560 },
-        { "a limit of 0 deletes the old log", 5000, 0, 0 },
-        { "a negative limit leaves the file alone", 5000, -1, 5000 },
+        {"smaller than the limit: kept whole", 1000, 262144, 1000},
+        {"exactly the limit: kept whole", 2560, 2560, 2560},
+        {"a limit of 0 deletes the old log", 5000, 0, 0},
+        {"a negative limit leaves the file alone", 5000, -1, 5000},
     };
     for (const TrimCase& c : cases)
     {
@@ -171,7 +175,7 @@ TEST_F(EncryptedFileLoggerTest, TrimmingOnOpenKeepsTheTailThatFits)
 TEST_F(EncryptedFileLoggerTest, AKeyThatDoesNotYield128ByteBlocksWritesNothing)
 {
     const TestRsaKeys bigKey(2048);
-    for (const std::string& pem : { std::string("not a key"), std::string(), bigKey.publicKeyPem() })
+    for (const std::string& pem : {std::string("not a key"), std::string(), bigKey.publicKeyPem()})
     {
         logFile.deleteFile();
         EncryptedFileLogger logger(logFile, "w", EncryptedFileLogger::kMaxInitialFileBytes, pem);
@@ -235,7 +239,10 @@ TEST_F(EncryptedFileLoggerTest, InstalledAsTheCurrentLoggerItReceivesThePrograms
 
     EXPECT_EQ(juce::Logger::getCurrentLogger(), nullptr);
     const std::string text = decrypted();
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\r\n\[ERR\]\[[^\]]+\]\[EncryptedFileLoggerTest\.cpp:\d+\] \[\d+:\d+\]device 3 failed \[END\*\]\n$)")))
+    EXPECT_TRUE(std::regex_search(
+        text,
+        std::regex(
+            R"(\r\n\[ERR\]\[[^\]]+\]\[EncryptedFileLoggerTest\.cpp:\d+\] \[\d+:\d+\]device 3 failed \[END\*\]\n$)")))
         << text;
 }
 

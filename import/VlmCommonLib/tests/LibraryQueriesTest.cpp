@@ -30,7 +30,8 @@ protected:
 
 TEST_F(LibraryQueries, MetaReaders)
 {
-    const fs::path folder = makeAmp("Clean", "ID1", R"({"id": "ID1", "displayName": "Twin", "category": "Clean", "version": "2.0"})");
+    const fs::path folder =
+        makeAmp("Clean", "ID1", R"({"id": "ID1", "displayName": "Twin", "category": "Clean", "version": "2.0"})");
     EXPECT_EQ(helper.metaOfAmp("Clean", "ID1")["id"], "ID1");
     EXPECT_EQ(helper.idOfMivoAmpInPack(folder.string()), "ID1");
     EXPECT_EQ(helper.nameOfMivoAmp("Clean", "ID1"), "Twin");
@@ -59,8 +60,8 @@ TEST_F(LibraryQueries, CheckAvailablePreset)
     struct Case
     {
         const char* meta;
-        const char* missing;   // a file taken away
-        const char* broken;    // a file that does not parse
+        const char* missing; // a file taken away
+        const char* broken;  // a file that does not parse
         bool available;
         const char* logLine;
     };
@@ -137,8 +138,9 @@ TEST_F(LibraryQueries, CabinetPictures)
         if (std::string(c.picture).empty())
             EXPECT_EQ(picture, "") << c.blockType << "/" << c.value;
         else
-            EXPECT_TRUE(picture.size() >= std::string(c.picture).size() &&
-                        picture.compare(picture.size() - std::string(c.picture).size(), std::string::npos, c.picture) == 0)
+            EXPECT_TRUE(picture.size() >= std::string(c.picture).size()
+                        && picture.compare(picture.size() - std::string(c.picture).size(), std::string::npos, c.picture)
+                               == 0)
                 << c.blockType << "/" << c.value << ": " << picture;
     }
     EXPECT_EQ(helper.getCabIconData({2, 3}), "images/SigPath/Cab/CabTypes/BlockControlPanel.cab.Match.png");
@@ -203,11 +205,11 @@ TEST_F(LibraryQueries, LegalImpulseResponseFileNames)
     };
     const std::string thirty = "abcdefghijklmnopqrstuvwxyz";
     const Case cases[] = {
-        {thirty + ".wav", 24, "abcdefghijklmnopqrst.wav"},          // 30 characters: 20 of the stem kept
+        {thirty + ".wav", 24, "abcdefghijklmnopqrst.wav"},                        // 30 characters: 20 of the stem kept
         {"abcdefghijklmnopqrstuvwxyz1234", 24, "abcdefghijklmnopqrstuvwxyz1234"}, // no dot
         {".abcdefghijklmnopqrstuvwxyz123", 24, ".abcdefghijklmnopqrstuvwxyz123"}, // dot first
         {"short.wav", 24, "short.wav"},
-        {"ab.verylongextension", 10, ".verylongextension"},           // extension alone too long
+        {"ab.verylongextension", 10, ".verylongextension"},               // extension alone too long
         {"ÄÖÜäöüßéèêëàáâãåçñõ12345.wav", 24, "ÄÖÜäöüßéèêëàáâãåçñõ1.wav"}, // counted in characters
     };
     for (const Case& c : cases)
@@ -225,8 +227,8 @@ TEST_F(LibraryQueries, LoadWavFileTakesTheFirstChannelAndPadsWithZeros)
             frames.setSample(1, i, -0.75f);
         }
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-            new juce::FileOutputStream(juce::File(path.string())), 48000.0, 2, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(new juce::FileOutputStream(juce::File(path.string())), 48000.0, 2, 24, {}, 0));
         ASSERT_NE(writer, nullptr);
         writer->writeFromAudioSampleBuffer(frames, 0, 100);
     }

@@ -9,7 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::string buildLine(unsigned type, const char* file, int line, const char* format, ...)
 {
@@ -40,9 +41,9 @@ TEST(LogLine, LayoutPerType)
 {
     const std::string stamp = "[7 Mar 2024 9:05:03pm]";
     const LayoutCase cases[] = {
-        { 1, "/src/a/b/Foo.cpp", "[INF]" },  { 2, "src/Foo.cpp", "[ERR]" },   { 4, "Foo.cpp", "[LOG]" },
-        { 8, "/x/Foo.cpp", "[CMD]" },        { 16, "/x/Foo.cpp", "[JSERR]" }, { 32, "/x/Foo.cpp", "[JSLOG]" },
-        { 64, "/x/Foo.cpp", "[FUNC_FLOW]" },
+        {1, "/src/a/b/Foo.cpp", "[INF]"},  {2, "src/Foo.cpp", "[ERR]"},   {4, "Foo.cpp", "[LOG]"},
+        {8, "/x/Foo.cpp", "[CMD]"},        {16, "/x/Foo.cpp", "[JSERR]"}, {32, "/x/Foo.cpp", "[JSLOG]"},
+        {64, "/x/Foo.cpp", "[FUNC_FLOW]"},
     };
     for (const LayoutCase& c : cases)
     {

@@ -35,7 +35,8 @@ TEST(LogMask, ATypeFourLineIsDroppedUntilAddLogType36)
     EXPECT_EQ(lines[1].rfind("[JSLOG][", 0), 0u);
 }
 
-namespace {
+namespace
+{
 
 int leaveEarly(bool early)
 {

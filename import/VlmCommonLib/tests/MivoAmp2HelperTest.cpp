@@ -27,7 +27,7 @@ TEST(MivoAmp2Helper, ApplicationDataAndLogsLiveInTheXdgConfigHome)
     EXPECT_FALSE(fs::exists(expected)); // nothing is created
 
     // Unset, or not an absolute path: the default under the home folder.
-    for (const char* value : { static_cast<const char*>(nullptr), "relative/config" })
+    for (const char* value : {static_cast<const char*>(nullptr), "relative/config"})
     {
         home.set("XDG_CONFIG_HOME", value != nullptr ? std::optional<fs::path>(value) : std::nullopt);
         EXPECT_EQ(helper.appDataPath(), (home.path() / ".config" / "Velmora" / "MIVO_Amp2").string());
@@ -70,7 +70,8 @@ TEST_F(MivoAmp2Folders, ProductFoldersAndFiles)
     EXPECT_EQ(helper.bundleFactoryDefaultAmps(), (bundle / "HTML" / "FactoryDefaultAmps").string());
     EXPECT_EQ(helper.bundleFactoryDefaultLocalPresets(), (bundle / "HTML" / "FactoryDefaultLocalPresets").string());
     EXPECT_EQ(helper.bundleIRWavLibs(), (bundle / "HTML" / "FactoryDefaultIRLib").string());
-    EXPECT_EQ(helper.jsonDocModulePreset("mivo.eq", "Bright"), (docs() / "ModulePresets" / "mivo.eq" / "Bright.json").string());
+    EXPECT_EQ(helper.jsonDocModulePreset("mivo.eq", "Bright"),
+              (docs() / "ModulePresets" / "mivo.eq" / "Bright.json").string());
     EXPECT_EQ(helper.userSettingFilePath(), (docs() / ".vlmmivoamp2_user_setting").string());
     EXPECT_EQ(helper.idDefaultAmp(), "5FD68088-39A3-4A76-A422-F3EA6D8ED68A");
     EXPECT_EQ(helper.folderOfRemotePresetWarehouse("T3"), (docs() / "RemotePresetsWarehouse" / "T3").string());
@@ -88,7 +89,8 @@ TEST_F(MivoAmp2Folders, AmpPackFolderNeedsACategoryFolder)
     EXPECT_EQ(helper.docGlobalPresetItem("", "ID"), "");
     EXPECT_TRUE(logged("amp 2 category path is empty"));
     // What a caller gets when it joins a file name on anyway is refused by every writer.
-    EXPECT_FALSE(ProductHelper::writeJsonToFile(Json::Value(1), ProductHelper::pathConcat(helper.docGlobalPresetItem("", "ID"), "data.json")));
+    EXPECT_FALSE(ProductHelper::writeJsonToFile(
+        Json::Value(1), ProductHelper::pathConcat(helper.docGlobalPresetItem("", "ID"), "data.json")));
 }
 
 TEST_F(MivoAmp2Folders, ReadsBinaryFiles)

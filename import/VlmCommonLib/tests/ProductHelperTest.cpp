@@ -41,7 +41,9 @@ TEST_F(ProductHelperFiles, ReadsWholeFiles)
 
     write(home.path() / "bom.json", "\xEF\xBB\xBF{}");
     EXPECT_EQ(ProductHelper::dataWithContentsOfFile((home.path() / "bom.json").string()), "{}");
-    write(home.path() / "utf16.txt", std::string("\xFF\xFE" "a\0b\0", 6));
+    write(home.path() / "utf16.txt", std::string("\xFF\xFE"
+                                                 "a\0b\0",
+                                                 6));
     EXPECT_EQ(ProductHelper::dataWithContentsOfFile((home.path() / "utf16.txt").string()), "ab");
 
     log.taken();

@@ -15,10 +15,10 @@ struct PathConcatCase
 };
 
 inline const std::vector<PathConcatCase> kPathConcatCases = {
-    {"", "x", "/x"},          // an empty first part still gets the separator
-    {"a/", "b", "a/b"},       // no doubled separator
+    {"", "x", "/x"},    // an empty first part still gets the separator
+    {"a/", "b", "a/b"}, // no doubled separator
     {"a", "b", "a/b"},
-    {"a", "", "a/"},          // an empty second part leaves the separator
+    {"a", "", "a/"}, // an empty second part leaves the separator
     {"/a/b", "c.json", "/a/b/c.json"},
 };
 
@@ -59,7 +59,7 @@ std::string joinV2(Join join, const PathConcatV2Case& c)
 inline const std::vector<PathConcatV2Case> kPathConcatV2Cases = {
     {"a/", {"b", "c"}, "a/b/c"},
     {"", {"b"}, "/b"},
-    {"a", {"b/", ""}, "a/b"},  // a part's own separator is kept, an empty part adds nothing
+    {"a", {"b/", ""}, "a/b"}, // a part's own separator is kept, an empty part adds nothing
     {"a", {}, "a"},
     {"", {}, ""},
     {"/d", {"GlobalPresets", "cat", "id"}, "/d/GlobalPresets/cat/id"},

@@ -36,7 +36,7 @@ public:
         std::string text;
         int failed = 0;
         std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr),
-                                                                         &EVP_PKEY_CTX_free);
+                                                                        &EVP_PKEY_CTX_free);
         EVP_PKEY_decrypt_init(ctx.get());
         EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING);
         for (std::size_t at = 0; at < blocks.size(); at += 128)

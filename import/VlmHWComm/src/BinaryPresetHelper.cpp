@@ -14,7 +14,7 @@ std::string readText(const std::string& path)
         return {};
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
-}  // namespace
+} // namespace
 
 std::vector<unsigned char> BinaryPresetHelper::CreateFromFolder(const VlmBinaryPresetConverter& converter,
                                                                 const std::string& folder) const
@@ -44,4 +44,4 @@ unsigned char BinaryPresetHelper::ComputeBinChecksum(const std::vector<unsigned 
         sum += byte;
     return static_cast<unsigned char>(sum);
 }
-}  // namespace vlmhw
+} // namespace vlmhw

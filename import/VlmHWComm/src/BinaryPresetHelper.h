@@ -23,4 +23,4 @@ public:
     // The byte sum modulo 256.
     unsigned char ComputeBinChecksum(const std::vector<unsigned char>& preset) const;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -8,7 +8,7 @@ namespace
 constexpr uint8_t kGet = 2, kGetReply = 3, kAck = 4;
 constexpr uint8_t kParameterOpcode = 4, kToggleOpcode = 5, kExchangeOpcode = 6;
 
-}  // namespace
+} // namespace
 
 bool UploadDspParameterSession::do_perform(VlmDevice* device, int sid)
 {

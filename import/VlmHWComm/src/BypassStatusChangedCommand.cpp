@@ -10,4 +10,4 @@ bool BypassStatusChangedCommand::GetStatus(bool& status) const
     status = value != 0;
     return true;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -60,7 +60,7 @@ bool parseSwitchKnob(const uint8_t* bytes, int length, std::vector<CustomSwitchK
         return entry;
     });
 }
-}  // namespace
+} // namespace
 
 UploadCustomCCSession::UploadCustomCCSession(std::vector<CustomCCData> list)
     : CustomListSend(std::move(list), VlmSysExHelper::ComposeSaveCustomCC, kAck, kCCOpcode)

@@ -58,52 +58,18 @@ constexpr IdTableRow kFxRows[] = {
 };
 
 constexpr IdTableRow kAmpFaceRows[] = {
-    {"none", 0},
-    {"700RB ll", 1},
-    {"5153", 2},
-    {"AC 30", 3},
-    {"Acoustic", 4},
-    {"AD 200", 5},
-    {"Bass 360", 6},
-    {"Black Duo", 7},
-    {"Black Lux", 8},
-    {"Blue Line", 9},
-    {"Fireball", 10},
-    {"Hiway 103", 11},
-    {"Brevan 50", 12},
-    {"Lead 800", 13},
-    {"Lead 900", 14},
-    {"Vandry Metal", 15},
-    {"Match 30", 16},
-    {"Quarrin 5153", 17},
-    {"Quarrin Fire", 18},
-    {"Tesk Peace", 19},
-    {"Tesk War", 20},
-    {"OR 30", 21},
-    {"PhD Z", 22},
-    {"Plexiglas", 23},
-    {"RB-101", 24},
-    {"RB-800", 25},
-    {"Red", 26},
-    {"Super Bass", 27},
-    {"Treadplate", 28},
-    {"Tube Power", 29},
-    {"Tweed Bass", 30},
-    {"Tweed Lux", 31},
+    {"none", 0},          {"700RB ll", 1},   {"5153", 2},          {"AC 30", 3},         {"Acoustic", 4},
+    {"AD 200", 5},        {"Bass 360", 6},   {"Black Duo", 7},     {"Black Lux", 8},     {"Blue Line", 9},
+    {"Fireball", 10},     {"Hiway 103", 11}, {"Brevan 50", 12},    {"Lead 800", 13},     {"Lead 900", 14},
+    {"Vandry Metal", 15}, {"Match 30", 16},  {"Quarrin 5153", 17}, {"Quarrin Fire", 18}, {"Tesk Peace", 19},
+    {"Tesk War", 20},     {"OR 30", 21},     {"PhD Z", 22},        {"Plexiglas", 23},    {"RB-101", 24},
+    {"RB-800", 25},       {"Red", 26},       {"Super Bass", 27},   {"Treadplate", 28},   {"Tube Power", 29},
+    {"Tweed Bass", 30},   {"Tweed Lux", 31},
 };
 
 constexpr IdTableRow kKnobStyleRows[] = {
-    {"Acoustic360", 0},
-    {"BlackFace", 1},
-    {"BossRV5", 2},
-    {"EchoplexTape", 3},
-    {"Flanger", 4},
-    {"GK700RBII", 5},
-    {"Marshall", 6},
-    {"MarshallGolden", 7},
-    {"Mesa", 8},
-    {"Orange", 9},
-    {"TS909", 10},
+    {"Acoustic360", 0}, {"BlackFace", 1},      {"BossRV5", 2}, {"EchoplexTape", 3}, {"Flanger", 4}, {"GK700RBII", 5},
+    {"Marshall", 6},    {"MarshallGolden", 7}, {"Mesa", 8},    {"Orange", 9},       {"TS909", 10},
 };
 
 template <size_t N>
@@ -111,7 +77,7 @@ StringToIdTable textToId(const IdTableRow (&rows)[N])
 {
     StringToIdTable table;
     for (const IdTableRow& row : rows)
-        table.emplace(std::string(row.text), row.id);  // keeps the first row of a repeated text
+        table.emplace(std::string(row.text), row.id); // keeps the first row of a repeated text
     return table;
 }
 
@@ -123,7 +89,7 @@ IdToStringTable idToText(const IdTableRow (&rows)[N])
         table.emplace(row.id, std::string(row.text));
     return table;
 }
-}  // namespace
+} // namespace
 
 const StringToIdTable& GetFxStringToIdTable()
 {
@@ -160,4 +126,4 @@ const IdToStringTable& GetKonbIdToStringTable()
     static const IdToStringTable table = idToText(kKnobStyleRows);
     return table;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -83,4 +83,4 @@ const StringToIdTable& GetAmpuiTypeStringToIdTable();
 const IdToStringTable& GetAmpuiTypeIdToStringTable();
 const StringToIdTable& GetKonbStringToIdTable();
 const IdToStringTable& GetKonbIdToStringTable();
-}  // namespace vlmhw
+} // namespace vlmhw

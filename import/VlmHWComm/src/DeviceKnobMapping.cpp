@@ -10,30 +10,26 @@ using namespace vlmhw;
 
 // Head and rack tables, knob by knob.
 constexpr KnobMappingRow kPreampRows[] = {
-    {2, FX_PREAMP, 14}, {2, FX_CRUNCHPREAMP, 7}, {2, FX_GLASSYPREAMP, 5}, {2, FX_METALPREAMP, 5},
-    {2, FX_BLUESPREAMP, 7}, {2, FX_BASSPREAMP, 6},
-    {3, FX_PREAMP, 15}, {3, FX_CRUNCHPREAMP, 8}, {3, FX_GLASSYPREAMP, 7}, {3, FX_METALPREAMP, 6},
-    {3, FX_BLUESPREAMP, 8}, {3, FX_BASSPREAMP, 9},
-    {7, FX_PREAMP, 13}, {7, FX_CRUNCHPREAMP, 4}, {7, FX_GLASSYPREAMP, 4}, {7, FX_METALPREAMP, 2},
-    {7, FX_BLUESPREAMP, 0}, {7, FX_BASSPREAMP, 8},
+    {2, FX_PREAMP, 14},      {2, FX_CRUNCHPREAMP, 7}, {2, FX_GLASSYPREAMP, 5}, {2, FX_METALPREAMP, 5},
+    {2, FX_BLUESPREAMP, 7},  {2, FX_BASSPREAMP, 6},   {3, FX_PREAMP, 15},      {3, FX_CRUNCHPREAMP, 8},
+    {3, FX_GLASSYPREAMP, 7}, {3, FX_METALPREAMP, 6},  {3, FX_BLUESPREAMP, 8},  {3, FX_BASSPREAMP, 9},
+    {7, FX_PREAMP, 13},      {7, FX_CRUNCHPREAMP, 4}, {7, FX_GLASSYPREAMP, 4}, {7, FX_METALPREAMP, 2},
+    {7, FX_BLUESPREAMP, 0},  {7, FX_BASSPREAMP, 8},
 };
 
 constexpr KnobMappingRow kPowerampRows[] = {
-    {4, FX_POWERAMP, 0}, {4, FX_CRUNCHPOWERAMP, 1}, {4, FX_GLASSYPOWERAMP, 1}, {4, FX_METALPOWERAMP, 0},
-    {4, FX_BLUESPOWERAMP, 0}, {4, FX_BASSPOWERAMP, 0},
-    {5, FX_POWERAMP, 5}, {5, FX_CRUNCHPOWERAMP, -1}, {5, FX_GLASSYPOWERAMP, 4}, {5, FX_METALPOWERAMP, 4},
-    {5, FX_BLUESPOWERAMP, 5}, {5, FX_BASSPOWERAMP, 3},
-    {10, FX_POWERAMP, 13}, {10, FX_CRUNCHPOWERAMP, 10}, {10, FX_GLASSYPOWERAMP, 6}, {10, FX_METALPOWERAMP, 7},
-    {10, FX_BLUESPOWERAMP, 9}, {10, FX_BASSPOWERAMP, 8},
-    {11, FX_POWERAMP, 2}, {11, FX_CRUNCHPOWERAMP, 2}, {11, FX_GLASSYPOWERAMP, 2}, {11, FX_METALPOWERAMP, 3},
-    {11, FX_BLUESPOWERAMP, 4}, {11, FX_BASSPOWERAMP, 2},
+    {4, FX_POWERAMP, 0},        {4, FX_CRUNCHPOWERAMP, 1},   {4, FX_GLASSYPOWERAMP, 1},  {4, FX_METALPOWERAMP, 0},
+    {4, FX_BLUESPOWERAMP, 0},   {4, FX_BASSPOWERAMP, 0},     {5, FX_POWERAMP, 5},        {5, FX_CRUNCHPOWERAMP, -1},
+    {5, FX_GLASSYPOWERAMP, 4},  {5, FX_METALPOWERAMP, 4},    {5, FX_BLUESPOWERAMP, 5},   {5, FX_BASSPOWERAMP, 3},
+    {10, FX_POWERAMP, 13},      {10, FX_CRUNCHPOWERAMP, 10}, {10, FX_GLASSYPOWERAMP, 6}, {10, FX_METALPOWERAMP, 7},
+    {10, FX_BLUESPOWERAMP, 9},  {10, FX_BASSPOWERAMP, 8},    {11, FX_POWERAMP, 2},       {11, FX_CRUNCHPOWERAMP, 2},
+    {11, FX_GLASSYPOWERAMP, 2}, {11, FX_METALPOWERAMP, 3},   {11, FX_BLUESPOWERAMP, 4},  {11, FX_BASSPOWERAMP, 2},
 };
 
 // Keyed by the tonestack block's type; -1 stands for every other type.
 constexpr KnobMappingRow kTonestackRows[] = {
-    {8, 9, 1}, {8, 10, 1}, {8, 14, 1}, {8, -1, 1},
-    {9, 9, 3}, {9, 10, 3}, {9, 14, 3}, {9, -1, 2},
-    {12, 9, 4}, {12, 10, 4}, {12, 14, 5}, {12, -1, 3},
+    {8, 9, 1},  {8, 10, 1}, {8, 14, 1}, {8, -1, 1},  {9, 9, 3},   {9, 10, 3},
+    {9, 14, 3}, {9, -1, 2}, {12, 9, 4}, {12, 10, 4}, {12, 14, 5}, {12, -1, 3},
 };
 
 constexpr KnobMappingRow kReverbRows[] = {
@@ -47,9 +43,10 @@ constexpr KnobMappingRow kCab2Rows[] = {{14, FX_CAB2, 5}, {15, FX_CAB2, 11}, {16
 
 // The amp switches, keyed by switch (as "knob") and fx id.
 constexpr KnobMappingRow kSwitchRows[] = {
-    {E_KEY_SW_BRIGHT, FX_PREAMP, 9}, {E_KEY_SW_BRIGHT, FX_CRUNCHPREAMP, -1}, {E_KEY_SW_BRIGHT, FX_GLASSYPREAMP, 0},
-    {E_KEY_SW_BRIGHT, FX_METALPREAMP, -1}, {E_KEY_SW_BRIGHT, FX_BLUESPREAMP, -1}, {E_KEY_SW_BRIGHT, FX_BASSPREAMP, 7},
-    {E_KEY_SW_VINTAGE, FX_POWERAMP, 11}, {E_KEY_SW_VINTAGE, FX_CRUNCHPOWERAMP, 9},
+    {E_KEY_SW_BRIGHT, FX_PREAMP, 9},          {E_KEY_SW_BRIGHT, FX_CRUNCHPREAMP, -1},
+    {E_KEY_SW_BRIGHT, FX_GLASSYPREAMP, 0},    {E_KEY_SW_BRIGHT, FX_METALPREAMP, -1},
+    {E_KEY_SW_BRIGHT, FX_BLUESPREAMP, -1},    {E_KEY_SW_BRIGHT, FX_BASSPREAMP, 7},
+    {E_KEY_SW_VINTAGE, FX_POWERAMP, 11},      {E_KEY_SW_VINTAGE, FX_CRUNCHPOWERAMP, 9},
     {E_KEY_SW_VINTAGE, FX_GLASSYPOWERAMP, 7}, {E_KEY_SW_VINTAGE, FX_METALPOWERAMP, 6},
     {E_KEY_SW_VINTAGE, FX_BLUESPOWERAMP, -1}, {E_KEY_SW_VINTAGE, FX_BASSPOWERAMP, 7},
 };
@@ -77,7 +74,7 @@ bool translate(const KnobMappingTable& table, int knob, int key, int& parameter)
     parameter = row->parameter;
     return true;
 }
-}  // namespace
+} // namespace
 
 namespace VlmCustomCCHelper
 {
@@ -97,12 +94,30 @@ const KnobMappingRow* KnobMappingTable::Find(int knob, int key) const
     return nullptr;
 }
 
-bool ConcreteDeviceKnobMappingBroker::IsPreampKnob(int knob) const { return GetPreampMapping().HasKnob(knob); }
-bool ConcreteDeviceKnobMappingBroker::IsPowerampKnob(int knob) const { return GetPowerampMapping().HasKnob(knob); }
-bool ConcreteDeviceKnobMappingBroker::IsTonestackKnob(int knob) const { return GetTonestackMapping().HasKnob(knob); }
-bool ConcreteDeviceKnobMappingBroker::IsReverbKnob(int knob) const { return GetReverbMapping().HasKnob(knob); }
-bool ConcreteDeviceKnobMappingBroker::IsNoisegateKnob(int knob) const { return GetNoisegateMapping().HasKnob(knob); }
-bool ConcreteDeviceKnobMappingBroker::IsCab2Knob(int knob) const { return GetCab2Mapping().HasKnob(knob); }
+bool ConcreteDeviceKnobMappingBroker::IsPreampKnob(int knob) const
+{
+    return GetPreampMapping().HasKnob(knob);
+}
+bool ConcreteDeviceKnobMappingBroker::IsPowerampKnob(int knob) const
+{
+    return GetPowerampMapping().HasKnob(knob);
+}
+bool ConcreteDeviceKnobMappingBroker::IsTonestackKnob(int knob) const
+{
+    return GetTonestackMapping().HasKnob(knob);
+}
+bool ConcreteDeviceKnobMappingBroker::IsReverbKnob(int knob) const
+{
+    return GetReverbMapping().HasKnob(knob);
+}
+bool ConcreteDeviceKnobMappingBroker::IsNoisegateKnob(int knob) const
+{
+    return GetNoisegateMapping().HasKnob(knob);
+}
+bool ConcreteDeviceKnobMappingBroker::IsCab2Knob(int knob) const
+{
+    return GetCab2Mapping().HasKnob(knob);
+}
 
 int ConcreteDeviceKnobMappingBroker::GetKnob(const std::vector<CustomCCData>& list, uint8_t group,
                                              uint8_t controlNumber) const
@@ -146,12 +161,30 @@ bool ConcreteDeviceKnobMappingBroker::TranslateKnobToCab2Param(int knob, Fx_Id_t
     return translate(GetCab2Mapping(), knob, fx, parameter);
 }
 
-const KnobMappingTable& NullDeviceKnobMappingBroker::GetPreampMapping() const { return kEmpty; }
-const KnobMappingTable& NullDeviceKnobMappingBroker::GetPowerampMapping() const { return kEmpty; }
-const KnobMappingTable& NullDeviceKnobMappingBroker::GetTonestackMapping() const { return kEmpty; }
-const KnobMappingTable& NullDeviceKnobMappingBroker::GetReverbMapping() const { return kEmpty; }
-const KnobMappingTable& NullDeviceKnobMappingBroker::GetNoisegateMapping() const { return kEmpty; }
-const KnobMappingTable& NullDeviceKnobMappingBroker::GetCab2Mapping() const { return kEmpty; }
+const KnobMappingTable& NullDeviceKnobMappingBroker::GetPreampMapping() const
+{
+    return kEmpty;
+}
+const KnobMappingTable& NullDeviceKnobMappingBroker::GetPowerampMapping() const
+{
+    return kEmpty;
+}
+const KnobMappingTable& NullDeviceKnobMappingBroker::GetTonestackMapping() const
+{
+    return kEmpty;
+}
+const KnobMappingTable& NullDeviceKnobMappingBroker::GetReverbMapping() const
+{
+    return kEmpty;
+}
+const KnobMappingTable& NullDeviceKnobMappingBroker::GetNoisegateMapping() const
+{
+    return kEmpty;
+}
+const KnobMappingTable& NullDeviceKnobMappingBroker::GetCab2Mapping() const
+{
+    return kEmpty;
+}
 
 std::unique_ptr<DeviceKnobMappingBroker> DeviceKnobMappingBrokerFactory::Create(vlmhw::DeviceType type)
 {
@@ -159,17 +192,35 @@ std::unique_ptr<DeviceKnobMappingBroker> DeviceKnobMappingBrokerFactory::Create(
         return std::make_unique<Head::DeviceKnobMappingBrokerHead>();
     return std::make_unique<NullDeviceKnobMappingBroker>();
 }
-}  // namespace VlmCustomCCHelper
+} // namespace VlmCustomCCHelper
 
 namespace Head
 {
-const KnobMappingTable& DeviceKnobMappingBrokerHead::GetPreampMapping() const { return kPreamp; }
-const KnobMappingTable& DeviceKnobMappingBrokerHead::GetPowerampMapping() const { return kPoweramp; }
-const KnobMappingTable& DeviceKnobMappingBrokerHead::GetTonestackMapping() const { return kTonestack; }
-const KnobMappingTable& DeviceKnobMappingBrokerHead::GetReverbMapping() const { return kReverb; }
-const KnobMappingTable& DeviceKnobMappingBrokerHead::GetNoisegateMapping() const { return kNoisegate; }
-const KnobMappingTable& DeviceKnobMappingBrokerHead::GetCab2Mapping() const { return kCab2; }
-}  // namespace Head
+const KnobMappingTable& DeviceKnobMappingBrokerHead::GetPreampMapping() const
+{
+    return kPreamp;
+}
+const KnobMappingTable& DeviceKnobMappingBrokerHead::GetPowerampMapping() const
+{
+    return kPoweramp;
+}
+const KnobMappingTable& DeviceKnobMappingBrokerHead::GetTonestackMapping() const
+{
+    return kTonestack;
+}
+const KnobMappingTable& DeviceKnobMappingBrokerHead::GetReverbMapping() const
+{
+    return kReverb;
+}
+const KnobMappingTable& DeviceKnobMappingBrokerHead::GetNoisegateMapping() const
+{
+    return kNoisegate;
+}
+const KnobMappingTable& DeviceKnobMappingBrokerHead::GetCab2Mapping() const
+{
+    return kCab2;
+}
+} // namespace Head
 
 namespace vlmhw
 {
@@ -179,4 +230,4 @@ int GetSwitchParam(Fx_Id_t fx, Key_Id_t key)
     translate(kSwitches, key, fx, parameter);
     return parameter;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -106,7 +106,7 @@ struct DeviceKnobMappingBrokerFactory
     // The head tables for head and rack devices, the empty broker otherwise.
     static std::unique_ptr<DeviceKnobMappingBroker> Create(vlmhw::DeviceType type);
 };
-}  // namespace VlmCustomCCHelper
+} // namespace VlmCustomCCHelper
 
 namespace Head
 {
@@ -123,7 +123,7 @@ public:
     const VlmCustomCCHelper::KnobMappingTable& GetNoisegateMapping() const override;
     const VlmCustomCCHelper::KnobMappingTable& GetCab2Mapping() const override;
 };
-}  // namespace Head
+} // namespace Head
 
 namespace vlmhw
 {
@@ -138,4 +138,4 @@ enum Key_Id_t : int32_t
 // The parameter the bright or vintage switch drives in a block; -1 when
 // the switch or the block has none.
 int GetSwitchParam(Fx_Id_t fx, Key_Id_t key);
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -10,4 +10,4 @@ constexpr DeviceType kDeviceTypeUnknown = 0;
 constexpr DeviceType kDeviceTypeBootloader = 1;
 constexpr DeviceType kDeviceTypeHead = 2;
 constexpr DeviceType kDeviceTypeMini = 3;
-}  // namespace vlmhw
+} // namespace vlmhw

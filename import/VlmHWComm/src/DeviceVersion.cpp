@@ -6,8 +6,8 @@ std::string GetStrVersion(const uint8_t* version)
 {
     if (version == nullptr)
         return {};
-    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]) + "." +
-           std::to_string(version[3]);
+    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]) + "."
+           + std::to_string(version[3]);
 }
 
 namespace DeviceSession
@@ -24,6 +24,12 @@ int CompareVersion(const uint8_t* first, const uint8_t* second, int n)
     return 0;
 }
 
-std::array<uint8_t, 4> T3H::Version() { return {1, 0, 0, 2}; }
-std::array<uint8_t, 4> T3D::Version() { return {1, 0, 0, 0}; }
-}  // namespace DeviceSession
+std::array<uint8_t, 4> T3H::Version()
+{
+    return {1, 0, 0, 2};
+}
+std::array<uint8_t, 4> T3D::Version()
+{
+    return {1, 0, 0, 0};
+}
+} // namespace DeviceSession

@@ -23,4 +23,4 @@ namespace T3D
 {
 std::array<uint8_t, 4> Version();
 }
-}  // namespace DeviceSession
+} // namespace DeviceSession

@@ -96,4 +96,4 @@ std::vector<unsigned char> ConcretePresetBinaryConverter::EncodeMeta(const std::
         return {};
     }
 }
-}  // namespace vlmhw::Distortion
+} // namespace vlmhw::Distortion

@@ -33,4 +33,4 @@ private:
     PresetMetronomeSectionConverter metronome_;
     PresetNoisegateSectionConverter noisegate_;
 };
-}  // namespace vlmhw::Distortion
+} // namespace vlmhw::Distortion

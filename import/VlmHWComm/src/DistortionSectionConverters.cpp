@@ -13,7 +13,7 @@ bool markedBodyAhead(const PresetBinaryContentInStreamWrapper& in, uint32_t mark
     uint32_t found = 0;
     return in.PeekU32(found) && found == marker && in.Remaining() >= length;
 }
-}  // namespace
+} // namespace
 
 std::vector<unsigned char> PresetSectionConverterNode::Encode(const Json::Value& document) const
 {
@@ -32,7 +32,7 @@ std::vector<unsigned char> PresetSectionConverterNode::Encode(const Json::Value&
 
 bool PresetSectionConverterNode::Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const
 {
-    uint32_t length = 0;  // not checked: the bodies end where they say
+    uint32_t length = 0; // not checked: the bodies end where they say
     if (!in.ReadU32(length))
         return false;
     for (const PresetSectionConverter* child : children_)
@@ -91,4 +91,4 @@ bool PresetNoisegateSectionConverter::Decode(PresetBinaryContentInStreamWrapper&
     in.ReadU32(head);
     return DecodeNoisegateParameters(in, static_cast<uint8_t>(head >> 8), static_cast<uint8_t>(head >> 16), document);
 }
-}  // namespace vlmhw::Distortion
+} // namespace vlmhw::Distortion

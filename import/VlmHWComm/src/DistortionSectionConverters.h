@@ -57,4 +57,4 @@ public:
     std::vector<unsigned char> Encode(const Json::Value& document) const override;
     bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
 };
-}  // namespace vlmhw::Distortion
+} // namespace vlmhw::Distortion

@@ -14,7 +14,7 @@ namespace
 constexpr uint8_t kSet = 1, kAck = 4, kArrayOpcode = 45, kIRMiscOpcode = 41;
 constexpr size_t kChunkData = 255;
 constexpr size_t kMaxChunks = 255;
-}  // namespace
+} // namespace
 
 UploadDspArrayParameterSession::UploadDspArrayParameterSession(int32_t fxId, int32_t index,
                                                                const std::vector<float>& values, int64_t pauseMs)
@@ -46,7 +46,7 @@ bool UploadDspArrayParameterSession::do_perform(VlmDevice* device, int sid)
     data.push_back(vlmpayload::ByteSum(payload.data(), payload.size()));
     const size_t chunkCount = (data.size() + kChunkData - 1) / kChunkData;
     if (chunkCount > kMaxChunks)
-        return Fail(kVlmResultNoSessionId);  // the array upload's own limit
+        return Fail(kVlmResultNoSessionId); // the array upload's own limit
 
     const auto pause = pauseMs >= 0 ? std::chrono::milliseconds(pauseMs) : device->GetTimings().arrayChunkPause;
     for (size_t i = 0; i < chunkCount; ++i)
@@ -85,7 +85,7 @@ bool SetIRMiscData::do_perform(VlmDevice* device, int sid)
     writer.U32(static_cast<uint32_t>(text.size()));
     writer.Bytes(text.data(), static_cast<int>(text.size()));
     if (!writer.Fits())
-        return Fail(kVlmResultReplyLength);  // cannot happen with a name of 20 bytes at most
+        return Fail(kVlmResultReplyLength); // cannot happen with a name of 20 bytes at most
     VlmReply reply;
     return Exchange(device, sid, kSet, kIRMiscOpcode, payload, writer.Length(), kAck, kIRMiscOpcode, reply);
 }

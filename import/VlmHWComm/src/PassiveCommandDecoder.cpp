@@ -24,4 +24,4 @@ bool PassiveCommandDecoder::ReadSingleByte(uint8_t expectedAction, uint8_t expec
     value = payload[0];
     return true;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

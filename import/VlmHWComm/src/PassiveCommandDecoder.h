@@ -26,4 +26,4 @@ private:
     uint8_t action = 0;
     uint8_t opcode = 0;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -87,4 +87,4 @@ std::optional<PresetBinaryContentInStreamWrapper> PresetBinaryContentInStreamWra
     position_ += length;
     return inner;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -36,4 +36,4 @@ private:
     size_t position_;
     size_t end_;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -10,17 +10,14 @@ std::unique_ptr<PresetBinaryConverter> PresetBinaryConverterFactory::Create(Devi
 {
     switch (type)
     {
-        case 3:
-        case 5:
-        case 6:
-        case 8:
-        case 9:
-            return std::make_unique<Uniform::ConcretePresetBinaryConverter>();
-        case 4:
-        case 7:
-            return std::make_unique<Distortion::ConcretePresetBinaryConverter>();
-        default:
-            return std::make_unique<NullPresetBinaryConverter>();
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+    case 9: return std::make_unique<Uniform::ConcretePresetBinaryConverter>();
+    case 4:
+    case 7: return std::make_unique<Distortion::ConcretePresetBinaryConverter>();
+    default: return std::make_unique<NullPresetBinaryConverter>();
     }
 }
 
@@ -78,4 +75,4 @@ std::string DecodeMisc(const unsigned char* bytes, unsigned long offset, unsigne
         return {};
     }
 }
-}  // namespace vlmhw
+} // namespace vlmhw

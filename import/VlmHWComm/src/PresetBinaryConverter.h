@@ -59,4 +59,4 @@ const char* GetMiscItemIrLoaderName();
 
 // The bytes [offset, offset + length) of a caller's buffer; empty for none.
 std::vector<unsigned char> CopyPresetRange(const unsigned char* bytes, unsigned long offset, unsigned long length);
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -10,7 +10,8 @@ namespace vlmhw
 // Byte writers of the preset encoders: each appends the value's 4 bytes,
 // little-endian as the devices store them, and returns the vector so that
 // writes chain.
-inline std::vector<unsigned char>& operator<<(std::vector<unsigned char>& out, const std::array<unsigned char, 4>& bytes)
+inline std::vector<unsigned char>& operator<<(std::vector<unsigned char>& out,
+                                              const std::array<unsigned char, 4>& bytes)
 {
     out.insert(out.end(), bytes.begin(), bytes.end());
     return out;
@@ -18,9 +19,9 @@ inline std::vector<unsigned char>& operator<<(std::vector<unsigned char>& out, c
 
 inline std::vector<unsigned char>& operator<<(std::vector<unsigned char>& out, const uint32_t& value)
 {
-    return out << std::array<unsigned char, 4>{static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                               static_cast<unsigned char>(value >> 16),
-                                               static_cast<unsigned char>(value >> 24)};
+    return out << std::array<unsigned char, 4>{
+               static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+               static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
 }
 
 inline std::vector<unsigned char>& operator<<(std::vector<unsigned char>& out, const int32_t& value)
@@ -46,4 +47,4 @@ inline uint64_t paddedToFour(uint64_t length)
 {
     return (length + 3) / 4 * 4;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

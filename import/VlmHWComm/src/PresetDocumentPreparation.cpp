@@ -69,7 +69,7 @@ bool readDescription(const Json::Value& source, int& bitDepth, std::string& file
     sampleRate = rate.isNull() ? 0.0f : toNearestFloat(rate.asDouble());
     return true;
 }
-}  // namespace
+} // namespace
 
 Json::Value RemoveRealTimeData(Json::Value document)
 {
@@ -94,8 +94,7 @@ void PreProcessMiscData(Json::Value& document)
 {
     Json::Value* items = blockItems(document);
     Json::Value* block = items == nullptr ? nullptr : firstIrLoaderBlock(*items);
-    if (block == nullptr || !block->isMember(kBitDepth) || !block->isMember(kFileName)
-        || !block->isMember(kSampleRate))
+    if (block == nullptr || !block->isMember(kBitDepth) || !block->isMember(kFileName) || !block->isMember(kSampleRate))
         return;
     int bitDepth = 0;
     std::string fileName;
@@ -124,8 +123,7 @@ void PostProcessMiscData(Json::Value& document, const Json::Value& item)
     if (items == nullptr || !item.isObject())
         return;
     Json::Value* block = firstIrLoaderBlock(*items);
-    if (block == nullptr
-        || (!item.isMember(kBitDepth) && !item.isMember(kFileName) && !item.isMember(kSampleRate)))
+    if (block == nullptr || (!item.isMember(kBitDepth) && !item.isMember(kFileName) && !item.isMember(kSampleRate)))
         return;
     int bitDepth = 0;
     std::string fileName;
@@ -136,4 +134,4 @@ void PostProcessMiscData(Json::Value& document, const Json::Value& item)
     (*block)[kFileName] = fileName;
     (*block)[kSampleRate] = static_cast<double>(sampleRate);
 }
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -15,4 +15,4 @@ void PreProcessMiscData(Json::Value& document);
 // Puts a decoded file description back into the first IR loader block. The
 // file name stays a name; it is never joined to a folder here.
 void PostProcessMiscData(Json::Value& document, const Json::Value& item);
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -83,4 +83,4 @@ bool parsePresetJson(const std::string& text, Json::Value& document)
         return false;
     }
 }
-}  // namespace vlmhw
+} // namespace vlmhw

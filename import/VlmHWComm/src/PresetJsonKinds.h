@@ -38,4 +38,4 @@ bool isIntNumber(const Json::Value& value);
 // Parses with comments allowed; false (and null) for a text that does not
 // parse, also for one nested past the reader's depth limit.
 bool parsePresetJson(const std::string& text, Json::Value& document);
-}  // namespace vlmhw
+} // namespace vlmhw

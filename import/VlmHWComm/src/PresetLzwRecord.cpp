@@ -29,4 +29,4 @@ bool DecodeLzwRecord(PresetBinaryContentInStreamWrapper& in, Json::Value& docume
         return false;
     return parsePresetJson(std::string(text.begin(), text.end()), document);
 }
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -16,4 +16,4 @@ std::vector<unsigned char> EncodeLzw(const std::string& text);
 // Reads a record at the cursor and parses its text into `document`; false
 // for a record past the range, a malformed stream or a text that does not parse.
 bool DecodeLzwRecord(PresetBinaryContentInStreamWrapper& in, Json::Value& document);
-}  // namespace vlmhw
+} // namespace vlmhw

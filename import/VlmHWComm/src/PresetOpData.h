@@ -7,7 +7,7 @@
 struct PresetOpData
 {
     uint8_t total = 0;
-    uint8_t index = 0;  // one-based: the chunk's index plus one
+    uint8_t index = 0; // one-based: the chunk's index plus one
     uint8_t model = 0;
     uint8_t type = 0;
     uint8_t checksum = 0;

@@ -83,7 +83,7 @@ bool readParameters(PresetBinaryContentInStreamWrapper& in, unsigned int count, 
         parameter["id"] = static_cast<int>(head & 0xFF);
         if (((head >> 8) & 0xFF) == 1)
         {
-            if ((head & 0x30000u) != 0)  // a byte length that is not whole floats
+            if ((head & 0x30000u) != 0) // a byte length that is not whole floats
                 return false;
             const size_t floats = head >> 18;
             if (in.Remaining() / 4 < floats)
@@ -122,7 +122,7 @@ Json::Value decodedBlock(const std::string& id, bool active, Json::Value params)
     block["params"] = std::move(params);
     return block;
 }
-}  // namespace
+} // namespace
 
 std::vector<unsigned char> EncodeBlocksBody(const Json::Value& document)
 {
@@ -145,7 +145,8 @@ std::vector<unsigned char> EncodeBlocksBody(const Json::Value& document)
             continue;
         const bool active = readBool(item["isActive"]);
         const size_t head = records.size();
-        records.insert(records.end(), {static_cast<unsigned char>(type->second), static_cast<unsigned char>(active ? 1 : 0), 0, 0});
+        records.insert(records.end(),
+                       {static_cast<unsigned char>(type->second), static_cast<unsigned char>(active ? 1 : 0), 0, 0});
         records[head + 2] = static_cast<unsigned char>(appendParameterRecords(records, params));
         ++written;
     }
@@ -244,4 +245,4 @@ bool DecodeIrLoaderBody(PresetBinaryContentInStreamWrapper& in, Json::Value& doc
     document["sigPath"]["misc"]["irloader"] = std::move(item);
     return true;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

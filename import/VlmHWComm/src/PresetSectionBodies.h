@@ -38,4 +38,4 @@ bool DecodeNoisegateParameters(PresetBinaryContentInStreamWrapper& in, uint8_t a
 // u32 length and the text of "sigPath"/"misc"/"irloader"/"value"; empty when absent.
 std::vector<unsigned char> EncodeIrLoaderBody(const Json::Value& document);
 bool DecodeIrLoaderBody(PresetBinaryContentInStreamWrapper& in, Json::Value& document);
-}  // namespace vlmhw
+} // namespace vlmhw

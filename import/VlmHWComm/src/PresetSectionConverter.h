@@ -33,5 +33,5 @@ public:
 private:
     uint32_t signature_;
 };
-}  // namespace Uniform
-}  // namespace vlmhw
+} // namespace Uniform
+} // namespace vlmhw

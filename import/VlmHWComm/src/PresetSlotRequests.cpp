@@ -13,7 +13,7 @@ constexpr uint8_t kSet = 1, kGet = 2, kGetReply = 3, kAck = 4;
 constexpr uint8_t kCurrentSlotOpcode = 16, kChecksumOpcode = 36, kFlashOpcode = 34;
 constexpr uint8_t kHwPositionReply = 20, kFactoryResetReply = 16;
 constexpr int kChecksumEntrySize = 10;
-}  // namespace
+} // namespace
 
 bool GetCurrentPresetSlotSession::do_perform(VlmDevice* device, int sid)
 {

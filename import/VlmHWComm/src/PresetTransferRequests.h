@@ -16,8 +16,8 @@ public:
     static constexpr int64_t kTimingsPause = -1;
 
     // preset must stay valid until the request has run.
-    UploadPresetSession(int32_t model, int32_t type, const std::vector<uint8_t>& preset, uint64_t sliceSize = kSliceSize,
-                        int64_t pauseMs = kTimingsPause);
+    UploadPresetSession(int32_t model, int32_t type, const std::vector<uint8_t>& preset,
+                        uint64_t sliceSize = kSliceSize, int64_t pauseMs = kTimingsPause);
 
     // Writes chunk `index` (then advances it) into chunk and returns its
     // length; 0 and nothing written when chunk is null or the slice would

@@ -12,8 +12,8 @@ bool SettingGetRequest::do_perform(VlmDevice* device, int sid)
     VlmReply reply;
     if (!Exchange(device, sid, kGet, opcode, nullptr, 0, kGetReply, opcode, reply))
         return false;
-    const bool sized = rule == Length::FromStart || (rule == Length::Exactly && reply.length == size) ||
-                       (rule == Length::AtLeast && reply.length >= size);
+    const bool sized = rule == Length::FromStart || (rule == Length::Exactly && reply.length == size)
+                       || (rule == Length::AtLeast && reply.length >= size);
     if (!sized)
         return Fail(kVlmResultReplyLength);
     return Accept(reply);

@@ -23,7 +23,8 @@ Value Read(const uint8_t* at)
     {
         std::make_unsigned_t<Value> value = 0;
         for (size_t i = 0; i < sizeof(Value); ++i)
-            value = static_cast<std::make_unsigned_t<Value>>(value | static_cast<std::make_unsigned_t<Value>>(at[i]) << (8 * i));
+            value = static_cast<std::make_unsigned_t<Value>>(
+                value | static_cast<std::make_unsigned_t<Value>>(at[i]) << (8 * i));
         return static_cast<Value>(value);
     }
 }
@@ -39,14 +40,14 @@ void Write(vlmpayload::Writer& writer, Value value)
         for (size_t i = 0; i < sizeof(Value); ++i)
             writer.U8(static_cast<uint8_t>(static_cast<std::make_unsigned_t<Value>>(value) >> (8 * i)));
 }
-}  // namespace vlmsetting
+} // namespace vlmsetting
 
 class SettingGetRequest : public VlmRequestSession
 {
 protected:
     enum class Length
     {
-        FromStart,  // read from the start, whatever the length
+        FromStart, // read from the start, whatever the length
         Exactly,
         AtLeast,
     };
@@ -105,9 +106,7 @@ private:
 class SettingSetRequest : public VlmRequestSession
 {
 protected:
-    explicit SettingSetRequest(uint8_t opcode, bool acknowledged = true) : opcode(opcode), acknowledged(acknowledged)
-    {
-    }
+    explicit SettingSetRequest(uint8_t opcode, bool acknowledged = true) : opcode(opcode), acknowledged(acknowledged) {}
     bool do_perform(VlmDevice* device, int sid) override;
 
     // Writes the payload; false for an argument out of range (17, nothing sent).

@@ -128,7 +128,7 @@ bool GetFootswitchStatusSession::Accept(const VlmReply& reply)
     const int count = reply.data[0];
     if (reply.length == 0 || reply.length != 3 * count + 1)
         return Fail(kVlmResultReplyLength);
-    Json::Value list;  // null for no entries
+    Json::Value list; // null for no entries
     for (int i = 0; i < count; ++i)
     {
         const uint8_t* entry = reply.data + 1 + 3 * i;

@@ -22,7 +22,7 @@ enum class MidiClockMode : uint8_t
 struct FxLoopParameter
 {
     bool loopEnabled = false;
-    int loopSetting = 0;  // 16 bits on the wire
+    int loopSetting = 0; // 16 bits on the wire
     float loopValue = 0;
 };
 

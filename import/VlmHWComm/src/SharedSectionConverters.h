@@ -35,4 +35,4 @@ public:
         return DecodeBlocksBody(in, document);
     }
 };
-}  // namespace vlmhw
+} // namespace vlmhw

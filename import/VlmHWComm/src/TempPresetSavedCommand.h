@@ -15,4 +15,4 @@ public:
 private:
     const PassiveCommandDecoder* decoder;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -10,7 +10,7 @@ namespace
 {
 // The section count sits behind 8 bytes that the reader does not use.
 constexpr size_t kSectionCountOffset = 8;
-}  // namespace
+} // namespace
 
 ConcretePresetBinaryConverter::ConcretePresetBinaryConverter()
 {
@@ -22,8 +22,7 @@ ConcretePresetBinaryConverter::ConcretePresetBinaryConverter()
 }
 
 std::string ConcretePresetBinaryConverter::DecodeByPredicateSignature(const SignatureSectionConverter& wanted,
-                                                                      const unsigned char* bytes,
-                                                                      unsigned long offset,
+                                                                      const unsigned char* bytes, unsigned long offset,
                                                                       unsigned long length) const
 {
     try
@@ -114,4 +113,4 @@ std::vector<unsigned char> ConcretePresetBinaryConverter::EncodeMeta(const std::
         return {};
     }
 }
-}  // namespace vlmhw::Uniform
+} // namespace vlmhw::Uniform

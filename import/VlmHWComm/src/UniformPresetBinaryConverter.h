@@ -35,4 +35,4 @@ private:
     PresetNoisegateSectionConverter noisegate_;
     PresetMiscSectionIrLoderConverter irLoader_;
 };
-}  // namespace vlmhw::Uniform
+} // namespace vlmhw::Uniform

@@ -105,4 +105,4 @@ bool PresetMiscSectionIrLoderConverter::Decode(PresetBinaryContentInStreamWrappe
 {
     return DecodeIrLoaderBody(in, document);
 }
-}  // namespace vlmhw::Uniform
+} // namespace vlmhw::Uniform

@@ -89,4 +89,4 @@ public:
     std::vector<unsigned char> Encode(const Json::Value& document) const override;
     bool Decode(PresetBinaryContentInStreamWrapper& in, Json::Value& document) const override;
 };
-}  // namespace vlmhw::Uniform
+} // namespace vlmhw::Uniform

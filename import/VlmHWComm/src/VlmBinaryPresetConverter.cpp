@@ -17,4 +17,4 @@ Json::Value VlmBinaryPresetConverter::GetTemplateJson(const std::vector<unsigned
 {
     return GetTemplateJson(preset.data(), 0, preset.size());
 }
-}  // namespace vlmhw
+} // namespace vlmhw

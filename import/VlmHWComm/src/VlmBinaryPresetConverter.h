@@ -27,4 +27,4 @@ public:
     Json::Value GetMetaJson(const std::vector<unsigned char>& preset) const;
     Json::Value GetTemplateJson(const std::vector<unsigned char>& preset) const;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

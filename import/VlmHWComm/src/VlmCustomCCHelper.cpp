@@ -41,4 +41,4 @@ bool FromOpData(const uint8_t* bytes, int length, std::vector<CustomCCData>& lis
         return entry;
     });
 }
-}  // namespace VlmCustomCCHelper
+} // namespace VlmCustomCCHelper

@@ -15,4 +15,4 @@ int ComposeRequestOpData(const std::vector<CustomCCData>& list, uint8_t* out, in
 // Whether the unpacked reply is exactly one well-formed list; list is
 // emptied first and holds the entries only when it is.
 bool FromOpData(const uint8_t* bytes, int length, std::vector<CustomCCData>& list);
-}  // namespace VlmCustomCCHelper
+} // namespace VlmCustomCCHelper

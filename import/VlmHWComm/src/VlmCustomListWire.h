@@ -38,4 +38,4 @@ bool Parse(const uint8_t* bytes, int length, int entrySize, std::vector<Record>&
         list.push_back(readEntry(bytes + 4 + i * entrySize));
     return true;
 }
-}  // namespace vlmcustomlist
+} // namespace vlmcustomlist

@@ -59,4 +59,4 @@ bool TranslatePCToTypeModel(const std::vector<CustomPCData>& list, uint8_t group
     }
     return false;
 }
-}  // namespace VlmCustomPCHelper
+} // namespace VlmCustomPCHelper

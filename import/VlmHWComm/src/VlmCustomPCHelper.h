@@ -17,4 +17,4 @@ bool FromOpData(const uint8_t* bytes, int length, std::vector<CustomPCData>& lis
 // and the outputs untouched when none has them.
 bool TranslatePCToTypeModel(const std::vector<CustomPCData>& list, uint8_t group, uint8_t presetNumber, int& type,
                             int& model);
-}  // namespace VlmCustomPCHelper
+} // namespace VlmCustomPCHelper

@@ -17,10 +17,16 @@ bool isBootloaderReply(const uint8_t* bytes, int length)
     return startsWith("RetFwStatus", 13) || startsWith("RetFwInfo", 11) || startsWith("RetWriteFlash", 15);
 }
 
-bool isValidSid(int sid) { return sid >= 0 && sid < VlmDevice::kSessionIdCount; }
-}  // namespace
+bool isValidSid(int sid)
+{
+    return sid >= 0 && sid < VlmDevice::kSessionIdCount;
+}
+} // namespace
 
-VlmDevice::VlmDevice(const DeviceTimings& timings) : timings(timings) { firmwareSid = AllocateSid(); }
+VlmDevice::VlmDevice(const DeviceTimings& timings) : timings(timings)
+{
+    firmwareSid = AllocateSid();
+}
 
 VlmDevice::~VlmDevice()
 {
@@ -114,4 +120,7 @@ void VlmDevice::toDelegate(const uint8_t* bytes, int length, bool unexpectedSysE
     delegate->OnPassiveEvent(bytes, length);
 }
 
-bool VlmDevice::Perform(VlmDeviceSession* session) { return session != nullptr && session->Perform(this); }
+bool VlmDevice::Perform(VlmDeviceSession* session)
+{
+    return session != nullptr && session->Perform(this);
+}

@@ -53,7 +53,7 @@ private:
     void toDelegate(const uint8_t* bytes, int length, bool unexpectedSysEx);
 
     const DeviceTimings timings;
-    std::mutex mutex;  // the session table and the last id, nothing else
+    std::mutex mutex; // the session table and the last id, nothing else
     std::array<std::shared_ptr<VlmQueue>, kSessionIdCount> queues;
     int lastSid = kSessionIdCount - 1;
     int firmwareSid = -1;

@@ -13,4 +13,4 @@ public:
     virtual void OnPassiveEvent(const uint8_t* bytes, int length) = 0;
     virtual void OnUnexpectedSysExEvent(const uint8_t* bytes, int length) = 0;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

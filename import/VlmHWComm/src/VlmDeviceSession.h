@@ -11,12 +11,12 @@ enum VlmResultCode : int
     kVlmResultNoReply = 1,
     kVlmResultWrongAction = 2,
     kVlmResultWrongOpcode = 3,
-    kVlmResultPresetMismatch = 4,    // downloaded preset of another type or model
+    kVlmResultPresetMismatch = 4, // downloaded preset of another type or model
     kVlmResultChunkOrder = 5,
     kVlmResultPresetChecksum = 6,
-    kVlmResultReplyLength = 7,       // reply too short, of the wrong length or too long for its area
+    kVlmResultReplyLength = 7, // reply too short, of the wrong length or too long for its area
     kVlmResultNoDevice = 8,
-    kVlmResultNoSessionId = 10,      // also the array upload's own limits
+    kVlmResultNoSessionId = 10, // also the array upload's own limits
     kVlmResultFwStatus = 11,
     kVlmResultFwSend = 12,
     kVlmResultFwBootloaderRefused = 13,

@@ -57,13 +57,19 @@ private:
 };
 
 // Readers of values the caller has checked to be present.
-inline uint16_t U16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+inline uint16_t U16(const uint8_t* at)
+{
+    return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
 inline uint32_t U32(const uint8_t* at)
 {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16
+           | static_cast<uint32_t>(at[3]) << 24;
 }
-inline int32_t I32(const uint8_t* at) { return static_cast<int32_t>(U32(at)); }
+inline int32_t I32(const uint8_t* at)
+{
+    return static_cast<int32_t>(U32(at));
+}
 inline float F32(const uint8_t* at)
 {
     const uint32_t bits = U32(at);
@@ -79,4 +85,4 @@ inline uint8_t ByteSum(const uint8_t* bytes, size_t length)
         sum += bytes[i];
     return static_cast<uint8_t>(sum);
 }
-}  // namespace vlmpayload
+} // namespace vlmpayload

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstring>
 
-VlmQueue::~VlmQueue() { Clear(); }
+VlmQueue::~VlmQueue()
+{
+    Clear();
+}
 
 void VlmQueue::PushBack(const uint8_t* bytes, int length)
 {

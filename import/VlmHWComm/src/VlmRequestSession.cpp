@@ -25,7 +25,7 @@ bool VlmRequestSession::ReadCheckedReply(VlmDevice* device, int sid, uint8_t act
     uint8_t frame[kReplyCapacity] = {};
     const int length = ReadReply(device, sid, frame, sizeof frame);
     if (length <= 0)
-        return false;  // ReadReply set 1 or 7
+        return false; // ReadReply set 1 or 7
     if (VlmSysEx::GetOpMsb(frame, length) != action)
         return Fail(kVlmResultWrongAction);
     if (opcode != kAnyOpcode && VlmSysEx::GetOpLsb(frame, length) != opcode)

@@ -17,7 +17,7 @@ uint8_t headerByte(const uint8_t* bytes, int length, int index)
 {
     return bytes != nullptr && length > index ? bytes[index] : 0;
 }
-}  // namespace
+} // namespace
 
 int VlmSysEx::ComposeVlmSysEx(uint8_t sid, uint8_t action, uint8_t opcode, const uint8_t* payload, int32_t length,
                               uint8_t* out)
@@ -33,7 +33,8 @@ int VlmSysEx::ComposeVlmSysEx(uint8_t sid, uint8_t action, uint8_t opcode, const
     int packed = 0;
     if (payload != nullptr && length > 0)
     {
-        packed = static_cast<int>(SetupMidiDataFromGeneralData(out + kHeaderLength, payload, static_cast<uint32_t>(length)));
+        packed =
+            static_cast<int>(SetupMidiDataFromGeneralData(out + kHeaderLength, payload, static_cast<uint32_t>(length)));
         out[3] = checksumOf(out + kHeaderLength, packed);
     }
     out[kHeaderLength + packed] = kSysExEnd;
@@ -49,10 +50,22 @@ bool VlmSysEx::IsVlmSysEx(const uint8_t* bytes, int length)
     return bytes[3] == checksumOf(bytes + kHeaderLength, length - kMinFrameLength);
 }
 
-uint8_t VlmSysEx::GetSid(const uint8_t* bytes, int length) { return headerByte(bytes, length, 2); }
-uint8_t VlmSysEx::GetChecksum(const uint8_t* bytes, int length) { return headerByte(bytes, length, 3); }
-uint8_t VlmSysEx::GetOpMsb(const uint8_t* bytes, int length) { return headerByte(bytes, length, 4); }
-uint8_t VlmSysEx::GetOpLsb(const uint8_t* bytes, int length) { return headerByte(bytes, length, 5); }
+uint8_t VlmSysEx::GetSid(const uint8_t* bytes, int length)
+{
+    return headerByte(bytes, length, 2);
+}
+uint8_t VlmSysEx::GetChecksum(const uint8_t* bytes, int length)
+{
+    return headerByte(bytes, length, 3);
+}
+uint8_t VlmSysEx::GetOpMsb(const uint8_t* bytes, int length)
+{
+    return headerByte(bytes, length, 4);
+}
+uint8_t VlmSysEx::GetOpLsb(const uint8_t* bytes, int length)
+{
+    return headerByte(bytes, length, 5);
+}
 
 int VlmSysEx::GetOpData8(const uint8_t* bytes, int length, uint8_t* out, int capacity)
 {

@@ -22,7 +22,8 @@ public:
     }
     static constexpr int FrameLength(int payloadLength)
     {
-        return kMinFrameLength + static_cast<int>(PackedLength(payloadLength > 0 ? static_cast<uint32_t>(payloadLength) : 0));
+        return kMinFrameLength
+               + static_cast<int>(PackedLength(payloadLength > 0 ? static_cast<uint32_t>(payloadLength) : 0));
     }
 
     // Writes the whole frame (FrameLength(length) bytes) and returns its length;

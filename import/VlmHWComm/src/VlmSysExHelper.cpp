@@ -43,7 +43,7 @@ int composeList(int sid, uint8_t action, uint8_t opcode, const List& list, uint8
     uint8_t payload[kArea] = {};
     return frameOf(sid, action, opcode, payload, builder(list, payload, kArea), true, frame);
 }
-}  // namespace
+} // namespace
 
 int ComposeRequestPreset(int sid, int32_t model, int32_t type, uint8_t* frame)
 {
@@ -53,9 +53,15 @@ int ComposeRequestPreset(int sid, int32_t model, int32_t type, uint8_t* frame)
     });
 }
 
-int ComposeFactoryReset(int sid, uint8_t* frame) { return frameOf(sid, 9, 0, nullptr, 0, false, frame); }
+int ComposeFactoryReset(int sid, uint8_t* frame)
+{
+    return frameOf(sid, 9, 0, nullptr, 0, false, frame);
+}
 
-int ComposeSetToHwPresetPosition(int sid, uint8_t* frame) { return frameOf(sid, 19, 0, nullptr, 0, false, frame); }
+int ComposeSetToHwPresetPosition(int sid, uint8_t* frame)
+{
+    return frameOf(sid, 19, 0, nullptr, 0, false, frame);
+}
 
 int ComposeWriteFlashRequest(int sid, uint8_t* frame, const uint8_t* data, uint32_t length, uint32_t address)
 {
@@ -66,7 +72,7 @@ int ComposeWriteFlashRequest(int sid, uint8_t* frame, const uint8_t* data, uint3
         w.U32(length);
         if (length > static_cast<uint32_t>(kArea))
         {
-            w.Bytes(nullptr, -1);  // cannot fit: refused
+            w.Bytes(nullptr, -1); // cannot fit: refused
             return;
         }
         w.Bytes(data, static_cast<int>(length));
@@ -104,9 +110,15 @@ int ComposeRequestCustomPC(int sid, const std::vector<CustomPCData>& list, uint8
     return composeList(sid, kGet, 3, list, frame, VlmCustomPCHelper::ComposeRequestOpData);
 }
 
-int ComposeRequestAllCustomCC(int sid, uint8_t* frame) { return ComposeRequestCustomCC(sid, {}, frame); }
+int ComposeRequestAllCustomCC(int sid, uint8_t* frame)
+{
+    return ComposeRequestCustomCC(sid, {}, frame);
+}
 
-int ComposeRequestAllCustomPC(int sid, uint8_t* frame) { return ComposeRequestCustomPC(sid, {}, frame); }
+int ComposeRequestAllCustomPC(int sid, uint8_t* frame)
+{
+    return ComposeRequestCustomPC(sid, {}, frame);
+}
 
 int ComposeSaveDspParameter(int sid, int32_t fxId, int32_t index, float value, uint8_t* frame)
 {
@@ -144,4 +156,4 @@ int ComposeUploadExchange(int sid, int32_t oldFxId, int32_t newFxId, uint8_t* fr
         w.I32(newFxId);
     });
 }
-}  // namespace VlmSysExHelper
+} // namespace VlmSysExHelper

@@ -29,4 +29,4 @@ int ComposeSaveDspParameter(int sid, int32_t fxId, int32_t index, float value, u
 int ComposeSaveDspSingleBlockOnOffParameter(int sid, int32_t fxId, uint8_t on, uint8_t* frame);
 int ComposeUploadToggleSigpath(int sid, const std::vector<ToggleData>& toggles, uint8_t* frame);
 int ComposeUploadExchange(int sid, int32_t oldFxId, int32_t newFxId, uint8_t* frame);
-}  // namespace VlmSysExHelper
+} // namespace VlmSysExHelper

@@ -21,8 +21,14 @@ public:
         return {static_cast<unsigned char>(data.size()), static_cast<unsigned char>(meta.size()),
                 static_cast<unsigned char>(templateText.size())};
     }
-    Json::Value GetDataJson(const unsigned char*, size_t offset, size_t size) const override { return answer(offset, size); }
-    Json::Value GetMetaJson(const unsigned char*, size_t offset, size_t size) const override { return answer(offset, size); }
+    Json::Value GetDataJson(const unsigned char*, size_t offset, size_t size) const override
+    {
+        return answer(offset, size);
+    }
+    Json::Value GetMetaJson(const unsigned char*, size_t offset, size_t size) const override
+    {
+        return answer(offset, size);
+    }
     Json::Value GetTemplateJson(const unsigned char*, size_t offset, size_t size) const override
     {
         return answer(offset, size);
@@ -42,7 +48,7 @@ private:
         return value;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(BinaryPresetHelper, ChecksumAndCopies)
 {

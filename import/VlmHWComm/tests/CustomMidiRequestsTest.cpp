@@ -19,7 +19,7 @@ CustomSwitchKnobData switchKnob(int32_t id, int32_t action, int32_t block, int32
     entry.dsp_param_index = index;
     return entry;
 }
-}  // namespace
+} // namespace
 
 TEST_F(CustomMidiRequestTest, ListsTravelInTheirWireForms)
 {
@@ -127,7 +127,7 @@ TEST(CustomListReplies, DownloadsFailOnMalformedLists)
 {
     ScriptedDevice device([](uint8_t sid, const Bytes& sent) -> std::vector<Bytes> {
         const uint8_t opcode = VlmSysEx::GetOpLsb(sent.data(), static_cast<int>(sent.size()));
-        if (opcode == 2)  // a CC list one byte too long
+        if (opcode == 2) // a CC list one byte too long
             return {Frame(sid, 3, 2, {1, 0, 0, 0, 1, 74, 2, 0, 0, 0, 0})};
         // a switch list that says 3 and carries 2
         Bytes reply{3, 0, 0, 0};

@@ -11,7 +11,7 @@ bool has(const Map& map, const Key& key)
 {
     return map.find(key) != map.end();
 }
-}  // namespace
+} // namespace
 
 TEST(DeviceIdTables, BlockTypesBothWays)
 {

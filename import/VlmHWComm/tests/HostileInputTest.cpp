@@ -26,34 +26,33 @@ Bytes mutate(Bytes message, std::mt19937& random)
     auto pick = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(random() % n); };
     switch (random() % 6)
     {
-        case 0:  // random bytes
-        {
-            Bytes noise(pick(40));
-            for (auto& byte : noise)
-                byte = static_cast<uint8_t>(random());
-            return noise;
-        }
-        case 1:  // cut
-            message.resize(pick(message.size() + 1));
-            return message;
-        case 2:  // grown past every area
-            message.insert(message.end() - (message.empty() ? 0 : 1), 1200 + pick(400), 0x7F);
-            return message;
-        case 3:  // bit flips
-            for (int flips = 1 + static_cast<int>(pick(4)); flips > 0 && !message.empty(); --flips)
-                message[pick(message.size())] ^= static_cast<uint8_t>(1u << pick(8));
-            return message;
-        case 4:  // header of a bootloader reply on a short message
-        {
-            static const char* words[] = {"RetFwStatus", "RetFwInfo", "RetWriteFlash"};
-            Bytes text{0xF0};
-            for (const char* c = words[pick(3)]; *c != 0; ++c)
-                text.push_back(static_cast<uint8_t>(*c));
-            text.resize(pick(text.size() + 8));
-            return text;
-        }
-        default:
-            return message;
+    case 0: // random bytes
+    {
+        Bytes noise(pick(40));
+        for (auto& byte : noise)
+            byte = static_cast<uint8_t>(random());
+        return noise;
+    }
+    case 1: // cut
+        message.resize(pick(message.size() + 1));
+        return message;
+    case 2: // grown past every area
+        message.insert(message.end() - (message.empty() ? 0 : 1), 1200 + pick(400), 0x7F);
+        return message;
+    case 3: // bit flips
+        for (int flips = 1 + static_cast<int>(pick(4)); flips > 0 && !message.empty(); --flips)
+            message[pick(message.size())] ^= static_cast<uint8_t>(1u << pick(8));
+        return message;
+    case 4: // header of a bootloader reply on a short message
+    {
+        static const char* words[] = {"RetFwStatus", "RetFwInfo", "RetWriteFlash"};
+        Bytes text{0xF0};
+        for (const char* c = words[pick(3)]; *c != 0; ++c)
+            text.push_back(static_cast<uint8_t>(*c));
+        text.resize(pick(text.size() + 8));
+        return text;
+    }
+    default: return message;
     }
 }
 
@@ -66,7 +65,7 @@ Bytes validFrame(std::mt19937& random)
     return Frame(sids[random() % 7], static_cast<uint8_t>(random() % 20), static_cast<uint8_t>(random() % 100),
                  payload);
 }
-}  // namespace
+} // namespace
 
 TEST(HostileInput, GarbledDeviceMessagesAreDroppedRoutedOrRefused)
 {
@@ -74,7 +73,7 @@ TEST(HostileInput, GarbledDeviceMessagesAreDroppedRoutedOrRefused)
     RecordingDevice device;
     RecordingDelegate delegate;
     device.RegisterEventDelegate(&delegate);
-    const int sid = device.AllocateSid();  // 1
+    const int sid = device.AllocateSid(); // 1
     ASSERT_EQ(sid, 1);
     size_t delegated = 0;
 
@@ -156,10 +155,15 @@ TEST(HostileInput, GarbledRepliesGiveTheirCodesAndNeverOverread)
     } requests[] = {
         {[] { return std::make_unique<DownloadPresetSession>(1, 2); }, 3, 1, {1, 0, 1, 2, 3, 9, 8, 7, 24}},
         {[] { return std::make_unique<DownloadCustomizeCCSession>(); }, 3, 2, {1, 0, 0, 0, 1, 74, 2, 0, 0, 0}},
-        {[] { return std::make_unique<DownloadCustomizePCSession>(); }, 3, 3, {1, 0, 0, 0, 1, 3, 2, 0, 0, 0, 4, 0, 0, 0}},
-        {[] { return std::make_unique<DownloadCustomSwitchKnobSession>(); }, 3, 24, {1, 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 0,
-                                                                                    8, 0, 0, 0, 5, 0, 0, 0}},
-        {[] { return std::make_unique<DownloadPresetChecksumSession>(std::vector<int32_t>{1}); }, 3, 36,
+        {[] { return std::make_unique<DownloadCustomizePCSession>(); },
+         3,
+         3,
+         {1, 0, 0, 0, 1, 3, 2, 0, 0, 0, 4, 0, 0, 0}},
+        {[] { return std::make_unique<DownloadCustomSwitchKnobSession>(); }, 3, 24, {1, 0, 0, 0, 6, 0, 0, 0, 1, 0,
+                                                                                     0, 0, 8, 0, 0, 0, 5, 0, 0, 0}},
+        {[] { return std::make_unique<DownloadPresetChecksumSession>(std::vector<int32_t>{1}); },
+         3,
+         36,
          {1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0}},
         {[] { return std::make_unique<GetFootswitchStatusSession>(); }, 3, 82, {1, 0, 1, 2}},
         {[] { return std::make_unique<DownloadSerialNumberSession>(); }, 3, 35, {2, 0, 0, 0, 'A', 'B'}},

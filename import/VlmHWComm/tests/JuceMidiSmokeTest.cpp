@@ -37,7 +37,7 @@ private:
     std::unique_ptr<vlmhw::MidiInputPort> input;
     std::unique_ptr<vlmhw::MidiOutputPort> output;
 };
-}  // namespace
+} // namespace
 
 TEST(JuceMidiSmoke, UuidExchangeOverVirtualPorts)
 {
@@ -49,11 +49,10 @@ TEST(JuceMidiSmoke, UuidExchangeOverVirtualPorts)
     vlmhw::JuceMidiPortSystem ports(SimulatedDeviceLink::ShortTimings());
     _T3MidiDeviceDescriptor found;
     ASSERT_TRUE(FindPortsByName(ports, config.portName, found)) << "the virtual ports are listed";
-    VlmUsbMidiT3 link(config.uuid, ports,
-                      [&](const std::array<uint8_t, 8>&, _T3MidiDeviceDescriptor& out) {
-                          out = found;
-                          return true;
-                      });
+    VlmUsbMidiT3 link(config.uuid, ports, [&](const std::array<uint8_t, 8>&, _T3MidiDeviceDescriptor& out) {
+        out = found;
+        return true;
+    });
     ASSERT_TRUE(link.Open());
     // The discovery's question, on the firmware id as the finder asks it.
     const auto request = Frame(0, 2, 18);

@@ -26,7 +26,7 @@ Answer ask(Translate translate)
     }
     return {found, parameter};
 }
-}  // namespace
+} // namespace
 
 TEST(KnobMapping, HeadTablesTranslateKnobsPerBlock)
 {

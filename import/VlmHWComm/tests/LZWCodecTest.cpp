@@ -31,7 +31,7 @@ Bytes randomText(unsigned int alphabetSize, size_t length, uint32_t seed)
         byte = static_cast<unsigned char>((random() % alphabetSize) * 256 / alphabetSize);
     return text;
 }
-}  // namespace
+} // namespace
 
 TEST(LZWCodec, StoredStreamsMatchTheFormat)
 {
@@ -156,7 +156,7 @@ TEST(LZWCodec, MalformedStreamsFailWithoutOutput)
     Bytes wide = good;
     wide[0] = 17;
     Bytes narrow = good;
-    narrow[0] = 2;  // N = 3 needs 3 bits
+    narrow[0] = 2; // N = 3 needs 3 bits
     Bytes cut(good.begin(), good.end() - 1);
     const Case cases[] = {
         {wide, "W above 16"},

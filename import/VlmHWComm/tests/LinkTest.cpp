@@ -24,7 +24,7 @@ bool eventually(Predicate predicate)
     }
     return predicate();
 }
-}  // namespace
+} // namespace
 
 TEST(DeviceLink, AnswersARequestOnItsOwnId)
 {
@@ -63,7 +63,7 @@ TEST(DeviceLink, FaultyAnswersGiveTheirResultCodes)
     };
     const Case cases[] = {
         {SimulatedFault::Silence, kVlmResultNoReply},
-        {SimulatedFault::BadChecksum, kVlmResultNoReply},  // not a frame: it goes to the delegate
+        {SimulatedFault::BadChecksum, kVlmResultNoReply}, // not a frame: it goes to the delegate
         {SimulatedFault::WrongAction, kVlmResultWrongAction},
         {SimulatedFault::WrongOpcode, kVlmResultWrongOpcode},
         {SimulatedFault::OversizeReply, kVlmResultReplyLength},

@@ -1,7 +1,7 @@
 #include "DistortionPresetBinaryConverter.h"
 #include "PresetBinaryConverter.h"
-#include "PresetTestSupport.h"
 #include "PresetJsonKinds.h"
+#include "PresetTestSupport.h"
 #include "UniformPresetBinaryConverter.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ const char* kFullData = R"({"sigPath": {
     "metronome": {"bpm": 95, "isActive": false},
     "noisegate": {"isActive": true, "params": [{"id": 0, "value": 0.125}]},
     "misc": {"irloader": {"value": "{\"wavFileName\": \"a.wav\"}"}}}})";
-}  // namespace
+} // namespace
 
 TEST(PresetBinaryConverterFactory, PicksTheLayoutByDeviceType)
 {
@@ -50,9 +50,13 @@ TEST(PresetBinaryConverterFactory, PicksTheLayoutByDeviceType)
         const std::unique_ptr<PresetBinaryConverter> converter = factory.Create(type);
         const bool uniform = type == 3 || type == 5 || type == 6 || type == 8 || type == 9;
         const bool distortion = type == 4 || type == 7;
-        EXPECT_EQ(dynamic_cast<vlmhw::Uniform::ConcretePresetBinaryConverter*>(converter.get()) != nullptr, uniform) << type;
-        EXPECT_EQ(dynamic_cast<vlmhw::Distortion::ConcretePresetBinaryConverter*>(converter.get()) != nullptr, distortion) << type;
-        EXPECT_EQ(dynamic_cast<vlmhw::NullPresetBinaryConverter*>(converter.get()) != nullptr, !uniform && !distortion) << type;
+        EXPECT_EQ(dynamic_cast<vlmhw::Uniform::ConcretePresetBinaryConverter*>(converter.get()) != nullptr, uniform)
+            << type;
+        EXPECT_EQ(dynamic_cast<vlmhw::Distortion::ConcretePresetBinaryConverter*>(converter.get()) != nullptr,
+                  distortion)
+            << type;
+        EXPECT_EQ(dynamic_cast<vlmhw::NullPresetBinaryConverter*>(converter.get()) != nullptr, !uniform && !distortion)
+            << type;
     }
     const auto null = factory.Create(2);
     EXPECT_TRUE(null->EncodeData(kOnePreamp).empty());
@@ -65,8 +69,9 @@ TEST(PresetBinaryConverter, DataBytesOfBothLayouts)
 {
     vlmhw::Uniform::ConcretePresetBinaryConverter uniform;
     vlmhw::Distortion::ConcretePresetBinaryConverter distortion;
-    EXPECT_EQ(uniform.EncodeData(kOnePreamp), hexBytes("7a f4 02 00 1c 00 00 00 01 00 00 00 8a f3 00 00 10 00 00 00 01 00 00 00"
-                                                       " 00 01 01 00 00 00 00 00 00 00 00 3f"));
+    EXPECT_EQ(uniform.EncodeData(kOnePreamp),
+              hexBytes("7a f4 02 00 1c 00 00 00 01 00 00 00 8a f3 00 00 10 00 00 00 01 00 00 00"
+                       " 00 01 01 00 00 00 00 00 00 00 00 3f"));
     EXPECT_EQ(distortion.EncodeData(kOnePreamp),
               hexBytes("10 00 00 00 01 00 00 00 00 01 01 00 00 00 00 00 00 00 00 3f"));
 
@@ -82,8 +87,7 @@ TEST(PresetBinaryConverter, MetaAndTemplateRecords)
     vlmhw::Distortion::ConcretePresetBinaryConverter distortion;
     // "{}" is N = 2: code 0 with 2 bits widens to 3, then code 1 and the end code 2 with 3 bits.
     EXPECT_EQ(distortion.EncodeMeta("{}"), hexBytes("05 00 00 00 10 02 7b 7d 44 00 00 00"));
-    EXPECT_EQ(uniform.EncodeTemplate("{}"),
-              hexBytes("7a f4 01 00 0c 00 00 00 05 00 00 00 10 02 7b 7d 44 00 00 00"));
+    EXPECT_EQ(uniform.EncodeTemplate("{}"), hexBytes("7a f4 01 00 0c 00 00 00 05 00 00 00 10 02 7b 7d 44 00 00 00"));
     EXPECT_EQ(distortion.EncodeMeta("not json"), distortion.EncodeMeta("not json")) << "meta text is not parsed";
     EXPECT_FALSE(distortion.EncodeMeta("not json").empty());
 }
@@ -151,7 +155,8 @@ TEST(PresetBinaryConverter, UniformFailuresGiveEmptyTexts)
     EXPECT_EQ(uniform.DecodeMeta(nullptr, 0, 0), "");
 
     // A meta text that does not parse fails alone.
-    const Bytes preset = uniformPreset({uniform.EncodeMeta("{broken"), uniform.EncodeTemplate("[1]"), uniform.EncodeData(kOnePreamp)});
+    const Bytes preset =
+        uniformPreset({uniform.EncodeMeta("{broken"), uniform.EncodeTemplate("[1]"), uniform.EncodeData(kOnePreamp)});
     EXPECT_EQ(uniform.DecodeMeta(preset.data(), 0, preset.size()), "");
     EXPECT_EQ(parsed(uniform.DecodeTemplate(preset.data(), 0, preset.size())), parsed("[1]"));
     EXPECT_EQ(parsed(decodeData(uniform, preset))["sigPath"]["blocks"]["items"][0]["id"], Json::Value("mivo.preamp"));

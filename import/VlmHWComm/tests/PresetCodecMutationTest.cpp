@@ -1,7 +1,7 @@
 #include "DistortionPresetBinaryConverter.h"
 #include "PresetBinaryConverter.h"
-#include "PresetTestSupport.h"
 #include "PresetJsonKinds.h"
+#include "PresetTestSupport.h"
 #include "UniformPresetBinaryConverter.h"
 #include "lzw/LZWCodec.h"
 
@@ -27,26 +27,26 @@ Bytes mutate(Bytes bytes, std::mt19937& random)
     {
         switch (random() % 5)
         {
-            case 0:  // flipped bits
-                bytes[pick(bytes.size())] ^= static_cast<unsigned char>(1u << pick(8));
-                break;
-            case 1:  // cut tail
-                bytes.resize(pick(bytes.size() + 1));
-                break;
-            case 2:  // a huge count or length at a 4-byte boundary
-            {
-                const size_t at = pick(bytes.size() / 4 + 1) * 4;
-                const uint32_t huge[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x0000FFFFu, 0x00010000u};
-                for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
-                    bytes[at + i] = static_cast<unsigned char>(huge[pick(5)] >> (8 * i));
-                break;
-            }
-            case 3:  // random byte
-                bytes[pick(bytes.size())] = static_cast<unsigned char>(random());
-                break;
-            default:  // array flag on a parameter-like head
-                bytes[pick(bytes.size())] = 1;
-                break;
+        case 0: // flipped bits
+            bytes[pick(bytes.size())] ^= static_cast<unsigned char>(1u << pick(8));
+            break;
+        case 1: // cut tail
+            bytes.resize(pick(bytes.size() + 1));
+            break;
+        case 2: // a huge count or length at a 4-byte boundary
+        {
+            const size_t at = pick(bytes.size() / 4 + 1) * 4;
+            const uint32_t huge[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x0000FFFFu, 0x00010000u};
+            for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+                bytes[at + i] = static_cast<unsigned char>(huge[pick(5)] >> (8 * i));
+            break;
+        }
+        case 3: // random byte
+            bytes[pick(bytes.size())] = static_cast<unsigned char>(random());
+            break;
+        default: // array flag on a parameter-like head
+            bytes[pick(bytes.size())] = 1;
+            break;
         }
     }
     return bytes;
@@ -81,7 +81,7 @@ void decodeAll(const vlmhw::PresetBinaryConverter& converter, const Bytes& prese
     expectEmptyOrDocument(converter.DecodeTemplate(exact.get(), 0, preset.size()));
     expectEmptyOrDocument(vlmhw::DecodeMisc(exact.get(), 0, preset.size()));
 }
-}  // namespace
+} // namespace
 
 TEST(PresetCodecMutation, LzwDecoderSurvivesMutatedStreams)
 {

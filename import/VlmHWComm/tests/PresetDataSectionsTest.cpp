@@ -1,7 +1,7 @@
 #include "DistortionSectionConverters.h"
-#include "PresetTestSupport.h"
 #include "PresetByteWriters.h"
 #include "PresetJsonKinds.h"
+#include "PresetTestSupport.h"
 #include "UniformSectionConverters.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::string repeatedParams(int count)
         params += (i ? ", " : "") + std::string(R"({"id": 1, "value": 1})");
     return params + "]";
 }
-}  // namespace
+} // namespace
 
 TEST(PresetByteWriters, AppendLittleEndianAndChain)
 {
@@ -107,8 +107,9 @@ TEST(PresetBlockSection, ToneMatchingArraysAreCutAndFilledBack)
     values += "]";
     for (const char* id : {"mivo.toneMatching", "mivo.reverb"})
     {
-        const Json::Value document = withBlocks(std::string(R"([{"id": ")") + id
-                                                + R"(", "isActive": true, "params": [{"id": 0, "value": )" + values + "}]}]");
+        const Json::Value document =
+            withBlocks(std::string(R"([{"id": ")") + id + R"(", "isActive": true, "params": [{"id": 0, "value": )"
+                       + values + "}]}]");
         const Bytes body = vlmhw::Uniform::PresetBlockSectionConverter().Encode(document);
         ASSERT_EQ(body.size(), 4u + 4 + 4 + 512 * 4);
         EXPECT_EQ(body[9], 1);
@@ -172,14 +173,16 @@ TEST(PresetMetronomeSection, BothLayouts)
 
 TEST(PresetNoisegateSection, ActiveOnlyForOne)
 {
-    const Json::Value document = parsed(R"({"sigPath": {"noisegate": {"isActive": true, "params": [{"id": 1, "value": 0.5}]}}})");
+    const Json::Value document =
+        parsed(R"({"sigPath": {"noisegate": {"isActive": true, "params": [{"id": 1, "value": 0.5}]}}})");
     EXPECT_EQ(vlmhw::Uniform::PresetNoisegateSectionConverter().Encode(document),
               hexBytes("00 01 01 00 01 00 00 00 00 00 00 3f"));
     EXPECT_EQ(vlmhw::Distortion::PresetNoisegateSectionConverter().Encode(document),
               hexBytes("01 ff 00 00 0c 00 00 00 00 01 01 00 01 00 00 00 00 00 00 3f"));
 
     Json::Value back;
-    ASSERT_TRUE(decodeWith(vlmhw::Uniform::PresetNoisegateSectionConverter(), hexBytes("00 02 01 00 01 00 00 00 00 00 00 3f"), back));
+    ASSERT_TRUE(decodeWith(vlmhw::Uniform::PresetNoisegateSectionConverter(),
+                           hexBytes("00 02 01 00 01 00 00 00 00 00 00 3f"), back));
     const Json::Value& noisegate = back["sigPath"]["noisegate"];
     EXPECT_EQ(noisegate["isActive"], Json::Value(false));
     EXPECT_EQ(noisegate["id"], Json::Value(""));

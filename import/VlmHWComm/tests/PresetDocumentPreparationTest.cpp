@@ -1,6 +1,6 @@
 #include "PresetDocumentPreparation.h"
-#include "PresetTestSupport.h"
 #include "PresetJsonKinds.h"
+#include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,9 @@ const Json::Value& blockAt(const Json::Value& document, int index)
     return document["sigPath"]["blocks"]["items"][index];
 }
 
-const char* kIrLoader = R"({"id": "mivo.IRLoader", "wavBitDepth": 24, "wavFileName": "room.wav", "wavSampleRate": 48000})";
-}  // namespace
+const char* kIrLoader =
+    R"({"id": "mivo.IRLoader", "wavBitDepth": 24, "wavFileName": "room.wav", "wavSampleRate": 48000})";
+} // namespace
 
 TEST(RemoveRealTimeData, DropsOnlyTheToneMatchingAnalysis)
 {
@@ -56,8 +57,8 @@ TEST(RemoveRealTimeData, DocumentsOfOtherShapesPassUnchanged)
 
 TEST(PreProcessMiscData, WritesTheFirstIrLoadersDescriptionAsOneLine)
 {
-    Json::Value document = chain(std::string("[") + kIrLoader
-                                 + R"(, {"id": "mivo.IRLoader", "wavBitDepth": 16, "wavFileName": "other.wav",
+    Json::Value document =
+        chain(std::string("[") + kIrLoader + R"(, {"id": "mivo.IRLoader", "wavBitDepth": 16, "wavFileName": "other.wav",
                                       "wavSampleRate": 44100}])");
     PreProcessMiscData(document);
     const std::string text = document["sigPath"]["misc"]["irloader"]["value"].asString();
@@ -70,9 +71,10 @@ TEST(PreProcessMiscData, WritesTheFirstIrLoadersDescriptionAsOneLine)
 
 TEST(PreProcessMiscData, NeedsAllThreeMembersOfTheRightKinds)
 {
-    for (const char* block : {R"({"id": "mivo.IRLoader", "wavBitDepth": 24, "wavFileName": "a.wav"})",
-                              R"({"id": "mivo.IRLoader", "wavBitDepth": "24", "wavFileName": "a.wav", "wavSampleRate": 1})",
-                              R"({"id": "mivo.IRLoader", "wavBitDepth": 24, "wavFileName": [], "wavSampleRate": 1})"})
+    for (const char* block :
+         {R"({"id": "mivo.IRLoader", "wavBitDepth": 24, "wavFileName": "a.wav"})",
+          R"({"id": "mivo.IRLoader", "wavBitDepth": "24", "wavFileName": "a.wav", "wavSampleRate": 1})",
+          R"({"id": "mivo.IRLoader", "wavBitDepth": 24, "wavFileName": [], "wavSampleRate": 1})"})
     {
         Json::Value document = chain(std::string("[") + block + "]");
         const Json::Value before = document;
@@ -96,11 +98,8 @@ TEST(PostProcessMiscData, RestoresTheFirstIrLoader)
 TEST(PostProcessMiscData, SkipsItemsOfTheWrongKind)
 {
     const char* items[] = {
-        R"({"wavBitDepth": "24"})",
-        R"({"wavFileName": 5})",
-        R"({"wavSampleRate": "fast"})",
-        R"(["wavFileName"])",
-        R"({"other": 1})",
+        R"({"wavBitDepth": "24"})", R"({"wavFileName": 5})", R"({"wavSampleRate": "fast"})",
+        R"(["wavFileName"])",       R"({"other": 1})",
     };
     for (const char* item : items)
     {

@@ -24,7 +24,7 @@ Bytes concat(Bytes head, const Bytes& tail)
 }
 
 using PresetRequestTest = RequestTest;
-}  // namespace
+} // namespace
 
 TEST_F(PresetRequestTest, UploadSendsChunksOfTwoHundredAndReadsOneAcknowledgement)
 {
@@ -46,7 +46,8 @@ TEST_F(PresetRequestTest, UploadSendsChunksOfTwoHundredAndReadsOneAcknowledgemen
     ASSERT_TRUE(Run(single));
     const auto one = Heard(1, 1);
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0], concat(concat({1, 0, 1, 0, 200}, small), {vlmhw::BinaryPresetHelper().ComputeBinChecksum(small)}));
+    EXPECT_EQ(one[0],
+              concat(concat({1, 0, 1, 0, 200}, small), {vlmhw::BinaryPresetHelper().ComputeBinChecksum(small)}));
 }
 
 TEST_F(PresetRequestTest, UploadOfNothingStillWaitsForTheAcknowledgement)
@@ -75,7 +76,7 @@ TEST_F(PresetRequestTest, DownloadKeepsThePresetOnlyWhenWhole)
         {SimulatedFault::WrongChunkModel, kVlmResultPresetMismatch},
         {SimulatedFault::WrongChunkOrder, kVlmResultChunkOrder},
         {SimulatedFault::WrongChunkChecksum, kVlmResultPresetChecksum},
-        {SimulatedFault::ShortPayload, kVlmResultReplyLength},  // the last chunk loses its checksum
+        {SimulatedFault::ShortPayload, kVlmResultReplyLength}, // the last chunk loses its checksum
         {SimulatedFault::OversizeReply, kVlmResultReplyLength},
         {SimulatedFault::WrongAction, kVlmResultWrongAction},
         {SimulatedFault::WrongOpcode, kVlmResultWrongOpcode},
@@ -98,7 +99,7 @@ TEST(PresetOpData, ChunksAreReadOnlyAsFarAsTheirBytes)
     const Bytes first{2, 0, 7, 8, 3, 10, 11, 12};
     ASSERT_TRUE(chunk.FromOpData(first.data(), static_cast<int>(first.size())));
     EXPECT_EQ(chunk.total, 2);
-    EXPECT_EQ(chunk.index, 1);  // one-based
+    EXPECT_EQ(chunk.index, 1); // one-based
     EXPECT_EQ(chunk.model, 7);
     EXPECT_EQ(chunk.type, 8);
     EXPECT_EQ(chunk.length, 3);
@@ -109,7 +110,8 @@ TEST(PresetOpData, ChunksAreReadOnlyAsFarAsTheirBytes)
     EXPECT_EQ(chunk.model, 7) << "fields a chunk does not carry keep their values";
     EXPECT_EQ(chunk.checksum, 0x99);
 
-    for (const Bytes& cut : {Bytes{}, Bytes{2}, Bytes{2, 0, 7, 8}, Bytes{2, 0, 7, 8, 200, 1, 2}, Bytes{1, 0, 7, 8, 1, 5}})
+    for (const Bytes& cut :
+         {Bytes{}, Bytes{2}, Bytes{2, 0, 7, 8}, Bytes{2, 0, 7, 8, 200, 1, 2}, Bytes{1, 0, 7, 8, 1, 5}})
         EXPECT_FALSE(chunk.FromOpData(cut.data(), static_cast<int>(cut.size()))) << cut.size();
 }
 
@@ -200,7 +202,7 @@ TEST_F(PresetRequestTest, ResetPositionChecksumsAndFlash)
 TEST(PresetChecksumReply, ACountBeyondTheEntriesFailsWithSeven)
 {
     ScriptedDevice device([](uint8_t sid, const Bytes&) {
-        Bytes reply{3, 0, 0, 0};  // three entries announced, one carried
+        Bytes reply{3, 0, 0, 0}; // three entries announced, one carried
         reply.resize(4 + 10, 0x11);
         return std::vector<Bytes>{Frame(sid, 3, 36, reply)};
     });

@@ -25,7 +25,7 @@ struct Row
     const char* name;
     Make make;
     uint8_t action, opcode;
-    int shortPayloadCode;  // 0: the request still succeeds
+    int shortPayloadCode; // 0: the request still succeeds
     bool checksOpcode = true;
 };
 
@@ -69,8 +69,8 @@ const Row kRows[] = {
     {"SaveLevels", make<UploadSaveOutputVolumeSession>(uint8_t{1}), 1, 50, 0},
     {"SaveNeeded", make<DownloadSaveOutputVolumeSession>(), 2, 50, kVlmResultReplyLength},
     {"MiniLevel", make<DownloadOutputVolumeSessionForMini>(), 2, 51, kVlmResultReplyLength},
-    {"SetMiniLevel",
-     make<UploadOutputVolumeSessionForMini>(UploadOutputVolumeSessionForMini::OutputType{}, uint8_t{1}), 1, 51, 0},
+    {"SetMiniLevel", make<UploadOutputVolumeSessionForMini>(UploadOutputVolumeSessionForMini::OutputType{}, uint8_t{1}),
+     1, 51, 0},
     {"Realtime", make<GetRealtimeVolumeSession>(), 2, 32, 0},
     {"Needle", make<GetTransformerNeedleDataSession>(), 2, 33, 0},
     {"Info", make<GetRealtimeInfoSession>(), 2, 40, 0},
@@ -98,7 +98,7 @@ const Row kRows[] = {
 };
 
 using RequestFaultTest = RequestTest;
-}  // namespace
+} // namespace
 
 TEST_F(RequestFaultTest, EveryRequestReportsEachFaultWithItsCode)
 {

@@ -29,7 +29,10 @@ inline DeviceTimings QuickTimings()
 class RequestTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Head(), QuickTimings()); }
+    void SetUp() override
+    {
+        rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Head(), QuickTimings());
+    }
 
     bool Run(VlmDeviceSession& request) { return rig->link->Perform(&request); }
 

@@ -22,7 +22,7 @@ struct Routed
 {
     std::vector<std::string> delegateCalls;
     int firmwareQueue = 0;
-    int sessionQueue = 0;  // id 1, allocated
+    int sessionQueue = 0; // id 1, allocated
 };
 
 Routed route(const Bytes& message)
@@ -47,7 +47,7 @@ Routed route(const Bytes& message)
 }
 
 using Calls = std::vector<std::string>;
-}  // namespace
+} // namespace
 
 TEST(Routing, EachMessageGoesWhereItBelongs)
 {

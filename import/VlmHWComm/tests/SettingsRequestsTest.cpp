@@ -17,7 +17,7 @@ Bytes floatBytes(float value)
     simwire::putFloat(bytes, value);
     return bytes;
 }
-}  // namespace
+} // namespace
 
 TEST_F(SettingsRequestTest, SetsSendTheirPayloads)
 {
@@ -28,17 +28,24 @@ TEST_F(SettingsRequestTest, SetsSendTheirPayloads)
         Bytes payload;
     } cases[] = {
         {[] { return std::make_unique<SetDeviceNameSession>("Amp"); }, 17, {'A', 'm', 'p', 0}},
-        {[] { return std::make_unique<UploadBleSsidSession>("KV47amp"); }, 23, {7, 0, 0, 0, 'K', 'V', '4', '7', 'a', 'm', 'p'}},
+        {[] { return std::make_unique<UploadBleSsidSession>("KV47amp"); },
+         23,
+         {7, 0, 0, 0, 'K', 'V', '4', '7', 'a', 'm', 'p'}},
         {[] { return std::make_unique<UploadSerialNumberSession>("AB"); }, 35, {2, 0, 0, 0, 'A', 'B'}},
-        {[] { return std::make_unique<UploadOutputVolumeSession>(std::array<uint8_t, 6>{10, 20, 30, 40, 50, 60}); },
-         49, {6, 0x0A, 0x14, 0x1E, 0x28, 0x32, 0x3C}},
+        {[] {
+             return std::make_unique<UploadOutputVolumeSession>(std::array<uint8_t, 6>{10, 20, 30, 40, 50, 60});
+         },
+         49,
+         {6, 0x0A, 0x14, 0x1E, 0x28, 0x32, 0x3C}},
         {[] { return std::make_unique<UploadSaveOutputVolumeSession>(1); }, 50, {1}},
         {[] {
              return std::make_unique<UploadOutputVolumeSessionForMini>(
                  static_cast<UploadOutputVolumeSessionForMini::OutputType>(2), 77);
          },
-         51, {2, 77}},
-        {[] { return std::make_unique<SetFxLoopParameterSession>(true, 0x1234, 1.0f); }, 57,
+         51,
+         {2, 77}},
+        {[] { return std::make_unique<SetFxLoopParameterSession>(true, 0x1234, 1.0f); },
+         57,
          {1, 0, 0x34, 0x12, 0, 0, 0x80, 0x3F}},
         {[] { return std::make_unique<SetMidiThruModeSession>(MidiThruMode::On); }, 59, {1}},
         {[] { return std::make_unique<UploadMidiChanSession>(3); }, 80, {3}},
@@ -160,7 +167,8 @@ TEST_F(SettingsRequestTest, RepliesOfTheWrongShapeFailWithSeven)
         {49, {5, 1, 2, 3, 4, 5}, [] { return std::make_unique<DownloadOutputVolumeSession>(); }},
         {82, {2, 0, 1}, [] { return std::make_unique<GetFootswitchStatusSession>(); }},
         {82, {}, [] { return std::make_unique<GetFootswitchStatusSession>(); }},
-        {35, {200, 0, 0, 0, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'},
+        {35,
+         {200, 0, 0, 0, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'},
          [] { return std::make_unique<DownloadSerialNumberSession>(); }},
         {35, {1, 0}, [] { return std::make_unique<DownloadSerialNumberSession>(); }},
         {48, {1, 0, 0}, [] { return std::make_unique<DownloadMidiVersionSession>(); }},

@@ -92,7 +92,7 @@ Bytes serialReply(const std::string& serial)
     out.insert(out.end(), serial.begin(), serial.end());
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST_F(SimulatedDeviceTest, TellsWhoItIs)
 {
@@ -268,7 +268,9 @@ TEST_F(SimulatedDeviceTest, KeepsParametersBlocksAndSettings)
     Bytes chunk{1, 0, static_cast<uint8_t>(array.size())};
     chunk.insert(chunk.end(), array.begin(), array.end());
     EXPECT_TRUE(set(45, chunk));
-    EXPECT_EQ(rig->device.WithState([](SimulatedDeviceState& state) { return state.arrays[{24, 0}]; }),
+    EXPECT_EQ(rig->device.WithState([](SimulatedDeviceState& state) {
+        return state.arrays[{24, 0}];
+    }),
               (std::vector<float>{0.5f, -0.5f, 1.0f}));
 
     EXPECT_TRUE(set(49, {6, 10, 20, 30, 40, 50, 60}));

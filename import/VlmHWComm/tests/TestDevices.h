@@ -38,7 +38,7 @@ class RecordingDelegate : public vlmhw::VlmDeviceEventDelegate
 public:
     struct Event
     {
-        std::string kind;  // "passive" or "unexpected"
+        std::string kind; // "passive" or "unexpected"
         std::vector<uint8_t> bytes;
     };
     void OnPassiveEvent(const uint8_t* bytes, int length) override { add("passive", bytes, length); }
@@ -74,15 +74,15 @@ private:
 class FrameRequest : public VlmChannelSession
 {
 public:
-    FrameRequest(uint8_t action, uint8_t opcode, std::vector<uint8_t> payload, uint8_t replyAction,
-                 uint8_t replyOpcode, int replyCount = 1)
+    FrameRequest(uint8_t action, uint8_t opcode, std::vector<uint8_t> payload, uint8_t replyAction, uint8_t replyOpcode,
+                 int replyCount = 1)
         : action(action), opcode(opcode), payload(std::move(payload)), replyAction(replyAction),
           replyOpcode(replyOpcode), replyCount(replyCount)
     {
     }
 
     int usedSid = -1;
-    std::vector<std::vector<uint8_t>> replies;  // unpacked payloads
+    std::vector<std::vector<uint8_t>> replies; // unpacked payloads
 
 protected:
     bool do_perform(VlmDevice* device, int sid) override

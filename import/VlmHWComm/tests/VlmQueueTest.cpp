@@ -1,6 +1,5 @@
 #include "VlmQueue.h"
 
-
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -7,8 +7,8 @@
 struct LoopbackPortSystem::Endpoint
 {
     std::string name;
-    std::string inputIdentifier;   // the host's input: what the device sends
-    std::string outputIdentifier;  // the host's output: what the device hears
+    std::string inputIdentifier;  // the host's input: what the device sends
+    std::string outputIdentifier; // the host's output: what the device hears
     SimulatedDeviceWire::FromHost fromHost;
 };
 
@@ -61,7 +61,7 @@ private:
     const int id;
 };
 
-}  // namespace
+} // namespace
 
 LoopbackPortSystem::LoopbackPortSystem() = default;
 LoopbackPortSystem::~LoopbackPortSystem() = default;
@@ -151,7 +151,7 @@ void LoopbackPortSystem::toHost(int wireId, const uint8_t* bytes, int length)
         std::lock_guard<std::mutex> scope(mutex);
         const auto endpoint = endpoints.find(wireId);
         if (endpoint == endpoints.end())
-            return;  // unplugged: nobody hears it
+            return; // unplugged: nobody hears it
         const auto [first, last] = openInputs.equal_range(endpoint->second->inputIdentifier);
         for (auto it = first; it != last; ++it)
             gates.push_back(it->second);
@@ -170,7 +170,7 @@ bool LoopbackPortSystem::toDevice(const std::string& outputIdentifier, const uin
                 fromHost = endpoint->fromHost;
     }
     if (!fromHost)
-        return false;  // the device is gone
+        return false; // the device is gone
     fromHost(bytes, length);
     return true;
 }

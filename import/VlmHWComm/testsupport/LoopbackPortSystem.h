@@ -45,9 +45,9 @@ private:
 
     std::mutex mutex;
     int nextWireId = 1;
-    int plugCount = 0;  // gives every plugging new identifiers, as a real re-plug does
+    int plugCount = 0; // gives every plugging new identifiers, as a real re-plug does
     std::map<int, std::shared_ptr<Endpoint>> endpoints;
-    std::multimap<std::string, std::shared_ptr<vlmhw::MidiInputGate>> openInputs;  // by identifier
+    std::multimap<std::string, std::shared_ptr<vlmhw::MidiInputGate>> openInputs; // by identifier
     std::function<void()> changeListener;
     std::mutex listenerMutex;
 };

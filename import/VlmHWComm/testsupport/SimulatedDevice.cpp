@@ -29,30 +29,30 @@ void spoilFrame(SimulatedReply& reply, SimulatedFault fault)
     const int index = isChunk ? reply.payload[1] : -1;
     switch (fault)
     {
-        case SimulatedFault::WrongAction: reply.action = static_cast<uint8_t>((reply.action + 1) & 0x7F); break;
-        case SimulatedFault::WrongOpcode: reply.opcode = static_cast<uint8_t>((reply.opcode + 1) & 0x7F); break;
-        case SimulatedFault::OversizeReply: reply.payload.assign(1000, 0x55); break;
-        case SimulatedFault::ShortPayload:
-            if (!reply.payload.empty())
-                reply.payload.pop_back();
-            break;
-        case SimulatedFault::WrongChunkModel:
-            if (index == 0 && reply.payload.size() > 2)
-                ++reply.payload[2];
-            break;
-        case SimulatedFault::WrongChunkOrder:
-            if (index == 1 || (index == 0 && total == 1))
-                reply.payload[1] = static_cast<uint8_t>(index + 1);
-            break;
-        case SimulatedFault::WrongChunkChecksum:
-            if (isChunk && index + 1 == total)
-                ++reply.payload.back();
-            break;
-        case SimulatedFault::RefuseAck:
-            if (reply.action == 4)
-                reply.action = 5;
-            break;
-        default: break;
+    case SimulatedFault::WrongAction: reply.action = static_cast<uint8_t>((reply.action + 1) & 0x7F); break;
+    case SimulatedFault::WrongOpcode: reply.opcode = static_cast<uint8_t>((reply.opcode + 1) & 0x7F); break;
+    case SimulatedFault::OversizeReply: reply.payload.assign(1000, 0x55); break;
+    case SimulatedFault::ShortPayload:
+        if (!reply.payload.empty())
+            reply.payload.pop_back();
+        break;
+    case SimulatedFault::WrongChunkModel:
+        if (index == 0 && reply.payload.size() > 2)
+            ++reply.payload[2];
+        break;
+    case SimulatedFault::WrongChunkOrder:
+        if (index == 1 || (index == 0 && total == 1))
+            reply.payload[1] = static_cast<uint8_t>(index + 1);
+        break;
+    case SimulatedFault::WrongChunkChecksum:
+        if (isChunk && index + 1 == total)
+            ++reply.payload.back();
+        break;
+    case SimulatedFault::RefuseAck:
+        if (reply.action == 4)
+            reply.action = 5;
+        break;
+    default: break;
     }
 }
 
@@ -60,19 +60,19 @@ void spoilText(std::vector<uint8_t>& text, SimulatedFault fault)
 {
     switch (fault)
     {
-        case SimulatedFault::OversizeReply: text.insert(text.end() - 1, 600, 0x55); break;
-        case SimulatedFault::ShortPayload:
-            if (text.size() > 12)
-                text.resize(12);
-            break;
-        case SimulatedFault::RefuseAck:
-            if (text.size() > 18)
-                text[18] = 0;
-            break;
-        default: break;
+    case SimulatedFault::OversizeReply: text.insert(text.end() - 1, 600, 0x55); break;
+    case SimulatedFault::ShortPayload:
+        if (text.size() > 12)
+            text.resize(12);
+        break;
+    case SimulatedFault::RefuseAck:
+        if (text.size() > 18)
+            text[18] = 0;
+        break;
+    default: break;
     }
 }
-}  // namespace
+} // namespace
 
 SimulatedDevice::SimulatedDevice(std::unique_ptr<SimulatedDeviceWire> wire, SimulatedDeviceConfig config)
     : config(std::move(config)), wire(std::move(wire)), state(this->config)
@@ -89,7 +89,7 @@ SimulatedDevice::~SimulatedDevice()
     }
     jobsChanged.notify_all();
     worker.join();
-    wire.reset();  // unplugs: the host reaches nothing of this object any more
+    wire.reset(); // unplugs: the host reaches nothing of this object any more
 }
 
 void SimulatedDevice::fromHost(const uint8_t* bytes, int length)
@@ -184,8 +184,12 @@ void SimulatedDevice::handle(const std::vector<uint8_t>& bytes)
     {
         const std::optional<SimulatedFault> fault = rule ? std::optional(rule->fault) : std::nullopt;
         if (rule && rule->fault == SimulatedFault::Delay)
-            post([this, replies = answer.replies] { for (const auto& reply : replies) send(reply, std::nullopt); },
-                 rule->delay);
+            post(
+                [this, replies = answer.replies] {
+                    for (const auto& reply : replies)
+                        send(reply, std::nullopt);
+                },
+                rule->delay);
         else
             for (const auto& reply : answer.replies)
                 send(reply, fault);
@@ -260,8 +264,7 @@ void SimulatedDevice::SendProgramChange(uint8_t program, uint8_t channel)
     SendRaw({static_cast<uint8_t>(0xC0 | (channel & 0x0F)), static_cast<uint8_t>(program & 0x7F)});
 }
 
-void SimulatedDevice::SendNotification(uint8_t action, uint8_t opcode, const std::vector<uint8_t>& payload,
-                                       uint8_t sid)
+void SimulatedDevice::SendNotification(uint8_t action, uint8_t opcode, const std::vector<uint8_t>& payload, uint8_t sid)
 {
     SendRaw(SimulatedReply{false, {}, sid, action, opcode, payload}.Compose());
 }

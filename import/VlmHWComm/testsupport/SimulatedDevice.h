@@ -19,24 +19,24 @@
 // of request.
 enum class SimulatedFault
 {
-    Silence,             // no answer at all
-    Delay,               // answers after FaultRule::delay
-    WrongAction,         // answers with another action
-    WrongOpcode,         // answers with another opcode
-    BadChecksum,         // the answer's checksum byte is wrong
-    OversizeReply,       // the answer is longer than any reply area (1024 bytes, 512 for the bootloader)
-    ShortPayload,        // the answer's payload lacks its last byte (bootloader: its record is cut)
-    WrongChunkModel,     // preset download: chunk 0 names another model
-    WrongChunkOrder,     // preset download: chunk 1 carries index 2
-    WrongChunkChecksum,  // preset download: the last chunk's checksum is off by one
-    RefuseAck,           // an acknowledgement says no: action 5 for frames, 0 for a flash write
+    Silence,            // no answer at all
+    Delay,              // answers after FaultRule::delay
+    WrongAction,        // answers with another action
+    WrongOpcode,        // answers with another opcode
+    BadChecksum,        // the answer's checksum byte is wrong
+    OversizeReply,      // the answer is longer than any reply area (1024 bytes, 512 for the bootloader)
+    ShortPayload,       // the answer's payload lacks its last byte (bootloader: its record is cut)
+    WrongChunkModel,    // preset download: chunk 0 names another model
+    WrongChunkOrder,    // preset download: chunk 1 carries index 2
+    WrongChunkChecksum, // preset download: the last chunk's checksum is off by one
+    RefuseAck,          // an acknowledgement says no: action 5 for frames, 0 for a flash write
 };
 
 struct FaultRule
 {
     SimulatedFault fault = SimulatedFault::Silence;
     std::chrono::milliseconds delay{0};
-    int times = -1;  // how many requests it spoils; -1 for all
+    int times = -1; // how many requests it spoils; -1 for all
 };
 
 // One message the device heard, as it came and as the device read it.
@@ -47,8 +47,8 @@ struct ReceivedMessage
     uint8_t sid = 0;
     uint8_t action = 0;
     uint8_t opcode = 0;
-    std::vector<uint8_t> payload;  // unpacked, frames only
-    std::string word;              // a bootloader command, text messages only
+    std::vector<uint8_t> payload; // unpacked, frames only
+    std::string word;             // a bootloader command, text messages only
 };
 
 // A head or mini device in-process, behind the same MIDI ports as a real one.

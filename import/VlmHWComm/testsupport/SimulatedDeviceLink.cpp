@@ -48,4 +48,7 @@ SimulatedDeviceLink::SimulatedDeviceLink(SimulatedDeviceConfig config, DeviceTim
     link->Open();
 }
 
-SimulatedDeviceLink::~SimulatedDeviceLink() { link.reset(); }
+SimulatedDeviceLink::~SimulatedDeviceLink()
+{
+    link.reset();
+}

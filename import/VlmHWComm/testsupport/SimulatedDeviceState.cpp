@@ -17,29 +17,29 @@ struct SettingRow
     uint8_t getOpcode;
 };
 constexpr SettingRow kSettingRows[] = {
-    {17, 17},  // device name, with its terminating zero
-    {35, 35},  // serial number {u32 length, bytes}
-    {23, 0},   // Bluetooth name
-    {0, 48},   // MIDI protocol version
-    {0, 58},   // front-panel version
-    {49, 49},  // output levels {6, six levels}
-    {50, 50},  // save output levels
-    {51, 51},  // mini output {type, level}
-    {57, 57},  // effects loop
-    {59, 59},  // MIDI thru
-    {80, 80},  // MIDI channel
-    {81, 81},  // bypass
-    {82, 0},   // footswitch set
-    {0, 82},   // footswitch list
-    {44, 0},   // DSP bypass
-    {96, 96},  // tempo mode
-    {97, 97},  // MIDI clock mode
-    {98, 98},  // tempo
-    {61, 60},  // preset migrate version
-    {63, 62},  // preset migrate session id
-    {0, 32},   // realtime volume
-    {0, 33},   // transformer needle
-    {0, 40},   // input, output and transformer levels
+    {17, 17}, // device name, with its terminating zero
+    {35, 35}, // serial number {u32 length, bytes}
+    {23, 0},  // Bluetooth name
+    {0, 48},  // MIDI protocol version
+    {0, 58},  // front-panel version
+    {49, 49}, // output levels {6, six levels}
+    {50, 50}, // save output levels
+    {51, 51}, // mini output {type, level}
+    {57, 57}, // effects loop
+    {59, 59}, // MIDI thru
+    {80, 80}, // MIDI channel
+    {81, 81}, // bypass
+    {82, 0},  // footswitch set
+    {0, 82},  // footswitch list
+    {44, 0},  // DSP bypass
+    {96, 96}, // tempo mode
+    {97, 97}, // MIDI clock mode
+    {98, 98}, // tempo
+    {61, 60}, // preset migrate version
+    {63, 62}, // preset migrate session id
+    {0, 32},  // realtime volume
+    {0, 33},  // transformer needle
+    {0, 40},  // input, output and transformer levels
 };
 
 bool startsWithWord(const uint8_t* bytes, int length, const char* word, int minLength)
@@ -60,9 +60,12 @@ SimulatedReply textReply(const char* word, const std::vector<uint8_t>& body)
     reply.text.push_back(0xF7);
     return reply;
 }
-}  // namespace
+} // namespace
 
-SimulatedDeviceConfig SimulatedDeviceConfig::Head() { return {}; }
+SimulatedDeviceConfig SimulatedDeviceConfig::Head()
+{
+    return {};
+}
 
 SimulatedDeviceConfig SimulatedDeviceConfig::Mini()
 {
@@ -81,8 +84,7 @@ std::vector<uint8_t> SimulatedReply::Compose() const
     if (isText)
         return text;
     std::vector<uint8_t> frame(static_cast<size_t>(VlmSysEx::FrameLength(static_cast<int>(payload.size()))));
-    VlmSysEx::ComposeVlmSysEx(sid, action, opcode, payload.data(), static_cast<int32_t>(payload.size()),
-                              frame.data());
+    VlmSysEx::ComposeVlmSysEx(sid, action, opcode, payload.data(), static_cast<int32_t>(payload.size()), frame.data());
     return frame;
 }
 
@@ -95,8 +97,14 @@ SimulatedDeviceState::SimulatedDeviceState(const SimulatedDeviceConfig& config) 
     FactoryReset();
 }
 
-int SimulatedDeviceState::ModelCount() const { return config.kind == SimulatedDeviceKind::Head ? 5 : 8; }
-int SimulatedDeviceState::TypeCount() const { return config.kind == SimulatedDeviceKind::Head ? 5 : 2; }
+int SimulatedDeviceState::ModelCount() const
+{
+    return config.kind == SimulatedDeviceKind::Head ? 5 : 8;
+}
+int SimulatedDeviceState::TypeCount() const
+{
+    return config.kind == SimulatedDeviceKind::Head ? 5 : 2;
+}
 
 std::vector<uint8_t> SimulatedDeviceState::DefaultPreset(int slot)
 {
@@ -153,7 +161,10 @@ void SimulatedDeviceState::FactoryReset()
     settings[40] = levels;
 }
 
-std::vector<uint8_t>& SimulatedDeviceState::Setting(uint8_t getOpcode) { return settings[getOpcode]; }
+std::vector<uint8_t>& SimulatedDeviceState::Setting(uint8_t getOpcode)
+{
+    return settings[getOpcode];
+}
 
 SimulatedAnswer SimulatedDeviceState::Answer(const uint8_t* bytes, int length)
 {
@@ -162,7 +173,7 @@ SimulatedAnswer SimulatedDeviceState::Answer(const uint8_t* bytes, int length)
     if (bytes[0] == 0xF0 && !VlmSysEx::IsVlmSysEx(bytes, length))
         return answerText(bytes, length);
     if (inBootloader)
-        return {};  // the bootloader speaks only its text messages
+        return {}; // the bootloader speaks only its text messages
     if (VlmSysEx::IsVlmSysEx(bytes, length))
         return answerFrame(bytes, length);
     // A program change on channel 1 switches a head's preset.
@@ -195,8 +206,8 @@ SimulatedAnswer SimulatedDeviceState::answerText(const uint8_t* bytes, int lengt
     }
     else if (inBootloader && startsWithWord(bytes, length, "WriteFlash", 310))
     {
-        const uint32_t offset = static_cast<uint32_t>(bytes[11]) | static_cast<uint32_t>(bytes[12]) << 7 |
-                                static_cast<uint32_t>(bytes[13]) << 14 | static_cast<uint32_t>(bytes[14]) << 21;
+        const uint32_t offset = static_cast<uint32_t>(bytes[11]) | static_cast<uint32_t>(bytes[12]) << 7
+                                | static_cast<uint32_t>(bytes[13]) << 14 | static_cast<uint32_t>(bytes[14]) << 21;
         uint8_t block[257] = {};
         VlmSysEx::SetupGeneralDataFromMidiData(bytes + 15, block, 294);
         constexpr uint32_t kFlashSize = 1u << 20;
@@ -242,7 +253,7 @@ SimulatedAnswer SimulatedDeviceState::answerFrame(const uint8_t* bytes, int leng
     {
         if (action == kSet)
         {
-            blePower ^= 1;  // toggles, no answer
+            blePower ^= 1; // toggles, no answer
             return answer;
         }
         answer.replies.push_back({false, {}, sid, kGetReply, 25, {blePower}});

@@ -10,8 +10,8 @@
 
 enum class SimulatedDeviceKind
 {
-    Head,  // 5 models x 5 types, switched by program change
-    Mini,  // 8 models x 2 types, one flat slot number, switched by opcode 56
+    Head, // 5 models x 5 types, switched by program change
+    Mini, // 8 models x 2 types, one flat slot number, switched by opcode 56
 };
 
 struct SimulatedDeviceConfig
@@ -72,17 +72,17 @@ public:
 
     bool inBootloader = false;
     int currentSlot = 0;
-    std::map<int, std::vector<uint8_t>> presets;  // by slot index
-    std::vector<uint8_t> flash;                   // what the bootloader wrote
-    std::array<uint8_t, 84> firmwareInfo{};       // what GetFwInfo reports
+    std::map<int, std::vector<uint8_t>> presets; // by slot index
+    std::vector<uint8_t> flash;                  // what the bootloader wrote
+    std::array<uint8_t, 84> firmwareInfo{};      // what GetFwInfo reports
     std::vector<std::array<uint8_t, 6>> customCC;
     std::vector<std::array<uint8_t, 10>> customPC;
     std::vector<std::array<uint8_t, 16>> customSwitches;
-    std::map<std::pair<int32_t, int32_t>, float> parameters;  // (fx id, index)
-    std::map<int32_t, uint8_t> blockOn;                       // fx id
-    std::map<int32_t, uint8_t> switches;                      // switch key
+    std::map<std::pair<int32_t, int32_t>, float> parameters; // (fx id, index)
+    std::map<int32_t, uint8_t> blockOn;                      // fx id
+    std::map<int32_t, uint8_t> switches;                     // switch key
     std::map<std::pair<int32_t, int32_t>, std::vector<float>> arrays;
-    std::vector<std::pair<int32_t, int32_t>> exchanges;       // (old, new)
+    std::vector<std::pair<int32_t, int32_t>> exchanges; // (old, new)
     std::string irMiscText;
     uint8_t blePower = 1;
 
@@ -116,6 +116,6 @@ private:
 
     SimulatedDeviceConfig config;
     std::map<uint8_t, std::vector<uint8_t>> settings;
-    std::map<uint8_t, Chunks> presetUploads;  // by session id
+    std::map<uint8_t, Chunks> presetUploads; // by session id
     std::map<uint8_t, Chunks> arrayUploads;
 };

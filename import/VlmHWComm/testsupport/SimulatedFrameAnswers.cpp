@@ -94,7 +94,7 @@ SimulatedAnswer answerList(std::vector<std::array<uint8_t, N>>& list, uint8_t si
         return one(sid, kGetReply, opcode, listReply(list, in, keyLength));
     std::vector<std::array<uint8_t, N>> entries;
     if (!readEntries(in, entries))
-        return {};  // a malformed list is not acknowledged
+        return {}; // a malformed list is not acknowledged
     if (action == kSet)
     {
         saveEntries(list, entries, keyLength);
@@ -103,9 +103,12 @@ SimulatedAnswer answerList(std::vector<std::array<uint8_t, N>>& list, uint8_t si
     deleteEntries(list, entries, keyLength);
     return one(sid, deletedAction, opcode);
 }
-}  // namespace
+} // namespace
 
-int SimulatedDeviceState::slotOf(int model, int type) const { return model + type * ModelCount(); }
+int SimulatedDeviceState::slotOf(int model, int type) const
+{
+    return model + type * ModelCount();
+}
 
 SimulatedAnswer SimulatedDeviceState::answerPresets(uint8_t sid, uint8_t action, uint8_t opcode, const Payload& in)
 {
@@ -157,7 +160,7 @@ SimulatedAnswer SimulatedDeviceState::answerPresets(uint8_t sid, uint8_t action,
         const size_t n = in[at];
         if (index != upload.next || in.size() < at + 1 + n)
         {
-            presetUploads.erase(sid);  // out of order or cut: the upload is dropped, never acknowledged
+            presetUploads.erase(sid); // out of order or cut: the upload is dropped, never acknowledged
             return {};
         }
         upload.data.insert(upload.data.end(), in.begin() + static_cast<long>(at + 1),
@@ -165,8 +168,8 @@ SimulatedAnswer SimulatedDeviceState::answerPresets(uint8_t sid, uint8_t action,
         ++upload.next;
         if (upload.next < upload.total)
             return {};
-        const bool intact = in.size() > at + 1 + n &&
-                            in[at + 1 + n] == simwire::byteSum(upload.data.data(), upload.data.size());
+        const bool intact =
+            in.size() > at + 1 + n && in[at + 1 + n] == simwire::byteSum(upload.data.data(), upload.data.size());
         const Chunks done = upload;
         presetUploads.erase(sid);
         if (!intact)
@@ -200,7 +203,8 @@ SimulatedAnswer SimulatedDeviceState::answerPresets(uint8_t sid, uint8_t action,
             if (!simwire::get32(in, 4 + 4 * static_cast<size_t>(i), id))
                 break;
             const auto found = presets.find(id);
-            const uint32_t sum = found == presets.end() ? 0 : simwire::byteSum(found->second.data(), found->second.size());
+            const uint32_t sum =
+                found == presets.end() ? 0 : simwire::byteSum(found->second.data(), found->second.size());
             simwire::put32(entries, static_cast<uint32_t>(id));
             simwire::put32(entries, sum);
             entries.push_back(0);
@@ -214,9 +218,9 @@ SimulatedAnswer SimulatedDeviceState::answerPresets(uint8_t sid, uint8_t action,
     if (action == kSet && opcode == 34)
     {
         int32_t address = 0, length = 0;
-        if (!simwire::get32(in, 0, address) || !simwire::get32(in, 4, length) || length < 0 ||
-            in.size() != 9 + static_cast<size_t>(length) ||
-            in.back() != simwire::byteSum(in.data() + 8, static_cast<size_t>(length)))
+        if (!simwire::get32(in, 0, address) || !simwire::get32(in, 4, length) || length < 0
+            || in.size() != 9 + static_cast<size_t>(length)
+            || in.back() != simwire::byteSum(in.data() + 8, static_cast<size_t>(length)))
             return {};
         constexpr size_t kFlashSize = 1u << 20;
         if (address < 0 || static_cast<size_t>(address) + static_cast<size_t>(length) > kFlashSize)
@@ -229,8 +233,7 @@ SimulatedAnswer SimulatedDeviceState::answerPresets(uint8_t sid, uint8_t action,
     return {};
 }
 
-SimulatedAnswer SimulatedDeviceState::answerCustomLists(uint8_t sid, uint8_t action, uint8_t opcode,
-                                                        const Payload& in)
+SimulatedAnswer SimulatedDeviceState::answerCustomLists(uint8_t sid, uint8_t action, uint8_t opcode, const Payload& in)
 {
     if (action != kSet && action != kGet && action != kDelete)
         return {};
@@ -255,87 +258,86 @@ SimulatedAnswer SimulatedDeviceState::answerBlocks(uint8_t sid, uint8_t action, 
     const bool hasSecond = simwire::get32(in, 4, second);
     switch (action << 8 | opcode)
     {
-        case kSet << 8 | 4:
-            if (float value = 0; hasSecond && simwire::getFloat(in, 8, value))
-                parameters[{first, second}] = value;
-            return {};  // parameter sets are not answered
-        case kGet << 8 | 4:
-        {
-            if (!hasSecond)
-                return {};
-            const auto found = parameters.find({first, second});
-            std::vector<uint8_t> out;
-            simwire::putFloat(out, found == parameters.end() ? 0.5f : found->second);
-            return one(sid, kGetReply, 4, out);
-        }
-        case kSet << 8 | 21:
-            if (hasFirst && in.size() >= 5)
-                blockOn[first] = in[4];
+    case kSet << 8 | 4:
+        if (float value = 0; hasSecond && simwire::getFloat(in, 8, value))
+            parameters[{first, second}] = value;
+        return {}; // parameter sets are not answered
+    case kGet << 8 | 4:
+    {
+        if (!hasSecond)
             return {};
-        case kGet << 8 | 21:
+        const auto found = parameters.find({first, second});
+        std::vector<uint8_t> out;
+        simwire::putFloat(out, found == parameters.end() ? 0.5f : found->second);
+        return one(sid, kGetReply, 4, out);
+    }
+    case kSet << 8 | 21:
+        if (hasFirst && in.size() >= 5)
+            blockOn[first] = in[4];
+        return {};
+    case kGet << 8 | 21:
+    {
+        if (!hasFirst)
+            return {};
+        const auto found = blockOn.find(first);
+        return one(sid, kGetReply, 21, {found == blockOn.end() ? uint8_t{1} : found->second});
+    }
+    case kGet << 8 | 22:
+    {
+        if (!hasFirst)
+            return {};
+        const auto found = switches.find(first);
+        return one(sid, kGetReply, 22, {found == switches.end() ? uint8_t{1} : found->second});
+    }
+    case kSet << 8 | 5:
+    {
+        if (!hasFirst || first < 0 || in.size() != 4 + 2 * static_cast<size_t>(first))
+            return {};
+        for (int32_t i = 0; i < first; ++i)
+            blockOn[in[4 + 2 * static_cast<size_t>(i)]] = in[5 + 2 * static_cast<size_t>(i)];
+        return one(sid, kAck, 5);
+    }
+    case kSet << 8 | 6:
+        if (!hasSecond)
+            return {};
+        exchanges.emplace_back(first, second);
+        return one(sid, kAck, 6);
+    case kSet << 8 | 41:
+    {
+        if (!hasFirst || first < 0 || in.size() != 4 + static_cast<size_t>(first))
+            return {};
+        irMiscText.assign(in.begin() + 4, in.end());
+        return one(sid, kAck, 41);
+    }
+    case kSet << 8 | 45:
+    {
+        if (in.size() < 3)
+            return {};
+        Chunks& upload = arrayUploads[sid];
+        if (in[1] == 0)
+            upload = Chunks{in[0], 0, 0, 0, {}};
+        const size_t n = in[2];
+        if (in[1] != upload.next || in.size() < 3 + n)
         {
-            if (!hasFirst)
-                return {};
-            const auto found = blockOn.find(first);
-            return one(sid, kGetReply, 21, {found == blockOn.end() ? uint8_t{1} : found->second});
-        }
-        case kGet << 8 | 22:
-        {
-            if (!hasFirst)
-                return {};
-            const auto found = switches.find(first);
-            return one(sid, kGetReply, 22, {found == switches.end() ? uint8_t{1} : found->second});
-        }
-        case kSet << 8 | 5:
-        {
-            if (!hasFirst || first < 0 || in.size() != 4 + 2 * static_cast<size_t>(first))
-                return {};
-            for (int32_t i = 0; i < first; ++i)
-                blockOn[in[4 + 2 * static_cast<size_t>(i)]] = in[5 + 2 * static_cast<size_t>(i)];
-            return one(sid, kAck, 5);
-        }
-        case kSet << 8 | 6:
-            if (!hasSecond)
-                return {};
-            exchanges.emplace_back(first, second);
-            return one(sid, kAck, 6);
-        case kSet << 8 | 41:
-        {
-            if (!hasFirst || first < 0 || in.size() != 4 + static_cast<size_t>(first))
-                return {};
-            irMiscText.assign(in.begin() + 4, in.end());
-            return one(sid, kAck, 41);
-        }
-        case kSet << 8 | 45:
-        {
-            if (in.size() < 3)
-                return {};
-            Chunks& upload = arrayUploads[sid];
-            if (in[1] == 0)
-                upload = Chunks{in[0], 0, 0, 0, {}};
-            const size_t n = in[2];
-            if (in[1] != upload.next || in.size() < 3 + n)
-            {
-                arrayUploads.erase(sid);
-                return {};
-            }
-            upload.data.insert(upload.data.end(), in.begin() + 3, in.begin() + 3 + static_cast<long>(n));
-            if (++upload.next < upload.total)
-                return {};
-            const std::vector<uint8_t> data = upload.data;
             arrayUploads.erase(sid);
-            int32_t fx = 0, index = 0, count = 0;
-            if (data.size() < 13 || !simwire::get32(data, 0, fx) || !simwire::get32(data, 4, index) ||
-                !simwire::get32(data, 8, count) || count < 0 || data.size() != 13 + 4 * static_cast<size_t>(count) ||
-                data.back() != simwire::byteSum(data.data(), data.size() - 1))
-                return {};
-            std::vector<float> values(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i)
-                simwire::getFloat(data, 12 + 4 * static_cast<size_t>(i), values[static_cast<size_t>(i)]);
-            arrays[{fx, index}] = values;
-            return one(sid, kAck, 45);
-        }
-        default:
             return {};
+        }
+        upload.data.insert(upload.data.end(), in.begin() + 3, in.begin() + 3 + static_cast<long>(n));
+        if (++upload.next < upload.total)
+            return {};
+        const std::vector<uint8_t> data = upload.data;
+        arrayUploads.erase(sid);
+        int32_t fx = 0, index = 0, count = 0;
+        if (data.size() < 13 || !simwire::get32(data, 0, fx) || !simwire::get32(data, 4, index)
+            || !simwire::get32(data, 8, count) || count < 0 || data.size() != 13 + 4 * static_cast<size_t>(count)
+            || data.back() != simwire::byteSum(data.data(), data.size() - 1))
+            return {};
+        std::vector<float> values(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            simwire::getFloat(data, 12 + 4 * static_cast<size_t>(i), values[static_cast<size_t>(i)]);
+        arrays[{fx, index}] = values;
+        return one(sid, kAck, 45);
+    }
+    default: return {};
     }
 }

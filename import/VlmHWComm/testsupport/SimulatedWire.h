@@ -47,4 +47,4 @@ inline uint8_t byteSum(const uint8_t* bytes, size_t length)
         sum += bytes[i];
     return static_cast<uint8_t>(sum);
 }
-}  // namespace simwire
+} // namespace simwire

@@ -123,8 +123,8 @@ TEST(BlockModelJson, ToneMatchingWritesParameterZeroLast)
 TEST(BlockModelJson, ToneMatchingWithoutCommandSetsParameterZeroToZeroAtTheEnd)
 {
     BoundBlock block("mivo.toneMatching");
-    EXPECT_TRUE(block.model->deserializeJson(
-        parseJson(R"({"id": "mivo.toneMatching", "params": [{"id": 5, "value": 0.5}]})")));
+    EXPECT_TRUE(
+        block.model->deserializeJson(parseJson(R"({"id": "mivo.toneMatching", "params": [{"id": 5, "value": 0.5}]})")));
     ASSERT_EQ(block.engine->setParamCalls.size(), 2u);
     EXPECT_EQ(block.engine->setParamCalls.back(), std::make_pair(0, 0.0f));
 }
@@ -176,8 +176,8 @@ TEST(BlockModelJson, IrLoaderWithoutRateStoresMinusOneAndPassesItToParameterEigh
         bool rateReachesParameter8;
     };
     const Case cases[] = {
-        {8, 0.0f, true},   // eight parameters
-        {9, -1.0f, true},  // a negative parameter 8
+        {8, 0.0f, true},  // eight parameters
+        {9, -1.0f, true}, // a negative parameter 8
         {9, 0.5f, false},
     };
     for (const auto& c : cases)

@@ -104,8 +104,8 @@ TEST(BlockModel, OnlyTheTextTrueIsSelected)
         bool isSelected;
     };
     const Case cases[] = {
-        {__VlmValue__<std::string>("true"), true},   {__VlmValue__<std::string>("True"), false},
-        {__VlmValue__<std::string>("1"), false},     {__VlmValue__<std::string>(""), false},
+        {__VlmValue__<std::string>("true"), true}, {__VlmValue__<std::string>("True"), false},
+        {__VlmValue__<std::string>("1"), false},   {__VlmValue__<std::string>(""), false},
         {__VlmValue__<bool>(true), false},
     };
     BoundBlock block("mivo.preamp");

@@ -54,7 +54,7 @@ TEST(KnobStopAt, TheFirstMatchingControlWithAListGivesIt)
 {
     KnobStopAtLibrary library((kFixtureBundle / "HTML" / "Config").string());
     EXPECT_EQ(library.stopAt("mivo.preamp", 1), (Stops{0.0f, 0.001f, 0.002f})); // a numeric pid matches too
-    EXPECT_EQ(library.stopAt("mivo.preamp", 2), (Stops{0.25f, 0.5f, 0.75f}));  // the first "2" has no list
+    EXPECT_EQ(library.stopAt("mivo.preamp", 2), (Stops{0.25f, 0.5f, 0.75f}));   // the first "2" has no list
     EXPECT_EQ(library.stopAt("mivo.preamp", 0), Stops{});
     EXPECT_EQ(library.stopAt("mivo.preamp", 3), Stops{});
     EXPECT_EQ(library.stopAt("mivo.preamp", 9), Stops{});

@@ -76,8 +76,8 @@ TEST(ControlModel, AnExtraMemberIsLoggedAndTheFivePropertiesKept)
     LogCapture log;
     ControlModel control;
     control.init();
-    EXPECT_TRUE(control.deserializeJson(
-        parseJson(R"({"type": "knob", "paramID": "2", "indexID": "mivo.eq1", "res": "r", "position": "p", "color": "red"})")));
+    EXPECT_TRUE(control.deserializeJson(parseJson(
+        R"({"type": "knob", "paramID": "2", "indexID": "mivo.eq1", "res": "r", "position": "p", "color": "red"})")));
     EXPECT_EQ(log.count("property not exist: color"), 1);
     const Json::Value written = control.serializeToJson();
     EXPECT_EQ(written.getMemberNames(), (std::vector<std::string>{"indexID", "paramID", "position", "res", "type"}));

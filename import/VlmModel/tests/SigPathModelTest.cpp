@@ -196,7 +196,8 @@ TEST_F(ChainFixture, CollectionEditsReachTheEngineChain)
     EXPECT_EQ(ids(), (std::vector<std::string>{"mivo.poweramp", "mivo.filter", "mivo.preamp"}));
     EXPECT_TRUE(engineMirrorsModel());
 
-    chain.blocks()->add(std::make_shared<VlmVariant>(static_cast<VlmModel*>(BlockModel::createBlockWithId("Dummy"))), 1);
+    chain.blocks()->add(std::make_shared<VlmVariant>(static_cast<VlmModel*>(BlockModel::createBlockWithId("Dummy"))),
+                        1);
     EXPECT_TRUE(engineMirrorsModel());
 
     const vlm::mivo::IBlock* removed = chain.nthBlock(0)->core();

@@ -14,11 +14,12 @@ TEST(VlmModelEvents, NamedListenersRunBeforeAnyChangeListenersWithTheSender)
         order.push_back("any " + event);
         EXPECT_EQ(observer, &any);
     });
-    model.onPropertyChange("name", &named, [&](const std::string& event, void* observer, const VlmDictionary&, void* sender) {
-        order.push_back("named " + event);
-        EXPECT_EQ(observer, &named);
-        EXPECT_EQ(*static_cast<unsigned char*>(sender), 1);
-    });
+    model.onPropertyChange("name", &named,
+                           [&](const std::string& event, void* observer, const VlmDictionary&, void* sender) {
+                               order.push_back("named " + event);
+                               EXPECT_EQ(observer, &named);
+                               EXPECT_EQ(*static_cast<unsigned char*>(sender), 1);
+                           });
     unsigned char flags = 1;
     model.set("name", __VlmValue__<std::string>("JCM"), &flags);
     EXPECT_EQ(order, (std::vector<std::string>{"named change:name", "any change:name"}));

@@ -113,12 +113,8 @@ TEST(VlmModelJson, ValuesOfTheWrongKindAreReportedAndLeaveThePropertyAlone)
         const char* key;
     };
     const Case cases[] = {
-        {R"({"gain": "loud"})", "gain"},
-        {R"({"on": "yes"})", "on"},
-        {R"({"count": 3000000000})", "count"},
-        {R"({"count": [1]})", "count"},
-        {R"({"size": -1})", "size"},
-        {R"({"name": {"first": "x"}})", "name"},
+        {R"({"gain": "loud"})", "gain"}, {R"({"on": "yes"})", "on"},  {R"({"count": 3000000000})", "count"},
+        {R"({"count": [1]})", "count"},  {R"({"size": -1})", "size"}, {R"({"name": {"first": "x"}})", "name"},
         {R"({"name": true})", "name"},
     };
     for (const auto& c : cases)

@@ -126,12 +126,7 @@ TEST(VlmModelHelpers, SplitJoinAndKeys)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a/b", {"a", "b"}},
-        {"a/b/", {"a", "b"}},
-        {"/a", {"", "a"}},
-        {"a//b", {"a", "", "b"}},
+        {"", {}}, {"a", {"a"}}, {"a/b", {"a", "b"}}, {"a/b/", {"a", "b"}}, {"/a", {"", "a"}}, {"a//b", {"a", "", "b"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(splitOfString(c.text, '/'), c.pieces) << c.text;

@@ -4,7 +4,8 @@
 #include <cctype>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 enum class SearchIn
 {
@@ -29,27 +30,27 @@ struct HostRow
 
 // Tried in order; the first match decides.
 constexpr HostRow kHostRows[] = {
-    { "Live 6.", nullptr, SearchIn::Path, Compare::AnyCase, 1 },
-    { "Live 7.", nullptr, SearchIn::Path, Compare::AnyCase, 2 },
-    { "Live 8.", nullptr, SearchIn::Path, Compare::AnyCase, 3 },
-    { "Live", nullptr, SearchIn::Name, Compare::AnyCase, 4 },
-    { "Adobe Premiere", nullptr, SearchIn::Name, Compare::AnyCase, 5 },
-    { "Logic", nullptr, SearchIn::Name, Compare::Exact, 6 },
-    { "Pro Tools", nullptr, SearchIn::Name, Compare::AnyCase, 9 },
-    { "Cubase 4", nullptr, SearchIn::Name, Compare::AnyCase, 14 },
-    { "Cubase 5", nullptr, SearchIn::Name, Compare::AnyCase, 15 },
-    { "Cubase 6", nullptr, SearchIn::Name, Compare::AnyCase, 18 },
-    { "Cubase 7", nullptr, SearchIn::Name, Compare::AnyCase, 19 },
-    { "Cubase", " 8", SearchIn::Name, Compare::AnyCase, 20 },
-    { "Cubase", nullptr, SearchIn::Name, Compare::AnyCase, 17 },
-    { "Wavelab 7", nullptr, SearchIn::Path, Compare::AnyCase, 23 },
-    { "Wavelab", nullptr, SearchIn::Name, Compare::AnyCase, 24 },
-    { "WaveBurner", nullptr, SearchIn::Name, Compare::AnyCase, 28 },
-    { "Digital Performer", nullptr, SearchIn::Name, Compare::Exact, 29 },
-    { "reaper", nullptr, SearchIn::Name, Compare::AnyCase, 11 },
-    { "Studio One 3", nullptr, SearchIn::Path, Compare::AnyCase, 30 },
-    { "Studio One", nullptr, SearchIn::Path, Compare::AnyCase, 31 },
-    { "Bitwig", nullptr, SearchIn::Path, Compare::AnyCase, 32 },
+    {"Live 6.", nullptr, SearchIn::Path, Compare::AnyCase, 1},
+    {"Live 7.", nullptr, SearchIn::Path, Compare::AnyCase, 2},
+    {"Live 8.", nullptr, SearchIn::Path, Compare::AnyCase, 3},
+    {"Live", nullptr, SearchIn::Name, Compare::AnyCase, 4},
+    {"Adobe Premiere", nullptr, SearchIn::Name, Compare::AnyCase, 5},
+    {"Logic", nullptr, SearchIn::Name, Compare::Exact, 6},
+    {"Pro Tools", nullptr, SearchIn::Name, Compare::AnyCase, 9},
+    {"Cubase 4", nullptr, SearchIn::Name, Compare::AnyCase, 14},
+    {"Cubase 5", nullptr, SearchIn::Name, Compare::AnyCase, 15},
+    {"Cubase 6", nullptr, SearchIn::Name, Compare::AnyCase, 18},
+    {"Cubase 7", nullptr, SearchIn::Name, Compare::AnyCase, 19},
+    {"Cubase", " 8", SearchIn::Name, Compare::AnyCase, 20},
+    {"Cubase", nullptr, SearchIn::Name, Compare::AnyCase, 17},
+    {"Wavelab 7", nullptr, SearchIn::Path, Compare::AnyCase, 23},
+    {"Wavelab", nullptr, SearchIn::Name, Compare::AnyCase, 24},
+    {"WaveBurner", nullptr, SearchIn::Name, Compare::AnyCase, 28},
+    {"Digital Performer", nullptr, SearchIn::Name, Compare::Exact, 29},
+    {"reaper", nullptr, SearchIn::Name, Compare::AnyCase, 11},
+    {"Studio One 3", nullptr, SearchIn::Path, Compare::AnyCase, 30},
+    {"Studio One", nullptr, SearchIn::Path, Compare::AnyCase, 31},
+    {"Bitwig", nullptr, SearchIn::Path, Compare::AnyCase, 32},
 };
 
 bool contains(const std::string& haystack, const char* needle, Compare compare)

@@ -4,7 +4,8 @@
 
 static_assert(sizeof(wchar_t) == 4, "wide strings hold 32-bit code points");
 
-namespace {
+namespace
+{
 
 constexpr wchar_t kReplacement = 0xFFFD;
 

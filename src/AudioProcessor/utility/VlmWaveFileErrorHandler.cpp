@@ -5,31 +5,24 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const char* messageFor(int32_t code)
 {
     switch (code)
     {
-    case VlmWaveFileErrorHandler::kFileNotExist:
-        return "file not exist.";
-    case VlmWaveFileErrorHandler::kNameTooLong:
-        return "This file name is too long.";
+    case VlmWaveFileErrorHandler::kFileNotExist: return "file not exist.";
+    case VlmWaveFileErrorHandler::kNameTooLong: return "This file name is too long.";
     case VlmWaveFileErrorHandler::kNameInvalidCharacters:
         return "The name must be within only 20 characters in ASCII letters (a-z,A-Z), digits (0-9), underscore (_), "
                "dot(.) and dash(-) and space( ).";
-    case VlmWaveFileErrorHandler::kNotWavFile:
-        return "not wav file";
-    case VlmWaveFileErrorHandler::kFormatFail:
-        return "file format fail.";
-    case VlmWaveFileErrorHandler::kSampleRate:
-        return "error sample rate";
-    case VlmWaveFileErrorHandler::kBitsPerSample:
-        return "error bps";
-    case VlmWaveFileErrorHandler::kTooLong:
-        return "file too long";
-    default:
-        return "";
+    case VlmWaveFileErrorHandler::kNotWavFile: return "not wav file";
+    case VlmWaveFileErrorHandler::kFormatFail: return "file format fail.";
+    case VlmWaveFileErrorHandler::kSampleRate: return "error sample rate";
+    case VlmWaveFileErrorHandler::kBitsPerSample: return "error bps";
+    case VlmWaveFileErrorHandler::kTooLong: return "file too long";
+    default: return "";
     }
 }
 
@@ -45,9 +38,7 @@ std::string asciiUpper(std::string s)
 
 VlmWaveFileErrorHandler::VlmWaveFileErrorHandler(std::vector<double> rates, std::vector<unsigned int> bitDepths,
                                                  int64_t maxMs, std::vector<char> extraChars)
-    : allowedRates(std::move(rates)),
-      allowedBitDepths(std::move(bitDepths)),
-      extraNameChars(std::move(extraChars)),
+    : allowedRates(std::move(rates)), allowedBitDepths(std::move(bitDepths)), extraNameChars(std::move(extraChars)),
       maxLengthMs(maxMs)
 {
     formatManager.registerBasicFormats();
@@ -65,7 +56,8 @@ bool VlmWaveFileErrorHandler::checkFile(const juce::File& file)
         return fail(kNotWavFile);
     if (name.size() > extension.size() + kMaxBaseNameBytes)
         return fail(kNameTooLong);
-    if (!std::all_of(name.begin(), name.end(), [this](char c) { return nameCharacterAllowed(static_cast<unsigned char>(c)); }))
+    if (!std::all_of(name.begin(), name.end(),
+                     [this](char c) { return nameCharacterAllowed(static_cast<unsigned char>(c)); }))
         return fail(kNameInvalidCharacters);
 
     reader.reset(formatManager.createReaderFor(file));
@@ -73,8 +65,9 @@ bool VlmWaveFileErrorHandler::checkFile(const juce::File& file)
         return fail(kFormatFail);
 
     const int64_t lengthMs =
-        reader->sampleRate > 0 ? static_cast<int64_t>(static_cast<double>(reader->lengthInSamples) * 1000.0 / reader->sampleRate)
-                               : 0;
+        reader->sampleRate > 0
+            ? static_cast<int64_t>(static_cast<double>(reader->lengthInSamples) * 1000.0 / reader->sampleRate)
+            : 0;
     if (!rateAllowed(reader->sampleRate))
         return failWithFormatLogged(kSampleRate, lengthMs);
     if (!bitDepthAllowed(reader->bitsPerSample))

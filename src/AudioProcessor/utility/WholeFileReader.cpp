@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-namespace vlm {
+namespace vlm
+{
 
 std::string _file::read() const
 {

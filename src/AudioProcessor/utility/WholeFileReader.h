@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace vlm {
+namespace vlm
+{
 
 // A file named by its path, read whole.
 class _file

@@ -31,10 +31,12 @@ int pixelsNear(const juce::Image& image, juce::Colour c)
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const juce::Colour p = image.getPixelAt(x, y);
-            const int spread = std::max({p.getRed(), p.getGreen(), p.getBlue()}) -
-                               std::min({p.getRed(), p.getGreen(), p.getBlue()});
-            if (spread > 40 && std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
-                                       std::abs(p.getBlue() - c.getBlue()) < 120)
+            const int spread =
+                std::max({p.getRed(), p.getGreen(), p.getBlue()}) - std::min({p.getRed(), p.getGreen(), p.getBlue()});
+            if (spread > 40
+                && std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen())
+                           + std::abs(p.getBlue() - c.getBlue())
+                       < 120)
                 ++count;
         }
     return count;

@@ -35,10 +35,10 @@ TEST(RenderOptions, ThreePathsAloneTakeTheDefaults)
 TEST(RenderOptions, EveryOptionIsReadWhereverItStands)
 {
     std::string error;
-    const auto options = parseRenderOptions({"--block", "64", "chain.json", "--input-db", "-6.5", "in.wav",
-                                             "--output-db", "3", "--tail", "0.25", "--bits", "24", "--verbose",
-                                             "out.wav"},
-                                            error);
+    const auto options =
+        parseRenderOptions({"--block", "64", "chain.json", "--input-db", "-6.5", "in.wav", "--output-db", "3", "--tail",
+                            "0.25", "--bits", "24", "--verbose", "out.wav"},
+                           error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->chainPath, "chain.json");
     EXPECT_EQ(options->outputPath, "out.wav");

@@ -79,8 +79,8 @@ TEST_F(RenderProgram, AMonoSixteenBitFileComesOutStereoWithItsRateLevelsAndTail)
     writeClip("in.wav", input, 44100.0, 16);
     writeText("chain.json", dummyChainText(false));
 
-    const ProgramRun run = runProgram({file("chain.json"), file("in.wav"), file("out.wav"), "--bits", "16",
-                                        "--input-db", "6", "--tail", "0.01"});
+    const ProgramRun run = runProgram(
+        {file("chain.json"), file("in.wav"), file("out.wav"), "--bits", "16", "--input-db", "6", "--tail", "0.01"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     AudioClip rendered, read;
@@ -173,10 +173,10 @@ TEST_F(RenderProgram, WavHeadersThatLieOrCannotBeReadAreRefused)
         std::string inOutput;
     };
     const Case cases[] = {
-        {"longer.wav", data - 4, 2000 + 400, 4, "claims"},      // 200 frames more than there are
-        {"huge.wav", data - 4, 0xfffffff0u, 4, "claims"},      // about 4 GB
+        {"longer.wav", data - 4, 2000 + 400, 4, "claims"}, // 200 frames more than there are
+        {"huge.wav", data - 4, 0xfffffff0u, 4, "claims"},  // about 4 GB
         {"twelve.wav", format + 14, 12, 2, "unsupported sample format"},
-        {"seven.wav", format + 14, 7, 2, "seven.wav"}, // JUCE's reader itself refuses some such headers
+        {"seven.wav", format + 14, 7, 2, "seven.wav"},         // JUCE's reader itself refuses some such headers
         {"slow.wav", format + 4, 200, 4, "8000 to 384000 Hz"}, // 200 Hz: the fade had no step
         {"fast.wav", format + 4, 768000, 4, "8000 to 384000 Hz"},
     };

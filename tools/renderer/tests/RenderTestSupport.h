@@ -31,8 +31,8 @@ inline std::string dummyChainText(bool gateOn)
         {"id": "Dummy", "name": "first", "isActive": true, "selected": "false",
          "params": [{"id": 0, "value": 0.25}, {"id": 3, "value": 1.0}]},
         {"id": "Dummy", "name": "second", "isActive": true, "selected": "true", "params": []}]},
-      "noisegate": {"id": "mivo.noisegate", "isActive": )") +
-           (gateOn ? "true" : "false") + R"(, "name": "Untitled", "selected": "false",
+      "noisegate": {"id": "mivo.noisegate", "isActive": )")
+           + (gateOn ? "true" : "false") + R"(, "name": "Untitled", "selected": "false",
          "params": [{"id": 0, "value": 0.06}, {"id": 1, "value": 0.16}, {"id": 2, "value": 1}]}})";
 }
 
@@ -52,6 +52,7 @@ inline float largestDeviation(const juce::AudioBuffer<float>& rendered, int rend
 {
     float worst = 0.0f;
     for (int i = 0; i < input.getNumSamples(); ++i)
-        worst = std::max(worst, std::abs(rendered.getSample(renderedChannel, i) - gain * input.getSample(inputChannel, i)));
+        worst =
+            std::max(worst, std::abs(rendered.getSample(renderedChannel, i) - gain * input.getSample(inputChannel, i)));
     return worst;
 }

@@ -24,7 +24,9 @@ private:
 };
 } // namespace
 
-TonestackBlockResponse::TonestackBlockResponse(int type, double rate) : type(type), rate(rate) {}
+TonestackBlockResponse::TonestackBlockResponse(int type, double rate) : type(type), rate(rate)
+{
+}
 
 std::vector<double> TonestackBlockResponse::levelsDb(double bass, double mid, double treble,
                                                      const std::vector<double>& hz) const

@@ -124,8 +124,8 @@ public:
     }
 
 private:
-    double addSetting(const std::vector<double>& p, const FitSetting& s, size_t rateIndex,
-                      std::vector<double>* normal, std::vector<double>* gradient) const
+    double addSetting(const std::vector<double>& p, const FitSetting& s, size_t rateIndex, std::vector<double>* normal,
+                      std::vector<double>* gradient) const
     {
         const auto& freqs = blockFitFrequencies();
         const double rate = kRateHz[rateIndex];

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <complex>
 #include <cmath>
+#include <complex>
 
 namespace tonegen
 {

@@ -86,8 +86,8 @@ TypeFit fitType(const Voicing& v)
     for (int b = 0; b < kGridSteps; ++b)
         for (int m = 0; m < kGridSteps; ++m)
             for (int t = 0; t < kGridSteps; ++t)
-                targets[size_t(gridIndex(b, m, t))] =
-                    networkLevelsDb(v, b / double(kGridSteps - 1), m / double(kGridSteps - 1), t / double(kGridSteps - 1));
+                targets[size_t(gridIndex(b, m, t))] = networkLevelsDb(
+                    v, b / double(kGridSteps - 1), m / double(kGridSteps - 1), t / double(kGridSteps - 1));
 
     const Corners shared = findSharedCorners(targets);
     TypeFit fit;

@@ -25,8 +25,14 @@ double rest(const Pot& pot, double knob)
 constexpr double kCathodeFollower = 1.2 * k;
 constexpr double kPlate = 38.0 * k;
 
-constexpr Pot lin(double ohms) { return {ohms, PotLaw::Linear}; }
-constexpr Pot fixed(double ohms) { return {ohms, PotLaw::Fixed}; }
+constexpr Pot lin(double ohms)
+{
+    return {ohms, PotLaw::Linear};
+}
+constexpr Pot fixed(double ohms)
+{
+    return {ohms, PotLaw::Fixed};
+}
 
 // clang-format off
 const std::array<Voicing, kTonestackTypes> kVoicings = {{

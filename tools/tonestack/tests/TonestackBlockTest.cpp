@@ -189,7 +189,8 @@ TEST_F(TonestackBlock, FollowsTheNetworkOnTheGrid)
                     for (int e = 0; e <= 32; e += 8)
                     {
                         const Setting s = l.line.at(e);
-                        const Shape d = shapeError(block.levelsDb(s.bass, s.mid, s.treble, judgedHz()), l.network[size_t(e)]);
+                        const Shape d =
+                            shapeError(block.levelsDb(s.bass, s.mid, s.treble, judgedHz()), l.network[size_t(e)]);
                         EXPECT_LT(d.rmsDb, kLimits[type].gridRmsDb) << describe(v, rate, s);
                         EXPECT_LT(d.peakDb, kLimits[type].gridPeakDb) << describe(v, rate, s);
                         worst = {std::max(worst.rmsDb, d.rmsDb), std::max(worst.peakDb, d.peakDb)};
@@ -265,7 +266,8 @@ TEST_F(TonestackBlock, TurningAKnobUpNeverLowersWhereTheNetworkRises)
                         {
                             const double fall = before[k] - now[k];
                             worst = std::max(worst, fall);
-                            EXPECT_LT(fall, kLimits[type].fallDb) << describe(v, rate, s) << " at " << judgedHz()[k] << " Hz";
+                            EXPECT_LT(fall, kLimits[type].fallDb)
+                                << describe(v, rate, s) << " at " << judgedHz()[k] << " Hz";
                         }
                     before = now;
                 }

@@ -11,8 +11,8 @@
 namespace
 {
 const TonestackDatabase* const kDatabases[] = {&s_TonestackDatabase_22, &s_TonestackDatabase_32,
-                                                &s_TonestackDatabase_44, &s_TonestackDatabase_48,
-                                                &s_TonestackDatabase_88, &s_TonestackDatabase_96};
+                                               &s_TonestackDatabase_44, &s_TonestackDatabase_48,
+                                               &s_TonestackDatabase_88, &s_TonestackDatabase_96};
 constexpr double kRates[] = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0};
 
 double corner(float b0, double rate)
@@ -30,8 +30,8 @@ tonegen::ThreeBand stored(const float* table, int b, int m, int t, double rate)
 
 TEST(TonestackTables, EveryRateHoldsTheFourteenTypesInOrder)
 {
-    const char* names[] = {"Bassman59", "JCM800", "EVH3", "Rect2",   "AC30TB", "Dlx57",   "Dlx65",
-                           "SuperSonic", "AD30", "Sansamp", "DC30", "DR103", "Fire625", "Route66"};
+    const char* names[] = {"Bassman59",  "JCM800", "EVH3",    "Rect2", "AC30TB", "Dlx57",   "Dlx65",
+                           "SuperSonic", "AD30",   "Sansamp", "DC30",  "DR103",  "Fire625", "Route66"};
     for (const TonestackDatabase* db : kDatabases)
     {
         ASSERT_EQ(db->count, 14);

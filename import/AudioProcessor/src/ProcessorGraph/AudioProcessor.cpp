@@ -1,6 +1,7 @@
 #include "ProcessorGraph/AudioProcessor.h"
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 void AudioProcessor::Activate()
 {

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 // A node of the processing graph: switched active or inactive, told the system
 // parameters, and asked to process one block at a time.

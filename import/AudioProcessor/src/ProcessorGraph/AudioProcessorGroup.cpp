@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 bool AudioProcessorGroup::Process(ProcessParam* param)
 {

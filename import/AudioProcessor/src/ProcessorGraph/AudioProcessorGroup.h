@@ -3,7 +3,8 @@
 #include "ProcessorGraph/AudioProcessor.h"
 #include "ProcessorGraph/ObservableVector.h"
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 // A node holding an ordered list of child nodes. The vector's lock is the
 // group's lock: processing (audio thread) and every edit (message thread) take
@@ -38,7 +39,10 @@ protected:
     // The channel count a group works on: the param's, at most kMaxChannels.
     static int groupChannels(const ProcessParam& param);
     // The block length of a call: the count of the first input buffer.
-    static int blockLengthOf(const ProcessParam& param, int channels) { return channels > 0 ? param.inputs[0].count : 0; }
+    static int blockLengthOf(const ProcessParam& param, int channels)
+    {
+        return channels > 0 ? param.inputs[0].count : 0;
+    }
 
 private:
     void passSystemParamTo(AudioProcessor* child);

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 void Event::add(Callback callback, void* key)
 {

@@ -4,7 +4,8 @@
 #include <map>
 #include <vector>
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 // Callbacks grouped by a subscriber key. trigger() runs the keys in ascending
 // address order and each key's callbacks in the order they were added.

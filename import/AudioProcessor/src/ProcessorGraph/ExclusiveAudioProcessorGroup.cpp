@@ -1,6 +1,7 @@
 #include "ProcessorGraph/ExclusiveAudioProcessorGroup.h"
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 void ExclusiveAudioProcessorGroup::Insert(int index, AudioProcessor* const& child)
 {

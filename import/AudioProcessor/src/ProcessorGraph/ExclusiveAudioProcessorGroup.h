@@ -2,7 +2,8 @@
 
 #include "ProcessorGraph/ParallelAudioProcessorGroup.h"
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 // A parallel group that keeps at most one child active: activating a child
 // deactivates the others. Processing runs every child; inactive children

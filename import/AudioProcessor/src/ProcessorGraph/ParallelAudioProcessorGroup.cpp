@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 bool ParallelAudioProcessorGroup::GroupProcess(ProcessParam* param)
 {

@@ -2,7 +2,8 @@
 
 #include "ProcessorGraph/AudioProcessorGroup.h"
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 // Runs every child on the same input and output and sums the outputs of the
 // children that produced.

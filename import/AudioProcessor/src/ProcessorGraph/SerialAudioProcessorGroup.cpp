@@ -1,6 +1,7 @@
 #include "ProcessorGraph/SerialAudioProcessorGroup.h"
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 bool SerialAudioProcessorGroup::GroupProcess(ProcessParam* param)
 {
@@ -16,7 +17,7 @@ bool SerialAudioProcessorGroup::GroupProcess(ProcessParam* param)
     for (int c = 0; c < channels; ++c)
         copyBuffer(entryCopy[c], param->inputs[c]);
 
-    AutoBuffer* const slots[2] = { param->outputs, scratch };
+    AutoBuffer* const slots[2] = {param->outputs, scratch};
     ProcessParam childParam;
     childParam.channels = channels;
     childParam.inputs = param->inputs;

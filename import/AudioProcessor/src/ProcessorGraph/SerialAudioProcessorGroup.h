@@ -2,7 +2,8 @@
 
 #include "ProcessorGraph/AudioProcessorGroup.h"
 
-namespace vlm::audioprocessor {
+namespace vlm::audioprocessor
+{
 
 // Runs its children one after another. Each producing child's output becomes
 // the next child's input, alternating between the caller's outputs and the

@@ -12,7 +12,8 @@ TEST(AmpCategoryList, ListsAmpsInFileOrderSkippingOtherShapes)
         {"category_path": "B", "amps": {"id": "5"}},
         7,
         {"category_path": "C", "amps": [{"id": "6"}]}
-    ])", categories));
+    ])",
+                                     categories));
     const std::vector<ListedAmp> amps = listedAmps(categories);
     ASSERT_EQ(amps.size(), 3u);
     EXPECT_EQ(amps[0].id, "1");

@@ -43,14 +43,11 @@ TEST(SafeNames, Ids)
         bool valid;
     };
     const Case cases[] = {
-        {"5FD68088-39A3-4A76-A422-F3EA6D8ED68A", true},
-        {"5fd68088-39a3-4a76-a422-f3ea6d8ed68a", false}, // lower case
-        {"5FD6808839A34A76A422F3EA6D8ED68A", false},     // no hyphens
-        {"5FD68088-39A3-4A76-A422-F3EA6D8ED68", false},  // short
-        {"5FD68088-39A3-4A76-A422-F3EA6D8ED68AA", false},
-        {"5FD68088-39A3-4A76-A422/F3EA6D8ED68A", false},
-        {"../../../../../../../../../etc/passwd", false},
-        {"", false},
+        {"5FD68088-39A3-4A76-A422-F3EA6D8ED68A", true},   {"5fd68088-39a3-4a76-a422-f3ea6d8ed68a", false}, // lower case
+        {"5FD6808839A34A76A422F3EA6D8ED68A", false},                                                       // no hyphens
+        {"5FD68088-39A3-4A76-A422-F3EA6D8ED68", false},                                                    // short
+        {"5FD68088-39A3-4A76-A422-F3EA6D8ED68AA", false}, {"5FD68088-39A3-4A76-A422/F3EA6D8ED68A", false},
+        {"../../../../../../../../../etc/passwd", false}, {"", false},
         {"GFD68088-39A3-4A76-A422-F3EA6D8ED68A", false},
     };
     for (const Case& c : cases)

@@ -18,8 +18,8 @@ int topLevelFileCount(const std::string& folder)
 void installFactoryContentIfMissing()
 {
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
-    if (!ProductHelper::fileExistsAtPath(helper.docGlobalPresets()) ||
-        !ProductHelper::fileExistsAtPath(helper.docModulePresets()))
+    if (!ProductHelper::fileExistsAtPath(helper.docGlobalPresets())
+        || !ProductHelper::fileExistsAtPath(helper.docModulePresets()))
         helper.setupBundleToDoc(false);
 
     const std::string irLibrary = helper.docIRWavLibs();

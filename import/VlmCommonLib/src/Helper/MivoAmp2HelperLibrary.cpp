@@ -240,8 +240,8 @@ Json::Value MivoAmp2Helper::getCabIrCategory(std::string type) const
     Json::Value result(Json::arrayValue);
     if (list.isArray())
         for (const Json::Value& entry : list)
-            if (entry.isObject() && entry["type"].isConvertibleTo(Json::stringValue) &&
-                entry["type"].asString() == type)
+            if (entry.isObject() && entry["type"].isConvertibleTo(Json::stringValue)
+                && entry["type"].asString() == type)
                 result.append(getCabIrSubCategoryList(entry));
     VLM_LOG(kVlmLogLog, "result = %s", result.toStyledString().c_str());
     return result;

@@ -128,8 +128,8 @@ bool ProductHelper::copyItemAtPath(std::string from, std::string to)
     }
     std::string bytes;
     std::string reason;
-    if (refusedAsUnchangeable(to, "copy") || !vlm::files::readWholeFile(from, bytes) ||
-        !vlm::files::writeFileAtomically(to, bytes, &reason))
+    if (refusedAsUnchangeable(to, "copy") || !vlm::files::readWholeFile(from, bytes)
+        || !vlm::files::writeFileAtomically(to, bytes, &reason))
     {
         VLM_LOG(kVlmLogError, "copy fail. %s", to.c_str());
         return false;

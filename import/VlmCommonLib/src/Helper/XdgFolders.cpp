@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-namespace vlm {
+namespace vlm
+{
 
 juce::File userApplicationDataFolder()
 {

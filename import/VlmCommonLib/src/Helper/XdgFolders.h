@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-namespace vlm {
+namespace vlm
+{
 
 // The user's application-data folder: $XDG_CONFIG_HOME when it holds an
 // absolute path, otherwise JUCE's user application-data location (~/.config).

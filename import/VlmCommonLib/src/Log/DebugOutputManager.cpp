@@ -4,7 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
-namespace {
+namespace
+{
 
 // Constant-initialised and never destroyed, so logging works from static
 // constructors and destructors of any translation unit, in any order.

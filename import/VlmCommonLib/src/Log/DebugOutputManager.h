@@ -23,5 +23,5 @@ public:
     uint32_t getEnabledTypes() const { return enabledTypes.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<uint32_t> enabledTypes{ kInitialTypes };
+    std::atomic<uint32_t> enabledTypes{kInitialTypes};
 };

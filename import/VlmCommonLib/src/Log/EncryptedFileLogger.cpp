@@ -4,8 +4,7 @@
 
 EncryptedFileLogger::EncryptedFileLogger(const juce::File& file, const juce::String& welcomeMessage,
                                          juce::int64 maxInitialFileSizeBytes, const std::string& publicKeyPem)
-    : logFile(file),
-      encryptor(vlm::createRSA(reinterpret_cast<const unsigned char*>(publicKeyPem.c_str())))
+    : logFile(file), encryptor(vlm::createRSA(reinterpret_cast<const unsigned char*>(publicKeyPem.c_str())))
 {
     if (maxInitialFileSizeBytes >= 0)
         trimFileSize(logFile, maxInitialFileSizeBytes);
@@ -13,7 +12,8 @@ EncryptedFileLogger::EncryptedFileLogger(const juce::File& file, const juce::Str
         logFile.create();
 
     juce::String banner;
-    banner << "\r\n" << juce::String::repeatedString("*", 58) << "\r\n"
+    banner << "\r\n"
+           << juce::String::repeatedString("*", 58) << "\r\n"
            << welcomeMessage << "\r\n"
            << "Log started: " << juce::Time::getCurrentTime().toString(true, true, true, false) << "\r\n";
     logMessage(banner);

@@ -18,16 +18,16 @@
 class EncryptedFileLogger : public juce::Logger
 {
 public:
-    static constexpr std::size_t kPieceBytes = 117;  // the most PKCS#1 v1.5 carries under a 1024-bit key
-    static constexpr std::size_t kBlockBytes = 128;  // one RSA-1024 result
+    static constexpr std::size_t kPieceBytes = 117; // the most PKCS#1 v1.5 carries under a 1024-bit key
+    static constexpr std::size_t kBlockBytes = 128; // one RSA-1024 result
     // What the program keeps of an old log when it opens it: 2048 whole blocks.
     static constexpr juce::int64 kMaxInitialFileBytes = 262144;
 
     // Trims the file first when maxInitialFileSizeBytes is 0 or more (0 deletes
     // it), creates it when missing, then logs the start banner. A key that does
     // not parse leaves the logger writing nothing.
-    EncryptedFileLogger(const juce::File& file, const juce::String& welcomeMessage,
-                        juce::int64 maxInitialFileSizeBytes, const std::string& publicKeyPem = vlm::pub_rsa);
+    EncryptedFileLogger(const juce::File& file, const juce::String& welcomeMessage, juce::int64 maxInitialFileSizeBytes,
+                        const std::string& publicKeyPem = vlm::pub_rsa);
     ~EncryptedFileLogger() override;
 
     // Never fails towards the caller: a piece that cannot be encrypted to

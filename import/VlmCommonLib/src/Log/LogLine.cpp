@@ -7,7 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 struct TypeInfo
 {
@@ -17,9 +18,8 @@ struct TypeInfo
 };
 
 constexpr TypeInfo kTypes[] = {
-    { 1, "[INF]", true },        { 2, "[ERR]", true },       { 4, "[LOG]", true },
-    { 8, "[CMD]", false },       { 16, "[JSERR]", false },   { 32, "[JSLOG]", false },
-    { 64, "[FUNC_FLOW]", true },
+    {1, "[INF]", true},     {2, "[ERR]", true},     {4, "[LOG]", true},        {8, "[CMD]", false},
+    {16, "[JSERR]", false}, {32, "[JSLOG]", false}, {64, "[FUNC_FLOW]", true},
 };
 
 const TypeInfo* findType(unsigned type)

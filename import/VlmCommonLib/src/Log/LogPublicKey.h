@@ -2,11 +2,13 @@
 
 #include <string>
 
-namespace juce {
+namespace juce
+{
 class PropertySet;
 }
 
-namespace vlm {
+namespace vlm
+{
 
 // The application's log key: the PEM text (SubjectPublicKeyInfo) of a 1024-bit
 // RSA public key. Only the public half is part of the program; whoever reads

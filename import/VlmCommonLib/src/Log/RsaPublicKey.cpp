@@ -6,7 +6,8 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
-namespace vlm {
+namespace vlm
+{
 
 void EvpKeyDeleter::operator()(EVP_PKEY* key) const
 {

@@ -6,7 +6,8 @@
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct evp_pkey_ctx_st EVP_PKEY_CTX;
 
-namespace vlm {
+namespace vlm
+{
 
 struct EvpKeyDeleter
 {

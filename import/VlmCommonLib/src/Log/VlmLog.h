@@ -9,13 +9,13 @@ void VlmLogWithSrcLocation(unsigned type, const char* sourceFile, int line, cons
 // Log types: one bit each.
 enum VlmLogType : unsigned
 {
-    kVlmLogInfo = 1,       // "[INF]"
-    kVlmLogError = 2,      // "[ERR]"
-    kVlmLogLog = 4,        // "[LOG]"
-    kVlmLogCommand = 8,    // "[CMD]"
-    kVlmLogJsError = 16,   // "[JSERR]": the page's console errors
-    kVlmLogJs = 32,        // "[JSLOG]": the page's console messages
-    kVlmLogFuncFlow = 64,  // "[FUNC_FLOW]": scope entries and exits
+    kVlmLogInfo = 1,      // "[INF]"
+    kVlmLogError = 2,     // "[ERR]"
+    kVlmLogLog = 4,       // "[LOG]"
+    kVlmLogCommand = 8,   // "[CMD]"
+    kVlmLogJsError = 16,  // "[JSERR]": the page's console errors
+    kVlmLogJs = 32,       // "[JSLOG]": the page's console messages
+    kVlmLogFuncFlow = 64, // "[FUNC_FLOW]": scope entries and exits
 };
 
 #define VLM_LOG(type, ...) VlmLogWithSrcLocation((type), __FILE__, __LINE__, __VA_ARGS__)

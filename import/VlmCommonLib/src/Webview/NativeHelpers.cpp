@@ -67,8 +67,7 @@ int virtualKeycodeFromJS(int pageKeycode)
 
 void dumpCallStack()
 {
-    const juce::StringArray entries =
-        juce::StringArray::fromLines(juce::SystemStats::getStackBacktrace().trimEnd());
+    const juce::StringArray entries = juce::StringArray::fromLines(juce::SystemStats::getStackBacktrace().trimEnd());
     if (entries.size() < 2)
         return;
     constexpr int kLastEntry = 9;

@@ -109,7 +109,7 @@ std::unique_ptr<MidiOutputPort> openOutputWith(Make make)
         return nullptr;
     return std::make_unique<JuceOutputPort>(std::move(output));
 }
-}  // namespace
+} // namespace
 
 std::mutex& JuceMidiMutex()
 {
@@ -117,9 +117,14 @@ std::mutex& JuceMidiMutex()
     return mutex;
 }
 
-JuceMidiPortSystem::JuceMidiPortSystem(const DeviceTimings& timings) : timings(timings) {}
+JuceMidiPortSystem::JuceMidiPortSystem(const DeviceTimings& timings) : timings(timings)
+{
+}
 
-JuceMidiPortSystem::~JuceMidiPortSystem() { SetSetupChangeListener({}); }
+JuceMidiPortSystem::~JuceMidiPortSystem()
+{
+    SetSetupChangeListener({});
+}
 
 std::vector<MidiPortInfo> JuceMidiPortSystem::ListInputs()
 {
@@ -133,8 +138,7 @@ std::vector<MidiPortInfo> JuceMidiPortSystem::ListOutputs()
     return toPortInfos(juce::MidiOutput::getAvailableDevices());
 }
 
-std::unique_ptr<MidiInputPort> JuceMidiPortSystem::OpenInput(const std::string& identifier,
-                                                             MidiInputListener& listener)
+std::unique_ptr<MidiInputPort> JuceMidiPortSystem::OpenInput(const std::string& identifier, MidiInputListener& listener)
 {
     return openInputWith(listener, [&](juce::MidiInputCallback* callback) {
         return juce::MidiInput::openDevice(juce::String(identifier), callback);
@@ -166,7 +170,7 @@ void JuceMidiPortSystem::SetSetupChangeListener(std::function<void()> listener)
         std::lock_guard<std::mutex> scope(watcherMutex);
         old = std::move(watcher);
     }
-    old.reset();  // joined before a new one starts
+    old.reset(); // joined before a new one starts
     if (!listener)
         return;
     auto fresh = std::make_unique<PortListWatcher>(
@@ -180,4 +184,4 @@ void JuceMidiPortSystem::SetSetupChangeListener(std::function<void()> listener)
     std::lock_guard<std::mutex> scope(watcherMutex);
     watcher = std::move(fresh);
 }
-}  // namespace vlmhw
+} // namespace vlmhw

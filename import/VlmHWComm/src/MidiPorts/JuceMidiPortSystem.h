@@ -41,4 +41,4 @@ private:
     std::mutex watcherMutex;
     std::unique_ptr<PortListWatcher> watcher;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -28,4 +28,4 @@ void MidiInputGate::Close()
     const auto self = std::this_thread::get_id();
     idle.wait(lock, [this, self] { return deliveries == 0 || deliveringThread == self; });
 }
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -27,4 +27,4 @@ private:
     int deliveries = 0;
     std::thread::id deliveringThread;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

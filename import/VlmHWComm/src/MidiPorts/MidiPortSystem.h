@@ -61,4 +61,4 @@ public:
     // an empty function stops the reports.
     virtual void SetSetupChangeListener(std::function<void()> listener) = 0;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

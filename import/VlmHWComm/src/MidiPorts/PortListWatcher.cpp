@@ -35,4 +35,4 @@ void PortListWatcher::run()
         lock.lock();
     }
 }
-}  // namespace vlmhw
+} // namespace vlmhw

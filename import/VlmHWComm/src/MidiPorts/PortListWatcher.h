@@ -36,4 +36,4 @@ private:
     bool stopping = false;
     std::thread thread;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -42,7 +42,7 @@ uint32_t dictionaryCapacity(unsigned int largestWidth, uint32_t alphabetSize, si
     const size_t needed = alphabetSize + 2 + additions;
     return static_cast<uint32_t>(std::min<size_t>(widthLimit(largestWidth), needed));
 }
-}  // namespace
+} // namespace
 
 void LZW_Encode(const std::vector<unsigned char>& in, std::vector<unsigned char>& out, unsigned int width)
 {
@@ -188,7 +188,7 @@ bool LZWCodec::decode(const std::vector<unsigned char>& in, std::vector<unsigned
         return false;
     };
 
-    for (;;)  // one round per dictionary, from a fresh one
+    for (;;) // one round per dictionary, from a fresh one
     {
         dictionary.reset();
         unsigned int bits = smallest;
@@ -255,4 +255,4 @@ bool LZWCodec::decode(const std::vector<unsigned char>& in, std::vector<unsigned
         }
     }
 }
-}  // namespace vlmhw
+} // namespace vlmhw

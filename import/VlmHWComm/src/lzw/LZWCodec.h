@@ -33,4 +33,4 @@ private:
 
 // One pass at one requested width (raised to the alphabet's smallest width).
 void LZW_Encode(const std::vector<unsigned char>& in, std::vector<unsigned char>& out, unsigned int width);
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -67,4 +67,4 @@ private:
     uint64_t pending_ = 0;
     unsigned int pendingBits_ = 0;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -51,4 +51,4 @@ bool Dictionary::fillDecodedString(uint32_t code)
     }
     return true;
 }
-}  // namespace vlmhw
+} // namespace vlmhw

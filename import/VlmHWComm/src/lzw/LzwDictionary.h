@@ -48,4 +48,4 @@ private:
     uint32_t size_;
     std::vector<uint8_t> scratch_;
 };
-}  // namespace vlmhw
+} // namespace vlmhw

@@ -1,12 +1,15 @@
 #include "usb_device/VlmUsbMidiT3.h"
 
-VlmUsbMidiT3::VlmUsbMidiT3(const std::array<uint8_t, 8>& uuid, vlmhw::MidiPortSystem& ports,
-                           T3DescriptorLookup lookup, const DeviceTimings& timings)
+VlmUsbMidiT3::VlmUsbMidiT3(const std::array<uint8_t, 8>& uuid, vlmhw::MidiPortSystem& ports, T3DescriptorLookup lookup,
+                           const DeviceTimings& timings)
     : VlmDevice(timings), uuid(uuid), ports(ports), lookup(std::move(lookup))
 {
 }
 
-VlmUsbMidiT3::~VlmUsbMidiT3() { Close(); }
+VlmUsbMidiT3::~VlmUsbMidiT3()
+{
+    Close();
+}
 
 bool VlmUsbMidiT3::Open()
 {
@@ -48,8 +51,7 @@ bool VlmUsbMidiT3::OpenMidi(const std::string& inputIdentifier, const std::strin
     std::swap(input, newInput);
     std::swap(output, newOutput);
     lock.unlock();
-    return true;  // a half-open pair left over from before closes here
-
+    return true; // a half-open pair left over from before closes here
 }
 
 bool VlmUsbMidiT3::IsOpen()
@@ -90,5 +92,9 @@ void VlmUsbMidiT3::OnMidiInput(const uint8_t* bytes, int length)
     OnReadNext(bytes, length);
 }
 
-void VlmUsbMidiT3::OnMessageIn(const uint8_t*, int) {}
-void VlmUsbMidiT3::OnMessageOut(const uint8_t*, int) {}
+void VlmUsbMidiT3::OnMessageIn(const uint8_t*, int)
+{
+}
+void VlmUsbMidiT3::OnMessageOut(const uint8_t*, int)
+{
+}

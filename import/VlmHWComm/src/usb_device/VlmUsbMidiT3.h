@@ -40,7 +40,7 @@ private:
     vlmhw::MidiPortSystem& ports;
     const T3DescriptorLookup lookup;
 
-    std::mutex portMutex;  // the two ports and the cached descriptor
+    std::mutex portMutex; // the two ports and the cached descriptor
     std::optional<_T3MidiDeviceDescriptor> cachedDescriptor;
     std::unique_ptr<vlmhw::MidiInputPort> input;
     std::unique_ptr<vlmhw::MidiOutputPort> output;

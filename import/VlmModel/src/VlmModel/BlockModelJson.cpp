@@ -235,19 +235,13 @@ bool BlockModel::readToneMatchingJson(const Json::Value& params)
     const bool allRead = forEachParamEntry(params, [&](int id, const Json::Value& value) {
         switch (id)
         {
-        case kMatchFilterId:
-            return applySamples(value, "match filter", 0, 0);
-        case kCommandParamId:
-            return readJsonFloat(value, "params value", command);
+        case kMatchFilterId: return applySamples(value, "match filter", 0, 0);
+        case kCommandParamId: return readJsonFloat(value, "params value", command);
         case 101: // not read back
-        case 102:
-            return true;
-        case kSourceSpectrumId:
-            return applySamples(value, "source spectrum", 1, kWholeEffect);
-        case kTargetSpectrumId:
-            return applySamples(value, "target spectrum", 2, kWholeEffect);
-        default:
-            return applyParam(id, value);
+        case 102: return true;
+        case kSourceSpectrumId: return applySamples(value, "source spectrum", 1, kWholeEffect);
+        case kTargetSpectrumId: return applySamples(value, "target spectrum", 2, kWholeEffect);
+        default: return applyParam(id, value);
         }
     });
     setParamValueTo(command, 0, nullptr);
@@ -286,9 +280,8 @@ bool BlockModel::readIrLoaderJson(const Json::Value& json, const Json::Value& pa
         else if (response.isArray())
             VLM_LOG(kVlmLogLog, "success to set impulse value to DSP");
     }
-    if (!forEachParamEntry(params, [&](int id, const Json::Value& value) {
-            return id == responseId || applyParam(id, value);
-        }))
+    if (!forEachParamEntry(params,
+                           [&](int id, const Json::Value& value) { return id == responseId || applyParam(id, value); }))
         allRead = false;
     // Parameter 8 carries the file's rate for the response resampling.
     if (paramCount() == 8 || paramValueForIndex(8) < 0.0f)

@@ -12,21 +12,14 @@ const char* jsonKindName(const Json::Value& value)
 {
     switch (value.type())
     {
-    case Json::nullValue:
-        return "null";
+    case Json::nullValue: return "null";
     case Json::intValue:
-    case Json::uintValue:
-        return "an integer";
-    case Json::realValue:
-        return "a real number";
-    case Json::stringValue:
-        return "a string";
-    case Json::booleanValue:
-        return "a boolean";
-    case Json::arrayValue:
-        return "an array";
-    case Json::objectValue:
-        return "an object";
+    case Json::uintValue: return "an integer";
+    case Json::realValue: return "a real number";
+    case Json::stringValue: return "a string";
+    case Json::booleanValue: return "a boolean";
+    case Json::arrayValue: return "an array";
+    case Json::objectValue: return "an object";
     }
     return "an unknown kind";
 }
@@ -154,15 +147,9 @@ bool readJsonText(const Json::Value& value, const std::string& what, std::string
 {
     switch (value.type())
     {
-    case Json::stringValue:
-        out = value.asString();
-        return true;
-    case Json::intValue:
-        out = std::to_string(value.asLargestInt());
-        return true;
-    case Json::uintValue:
-        out = std::to_string(value.asLargestUInt());
-        return true;
+    case Json::stringValue: out = value.asString(); return true;
+    case Json::intValue: out = std::to_string(value.asLargestInt()); return true;
+    case Json::uintValue: out = std::to_string(value.asLargestUInt()); return true;
     case Json::realValue:
     {
         char text[400];
@@ -170,8 +157,7 @@ bool readJsonText(const Json::Value& value, const std::string& what, std::string
         out = text;
         return true;
     }
-    default:
-        return logWrongJsonKind(value, what, "a string or a number");
+    default: return logWrongJsonKind(value, what, "a string or a number");
     }
 }
 

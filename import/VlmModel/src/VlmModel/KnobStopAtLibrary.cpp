@@ -59,7 +59,9 @@ std::string pidText(const Json::Value& pid)
 }
 } // namespace
 
-KnobStopAtLibrary::KnobStopAtLibrary(std::string configFolder) : m_configFolder(std::move(configFolder)) {}
+KnobStopAtLibrary::KnobStopAtLibrary(std::string configFolder) : m_configFolder(std::move(configFolder))
+{
+}
 
 std::string KnobStopAtLibrary::fileNameForBlockId(const std::string& blockId)
 {

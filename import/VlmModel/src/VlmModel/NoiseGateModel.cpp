@@ -33,8 +33,8 @@ bool NoiseGateModel::deserializeJson(const Json::Value& json)
     {
         int index = 0;
         float value = 0.0f;
-        if (!element.isObject() || !readJsonInt(element["id"], "params id", index) ||
-            !readJsonFloat(element["value"], "params value", value))
+        if (!element.isObject() || !readJsonInt(element["id"], "params id", index)
+            || !readJsonFloat(element["value"], "params value", value))
         {
             allRead = false;
             continue;

@@ -116,27 +116,16 @@ Json::Value VlmCollection::serializeToJson() const
             continue;
         switch (item->type())
         {
-        case VlmVariant::Float:
-            items.append(static_cast<double>(static_cast<float>(*item)));
-            break;
-        case VlmVariant::String:
-            items.append(static_cast<std::string>(*item));
-            break;
-        case VlmVariant::Bool:
-            items.append(static_cast<bool>(*item));
-            break;
-        case VlmVariant::Int:
-            items.append(static_cast<int>(*item));
-            break;
-        case VlmVariant::UInt:
-            items.append(static_cast<unsigned int>(*item));
-            break;
+        case VlmVariant::Float: items.append(static_cast<double>(static_cast<float>(*item))); break;
+        case VlmVariant::String: items.append(static_cast<std::string>(*item)); break;
+        case VlmVariant::Bool: items.append(static_cast<bool>(*item)); break;
+        case VlmVariant::Int: items.append(static_cast<int>(*item)); break;
+        case VlmVariant::UInt: items.append(static_cast<unsigned int>(*item)); break;
         case VlmVariant::Model:
             if (const VlmModel* model = static_cast<VlmModel*>(*item))
                 items.append(model->serializeToJson());
             break;
-        default:
-            break;
+        default: break;
         }
     }
     Json::Value json(Json::objectValue);

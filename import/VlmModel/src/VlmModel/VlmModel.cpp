@@ -227,30 +227,18 @@ Json::Value VlmModel::serializeJsonProperties(const std::vector<std::string>& ke
         }
         switch (value->type())
         {
-        case VlmVariant::Float:
-            json[key] = finiteForJson(static_cast<float>(*value));
-            break;
-        case VlmVariant::String:
-            json[key] = static_cast<std::string>(*value);
-            break;
-        case VlmVariant::Bool:
-            json[key] = static_cast<bool>(*value);
-            break;
-        case VlmVariant::Int:
-            json[key] = static_cast<int>(*value);
-            break;
-        case VlmVariant::UInt:
-            json[key] = static_cast<unsigned int>(*value);
-            break;
+        case VlmVariant::Float: json[key] = finiteForJson(static_cast<float>(*value)); break;
+        case VlmVariant::String: json[key] = static_cast<std::string>(*value); break;
+        case VlmVariant::Bool: json[key] = static_cast<bool>(*value); break;
+        case VlmVariant::Int: json[key] = static_cast<int>(*value); break;
+        case VlmVariant::UInt: json[key] = static_cast<unsigned int>(*value); break;
         case VlmVariant::Model:
         {
             const VlmModel* child = static_cast<VlmModel*>(*value);
             json[key] = child ? child->serializeToJson() : Json::Value(Json::nullValue);
             break;
         }
-        default:
-            VLM_LOG(kVlmLogError, "unknown type");
-            break;
+        default: VLM_LOG(kVlmLogError, "unknown type"); break;
         }
     }
     return json;
@@ -305,17 +293,13 @@ bool VlmModel::readPropertyFromJson(const std::string& key, const VlmVariant& st
     // be converted is logged and leaves the property as it is.
     switch (stored.type())
     {
-    case VlmVariant::Float:
-        return readAndSet<float>(*this, key, member, readJsonFloat);
+    case VlmVariant::Float: return readAndSet<float>(*this, key, member, readJsonFloat);
     case VlmVariant::String:
         // Numbers are taken as their text; a missing member keeps the text.
         return member.isNull() || readAndSet<std::string>(*this, key, member, readJsonText);
-    case VlmVariant::Bool:
-        return readAndSet<bool>(*this, key, member, readJsonBool);
-    case VlmVariant::Int:
-        return readAndSet<int>(*this, key, member, readJsonInt);
-    case VlmVariant::UInt:
-        return readAndSet<unsigned int>(*this, key, member, readJsonUInt);
+    case VlmVariant::Bool: return readAndSet<bool>(*this, key, member, readJsonBool);
+    case VlmVariant::Int: return readAndSet<int>(*this, key, member, readJsonInt);
+    case VlmVariant::UInt: return readAndSet<unsigned int>(*this, key, member, readJsonUInt);
     case VlmVariant::Model:
     {
         // Read in place: the property itself is not set, so this model fires
@@ -323,9 +307,7 @@ bool VlmModel::readPropertyFromJson(const std::string& key, const VlmVariant& st
         VlmModel* child = static_cast<VlmModel*>(stored);
         return child ? child->deserializeJson(member) : true;
     }
-    default:
-        VLM_LOG(kVlmLogError, "unknown type");
-        return true;
+    default: VLM_LOG(kVlmLogError, "unknown type"); return true;
     }
 }
 

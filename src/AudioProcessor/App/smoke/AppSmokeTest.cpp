@@ -25,8 +25,8 @@ using namespace std::chrono_literals;
 class AppRun
 {
 public:
-    AppRun(const std::filesystem::path& folder, const char* name) : out(folder / (std::string(name) + ".out")),
-                                                                   err(folder / (std::string(name) + ".err"))
+    AppRun(const std::filesystem::path& folder, const char* name)
+        : out(folder / (std::string(name) + ".out")), err(folder / (std::string(name) + ".err"))
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -175,8 +175,8 @@ TEST(AppSmoke, ACorruptSavedStateIsKeptAndTheProgramStillStarts)
         ASSERT_TRUE(run.waitUntilStarted(120s)) << name << run.output() << run.errors();
         ASSERT_TRUE(run.terminate(60s)) << name << run.errors();
     }
-    const auto copies = fileIn(home, "config/Velmora/MIVO_Amp2")
-                            .findChildFiles(juce::File::findFiles, false, "rejected-state-*.json");
+    const auto copies =
+        fileIn(home, "config/Velmora/MIVO_Amp2").findChildFiles(juce::File::findFiles, false, "rejected-state-*.json");
     ASSERT_EQ(copies.size(), 1); // only the first start met the corrupt state
     EXPECT_EQ(copies[0].loadFileAsString(), corrupt);
 
@@ -264,6 +264,7 @@ TEST(AppSmoke, SettingsThatCannotBeSavedAreSaidAtStartAndAtQuit)
     ASSERT_TRUE(run.terminate(60s)) << run.errors();
     EXPECT_EQ(occurrences(run.errors(), "is a folder; settings and the current chain will not be saved\n"), 1)
         << run.errors();
-    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: settings and the current chain were not saved"), 1) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: settings and the current chain were not saved"), 1)
+        << run.errors();
     EXPECT_TRUE(settingsFile.isDirectory());
 }

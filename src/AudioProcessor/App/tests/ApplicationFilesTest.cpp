@@ -17,8 +17,9 @@ TEST(ApplicationFiles, SettingsLieInTheCompanyFolderOfTheConfigurationFolder)
     EXPECT_EQ(options.storageFormat, juce::PropertiesFile::storeAsXML);
     EXPECT_EQ(options.osxLibrarySubFolder, "Application Support");
 
-    EXPECT_EQ(vlm::app::retinaFlagFile(),
-              juce::File(juce::String((home.path() / "elsewhere/Velmora/MIVO_Amp2/.vlmmivoamp2_check_retina").string())));
+    EXPECT_EQ(
+        vlm::app::retinaFlagFile(),
+        juce::File(juce::String((home.path() / "elsewhere/Velmora/MIVO_Amp2/.vlmmivoamp2_check_retina").string())));
 }
 
 TEST(ApplicationFiles, TheProbeLiesInTheResourceFolder)

@@ -5,8 +5,8 @@
 
 TEST(BuiltInInputNotice, NamesTheInputAndTheWayToUnmute)
 {
-    const juce::String notice =
-        vlm::app::builtInInputMutedNotice("HDA Intel PCH, ALC3246 Analog", juce::File("/home/p/.config/Velmora/MIVO_Amp2.settings"));
+    const juce::String notice = vlm::app::builtInInputMutedNotice(
+        "HDA Intel PCH, ALC3246 Analog", juce::File("/home/p/.config/Velmora/MIVO_Amp2.settings"));
     EXPECT_TRUE(notice.contains("\"HDA Intel PCH, ALC3246 Analog\"")) << notice;
     EXPECT_TRUE(notice.contains("muted"));
     EXPECT_TRUE(notice.contains("audioDeviceInName"));

@@ -131,8 +131,8 @@ TEST_F(SettingsStoreTest, PathsThatCannotHoldTheSettingsAreSaidAndLeftAlone)
     };
     const Case cases[] = {
         {"a folder at the settings path", [](const fs::path& f) { fs::create_directories(f); }, "is a folder"},
-        {"a file in place of the company folder",
-         [](const fs::path& f) { writeText(f.parent_path(), "not a folder"); }, "is a file, not a folder"},
+        {"a file in place of the company folder", [](const fs::path& f) { writeText(f.parent_path(), "not a folder"); },
+         "is a file, not a folder"},
     };
     for (const Case& c : cases)
     {

@@ -16,7 +16,7 @@ TEST(WindowSettings, ASavedPositionNeedsBothCoordinatesAndNoneIsMinus100)
         const char* y;
         bool placed;
     } cases[] = {
-        {"120", "80", true}, {"-100", "80", false}, {"120", "-100", false}, {nullptr, "80", false},
+        {"120", "80", true},     {"-100", "80", false},     {"120", "-100", false}, {nullptr, "80", false},
         {"120", nullptr, false}, {nullptr, nullptr, false}, {"-101", "0", true},
     };
     for (const auto& c : cases)

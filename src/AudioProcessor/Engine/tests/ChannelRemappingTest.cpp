@@ -91,11 +91,9 @@ TEST_F(RemapperTest, DescendingChoicesExchangeTheOutputs)
         bool outputMuted;
         bool exchanged;
     } cases[] = {
-        {{3, 2}, {}, false, true},
-        {{}, {1, 0}, false, true},
+        {{3, 2}, {}, false, true},      {{}, {1, 0}, false, true},
         {{3, 2}, {1, 0}, false, true}, // one exchange only
-        {{2, 3}, {2, 3}, false, false},
-        {{}, {}, false, false},
+        {{2, 3}, {2, 3}, false, false}, {{}, {}, false, false},
         {{-1, 0}, {}, false, false}, // left defaults to 0, right is 0: not descending
         {{3, 2}, {}, true, false},
     };
@@ -169,14 +167,16 @@ TEST_F(RemapperTest, BuiltInInputIsJudgedByWhatTheCardIs)
     setup.outputDeviceName = "Scarlett 2i2 USB, USB Audio";
     EXPECT_EQ(devices.setAudioDeviceSetup(setup, true), "");
 
-    ASSERT_TRUE(cardList.getFile().replaceWithText(" 0 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
-                                                   "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1\n"));
+    ASSERT_TRUE(
+        cardList.getFile().replaceWithText(" 0 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
+                                           "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1\n"));
     EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
 
-    ASSERT_TRUE(cardList.getFile().replaceWithText(" 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
-                                                   "                      HDA Intel PCH at 0xf7f10000 irq 33\n"
-                                                   " 1 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
-                                                   "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1\n"));
+    ASSERT_TRUE(
+        cardList.getFile().replaceWithText(" 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
+                                           "                      HDA Intel PCH at 0xf7f10000 irq 33\n"
+                                           " 1 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
+                                           "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1\n"));
     EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
     setup.inputDeviceName = "HDA Intel PCH, ALC3246 Analog";
     EXPECT_EQ(devices.setAudioDeviceSetup(setup, true), "");
@@ -188,7 +188,7 @@ TEST_F(RemapperTest, NoInputOrNoCardListIsNeverMuted)
 {
     remapper.setSoundCardList(juce::File("/nonexistent/asound/cards"));
     enginetest::FakeDeviceLayout layout;
-    devices.addAudioDeviceType(
-        std::make_unique<enginetest::FakeDeviceType>("Outputs only", juce::StringArray{}, juce::StringArray{"Out"}, layout));
+    devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>("Outputs only", juce::StringArray{},
+                                                                            juce::StringArray{"Out"}, layout));
     EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
 }

@@ -35,8 +35,8 @@ class DeviceDescriptionTest : public ::testing::Test
 protected:
     void open(const FakeDeviceLayout& layout)
     {
-        devices.addAudioDeviceType(std::make_unique<FakeDeviceType>(
-            "Fake", juce::StringArray{"Interface In"}, juce::StringArray{"Interface Out"}, layout));
+        devices.addAudioDeviceType(std::make_unique<FakeDeviceType>("Fake", juce::StringArray{"Interface In"},
+                                                                    juce::StringArray{"Interface Out"}, layout));
         devices.setCurrentAudioDeviceType("Fake", true);
         auto setup = devices.getAudioDeviceSetup();
         setup.inputDeviceName = "Interface In";

@@ -14,16 +14,18 @@ const char* const kLaptop = " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
                             "                      HDA Intel PCH at 0xf7f10000 irq 33\n"
                             " 1 [NVidia         ]: HDA-Intel - HDA NVidia\n"
                             "                      HDA NVidia at 0xf7080000 irq 17\n";
-const char* const kInterfaceOnly = " 0 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
-                                   "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1, high speed\n";
-const char* const kLaptopWithInterface = " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
-                                         "                      HDA Intel PCH at 0xf7f10000 irq 33\n"
-                                         " 1 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
-                                         "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1, high speed\n"
-                                         " 2 [sofhdadsp      ]: sof-hda-dsp - sof-hda-dsp\n"
-                                         "                      LENOVO-20XW0055GE-ThinkPadX1Carbon\n"
-                                         " 3 [Fireface       ]: Fireface - Fireface800\n"
-                                         "                      RME Fireface800, GUID 000a350012345678 at fw1.0, S400\n";
+const char* const kInterfaceOnly =
+    " 0 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
+    "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1, high speed\n";
+const char* const kLaptopWithInterface =
+    " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
+    "                      HDA Intel PCH at 0xf7f10000 irq 33\n"
+    " 1 [USB            ]: USB-Audio - Scarlett 2i2 USB\n"
+    "                      Focusrite Scarlett 2i2 USB at usb-0000:00:14.0-1, high speed\n"
+    " 2 [sofhdadsp      ]: sof-hda-dsp - sof-hda-dsp\n"
+    "                      LENOVO-20XW0055GE-ThinkPadX1Carbon\n"
+    " 3 [Fireface       ]: Fireface - Fireface800\n"
+    "                      RME Fireface800, GUID 000a350012345678 at fw1.0, S400\n";
 } // namespace
 
 TEST(SoundCards, TheKernelListGivesIdDriverAndNames)

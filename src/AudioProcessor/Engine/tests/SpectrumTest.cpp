@@ -23,7 +23,8 @@ std::vector<float> binSine(int n, int k)
 {
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        v[static_cast<size_t>(i)] = std::sin(6.2831853f * static_cast<float>(k) * static_cast<float>(i) / static_cast<float>(n));
+        v[static_cast<size_t>(i)] =
+            std::sin(6.2831853f * static_cast<float>(k) * static_cast<float>(i) / static_cast<float>(n));
     return v;
 }
 } // namespace

@@ -32,7 +32,8 @@ TEST(DebugSwitches, OnlyBooleanTrueCounts)
     } cases[] = {
         {R"({"DEBUG_LOG_ENABLE": true, "DEBUG_CMD_ENABLE": true, "DEBUG_FUNC_FLOW_ENABLE": true})", true, true, true},
         {R"({"DEBUG_LOG_ENABLE": true})", true, false, false},
-        {R"({"DEBUG_CMD_ENABLE": "true", "DEBUG_FUNC_FLOW_ENABLE": 1, "DEBUG_LOG_ENABLE": false})", false, false, false},
+        {R"({"DEBUG_CMD_ENABLE": "true", "DEBUG_FUNC_FLOW_ENABLE": 1, "DEBUG_LOG_ENABLE": false})", false, false,
+         false},
         {R"({"DEBUG_FUNC_FLOW_ENABLE": true, "DEBUG_LOG_ENABLE": null})", false, false, true},
         {R"([true, true])", false, false, false},
         {R"({"DEBUG_LOG_ENABLE": tr)", false, false, false},

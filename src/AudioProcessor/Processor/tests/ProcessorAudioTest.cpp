@@ -62,9 +62,9 @@ TEST(ProcessorSampleRate, RateRule)
         int engine;
         bool listed;
     } cases[] = {
-        {48000.0, 48000, true},   {44100.9, 44100, true}, {96000.0, 96000, true}, {32000.0, 32000, true},
-        {88200.0, 88200, true},   {22050.0, 22050, false}, {192000.0, 192000, false}, {11025.5, 11025, false},
-        {0.0, 44100, true},       {-48000.0, 44100, true}, {std::nan(""), 44100, true},
+        {48000.0, 48000, true}, {44100.9, 44100, true},  {96000.0, 96000, true},      {32000.0, 32000, true},
+        {88200.0, 88200, true}, {22050.0, 22050, false}, {192000.0, 192000, false},   {11025.5, 11025, false},
+        {0.0, 44100, true},     {-48000.0, 44100, true}, {std::nan(""), 44100, true},
     };
     for (const auto& c : cases)
     {
@@ -132,8 +132,16 @@ TEST(ProcessorBlock, FlushRule)
 {
     const float smallestNormal = std::numeric_limits<float>::min();
     const float inf = std::numeric_limits<float>::infinity();
-    float samples[] = {1.0e-39f, -1.0e-39f, std::numeric_limits<float>::denorm_min(), smallestNormal, -smallestNormal,
-                       0.0f, -0.0f, inf, -inf, 1.0f};
+    float samples[] = {1.0e-39f,
+                       -1.0e-39f,
+                       std::numeric_limits<float>::denorm_min(),
+                       smallestNormal,
+                       -smallestNormal,
+                       0.0f,
+                       -0.0f,
+                       inf,
+                       -inf,
+                       1.0f};
     vlm::processor::flushSubnormals(samples, 10);
     const float expected[] = {0.0f, 0.0f, 0.0f, smallestNormal, -smallestNormal, 0.0f, -0.0f, inf, -inf, 1.0f};
     for (int i = 0; i < 10; ++i)

@@ -85,7 +85,7 @@ TEST_F(StateTest, AFreshStateIsStyledJsonAndOneZeroByte)
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.back(), '\0');
     EXPECT_EQ(std::strlen(bytes.c_str()), bytes.size() - 1); // exactly one zero byte, at the end
-    EXPECT_EQ(bytes.rfind("{\n   \"", 0), 0u);                // three-space indent
+    EXPECT_EQ(bytes.rfind("{\n   \"", 0), 0u);               // three-space indent
 
     const Json::Value state = parsed(bytes);
     EXPECT_TRUE(vlm::processor::stateHasRequiredMembers(state));
@@ -129,9 +129,10 @@ TEST_F(StateTest, StatesLackingAMemberAreRefused)
         const char* object;
         const char* member;
     } members[] = {
-        {"bottomBar", "inputLevel"}, {"bottomBar", "inputLevelLock"}, {"bottomBar", "outputLevel"},
-        {"browsePath", "items"},     {"project", "amp2"},             {"project", "ampName"},
-        {"project", "ampVersion"},   {"project", "panel"},
+        {"bottomBar", "inputLevel"},  {"bottomBar", "inputLevelLock"},
+        {"bottomBar", "outputLevel"}, {"browsePath", "items"},
+        {"project", "amp2"},          {"project", "ampName"},
+        {"project", "ampVersion"},    {"project", "panel"},
     };
     for (const auto& m : members)
     {

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 struct WaveFormat
 {
@@ -52,9 +53,9 @@ void writeWave(const std::filesystem::path& path, const WaveFormat& f)
 }
 
 // The impulse-response commands' configuration.
-VlmWaveFileErrorHandler irChecker(std::vector<char> extra = { '(', ')' })
+VlmWaveFileErrorHandler irChecker(std::vector<char> extra = {'(', ')'})
 {
-    return VlmWaveFileErrorHandler({ 44.1, 48, 88.2, 96 }, { 8, 16, 24, 32 }, 50000, std::move(extra));
+    return VlmWaveFileErrorHandler({44.1, 48, 88.2, 96}, {8, 16, 24, 32}, 50000, std::move(extra));
 }
 
 class WaveFileChecker : public ::testing::Test
@@ -94,13 +95,13 @@ TEST_F(WaveFileChecker, RateDepthAndLength)
         const char* message;
     };
     const FormatCase cases[] = {
-        { "44100 Hz, 24 bits, 2.5 s", { 44100, 24, 1, 110250 }, 0, "" },
-        { "96000 Hz stereo, 32 bits", { 96000, 32, 2, 9600 }, 0, "" },
-        { "32000 Hz", { 32000, 24, 1, 80000 }, 6, "error sample rate" },
-        { "20 bits", { 44100, 20, 1, 110250 }, 7, "error bps" },
-        { "51 s", { 44100, 8, 1, 44100 * 51 }, 9, "file too long" },
-        { "exactly 50 s", { 44100, 8, 1, 44100 * 50 }, 0, "" },
-        { "50 s and one frame: 50000.02 ms truncates to 50000", { 44100, 8, 1, 44100 * 50 + 1 }, 0, "" },
+        {"44100 Hz, 24 bits, 2.5 s", {44100, 24, 1, 110250}, 0, ""},
+        {"96000 Hz stereo, 32 bits", {96000, 32, 2, 9600}, 0, ""},
+        {"32000 Hz", {32000, 24, 1, 80000}, 6, "error sample rate"},
+        {"20 bits", {44100, 20, 1, 110250}, 7, "error bps"},
+        {"51 s", {44100, 8, 1, 44100 * 51}, 9, "file too long"},
+        {"exactly 50 s", {44100, 8, 1, 44100 * 50}, 0, ""},
+        {"50 s and one frame: 50000.02 ms truncates to 50000", {44100, 8, 1, 44100 * 50 + 1}, 0, ""},
     };
     auto checker = irChecker();
     for (const FormatCase& c : cases)
@@ -121,15 +122,16 @@ struct NameCase
 TEST_F(WaveFileChecker, NameRules)
 {
     const NameCase cases[] = {
-        { "abcdefghijklmnopqrst.wav", 0 },  // 20 bytes before the extension
-        { "abcdefghijklmnopqrstu.wav", 2 }, // 21
-        { "Cab.WaV", 0 },
-        { "Cab.wave", 4 },
-        { "Cab", 4 },
-        { "Cab (1).wav", 0 },         // parentheses are extra name characters here
-        { "Caf\xC3\xA9.wav", 3 },     // a non-ASCII letter
-        { "Cab+1.wav", 3 },
-        { "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.wav", 2 }, // 11 letters, 22 bytes
+        {"abcdefghijklmnopqrst.wav", 0},  // 20 bytes before the extension
+        {"abcdefghijklmnopqrstu.wav", 2}, // 21
+        {"Cab.WaV", 0},
+        {"Cab.wave", 4},
+        {"Cab", 4},
+        {"Cab (1).wav", 0},     // parentheses are extra name characters here
+        {"Caf\xC3\xA9.wav", 3}, // a non-ASCII letter
+        {"Cab+1.wav", 3},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.wav",
+         2}, // 11 letters, 22 bytes
     };
     auto checker = irChecker();
     for (const NameCase& c : cases)
@@ -164,7 +166,7 @@ TEST_F(WaveFileChecker, MissingUnreadableAndUnacceptedFiles)
     VlmWaveFileErrorHandler nothingAllowed({}, {}, 50000, {});
     EXPECT_FALSE(nothingAllowed.checkFile(wave("ok.wav")));
     EXPECT_EQ(nothingAllowed.getLastErrorCode(), 6);
-    VlmWaveFileErrorHandler noDepths({ 44.1 }, {}, 50000, {});
+    VlmWaveFileErrorHandler noDepths({44.1}, {}, 50000, {});
     EXPECT_FALSE(noDepths.checkFile(wave("ok.wav")));
     EXPECT_EQ(noDepths.getLastErrorCode(), 7);
 }

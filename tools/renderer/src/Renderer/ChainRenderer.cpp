@@ -7,10 +7,10 @@
 #include "VlmModel/NoiseGateModel.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -50,8 +50,8 @@ std::string unknownBlockIds(const Json::Value& document)
     {
         const Json::Value& id = memberOf(item, "id");
         const std::string text = id.isString() ? id.asString() : id.toStyledString();
-        if (!id.isString() ||
-            !std::binary_search(registered.begin(), registered.end(), BlockModel::engineIdForBlockId(text)))
+        if (!id.isString()
+            || !std::binary_search(registered.begin(), registered.end(), BlockModel::engineIdForBlockId(text)))
             unknown += (unknown.empty() ? "" : ", ") + text;
     }
     return unknown;

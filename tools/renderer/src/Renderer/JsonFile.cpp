@@ -22,8 +22,8 @@ bool readJsonFile(const std::string& path, Json::Value& document, std::string& e
     const std::uintmax_t size = std::filesystem::file_size(path, code);
     if (code || size > kLargestJsonDocumentBytes)
     {
-        error = "too large for a chain document (more than " + std::to_string(kLargestJsonDocumentBytes / 1024 / 1024) +
-                " MB): " + path;
+        error = "too large for a chain document (more than " + std::to_string(kLargestJsonDocumentBytes / 1024 / 1024)
+                + " MB): " + path;
         return false;
     }
     std::ifstream in(path, std::ios::binary);

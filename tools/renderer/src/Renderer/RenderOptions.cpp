@@ -34,14 +34,14 @@ std::string renderUsage()
            "  The sample rate must lie in 8000..384000 Hz; the output, when it exists,\n"
            "  must be a regular file, and is replaced whole once the result is written.\n"
            "options:\n"
-           "  --block <n>        samples per block, 1.." +
-           std::to_string(kMaxBlockLength) +
-           " (default 512)\n"
-           "  --input-db <dB>    input level (default 0)\n"
-           "  --output-db <dB>   output level (default 0)\n"
-           "  --tail <seconds>   silence rendered after the input, for decays (default 0)\n"
-           "  --bits <16|24|32>  output sample format; 32 is float (default 32)\n"
-           "  --verbose          every engine log line on standard error\n";
+           "  --block <n>        samples per block, 1.."
+           + std::to_string(kMaxBlockLength)
+           + " (default 512)\n"
+             "  --input-db <dB>    input level (default 0)\n"
+             "  --output-db <dB>   output level (default 0)\n"
+             "  --tail <seconds>   silence rendered after the input, for decays (default 0)\n"
+             "  --bits <16|24|32>  output sample format; 32 is float (default 32)\n"
+             "  --verbose          every engine log line on standard error\n";
 }
 
 std::optional<RenderOptions> parseRenderOptions(const std::vector<std::string>& args, std::string& error)
@@ -55,8 +55,10 @@ std::optional<RenderOptions> parseRenderOptions(const std::vector<std::string>& 
     };
     const std::map<std::string, NumberOption> numbers = {
         {"--block", {1, kMaxBlockLength, true, [&](double v) { options.blockLength = static_cast<int>(v); }}},
-        {"--input-db", {-kMaxLevelDb, kMaxLevelDb, false, [&](double v) { options.inputLevelDb = static_cast<float>(v); }}},
-        {"--output-db", {-kMaxLevelDb, kMaxLevelDb, false, [&](double v) { options.outputLevelDb = static_cast<float>(v); }}},
+        {"--input-db",
+         {-kMaxLevelDb, kMaxLevelDb, false, [&](double v) { options.inputLevelDb = static_cast<float>(v); }}},
+        {"--output-db",
+         {-kMaxLevelDb, kMaxLevelDb, false, [&](double v) { options.outputLevelDb = static_cast<float>(v); }}},
         {"--tail", {0, kMaxTailSeconds, false, [&](double v) { options.tailSeconds = v; }}},
         {"--bits", {16, 32, true, [&](double v) { options.outputBits = static_cast<int>(v); }}},
     };

@@ -34,8 +34,8 @@ bool audioFitsInFile(const juce::File& file, const juce::AudioFormatReader& read
     const juce::int64 claimed = reader.lengthInSamples;
     if (bytesPerFrame <= 0 || claimed > fileBytes / bytesPerFrame)
     {
-        error = "the header claims " + std::to_string(claimed) + " frames, more than the file's " +
-                std::to_string(fileBytes) + " bytes hold";
+        error = "the header claims " + std::to_string(claimed) + " frames, more than the file's "
+                + std::to_string(fileBytes) + " bytes hold";
         return false;
     }
     juce::FileInputStream in(file);
@@ -51,8 +51,8 @@ bool audioFitsInFile(const juce::File& file, const juce::AudioFormatReader& read
         {
             if (at + 8 + size > fileBytes)
             {
-                error = "the header claims " + std::to_string(size) + " bytes of audio, but the file ends after " +
-                        std::to_string(fileBytes - at - 8);
+                error = "the header claims " + std::to_string(size) + " bytes of audio, but the file ends after "
+                        + std::to_string(fileBytes - at - 8);
                 return false;
             }
             return true;
@@ -91,9 +91,9 @@ bool readWavFile(const std::string& path, AudioClip& clip, std::string& error)
     }
     if (!isReadableSampleFormat(reader->bitsPerSample, reader->usesFloatingPointData))
     {
-        error = "unsupported sample format (" + std::to_string(reader->bitsPerSample) + "-bit " +
-                (reader->usesFloatingPointData ? "float" : "integer") +
-                "; the reader takes 8, 16, 24 or 32-bit integers and 32-bit floats): " + path;
+        error = "unsupported sample format (" + std::to_string(reader->bitsPerSample) + "-bit "
+                + (reader->usesFloatingPointData ? "float" : "integer")
+                + "; the reader takes 8, 16, 24 or 32-bit integers and 32-bit floats): " + path;
         return false;
     }
     if (!audioFitsInFile(file, *reader, error))
@@ -147,5 +147,7 @@ bool writeWavFile(const std::string& path, const AudioClip& clip, int bits, std:
         return false;
     }
     writer.reset(); // completes the header and lets go of the stream
-    return vlm::files::writeFileAtomically(file.getFullPathName().toStdString(), std::string_view(static_cast<const char*>(bytes.getData()), bytes.getSize()), &error);
+    return vlm::files::writeFileAtomically(file.getFullPathName().toStdString(),
+                                           std::string_view(static_cast<const char*>(bytes.getData()), bytes.getSize()),
+                                           &error);
 }

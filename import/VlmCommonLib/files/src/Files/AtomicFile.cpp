@@ -1,9 +1,9 @@
 #include "Files/AtomicFile.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +48,9 @@ bool writeAll(int fd, std::string_view bytes)
 // as a plain file would be (mkstemp makes it private).
 void giveTargetMode(int fd, const std::string& path)
 {
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     (void)::fchmod(fd, mode);
 }

@@ -9,8 +9,8 @@ namespace vlm::files
 std::string newUpperCaseUuid()
 {
     const std::string hex = juce::Uuid().toString().toStdString();
-    const std::string dashed = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-                               hex.substr(16, 4) + "-" + hex.substr(20, 12);
+    const std::string dashed = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-"
+                               + hex.substr(16, 4) + "-" + hex.substr(20, 12);
     return juce::String(dashed).toUpperCase().toStdString();
 }
 

@@ -26,7 +26,9 @@ bool readWholeFile(const std::string& path, std::string& data)
 
 bool existsAtPath(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return !path.empty() && path.front() == '/' && ::stat(path.c_str(), &info) == 0;
 }
 } // namespace vlm::files

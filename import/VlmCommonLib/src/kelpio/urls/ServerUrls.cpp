@@ -56,9 +56,24 @@ std::string addressOf(const RoleTable& table, PaymentMode mode)
 }
 } // namespace
 
-std::string ServerUrls::apiBase(PaymentMode mode) { return addressOf(kApi, mode); }
-std::string ServerUrls::storeWeb(PaymentMode mode) { return addressOf(kStore, mode); }
-std::string ServerUrls::kelpio(PaymentMode mode) { return addressOf(kKelpio, mode); }
-std::string ServerUrls::userCenter(PaymentMode mode) { return addressOf(kUserCenter, mode); }
-std::string ServerUrls::authSdk(PaymentMode mode) { return addressOf(kAuthSdk, mode); }
+std::string ServerUrls::apiBase(PaymentMode mode)
+{
+    return addressOf(kApi, mode);
+}
+std::string ServerUrls::storeWeb(PaymentMode mode)
+{
+    return addressOf(kStore, mode);
+}
+std::string ServerUrls::kelpio(PaymentMode mode)
+{
+    return addressOf(kKelpio, mode);
+}
+std::string ServerUrls::userCenter(PaymentMode mode)
+{
+    return addressOf(kUserCenter, mode);
+}
+std::string ServerUrls::authSdk(PaymentMode mode)
+{
+    return addressOf(kAuthSdk, mode);
+}
 } // namespace vlm

@@ -68,9 +68,9 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     if (const auto problem = settingsStore->writeProblem())
         vlm::app::reportSettingsProblem(*problem + "; settings and the current chain will not be saved");
 
-    mainWindow = std::make_unique<StandaloneFilterWindow>(getApplicationName(), juce::Colours::black,
-                                                          &settingsStore->settings(), deviceManager, remapper.get(),
-                                                          menuModel.get());
+    mainWindow =
+        std::make_unique<StandaloneFilterWindow>(getApplicationName(), juce::Colours::black, &settingsStore->settings(),
+                                                 deviceManager, remapper.get(), menuModel.get());
     if (mainWindow->savedStateWasUnreadable())
         keepUnreadableSettings("the saved chain (\"filterState\") could not be read");
     mainWindow->setUsingNativeTitleBar(true);
@@ -123,11 +123,11 @@ void MivoPluginStandalone::keepUnreadableSettings(const char* what)
         settingsStore->keepCopyOfOriginal(juce::File(juce::String(MivoAmp2HelperInstance().appDataPath())));
     const std::string where = settingsStore->file().getFullPathName().toStdString();
     if (copy != juce::File())
-        vlm::app::reportSettingsProblem(std::string(what) + " (" + where + "); the program starts with defaults, " +
-                                        "and the file as it was is kept in " + copy.getFullPathName().toStdString());
+        vlm::app::reportSettingsProblem(std::string(what) + " (" + where + "); the program starts with defaults, "
+                                        + "and the file as it was is kept in " + copy.getFullPathName().toStdString());
     else
-        vlm::app::reportSettingsProblem(std::string(what) + " (" + where +
-                                        "); the program starts with defaults, and no copy of it could be kept");
+        vlm::app::reportSettingsProblem(std::string(what) + " (" + where
+                                        + "); the program starts with defaults, and no copy of it could be kept");
 }
 
 void MivoPluginStandalone::saveSettings()
@@ -147,8 +147,8 @@ void MivoPluginStandalone::reportAudioDeviceState()
         return;
     const juce::String reason = g_last_device_error.isNotEmpty() ? g_last_device_error : "no device found";
     VLM_LOG(kVlmLogError, "no audio device is open: %s", reason.toRawUTF8());
-    std::fprintf(stderr, "%s: no audio device is open (%s); running without sound.\n",
-                 getApplicationName().toRawUTF8(), reason.toRawUTF8());
+    std::fprintf(stderr, "%s: no audio device is open (%s); running without sound.\n", getApplicationName().toRawUTF8(),
+                 reason.toRawUTF8());
 }
 
 void MivoPluginStandalone::checkAudioDevice()

@@ -1,7 +1,7 @@
 #include "App/SettingsStore.h"
 
-#include "Log/VlmLog.h"
 #include "Files/AtomicFile.h"
+#include "Log/VlmLog.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -85,7 +85,9 @@ juce::File SettingsStore::keepCopyOfOriginal(const juce::File& folder) const
     const juce::File copy =
         folder.getChildFile("unreadable-settings-" + stamp + ".settings").getNonexistentSibling(false);
     std::string error;
-    if (!vlm::files::writeFileAtomically(copy.getFullPathName().toStdString(), std::string_view(static_cast<const char*>(original.getData()), original.getSize()), &error))
+    if (!vlm::files::writeFileAtomically(
+            copy.getFullPathName().toStdString(),
+            std::string_view(static_cast<const char*>(original.getData()), original.getSize()), &error))
         return {};
     return copy;
 }

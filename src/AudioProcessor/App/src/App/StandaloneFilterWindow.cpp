@@ -8,10 +8,9 @@
 StandaloneFilterWindow::StandaloneFilterWindow(const juce::String& title, juce::Colour backgroundColour,
                                                juce::PropertySet* settings, juce::AudioDeviceManager& deviceManager,
                                                VlmChannelRemappingAudioSource* remapper, juce::MenuBarModel* menuBar)
-    : juce::DocumentWindow(title, backgroundColour, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
-      settings(settings),
-      deviceManager(deviceManager),
-      remapper(remapper)
+    : juce::DocumentWindow(title, backgroundColour,
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+      settings(settings), deviceManager(deviceManager), remapper(remapper)
 {
     std::unique_ptr<juce::XmlElement> savedSetup;
     if (settings != nullptr)

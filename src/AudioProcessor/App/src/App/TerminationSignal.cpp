@@ -30,7 +30,9 @@ TerminationSignal::TerminationSignal(std::function<void()> onTerminate)
         }
         onTerminate();
     });
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -18,7 +18,9 @@ public:
     TerminationSignal& operator=(const TerminationSignal&) = delete;
 
 private:
-    struct sigaction previous {};
+    struct sigaction previous
+    {
+    };
     bool installed = false;
 };
 } // namespace vlm::app

@@ -88,7 +88,8 @@ Json::Value channelChoices(const juce::StringArray& names, const juce::BigIntege
     else
     {
         for (int pair = 0; pair < named / 2; ++pair)
-            choices.append((juce::String(prefix) + juce::String(2 * pair + 1) + "-" + juce::String(2 * pair + 2)).toStdString());
+            choices.append(
+                (juce::String(prefix) + juce::String(2 * pair + 1) + "-" + juce::String(2 * pair + 2)).toStdString());
     }
     return choices;
 }

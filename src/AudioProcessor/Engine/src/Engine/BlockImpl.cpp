@@ -16,7 +16,8 @@ namespace vlm::mivo
 {
 std::unique_ptr<IBlock> IBlock::createWithId(const std::string& id, void* systemParam)
 {
-    return std::make_unique<BlockImpl>(id, static_cast<const vlm::audioprocessor::AudioProcessor::SystemParam*>(systemParam));
+    return std::make_unique<BlockImpl>(
+        id, static_cast<const vlm::audioprocessor::AudioProcessor::SystemParam*>(systemParam));
 }
 
 BlockImpl::BlockImpl(const std::string& id, const SystemParam* param) : blockId(id)

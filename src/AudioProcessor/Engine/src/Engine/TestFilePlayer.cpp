@@ -33,7 +33,8 @@ struct TestFilePlayer::Playback
         const double fileRate = fileReader->sampleRate;
         const double filePosition = engineRate > 0.0 ? static_cast<double>(position) * fileRate / engineRate : 0.0;
         engineRate = rate;
-        length = static_cast<juce::int64>(std::llround(static_cast<double>(fileReader->lengthInSamples) * rate / fileRate));
+        length =
+            static_cast<juce::int64>(std::llround(static_cast<double>(fileReader->lengthInSamples) * rate / fileRate));
         position = static_cast<juce::int64>(std::llround(filePosition * rate / fileRate));
         if (converting())
         {
@@ -51,7 +52,9 @@ struct TestFilePlayer::Playback
     }
 };
 
-TestFilePlayer::TestFilePlayer(AtEnd end) : atEnd(end) {}
+TestFilePlayer::TestFilePlayer(AtEnd end) : atEnd(end)
+{
+}
 
 TestFilePlayer::~TestFilePlayer() = default;
 

@@ -25,10 +25,22 @@ ToneMatchingSwitch toneMatchingSwitch(float commandValue)
     s.readsSignalPathInput = code == kStartTarget || code == kStopTarget || code == kPreview;
     switch (code)
     {
-    case kStartSource: s.flagParam = 1; s.flagValue = 0.0f; break;
-    case kStopSource: s.flagParam = 1; s.flagValue = 1.0f; break;
-    case kStartTarget: s.flagParam = 2; s.flagValue = 0.0f; break;
-    case kStopTarget: s.flagParam = 2; s.flagValue = 1.0f; break;
+    case kStartSource:
+        s.flagParam = 1;
+        s.flagValue = 0.0f;
+        break;
+    case kStopSource:
+        s.flagParam = 1;
+        s.flagValue = 1.0f;
+        break;
+    case kStartTarget:
+        s.flagParam = 2;
+        s.flagValue = 0.0f;
+        break;
+    case kStopTarget:
+        s.flagParam = 2;
+        s.flagValue = 1.0f;
+        break;
     default: break;
     }
     return s;

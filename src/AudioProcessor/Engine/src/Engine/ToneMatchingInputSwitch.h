@@ -8,9 +8,9 @@ namespace vlm::mivo
 // some commands also mirror a flag into parameter 1 or 2.
 struct ToneMatchingSwitch
 {
-    bool setsInput = false;         // false: the input choice stays as it is
+    bool setsInput = false; // false: the input choice stays as it is
     bool readsSignalPathInput = false;
-    int flagParam = -1;             // parameter to set as well, -1 for none
+    int flagParam = -1; // parameter to set as well, -1 for none
     float flagValue = 0.0f;
 };
 

@@ -58,7 +58,8 @@ void audioThread(IAudioProcessorManager& engine, std::atomic<bool>& stop, std::a
     }
 }
 
-void fileWorker(IAudioProcessorManager& engine, std::atomic<bool>& stop, const std::string& at44, const std::string& at48)
+void fileWorker(IAudioProcessorManager& engine, std::atomic<bool>& stop, const std::string& at44,
+                const std::string& at48)
 {
     std::mt19937 rng(11);
     while (!stop.load())
@@ -157,18 +158,14 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
                 (void)b.getBinaryDataSize(0);
             }
             break;
-        case 7:
-            engine->noiseGate()->setParam(static_cast<int>(rng() % 3), unit(rng));
-            break;
+        case 7: engine->noiseGate()->setParam(static_cast<int>(rng() % 3), unit(rng)); break;
         case 8:
         {
             AutoBuffer spectrum;
             (void)engine->noiseGate()->getRealtimeData(IBlock::kSpectrumDataId, &spectrum, 0);
             break;
         }
-        case 9:
-            engine->bypassOutput((rng() % 2) != 0);
-            break;
+        case 9: engine->bypassOutput((rng() % 2) != 0); break;
         case 10:
             engine->setInputMuteState((rng() % 4) == 0);
             engine->setOutputMuteState((rng() % 4) == 0);

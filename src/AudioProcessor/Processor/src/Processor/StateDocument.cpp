@@ -22,9 +22,9 @@ bool hasMembers(const Json::Value& state, const char* object, std::initializer_l
 
 bool stateHasRequiredMembers(const Json::Value& state)
 {
-    return state.isObject() && hasMembers(state, "bottomBar", {"inputLevel", "inputLevelLock", "outputLevel"}) &&
-           hasMembers(state, "browsePath", {"items"}) &&
-           hasMembers(state, "project", {"amp2", "ampName", "ampVersion", "panel"});
+    return state.isObject() && hasMembers(state, "bottomBar", {"inputLevel", "inputLevelLock", "outputLevel"})
+           && hasMembers(state, "browsePath", {"items"})
+           && hasMembers(state, "project", {"amp2", "ampName", "ampVersion", "panel"});
 }
 
 std::string stateBytes(const Json::Value& state)

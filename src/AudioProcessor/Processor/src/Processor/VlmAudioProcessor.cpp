@@ -120,8 +120,8 @@ void VlmAudioProcessor::logStartFacts()
 void VlmAudioProcessor::installFactoryIrLoaderPresets()
 {
     const juce::File target = productFile(MivoAmp2HelperInstance().docModulePresets(), "mivo.IRLoader");
-    const juce::File factory = juce::File(juce::String(getBundlePath()))
-                                   .getChildFile("HTML/FactoryDefaultLocalPresets/mivo.IRLoader");
+    const juce::File factory =
+        juce::File(juce::String(getBundlePath())).getChildFile("HTML/FactoryDefaultLocalPresets/mivo.IRLoader");
     if (!target.exists() && factory.isDirectory())
         factory.copyDirectoryTo(target);
 }
@@ -153,9 +153,10 @@ void VlmAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     param.bufferSize = 0;
     param.channels = lastOutputChannels;
     if (!engine->setSystemParam(param))
-        std::fprintf(stderr, "MIVO AMP 2: the audio device runs at %d Hz; the engine takes %d to %d Hz and plays "
-                     "nothing until another rate is chosen.\n", rate, vlm::mivo::kLowestSampleRate,
-                     vlm::mivo::kHighestSampleRate);
+        std::fprintf(stderr,
+                     "MIVO AMP 2: the audio device runs at %d Hz; the engine takes %d to %d Hz and plays "
+                     "nothing until another rate is chosen.\n",
+                     rate, vlm::mivo::kLowestSampleRate, vlm::mivo::kHighestSampleRate);
 }
 
 void VlmAudioProcessor::numChannelsChanged()
@@ -241,7 +242,9 @@ float VlmAudioProcessor::getParameter(int)
     return 0.0f;
 }
 
-void VlmAudioProcessor::setParameter(int, float) {}
+void VlmAudioProcessor::setParameter(int, float)
+{
+}
 
 const juce::String VlmAudioProcessor::getParameterName(int index)
 {
@@ -277,8 +280,9 @@ void VlmAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     }
     stateRejected = sizeInBytes > 0;
     // The state written at the next quit would replace this one: keep it.
-    const juce::File copy = vlm::processor::keepRejectedStateCopy(
-        data, static_cast<std::size_t>(std::max(sizeInBytes, 0)), juce::File(juce::String(MivoAmp2HelperInstance().appDataPath())));
+    const juce::File copy =
+        vlm::processor::keepRejectedStateCopy(data, static_cast<std::size_t>(std::max(sizeInBytes, 0)),
+                                              juce::File(juce::String(MivoAmp2HelperInstance().appDataPath())));
     if (copy != juce::File())
         VLM_LOG(kVlmLogError, "the rejected state is kept in %s", copy.getFullPathName().toRawUTF8());
 }
@@ -290,8 +294,7 @@ VlmAudioProcessor::Restore VlmAudioProcessor::restoreState(const void* data, int
     try
     {
         Json::Value state;
-        if (sizeInBytes <= 0 ||
-            !vlm::processor::parseStateBytes(data, static_cast<std::size_t>(sizeInBytes), state))
+        if (sizeInBytes <= 0 || !vlm::processor::parseStateBytes(data, static_cast<std::size_t>(sizeInBytes), state))
         {
             VLM_LOG(kVlmLogError, "state information parse fail.");
             return Restore::NotJson;
