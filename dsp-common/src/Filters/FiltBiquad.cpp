@@ -114,9 +114,9 @@ namespace
 {
 // K sections fused into one pass; each step is FiltBiquad::process's.
 template <int K>
-void runFused(const BiquadCoeffs* c, double* z1, double* z2, const float* in, float* out, int n)
+void runFused(const BiquadCoeffsD* c, double* z1, double* z2, const float* in, float* out, int n)
 {
-    BiquadCoeffs k[K];
+    BiquadCoeffsD k[K];
     double a[K], b[K];
     for (int j = 0; j < K; ++j)
     {
@@ -129,10 +129,11 @@ void runFused(const BiquadCoeffs* c, double* z1, double* z2, const float* in, fl
         float x = in[i];
         for (int j = 0; j < K; ++j)
         {
-            const float y = static_cast<float>(static_cast<double>(k[j].b0 * x) + a[j]);
-            a[j] = static_cast<double>(k[j].b1 * x) + b[j] - static_cast<double>(k[j].a1 * y);
-            b[j] = static_cast<double>(k[j].b2 * x) - static_cast<double>(k[j].a2 * y);
-            x = y;
+            const double xd = x;
+            const double y = k[j].b0 * xd + a[j];
+            a[j] = k[j].b1 * xd + b[j] - k[j].a1 * y;
+            b[j] = k[j].b2 * xd - k[j].a2 * y;
+            x = static_cast<float>(y);
         }
         out[i] = x;
     }
@@ -149,7 +150,7 @@ void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const fl
     // Up to four sections per pass keep every state in registers.
     constexpr int kGroup = 4;
     FiltBiquad* group[kGroup];
-    BiquadCoeffs c[kGroup];
+    BiquadCoeffsD c[kGroup];
     double z1[kGroup], z2[kGroup];
     const float* src = in;
     int index = 0;
@@ -163,7 +164,7 @@ void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const fl
             if (f == nullptr)
                 continue;
             group[k] = f;
-            c[k] = f->current;
+            c[k] = f->exact;
             z1[k] = f->s1;
             z2[k] = f->s2;
             ++k;

@@ -43,6 +43,8 @@ void FiltAliasing::setUpSampleFactor(int f)
     history.resizeTo(length - 1);
     // Room for an effect's longest piece of a block at the raised rate.
     work.growTo(kMaxChunkSamples * factor + length);
+    // The decimating form splits that piece into its phases, each rounded up.
+    phaseWork.growTo((kMaxChunkSamples + 1) * factor + length);
 }
 
 float* FiltAliasing::afterHistory(const float* in, int count)
