@@ -4,6 +4,7 @@
 #include "Oversampling/AntiAliasTables.h"
 #include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
+#include "TestSupport/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -97,13 +98,11 @@ TEST(FiltAliasing, DecimatingFilterEqualsFilterThenDownsample)
             whole.setUpSampleFactor(factor);
             decimating.setUpSampleFactor(factor);
             const int f = whole.getFactor();
-            int seed = 1;
+            unsigned seed = 1;
             for (int n : {1, 5, 64, 512, 3, 300})
             {
                 const int m = n * f;
-                std::vector<float> in(static_cast<size_t>(m));
-                for (auto& x : in)
-                    x = static_cast<float>((seed = seed * 1103515245 + 12345) >> 16 & 0x7fff) / 16384.0f - 1.0f;
+                const std::vector<float> in = testsupport::uniformNoise(m, 1.0f, seed++);
                 std::vector<float> filtered(in.size()), expected(static_cast<size_t>(n)), got(static_cast<size_t>(n));
                 whole.vDSP_firProcess(in.data(), filtered.data(), m);
                 AudioUpDn().dnSample(filtered.data(), expected.data(), f, n);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 // Our own small set of vector routines, standing in for the platform's vector
 // library. Plain loops the compiler vectorises; later building blocks add to it.
 namespace vops
@@ -156,23 +159,21 @@ inline float maxMagnitude(const float* a, int n)
     return m;
 }
 
-// True when every a[i] is finite. x * 0 is 0 for every finite x and NaN for
-// an infinity or NaN, so one test of the sum decides; four partial sums keep
-// the loop free of branches and of one long dependency chain.
+// True when every a[i] is finite: a float is finite exactly when its
+// magnitude's bit pattern lies below that of infinity. The running maximum of
+// those patterns is an integer compare per sample, with no branch and no
+// floating-point dependency chain.
 inline bool allFinite(const float* a, int n)
 {
-    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    uint32_t largest = 0;
+    for (int i = 0; i < n; ++i)
     {
-        s0 += a[i] * 0.0f;
-        s1 += a[i + 1] * 0.0f;
-        s2 += a[i + 2] * 0.0f;
-        s3 += a[i + 3] * 0.0f;
+        uint32_t bits;
+        std::memcpy(&bits, a + i, sizeof bits);
+        bits &= 0x7fffffffu;
+        largest = bits > largest ? bits : largest;
     }
-    for (; i < n; ++i)
-        s0 += a[i] * 0.0f;
-    return (s0 + s1 + s2 + s3) == 0.0f;
+    return largest < 0x7f800000u;
 }
 
 // a[i] = 0 where a[i] is an infinity or NaN.
