@@ -1,5 +1,6 @@
 #include "Fir/ZeroLatencyConvolver.h"
 
+#include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ std::atomic<uint64_t> lastGeneration{0};
 // multiply-adds (-ffp-contract=off) both copies round alike.
 
 // sum += h x over `bins` complex values held as separate parts.
-[[gnu::target_clones("avx2", "default")]] void multiplyAdd(const float* __restrict hr, const float* __restrict hi,
+MIVO_VECTOR_CLONES void multiplyAdd(const float* __restrict hr, const float* __restrict hi,
                                                            const float* __restrict xr, const float* __restrict xi,
                                                            float* __restrict sr, float* __restrict si, int bins)
 {
@@ -27,7 +28,7 @@ std::atomic<uint64_t> lastGeneration{0};
 
 // out[i] = sum over k of h[k] newest[i - k], each sum in tap order as in the
 // direct form. Groups of 32 outputs keep their sums in registers.
-[[gnu::target_clones("avx2", "default")]] void directHead(const float* __restrict newest, const float* __restrict h,
+MIVO_VECTOR_CLONES void directHead(const float* __restrict newest, const float* __restrict h,
                                                           int taps, float* __restrict out, int n)
 {
     constexpr int kGroup = 32;

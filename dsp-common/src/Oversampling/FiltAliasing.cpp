@@ -1,6 +1,7 @@
 #include "Oversampling/FiltAliasing.h"
 
 #include "Core/BlockChunk.h"
+#include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
 
@@ -60,7 +61,7 @@ float* FiltAliasing::afterHistory(const float* in, int count)
 
 // The convolutions vectorise along the samples, each output's sum kept in tap
 // order, so the wider AVX2 form gives the same samples (no fused multiply-add).
-[[gnu::target_clones("avx2", "default")]] void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
+MIVO_VECTOR_CLONES void FiltAliasing::vDSP_firProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
@@ -69,7 +70,7 @@ float* FiltAliasing::afterHistory(const float* in, int count)
     vops::copy(w + n, history.data, length - 1);
 }
 
-[[gnu::target_clones("avx2", "default")]] void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
+MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
 {
     if (n <= 0 || f <= 0)
         return;

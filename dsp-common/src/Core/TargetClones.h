@@ -1,0 +1,11 @@
+#pragma once
+
+// Hot vector loops get an AVX2 copy beside the portable one, picked once when
+// the program loads. The pick runs before ThreadSanitizer's runtime is up and
+// crashes under it, so a thread-sanitizer build keeps the portable copy only.
+// Both copies give the same samples: no fused multiply-add is allowed.
+#if defined(__SANITIZE_THREAD__)
+#define MIVO_VECTOR_CLONES
+#else
+#define MIVO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#endif
