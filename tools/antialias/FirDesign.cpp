@@ -57,7 +57,7 @@ struct GridPoint
 };
 
 // Taps of the Lawson-weighted least-squares fit for pass band edge fp.
-std::vector<double> fit(const FirSpec& s, double fp)
+std::vector<double> fit(const FirTarget& s, double fp)
 {
     const int halves = (s.taps + 1) / 2;
     const int passPoints = 12 * s.taps, stopPoints = 24 * s.taps;
@@ -154,20 +154,20 @@ double firWorstStopDb(const std::vector<double>& h, double from, double rate)
     return 20.0 * std::log10(worst / dc);
 }
 
-std::vector<double> designAntiAlias(const FirSpec& spec)
+std::vector<double> designAntiAlias(const FirTarget& target)
 {
     // A wider pass band moves the -3 dB point up: bisect the edge onto it.
-    double lo = 0.5 * spec.cutoff3dB, hi = spec.stop40dB;
+    double lo = 0.5 * target.cutoff3dB, hi = target.stop40dB;
     for (int i = 0; i < kBisectionSteps; ++i)
     {
         const double mid = (lo + hi) / 2.0;
-        (firCutoff3dB(fit(spec, mid), spec.rate) < spec.cutoff3dB ? lo : hi) = mid;
+        (firCutoff3dB(fit(target, mid), target.rate) < target.cutoff3dB ? lo : hi) = mid;
     }
-    std::vector<double> h = fit(spec, (lo + hi) / 2.0);
+    std::vector<double> h = fit(target, (lo + hi) / 2.0);
     double sum = 0.0;
     for (double v : h)
         sum += v;
     for (double& v : h)
-        v *= spec.dcGain / sum;
+        v *= target.dcGain / sum;
     return h;
 }

@@ -13,7 +13,7 @@
 // wanted frequency; the taps are then scaled to the wanted DC gain.
 // Everything is plain double arithmetic in a fixed order: the same input
 // always gives the same taps.
-struct FirSpec
+struct FirTarget
 {
     int taps;
     double rate; // running rate: base rate x factor
@@ -22,7 +22,7 @@ struct FirSpec
     double stop40dB;  // Hz
 };
 
-std::vector<double> designAntiAlias(const FirSpec& spec);
+std::vector<double> designAntiAlias(const FirTarget& target);
 
 // |H(f)| of taps h at `rate`.
 double firMagnitude(const std::vector<double>& h, double f, double rate);
