@@ -1,5 +1,23 @@
 # Helpers shared by every library folder.
 
+# mivo_unity_build(<targets...>)
+# Batches a target's sources into a few translation units (see MIVO_UNITY_BUILD).
+# Names at file scope (anonymous namespaces included) must then differ between
+# the files of one target.
+function(mivo_unity_build)
+  if(NOT MIVO_UNITY_BUILD)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # A test fixture in an anonymous namespace is fine in its own file; GCC only
+      # warns because the batch file includes it.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endforeach()
+endfunction()
+
 # mivo_add_library(<name> ROOT <dir> [DEPS <targets...>])
 # A static library from every .cpp below <dir>/src; <dir>/src is its include root.
 function(mivo_add_library name)
@@ -31,6 +49,7 @@ function(mivo_add_gtest name)
     set_property(GLOBAL APPEND PROPERTY MIVO_GTEST_SOURCES ${path})
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
+  mivo_unity_build(${name})
   target_link_libraries(${name} PRIVATE mivo_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Listed for scripts/test.sh, which also runs each program whole, so that a
   # test leaning on what another left behind is caught.

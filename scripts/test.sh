@@ -9,8 +9,11 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 
-echo "== build (RelWithDebInfo)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIVO_BUILD_BENCH=ON -DMIVO_WERROR=ON >/dev/null
+echo "== build (optimised as the application, without debug information)"
+# Debug information costs about a third of the compile time and a test run
+# only needs pass or fail; the code generated is the same as with it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIVO_BUILD_BENCH=ON -DMIVO_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== tests"

@@ -12,6 +12,12 @@
 // amplifier block fixture (AmpBlockTest: 44.1 kHz, restored afterwards).
 namespace blocktest
 {
+// A stored type code k as the block reads it (k / 1000).
+inline float code(int k)
+{
+    return static_cast<float>(k / 1000.0);
+}
+
 // Moves an existing block to another rate, as the engine does.
 inline void changeRate(IFxCommon& fx, float rate)
 {

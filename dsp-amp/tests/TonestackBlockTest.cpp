@@ -8,15 +8,11 @@
 #include <string>
 
 using blocktest::changeRate;
+using blocktest::code;
 
 namespace
 {
 using P = mivoTonestack::Parameter;
-
-float code(int k)
-{
-    return static_cast<float>(k / 1000.0);
-}
 
 std::array<float, 5> coefficients(const mivoTonestack& block)
 {

@@ -8,14 +8,7 @@
 #include <limits>
 
 using blocktest::changeRate;
-
-namespace
-{
-float code(int k)
-{
-    return static_cast<float>(k / 1000.0);
-}
-} // namespace
+using blocktest::code;
 
 class TonestackReorder : public AmpBlockTest
 {

@@ -15,7 +15,7 @@ public:
     std::string description() const override { return "TextModel"; }
 };
 
-class ParentModel : public VlmModel
+class ChildHolderModel : public VlmModel
 {
 public:
     VlmDictionary defaults() override { return {{"child", __VlmValue__<TestModel>()}}; }
@@ -25,7 +25,7 @@ public:
 
 TEST(VlmModelJson, WritesEachKindAndSubModels)
 {
-    ParentModel parent;
+    ChildHolderModel parent;
     parent.init();
     const Json::Value json = parent.serializeJsonProperties({"child"});
     const Json::Value& child = json["child"];
@@ -92,7 +92,7 @@ TEST(VlmModelJson, ListedKeysMissingFromTheDocumentReadAsNull)
 
 TEST(VlmModelJson, SubModelsAreReadInPlaceWithoutAnEventOfTheParent)
 {
-    ParentModel parent;
+    ChildHolderModel parent;
     parent.init();
     const VlmModel* child = static_cast<VlmModel*>(*parent.get("child"));
     EventRecorder any;

@@ -2,6 +2,7 @@
 #include "Files/AtomicFile.h"
 
 #include "ScopedTempHome.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,14 @@
 #include <iterator>
 
 namespace fs = std::filesystem;
+using testfiles::contentOf;
+using testfiles::entriesIn;
 
 namespace
 {
-std::string contentOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool write(const fs::path& path, const std::string& text, std::string& error)
 {
     return vlm::files::writeFileAtomically(path.string(), text, &error);
-}
-
-int entriesIn(const fs::path& folder)
-{
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
-        ++n;
-    return n;
 }
 } // namespace
 
@@ -44,7 +33,7 @@ TEST(AtomicFileLinks, MakesAndReplacesAFileKeepingItsPermissions)
     ASSERT_TRUE(write(file, "second, longer", error)) << error;
     EXPECT_EQ(contentOf(file), "second, longer");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(entriesIn(home.path()), 1); // no temporary file left
+    EXPECT_EQ(entriesIn(home.path()), 1u); // no temporary file left
 }
 
 TEST(AtomicFileLinks, ALinkStaysALinkAndItsTargetIsReplaced)
@@ -61,7 +50,7 @@ TEST(AtomicFileLinks, ALinkStaysALinkAndItsTargetIsReplaced)
     EXPECT_TRUE(fs::is_symlink(home.path() / "link2.json"));
     EXPECT_EQ(contentOf(target), "new");
     EXPECT_EQ(vlm::files::atomicWriteTarget((home.path() / "link2.json").string()), target.string());
-    EXPECT_EQ(entriesIn(home.path() / "real"), 1);
+    EXPECT_EQ(entriesIn(home.path() / "real"), 1u);
 }
 
 TEST(AtomicFileLinks, WhatIsNoRegularFileIsRefusedAndLeftAsItWas)
@@ -82,5 +71,5 @@ TEST(AtomicFileLinks, WhatIsNoRegularFileIsRefusedAndLeftAsItWas)
     EXPECT_TRUE(fs::is_empty(home.path() / "folder"));
     EXPECT_TRUE(fs::is_symlink(home.path() / "folderLink"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_EQ(entriesIn(home.path()), 4);
+    EXPECT_EQ(entriesIn(home.path()), 4u);
 }

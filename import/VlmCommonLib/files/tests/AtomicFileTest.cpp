@@ -1,6 +1,7 @@
 #include "Files/AtomicFile.h"
 #include "Files/WholeFile.h"
 #include "ScopedTempHome.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,8 @@
 namespace fs = std::filesystem;
 using namespace vlm::files;
 
-namespace
-{
-std::string contentOf(const fs::path& path)
-{
-    std::string data;
-    readWholeFile(path.string(), data);
-    return data;
-}
-
-size_t entriesIn(const fs::path& folder)
-{
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-} // namespace
+using testfiles::contentOf;
+using testfiles::entriesIn;
 
 TEST(AtomicFile, WritesAndReplacesWholeFilesLeavingNoTemporary)
 {

@@ -17,14 +17,10 @@
 
 using namespace vlm::mivo;
 using enginetest::HostBlock;
+using enginetest::node;
 
 namespace
 {
-vlm::audioprocessor::AudioProcessor& node(IBlock& block)
-{
-    return dynamic_cast<vlm::audioprocessor::AudioProcessor&>(block);
-}
-
 // The stand-ins stay registered while the returned registrations live.
 std::vector<std::unique_ptr<DSPLib::ScopedFxRegistration>> registerStandIns()
 {

@@ -20,11 +20,10 @@
 
 using namespace vlm::mivo;
 using enginetest::HostBlock;
+using enginetest::kBlock;
 
 namespace
 {
-constexpr int kBlock = 512;
-
 float inputSignal(int c, int i)
 {
     return enginetest::sine(i, 0.013f + 0.004f * static_cast<float>(c), 0.6f);

@@ -4,6 +4,7 @@
 // registered under ids of their own, and a temporary HOME for file tests.
 #include "Core/AutoBuffer.h"
 #include "Core/FxCommon.h"
+#include "Engine/IBlock.h"
 #include "Lib/FxRegistry.h"
 #include "ProcessorGraph/AudioProcessor.h"
 
@@ -18,6 +19,15 @@
 namespace enginetest
 {
 using ProcessParam = vlm::audioprocessor::AudioProcessor::ProcessParam;
+
+// The host block length most engine tests play.
+constexpr int kBlock = 512;
+
+// A block seen as the processor-graph node it is.
+inline vlm::audioprocessor::AudioProcessor& node(vlm::mivo::IBlock& block)
+{
+    return dynamic_cast<vlm::audioprocessor::AudioProcessor&>(block);
+}
 
 // What the audio processor hands the engine: owned input copies, and outputs
 // that hold the host's input on entry.

@@ -10,14 +10,10 @@
 
 using namespace vlm::mivo;
 using enginetest::HostBlock;
+using enginetest::node;
 
 namespace
 {
-vlm::audioprocessor::AudioProcessor& node(IBlock& block)
-{
-    return dynamic_cast<vlm::audioprocessor::AudioProcessor&>(block);
-}
-
 // A unit sine centred on bin k of an n-point frame.
 std::vector<float> binSine(int n, int k)
 {

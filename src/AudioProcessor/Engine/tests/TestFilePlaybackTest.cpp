@@ -15,11 +15,10 @@
 
 using namespace vlm::mivo;
 using enginetest::HostBlock;
+using enginetest::kBlock;
 
 namespace
 {
-constexpr int kBlock = 512;
-
 // Writes 32-bit float WAV data, so that the frames read back exactly.
 juce::File writeWav(const juce::File& file, double rate, int channels, int frames,
                     const std::function<float(int, int)>& sample)
