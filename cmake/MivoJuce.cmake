@@ -77,7 +77,7 @@ set_target_properties(mivo_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 # them (a few seconds each); parsing them once per target keeps the build, and
 # so CI on two cores, short. The level names the widest JUCE set the targets
 # link, so every header listed has its module definitions. Test programs also
-# get GoogleTest's header.
+# get GoogleTest's header; the libraries are also compiled in batches.
 function(mivo_precompile_juce level)
   set(headers
     <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
@@ -98,6 +98,7 @@ function(mivo_precompile_juce level)
       target_precompile_headers(${target} PRIVATE ${headers} <gtest/gtest.h>)
     else()
       target_precompile_headers(${target} PRIVATE ${headers})
+      mivo_unity_build(${target})
     endif()
   endforeach()
 endfunction()
