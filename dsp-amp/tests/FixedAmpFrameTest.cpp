@@ -169,9 +169,13 @@ TEST(FixedAmpFrame, GainsSwellInOverAbout105Blocks)
         amp.processChannel(block.data(), out.data(), 64);
         const float share = amp.preampKnob().appliedGains()[2] / target;
         if (k == 105)
+        {
             EXPECT_LT(share, 0.95f);
+        }
         if (k == 106)
+        {
             EXPECT_GE(share, 0.95f);
+        }
     }
 }
 

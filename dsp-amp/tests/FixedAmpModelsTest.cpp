@@ -97,8 +97,11 @@ std::vector<float> stackOf(const FixedAmpFrame& amp)
     return std::vector<float>(v, v + kTonestackValues);
 }
 
+// Switches the model on (a new effect is bypassed) and runs `in` through it.
 std::vector<float> run(FixedAmpFrame& amp, const std::vector<float>& in, int block = 256)
 {
+    if (amp.isBypassed())
+        amp.powerOn(true);
     std::vector<float> work = in, out(in.size());
     for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
     {
@@ -146,8 +149,12 @@ TEST(FixedAmpModels, KnobsStackCabinetAndMasterLaw)
         EXPECT_EQ(amp->cabinet().taps(), storedResponse(m.cabinetRow, 44100.0f));
         EXPECT_EQ(amp->cabinet().firLength(), m.cabinetTaps);
         for (int i = 0; i < count; ++i)
+        {
             if (amp->data().roles[i] == KnobRole::Master)
+            {
                 EXPECT_EQ(amp->masterTaper().targetGain(), taperGain(m.masterTaper, m.defaults[static_cast<size_t>(i)]));
+            }
+        }
     }
 }
 
@@ -325,10 +332,11 @@ TEST(FixedAmpModels, TwinPairIsOdd)
     // A sine of rate / 64: aliases of odd harmonics stay odd multiples, so any
     // even bin would come from the chain itself.
     ampTwinNewCtrl twin;
+    twin.setParameter(ampTwinNewCtrl::PreampVol, 1.0f); // drive the pair into its curve
     const int period = 64;
     std::vector<float> in(static_cast<size_t>(period) * 1600);
     for (size_t i = 0; i < in.size(); ++i)
-        in[i] = 0.05f * static_cast<float>(std::sin(2.0 * M_PI * static_cast<double>(i % period) / period));
+        in[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * static_cast<double>(i % period) / period));
     const std::vector<float> out = run(twin, in, period);
     const std::vector<float> tail(out.end() - period * 64, out.end());
     const double fundamental = binMagnitude(tail, 64);
