@@ -87,6 +87,13 @@ constexpr FiveKnobTable fiveKnobs(float preamp, float treble, float middle, floa
 inline constexpr KnobRole kFiveKnobRoles[5] = {KnobRole::PreampVol, KnobRole::Treble, KnobRole::Middle, KnobRole::Bass,
                                                KnobRole::Master};
 
+// The JCM800 and JCM900 chain: presence before the tone stack.
+inline constexpr ChainStage kPresenceFirstChain[] = {
+    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Oversampled}, {StageKind::DcBlocker},
+    {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},      {StageKind::PowerSupply},
+    {StageKind::Filters, 2}, {StageKind::Cabinet},    {StageKind::OutputGain},
+};
+
 // The Plexi as a model without its knobs: the head and its five-knob variant
 // add their own.
 inline constexpr ChainStage kPlexiChain[] = {

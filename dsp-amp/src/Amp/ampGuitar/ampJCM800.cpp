@@ -16,11 +16,6 @@ constexpr KnobRole kRoles[ampJCM800::KnobCount] = {KnobRole::Presence, KnobRole:
                                                    KnobRole::CurveSwitch};
 constexpr int kOrder[ampJCM800::KnobCount] = {5, 4, 0, 1, 2, 3, 6};
 
-constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Oversampled}, {StageKind::DcBlocker},
-    {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},      {StageKind::PowerSupply},
-    {StageKind::Filters, 2}, {StageKind::Cabinet},    {StageKind::OutputGain},
-};
 constexpr FilterSetting kFilters[] = {
     {0, FilterKind::OnePoleHighPass, 0.0f, 184.0f, 0.0f},
     {1, FilterKind::LowShelf, -8.5f, 1100.0f, 2.0f}, // between the curves: acts at 2200 Hz
@@ -35,8 +30,8 @@ constexpr FixedAmpModel kModel = {
     .roles = kRoles,
     .knobCount = ampJCM800::KnobCount,
     .applicationOrder = kOrder,
-    .chain = kChain,
-    .chainLength = std::size(kChain),
+    .chain = kPresenceFirstChain,
+    .chainLength = std::size(kPresenceFirstChain),
     .filters = kFilters,
     .filterCount = std::size(kFilters),
     .betweenCurvesGroup = 1,

@@ -14,11 +14,6 @@ constexpr KnobRole kRoles[ampJCM900::KnobCount] = {KnobRole::Presence, KnobRole:
                                                    KnobRole::Treble,   KnobRole::Master, KnobRole::PreampVol};
 constexpr int kOrder[ampJCM900::KnobCount] = {5, 4, 0, 1, 2, 3};
 
-constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Oversampled}, {StageKind::DcBlocker},
-    {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},      {StageKind::PowerSupply},
-    {StageKind::Filters, 2}, {StageKind::Cabinet},    {StageKind::OutputGain},
-};
 constexpr FilterSetting kFilters[] = {
     {0, FilterKind::LowShelf, -6.64f, 739.0f, 4.0f},
     {0, FilterKind::Peak, -5.0f, 1000.0f, 0.13f},
@@ -35,8 +30,8 @@ constexpr FixedAmpModel kModel = {
     .roles = kRoles,
     .knobCount = ampJCM900::KnobCount,
     .applicationOrder = kOrder,
-    .chain = kChain,
-    .chainLength = std::size(kChain),
+    .chain = kPresenceFirstChain,
+    .chainLength = std::size(kPresenceFirstChain),
     .filters = kFilters,
     .filterCount = std::size(kFilters),
     .betweenCurvesGroup = 1,
