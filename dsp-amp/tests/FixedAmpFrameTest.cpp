@@ -29,6 +29,12 @@ constexpr KnobRows kRows22 = {
     {0.5f, 0.5f, 0.5f, 50.0f, 500.0f}, {0.5f, 0.5f, 0.5f, 50.0f, 500.0f},
 };
 
+// A stored table whose b0 values follow no corner rule.
+constexpr KnobTable kStored48 = {
+    {0.2f, 0.2f, 0.2f, 0.011f, 0.101f}, {0.3f, 0.3f, 0.3f, 0.012f, 0.102f}, {0.4f, 0.4f, 0.4f, 0.013f, 0.103f},
+    {0.5f, 0.5f, 0.5f, 0.014f, 0.104f}, {0.6f, 0.6f, 0.6f, 0.015f, 0.105f},
+};
+
 enum FixtureKnob
 {
     Drive,
@@ -74,7 +80,7 @@ constexpr FixedAmpModel kFixture = {
     .betweenCurvesGroup = 1,
     .curves = {kCurve, kCurve},
     .oversampledBlockerHz = 10.0f,
-    .preamp = {.rows = &kRows, .rowsAtRate = {&kRows22}},
+    .preamp = {.rows = &kRows, .rowsAtRate = {&kRows22}, .tablesAtRate = {nullptr, nullptr, nullptr, &kStored48}},
     .masterTaperType = 0,
     .tonestackRow = 1,
     .power = {0.005f, 0.065f, 0.25f, 6.5f},
@@ -198,24 +204,28 @@ TEST(FixedAmpFrame, KnobsApplyInTheModelsOrder)
 
 TEST(FixedAmpFrame, EveryRateGetsTablesForItself)
 {
-    // Rows at every rate: the model's rows of that rate, or its general rows,
-    // with the corners computed for the running rate (no knob ever runs
-    // another rate's coefficients).
+    // At every rate: the model's stored table of that rate, else its rows of
+    // that rate, else its general rows, corners computed for the running
+    // rate (no knob ever runs another rate's coefficients).
+    const std::vector<float> stored48(kStored48[2], kStored48[2] + kKnobColumns);
     struct Case
     {
         float rate;
-        const KnobRows* rows;
+        std::vector<float> row2;
     };
-    for (const Case& c : {Case{44100.0f, &kRows}, Case{48000.0f, &kRows}, Case{96000.0f, &kRows},
-                          Case{22050.0f, &kRows22}, Case{50000.0f, &kRows}})
+    const Case cases[] = {
+        {44100.0f, tableRow(kRows, 2, 44100.0f)}, {48000.0f, stored48},
+        {96000.0f, tableRow(kRows, 2, 96000.0f)}, {22050.0f, tableRow(kRows22, 2, 22050.0f)},
+        {50000.0f, tableRow(kRows, 2, 50000.0f)},
+    };
+    for (const Case& c : cases)
     {
         RateScope scope(44100.0f);
         FixtureAmp amp;
         LibCommon::sampleRate = c.rate;
         amp.fxOnSampleRateChanged();
         amp.setParameter(Drive, 0.5f);
-        const std::vector<float> want = tableRow(*c.rows, 2, c.rate);
-        EXPECT_EQ(knobState(amp.preampKnob()), want) << c.rate;
+        EXPECT_EQ(knobState(amp.preampKnob()), c.row2) << c.rate;
     }
 }
 

@@ -81,16 +81,19 @@ void FixedAmpFrame::designFilter(int i)
 
 void FixedAmpFrame::installKnobTables()
 {
-    // Every rate gets tables: the rows' gains and corners computed for the
-    // running rate, so no knob ever runs coefficients of another rate.
+    // Every rate gets tables: stored ones where the model has them, else the
+    // rows' gains and corners computed for the running rate, so no knob ever
+    // runs coefficients of another rate.
     const int rateIndex = tableRateIndex(LibCommon::sampleRate);
-    const auto rowsFor = [rateIndex](const KnobVoicing& v) {
-        return rateIndex >= 0 && v.rowsAtRate[rateIndex] != nullptr ? v.rowsAtRate[rateIndex] : v.rows;
+    const auto tablesFor = [rateIndex](const KnobVoicing& v) {
+        KnobTableSet set;
+        for (int i = 0; i < kTableRateCount; ++i)
+            set.tables[i] = v.tablesAtRate[i];
+        set.rows = rateIndex >= 0 && v.rowsAtRate[rateIndex] != nullptr ? v.rowsAtRate[rateIndex] : v.rows;
+        return set;
     };
-    if (const KnobRows* rows = rowsFor(model.preamp))
-        preamp.setKnobRows(*rows);
-    if (const KnobRows* rows = rowsFor(model.presence))
-        presence.setKnobRows(*rows);
+    preamp.setKnobTables(tablesFor(model.preamp));
+    presence.setKnobTables(tablesFor(model.presence));
 }
 
 void FixedAmpFrame::setCabinet()
@@ -124,12 +127,8 @@ void FixedAmpFrame::applyParameter(int index, float x)
 {
     switch (model.roles[index])
     {
-    case KnobRole::PreampVol:
-        if (model.preamp.rows != nullptr)
-            preamp.setKnob(x);
-        else
-            preampVolume.setKnob(x);
-        break;
+    case KnobRole::PreampVol: preamp.setKnob(x); break;
+    case KnobRole::PreampTaper: preampVolume.setKnob(x); break;
     case KnobRole::Presence: presence.setKnob(x); break;
     case KnobRole::Bass:
     case KnobRole::Middle:

@@ -11,7 +11,8 @@
 // What a knob drives.
 enum class KnobRole
 {
-    PreampVol,    // the preamp knob (or the preamp taper of a model without preamp rows)
+    PreampVol,    // the preamp knob
+    PreampTaper,  // a Taper as preamp volume
     Presence,     // the presence knob
     Bass,         // tone stack, first input
     Middle,       // tone stack, second input
@@ -90,12 +91,14 @@ struct RationalCurve
     float preGain, postGain, bias, clipLow, clipHigh, a0, a1, spare, b1, b2;
 };
 
-// The rows of a knob: `rows` at every rate, except where `rowsAtRate` (indexed
-// as kTableRates) names rows of their own.
+// The tables of a knob, indexed as kTableRates: a stored table where a rate
+// has one (a table whose b0 values are not the rule's), otherwise one computed
+// for the running rate from `rowsAtRate` of that rate, or else from `rows`.
 struct KnobVoicing
 {
     const KnobRows* rows = nullptr;
     const KnobRows* rowsAtRate[kTableRateCount] = {};
+    const KnobTable* tablesAtRate[kTableRateCount] = {};
 };
 
 struct PowerSupplySetting

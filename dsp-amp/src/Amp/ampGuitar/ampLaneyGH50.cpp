@@ -12,7 +12,7 @@ constexpr ParameterRow kKnobs[ampLaneyGH50::KnobCount] = {
     {L"Knob", 1.0f, law::tenths()},
 };
 constexpr KnobRole kRoles[ampLaneyGH50::KnobCount] = {KnobRole::Presence, KnobRole::Bass,      KnobRole::Middle,
-                                                      KnobRole::Treble,   KnobRole::Master,    KnobRole::PreampVol,
+                                                      KnobRole::Treble,   KnobRole::Master,    KnobRole::PreampTaper,
                                                       KnobRole::CurveSwitch};
 constexpr int kOrder[ampLaneyGH50::KnobCount] = {5, 4, 0, 1, 2, 3, 6};
 
