@@ -142,3 +142,40 @@ TEST(FxBaseGuards, LongBlocksRunInPiecesAndASwitchedOffChainNeverRuns)
     // A piece carries its state to the next: the sum settles at 0.5 as in one long run.
     EXPECT_NEAR(c.out[2999], 0.5f, 1e-6f);
 }
+
+namespace
+{
+// Records the order in which its knobs are applied.
+class OrderedFx : public FxBase
+{
+public:
+    OrderedFx() : FxBase(kTable, 3)
+    {
+        setApplicationOrder(kOrder);
+        start();
+    }
+    std::vector<int> applied;
+
+protected:
+    void applyParameter(int index, float) override { applied.push_back(index); }
+
+private:
+    static constexpr int kOrder[3] = {2, 0, 1};
+    static constexpr ParameterRow kTable[3] = {
+        {nullptr, 0.1f, law::tenths()},
+        {nullptr, 0.2f, law::tenths()},
+        {nullptr, 0.3f, law::tenths()},
+    };
+};
+} // namespace
+
+TEST(FxBaseGuards, AnOwnApplicationOrderHoldsAtStartAndOnRateChanges)
+{
+    OrderedFx fx;
+    // Zeros through the rate set-up, then the initial values: both in the order given.
+    EXPECT_EQ(fx.applied, (std::vector<int>{2, 0, 1, 2, 0, 1}));
+    fx.applied.clear();
+    fx.onSampleRateChanged();
+    EXPECT_EQ(fx.applied, (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(fx.getParameter(2), 0.3f);
+}

@@ -24,7 +24,6 @@ PowerampFrame::PowerampFrame(const ParameterRow* table, int count, const Poweram
     // The glides start from rest, the output gain from the voicing's own value.
     currentOutputGain = v.initialOutputGain;
     oversampled.growTo(kMaxChunkSamples * kOversampling);
-    mirror.growTo(kMaxChunkSamples * kOversampling);
 }
 
 void PowerampFrame::setUpCore()
@@ -54,8 +53,8 @@ void PowerampFrame::selectPowerTube(int choice)
     if (choice >= 0 && choice < kPowerTubeCount)
     {
         powerTubeChoice = choice;
-        stageA.rationalSetCurve(kPowerTubes[choice].curveRow);
-        stageB.rationalSetCurve(kPowerTubes[choice].curveRow);
+        stages.a.rationalSetCurve(kPowerTubes[choice].curveRow);
+        stages.b.rationalSetCurve(kPowerTubes[choice].curveRow);
     }
     computeGains();
 }
@@ -146,10 +145,10 @@ void PowerampFrame::computeGains()
                                       + stagePreOffset);
     stageGainOut = preamplaw::gainOfDb(tube.levelDb + stagePostOffset);
     driver.setPreGain(driverGain);
-    stageA.setPreGain(stageGainIn);
-    stageB.setPreGain(stageGainIn);
-    stageA.setPostGain(stageGainOut);
-    stageB.setPostGain(stageGainOut);
+    stages.a.setPreGain(stageGainIn);
+    stages.b.setPreGain(stageGainIn);
+    stages.a.setPostGain(stageGainOut);
+    stages.b.setPostGain(stageGainOut);
 }
 
 void PowerampFrame::toneBeforeTubes(float* out, int n)
@@ -165,24 +164,12 @@ void PowerampFrame::glideStep()
     stageOffset += kOffsetGlide * (t.stageOffsetDb - stageOffset);
     computeGains();
     bias += kBiasGlide * (targetBias - bias);
-    stageA.setBias(bias);
-    stageB.setBias(bias);
+    stages.a.setBias(bias);
+    stages.b.setBias(bias);
     resonancePeak.setFixPKGain(resonanceTargetDb());
     presencePeak.setFixPKGain(presenceTargetDb());
     if (voicing.presence != nullptr)
         presenceKnob.advance();
-}
-
-void PowerampFrame::runPowerStage(float* w, int m)
-{
-    float* b = mirror.data;
-    if (topologyTargets().pushPull)
-        vops::scale(w, -1.0f, b, m); // the other tube sees the inverted signal
-    else
-        vops::clear(b, m); // a single tube: subtract its resting output
-    stageB.vDSP_rationalBiasProcess(b, b, m);
-    stageA.vDSP_rationalBiasProcess(w, w, m);
-    vops::sub(w, b, w, m);
 }
 
 void PowerampFrame::processChannel(float* in, float* out, int n)
@@ -211,7 +198,6 @@ void PowerampFrame::runChain(float* in, float* out, int n)
 {
     const int m = n * kOversampling;
     float* w = oversampled.growTo(m);
-    mirror.growTo(m);
 
     dcIn.DCBlockProcess(in, out, n);
     master.process(out, out, n);
@@ -221,7 +207,7 @@ void PowerampFrame::runChain(float* in, float* out, int n)
     upFilter.vDSP_firProcess(w, w, m);
     driver.vDSP_poly4BiasProcess(w, w, m);
     dcOversampled.DCBlockProcess(w, w, m);
-    runPowerStage(w, m);
+    stages.process(w, m, topologyTargets().pushPull);
     downFilter.firDecimate(w, out, kOversampling, n);
     dcOut.DCBlockProcess(out, out, n);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AmpStages/PushPullPair.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
@@ -108,12 +109,12 @@ private:
     void glideStep();
     // The chain over n samples at the settings of the moment.
     void runChain(float* in, float* out, int n);
-    void runPowerStage(float* w, int m);
 
     PowerampVoicing voicing;
-    AudioNonLinearCurve driver, stageA, stageB;
+    AudioNonLinearCurve driver;
+    PushPullPair stages;
     AudioUpDn upDown;
-    AutoBuffer oversampled, mirror;
+    AutoBuffer oversampled;
     FiltAliasing upFilter, downFilter;
     Taper master;
     FiltOnePole dcIn, dcOversampled, dcOut;

@@ -18,20 +18,18 @@ void loadCurve(AudioNonLinearCurve& curve)
 
 PreampFrame::PreampFrame(const ParameterRow* table, int count, float smoothing) : FxBase(table, count)
 {
-    loadCurve(curveA);
-    loadCurve(curveB);
+    loadCurve(core.firstCurve);
+    loadCurve(core.secondCurve);
     for (auto& s : smoothers)
         s.setSmoothCoeff(smoothing);
-    work.growTo(kMaxChunkSamples * kOversampling);
 }
 
 void PreampFrame::setUpCore(const KnobRows& knobPoints)
 {
-    aa1.setUpSampleFactor(kOversampling);
-    aa2.setUpSampleFactor(kOversampling);
+    core.setUpForRate();
     dc1.DCBlockSetFc(kDcCornerHz);
     // DC2 runs at the doubled rate, so its corner is halved against the base rate.
-    dc2.DCBlockSetFc(kDcCornerHz / kOversampling);
+    core.setBlocker(kDcCornerHz / kOversampling);
     dc3.DCBlockSetFc(kDcCornerHz);
     dcCornerHz = kDcCornerHz;
     // The knob's table is formed from its gains and corners at whatever rate runs.
@@ -42,7 +40,7 @@ void PreampFrame::selectTubeA(int row)
 {
     if (row >= 0 && row < kPreampTubeCount)
     {
-        curveA.poly4SetCurve(row);
+        core.firstCurve.poly4SetCurve(row);
         tubeRowA = row;
     }
     updateGain();
@@ -52,7 +50,7 @@ void PreampFrame::selectTubeB(int row)
 {
     if (row >= 0 && row < kPreampTubeCount)
     {
-        curveB.poly4SetCurve(row);
+        core.secondCurve.poly4SetCurve(row);
         tubeRowB = row;
         lowCutRangeHz = kPreampTubes[row].lowCutRange;
     }
@@ -63,10 +61,10 @@ void PreampFrame::setBiasKnob(float x)
 {
     bias = preamplaw::bias(x);
     // Re-centre both curves on the new operating point, so silence stays silent.
-    curveA.poly4UpdateDCtoTargetBias(bias);
-    curveB.poly4UpdateDCtoTargetBias(bias);
-    curveA.setBias(bias);
-    curveB.setBias(bias);
+    core.firstCurve.poly4UpdateDCtoTargetBias(bias);
+    core.secondCurve.poly4UpdateDCtoTargetBias(bias);
+    core.firstCurve.setBias(bias);
+    core.secondCurve.setBias(bias);
 }
 
 void PreampFrame::setStages(const PreampStageGains& gains)
@@ -87,7 +85,7 @@ void PreampFrame::setInputDcCorner(float hz)
 {
     dcCornerHz = hz;
     dc1.DCBlockSetFc(hz);
-    dc2.DCBlockSetFc(hz / kOversampling);
+    core.setBlocker(hz / kOversampling);
 }
 
 void PreampFrame::updateGain()
@@ -100,18 +98,17 @@ void PreampFrame::updateGain()
     targets[3] = preamplaw::gainOfDb(levelOutOfB + b.outB + stages.postB);
 }
 
-void PreampFrame::beginBlock(int n)
+void PreampFrame::beginBlock(int)
 {
-    work.growTo(n * kOversampling);
     for (int i = 0; i < 4; ++i)
         smoothed[i] = smoothers[i].processSmooth(targets[i]);
-    curveA.setPreGain(smoothed[0]);
-    curveA.setPostGain(smoothed[2]);
-    curveB.setPreGain(smoothed[1]);
-    curveB.setPostGain(smoothed[3]);
+    core.firstCurve.setPreGain(smoothed[0]);
+    core.firstCurve.setPostGain(smoothed[2]);
+    core.secondCurve.setPreGain(smoothed[1]);
+    core.secondCurve.setPostGain(smoothed[3]);
 }
 
 void PreampFrame::reset()
 {
-    clearStates(knob, dc1, dc2, dc3, aa1, aa2);
+    clearStates(knob, dc1, dc3, core);
 }

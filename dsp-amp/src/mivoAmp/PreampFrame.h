@@ -1,11 +1,8 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
+#include "AmpStages/OversampledCurvePair.h"
 #include "Core/FxBase.h"
-#include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltOnePole.h"
-#include "Oversampling/AudioUpDn.h"
-#include "Oversampling/FiltAliasing.h"
 #include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
 #include "mivoAmp/PreampTables.h"
@@ -18,7 +15,7 @@
 class PreampFrame : public FxBase
 {
 public:
-    static constexpr int kOversampling = 2;
+    static constexpr int kOversampling = OversampledCurvePair::kFactor;
 
     // Clears the core's filter histories; the gain smoothers keep gliding.
     void reset() override;
@@ -56,39 +53,19 @@ protected:
     void setInputDcCorner(float hz);
     const PreampTube& tubeOfB() const { return kPreampTubes[tubeRowB]; }
 
-    // Start of a block: sizes the work buffer and moves the gains one step.
+    // Start of a block: moves the gains one step.
     void beginBlock(int n);
     // Upsample out, AA1, curve A, DC2, `between` on the oversampled samples,
     // `second` (the second curve), AA2, decimate back into out.
-    template <typename Between, typename Second>
-    void runCore(float* out, int n, Between&& between, Second&& second)
+    template <typename... Steps>
+    void runCore(float* out, int n, Steps&&... steps)
     {
-        float* w = work.data;
-        const int m = n * kOversampling;
-        upDown.upSample(out, w, kOversampling, n);
-        aa1.vDSP_firProcess(w, w, m);
-        curveA.vDSP_poly4BiasProcess(w, w, m);
-        dc2.DCBlockProcess(w, w, m);
-        between(w, m);
-        second(w, m);
-        aa2.firDecimate(w, out, kOversampling, n);
-    }
-    template <typename Between>
-    void runCore(float* out, int n, Between&& between)
-    {
-        runCore(out, n, between, [this](float* w, int m) { curveB.vDSP_poly4BiasProcess(w, w, m); });
-    }
-    void runCore(float* out, int n)
-    {
-        runCore(out, n, [](float*, int) {});
+        core.run(out, n, steps...);
     }
 
     GainKnob knob;
-    AutoBuffer work;
-    FiltOnePole dc1, dc2, dc3;
-    AudioNonLinearCurve curveA, curveB;
-    AudioUpDn upDown;
-    FiltAliasing aa1, aa2;
+    FiltOnePole dc1, dc3;
+    OversampledCurvePair core;
 
 private:
     void updateGain();

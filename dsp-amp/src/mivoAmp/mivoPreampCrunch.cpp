@@ -121,7 +121,7 @@ void mivoPreampCrunch::processChannel(float* in, float* out, int n)
             if (diode)
                 diodeCurve.rationalProcess(w, w, m);
             else
-                curveB.poly4BiasProcess(w, w, m);
+                core.secondCurve.poly4BiasProcess(w, w, m);
         });
     dc3.DCBlockProcess(out, out, n);
     if (depthOn)

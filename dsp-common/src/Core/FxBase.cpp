@@ -11,8 +11,8 @@ void FxBase::start()
 {
     prepareForRate();
     applyAll();
-    for (int i = 0; i < parameterCount; ++i)
-        setParameter(i, table[i].initial);
+    for (int k = 0; k < parameterCount; ++k)
+        setParameter(nthApplied(k), table[nthApplied(k)].initial);
 }
 
 void FxBase::onSampleRateChanged()
@@ -23,8 +23,8 @@ void FxBase::onSampleRateChanged()
 
 void FxBase::applyAll()
 {
-    for (int i = 0; i < parameterCount; ++i)
-        applyParameter(i, value(i));
+    for (int k = 0; k < parameterCount; ++k)
+        applyParameter(nthApplied(k), value(nthApplied(k)));
 }
 
 void FxBase::setParameter(int index, float value)

@@ -19,6 +19,7 @@
 //   is set in index order.
 // - Rate change (fxOnSampleRateChanged): prepareForRate(), then every stored
 //   value applied again in index order.
+//   (An effect may name its own order instead: setApplicationOrder.)
 // - setParameter(i, x): x is stored as given (out-of-range values too, and
 //   getParameter returns it) and applyParameter(i, held x) runs at once: the
 //   row's law holds x to its range (0..1 unless the law says otherwise, NaN
@@ -64,6 +65,10 @@ protected:
 
     // Ends the most-derived constructor (see Protocol).
     void start();
+    // A fixed order (a permutation of every index) in which the initial values
+    // are set and the stored values applied again on a rate change, for an
+    // effect whose stages must be driven in its own order. Call before start().
+    void setApplicationOrder(const int* order) { applicationOrder = order; }
 
     // Rate-dependent set-up (filter designs, tables for the running rate).
     virtual void prepareForRate() {}
@@ -82,9 +87,11 @@ protected:
 
 private:
     bool valid(int index) const { return index >= 0 && index < parameterCount; }
+    int nthApplied(int k) const { return applicationOrder != nullptr ? applicationOrder[k] : k; }
     void applyAll();
 
     const ParameterRow* table;
     int parameterCount;
     std::vector<float> values;
+    const int* applicationOrder = nullptr;
 };

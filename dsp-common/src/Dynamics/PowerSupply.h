@@ -38,6 +38,9 @@ public:
     // (a^2 - 2a - b + 1) / (a^2 b - 2ab)
     static float calcMakeupGain(float a, float b);
 
+    // The envelope back to 0; the settings stay.
+    void clearState() { follower.reset(); }
+
     float envelopeValue() const { return follower.value(); }
     float attackCoefficient() const { return follower.attackCoefficient(); }
     float releaseCoefficient() const { return follower.releaseCoefficient(); }

@@ -3,6 +3,16 @@
 // An id is added here in the same change as its class.
 #include "Lib/FxRegistry.h"
 
+#include "Amp/ampGuitar/ampBogner.h"
+#include "Amp/ampGuitar/ampHiwatt103.h"
+#include "Amp/ampGuitar/ampJCM800.h"
+#include "Amp/ampGuitar/ampJCM900.h"
+#include "Amp/ampGuitar/ampLaneyGH50.h"
+#include "Amp/ampGuitar/ampPlexi.h"
+#include "Amp/ampGuitar/ampPlexiNewCtrl.h"
+#include "Amp/ampGuitar/ampRectifier.h"
+#include "Amp/ampGuitar/ampRectifierNewCtrl.h"
+#include "Amp/ampGuitar/ampTwinNewCtrl.h"
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
 #include "mivoAmp/mivoAmp2Cab.h"
@@ -43,6 +53,18 @@ void registerAllEffects()
 {
     // Plain ids: first-generation pedals and the pass-through.
     reg<fxDummy>("Dummy");
+
+    // Fixed amplifier models, in the table's order.
+    reg<ampPlexi>("Plexi");
+    reg<ampJCM800>("JCM800");
+    reg<ampJCM900>("JCM900");
+    reg<ampBogner>("Bogner");
+    reg<ampRectifier>("Rectifier");
+    reg<ampLaneyGH50>("LaneyGH50");
+    reg<ampHiwatt103>("Hiwatt103");
+    reg<ampTwinNewCtrl>("BriskoDesktop.Twin");
+    reg<ampRectifierNewCtrl>("BriskoDesktop.Rectifier");
+    reg<ampPlexiNewCtrl>("BriskoDesktop.Plexi");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
     reg<mivoPreamp>("mivo.preamp");

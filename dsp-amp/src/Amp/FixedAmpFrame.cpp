@@ -1,0 +1,215 @@
+#include "Amp/FixedAmpFrame.h"
+
+#include "Core/BlockChunk.h"
+#include "Core/ClearStates.h"
+#include "Core/LibCommon.h"
+#include "Core/VectorOps.h"
+
+namespace
+{
+// A switch counts as on from (CurveSwitch) or above (FilterWhen) this value.
+constexpr float kSwitchPoint = 0.5f;
+constexpr int kFactor = OversampledCurvePair::kFactor;
+
+// The rates at which a model that sets its cabinet only at its own rates sets it.
+bool isCabinetRate(float rate)
+{
+    return rate == 44100.0f || rate == 32000.0f;
+}
+
+void load(AudioNonLinearCurve& curve, const Poly4Curve& p)
+{
+    curve.setPoly4Bias(p.preGain, p.postGain, p.bias, p.clipLow, p.clipHigh, p.c[0], p.c[1], p.c[2], p.c[3], p.c[4]);
+}
+
+void load(AudioNonLinearCurve& curve, const RationalCurve& r)
+{
+    curve.setRationalBias(r.preGain, r.postGain, r.bias, r.clipLow, r.clipHigh, r.a0, r.a1, r.spare, r.b1, r.b2);
+}
+} // namespace
+
+FixedAmpFrame::FixedAmpFrame(const FixedAmpModel& m) : FxBase(m.knobs, m.knobCount), model(m)
+{
+    setApplicationOrder(m.applicationOrder);
+    setCurves(false);
+    load(pair.a, m.pushPull);
+    load(pair.b, m.pushPull);
+    preampVolume.setType(m.preampTaperType);
+    master.setType(m.masterTaperType);
+    pushPullWork.growTo(kMaxChunkSamples * kFactor);
+}
+
+std::wstring FixedAmpFrame::getParameterName(int index)
+{
+    if (index < 0 || index >= model.knobCount)
+        return L"Knob";
+    return FxBase::getParameterName(index);
+}
+
+void FixedAmpFrame::prepareForRate()
+{
+    section.setUpForRate();
+    stack.setType(model.tonestackRow);
+    sag.setPowerSupplyHardKnee(model.power.attack, model.power.release, model.power.threshold, model.power.ratio);
+    for (int i = 0; i < model.filterCount; ++i)
+        designFilter(i);
+    if (model.oversampledBlockerHz > 0.0f)
+        section.setBlocker(model.oversampledBlockerHz);
+    else
+        section.removeBlocker();
+    dcBlocker.DCBlockSetFc(model.dcBlockerHz);
+    installKnobTables();
+    setCabinet();
+    if (model.fixedPresence >= 0.0f)
+        presence.setKnob(model.fixedPresence);
+}
+
+void FixedAmpFrame::designFilter(int i)
+{
+    const FilterSetting& f = model.filters[i];
+    switch (f.kind)
+    {
+    case FilterKind::OnePoleHighPass: onePoles[i].setHPF(f.hz); break;
+    case FilterKind::OnePoleLowPass: onePoles[i].setLPF(f.hz); break;
+    case FilterKind::LowPass: biquads[i].setLP(f.gainDb, f.hz, f.q); break;
+    case FilterKind::HighPass: biquads[i].setHP(f.gainDb, f.hz, f.q); break;
+    case FilterKind::Peak: biquads[i].setPK(f.gainDb, f.hz, f.q); break;
+    case FilterKind::LowShelf: biquads[i].setLS(f.gainDb, f.hz, f.q); break;
+    case FilterKind::HighShelf: biquads[i].setHS(f.gainDb, f.hz, f.q); break;
+    }
+}
+
+void FixedAmpFrame::installKnobTables()
+{
+    // Every rate gets tables: stored ones where the model has them, else the
+    // rows' gains and corners computed for the running rate, so no knob ever
+    // runs coefficients of another rate.
+    const int rateIndex = tableRateIndex(LibCommon::sampleRate);
+    const auto tablesFor = [rateIndex](const KnobVoicing& v) {
+        KnobTableSet set;
+        for (int i = 0; i < kTableRateCount; ++i)
+            set.tables[i] = v.tablesAtRate[i];
+        set.rows = rateIndex >= 0 && v.rowsAtRate[rateIndex] != nullptr ? v.rowsAtRate[rateIndex] : v.rows;
+        return set;
+    };
+    preamp.setKnobTables(tablesFor(model.preamp));
+    presence.setKnobTables(tablesFor(model.presence));
+}
+
+void FixedAmpFrame::setCabinet()
+{
+    const CabinetSetting& c = model.cabinet;
+    // A model created at a rate where it sets no cabinet still takes its own
+    // row; later rate changes outside its rates keep what it has.
+    if (c.onlyAtOwnRates && cabinetChosen && !isCabinetRate(LibCommon::sampleRate))
+        return;
+    cab.setType(static_cast<unsigned>(c.row));
+    cab.setFirLength(c.taps);
+    cabinetChosen = true;
+}
+
+void FixedAmpFrame::setCurves(bool switched)
+{
+    const Poly4Curve* set = switched ? model.switchedCurves : model.curves;
+    load(section.firstCurve, set[0]);
+    load(section.secondCurve, set[1]);
+}
+
+float FixedAmpFrame::valueOf(KnobRole role) const
+{
+    for (int i = 0; i < model.knobCount; ++i)
+        if (model.roles[i] == role)
+            return value(i);
+    return 0.0f;
+}
+
+void FixedAmpFrame::applyParameter(int index, float x)
+{
+    switch (model.roles[index])
+    {
+    case KnobRole::PreampVol: preamp.setKnob(x); break;
+    case KnobRole::PreampTaper: preampVolume.setKnob(x); break;
+    case KnobRole::Presence: presence.setKnob(x); break;
+    case KnobRole::Bass:
+    case KnobRole::Middle:
+    case KnobRole::Treble:
+        stack.setKnobs(valueOf(KnobRole::Bass), valueOf(KnobRole::Middle), valueOf(KnobRole::Treble));
+        break;
+    case KnobRole::Master: master.setKnob(x); break;
+    case KnobRole::CurveSwitch: setCurves(x >= kSwitchPoint); break;
+    case KnobRole::StoredSwitch: break;
+    }
+}
+
+bool FixedAmpFrame::filterRuns(int i) const
+{
+    const float s = model.switchIndex >= 0 ? value(model.switchIndex) : 0.0f;
+    switch (model.filters[i].when)
+    {
+    case FilterWhen::Always: return true;
+    case FilterWhen::SwitchAbove: return s > kSwitchPoint;
+    case FilterWhen::SwitchNotAbove: return !(s > kSwitchPoint);
+    case FilterWhen::SwitchBelow: return s < kSwitchPoint;
+    }
+    return true;
+}
+
+void FixedAmpFrame::runFilters(int group, float* io, int n)
+{
+    for (int i = 0; i < model.filterCount; ++i)
+    {
+        const FilterSetting& f = model.filters[i];
+        if (f.group != group || !filterRuns(i))
+            continue;
+        if (f.kind == FilterKind::OnePoleHighPass)
+            onePoles[i].HPF_Process(io, io, n);
+        else if (f.kind == FilterKind::OnePoleLowPass)
+            onePoles[i].LPF_Process(io, io, n);
+        else
+            biquads[i].process(io, io, n);
+    }
+}
+
+void FixedAmpFrame::runPushPull(float* io, int n)
+{
+    const int m = n * kFactor;
+    float* w = pushPullWork.growTo(m);
+    upDown.upSample(io, w, kFactor, n);
+    pair.process(w, m);
+    upDown.dnSample(w, io, kFactor, n);
+}
+
+void FixedAmpFrame::runStage(const ChainStage& stage, float* io, int n)
+{
+    switch (stage.kind)
+    {
+    case StageKind::Filters: runFilters(stage.group, io, n); break;
+    case StageKind::PreampKnob: preamp.process(io, io, n); break;
+    case StageKind::PreampTaper: preampVolume.process(io, io, n); break;
+    case StageKind::Oversampled:
+        section.run(io, n, [this](float* w, int m) { runFilters(model.betweenCurvesGroup, w, m); });
+        break;
+    case StageKind::PushPull: runPushPull(io, n); break;
+    case StageKind::DcBlocker: dcBlocker.DCBlockProcess(io, io, n); break;
+    case StageKind::FixedGain: vops::scale(io, model.fixedGain, io, n); break;
+    case StageKind::Presence: presence.process(io, io, n); break;
+    case StageKind::Tonestack: stack.process(io, io, n); break;
+    case StageKind::Master: master.process(io, io, n); break;
+    case StageKind::PowerSupply: sag.processHardKnee(io, io, n); break;
+    case StageKind::Cabinet: cab.vDSP_firProcess(io, io, static_cast<unsigned>(n)); break;
+    case StageKind::OutputGain: vops::scale(io, model.outputGain, io, n); break;
+    }
+}
+
+void FixedAmpFrame::processChannel(float* in, float* out, int n)
+{
+    if (in != out)
+        vops::copy(in, out, n);
+    for (int s = 0; s < model.chainLength; ++s)
+        runStage(model.chain[s], out, n);
+}
+
+void FixedAmpFrame::reset()
+{
+    clearStates(onePoles, biquads, preamp, presence, section, dcBlocker, stack, sag, cab);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Curves/AudioNonLinearCurve.h"
+#include "Filters/FiltOnePole.h"
+#include "Oversampling/AudioUpDn.h"
+#include "Oversampling/FiltAliasing.h"
+
+// Two waveshaping curves in series at twice the sample rate: upsample, anti-
+// alias filter, first curve, DC blocker (optional), whatever the owner runs
+// between the curves, second curve, anti-alias filter, decimate. The curves
+// add harmonics far above the band; running them at the doubled rate keeps
+// those out of the audible range. Shared by the preamp frame and the fixed
+// amplifier models.
+class OversampledCurvePair
+{
+public:
+    static constexpr int kFactor = 2;
+
+    // Work buffer sized for the longest piece of a block.
+    OversampledCurvePair();
+
+    // Anti-alias tables for LibCommon::sampleRate; call after every rate change.
+    void setUpForRate();
+    // The blocker between the curves: designed at `designHz` against the base
+    // rate, so it acts at kFactor times that; off leaves it out of the chain.
+    void setBlocker(float designHz);
+    void removeBlocker() { blocking = false; }
+
+    // io holds n base-rate samples in and out (n at most kMaxChunkSamples).
+    // between(w, m) and second(w, m) run on the m = 2n oversampled samples.
+    template <typename Between, typename Second>
+    void run(float* io, int n, Between&& between, Second&& second)
+    {
+        const int m = n * kFactor;
+        float* w = work.growTo(m);
+        upDown.upSample(io, w, kFactor, n);
+        aa1.vDSP_firProcess(w, w, m);
+        firstCurve.vDSP_poly4BiasProcess(w, w, m);
+        if (blocking)
+            blocker.DCBlockProcess(w, w, m);
+        between(w, m);
+        second(w, m);
+        aa2.firDecimate(w, io, kFactor, n);
+    }
+    template <typename Between>
+    void run(float* io, int n, Between&& between)
+    {
+        run(io, n, between, [this](float* w, int m) { secondCurve.vDSP_poly4BiasProcess(w, w, m); });
+    }
+    void run(float* io, int n)
+    {
+        run(io, n, [](float*, int) {});
+    }
+
+    // Filter histories back to rest; the curves hold no state.
+    void clearState();
+
+    AudioNonLinearCurve firstCurve, secondCurve;
+    FiltOnePole blocker;
+
+private:
+    AudioUpDn upDown;
+    FiltAliasing aa1, aa2;
+    AutoBuffer work;
+    bool blocking = true;
+};
