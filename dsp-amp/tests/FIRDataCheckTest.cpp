@@ -1,7 +1,7 @@
 // "mivo.BinaryDataCheck": a linear-phase FIR is made minimum phase, anything
 // else comes back as given; refused data changes nothing.
-#include "ToneMatchTestSupport.h"
 #include "Fir/FIR2Imp.h"
+#include "ToneMatchTestSupport.h"
 #include "ToneMatching/FIRDataCheck.h"
 
 #include <gtest/gtest.h>

@@ -84,8 +84,8 @@ TEST(FreqResponseDiff, ExportedMagnitudesReadTheAmplitudeOfACentredSine)
     auto a = std::make_unique<FreqResponseDiff>();
     const int bin = 200;
     const float amplitude = 0.5f;
-    std::vector<float> x = dsptest::sine(FreqResponseDiff::kCaptureLength, bin * rate / FreqResponseDiff::kFftLength,
-                                         rate, amplitude);
+    std::vector<float> x =
+        dsptest::sine(FreqResponseDiff::kCaptureLength, bin * rate / FreqResponseDiff::kFftLength, rate, amplitude);
     // A constant adds to bin 0 only, where 0 Hz and Nyquist are packed
     // together at twice the plain transform: a level c reads 2c there.
     const float dc = 0.125f;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using cabtest::RateScope;
@@ -185,9 +187,9 @@ TEST(ToneMatching, BinaryDataTakesExactlyOneFirOrSpectrum)
         void* data;
         int size;
     };
-    for (const Refused r : {Refused{0, buffer.data(), kBytes - 1}, Refused{0, buffer.data(), kBytes + 1},
-                            Refused{0, nullptr, kBytes}, Refused{1, buffer.data(), kBytes + 4},
-                            Refused{2, nullptr, kBytes}, Refused{3, buffer.data(), kBytes}})
+    for (const Refused r :
+         {Refused{0, buffer.data(), kBytes - 1}, Refused{0, buffer.data(), kBytes + 1}, Refused{0, nullptr, kBytes},
+          Refused{1, buffer.data(), kBytes + 4}, Refused{2, nullptr, kBytes}, Refused{3, buffer.data(), kBytes}})
     {
         EXPECT_FALSE(fx->setBinaryData(r.id, r.data, r.size)) << r.id << " " << r.size;
         EXPECT_FALSE(fx->firValid());
@@ -407,4 +409,47 @@ TEST(ToneMatching, EqualiserBandsShapeTheMatchedSignal)
     EXPECT_GT(responseDb(y, 15000.0 / 48000.0), 10.0);
     EXPECT_LT(responseDb(y, 40.0 / 48000.0), -10.0);
     EXPECT_NEAR(responseDb(y, 1000.0 / 48000.0), 0.0, 2.0);
+}
+
+TEST(ToneMatching, CommandsAndLoadsOnAnotherThreadKeepTheAudioRunning)
+{
+    RateScope rate(44100.0f);
+    auto fx = std::make_unique<ToneMatching>();
+    fx->powerOn(true);
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0}, broken{0};
+    std::thread audio([&] {
+        std::vector<float> l = cabtest::noise(512, 8), r = cabtest::noise(512, 9), outL(512), outR(512);
+        while (!stop.load())
+        {
+            std::vector<float> inL = l, inR = r;
+            float* ins[2] = {inL.data(), inR.data()};
+            float* outs[2] = {outL.data(), outR.data()};
+            IFxCommon::ProcessParam p{2, 512, ins, outs, ins};
+            fx->process(p);
+            if (!allFinite(outL) || !allFinite(outR))
+                broken.fetch_add(1);
+            blocks.fetch_add(1);
+        }
+    });
+    const std::vector<float> h = decayingFir();
+    std::vector<float> v(kTaps);
+    for (int round = 0; round < 6; ++round)
+    {
+        for (int code : {202, 100, 101, 200, 201, 300, 400})
+        {
+            command(*fx, code);
+            // Let the audio thread capture between the commands.
+            const long seen = blocks.load();
+            while (blocks.load() < seen + 8)
+                std::this_thread::yield();
+            fx->getRealtimeData(round % 3, v.data(), kBytes);
+        }
+        fx->setParameter(ToneMatching::FirRate, round % 2 == 0 ? 48000.0f : -1.0f);
+        loadFir(*fx, h);
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(broken.load(), 0);
+    EXPECT_TRUE(fx->firValid());
 }

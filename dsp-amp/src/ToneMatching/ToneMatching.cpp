@@ -20,9 +20,9 @@ constexpr float kEqQ = 0.7f;
 constexpr double kConversionRoom = 1.25;
 
 constexpr ParameterRow kParameters[ToneMatching::Count] = {
-    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()}, {nullptr, 1.0f, law::tenths()},    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},    {nullptr, 1.0f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, -1.0f, law::physical()},
 };
 

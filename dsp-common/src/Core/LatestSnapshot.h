@@ -36,7 +36,7 @@ private:
     static constexpr int kNewer = 4;
 
     T slots[3]{};
-    int back = 0;  // writer's
+    int back = 0; // writer's
     std::atomic<int> middle{1};
     int front = 2; // reader's
 };
