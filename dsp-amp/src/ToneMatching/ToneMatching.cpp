@@ -91,28 +91,10 @@ void ToneMatching::runCommand(int code)
     switch (code)
     {
     case kIdle: currentState.store(Idle); break;
-    case kCaptureSource:
-        if (st == CapturingSource)
-            break;
-        analysis->SetMode(FreqResponseDiff::CaptureSource);
-        currentState.store(CapturingSource);
-        sourceStarted = true;
-        break;
-    case kFreezeSource:
-        if (st == CapturingSource)
-            analysis->SetMode(FreqResponseDiff::FreezeSource);
-        break;
-    case kCaptureTarget:
-        if (st == CapturingTarget)
-            break;
-        analysis->SetMode(FreqResponseDiff::CaptureTarget);
-        currentState.store(CapturingTarget);
-        targetStarted = true;
-        break;
-    case kFreezeTarget:
-        if (st == CapturingTarget)
-            analysis->SetMode(FreqResponseDiff::FreezeTarget);
-        break;
+    case kCaptureSource: startCapture(st, CapturingSource, FreqResponseDiff::CaptureSource, sourceStarted); break;
+    case kFreezeSource: freezeCapture(st, CapturingSource, FreqResponseDiff::FreezeSource); break;
+    case kCaptureTarget: startCapture(st, CapturingTarget, FreqResponseDiff::CaptureTarget, targetStarted); break;
+    case kFreezeTarget: freezeCapture(st, CapturingTarget, FreqResponseDiff::FreezeTarget); break;
     case kPreviewTarget: currentState.store(PreviewingTarget); break;
     case kDesign:
         if (st != Designed && sourceStarted && targetStarted)
@@ -121,6 +103,23 @@ void ToneMatching::runCommand(int code)
     case kApply: applyFir(); break;
     default: break; // stored only
     }
+}
+
+void ToneMatching::startCapture(unsigned st, State capturing, FreqResponseDiff::ModeIndex clearAndCapture,
+                                bool& started)
+{
+    // Already capturing: the capture goes on.
+    if (st == capturing)
+        return;
+    analysis->SetMode(clearAndCapture);
+    currentState.store(capturing);
+    started = true;
+}
+
+void ToneMatching::freezeCapture(unsigned st, State capturing, FreqResponseDiff::ModeIndex freeze)
+{
+    if (st == capturing)
+        analysis->SetMode(freeze);
 }
 
 void ToneMatching::design()

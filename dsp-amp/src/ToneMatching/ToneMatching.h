@@ -95,6 +95,8 @@ private:
         unsigned generation = 0;
     };
     void runCommand(int code);
+    void startCapture(unsigned st, State capturing, FreqResponseDiff::ModeIndex clearAndCapture, bool& started);
+    void freezeCapture(unsigned st, State capturing, FreqResponseDiff::ModeIndex freeze);
     void design();
     void applyFir();
     // Brings the stored FIR to the engine rate and hands it to the convolvers.
