@@ -37,6 +37,9 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "ToneMatching/CombineFIR.h"
+#include "ToneMatching/FIRDataCheck.h"
+#include "ToneMatching/ToneMatching.h"
 
 namespace DSPLib
 {
@@ -83,7 +86,10 @@ void registerAllEffects()
     reg<mivoPreampBass>("mivo.basspreamp");
     reg<mivoPowerampBass>("mivo.basspoweramp");
     reg<fxMivoAmpNoisegate>("mivo.noisegate");
+    reg<ToneMatching>("mivo.toneMatching");
+    reg<FIRDataCheck>("mivo.BinaryDataCheck");
     reg<mivoIRLoader>("mivo.IRLoader");
+    reg<CombineFIR>("mivo.combineFIR");
     reg<mivoCabAMCombine>("mivo.CabAMCombine");
     reg<mivoEQ5>("mivo.eq5");
     reg<mivoPreampBlues>("mivo.bluespreamp");
