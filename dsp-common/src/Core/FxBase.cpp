@@ -44,10 +44,14 @@ std::wstring FxBase::getParameterText(int index)
 {
     if (!valid(index))
         return {};
-    const float x = values[static_cast<size_t>(index)];
+    return textFor(index, values[static_cast<size_t>(index)]);
+}
+
+std::wstring FxBase::textFor(int index, float value)
+{
     if (table[index].law.kind == LawKind::Custom)
-        return customText(index, x);
-    return lawText(table[index].law, x);
+        return customText(index, value);
+    return lawText(table[index].law, value);
 }
 
 std::wstring FxBase::getParameterName(int index)

@@ -73,6 +73,10 @@ protected:
     virtual void processChannel(float* in, float* out, int samples);
     // The text of a row whose law is Custom.
     virtual std::wstring customText(int index, float value);
+    // The text of value x at a valid index by its row (its law, or customText):
+    // what getParameterText(i) shows for the stored value, for an effect whose
+    // value form of the text follows its rows too.
+    std::wstring textFor(int index, float value);
 
     // The stored value as the signal code sees it (held by the row's law).
     float value(int index) const { return table[index].law.held(values[static_cast<size_t>(index)]); }
