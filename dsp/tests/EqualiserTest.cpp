@@ -68,15 +68,15 @@ TEST_F(Equaliser, Eq3bWidthScalesTheAppliedGain)
         float gain, width;
         double appliedDb;
     } cases[] = {
-        {E::High, 1.0f, 1.0f, 14.004},   // 12 x 1.167, while the text reads +12.0dB
-        {E::High, 1.0f, 0.0f, 9.996},    // 12 x 0.833
-        {E::Mid, 1.0f, 0.5f, 6.996},     // 12 x 0.583
-        {E::Low, 1.0f, 0.5f, 8.502},     // 12 x 0.7085
-        {E::Low, 1.0f, 0.6f, 9.996},     // 12 x (1.25 x 0.6 + 0.083)
-        {E::Low, 0.0f, 0.5f, -8.004},    // cut: -12 x 0.667
-        {E::Mid, 0.0f, 1.0f, -12.0},     // cut: -12 x 1.0
-        {E::High, 0.0f, 0.0f, -12.0},    // cut: -12 x 1.0
-        {E::Low, 0.5f, 1.0f, 0.0},       // 0.5 counts as cut but is 0 dB
+        {E::High, 1.0f, 1.0f, 14.004}, // 12 x 1.167, while the text reads +12.0dB
+        {E::High, 1.0f, 0.0f, 9.996},  // 12 x 0.833
+        {E::Mid, 1.0f, 0.5f, 6.996},   // 12 x 0.583
+        {E::Low, 1.0f, 0.5f, 8.502},   // 12 x 0.7085
+        {E::Low, 1.0f, 0.6f, 9.996},   // 12 x (1.25 x 0.6 + 0.083)
+        {E::Low, 0.0f, 0.5f, -8.004},  // cut: -12 x 0.667
+        {E::Mid, 0.0f, 1.0f, -12.0},   // cut: -12 x 1.0
+        {E::High, 0.0f, 0.0f, -12.0},  // cut: -12 x 1.0
+        {E::Low, 0.5f, 1.0f, 0.0},     // 0.5 counts as cut but is 0 dB
     };
     for (const auto& c : cases)
     {
@@ -86,8 +86,7 @@ TEST_F(Equaliser, Eq3bWidthScalesTheAppliedGain)
         fx.setParameter(first + 1, c.width);
         // The law's constants are given to three or four decimals; the product is stored as float.
         EXPECT_NEAR(fx.appliedGainDb(c.band), c.appliedDb, 1e-4) << c.band << " " << c.gain << " " << c.width;
-        EXPECT_NEAR(blocktest::sectionDb(fx.bandCoeffs(c.band), fx.bandHz(c.band), 44100.0), c.appliedDb,
-                    kSectionDb);
+        EXPECT_NEAR(blocktest::sectionDb(fx.bandCoeffs(c.band), fx.bandHz(c.band), 44100.0), c.appliedDb, kSectionDb);
     }
 }
 
@@ -98,9 +97,8 @@ TEST_F(Equaliser, Eq3bTextsShowTheNominalGainAndTheSwitch)
         float gain;
         const wchar_t *stored, *valueForm;
     } cases[] = {
-        {1.0f, L"+12.0dB", L"12.0dB"},       {0.9167f, L"+10.0dB", L"10.0dB"},
-        {0.75f, L"+6.00dB", L"6.0dB"},       {0.5f, L"+0.00dB", L"0.0dB"},
-        {0.25f, L"-6.00dB", L"-6.0dB"},      {0.0833f, L"-10.0dB", L"-10.0dB"},
+        {1.0f, L"+12.0dB", L"12.0dB"},  {0.9167f, L"+10.0dB", L"10.0dB"}, {0.75f, L"+6.00dB", L"6.0dB"},
+        {0.5f, L"+0.00dB", L"0.0dB"},   {0.25f, L"-6.00dB", L"-6.0dB"},   {0.0833f, L"-10.0dB", L"-10.0dB"},
         {0.0f, L"-12.0dB", L"-12.0dB"},
     };
     for (const auto& c : cases)
@@ -267,7 +265,8 @@ TEST_F(Equaliser, PreEqLawsAndTexts)
     fx.setParameter(P::MidFrequency, 1.0f);
     EXPECT_FLOAT_EQ(fx.midHz(), 8000.0f);
     EXPECT_EQ(fx.getParameterText(P::MidFrequency), L"8000.0Hz");
-    EXPECT_EQ(static_cast<IFxCommon&>(fx).getParameterText(P::MidFrequency, 1.0f), L"10.0"); // the value form keeps the tenths
+    EXPECT_EQ(static_cast<IFxCommon&>(fx).getParameterText(P::MidFrequency, 1.0f),
+              L"10.0"); // the value form keeps the tenths
     // The mid peak was redesigned with the stored gain at its new frequency.
     EXPECT_NEAR(blocktest::sectionDb(fx.sectionCoeffs(P::MidPeak), 8000.0, 44100.0), 15.0, kSectionDb);
     fx.setParameter(P::MidFrequency, 0.0f);

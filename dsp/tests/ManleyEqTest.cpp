@@ -251,8 +251,8 @@ TEST_F(ManleyEq, EverySectionStaysStableWhereChoicesPassHalfTheRate)
                 for (int k = 0; k < 11; ++k)
                 {
                     const float code = static_cast<float>(k / 1000.0);
-                    for (int knob : {M::LeftLowBoost, M::LeftLowCut, M::LeftHighBoost, M::LeftHighCut,
-                                     M::LeftBandwidth})
+                    for (int knob :
+                         {M::LeftLowBoost, M::LeftLowCut, M::LeftHighBoost, M::LeftHighCut, M::LeftBandwidth})
                         fx->setParameter(knob, boost);
                     for (int knob : {M::LeftLowFrequency, M::LeftHighBoostFrequency, M::LeftCutFrequency})
                         fx->setParameter(knob, code);

@@ -51,7 +51,9 @@ TEST_F(NoiseReduction, ThresholdRunsFromMinus100ToAboutMinus60Dbfs)
         EXPECT_EQ(fx.core().band(ThreeBandGate::Low).threshold, t);
         EXPECT_EQ(fx.getParameterText(0), c.text);
         // The value form of the text is the plain tenths text.
-        EXPECT_EQ(static_cast<IFxCommon&>(fx).getParameterText(0, c.knob), (c.knob == 1.0f ? L"10.0" : c.knob == 0.0f ? L"0.0" : L"0.1"));
+        EXPECT_EQ(static_cast<IFxCommon&>(fx).getParameterText(0, c.knob), (c.knob == 1.0f   ? L"10.0"
+                                                                            : c.knob == 0.0f ? L"0.0"
+                                                                                             : L"0.1"));
     }
     fxISPDecimatorG fresh;
     EXPECT_EQ(fresh.getNumParameters(), 1);
@@ -84,10 +86,10 @@ TEST_F(NoiseReduction, GatesBelowTheThresholdAndPassesAboveIt)
         float knob, amplitude;
         bool passes;
     } cases[] = {
-        {0.0f, 1e-4f, true},   // -80 dBFS against -100
-        {0.0f, 1e-7f, false},  // -140 dBFS
-        {1.0f, 1e-1f, true},   // -20 dBFS against -60
-        {1.0f, 1e-4f, false},  // -80 dBFS
+        {0.0f, 1e-4f, true},  // -80 dBFS against -100
+        {0.0f, 1e-7f, false}, // -140 dBFS
+        {1.0f, 1e-1f, true},  // -20 dBFS against -60
+        {1.0f, 1e-4f, false}, // -80 dBFS
     };
     for (const auto& c : cases)
     {
@@ -155,10 +157,10 @@ TEST_F(NoiseReduction, HumPeriodFollowsTheMainsKnobAndTheRate)
         float rate, knob, mains;
         int period, history;
     } cases[] = {
-        {44100.0f, 1.0f, 60.0f, 735, 22050},  {44100.0f, 0.0f, 50.0f, 882, 22050},
-        {44100.0f, 0.5f, 60.0f, 735, 22050},  {44100.0f, 0.4999f, 50.0f, 882, 22050},
-        {48000.0f, 1.0f, 60.0f, 800, 24000},  {48000.0f, 0.0f, 50.0f, 960, 24000},
-        {22050.0f, 1.0f, 60.0f, 367, 11025},  {96000.0f, 0.0f, 50.0f, 1920, 48000},
+        {44100.0f, 1.0f, 60.0f, 735, 22050}, {44100.0f, 0.0f, 50.0f, 882, 22050},
+        {44100.0f, 0.5f, 60.0f, 735, 22050}, {44100.0f, 0.4999f, 50.0f, 882, 22050},
+        {48000.0f, 1.0f, 60.0f, 800, 24000}, {48000.0f, 0.0f, 50.0f, 960, 24000},
+        {22050.0f, 1.0f, 60.0f, 367, 11025}, {96000.0f, 0.0f, 50.0f, 1920, 48000},
     };
     for (const auto& c : cases)
     {
@@ -205,8 +207,8 @@ TEST_F(NoiseReduction, HumCombSubtractsTheInputOfOnePeriodBefore)
     Probe<fxHumReduct> hum;
     std::vector<float> tone(8820);
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 60.0 * i / 44100.0) +
-                                     0.2 * std::sin(2.0 * M_PI * 180.0 * i / 44100.0));
+        tone[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 60.0 * i / 44100.0)
+                                     + 0.2 * std::sin(2.0 * M_PI * 180.0 * i / 44100.0));
     const auto cancelled = hum.run(tone);
     // 735 samples are exactly one 60 Hz period at 44.1 kHz, so the comb's notch sits on the tone.
     EXPECT_NEAR(rms(cancelled, 1000) / rms(tone, 1000), 0.4, 1e-3);

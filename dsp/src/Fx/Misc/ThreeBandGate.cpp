@@ -71,8 +71,8 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     if (sumOrder == SumOrder::HighMidLow)
     {
         for (int i = 0; i < n; ++i)
-            out[i] = (audio[i] - belowUpper[i]) * high[i] + (belowUpper[i] - belowLower[i]) * mid[i] +
-                     belowLower[i] * low[i];
+            out[i] = (audio[i] - belowUpper[i]) * high[i] + (belowUpper[i] - belowLower[i]) * mid[i]
+                     + belowLower[i] * low[i];
         return;
     }
     // y = gLow * E + gMid * (D - E) + gHigh * (x - D), in the order of the

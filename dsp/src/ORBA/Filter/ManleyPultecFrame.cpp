@@ -28,7 +28,7 @@ constexpr ParameterRow kKnobs[ManleyPultecFrame::KnobCount] = {
 };
 
 constexpr float kLowFrequencies[] = {20.0f, 30.0f, 60.0f, 90.0f, 120.0f};
-constexpr float kHighBoostFrequencies[] = {1000.0f, 1500.0f, 2000.0f,  3000.0f,  4000.0f, 5000.0f,
+constexpr float kHighBoostFrequencies[] = {1000.0f, 1500.0f,  2000.0f,  3000.0f,  4000.0f, 5000.0f,
                                            8000.0f, 10000.0f, 12000.0f, 14000.0f, 16000.0f};
 constexpr float kCutFrequencies[] = {4000.0f, 8000.0f, 12000.0f, 16000.0f, 20000.0f};
 
@@ -146,8 +146,7 @@ std::wstring ManleyPultecFrame::customText(int index, float value)
     case LeftLowFrequency: return wstringWithFormat(L"%1.0fHz", static_cast<double>(lowFrequencyOf(value)));
     case LeftHighBoostFrequency:
         return wstringWithFormat(L"%1.1fkHz", static_cast<double>(highBoostFrequencyOf(value)) / 1000.0);
-    case LeftCutFrequency:
-        return wstringWithFormat(L"%1.0fkHz", static_cast<double>(cutFrequencyOf(value)) / 1000.0);
+    case LeftCutFrequency: return wstringWithFormat(L"%1.0fkHz", static_cast<double>(cutFrequencyOf(value)) / 1000.0);
     default: return FxBase::customText(index, value);
     }
 }

@@ -6,12 +6,9 @@
 namespace
 {
 constexpr ParameterRow kKnobs[fxAcousticEQOrba::KnobCount] = {
-    {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},
-    {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},
-    {nullptr, 0.5f, law::linear(400.0f, 100.0f, L"Hz", 0)},
-    {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},
-    {nullptr, 0.5f, law::linear(2300.0f, 500.0f, L"Hz", 0)},
-    {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},
+    {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},      {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},
+    {nullptr, 0.5f, law::linear(400.0f, 100.0f, L"Hz", 0)},  {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},
+    {nullptr, 0.5f, law::linear(2300.0f, 500.0f, L"Hz", 0)}, {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB")},
     {nullptr, 0.5f, law::linear(36.0f, -18.0f, L"dB")},
 };
 

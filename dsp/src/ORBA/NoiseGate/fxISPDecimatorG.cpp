@@ -68,5 +68,6 @@ void fxISPDecimatorG::process(const ProcessParam& param)
         return;
     gate.reserve(param.iSamples);
     // Keyed by its own input: the side-chain is not read.
-    processWithFade(param, [&] { gate.process(param.ppInputs[0], param.ppInputs[0], param.ppOutputs[0], param.iSamples); });
+    processWithFade(param,
+                    [&] { gate.process(param.ppInputs[0], param.ppInputs[0], param.ppOutputs[0], param.iSamples); });
 }
