@@ -47,6 +47,13 @@ std::wstring FxBase::getParameterText(int index)
     return textFor(index, values[static_cast<size_t>(index)]);
 }
 
+std::wstring FxBase::getParameterText(int index, float value)
+{
+    if (valueTextFollowsRows && valid(index))
+        return textFor(index, value);
+    return FxCommon::getParameterText(index, value);
+}
+
 std::wstring FxBase::textFor(int index, float value)
 {
     if (table[index].law.kind == LawKind::Custom)

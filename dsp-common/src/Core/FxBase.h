@@ -53,6 +53,9 @@ public:
     void setParameter(int index, float value) override;
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
+    // The text of a given value: the plain tenths text, or, for an effect
+    // that says so (valueTextFollowsRows), the text its row gives that value.
+    std::wstring getParameterText(int index, float value) override;
     std::wstring getParameterName(int index) override;
     void onSampleRateChanged() final;
     // Per-channel path: one channel through processChannel inside the power fade.
@@ -73,10 +76,8 @@ protected:
     virtual void processChannel(float* in, float* out, int samples);
     // The text of a row whose law is Custom.
     virtual std::wstring customText(int index, float value);
-    // The text of value x at a valid index by its row (its law, or customText):
-    // what getParameterText(i) shows for the stored value, for an effect whose
-    // value form of the text follows its rows too.
-    std::wstring textFor(int index, float value);
+    // Set by an effect whose texts of given values read as its stored values' do.
+    bool valueTextFollowsRows = false;
 
     // The stored value as the signal code sees it (held by the row's law).
     float value(int index) const { return table[index].law.held(values[static_cast<size_t>(index)]); }
@@ -87,6 +88,8 @@ protected:
 private:
     bool valid(int index) const { return index >= 0 && index < parameterCount; }
     void applyAll();
+    // The text of value x at a valid index by its row (its law, or customText).
+    std::wstring textFor(int index, float value);
 
     const ParameterRow* table;
     int parameterCount;

@@ -72,6 +72,7 @@ float ManleyPultecFrame::cutFrequencyOf(float x)
 
 ManleyPultecFrame::ManleyPultecFrame(const ManleyLaws& modelLaws) : FxBase(kKnobs, KnobCount), laws(modelLaws)
 {
+    valueTextFollowsRows = true;
 }
 
 void ManleyPultecFrame::setParameter(int index, float value)
@@ -149,13 +150,6 @@ std::wstring ManleyPultecFrame::customText(int index, float value)
     case LeftCutFrequency: return wstringWithFormat(L"%1.0fkHz", static_cast<double>(cutFrequencyOf(value)) / 1000.0);
     default: return FxBase::customText(index, value);
     }
-}
-
-std::wstring ManleyPultecFrame::getParameterText(int index, float value)
-{
-    if (index < 0 || index >= KnobCount)
-        return FxCommon::getParameterText(index, value);
-    return textFor(index, value);
 }
 
 IFxCommon::TypeAndValueList ManleyPultecFrame::getParameterTypeAndValueList(int index)

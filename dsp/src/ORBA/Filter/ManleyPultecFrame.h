@@ -62,8 +62,6 @@ public:
     // With the link on (its value above 0.5) a knob of one channel is also
     // set on the other.
     void setParameter(int index, float value) override;
-    using FxBase::getParameterText;
-    std::wstring getParameterText(int index, float value) override;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     void reset() override;

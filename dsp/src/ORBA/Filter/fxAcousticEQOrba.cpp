@@ -28,6 +28,7 @@ float lawOf(int index, float x)
 
 fxAcousticEQOrba::fxAcousticEQOrba() : FxBase(kKnobs, KnobCount)
 {
+    valueTextFollowsRows = true;
     level.setCoefficient(kLevelStep);
     start();
 }
@@ -79,11 +80,4 @@ void fxAcousticEQOrba::processChannel(float* in, float* out, int samples)
 void fxAcousticEQOrba::reset()
 {
     clearStates(sections);
-}
-
-std::wstring fxAcousticEQOrba::getParameterText(int index, float value)
-{
-    if (index < 0 || index >= KnobCount)
-        return FxCommon::getParameterText(index, value);
-    return textFor(index, value);
 }

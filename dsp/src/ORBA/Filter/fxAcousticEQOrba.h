@@ -33,8 +33,6 @@ public:
     fxAcousticEQOrba();
 
     void reset() override;
-    using FxBase::getParameterText;
-    std::wstring getParameterText(int index, float value) override;
 
     BiquadCoeffs sectionCoeffs(Section s) const { return sections[s].coeffs(); }
     float midHz() const { return midFrequencyHz; }

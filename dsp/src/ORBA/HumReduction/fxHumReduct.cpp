@@ -12,6 +12,7 @@ constexpr ParameterRow kKnobs[fxHumReduct::KnobCount] = {
 
 fxHumReduct::fxHumReduct() : FxBase(kKnobs, KnobCount)
 {
+    valueTextFollowsRows = true;
     start();
 }
 
@@ -47,13 +48,6 @@ void fxHumReduct::processChannel(float* in, float* out, int samples)
         history.push(in[i]);
         out[i] = in[i] - cancel * history.readLinear(delay);
     }
-}
-
-std::wstring fxHumReduct::getParameterText(int index, float value)
-{
-    if (index < 0 || index >= KnobCount)
-        return FxCommon::getParameterText(index, value);
-    return textFor(index, value);
 }
 
 IFxCommon::TypeAndValueList fxHumReduct::getParameterTypeAndValueList(int index)

@@ -20,8 +20,6 @@ public:
     fxHumReduct();
 
     void reset() override { history.clear(); }
-    using FxBase::getParameterText;
-    std::wstring getParameterText(int index, float value) override;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     // The period in samples of `mainsHz` at `rate`: the quotient in float, truncated.

@@ -134,5 +134,5 @@ std::wstring fxPresonusEQ3B::getParameterText(int index, float value)
 {
     if (index == LowGain || index == MidGain || index == HighGain)
         return wstringWithFormat(L"%1.1fdB", 24.0 * static_cast<double>(value) - 12.0);
-    return FxCommon::getParameterText(index, value);
+    return FxBase::getParameterText(index, value);
 }
