@@ -6,12 +6,12 @@
 #include <initializer_list>
 
 // A gate that works in three bands split at two corners (300 and 1400 Hz
-// unless its owner gives others). The key signal is
-// split into low, mid and high bands; each band's gain follows its key band
-// sample by sample (rising at the opening rate while the key is at or above
-// the threshold, falling at the closing rate below it); the audio is split at
-// the same corners and the three gated bands are summed. With every gain at 1
-// the bands add back to the input.
+// unless its owner gives others). The key signal is split into low, mid and
+// high bands; each band's gain follows its key band sample by sample (rising
+// at the opening rate while the key is at or above the threshold, falling at
+// the closing rate below it); the audio is split at the same corners and the
+// three gated bands are summed. With every gain at 1 the bands add back to the
+// input.
 class ThreeBandGate
 {
 public:
