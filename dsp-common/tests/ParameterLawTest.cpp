@@ -73,7 +73,11 @@ public:
         Count
     };
 
-    RecordingFx() : FxBase(kTable, Count) { start(); }
+    explicit RecordingFx(bool valueTextsFollowRows = false) : FxBase(kTable, Count)
+    {
+        valueTextFollowsRows = valueTextsFollowRows;
+        start();
+    }
 
     std::vector<std::string> calls;
 
@@ -126,4 +130,18 @@ TEST(FxBase, ChangesApplyAtOnceAndOutOfRangeIndicesChangeNothing)
     EXPECT_EQ(fx.getParameterText(RecordingFx::Count), L"");
     // Rows without a name answer with their index.
     EXPECT_EQ(fx.getParameterName(RecordingFx::Count), L"2");
+}
+
+TEST(FxBase, TextsOfGivenValuesAreTenthsUnlessTheEffectFollowsItsRows)
+{
+    RecordingFx plain, following(true);
+    IFxCommon& p = plain;
+    IFxCommon& f = following;
+    EXPECT_EQ(p.getParameterText(RecordingFx::Level, 0.5f), L"5.0");
+    EXPECT_EQ(p.getParameterText(RecordingFx::Mode, 0.0f), L"0.0");
+    EXPECT_EQ(f.getParameterText(RecordingFx::Level, 0.5f), L"0.0dB");
+    EXPECT_EQ(f.getParameterText(RecordingFx::Mode, 0.0f), L"Soft");
+    // The stored values stay as they were; an index without a row keeps the tenths.
+    EXPECT_EQ(f.getParameterText(RecordingFx::Mode), L"Hard");
+    EXPECT_EQ(f.getParameterText(RecordingFx::Count, 0.5f), L"5.0");
 }

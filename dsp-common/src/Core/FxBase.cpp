@@ -44,10 +44,21 @@ std::wstring FxBase::getParameterText(int index)
 {
     if (!valid(index))
         return {};
-    const float x = values[static_cast<size_t>(index)];
+    return textFor(index, values[static_cast<size_t>(index)]);
+}
+
+std::wstring FxBase::getParameterText(int index, float value)
+{
+    if (valueTextFollowsRows && valid(index))
+        return textFor(index, value);
+    return FxCommon::getParameterText(index, value);
+}
+
+std::wstring FxBase::textFor(int index, float value)
+{
     if (table[index].law.kind == LawKind::Custom)
-        return customText(index, x);
-    return lawText(table[index].law, x);
+        return customText(index, value);
+    return lawText(table[index].law, value);
 }
 
 std::wstring FxBase::getParameterName(int index)

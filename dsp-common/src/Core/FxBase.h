@@ -54,6 +54,9 @@ public:
     void setParameter(int index, float value) override;
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
+    // The text of a given value: the plain tenths text, or, for an effect
+    // that says so (valueTextFollowsRows), the text its row gives that value.
+    std::wstring getParameterText(int index, float value) override;
     std::wstring getParameterName(int index) override;
     void onSampleRateChanged() final;
     // Per-channel path: one channel through processChannel inside the power fade.
@@ -78,6 +81,8 @@ protected:
     virtual void processChannel(float* in, float* out, int samples);
     // The text of a row whose law is Custom.
     virtual std::wstring customText(int index, float value);
+    // Set by an effect whose texts of given values read as its stored values' do.
+    bool valueTextFollowsRows = false;
 
     // The stored value as the signal code sees it (held by the row's law).
     float value(int index) const { return table[index].law.held(values[static_cast<size_t>(index)]); }
@@ -89,6 +94,8 @@ private:
     bool valid(int index) const { return index >= 0 && index < parameterCount; }
     int nthApplied(int k) const { return applicationOrder != nullptr ? applicationOrder[k] : k; }
     void applyAll();
+    // The text of value x at a valid index by its row (its law, or customText).
+    std::wstring textFor(int index, float value);
 
     const ParameterRow* table;
     int parameterCount;

@@ -14,7 +14,17 @@
 #include "Amp/ampGuitar/ampRectifierNewCtrl.h"
 #include "Amp/ampGuitar/ampTwinNewCtrl.h"
 #include "Fx/Diagnose/fxDummy.h"
+#include "Fx/Misc/FxPostEQ.h"
+#include "Fx/Misc/FxPreEQ.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "ORBA/Filter/FxVolume.h"
+#include "ORBA/Filter/fxAcousticEQOrba.h"
+#include "ORBA/Filter/fxManleyPultecEQ.h"
+#include "ORBA/HumReduction/fxHumReduct.h"
+#include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
+#include "ORBA/NoiseGate/fxISPDecimatorG.h"
+#include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
+#include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -56,6 +66,9 @@ void registerAllEffects()
 {
     // Plain ids: first-generation pedals and the pass-through.
     reg<fxDummy>("Dummy");
+    // Equalisers.
+    reg<FxPreEQ>("PreEQ");
+    reg<FxPostEQ>("PostEQ");
 
     // Fixed amplifier models, in the table's order.
     reg<ampPlexi>("Plexi");
@@ -99,5 +112,24 @@ void registerAllEffects()
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
+
+    // "ORBA.": second-generation pedals.
+    // Volume, noise and hum reduction, equalisers.
+    reg<FxVolume>("ORBA.Volume");
+    reg<fxHumReduct>("ORBA.HumReduct");
+    reg<fxISPDecimatorG>("ORBA.ISPDecimator");
+    reg<FxNoiseFilterBasic>("ORBA.NoiseFilter");
+    reg<fxAcousticEQOrba>("ORBA.AcousticEQ");
+    reg<fxManleyPultecEQ>("ORBA.ManleyEQ");
+
+    // "TRV.": third-generation pedals and the second generation's second ids.
+    // Volume, noise and hum reduction, equalisers.
+    reg<fxManleyPultecEQOrba2>("TRV.ManleyEQ");
+    reg<fxPresonusEQ3B>("TRV.EQ3B");
+    reg<fxISPDecimatorG>("TRV.ISPDecimator");
+    reg<FxNoiseFilterBasic>("TRV.NoiseFilter");
+    reg<FxVolume>("TRV.Volume");
+    reg<fxAcousticEQOrba>("TRV.AcousticEQ");
+    reg<fxHumReduct>("TRV.HumReduct");
 }
 } // namespace DSPLib

@@ -38,4 +38,10 @@ float openingCoefficient(float hz, float sampleRate)
     const float fs = wholeHertz(sampleRate);
     return 1.0f - std::exp(-2.0f * LibCommon::pi * hz / fs);
 }
+
+float openingCoefficientWide(float hz, float sampleRate)
+{
+    const double fs = wholeHertz(sampleRate);
+    return static_cast<float>(1.0 - std::exp(-static_cast<double>(LibCommon::twoPi) * hz / fs));
+}
 } // namespace NoisegateDesign

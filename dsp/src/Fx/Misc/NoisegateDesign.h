@@ -1,7 +1,8 @@
 #pragma once
 
 // Coefficient design of the amplifier noise gate, apart from its processing.
-// Everything is single precision, as the gate's reference values are.
+// Single precision, as the gate's reference values are, except where a
+// function says otherwise.
 namespace NoisegateDesign
 {
 struct Thresholds
@@ -30,6 +31,10 @@ float closingCoefficient(float seconds, float sampleRate);
 // Per-sample step of a detector that opens with corner `hz`:
 // 1 - exp(-2 pi hz / rate), with the rate truncated to whole hertz.
 float openingCoefficient(float hz, float sampleRate);
+
+// The same step computed in double from the float 2 pi (whole-hertz rate),
+// stored as float: the noise reduction pedal's symmetric band smoothing.
+float openingCoefficientWide(float hz, float sampleRate);
 
 // Time constants of the closing gains: 100 ms high, 130 ms mid, 150 ms low.
 inline constexpr float kCloseSecondsHigh = 0.1f;

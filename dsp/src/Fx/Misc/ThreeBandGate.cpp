@@ -9,12 +9,12 @@ namespace
 constexpr float kGainFloor = 1.0e-20f;
 } // namespace
 
-void ThreeBandGate::designSplitFilters()
+void ThreeBandGate::designSplitFilters(float upperHz, float lowerHz)
 {
-    keyUpperLowPass.setLPF(kUpperSplitHz);
-    keyLowerLowPass.setLPF(kLowerSplitHz);
-    audioUpperLowPass.setLPF(kUpperSplitHz);
-    audioLowerLowPass.setLPF(kLowerSplitHz);
+    keyUpperLowPass.setLPF(upperHz);
+    keyLowerLowPass.setLPF(lowerHz);
+    audioUpperLowPass.setLPF(upperHz);
+    audioLowerLowPass.setLPF(lowerHz);
 }
 
 void ThreeBandGate::trackGain(BandState& state, float* bandSamples, int n)
@@ -55,7 +55,7 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     float* belowUpper = audioBelowUpper.data;
     float* belowLower = audioBelowLower.data;
 
-    // Key bands: low = LP300(k), mid = LP1400(k) - low, high = k - LP1400(k).
+    // Key bands: low = LP_lower(k), mid = LP_upper(k) - low, high = k - LP_upper(k).
     FiltOnePole::processPair(keyUpperLowPass, keyLowerLowPass, key, high, low, n);
     vops::sub(high, low, mid, n);
     vops::sub(key, high, high, n);
@@ -67,8 +67,16 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
 
     FiltOnePole::processPair(audioUpperLowPass, audioLowerLowPass, audio, belowUpper, belowLower, n);
 
+    // D below the upper corner, E below the lower one.
+    if (sumOrder == SumOrder::HighMidLow)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = (audio[i] - belowUpper[i]) * high[i] + (belowUpper[i] - belowLower[i]) * mid[i]
+                     + belowLower[i] * low[i];
+        return;
+    }
     // y = gLow * E + gMid * (D - E) + gHigh * (x - D), in the order of the
-    // vector steps (D below 1400 Hz, E below 300 Hz).
+    // vector steps.
     for (int i = 0; i < n; ++i)
     {
         const float gatedHigh = (audio[i] - belowUpper[i]) * high[i];

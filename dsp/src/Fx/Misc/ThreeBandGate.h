@@ -5,12 +5,13 @@
 
 #include <initializer_list>
 
-// A gate that works in three bands split at 300 and 1400 Hz. The key signal is
-// split into low, mid and high bands; each band's gain follows its key band
-// sample by sample (rising at the opening rate while the key is at or above
-// the threshold, falling at the closing rate below it); the audio is split at
-// the same corners and the three gated bands are summed. With every gain at 1
-// the bands add back to the input.
+// A gate that works in three bands split at two corners (300 and 1400 Hz
+// unless its owner gives others). The key signal is split into low, mid and
+// high bands; each band's gain follows its key band sample by sample (rising
+// at the opening rate while the key is at or above the threshold, falling at
+// the closing rate below it); the audio is split at the same corners and the
+// three gated bands are summed. With every gain at 1 the bands add back to the
+// input.
 class ThreeBandGate
 {
 public:
@@ -30,17 +31,28 @@ public:
         float gain = 0.0f;       // starts closed, so a new gate fades in
     };
 
+    // The order in which the three gated bands are added (float sums round
+    // differently, and each model keeps its own).
+    enum class SumOrder
+    {
+        LowMidThenHigh, // (gLow E + gMid (D - E)) + gHigh (x - D)
+        HighMidLow,     // (gHigh (x - D) + gMid (D - E)) + gLow E
+    };
+
     static constexpr float kUpperSplitHz = 1400.0f;
     static constexpr float kLowerSplitHz = 300.0f;
 
-    // Designs the four split low-passes for LibCommon::sampleRate; filter states stay.
-    void designSplitFilters();
+    // Designs the four split low-passes at the two corners for
+    // LibCommon::sampleRate; filter states stay.
+    void designSplitFilters(float upperHz = kUpperSplitHz, float lowerHz = kLowerSplitHz);
+    void setSumOrder(SumOrder order) { sumOrder = order; }
 
     BandState& band(Band b) { return bands[b]; }
     const BandState& band(Band b) const { return bands[b]; }
 
     // out = the gated sum of the audio's bands, keyed by `key`. n > 0.
-    // `audio` and `out` may be the same buffer; `key` is only read.
+    // `audio` and `out` may be the same buffer, and `key` may be `audio`
+    // (a gate keyed by its own input); `key` is only read.
     void process(const float* key, const float* audio, float* out, int n);
 
     // Makes room for blocks of n samples. process() does it too; calling it
@@ -63,6 +75,7 @@ private:
     FiltOnePole audioUpperLowPass;
     FiltOnePole audioLowerLowPass;
     BandState bands[BandCount];
+    SumOrder sumOrder = SumOrder::LowMidThenHigh;
     // Work buffers: the key's three bands (then their gain curves) and the audio below each corner.
     AutoBuffer keyHigh;
     AutoBuffer keyMid;
