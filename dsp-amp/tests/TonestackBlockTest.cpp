@@ -12,7 +12,7 @@ using blocktest::code;
 
 namespace
 {
-using P = mivoTonestack::Parameter;
+using TonestackKnob = mivoTonestack::Parameter;
 
 std::array<float, 5> coefficients(const mivoTonestack& block)
 {
@@ -56,10 +56,10 @@ TEST_F(TonestackBlock, GridPointsGiveTheTableRowExactly)
             for (int t = 0; t < 5; ++t)
             {
                 mivoTonestack block;
-                block.setParameter(P::TypeCode, code(4));
-                block.setParameter(P::Bass, b * 0.25f);
-                block.setParameter(P::Mid, m * 0.25f);
-                block.setParameter(P::Treble, t * 0.25f);
+                block.setParameter(TonestackKnob::TypeCode, code(4));
+                block.setParameter(TonestackKnob::Bass, b * 0.25f);
+                block.setParameter(TonestackKnob::Mid, m * 0.25f);
+                block.setParameter(TonestackKnob::Treble, t * 0.25f);
                 ASSERT_EQ(coefficients(block), tableRow(s_TonestackDatabase_44, 1, b, m, t)) << b << m << t;
             }
     Stack top(code(4), 1.0f, 1.0f, 1.0f);
@@ -134,9 +134,9 @@ TEST_F(TonestackBlock, ExtraPeaksFollowTheirKnob)
 TEST_F(TonestackBlock, ExtraPeakWaitsForTheNextKnobChange)
 {
     Stack block(code(1), 1.0f, 0.0f, 0.5f); // bass peak +12 dB at 150 Hz
-    block.setParameter(P::TypeCode, code(3));
+    block.setParameter(TonestackKnob::TypeCode, code(3));
     EXPECT_NEAR(blocktest::sectionDb(block.extraPeakCoeffs(), 150.0, 44100.0), 12.0, 1.0e-3);
-    block.setParameter(P::Treble, 0.6f); // any knob redesigns it: now the mid peak, -12 dB at 700 Hz
+    block.setParameter(TonestackKnob::Treble, 0.6f); // any knob redesigns it: now the mid peak, -12 dB at 700 Hz
     EXPECT_NEAR(blocktest::sectionDb(block.extraPeakCoeffs(), 700.0, 44100.0), -12.0, 1.0e-3);
 }
 
@@ -151,16 +151,16 @@ TEST_F(TonestackBlock, PeakingBandFrequencies)
         float hz;
     };
     const Case cases[] = {
-        {14, P::LowFrequency, 0.0f, 0, 60.0f},
-        {14, P::LowFrequency, 1.0f, 0, 200.0f},
-        {10, P::Mid1Frequency, 0.0f, 1, 200.0f},
-        {10, P::Mid1Frequency, 1.0f, 1, 800.0f},
-        {20, P::Mid1Frequency, 0.0f, 1, 150.0f},
-        {20, P::Mid1Frequency, 1.0f, 1, 150.0f + 0.99881105f * 2850.0f},
-        {20, P::Mid1Frequency, 0.5f, 1, 150.0f + 0.29624217f * 2850.0f}, // audio taper at 0.5
-        {9, P::Mid2Frequency, 0.25f, 2, 1100.0f},
-        {14, P::HighFrequency, 0.0f, 3, 3000.0f},
-        {14, P::HighFrequency, 1.0f, 3, 5000.0f},
+        {14, TonestackKnob::LowFrequency, 0.0f, 0, 60.0f},
+        {14, TonestackKnob::LowFrequency, 1.0f, 0, 200.0f},
+        {10, TonestackKnob::Mid1Frequency, 0.0f, 1, 200.0f},
+        {10, TonestackKnob::Mid1Frequency, 1.0f, 1, 800.0f},
+        {20, TonestackKnob::Mid1Frequency, 0.0f, 1, 150.0f},
+        {20, TonestackKnob::Mid1Frequency, 1.0f, 1, 150.0f + 0.99881105f * 2850.0f},
+        {20, TonestackKnob::Mid1Frequency, 0.5f, 1, 150.0f + 0.29624217f * 2850.0f}, // audio taper at 0.5
+        {9, TonestackKnob::Mid2Frequency, 0.25f, 2, 1100.0f},
+        {14, TonestackKnob::HighFrequency, 0.0f, 3, 3000.0f},
+        {14, TonestackKnob::HighFrequency, 1.0f, 3, 5000.0f},
     };
     for (const Case& c : cases)
     {
@@ -173,18 +173,18 @@ TEST_F(TonestackBlock, PeakingBandFrequencies)
 TEST_F(TonestackBlock, BandGainsGlideOnlyWhileTheBandsRun)
 {
     Stack block(code(12), 0.5f, 0.5f, 0.5f);
-    block.setParameter(P::LowGain, 1.0f); // +12 dB
+    block.setParameter(TonestackKnob::LowGain, 1.0f); // +12 dB
     blocktest::run(block, std::vector<float>(64 * 10, 0.0f), 64);
     // Ten blocks, 1 % of the remaining way each: 12 (1 - 0.99^10) dB, plus the
     // blocks of the power fade, which ran the bands toward 0 dB.
     const float afterTen = block.bandAppliedDb(0);
     EXPECT_NEAR(afterTen, 12.0f * (1.0f - std::pow(0.99f, 10.0f)), 0.01f);
 
-    block.setParameter(P::TypeCode, code(4)); // the table model: bands stand still
+    block.setParameter(TonestackKnob::TypeCode, code(4)); // the table model: bands stand still
     blocktest::run(block, std::vector<float>(64 * 10, 0.0f), 64);
     EXPECT_EQ(block.bandAppliedDb(0), afterTen);
 
-    block.setParameter(P::TypeCode, code(12)); // and resume where they were
+    block.setParameter(TonestackKnob::TypeCode, code(12)); // and resume where they were
     blocktest::run(block, std::vector<float>(64, 0.0f), 64);
     EXPECT_NEAR(block.bandAppliedDb(0), afterTen + 0.01f * (12.0f - afterTen), 1.0e-4f);
 }
@@ -195,8 +195,8 @@ TEST_F(TonestackBlock, PeakingBandsShapeTheSignal)
     // the glided gain once the glide has settled (1 % per block: 600 blocks of
     // 64 samples leave 0.03 dB).
     Stack block(code(14), 0.5f, 0.5f, 0.5f);
-    block.setParameter(P::LowGain, 1.0f);
-    block.setParameter(P::LowFrequency, 1.0f);
+    block.setParameter(TonestackKnob::LowGain, 1.0f);
+    block.setParameter(TonestackKnob::LowFrequency, 1.0f);
     blocktest::run(block, std::vector<float>(64 * 600, 0.0f), 64);
     const auto out = blocktest::run(block, sine(8192, 200.0f, 0.5f), 64);
     EXPECT_NEAR(20.0 * std::log10(blocktest::tailPeak(out, 2048) / 0.5), 12.0, 0.1);
@@ -212,9 +212,9 @@ TEST_F(TonestackBlock, Texts)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {P::TypeCode, code(4), L"4.0"},        {P::TypeCode, 0.0095f, L"9.5"},  {P::Bass, 0.25f, L"2.5"},
-        {P::LowGain, 1.0f, L"12.0dB"},         {P::HighGain, 0.25f, L"-6.0dB"}, {P::LowFrequency, 1.0f, L"200.0Hz"},
-        {P::Mid2Frequency, 0.5f, L"1400.0Hz"},
+        {TonestackKnob::TypeCode, code(4), L"4.0"},        {TonestackKnob::TypeCode, 0.0095f, L"9.5"},  {TonestackKnob::Bass, 0.25f, L"2.5"},
+        {TonestackKnob::LowGain, 1.0f, L"12.0dB"},         {TonestackKnob::HighGain, 0.25f, L"-6.0dB"}, {TonestackKnob::LowFrequency, 1.0f, L"200.0Hz"},
+        {TonestackKnob::Mid2Frequency, 0.5f, L"1400.0Hz"},
     };
     for (const Case& c : cases)
     {

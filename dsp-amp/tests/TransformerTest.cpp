@@ -12,7 +12,7 @@ using blocktest::changeRate;
 
 namespace
 {
-using P = mivoTransformer::Parameter;
+using TransformerKnob = mivoTransformer::Parameter;
 
 } // namespace
 
@@ -55,24 +55,24 @@ TEST_F(TransformerBlock, TextsFollowTheValueJustSet)
     // The page reads the text right after setting a value, before the audio
     // thread has applied it.
     mivoTransformer block;
-    block.setParameter(P::InputLevel, 1.0f);
-    EXPECT_EQ(block.getParameterText(P::InputLevel), L"12.00dB");
-    block.setParameter(P::RectifierTube, 0.001f);
-    EXPECT_EQ(block.getParameterText(P::Threshold), L"-18.50dB");
-    block.setParameter(P::SagSpeed, 0.002f); // slowest: attack 10 + 200 A(0.3) ms
-    EXPECT_EQ(block.getParameterText(P::Attack), L"17.002ms");
-    EXPECT_EQ(block.getParameterText(P::SagSpeed), L"0.0");
+    block.setParameter(TransformerKnob::InputLevel, 1.0f);
+    EXPECT_EQ(block.getParameterText(TransformerKnob::InputLevel), L"12.00dB");
+    block.setParameter(TransformerKnob::RectifierTube, 0.001f);
+    EXPECT_EQ(block.getParameterText(TransformerKnob::Threshold), L"-18.50dB");
+    block.setParameter(TransformerKnob::SagSpeed, 0.002f); // slowest: attack 10 + 200 A(0.3) ms
+    EXPECT_EQ(block.getParameterText(TransformerKnob::Attack), L"17.002ms");
+    EXPECT_EQ(block.getParameterText(TransformerKnob::SagSpeed), L"0.0");
 }
 
 TEST_F(TransformerBlock, RectifierTubeLowersTheThresholdAndTheLevel)
 {
     mivoTransformer gz34;
     mivoTransformer other;
-    other.setParameter(P::RectifierTube, 0.001f);
+    other.setParameter(TransformerKnob::RectifierTube, 0.001f);
     EXPECT_NEAR(other.thresholdDbValue() - gz34.thresholdDbValue(), -6.0f, 1.0e-4f);
     EXPECT_EQ(gz34.rectifierGainValue(), 1.0f);
     EXPECT_EQ(other.rectifierGainValue(), 0.707f);
-    EXPECT_EQ(other.getParameterText(P::RectifierTube), L"Rectifier Tube: 5Y3GT");
+    EXPECT_EQ(other.getParameterText(TransformerKnob::RectifierTube), L"Rectifier Tube: 5Y3GT");
 
     // The output, below any sag, differs by 0.707 and the makeup of the two thresholds.
     blocktest::switchOn(gz34);
@@ -100,7 +100,7 @@ TEST_F(TransformerBlock, SagSpeedChoosesByRange)
     for (const Case& c : cases)
     {
         mivoTransformer block;
-        block.setParameter(P::SagSpeed, c.value);
+        block.setParameter(TransformerKnob::SagSpeed, c.value);
         const double ratio = std::pow(10.0, 0.29624217 * c.exponent);
         EXPECT_NEAR(block.ratioValue(), ratio, 1.0e-4 * ratio) << c.value;
         EXPECT_NEAR(block.attackSeconds(), (c.attackMin + c.attackRange * transformerlaw::attackShare(0.3f)) / 1000.0,
@@ -149,8 +149,8 @@ TEST_F(TransformerBlock, BelowTheThresholdTheSolidStateSagGainIsOne)
 TEST_F(TransformerBlock, TubeRectifierUsesASoftKnee)
 {
     mivoTransformer hard, soft;
-    soft.setParameter(P::RectifierType, 0.0f);
-    EXPECT_EQ(soft.getParameterText(P::RectifierType), L"Rectifier Type: Tube");
+    soft.setParameter(TransformerKnob::RectifierType, 0.0f);
+    EXPECT_EQ(soft.getParameterText(TransformerKnob::RectifierType), L"Rectifier Type: Tube");
     blocktest::switchOn(hard);
     blocktest::switchOn(soft);
     // Just below the threshold the soft knee already compresses.
@@ -176,21 +176,21 @@ TEST_F(TransformerBlock, TransformerTypes)
     for (const Case& c : cases)
     {
         mivoTransformer block;
-        block.setParameter(P::TransformerType, c.value);
-        EXPECT_EQ(block.getParameterText(P::TransformerType), std::wstring(c.text));
+        block.setParameter(TransformerKnob::TransformerType, c.value);
+        EXPECT_EQ(block.getParameterText(TransformerKnob::TransformerType), std::wstring(c.text));
     }
 }
 
 TEST_F(TransformerBlock, ValuesOutsideTheRangeKeepTheLawsInShape)
 {
     mivoTransformer block;
-    block.setParameter(P::Attack, -0.5f);
-    block.setParameter(P::Release, 1.5f);
-    block.setParameter(P::Threshold, -1.0f);
+    block.setParameter(TransformerKnob::Attack, -0.5f);
+    block.setParameter(TransformerKnob::Release, 1.5f);
+    block.setParameter(TransformerKnob::Threshold, -1.0f);
     EXPECT_GT(block.attackSeconds(), 0.0f);
     EXPECT_GT(block.releaseSeconds(), 0.0f);
     EXPECT_LT(block.thresholdDbValue(), 0.0f);
-    EXPECT_EQ(block.getParameter(P::Attack), -0.5f); // stored as given
+    EXPECT_EQ(block.getParameter(TransformerKnob::Attack), -0.5f); // stored as given
     block.setParameter(11, 0.3f);
     EXPECT_EQ(block.getParameter(11), 0.0f);
 }
