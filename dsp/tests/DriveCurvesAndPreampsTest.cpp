@@ -211,7 +211,7 @@ TEST(Boosters, CurveOffsetClipsAndTheTrebleHighPass)
     {
         float x, expected, tolerance; // the digits of the example
     } cases[] = {
-        {0.0f, 0.0549374f, 5e-8f}, {1.0f, -1.0f, 0.0f},      {0.56635f, -1.0f, 1e-5f},
+        {0.0f, 0.0549374f, 5e-8f}, {1.0f, -1.0f, 0.0f},          {0.56635f, -1.0f, 1e-5f},
         {-1.0f, 0.96634f, 5e-6f},  {-0.56655f, 0.96634f, 1e-5f},
     };
     for (const Case& c : cases)

@@ -149,11 +149,9 @@ TEST(DrivePedals, VoicingSwitchMovesItsPairAndSaysWhatRuns)
         const wchar_t* text;
         float lowPassHz, peakHz;
     } cases[] = {
-        {0.0f, L"LP", 1000.0f, 525.0f},
-        {0.49f, L"LP", 1000.0f, 525.0f},
+        {0.0f, L"LP", 1000.0f, 525.0f},  {0.49f, L"LP", 1000.0f, 525.0f},
         {0.5f, L"HP", 1350.0f, 825.0f}, // the HP filters run from 0.5 up, and the text says so
-        {0.51f, L"HP", 1350.0f, 825.0f},
-        {1.0f, L"HP", 1350.0f, 825.0f},
+        {0.51f, L"HP", 1350.0f, 825.0f}, {1.0f, L"HP", 1350.0f, 825.0f},
     };
     for (const Case& c : cases)
     {
@@ -313,7 +311,8 @@ TEST(MetalZone, TextsAndTheMiddleBand)
         RateScope next(rate);
         mt2.fxOnSampleRateChanged();
         EXPECT_NEAR(mt2.middleFrequency(), 4994.29f, 0.01f);
-        EXPECT_TRUE(sameCoeffs(mt2.section(1).coeffs(), peak(db(FxMetalZoneMT2::Middle), mt2.middleFrequency(), 1.0f))) << rate;
+        EXPECT_TRUE(sameCoeffs(mt2.section(1).coeffs(), peak(db(FxMetalZoneMT2::Middle), mt2.middleFrequency(), 1.0f)))
+            << rate;
         EXPECT_TRUE(sameCoeffs(mt2.section(0).coeffs(), peak(db(FxMetalZoneMT2::Low), 82.0f, 1.0f))) << rate;
         EXPECT_TRUE(sameCoeffs(mt2.section(2).coeffs(), peak(db(FxMetalZoneMT2::High), 4500.0f, 1.0f))) << rate;
     }

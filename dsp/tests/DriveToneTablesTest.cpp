@@ -19,8 +19,8 @@ struct SetCase
     const KnobTableSet* set;
 };
 const SetCase kSets[] = {
-    {"TS9", &kToneKnobTS9},         {"OCD", &kToneKnobOCD},         {"Muff", &kToneKnobMuff},
-    {"fuzzVol", &kFuzzVol},         {"JCM800 A", &kGainJCM800SetA}, {"JCM800 B", &kGainJCM800SetB},
+    {"TS9", &kToneKnobTS9},          {"OCD", &kToneKnobOCD},         {"Muff", &kToneKnobMuff},
+    {"fuzzVol", &kFuzzVol},          {"JCM800 A", &kGainJCM800SetA}, {"JCM800 B", &kGainJCM800SetB},
     {"presence", &kPresenceSansamp},
 };
 
@@ -89,11 +89,9 @@ TEST(DriveToneTables, ExamplesOfTheSets)
         float expected;
         float tolerance; // the digits the example is given to
     } cases[] = {
-        {&kToneKnobTS9, 22050.0f, 0, 3, 0.0169518f, 5e-8f},
-        {&kToneKnobTS9, 96000.0f, 0, 3, 0.0039193f, 5e-8f},
+        {&kToneKnobTS9, 22050.0f, 0, 3, 0.0169518f, 5e-8f}, {&kToneKnobTS9, 96000.0f, 0, 3, 0.0039193f, 5e-8f},
         {&kToneKnobOCD, 22050.0f, 4, 4, 0.84683275f, 0.0f}, // not the rule's 0.8475138
-        {&kFuzzVol, 44100.0f, 0, 0, 0.042168f, 0.0f},
-        {&kFuzzVol, 44100.0f, 4, 0, 0.030262f, 0.0f},
+        {&kFuzzVol, 44100.0f, 0, 0, 0.042168f, 0.0f},       {&kFuzzVol, 44100.0f, 4, 0, 0.030262f, 0.0f},
     };
     for (const Case& c : cases)
     {

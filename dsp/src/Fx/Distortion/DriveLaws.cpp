@@ -11,6 +11,5 @@ float driveGain(float knob)
 float fuzzLevel(float knob)
 {
     const double x = clampUnit(knob);
-    return static_cast<float>(
-        x * (1.0049686 + x * (-4.9826275 + x * (14.010824 + x * (-13.627608 + x * 4.5934432)))));
+    return static_cast<float>(x * (1.0049686 + x * (-4.9826275 + x * (14.010824 + x * (-13.627608 + x * 4.5934432)))));
 }

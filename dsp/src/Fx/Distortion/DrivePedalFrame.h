@@ -26,7 +26,7 @@ struct DriveVoice
 {
     static constexpr int kNoKnob = -1;
     static constexpr float kOwnCorner = -1.0f; // a post low-pass the variant sets
-    static constexpr int kDriveGain = 0;       // input stage: 0.9 T1 + 0.1, unsmoothed
+    static constexpr int kDriveGain = -1;      // input stage: 0.9 T1 + 0.1, unsmoothed
     static constexpr int kTypeOneTaper = 1;
     static constexpr int kAudioTaper = 3;
 

@@ -8,7 +8,7 @@ namespace
 constexpr ParameterLaw kDecibels = law::linear(30.0f, -15.0f, L"dB");
 
 constexpr ParameterRow kKnobs[FxMetalZoneMT2::KnobCount] = {
-    {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, kDecibels},     {nullptr, 0.25f, kDecibels},
+    {nullptr, 0.6f, law::tenths()},  {nullptr, 0.6f, kDecibels}, {nullptr, 0.25f, kDecibels},
     {nullptr, 0.25f, law::custom()}, {nullptr, 0.6f, kDecibels}, {nullptr, 0.6f, law::tenths()},
 };
 

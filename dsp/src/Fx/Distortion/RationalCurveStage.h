@@ -19,18 +19,18 @@ struct RationalShape
 // unchanged below.
 inline constexpr float kRationalPoleGuard = 3.0f;
 
-inline constexpr RationalShape kTS9Curve = {1.0f,          1.0f,       0.0f,       0.5f,      -0.14147711f,
-                                            0.0011872788f, 0.2602066f, -0.0825595f, kRationalPoleGuard};
+inline constexpr RationalShape kTS9Curve = {
+    1.0f, 1.0f, 0.0f, 0.5f, -0.14147711f, 0.0011872788f, 0.2602066f, -0.0825595f, kRationalPoleGuard};
 // The TS9 curve times 3.
-inline constexpr RationalShape kOCDCurve = {1.0f,          1.0f,       0.0f,       1.5f,      -0.42443132f,
-                                            0.0011872788f, 0.2602066f, -0.0825595f, kRationalPoleGuard};
+inline constexpr RationalShape kOCDCurve = {
+    1.0f, 1.0f, 0.0f, 1.5f, -0.42443132f, 0.0011872788f, 0.2602066f, -0.0825595f, kRationalPoleGuard};
 // The TS9 curve times 2.
-inline constexpr RationalShape kMuffCurve = {1.0f,          1.0f,       0.0f,       1.0f,      -0.28295422f,
-                                             0.0011872788f, 0.2602066f, -0.0825595f, kRationalPoleGuard};
+inline constexpr RationalShape kMuffCurve = {
+    1.0f, 1.0f, 0.0f, 1.0f, -0.28295422f, 0.0011872788f, 0.2602066f, -0.0825595f, kRationalPoleGuard};
 // Steep and far from its pole (u = 91.1); its input is clipped to +-1 ahead of it.
 inline constexpr RationalShape kFuzzCurve = {1.0f, 1.0f, 0.0f, 493.38693f, 0.0f, 1.0f, 1053.329f, -11.560326f, 0.0f};
 // Pole at u = 3.1563 too, that is |x| = 1.578; 7.3 at the guard.
-inline constexpr RationalShape kSansampCurve = {2.0f,         2.5f,     0.0f,       2.586685f,        -0.7319134f,
+inline constexpr RationalShape kSansampCurve = {2.0f,         2.5f,     0.0f,        2.586685f,         -0.7319134f,
                                                 0.012284464f, 2.69229f, -0.8542217f, kRationalPoleGuard};
 
 // Loads the shape (coefficients, gains and input limit) into a curve.

@@ -8,7 +8,9 @@ class fxBassBigMuff : public DrivePedalFrame
 public:
     enum Knob
     {
-        Sustain, Tone, Blend,
+        Sustain,
+        Tone,
+        Blend,
         KnobCount
     };
 

@@ -9,7 +9,9 @@ class fxBigMuff : public DrivePedalFrame
 public:
     enum Knob
     {
-        Volume, Tone, Sustain,
+        Volume,
+        Tone,
+        Sustain,
         KnobCount
     };
 

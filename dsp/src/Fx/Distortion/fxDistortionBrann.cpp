@@ -11,9 +11,14 @@ constexpr ParameterRow kKnobs[fxDistortionBrann::KnobCount] = {
 };
 
 using K = fxDistortionBrann;
-constexpr DriveVoice kVoice = {
-    .inputKnob = K::Gain, .inputTaper = DriveVoice::kTypeOneTaper, .highPassHz = 720.0f, .postLowPassCount = 1,
-    .postLowPassHz = {1723.0f}, .tone = &kToneKnobTS9, .toneKnob = K::Tone, .outputKnob = K::Level};
+constexpr DriveVoice kVoice = {.inputKnob = K::Gain,
+                               .inputTaper = DriveVoice::kTypeOneTaper,
+                               .highPassHz = 720.0f,
+                               .postLowPassCount = 1,
+                               .postLowPassHz = {1723.0f},
+                               .tone = &kToneKnobTS9,
+                               .toneKnob = K::Tone,
+                               .outputKnob = K::Level};
 } // namespace
 
 fxDistortionBrann::fxDistortionBrann() : DrivePedalFrame(kKnobs, KnobCount, kVoice)

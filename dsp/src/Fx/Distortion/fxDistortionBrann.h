@@ -8,7 +8,9 @@ class fxDistortionBrann : public DrivePedalFrame
 public:
     enum Knob
     {
-        Level, Tone, Gain,
+        Level,
+        Tone,
+        Gain,
         KnobCount
     };
 

@@ -12,11 +12,19 @@ constexpr ParameterRow kKnobs[fxDistortionOCD::KnobCount] = {
 };
 
 using K = fxDistortionOCD;
-constexpr DriveVoice kVoice = {
-    .inputKnob = K::Drive, .inputTaper = DriveVoice::kTypeOneTaper, .highPassHz = 750.0f, .curve = &kOCDCurve,
-    .dcPole = 0.0f, .dcCornerHz = 50.0f, .postLowPassCount = 1, .postLowPassHz = {DriveVoice::kOwnCorner},
-    .sectionCount = 2, .sections = {{DriveSection::Own}, {DriveSection::LowShelf, 4.5f, 125.0f, 3.0f}},
-    .tone = &kToneKnobOCD, .toneKnob = K::Tone, .outputKnob = K::Level};
+constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
+                               .inputTaper = DriveVoice::kTypeOneTaper,
+                               .highPassHz = 750.0f,
+                               .curve = &kOCDCurve,
+                               .dcPole = 0.0f,
+                               .dcCornerHz = 50.0f,
+                               .postLowPassCount = 1,
+                               .postLowPassHz = {DriveVoice::kOwnCorner},
+                               .sectionCount = 2,
+                               .sections = {{DriveSection::Own}, {DriveSection::LowShelf, 4.5f, 125.0f, 3.0f}},
+                               .tone = &kToneKnobOCD,
+                               .toneKnob = K::Tone,
+                               .outputKnob = K::Level};
 
 struct VoicingPair
 {

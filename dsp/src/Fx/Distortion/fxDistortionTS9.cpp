@@ -11,9 +11,14 @@ constexpr ParameterRow kKnobs[fxDistortionTS9::KnobCount] = {
 };
 
 using K = fxDistortionTS9;
-constexpr DriveVoice kVoice = {
-    .inputKnob = K::Drive, .highPassHz = 720.0f, .postLowPassCount = 1, .postLowPassHz = {723.0f},
-    .tone = &kToneKnobTS9, .toneKnob = K::Tone, .outputKnob = K::Level, .outputScale = 1.2f};
+constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
+                               .highPassHz = 720.0f,
+                               .postLowPassCount = 1,
+                               .postLowPassHz = {723.0f},
+                               .tone = &kToneKnobTS9,
+                               .toneKnob = K::Tone,
+                               .outputKnob = K::Level,
+                               .outputScale = 1.2f};
 } // namespace
 
 fxDistortionTS9::fxDistortionTS9() : DrivePedalFrame(kKnobs, KnobCount, kVoice)

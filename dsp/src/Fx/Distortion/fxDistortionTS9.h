@@ -9,7 +9,9 @@ class fxDistortionTS9 : public DrivePedalFrame
 public:
     enum Knob
     {
-        Drive, Tone, Level,
+        Drive,
+        Tone,
+        Level,
         KnobCount
     };
 

@@ -11,10 +11,15 @@ constexpr ParameterRow kKnobs[fxOverdrive::KnobCount] = {
 };
 
 using K = fxOverdrive;
-constexpr DriveVoice kVoice = {
-    .inputKnob = K::Drive, .highPassHz = 500.0f, .dcPole = 0.0f, .dcCornerHz = 50.0f, .sectionCount = 1,
-    .sections = {{DriveSection::Peak, -10.0f, 550.0f, 0.65f}}, .tone = &kToneKnobOCD, .toneKnob = K::Tone,
-    .outputKnob = K::Level};
+constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
+                               .highPassHz = 500.0f,
+                               .dcPole = 0.0f,
+                               .dcCornerHz = 50.0f,
+                               .sectionCount = 1,
+                               .sections = {{DriveSection::Peak, -10.0f, 550.0f, 0.65f}},
+                               .tone = &kToneKnobOCD,
+                               .toneKnob = K::Tone,
+                               .outputKnob = K::Level};
 } // namespace
 
 fxOverdrive::fxOverdrive() : DrivePedalFrame(kKnobs, KnobCount, kVoice)

@@ -8,7 +8,9 @@ class fxOverdrive : public DrivePedalFrame
 public:
     enum Knob
     {
-        Level, Tone, Drive,
+        Level,
+        Tone,
+        Drive,
         KnobCount
     };
 

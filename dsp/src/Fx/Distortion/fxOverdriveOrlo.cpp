@@ -11,9 +11,14 @@ constexpr ParameterRow kKnobs[fxOverdriveOrlo::KnobCount] = {
 };
 
 using K = fxOverdriveOrlo;
-constexpr DriveVoice kVoice = {
-    .inputKnob = K::Drive, .inputTaper = DriveVoice::kTypeOneTaper, .highPassHz = 250.0f, .postLowPassCount = 1,
-    .postLowPassHz = {1750.0f}, .tone = &kToneKnobTS9, .toneKnob = K::Tone, .blendKnob = K::Blend};
+constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
+                               .inputTaper = DriveVoice::kTypeOneTaper,
+                               .highPassHz = 250.0f,
+                               .postLowPassCount = 1,
+                               .postLowPassHz = {1750.0f},
+                               .tone = &kToneKnobTS9,
+                               .toneKnob = K::Tone,
+                               .blendKnob = K::Blend};
 } // namespace
 
 fxOverdriveOrlo::fxOverdriveOrlo() : DrivePedalFrame(kKnobs, KnobCount, kVoice)

@@ -8,7 +8,9 @@ class fxOverdriveOrlo : public DrivePedalFrame
 public:
     enum Knob
     {
-        Drive, Tone, Blend,
+        Drive,
+        Tone,
+        Blend,
         KnobCount
     };
 

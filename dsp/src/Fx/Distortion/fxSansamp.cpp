@@ -42,24 +42,13 @@ void fxSansamp::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Level:
-        levelGain = 2.0f * x;
-        break;
-    case Blend:
-        blendAmount = x;
-        break;
+    case Level: levelGain = 2.0f * x; break;
+    case Blend: blendAmount = x; break;
     case Treble:
-    case Bass:
-        tonestack.setKnobs(value(Bass), kToneMiddle, value(Treble));
-        break;
-    case Drive:
-        drive.setKnob(x);
-        break;
-    case Presence:
-        presence.setKnob(x);
-        break;
-    default:
-        break;
+    case Bass: tonestack.setKnobs(value(Bass), kToneMiddle, value(Treble)); break;
+    case Drive: drive.setKnob(x); break;
+    case Presence: presence.setKnob(x); break;
+    default: break;
     }
 }
 
