@@ -250,3 +250,28 @@ TEST(WaveshapingCurve, PiecewiseCubicPicksTheSegmentAndClipsAtOne)
         EXPECT_EQ(shape(c, &AudioNonLinearCurve::cubic8Process, -x), bottom);
     }
 }
+
+// A curve whose denominator reaches zero (at u = 3.1563 here): the opt-in
+// input limit holds u there, in both forms, and leaves the curve below alone.
+TEST(WaveshapingCurve, RationalInputLimitKeepsThePoleOut)
+{
+    AudioNonLinearCurve open, guarded;
+    for (AudioNonLinearCurve* c : {&open, &guarded})
+        c->setRational(1.0f, 1.0f, 0.0f, 0.5f, -0.14147711f, 0.0011872788f, 0.2602066f, -0.0825595f);
+    guarded.setRationalInputLimit(3.0f);
+    const float atLimit = shape(open, &AudioNonLinearCurve::rationalProcess, 3.0f);
+    const std::vector<float> in = {0.0f, 0.5f, -2.0f, 2.999f, 3.0f, 3.1563f, -3.2f, 1e9f, -1e30f};
+    std::vector<float> scalar(in.size()), block(in.size()), reference(in.size());
+    guarded.rationalProcess(in.data(), scalar.data(), static_cast<int>(in.size()));
+    guarded.vDSP_rationalProcess(in.data(), block.data(), static_cast<int>(in.size()));
+    open.rationalProcess(in.data(), reference.data(), static_cast<int>(in.size()));
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        EXPECT_EQ(scalar[i], block[i]) << in[i];
+        if (std::fabs(in[i]) <= 3.0f)
+            EXPECT_EQ(scalar[i], reference[i]) << in[i]; // nothing changes below the limit
+        else
+            EXPECT_EQ(scalar[i], std::copysign(atLimit, in[i])) << in[i];
+    }
+    EXPECT_NEAR(atLimit, 5.85f, 0.01f); // the largest value the guarded curve gives
+}

@@ -142,7 +142,7 @@ void AudioNonLinearCurve::rationalProcess(const float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        const float u = preGain * (x < 0.0f ? -x : x);
+        const float u = guarded(preGain * (x < 0.0f ? -x : x));
         const float s = x < signThreshold ? -1.0f : 1.0f;
         out[i] = postGain * s * (c[0] + c[1] * u + c[2] * u * u) / (d[0] + d[1] * u + d[2] * u * u);
     }
@@ -230,6 +230,9 @@ void AudioNonLinearCurve::vDSP_rationalProcess(const float* in, float* out, int 
         sign[i] = in[i] < signThreshold ? -1.0f : 1.0f;
     vops::abs(in, u, n);
     vops::scale(u, preGain, u, n);
+    if (inputLimit > 0.0f)
+        for (int i = 0; i < n; ++i)
+            u[i] = guarded(u[i]);
     vops::scaleAddScalar(u, c[1], c[0], num, n);
     vops::square(u, u2, n);
     vops::scaleAdd(u2, c[2], num, num, n);

@@ -29,6 +29,11 @@ public:
     }
 
     void setRational(float pre, float post, float a0, float a1, float a2, float b0, float b1, float b2);
+    // Opt-in guard of the odd rational form: u = pre |x| is held at most at
+    // `highest` (NaN too), so a curve whose denominator reaches zero further out
+    // never returns inf. The curve below the limit is unchanged. 0 or less: no guard.
+    void setRationalInputLimit(float highest) { inputLimit = highest; }
+    float rationalInputLimit() const { return inputLimit; }
     void setRational3(float pre, float post, float a0, float a1, float a2, float a3, float b0, float b1, float b2,
                       float b3);
     // b0 is stored but the biased rational's denominator starts with 1.
@@ -88,6 +93,8 @@ private:
     float* scratch(int i, int n) { return work[i].growTo(n); }
     // u = clamp(pre x + bias, lo, hi) into scratch 0.
     float* biasedInput(const float* in, int n);
+    // u held at the rational input limit, when one is set.
+    float guarded(float u) const { return inputLimit > 0.0f && !(u < inputLimit) ? inputLimit : u; }
 
     float c[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     float d[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -99,6 +106,7 @@ private:
     float signThreshold = 0.0f;
     float unity = 1.0f;
     float dcOffset = 0.0f;
+    float inputLimit = 0.0f;
     const float (*segments)[4] = nullptr;
     const float* breakpoints = nullptr;
     const char* tube = nullptr;

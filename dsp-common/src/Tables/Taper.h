@@ -13,6 +13,8 @@ public:
     void setType(int t) { type = t; }
     // The knob is clamped to 0..1 (NaN counts as 0).
     void setKnob(float k);
+    // A target of the caller's own law (a knob scaled past 1, for one).
+    void setTarget(float gain) { target = gain; }
     // Per sample: current = 0.998 current + 0.002 target; out = in x current.
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);

@@ -16,6 +16,20 @@
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/FxPostEQ.h"
 #include "Fx/Misc/FxPreEQ.h"
+#include "Fx/Distortion/FxBooster.h"
+#include "Fx/Distortion/FxBoosterTreble.h"
+#include "Fx/Distortion/FxMetalZoneMT2.h"
+#include "Fx/Distortion/FxProCoRat.h"
+#include "Fx/Distortion/fxBassBigMuff.h"
+#include "Fx/Distortion/fxBigMuff.h"
+#include "Fx/Distortion/fxBrassMaster.h"
+#include "Fx/Distortion/fxDistortionBrann.h"
+#include "Fx/Distortion/fxDistortionOCD.h"
+#include "Fx/Distortion/fxDistortionTS9.h"
+#include "Fx/Distortion/fxFuzz.h"
+#include "Fx/Distortion/fxOverdrive.h"
+#include "Fx/Distortion/fxOverdriveOrlo.h"
+#include "Fx/Distortion/fxSansamp.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
 #include "ORBA/Filter/FxVolume.h"
 #include "ORBA/Filter/fxAcousticEQOrba.h"
@@ -65,6 +79,21 @@ void reg(const char* id)
 void registerAllEffects()
 {
     // Plain ids: first-generation pedals and the pass-through.
+    // First-generation drive pedals.
+    reg<fxDistortionTS9>("DistortionTS9");
+    reg<fxFuzz>("Fuzz");
+    reg<fxOverdrive>("Overdrive");
+    reg<FxBooster>("Booster");
+    reg<FxProCoRat>("ProCoRat");
+    reg<FxMetalZoneMT2>("MetalZoneMT2");
+    reg<fxSansamp>("Sansamp");
+    reg<fxBassBigMuff>("BassBigMuff");
+    reg<fxBrassMaster>("MaestroBassmaster");
+    reg<fxOverdriveOrlo>("OverdriveOrlo");
+    reg<fxDistortionBrann>("DistortionBrann");
+    reg<FxBoosterTreble>("TrebleBooster");
+    reg<fxBigMuff>("GuitarMuff");
+    reg<fxDistortionOCD>("SABdriver");
     reg<fxDummy>("Dummy");
     // Equalisers.
     reg<FxPreEQ>("PreEQ");

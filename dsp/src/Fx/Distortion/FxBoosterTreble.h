@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Core/ClearStates.h"
+#include "Core/FxBase.h"
+#include "Filters/FiltOnePole.h"
+#include "Fx/Distortion/BoosterCurveStage.h"
+
+// The treble booster: the booster between a 468 Hz high-pass and an 8 kHz low-pass.
+class FxBoosterTreble : public FxBase
+{
+public:
+    enum Knob
+    {
+        Boost,
+        KnobCount
+    };
+
+    FxBoosterTreble();
+
+    void reset() override { clearStates(stage, highPass, lowPass); }
+    const BoosterCurveStage& boostStage() const { return stage; }
+
+protected:
+    void prepareForRate() override;
+    void applyParameter(int index, float x) override;
+    void processChannel(float* in, float* out, int n) override;
+
+private:
+    BoosterCurveStage stage;
+    FiltOnePole highPass, lowPass;
+};

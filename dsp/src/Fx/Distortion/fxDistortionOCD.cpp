@@ -1,0 +1,49 @@
+#include "Fx/Distortion/fxDistortionOCD.h"
+
+#include "Fx/Distortion/ToneKnobTables.h"
+
+namespace
+{
+constexpr ParameterRow kKnobs[fxDistortionOCD::KnobCount] = {
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.0f, law::onOff(L"HP", L"LP", SwitchRule::AtLeast, 0.5f)},
+};
+
+using K = fxDistortionOCD;
+constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
+                               .inputTaper = DriveVoice::kTypeOneTaper,
+                               .highPassHz = 750.0f,
+                               .curve = &kOCDCurve,
+                               .dcPole = 0.0f,
+                               .dcCornerHz = 50.0f,
+                               .postLowPassCount = 1,
+                               .postLowPassHz = {DriveVoice::kOwnCorner},
+                               .sectionCount = 2,
+                               .sections = {{DriveSection::Own}, {DriveSection::LowShelf, 4.5f, 125.0f, 3.0f}},
+                               .tone = &kToneKnobOCD,
+                               .toneKnob = K::Tone,
+                               .outputKnob = K::Level};
+
+struct VoicingPair
+{
+    float lowPassHz, peakHz;
+};
+constexpr VoicingPair kHighVoicing = {1350.0f, 825.0f};
+constexpr VoicingPair kLowVoicing = {1000.0f, 525.0f};
+} // namespace
+
+fxDistortionOCD::fxDistortionOCD() : DrivePedalFrame(kKnobs, KnobCount, kVoice)
+{
+    start();
+}
+
+void fxDistortionOCD::applyOwnKnob(int index, float x)
+{
+    if (index != Voicing)
+        return;
+    const VoicingPair& v = isHighVoicing(x) ? kHighVoicing : kLowVoicing;
+    sections[0].setPK(-10.0f, v.peakHz, 0.65f);
+    postLow[0].setLPF(v.lowPassHz);
+}

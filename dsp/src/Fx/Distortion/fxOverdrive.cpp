@@ -1,0 +1,28 @@
+#include "Fx/Distortion/fxOverdrive.h"
+
+#include "Fx/Distortion/ToneKnobTables.h"
+
+namespace
+{
+constexpr ParameterRow kKnobs[fxOverdrive::KnobCount] = {
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+};
+
+using K = fxOverdrive;
+constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
+                               .highPassHz = 500.0f,
+                               .dcPole = 0.0f,
+                               .dcCornerHz = 50.0f,
+                               .sectionCount = 1,
+                               .sections = {{DriveSection::Peak, -10.0f, 550.0f, 0.65f}},
+                               .tone = &kToneKnobOCD,
+                               .toneKnob = K::Tone,
+                               .outputKnob = K::Level};
+} // namespace
+
+fxOverdrive::fxOverdrive() : DrivePedalFrame(kKnobs, KnobCount, kVoice)
+{
+    start();
+}
