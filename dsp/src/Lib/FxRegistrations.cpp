@@ -4,7 +4,15 @@
 #include "Lib/FxRegistry.h"
 
 #include "Fx/Diagnose/fxDummy.h"
+#include "Fx/Misc/fxAcousticEQ.h"
+#include "Fx/Misc/fxEQAttack.h"
+#include "Fx/Misc/fxGraphicalEQ7.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "Fx/Misc/fxPQ4Orlo.h"
+#include "Fx/Modulation/FxAutoWah.h"
+#include "Fx/Modulation/FxCryWah.h"
+#include "Fx/Modulation/FxMuTron.h"
+#include "Fx/Modulation/FxQtron.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -42,6 +50,14 @@ void reg(const char* id)
 void registerAllEffects()
 {
     // Plain ids: first-generation pedals and the pass-through.
+    reg<fxEQAttack>("AttackEQ");
+    reg<FxAutoWah>("AutoWah01");
+    reg<FxCryWah>("CryWah");
+    reg<FxQtron>("QTron");
+    reg<FxMuTron>("MuTron");
+    reg<fxGraphicalEQ7>("GraphicalEQ7");
+    reg<fxPQ4Orlo>("PQ4Orlo");
+    reg<fxAcousticEQ>("AcousticEQ");
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
