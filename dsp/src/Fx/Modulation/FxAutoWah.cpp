@@ -1,7 +1,6 @@
 #include "Fx/Modulation/FxAutoWah.h"
 
-#include "Core/LibCommon.h"
-#include "Fx/Modulation/WahSection.h"
+#include "Core/ClearStates.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -50,7 +49,8 @@ void FxAutoWah::processChannel(float* in, float* out, int n)
     const float highest = wahsection::highestCentre(sampleRate);
     const double rateAim = rateTarget, topAim = topTarget;
     const float fL = bottom, m = mix, dry = 1.0f - mix;
-    float r = rate, fH = top, z1 = s1, z2 = s2;
+    float r = rate, fH = top;
+    wahsection::FloatSection filter = section; // a local copy stays in registers
     int k = counter;
     for (int i = 0; i < n; ++i)
     {
@@ -70,20 +70,16 @@ void FxAutoWah::processChannel(float* in, float* out, int n)
         const float a1 = static_cast<float>(-2.0 * w.cos / a0);
         const float a2 = static_cast<float>((1.0 - alpha) / a0);
         const float x = in[i];
-        const float v = b0 * x + z1;
-        z1 = z2 - a1 * v;
-        z2 = b2 * x - a2 * v;
+        const float v = filter.tick(b0, 0.0f, b2, a1, a2, x);
         out[i] = 2.0f * v * m + dry * x;
     }
     rate = r;
     top = fH;
     counter = k;
-    s1 = z1;
-    s2 = z2;
+    section = filter;
 }
 
 void FxAutoWah::reset()
 {
-    if (!std::isfinite(s1) || !std::isfinite(s2))
-        s1 = s2 = 0.0f;
+    clearBrokenStates(section);
 }

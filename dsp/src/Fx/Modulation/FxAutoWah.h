@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/FxBase.h"
+#include "Fx/Modulation/WahSection.h"
 
 // Auto-wah: a band-pass section (Q 2) swept between a bottom and a top
 // frequency by a raised-cosine oscillator, mixed with the dry signal. Rate
@@ -45,5 +46,5 @@ private:
     float rate = 10.0f;
     float top = 6500.0f;
     int counter = 0;
-    float s1 = 0.0f, s2 = 0.0f;
+    wahsection::FloatSection section;
 };

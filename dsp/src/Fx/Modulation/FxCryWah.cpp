@@ -1,7 +1,6 @@
 #include "Fx/Modulation/FxCryWah.h"
 
-#include "Core/LibCommon.h"
-#include "Fx/Modulation/WahSection.h"
+#include "Core/ClearStates.h"
 
 #include <cmath>
 
@@ -24,7 +23,7 @@ FxCryWah::FxCryWah() : FxBase(kParameters, Count)
 
 void FxCryWah::prepareForRate()
 {
-    s1 = s2 = 0.0f;
+    section.clearState();
 }
 
 void FxCryWah::applyParameter(int, float x)
@@ -40,7 +39,8 @@ void FxCryWah::processChannel(float* in, float* out, int n)
     const float highest = wahsection::highestCentre(rate);
     const bool blendDry = static_cast<double>(pedal) > kDryBlendFrom;
     const double fTarget = centreTarget, qAim = qTarget;
-    float f = centre, res = q, z1 = s1, z2 = s2;
+    float f = centre, res = q;
+    wahsection::FloatSection filter = section; // a local copy stays in registers
     for (int i = 0; i < n; ++i)
     {
         f = static_cast<float>(f + (fTarget - f) * kGlideShare);
@@ -53,19 +53,15 @@ void FxCryWah::processChannel(float* in, float* out, int n)
         const float b2 = static_cast<float>((1.0 - alpha * kPeakAmplitude) / a0);
         const float a2 = static_cast<float>((1.0 - alpha / kPeakAmplitude) / a0);
         const float x = in[i];
-        const float v = b0 * x + z1;
-        z1 = a1 * x + z2 - a1 * v;
-        z2 = b2 * x - a2 * v;
+        const float v = filter.tick(b0, a1, b2, a1, a2, x);
         out[i] = blendDry ? 0.5f * v + 0.5f * x : v;
     }
     centre = f;
+    section = filter;
     q = res;
-    s1 = z1;
-    s2 = z2;
 }
 
 void FxCryWah::reset()
 {
-    if (!std::isfinite(s1) || !std::isfinite(s2))
-        s1 = s2 = 0.0f;
+    clearBrokenStates(section);
 }

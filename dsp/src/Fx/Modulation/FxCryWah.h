@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/FxBase.h"
+#include "Fx/Modulation/WahSection.h"
 
 // Rocker wah: one peaking section (+26 dB) whose centre (400..2000 Hz) and
 // resonance follow the pedal through per-sample glides; the coefficients are
@@ -37,5 +38,5 @@ private:
     // A new wah starts at the toe's values and glides to the pedal's.
     float centre = 400.0f;
     float q = 1.24f;
-    float s1 = 0.0f, s2 = 0.0f;
+    wahsection::FloatSection section;
 };

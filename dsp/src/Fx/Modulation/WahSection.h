@@ -31,4 +31,21 @@ inline float highestCentre(float rate)
 {
     return filterlimits::kHighestCornerFraction * rate;
 }
+
+// A wah's section: float coefficients recomputed every sample and float
+// states, in transposed direct form II.
+struct FloatSection
+{
+    float s1 = 0.0f, s2 = 0.0f;
+
+    float tick(float b0, float b1, float b2, float a1, float a2, float x)
+    {
+        const float v = b0 * x + s1;
+        s1 = b1 * x + s2 - a1 * v;
+        s2 = b2 * x - a2 * v;
+        return v;
+    }
+    bool stateIsFinite() const { return std::isfinite(s1) && std::isfinite(s2); }
+    void clearState() { s1 = s2 = 0.0f; }
+};
 } // namespace wahsection
