@@ -19,10 +19,11 @@ struct Pedal
     const char* id;
     int parameters;
     int inertIndex; // stored only (or the first past the last)
+    bool rateChangeClearsTail;
 };
 constexpr Pedal kPedals[] = {
-    {"GraphicalEQ7", 5, 5}, {"AttackEQ", 3, 3},  {"AcousticEQ", 7, 7}, {"PQ4Orlo", 7, 7},
-    {"CryWah", 1, 1},       {"AutoWah01", 4, 4}, {"MuTron", 5, 5},     {"QTron", 6, 5},
+    {"GraphicalEQ7", 5, 5, false}, {"AttackEQ", 3, 3, false},  {"AcousticEQ", 7, 7, false}, {"PQ4Orlo", 7, 7, false},
+    {"CryWah", 1, 1, true},        {"AutoWah01", 4, 4, false}, {"MuTron", 5, 5, false},     {"QTron", 6, 5, false},
 };
 
 std::unique_ptr<FxCommon> create(const char* id)
@@ -81,5 +82,25 @@ TEST(FirstGenerationFilterPedals, StoredOnlyAndMissingIndicesChangeNothing)
         pedaltest::switchOn(*plain);
         pedaltest::switchOn(*touched);
         EXPECT_EQ(pedaltest::run(*plain, in), pedaltest::run(*touched, in)) << p.id;
+    }
+}
+
+TEST(FirstGenerationFilterPedals, RateChangeKeepsTheTailsButTheCryWahs)
+{
+    const auto in = testsupport::uniformNoise(2000, 0.5f, 29);
+    for (const Pedal& p : kPedals)
+    {
+        auto fx = create(p.id);
+        fx->setParameter(0, 0.9f); // every first knob leaves a tail (a boost, a peak, a mode)
+        pedaltest::switchOn(*fx);
+        pedaltest::run(*fx, in);
+        dsptest::RateScope scope(48000.0f);
+        fx->fxOnSampleRateChanged();
+        EXPECT_EQ(fx->getParameter(0), 0.9f) << p.id;
+        const auto tail = pedaltest::run(*fx, pedaltest::dc(16, 0.0f));
+        double energy = 0.0;
+        for (float v : tail)
+            energy += static_cast<double>(v) * v;
+        EXPECT_EQ(energy == 0.0, p.rateChangeClearsTail) << p.id << ": " << energy;
     }
 }
