@@ -22,3 +22,26 @@ void clearStates(T&... blocks)
 {
     (clearStateOf(blocks), ...);
 }
+
+// Clears only the recursive state that a non-finite sample has broken
+// (anything with stateIsFinite() and clearState(), or an array of them): the
+// body of reset() for an effect whose finite states survive a power cycle.
+template <typename T>
+void clearBrokenStateOf(T& block)
+{
+    if (!block.stateIsFinite())
+        block.clearState();
+}
+
+template <typename T, size_t N>
+void clearBrokenStateOf(T (&blocks)[N])
+{
+    for (T& block : blocks)
+        clearBrokenStateOf(block);
+}
+
+template <typename... T>
+void clearBrokenStates(T&... blocks)
+{
+    (clearBrokenStateOf(blocks), ...);
+}

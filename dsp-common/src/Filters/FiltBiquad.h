@@ -37,6 +37,12 @@ public:
     void clearBuffer();
     // Clears both histories; the design (and the fixed peak's gain) stays.
     void clearState();
+    // False once a non-finite sample has reached either history.
+    bool stateIsFinite() const
+    {
+        return s1 * 0.0 == 0.0 && s2 * 0.0 == 0.0 && inHistory[1] * 0.0f == 0.0f && outHistory[1] * 0.0f == 0.0f
+               && inHistory[0] * 0.0f == 0.0f && outHistory[0] * 0.0f == 0.0f;
+    }
 
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);

@@ -39,6 +39,15 @@
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
+#include "Fx/Misc/fxAcousticEQ.h"
+#include "Fx/Misc/fxEQAttack.h"
+#include "Fx/Misc/fxGraphicalEQ7.h"
+#include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "Fx/Misc/fxPQ4Orlo.h"
+#include "Fx/Modulation/FxAutoWah.h"
+#include "Fx/Modulation/FxCryWah.h"
+#include "Fx/Modulation/FxMuTron.h"
+#include "Fx/Modulation/FxQtron.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -79,7 +88,7 @@ void reg(const char* id)
 void registerAllEffects()
 {
     // Plain ids: first-generation pedals and the pass-through.
-    // First-generation drive pedals.
+    // Drive pedals.
     reg<fxDistortionTS9>("DistortionTS9");
     reg<fxFuzz>("Fuzz");
     reg<fxOverdrive>("Overdrive");
@@ -94,6 +103,15 @@ void registerAllEffects()
     reg<FxBoosterTreble>("TrebleBooster");
     reg<fxBigMuff>("GuitarMuff");
     reg<fxDistortionOCD>("SABdriver");
+    // First-generation equalisers, wahs and envelope filters.
+    reg<fxEQAttack>("AttackEQ");
+    reg<FxAutoWah>("AutoWah01");
+    reg<FxCryWah>("CryWah");
+    reg<FxQtron>("QTron");
+    reg<FxMuTron>("MuTron");
+    reg<fxGraphicalEQ7>("GraphicalEQ7");
+    reg<fxPQ4Orlo>("PQ4Orlo");
+    reg<fxAcousticEQ>("AcousticEQ");
     reg<fxDummy>("Dummy");
     // Equalisers.
     reg<FxPreEQ>("PreEQ");
