@@ -5,6 +5,7 @@
 
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "Fx/Reverb/Freeverb/FxFreeverbDnSample.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -68,6 +69,7 @@ void registerAllEffects()
     reg<mivoPowerampBlues>("mivo.bluespoweramp");
     reg<mivoAmp2Cab>("mivo.cab2");
     reg<mivoAmp2Celestion>("mivo.cab2celestion");
+    reg<FxFreeverbDnSample>("mivo.reverb");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
