@@ -26,9 +26,10 @@ FreeverbCore::FreeverbCore()
             a.setfeedback(0.5f);
 }
 
+// The fields themselves, not through the setters' scales: a new core has wet gain 1 and feedback 0.84.
 void FreeverbCore::restoreDefaults()
 {
-    wet = 1.0f * kWetScale;
+    wet = 1.0f;
     recompute();
     roomsize = 0.84f;
     recompute();
