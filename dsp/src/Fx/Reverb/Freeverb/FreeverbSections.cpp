@@ -33,13 +33,7 @@ void comb::clear()
 void comb::process(const float* in, float* out, int n)
 {
     for (int i = 0; i < n; ++i)
-    {
-        const float y = buffer[index];
-        filterstore = filterstore * damp1 + y * damp2;
-        out[i] = y;
-        buffer[index] = in[i] + filterstore * feedback;
-        advance();
-    }
+        out[i] = step(in[i]);
 }
 
 bool comb::isFinite() const

@@ -45,6 +45,15 @@ public:
         advance();
         return y;
     }
+    // One sample of the block form (no flushing; the audio thread flushes denormals).
+    float step(float x)
+    {
+        const float y = buffer[index];
+        filterstore = filterstore * damp1 + y * damp2;
+        buffer[index] = x + filterstore * feedback;
+        advance();
+        return y;
+    }
     // n samples; out must not be in.
     void process(const float* in, float* out, int n);
     bool isFinite() const;

@@ -17,7 +17,6 @@ revmodel::revmodel()
     }
     accumulator.growTo(kMaxChunkSamples);
     scaledInput.growTo(kMaxChunkSamples);
-    combOutput.growTo(kMaxChunkSamples);
     restoreDefaults();
     // Lines for the starting rate at once, so that a block before the
     // owner's first setSampleRate reads no missing line.
@@ -42,7 +41,6 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int n)
         return;
     accumulator.growTo(n);
     scaledInput.growTo(n);
-    combOutput.growTo(n);
     processSide(Side::Left, in[0], out[0], n);
     if (channels == 2)
         processSide(Side::Right, in[1], out[1], n);
@@ -51,12 +49,17 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int n)
 void revmodel::processSide(Side side, const float* in, float* out, int n)
 {
     float* acc = accumulator.data;
-    vops::clear(acc, n);
     vops::scale(in, inputGain(), scaledInput.data, n);
-    for (comb& c : combs[sideIndex(side)])
+    // The eight combs sample by sample, so that their recursions overlap; each
+    // sample's sum runs in comb order from 0, as vector adds of whole comb outputs would.
+    comb* c = combs[sideIndex(side)];
+    for (int i = 0; i < n; ++i)
     {
-        c.process(scaledInput.data, combOutput.data, n);
-        vops::add(acc, combOutput.data, acc, n);
+        const float x = scaledInput.data[i];
+        float s = 0.0f;
+        for (int k = 0; k < freeverb::kCombsPerSide; ++k)
+            s += c[k].step(x);
+        acc[i] = s;
     }
     for (allpass& a : allpasses[sideIndex(side)])
         a.process(acc, acc, n);

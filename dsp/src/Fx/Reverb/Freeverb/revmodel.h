@@ -36,5 +36,5 @@ private:
 
     AutoBuffer combMemory[2][freeverb::kCombsPerSide];
     AutoBuffer allpassMemory[2][freeverb::kAllpassesPerSide];
-    AutoBuffer accumulator, scaledInput, combOutput;
+    AutoBuffer accumulator, scaledInput;
 };
