@@ -2,31 +2,23 @@
 
 #include "Core/VectorOps.h"
 
-namespace
+namespace freeverb
 {
-// The index must stay inside a line that may have become shorter.
-int keptIndex(int index, int samples)
-{
-    return index < samples ? index : 0;
-}
-} // namespace
-
-void comb::setbuffer(float* memory, int samples)
-{
-    buffer = memory;
-    size = samples;
-    index = keptIndex(index, samples);
-}
-
-void comb::mute()
+void SectionLine::mute()
 {
     if (buffer != nullptr && size > 0)
         vops::clear(buffer, size);
 }
 
+bool SectionLine::isFinite() const
+{
+    return buffer == nullptr || size <= 0 || vops::allFinite(buffer, size);
+}
+} // namespace freeverb
+
 void comb::clear()
 {
-    mute();
+    line.mute();
     filterstore = 0.0f;
 }
 
@@ -36,37 +28,14 @@ void comb::process(const float* in, float* out, int n)
         out[i] = step(in[i]);
 }
 
-bool comb::isFinite() const
-{
-    return filterstore * 0.0f == 0.0f && (buffer == nullptr || size <= 0 || vops::allFinite(buffer, size));
-}
-
-void allpass::setbuffer(float* memory, int samples)
-{
-    buffer = memory;
-    size = samples;
-    index = keptIndex(index, samples);
-}
-
-void allpass::mute()
-{
-    if (buffer != nullptr && size > 0)
-        vops::clear(buffer, size);
-}
-
 void allpass::process(const float* in, float* out, int n)
 {
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        const float b = buffer[index];
-        buffer[index] = x + b * feedback;
+        const float b = line.current();
+        line.current() = x + b * feedback;
         out[i] = b - x;
-        advance();
+        line.advance();
     }
-}
-
-bool allpass::isFinite() const
-{
-    return buffer == nullptr || size <= 0 || vops::allFinite(buffer, size);
 }
