@@ -263,3 +263,20 @@ TEST(AmpReverbBlock, DefaultsStayStableAtTheLowestRate)
         EXPECT_GT(rms(out, 0), 0.05) << k;
     }
 }
+
+TEST(AmpReverbBlock, TailSurvivesAPowerCycle)
+{
+    RateScope rate(44100.0f);
+    auto fx = switchedOn();
+    const std::vector<float> noise = testsupport::noise(22050, 17);
+    const std::vector<float> silence(4096, 0.0f);
+    runStream(*fx, noise, noise, {512});
+    fx->powerOn(false);
+    runStream(*fx, silence, silence, {512});
+    EXPECT_TRUE(fx->isBypassed());
+    fx->powerOn(true);
+    runStream(*fx, silence, silence, {512});
+    // Only the early-reflection line was cleared: the core's tail plays on.
+    const auto tail = runStream(*fx, silence, silence, {512});
+    EXPECT_GT(rms(tail, 0), 1e-3);
+}

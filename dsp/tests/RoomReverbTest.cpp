@@ -230,3 +230,27 @@ TEST(RoomReverbs, OutputDoesNotDependOnTheBlockLength)
         }
     }
 }
+
+TEST(RoomReverbs, TailSurvivesAPowerCycle)
+{
+    RateScope rate(44100.0f);
+    const Stereo noise{testsupport::noise(22050, 25), testsupport::noise(22050, 26)};
+    const Stereo silence{std::vector<float>(4096, 0.0f), std::vector<float>(4096, 0.0f)};
+    for (const Flavour& f : flavours())
+    {
+        auto fx = switchedOn(f);
+        fx->setParameter(P::Level, 1.0f);
+        run(*fx, f.channels, noise, 512);
+        fx->powerOn(false);
+        run(*fx, f.channels, silence, 512);
+        EXPECT_TRUE(fx->isBypassed()) << f.id;
+        fx->powerOn(true);
+        run(*fx, f.channels, silence, 512);
+        // Only the early-reflection line was cleared: the room's tail plays on.
+        const Stereo tail = run(*fx, f.channels, silence, 512);
+        double energy = 0.0;
+        for (float v : tail.left)
+            energy += static_cast<double>(v) * v;
+        EXPECT_GT(energy, 1e-3) << f.id;
+    }
+}
