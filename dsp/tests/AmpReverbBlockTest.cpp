@@ -68,7 +68,7 @@ double rms(const std::vector<float>& v, size_t from)
 TEST(AmpReverbBlock, FreshBlockIsChamberWithTheStoredDefaults)
 {
     RateScope rate(44100.0f);
-    auto fx = DSPLib::CreateFx("mivo.reverb");
+    std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx("mivo.reverb"));
     ASSERT_NE(fx, nullptr);
     FxCapability cap = FxCapabilityPerChannel;
     fx->capability(cap);

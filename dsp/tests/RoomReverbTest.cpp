@@ -78,7 +78,7 @@ TEST(RoomReverbs, RegistryGivesEachVariantWithItsChannelsAndDefaults)
     RateScope rate(44100.0f);
     for (const Flavour& f : flavours())
     {
-        auto fx = DSPLib::CreateFx(f.id);
+        std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx(f.id));
         ASSERT_NE(fx, nullptr) << f.id;
         FxCapability cap = FxCapabilityPerChannel;
         fx->capability(cap);
