@@ -14,40 +14,35 @@
 #include "Amp/ampGuitar/ampRectifierNewCtrl.h"
 #include "Amp/ampGuitar/ampTwinNewCtrl.h"
 #include "Fx/Diagnose/fxDummy.h"
-#include "Fx/Misc/FxPostEQ.h"
-#include "Fx/Misc/FxPreEQ.h"
-#include "Fx/Distortion/FxBooster.h"
-#include "Fx/Distortion/FxBoosterTreble.h"
-#include "Fx/Distortion/FxMetalZoneMT2.h"
-#include "Fx/Distortion/FxProCoRat.h"
 #include "Fx/Distortion/fxBassBigMuff.h"
 #include "Fx/Distortion/fxBigMuff.h"
+#include "Fx/Distortion/FxBooster.h"
+#include "Fx/Distortion/FxBoosterTreble.h"
 #include "Fx/Distortion/fxBrassMaster.h"
 #include "Fx/Distortion/fxDistortionBrann.h"
 #include "Fx/Distortion/fxDistortionOCD.h"
 #include "Fx/Distortion/fxDistortionTS9.h"
 #include "Fx/Distortion/fxFuzz.h"
+#include "Fx/Distortion/FxMetalZoneMT2.h"
 #include "Fx/Distortion/fxOverdrive.h"
 #include "Fx/Distortion/fxOverdriveOrlo.h"
+#include "Fx/Distortion/FxProCoRat.h"
 #include "Fx/Distortion/fxSansamp.h"
-#include "Fx/Misc/fxMivoAmpNoisegate.h"
-#include "ORBA/Filter/FxVolume.h"
-#include "ORBA/Filter/fxAcousticEQOrba.h"
-#include "ORBA/Filter/fxManleyPultecEQ.h"
-#include "ORBA/HumReduction/fxHumReduct.h"
-#include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
-#include "ORBA/NoiseGate/fxISPDecimatorG.h"
-#include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
-#include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "Fx/Misc/fxAcousticEQ.h"
 #include "Fx/Misc/fxEQAttack.h"
 #include "Fx/Misc/fxGraphicalEQ7.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "Fx/Misc/FxPostEQ.h"
 #include "Fx/Misc/fxPQ4Orlo.h"
+#include "Fx/Misc/FxPreEQ.h"
 #include "Fx/Modulation/FxAutoWah.h"
 #include "Fx/Modulation/FxCryWah.h"
 #include "Fx/Modulation/FxMuTron.h"
 #include "Fx/Modulation/FxQtron.h"
+#include "Fx/Reverb/Freeverb/FxFreeverbDnSample.h"
+#include "Fx/Reverb/Freeverb/FxRevbMIVO.h"
+#include "Fx/Reverb/Freeverb/FxRevbRoom.h"
+#include "Fx/Reverb/Freeverb/FxRevbRoomSmall.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -70,6 +65,14 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "ORBA/Filter/fxAcousticEQOrba.h"
+#include "ORBA/Filter/fxManleyPultecEQ.h"
+#include "ORBA/Filter/FxVolume.h"
+#include "ORBA/HumReduction/fxHumReduct.h"
+#include "ORBA/NoiseGate/fxISPDecimatorG.h"
+#include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
+#include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
+#include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ToneMatching/CombineFIR.h"
 #include "ToneMatching/FIRDataCheck.h"
 #include "ToneMatching/ToneMatching.h"
@@ -112,6 +115,7 @@ void registerAllEffects()
     reg<fxGraphicalEQ7>("GraphicalEQ7");
     reg<fxPQ4Orlo>("PQ4Orlo");
     reg<fxAcousticEQ>("AcousticEQ");
+    reg<FxRevbRoom>("RevbRoom");
     reg<fxDummy>("Dummy");
     // Equalisers.
     reg<FxPreEQ>("PreEQ");
@@ -148,6 +152,8 @@ void registerAllEffects()
     reg<fxMivoAmpNoisegate>("mivo.noisegate");
     reg<ToneMatching>("mivo.toneMatching");
     reg<FIRDataCheck>("mivo.BinaryDataCheck");
+    reg<FxRevbRoomSmall>("mivo.roomControl");
+    reg<FxRevbMIVO>("mivo.roomControlDesktop");
     reg<mivoIRLoader>("mivo.IRLoader");
     reg<CombineFIR>("mivo.combineFIR");
     reg<mivoCabAMCombine>("mivo.CabAMCombine");
@@ -156,6 +162,7 @@ void registerAllEffects()
     reg<mivoPowerampBlues>("mivo.bluespoweramp");
     reg<mivoAmp2Cab>("mivo.cab2");
     reg<mivoAmp2Celestion>("mivo.cab2celestion");
+    reg<FxFreeverbDnSample>("mivo.reverb");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
