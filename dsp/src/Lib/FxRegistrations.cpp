@@ -5,6 +5,10 @@
 
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "Fx/Reverb/Freeverb/FxFreeverbDnSample.h"
+#include "Fx/Reverb/Freeverb/FxRevbMIVO.h"
+#include "Fx/Reverb/Freeverb/FxRevbRoom.h"
+#include "Fx/Reverb/Freeverb/FxRevbRoomSmall.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -42,6 +46,7 @@ void reg(const char* id)
 void registerAllEffects()
 {
     // Plain ids: first-generation pedals and the pass-through.
+    reg<FxRevbRoom>("RevbRoom");
     reg<fxDummy>("Dummy");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
@@ -61,6 +66,8 @@ void registerAllEffects()
     reg<mivoPreampBass>("mivo.basspreamp");
     reg<mivoPowerampBass>("mivo.basspoweramp");
     reg<fxMivoAmpNoisegate>("mivo.noisegate");
+    reg<FxRevbRoomSmall>("mivo.roomControl");
+    reg<FxRevbMIVO>("mivo.roomControlDesktop");
     reg<mivoIRLoader>("mivo.IRLoader");
     reg<mivoCabAMCombine>("mivo.CabAMCombine");
     reg<mivoEQ5>("mivo.eq5");
@@ -68,6 +75,7 @@ void registerAllEffects()
     reg<mivoPowerampBlues>("mivo.bluespoweramp");
     reg<mivoAmp2Cab>("mivo.cab2");
     reg<mivoAmp2Celestion>("mivo.cab2celestion");
+    reg<FxFreeverbDnSample>("mivo.reverb");
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
