@@ -5,6 +5,7 @@
 #include "EffectStandIns.h"
 #include "JsonTestSupport.h"
 #include "LogCapture.h"
+#include "MigrationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,4 +111,21 @@ TEST_F(MigrationFixture, TheLevelOfACurrentChainSurvivesEveryWriteAndRead)
             EXPECT_EQ(eqLevel(), c.level);
         }
     }
+}
+
+TEST_F(MigrationFixture, AReadChainGainsItsReverbOnceAndKeepsIt)
+{
+    if (!migration_test::reverbIsRegistered())
+        GTEST_SKIP() << "the effect id mivo.reverb is not registered yet";
+    const char* const withTransformer = R"({
+        "blocks": {"items": [{"id": "mivo.transformer", "name": "T", "isActive": true, "selected": "false", "params": []}]},
+        "noisegate": {}
+    })";
+    const std::vector<std::string> expected = {"mivo.transformer", "mivo.reverb"};
+    ASSERT_TRUE(chain.deserializeJson(parseJson(withTransformer), "1.4"));
+    ASSERT_EQ(chain.blockCount(), 2);
+    EXPECT_EQ(chain.nthBlock(0)->getStr("id"), expected[0]);
+    EXPECT_EQ(chain.nthBlock(1)->getStr("id"), expected[1]);
+    ASSERT_TRUE(chain.deserializeJson(chain.serializeToJson()));
+    EXPECT_EQ(chain.blockCount(), 2);
 }

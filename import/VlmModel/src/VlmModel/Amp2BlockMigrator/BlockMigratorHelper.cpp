@@ -81,10 +81,7 @@ void BlockMigratorHelper::SetParamValueById(Json::Value& params, int id, const T
         params[static_cast<Json::Value::ArrayIndex>(at)]["value"] = storedValue(value);
         return;
     }
-    Json::Value element(Json::objectValue);
-    element["id"] = id;
-    element["value"] = storedValue(value);
-    params.append(element);
+    params.append(paramElement(id, storedValue(value)));
 }
 
 template void BlockMigratorHelper::SetParamValueById<float>(Json::Value&, int, const float&) const;

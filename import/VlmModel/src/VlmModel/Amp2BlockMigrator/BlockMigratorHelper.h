@@ -37,6 +37,15 @@ private:
 extern template void BlockMigratorHelper::SetParamValueById<float>(Json::Value&, int, const float&) const;
 extern template void BlockMigratorHelper::SetParamValueById<Json::Value>(Json::Value&, int, const Json::Value&) const;
 
+// One element of a block's "params": {"id": id, "value": value}.
+inline Json::Value paramElement(int id, const Json::Value& value)
+{
+    Json::Value element(Json::objectValue);
+    element["id"] = id;
+    element["value"] = value;
+    return element;
+}
+
 // A float as the JSON double documents store it (widened, not rounded).
 inline Json::Value jsonDoubleOf(float value)
 {

@@ -13,14 +13,6 @@ namespace MivoAmp2
 {
 namespace
 {
-Json::Value param(int id, const Json::Value& value)
-{
-    Json::Value element(Json::objectValue);
-    element["id"] = id;
-    element["value"] = value;
-    return element;
-}
-
 // Microphone 1's type: the old choice between two microphones.
 double microphoneTypeOf(const Json::Value& oldChoice)
 {
@@ -52,12 +44,12 @@ bool Cab2BlockMigrator::Migrate(const std::string&, Json::Value& document) const
         const Json::Value& value = element.isObject() ? element["value"] : Json::Value::nullSingleton();
         switch (id)
         {
-        case 0: params.append(param(0, value)); break;
-        case 1: params.append(param(4, microphoneTypeOf(value))); break;
-        case 2: params.append(param(2, value.asDouble() * 0.5 + 0.5)); break;
-        case 3: params.append(param(7, jsonDoubleOf(position.parameter7))); break;
-        case 4: params.append(param(8, 0.5)); break;
-        case 5: params.append(param(9, jsonDoubleOf(position.parameter9))); break;
+        case 0: params.append(paramElement(0, value)); break;
+        case 1: params.append(paramElement(4, microphoneTypeOf(value))); break;
+        case 2: params.append(paramElement(2, value.asDouble() * 0.5 + 0.5)); break;
+        case 3: params.append(paramElement(7, jsonDoubleOf(position.parameter7))); break;
+        case 4: params.append(paramElement(8, 0.5)); break;
+        case 5: params.append(paramElement(9, jsonDoubleOf(position.parameter9))); break;
         // The old block had no other parameters; the new numbering has no
         // place for them.
         default: ++dropped; break;
@@ -67,13 +59,13 @@ bool Cab2BlockMigrator::Migrate(const std::string&, Json::Value& document) const
         VLM_LOG(kVlmLogLog, "cab: %d parameters without a place in mivo.cab2 dropped", dropped);
 
     // Closed back off, unmuted, microphone 1 at level 0.75; microphone 2 off.
-    params.append(param(1, 0));
-    params.append(param(3, 0));
-    params.append(param(5, 0.75));
-    params.append(param(6, 0));
+    params.append(paramElement(1, 0));
+    params.append(paramElement(3, 0));
+    params.append(paramElement(5, 0.75));
+    params.append(paramElement(6, 0));
     const double microphoneTwo[] = {0.0, 0.75, 0.0, 0.8, 0.5, 0.1};
     for (int i = 0; i < 6; ++i)
-        params.append(param(10 + i, microphoneTwo[i]));
+        params.append(paramElement(10 + i, microphoneTwo[i]));
 
     VLM_LOG(kVlmLogLog, "cab = %s", block->toStyledString().c_str());
     return true;

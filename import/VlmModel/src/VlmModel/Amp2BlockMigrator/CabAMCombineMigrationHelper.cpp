@@ -34,12 +34,7 @@ Json::Value numberedParams(const std::vector<float>& values)
 {
     Json::Value params(Json::arrayValue);
     for (std::size_t id = 0; id < values.size(); ++id)
-    {
-        Json::Value element(Json::objectValue);
-        element["id"] = static_cast<int>(id);
-        element["value"] = jsonDoubleOf(values[id]);
-        params.append(element);
-    }
+        params.append(paramElement(static_cast<int>(id), jsonDoubleOf(values[id])));
     return params;
 }
 
@@ -74,19 +69,13 @@ Json::Value toneMatchingParams(const CombinedParams& old, bool irLoaderRoad)
         irLoaderRoad ? std::vector<int>{1, 2, 3, 6, 7, 8, 9, 10} : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8};
 
     Json::Value params(Json::arrayValue);
-    auto add = [&params](int id, const Json::Value& value) {
-        Json::Value element(Json::objectValue);
-        element["id"] = id;
-        element["value"] = value;
-        params.append(element);
-    };
-    add(0, fir);
+    params.append(paramElement(0, fir));
     for (std::size_t i = 0; i < sources.size(); ++i)
-        add(static_cast<int>(i) + 1, jsonDoubleOf(old.at(sources[i])));
-    add(9, -1); // no rate given for the filter
+        params.append(paramElement(static_cast<int>(i) + 1, jsonDoubleOf(old.at(sources[i]))));
+    params.append(paramElement(9, -1)); // no rate given for the filter
     // The command "apply the filter" (400 / 1000); documents keep parameter
     // 0's command under id 100 because id 0 holds the coefficients.
-    add(100, jsonDoubleOf(0.4f));
+    params.append(paramElement(100, jsonDoubleOf(0.4f)));
     return params;
 }
 } // namespace
