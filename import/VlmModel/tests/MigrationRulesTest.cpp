@@ -286,69 +286,55 @@ TEST(NoisegateMigration, AMissingOrNullGateGetsTheDefaultOnly)
                             "params": [{"id": 0, "value": 0.06}, {"id": 1, "value": 0.16}, {"id": 2, "value": 1}]})"));
 }
 
-TEST(IrLoaderMigration, SamplesUnderEightMoveToNineAndEightBecomesNoRate)
+// The IR-loader, transformer and tone-matching rules: parameters of the first
+// block of their id are moved or added.
+TEST(ParameterMigration, MissingParametersAreAddedAndOnlyTheFirstBlockIsLookedAt)
 {
+    const MivoAmp2::IRLoaderBlockMigrator irLoader;
+    const MivoAmp2::TransformerBlockMigrator transformer;
+    const MivoAmp2::ToneMatchingBlockMigrator toneMatching;
     const Json::Value samples = parseJson("[0.5, -0.25, 0.125]");
     struct Case
     {
-        const char* name;
-        Json::Value params;
-        bool changed;
-        Json::Value expected;
-    };
-    const Case cases[] = {
-        {"samples, no 9", paramList({{0, 0.3}, {8, samples}}), true, paramList({{0, 0.3}, {8, -1.0}, {9, samples}})},
-        {"samples and an old 9", paramList({{9, 0.0}, {8, samples}}), true, paramList({{9, samples}, {8, -1.0}})},
-        {"a rate", paramList({{8, 48000.0}, {9, samples}}), false, paramList({{8, 48000.0}, {9, samples}})},
-        {"no 8", paramList({{0, 0.3}}), false, paramList({{0, 0.3}})},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Json::Value doc = document({block("mivo.preamp"), block("mivo.IRLoader")});
-        doc["sigPath"]["blocks"]["items"][1]["params"] = c.params;
-        EXPECT_EQ(MivoAmp2::IRLoaderBlockMigrator().Migrate("", doc), c.changed);
-        EXPECT_EQ(items(doc)[1]["params"], c.expected);
-        EXPECT_EQ(items(doc)[0], block("mivo.preamp"));
-    }
-    Json::Value noLoader = document({block("mivo.cab2")});
-    EXPECT_FALSE(MivoAmp2::IRLoaderBlockMigrator().Migrate("", noLoader));
-}
-
-TEST(TransformerAndToneMatchingMigration, MissingParametersAreAppendedAndTheChangeReported)
-{
-    struct Case
-    {
+        const MivoAmp2::BlockMigrator& rule;
         const char* blockId;
         Json::Value params;
         bool changed;
         Json::Value expected;
     };
     const Case cases[] = {
-        {"mivo.transformer", paramList({{9, 0.001}}), true, paramList({{9, 0.001}, {10, 0.0}})},
-        {"mivo.transformer", paramList({{10, 0.2}}), true, paramList({{10, 0.2}, {9, 0.0}})},
-        {"mivo.transformer", paramList({}), true, paramList({{9, 0.0}, {10, 0.0}})},
-        {"mivo.transformer", paramList({{10, 0.0}, {9, 0.0}}), false, paramList({{10, 0.0}, {9, 0.0}})},
-        {"mivo.toneMatching", paramList({{0, parseJson("[1]")}}), true, paramList({{0, parseJson("[1]")}, {9, -1.0}})},
+        // Samples under 8 move to 9 (appended or replacing), 8 becomes "no rate".
+        {irLoader, "mivo.IRLoader", paramList({{0, 0.3}, {8, samples}}), true,
+         paramList({{0, 0.3}, {8, -1.0}, {9, samples}})},
+        {irLoader, "mivo.IRLoader", paramList({{9, 0.0}, {8, samples}}), true, paramList({{9, samples}, {8, -1.0}})},
+        {irLoader, "mivo.IRLoader", paramList({{8, 48000.0}, {9, samples}}), false,
+         paramList({{8, 48000.0}, {9, samples}})},
+        {irLoader, "mivo.IRLoader", paramList({{0, 0.3}}), false, paramList({{0, 0.3}})},
+        {transformer, "mivo.transformer", paramList({{9, 0.001}}), true, paramList({{9, 0.001}, {10, 0.0}})},
+        {transformer, "mivo.transformer", paramList({{10, 0.2}}), true, paramList({{10, 0.2}, {9, 0.0}})},
+        {transformer, "mivo.transformer", paramList({}), true, paramList({{9, 0.0}, {10, 0.0}})},
+        {transformer, "mivo.transformer", paramList({{10, 0.0}, {9, 0.0}}), false, paramList({{10, 0.0}, {9, 0.0}})},
+        {toneMatching, "mivo.toneMatching", paramList({{0, parseJson("[1]")}}), true,
+         paramList({{0, parseJson("[1]")}, {9, -1.0}})},
         // Reported as changed also when the rate is there already.
-        {"mivo.toneMatching", paramList({{9, 44100.0}}), true, paramList({{9, 44100.0}})},
-        {"mivo.toneMatching", Json::Value(), true, paramList({{9, -1.0}})},
+        {toneMatching, "mivo.toneMatching", paramList({{9, 44100.0}}), true, paramList({{9, 44100.0}})},
+        {toneMatching, "mivo.toneMatching", Json::Value(), true, paramList({{9, -1.0}})},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.blockId + c.params.toStyledString());
-        Json::Value doc = document({block(c.blockId), block(c.blockId)});
-        doc["sigPath"]["blocks"]["items"][0]["params"] = c.params;
-        const bool changed = std::string(c.blockId) == "mivo.transformer"
-                                 ? MivoAmp2::TransformerBlockMigrator().Migrate("", doc)
-                                 : MivoAmp2::ToneMatchingBlockMigrator().Migrate("", doc);
-        EXPECT_EQ(changed, c.changed);
-        EXPECT_EQ(items(doc)[0]["params"], c.expected);
-        EXPECT_EQ(items(doc)[1], block(c.blockId)); // only the first is looked at
+        Json::Value doc = document({block("mivo.preamp"), block(c.blockId), block(c.blockId)});
+        doc["sigPath"]["blocks"]["items"][1]["params"] = c.params;
+        EXPECT_EQ(c.rule.Migrate("", doc), c.changed);
+        EXPECT_EQ(items(doc)[1]["params"], c.expected);
+        EXPECT_EQ(items(doc)[0], block("mivo.preamp"));
+        EXPECT_EQ(items(doc)[2], block(c.blockId));
     }
-    Json::Value neither = document({block("mivo.eq")});
-    EXPECT_FALSE(MivoAmp2::TransformerBlockMigrator().Migrate("", neither));
-    EXPECT_FALSE(MivoAmp2::ToneMatchingBlockMigrator().Migrate("", neither));
+    Json::Value none = document({block("mivo.eq")});
+    for (const MivoAmp2::BlockMigrator* rule : {static_cast<const MivoAmp2::BlockMigrator*>(&irLoader),
+                                                 static_cast<const MivoAmp2::BlockMigrator*>(&transformer),
+                                                 static_cast<const MivoAmp2::BlockMigrator*>(&toneMatching)})
+        EXPECT_FALSE(rule->Migrate("", none));
 }
 
 // ---- reverb ----
