@@ -13,19 +13,34 @@ namespace
 {
 const Json::Value kCoefficients = parseJson("[0.5, 0.25, -0.125]");
 
-// A combined block with every parameter set to a value of its own.
+// A combined block whose mapped parameters (but the centred microphone) differ.
 Json::Value combined(double mode, bool withFilter = true)
 {
-    Json::Value entry = block("mivo.CabAMCombine", {{0, 0.11}, {1, 1.0},  {2, 0.4},  {3, 0.5},  {4, 0.5},
-                                                    {5, 0.55}, {6, 0.66}, {7, 0.77}, {8, 0.88}, {9, 0.99},
-                                                    {10, 0.1}, {11, mode}, {12, 0.3}, {13, 0.13}, {14, 0.14},
-                                                    {15, 0.15}, {16, 0.16}, {17, 0.17}, {18, 0.18}});
+    Json::Value entry = block("mivo.CabAMCombine", {{0, 0.11},
+                                                    {1, 1.0},
+                                                    {2, 0.4},
+                                                    {3, 0.5},
+                                                    {4, 0.5},
+                                                    {5, 0.55},
+                                                    {6, 0.66},
+                                                    {7, 0.77},
+                                                    {8, 0.88},
+                                                    {9, 0.99},
+                                                    {10, 0.1},
+                                                    {11, mode},
+                                                    {12, 0.3},
+                                                    {13, 0.13},
+                                                    {14, 0.14},
+                                                    {15, 0.15},
+                                                    {16, 0.16},
+                                                    {17, 0.17},
+                                                    {18, 0.18}});
     if (withFilter)
         entry["params"].append(paramList({{100, kCoefficients}})[0]);
     return entry;
 }
 
-// The combined block's parameters at the given ids, as floats widened.
+// Float values as the doubles documents store them.
 std::vector<double> floatsOf(std::initializer_list<float> values)
 {
     return {values.begin(), values.end()};
@@ -60,9 +75,14 @@ TEST(CabAMCombineMigration, CabinetModeSplitsIntoCabinetAndAppendedToneMatching)
     EXPECT_EQ(migrated["sigPath"]["noisegate"], doc["sigPath"]["noisegate"]);
 
     // Microphone centred: the position law's constant terms; choice 1: type 0.004.
-    expectValues(items(migrated)[1]["params"], kIds0To21,
-                 floatsOf({0.11f, 0.0f, 0.4f * 0.5f + 0.5f, 0.0f, 0.004f, 0.75f, 0.0f, 0.4999f, 0.5f, 0.0475f, 0.0f,
-                           0.75f, 1.0f, 0.8f, 0.5f, 0.1f, 0.66f, 0.77f, 0.88f, 0.99f, 0.1f, -1.0f}));
+    expectValues(items(migrated)[1]["params"], kIds0To21, floatsOf({0.11f,   0.0f,    0.4f * 0.5f + 0.5f,
+                                                                    0.0f,    0.004f,  0.75f,
+                                                                    0.0f,    0.4999f, 0.5f,
+                                                                    0.0475f, 0.0f,    0.75f,
+                                                                    1.0f,    0.8f,    0.5f,
+                                                                    0.1f,    0.66f,   0.77f,
+                                                                    0.88f,   0.99f,   0.1f,
+                                                                    -1.0f}));
 
     // Tone matching, cabinet road: ids 1 to 8 from the old 1 to 8.
     const Json::Value& match = items(migrated)[3]["params"];
@@ -117,8 +137,7 @@ TEST(CabAMCombineMigration, EveryCombinedBlockTakesTheFirstOnesCabinetAndOneMatc
 {
     Json::Value second = combined(1.0);
     const Json::Value migrated = migrate(document({combined(0.0), block("mivo.eq"), second}));
-    EXPECT_EQ(blockIds(migrated),
-              (std::vector<std::string>{"mivo.cab2", "mivo.eq", "mivo.cab2", "mivo.toneMatching"}));
+    EXPECT_EQ(blockIds(migrated), (std::vector<std::string>{"mivo.cab2", "mivo.eq", "mivo.cab2", "mivo.toneMatching"}));
     EXPECT_EQ(items(migrated)[0], items(migrated)[2]);
 }
 

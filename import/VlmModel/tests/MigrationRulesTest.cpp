@@ -42,8 +42,8 @@ TEST(MigrationHelper, ItemsMustBeAnArrayElseTheNamedLogicError)
 TEST(MigrationHelper, GetBlockFindsTheFirstExactIdWithoutAddingMembers)
 {
     const BlockMigratorHelper helper;
-    Json::Value doc = document({block("mivo.eq1"), parseJson(R"({"name": "no id"})"), block("mivo.eq"),
-                                block("mivo.eq", {{0, 2.0}})});
+    Json::Value doc = document(
+        {block("mivo.eq1"), parseJson(R"({"name": "no id"})"), block("mivo.eq"), block("mivo.eq", {{0, 2.0}})});
     const Json::Value before = doc;
     Json::Value* found = helper.GetBlock(doc, "mivo.eq");
     ASSERT_NE(found, nullptr);
@@ -67,7 +67,8 @@ TEST(MigrationHelper, ParamLookupAndStoreFollowTheFirstElementWithIdAndValue)
     helper.SetParamValueById(params, 2, Json::Value("moved"));
     helper.SetParamValueById(params, 9, parseJson("[3]"));
     helper.SetParamValueById(params, 10, 0.0f);
-    const Json::Value expected = parseJson(R"([{"id": 1}, {"id": 1, "value": 0.10000000149011612}, {"id": 1, "value": 0.5},
+    const Json::Value expected =
+        parseJson(R"([{"id": 1}, {"id": 1, "value": 0.10000000149011612}, {"id": 1, "value": 0.5},
                                                {"id": 2.0, "value": "moved"}, 7,
                                                {"id": 9, "value": [3]}, {"id": 10, "value": 0.0}])");
     EXPECT_EQ(params, expected);
@@ -104,10 +105,10 @@ TEST(EqMigration, OlderVersionsMoveTheLevelToTheCurrentScale)
         bool rewrites;
     };
     const Case cases[] = {
-        {"1.4", "mivo.eq", 0.5, true},   {"1.4", "mivo.eq", 1.0, true},       {"1.4", "mivo.eq", 0.0, true},
-        {"", "mivo.eq", 1.0, true},      {"1.49", "mivo.eq", 1.0, true},      {"1.4", "mivo.eq1", 1.0, true},
-        {"1.4", "mivo.eq2", 1.0, true},  {"1.4", "mivo.eq5", 1.0, true},      {"1.5", "mivo.eq", 1.0, false},
-        {"2.0", "mivo.eq", 1.0, false},  {"1.4", "mivo.peaveyeq", 1.0, false}, {"1.4", "mivo.e", 1.0, false},
+        {"1.4", "mivo.eq", 0.5, true},  {"1.4", "mivo.eq", 1.0, true},        {"1.4", "mivo.eq", 0.0, true},
+        {"", "mivo.eq", 1.0, true},     {"1.49", "mivo.eq", 1.0, true},       {"1.4", "mivo.eq1", 1.0, true},
+        {"1.4", "mivo.eq2", 1.0, true}, {"1.4", "mivo.eq5", 1.0, true},       {"1.5", "mivo.eq", 1.0, false},
+        {"2.0", "mivo.eq", 1.0, false}, {"1.4", "mivo.peaveyeq", 1.0, false}, {"1.4", "mivo.e", 1.0, false},
     };
     for (const auto& c : cases)
     {
@@ -222,7 +223,7 @@ TEST(CabMigration, MicrophonePositionFollowsTheLawInSinglePrecision)
     // The single-precision parameter 7 rounds about a dozen times on terms up
     // to 1.3: a few float steps (6e-8 each) from the exact polynomial. Only
     // parameter 9 is narrowed once from double: within one float step.
-    const float points[][2] = {{0.5f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.2f}, {0.8f, 0.9f},
+    const float points[][2] = {{0.5f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.2f},  {0.8f, 0.9f},
                                {0.0f, 0.0f}, {1.0f, 1.0f}, {0.3f, 0.65f}, {0.95f, 0.1f}};
     for (const auto& p : points)
     {
@@ -236,8 +237,8 @@ TEST(CabMigration, MicrophonePositionFollowsTheLawInSinglePrecision)
         EXPECT_EQ(parameter7, static_cast<double>(static_cast<float>(parameter7))) << "stored from a float";
         EXPECT_EQ(parameter9, static_cast<double>(static_cast<float>(parameter9))) << "stored from a float";
         EXPECT_NEAR(parameter7, static_cast<double>(expected.parameter7), 5e-7);
-        const float step9 = std::nextafter(static_cast<float>(expected.parameter9), 1.0f)
-                            - static_cast<float>(expected.parameter9);
+        const float step9 =
+            std::nextafter(static_cast<float>(expected.parameter9), 1.0f) - static_cast<float>(expected.parameter9);
         EXPECT_NEAR(parameter9, static_cast<double>(expected.parameter9), step9);
     }
     // Far from the centre (d about 0.94) parameter 9 holds at its value for
@@ -251,11 +252,12 @@ TEST(CabMigration, MicrophonePositionFollowsTheLawInSinglePrecision)
 
 TEST(CabMigration, KeepsTheOldOrderAndDropsUnknownIdsWithOneLogLine)
 {
-    Json::Value doc = document({block("mivo.cab", {{5, 0.9}, {4, 0.5}, {3, 0.5}, {7, 0.1}, {2, 0.4}, {1, 1.0},
-                                                   {0, 0.25}, {-1, 0.5}})});
+    Json::Value doc = document(
+        {block("mivo.cab", {{5, 0.9}, {4, 0.5}, {3, 0.5}, {7, 0.1}, {2, 0.4}, {1, 1.0}, {0, 0.25}, {-1, 0.5}})});
     LogCapture log;
     ASSERT_TRUE(MivoAmp2::Cab2BlockMigrator().Migrate("", doc));
-    EXPECT_EQ(paramIds(items(doc)[0]["params"]), (std::vector<int>{9, 8, 7, 2, 4, 0, 1, 3, 5, 6, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(paramIds(items(doc)[0]["params"]),
+              (std::vector<int>{9, 8, 7, 2, 4, 0, 1, 3, 5, 6, 10, 11, 12, 13, 14, 15}));
     EXPECT_EQ(log.count("2 parameters without a place in mivo.cab2 dropped"), 1);
 
     Json::Value none = document({block("mivo.cab2"), block("mivo.cabx")});
@@ -279,7 +281,8 @@ TEST(NoisegateMigration, AMissingOrNullGateGetsTheDefaultOnly)
         const Json::Value before = doc;
         const bool changed = MivoAmp2::NoisegateBlockMigrator().Migrate("", doc);
         EXPECT_EQ(changed, std::string(gate) != "{}");
-        EXPECT_EQ(doc["sigPath"]["noisegate"], changed ? NoiseGateModel::CreateDefaultParameter() : before["sigPath"]["noisegate"]);
+        EXPECT_EQ(doc["sigPath"]["noisegate"],
+                  changed ? NoiseGateModel::CreateDefaultParameter() : before["sigPath"]["noisegate"]);
     }
     EXPECT_EQ(NoiseGateModel::CreateDefaultParameter(),
               parseJson(R"({"id": "mivo.noisegate", "isActive": true, "name": "Untitled", "selected": "false",
@@ -332,8 +335,8 @@ TEST(ParameterMigration, MissingParametersAreAddedAndOnlyTheFirstBlockIsLookedAt
     }
     Json::Value none = document({block("mivo.eq")});
     for (const MivoAmp2::BlockMigrator* rule : {static_cast<const MivoAmp2::BlockMigrator*>(&irLoader),
-                                                 static_cast<const MivoAmp2::BlockMigrator*>(&transformer),
-                                                 static_cast<const MivoAmp2::BlockMigrator*>(&toneMatching)})
+                                                static_cast<const MivoAmp2::BlockMigrator*>(&transformer),
+                                                static_cast<const MivoAmp2::BlockMigrator*>(&toneMatching)})
         EXPECT_FALSE(rule->Migrate("", none));
 }
 
@@ -356,8 +359,8 @@ TEST(ReverbMigration, EveryTransformerIsFollowedByANewDefaultReverb)
 {
     if (!reverbIsRegistered())
         GTEST_SKIP() << "the effect id mivo.reverb is not registered yet";
-    Json::Value doc = document({block("mivo.preamp"), block("mivo.transformer"), block("mivo.eq"),
-                                block("mivo.transformer", {{9, 0.0}})});
+    Json::Value doc = document(
+        {block("mivo.preamp"), block("mivo.transformer"), block("mivo.eq"), block("mivo.transformer", {{9, 0.0}})});
     ASSERT_TRUE(MivoAmp2::ReverbBlockMigrator().Migrate("", doc));
     EXPECT_EQ(blockIds(doc), (std::vector<std::string>{"mivo.preamp", "mivo.transformer", "mivo.reverb", "mivo.eq",
                                                        "mivo.transformer", "mivo.reverb"}));

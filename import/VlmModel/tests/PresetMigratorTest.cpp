@@ -67,8 +67,9 @@ TEST(PresetMigrator, LaterRulesSeeTheBlocksEarlierRulesMake)
 
 TEST(PresetMigrator, OldCabinetDocumentsAreStableAfterOneMigration)
 {
-    for (const Json::Value& doc : {document({block("mivo.cab", {{0, 0.1}, {1, 1.0}, {2, 0.5}, {3, 0.2}, {4, 0.7}, {5, 0.3}})}),
-                                   document({block("mivo.CabAMCombine", {{0, 0.2}, {3, 0.9}, {100, parseJson("[1]")}})})})
+    for (const Json::Value& doc :
+         {document({block("mivo.cab", {{0, 0.1}, {1, 1.0}, {2, 0.5}, {3, 0.2}, {4, 0.7}, {5, 0.3}})}),
+          document({block("mivo.CabAMCombine", {{0, 0.2}, {3, 0.9}, {100, parseJson("[1]")}})})})
     {
         const Json::Value migrated = migrateWithNewChain("", doc);
         ASSERT_FALSE(migrated.isNull());
@@ -88,8 +89,7 @@ TEST(PresetMigrator, ErrorsAreLoggedThenRethrownOrTurnedIntoNull)
         {R"({"sigPath": {"blocks": {"items": {"a": 1}}}})", "requires arrayValue"}, // the EQ rule reads it first
         {R"({"sigPath": {"blocks": {}}})", "unexpect sigpath block items type"},
         {R"({"other": 1})", "unexpect sigpath block items type"},
-        {R"({"sigPath": {"blocks": {"items": [{"id": "mivo.cab", "params": [{"id": "three", "value": 1}]}]}}})",
-         "Int"},
+        {R"({"sigPath": {"blocks": {"items": [{"id": "mivo.cab", "params": [{"id": "three", "value": 1}]}]}}})", "Int"},
     };
     const auto chain = MivoAmp2::PresetMigratorFactory().Create();
     for (const auto& c : cases)

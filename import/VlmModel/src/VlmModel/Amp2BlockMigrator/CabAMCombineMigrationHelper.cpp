@@ -54,9 +54,13 @@ Json::Value cabinetParams(const CombinedParams& old)
     const float microphoneType = std::fabs(old.at(1)) < FLT_MIN ? 0.001f : 0.004f;
     // Ids 0 to 15 are the cabinet's own (microphone 2 off and muted); 16 to
     // 21 carry the old tone-matching settings, which the cabinet ignores.
-    return numberedParams({old.at(0), 0.0f, old.at(2) * 0.5f + 0.5f, 0.0f, microphoneType, 0.75f, 0.0f,
-                           position.parameter7, 0.5f, position.parameter9, 0.0f, 0.75f, 1.0f, 0.8f, 0.5f, 0.1f,
-                           old.at(6), old.at(7), old.at(8), old.at(9), old.at(10), -1.0f});
+    // clang-format off
+    return numberedParams({
+        old.at(0), 0.0f, old.at(2) * 0.5f + 0.5f, 0.0f,                    // 0 to 3
+        microphoneType, 0.75f, 0.0f, position.parameter7, 0.5f, position.parameter9, // 4 to 9
+        0.0f, 0.75f, 1.0f, 0.8f, 0.5f, 0.1f,                                // 10 to 15
+        old.at(6), old.at(7), old.at(8), old.at(9), old.at(10), -1.0f});    // 16 to 21
+    // clang-format on
 }
 
 // Null when the combined block holds no filter.
@@ -107,8 +111,9 @@ Json::Value CabAMCombineMigrationHelper::operator()(const Json::Value& document)
     const CombinedParams old((*combined)["params"]);
     const bool irLoaderRoad = old.value(11).asInt() != 0;
     const Json::Value cabinetEntry =
-        irLoaderRoad ? CreateDefaulfBlockItem(BlockModel::BLOCK_NAME_TABLE.at(BlockModel::IR_LOADER), irLoaderParams(old))
-                     : CreateDefaulfBlockItem(BlockModel::BLOCK_NAME_TABLE.at(BlockModel::CAB2), cabinetParams(old));
+        irLoaderRoad
+            ? CreateDefaulfBlockItem(BlockModel::BLOCK_NAME_TABLE.at(BlockModel::IR_LOADER), irLoaderParams(old))
+            : CreateDefaulfBlockItem(BlockModel::BLOCK_NAME_TABLE.at(BlockModel::CAB2), cabinetParams(old));
     const Json::Value matchEntry = CreateDefaulfBlockItem(BlockModel::BLOCK_NAME_TABLE.at(BlockModel::TONE_MATCHING),
                                                           toneMatchingParams(old, irLoaderRoad));
 
