@@ -1,9 +1,11 @@
+#include "VlmModel/Amp2BlockMigrator/PresetMigrator.h"
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/SigPathModel.h"
 
 #include "EffectStandIns.h"
 #include "JsonTestSupport.h"
 #include "LogCapture.h"
+#include "MigrationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,7 @@ const char* const kEqChain = R"({
     "noisegate": {}
 })";
 
-// Stands in for the amp-document migration chain: records its calls and runs
-// its version-gated EQ step (output level x -> 0.4 x + 0.3 for documents older
-// than 1.5).
+// The program's migration chain, recording the version of every call.
 struct RecordingMigration
 {
     std::vector<std::string> versions;
@@ -31,18 +31,7 @@ struct RecordingMigration
     Json::Value operator()(const std::string& version, const Json::Value& document)
     {
         versions.push_back(version);
-        if (!version.empty() && std::stof(version) >= 1.5f)
-            return Json::Value();
-        Json::Value migrated = document;
-        bool changed = false;
-        for (auto& block : migrated["sigPath"]["blocks"]["items"])
-            if (block["id"].asString().rfind("mivo.eq", 0) == 0 && block["params"].isArray())
-            {
-                Json::Value& level = block["params"][1]["value"];
-                level = static_cast<double>(level.asFloat() * 0.4f) + 0.3;
-                changed = true;
-            }
-        return changed ? migrated : Json::Value();
+        return MivoAmp2::MigrateWithFreshChain(version, document);
     }
 };
 
@@ -95,11 +84,48 @@ TEST_F(MigrationFixture, AFailingMigrationRestoresThePreviousChain)
 {
     ASSERT_TRUE(chain.deserializeJson(parseJson(kEqChain), "2.0"));
     const Json::Value before = chain.serializeToJson();
-    SigPathModel::setMigration([](const std::string&, const Json::Value&) -> Json::Value {
-        throw std::runtime_error("malformed amp document");
-    });
     LogCapture log;
-    EXPECT_FALSE(chain.deserializeJson(parseJson(kEqChain), "1.0"));
-    EXPECT_EQ(log.count("what = malformed amp document"), 1);
+    EXPECT_FALSE(chain.deserializeJson(parseJson(R"({"blocks": {"items": {"a": {"id": "mivo.eq"}}}})"), "1.0"));
+    EXPECT_EQ(log.count("ConcretePresetMigrator::Migrate failed, an exception has been caught"), 1);
+    EXPECT_EQ(log.count("what = in Json::Value::operator[](ArrayIndex)const: requires arrayValue"), 1);
     EXPECT_EQ(chain.serializeToJson(), before);
+}
+
+TEST_F(MigrationFixture, TheLevelOfACurrentChainSurvivesEveryWriteAndRead)
+{
+    struct Case
+    {
+        const char* version;
+        float level;
+    };
+    for (const Case c : {Case{"2.0", 1.0f}, Case{"1.4", 0.7f}})
+    {
+        SCOPED_TRACE(c.version);
+        Json::Value json = parseJson(kEqChain);
+        json["blocks"]["items"][0]["params"][1]["value"] = 1.0;
+        ASSERT_TRUE(chain.deserializeJson(json, c.version));
+        EXPECT_EQ(eqLevel(), c.level);
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(chain.deserializeJson(chain.serializeToJson()));
+            EXPECT_EQ(eqLevel(), c.level);
+        }
+    }
+}
+
+TEST_F(MigrationFixture, AReadChainGainsItsReverbOnceAndKeepsIt)
+{
+    if (!migration_test::reverbIsRegistered())
+        GTEST_SKIP() << "the effect id mivo.reverb is not registered yet";
+    const char* const withTransformer = R"({
+        "blocks": {"items": [{"id": "mivo.transformer", "name": "T", "isActive": true, "selected": "false", "params": []}]},
+        "noisegate": {}
+    })";
+    const std::vector<std::string> expected = {"mivo.transformer", "mivo.reverb"};
+    ASSERT_TRUE(chain.deserializeJson(parseJson(withTransformer), "1.4"));
+    ASSERT_EQ(chain.blockCount(), 2);
+    EXPECT_EQ(chain.nthBlock(0)->getStr("id"), expected[0]);
+    EXPECT_EQ(chain.nthBlock(1)->getStr("id"), expected[1]);
+    ASSERT_TRUE(chain.deserializeJson(chain.serializeToJson()));
+    EXPECT_EQ(chain.blockCount(), 2);
 }

@@ -250,3 +250,26 @@ TEST_F(StateTest, AnInfiniteNumberOfAnOlderBuildKeepsTheRestOfTheState)
     EXPECT_FALSE(again.lastStateWasRejected());
     EXPECT_TRUE(rejectedCopies().isEmpty());
 }
+
+// The amp document migration runs on every restored chain with the state's
+// "ampVersion": an old EQ level moves to the current scale once, and what is
+// written then (as the current version) reads back unchanged.
+TEST_F(StateTest, AnOldAmpVersionIsMigratedOnceOnRestore)
+{
+    VlmAudioProcessor reference;
+    addBlock(reference, "mivo.eq", 0.5f);
+    reference.getSigPathModel().nthBlock(0)->setParamValueTo(1.0f, 1, nullptr);
+    Json::Value state = parsed(stateOf(reference));
+    state["project"]["ampVersion"] = "1.4";
+    const std::string oldBytes = state.toStyledString() + '\0';
+
+    VlmAudioProcessor processor;
+    restore(processor, oldBytes);
+    ASSERT_EQ(chainIds(processor), std::vector<std::string>{"mivo.eq"});
+    EXPECT_EQ(processor.getSigPathModel().nthBlock(0)->paramValueForIndex(1), 0.7f);
+
+    VlmAudioProcessor again;
+    restore(again, stateOf(processor));
+    ASSERT_EQ(chainIds(again), std::vector<std::string>{"mivo.eq"});
+    EXPECT_EQ(again.getSigPathModel().nthBlock(0)->paramValueForIndex(1), 0.7f);
+}

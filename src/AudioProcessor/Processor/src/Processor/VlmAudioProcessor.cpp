@@ -17,7 +17,9 @@
 #include "Processor/StateDocument.h"
 #include "Processor/SubnormalFlush.h"
 #include "Processor/VlmAudioEditorWrapper.h"
+#include "VlmModel/Amp2BlockMigrator/PresetMigrator.h"
 #include "VlmModel/NoiseGateModel.h"
+#include "VlmModel/SigPathModel.h"
 #include "Webview/NativeHelpers.h"
 #include "utility/PluginHostType.h"
 #include "utility/VlmBuildInfo.h"
@@ -53,6 +55,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
 {
     currentWrapperType = wrapperType;
+    // Every chain read brings older amp documents up to date, once per read.
+    SigPathModel::setMigration(&MivoAmp2::MigrateWithFreshChain);
     // The engine runs the first-run copies while it is built; the
     // registration lasts only as long as that.
     vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);
