@@ -5,6 +5,13 @@
 
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "ORBA/Compressor/FxBassComp.h"
+#include "ORBA/Compressor/FxCompRack.h"
+#include "ORBA/Compressor/fxBBEOpticalComp.h"
+#include "ORBA/Compressor/fxKeeleyComp.h"
+#include "ORBA/Compressor/fxLA2AComp.h"
+#include "ORBA2/Compressor/FxAdvComp.h"
+#include "ORBA2/Compressor/fxThreeBandComp.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
@@ -71,5 +78,19 @@ void registerAllEffects()
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
+
+    // Compressors: "ORBA." pairs with their "TRV." ids, and the "TRV."-only three-band and advanced.
+    reg<FxCompRack>("ORBA.CompRack");
+    reg<FxBassComp>("ORBA.BassComp");
+    reg<fxKeeleyComp>("ORBA.KeeleyComp");
+    reg<fxBBEOpticalComp>("ORBA.BBEOpticalComp");
+    reg<fxLA2AComp>("ORBA.LA2A");
+    reg<FxAdvComp>("TRV.AdvComp");
+    reg<fxThreeBandComp>("TRV.ThreeBandComp");
+    reg<FxCompRack>("TRV.CompRack");
+    reg<FxBassComp>("TRV.BassComp");
+    reg<fxKeeleyComp>("TRV.KeeleyComp");
+    reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
+    reg<fxLA2AComp>("TRV.LA2A");
 }
 } // namespace DSPLib
