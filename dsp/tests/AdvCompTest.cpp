@@ -91,6 +91,7 @@ TEST(AdvComp, TextsAndTypeLists)
     EXPECT_EQ(fx.getParameterText(FxAdvComp::Mix, 1.0f), L"100%");
     EXPECT_EQ(fx.getParameterText(FxAdvComp::Mix), L"0%");
     EXPECT_EQ(fx.getParameterText(13, 0.25f), L"2.5");
+    EXPECT_EQ(fx.getParameterText(13), L"0.0");
 
     for (int i = 0; i < FxAdvComp::Count; ++i)
     {

@@ -69,6 +69,7 @@ TEST(LA2AComp, TextsTypeListsAndMeterChoice)
         }
     }
     EXPECT_EQ(fx.getParameterText(4, 0.3f), L"3.0");
+    EXPECT_EQ(fx.getParameterText(4), L"0.0");
     const std::pair<int, std::vector<float>> lists[] = {
         {1, {0.0f, 1.0f}}, {0, {0.0f, 1.0f}}, {0, {0.0f, 1.0f}}, {2, {0.0f, 0.5f, 1.0f}}};
     for (int i = 0; i < fxLA2AComp::Count; ++i)

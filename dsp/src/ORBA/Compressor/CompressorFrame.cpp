@@ -7,6 +7,13 @@ CompressorFrame::CompressorFrame(const ParameterRow* table, int count, int meter
 {
 }
 
+std::wstring CompressorFrame::getParameterText(int index)
+{
+    if (index < 0 || index >= getNumParameters())
+        return tenthsText(getParameter(index));
+    return FxBase::getParameterText(index);
+}
+
 std::wstring CompressorFrame::getParameterText(int index, float value)
 {
     if (index < 0 || index >= getNumParameters())

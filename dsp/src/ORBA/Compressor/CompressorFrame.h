@@ -10,7 +10,9 @@
 class CompressorFrame : public FxBase
 {
 public:
-    using FxBase::getParameterText;
+    // Off the table: "%1.1f" of 10 x the stored value (0), as the texts of
+    // effects without texts of their own.
+    std::wstring getParameterText(int index) override;
     // A given value's text, formed as the stored value's; "%1.1f" of 10 x off the table.
     std::wstring getParameterText(int index, float value) override;
     int realtimeDataSize(int dataId) override;

@@ -80,12 +80,12 @@ void FxCompRack::applyParameter(int index, float x)
 
 std::wstring FxCompRack::getParameterText(int index)
 {
-    return index < Count ? CompressorFrame::getParameterText(index) : std::wstring();
+    return index >= 0 && index < Count ? CompressorFrame::getParameterText(index) : std::wstring();
 }
 
 std::wstring FxCompRack::getParameterText(int index, float x)
 {
-    return index < Count ? CompressorFrame::getParameterText(index, x) : std::wstring();
+    return index >= 0 && index < Count ? CompressorFrame::getParameterText(index, x) : std::wstring();
 }
 
 std::wstring FxCompRack::customText(int index, float x)

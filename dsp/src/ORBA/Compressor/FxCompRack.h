@@ -33,7 +33,6 @@ public:
 
     FxCompRack();
 
-    using CompressorFrame::getParameterText;
     std::wstring getParameterText(int index) override;
     std::wstring getParameterText(int index, float value) override;
     TypeAndValueList getParameterTypeAndValueList(int index) override;

@@ -163,7 +163,7 @@ std::wstring FxAdvComp::getParameterText(int index)
     // The mix shows where it has glided to, the rest what the knob sets.
     if (index == Mix)
         return wstringWithFormat(L"%1.0f%%", static_cast<double>(100.0f * smoothedMix));
-    return FxBase::getParameterText(index);
+    return CompressorFrame::getParameterText(index);
 }
 
 std::wstring FxAdvComp::customText(int index, float x)

@@ -80,6 +80,11 @@ void fxThreeBandComp::applyParameter(int index, float x)
     }
 }
 
+std::wstring fxThreeBandComp::getParameterText(int index)
+{
+    return index >= 0 && index < Count ? CompressorFrame::getParameterText(index) : std::wstring();
+}
+
 std::wstring fxThreeBandComp::customText(int index, float x)
 {
     if (index == OutputGain)

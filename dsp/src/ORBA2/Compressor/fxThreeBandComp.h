@@ -44,6 +44,10 @@ public:
 
     fxThreeBandComp();
 
+    using CompressorFrame::getParameterText;
+    // Off the table: an empty text.
+    std::wstring getParameterText(int index) override;
+
     // Broken (non-finite) states restart; finite ones survive a power cycle.
     void reset() override;
 
