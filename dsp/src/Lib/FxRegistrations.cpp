@@ -65,12 +65,19 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "ORBA/Compressor/FxBassComp.h"
+#include "ORBA/Compressor/fxBBEOpticalComp.h"
+#include "ORBA/Compressor/FxCompRack.h"
+#include "ORBA/Compressor/fxKeeleyComp.h"
+#include "ORBA/Compressor/fxLA2AComp.h"
 #include "ORBA/Filter/fxAcousticEQOrba.h"
 #include "ORBA/Filter/fxManleyPultecEQ.h"
 #include "ORBA/Filter/FxVolume.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
+#include "ORBA2/Compressor/FxAdvComp.h"
+#include "ORBA2/Compressor/fxThreeBandComp.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ToneMatching/CombineFIR.h"
@@ -185,5 +192,18 @@ void registerAllEffects()
     reg<FxVolume>("TRV.Volume");
     reg<fxAcousticEQOrba>("TRV.AcousticEQ");
     reg<fxHumReduct>("TRV.HumReduct");
+    // Compressors: "ORBA." pairs with their "TRV." ids, and the "TRV."-only three-band and advanced.
+    reg<FxCompRack>("ORBA.CompRack");
+    reg<FxBassComp>("ORBA.BassComp");
+    reg<fxKeeleyComp>("ORBA.KeeleyComp");
+    reg<fxBBEOpticalComp>("ORBA.BBEOpticalComp");
+    reg<fxLA2AComp>("ORBA.LA2A");
+    reg<FxAdvComp>("TRV.AdvComp");
+    reg<fxThreeBandComp>("TRV.ThreeBandComp");
+    reg<FxCompRack>("TRV.CompRack");
+    reg<FxBassComp>("TRV.BassComp");
+    reg<fxKeeleyComp>("TRV.KeeleyComp");
+    reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
+    reg<fxLA2AComp>("TRV.LA2A");
 }
 } // namespace DSPLib
