@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace combine_fir_test
+{
 using namespace tonematchtest;
 
 namespace
@@ -231,3 +233,4 @@ TEST(CombineFIR, RefusedDataChangesNothing)
     EXPECT_FALSE(fx->getBinaryData(0, nullptr, 16));
     EXPECT_TRUE(fx->getBinaryData(3, out.data(), 16));
 }
+} // namespace combine_fir_test

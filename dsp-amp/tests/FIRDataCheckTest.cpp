@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace fir_data_check_test
+{
 using namespace tonematchtest;
 
 namespace
@@ -111,3 +113,4 @@ TEST(FIRDataCheck, RefusesWrongDataAndAnswersNothingBeforeTheFirst)
     EXPECT_FLOAT_EQ(check->getParameter(0), 0.7f);
     EXPECT_EQ(check->getNumParameters(), 1);
 }
+} // namespace fir_data_check_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace fixed_amp_frame_test
+{
 namespace
 {
 using testsupport::RateScope;
@@ -293,3 +295,4 @@ TEST(FixedAmpFrame, KnobsOutsideTheRangeAreNamedKnobAndIgnored)
     EXPECT_EQ(plexi.getParameterText(ampPlexi::PreampVol), L"30.0");
     EXPECT_EQ(plexi.preampKnob().targetGains()[2], 1.0f); // row 4's high gain
 }
+} // namespace fixed_amp_frame_test

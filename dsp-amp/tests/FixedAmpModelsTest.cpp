@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace fixed_amp_models_test
+{
 namespace
 {
 using testsupport::RateScope;
@@ -358,3 +360,4 @@ TEST(FixedAmpModels, SilenceSettlesToZero)
             ASSERT_LT(std::fabs(out[i]), 1e-6f) << i;
     }
 }
+} // namespace fixed_amp_models_test

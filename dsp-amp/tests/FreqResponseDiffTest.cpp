@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace freq_response_diff_test
+{
 using namespace tonematchtest;
 
 namespace
@@ -223,3 +225,4 @@ TEST(FreqResponseDiff, SilentOrExtremeCapturesDesignFiniteTaps)
     auto silent = designFrom(zeros, zeros);
     EXPECT_NEAR(responseDb(coefficientsOf(*silent), 1000.0 / 44100.0), 0.0, 0.05);
 }
+} // namespace freq_response_diff_test

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace tone_matching_test
+{
 using cabtest::RateScope;
 using namespace tonematchtest;
 
@@ -453,3 +455,4 @@ TEST(ToneMatching, CommandsAndLoadsOnAnotherThreadKeepTheAudioRunning)
     EXPECT_EQ(broken.load(), 0);
     EXPECT_TRUE(fx->firValid());
 }
+} // namespace tone_matching_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace compressor_pieces_test
+{
 namespace
 {
 // Decibel arithmetic in float: a few units in the last place of values near 100.
@@ -184,3 +186,4 @@ TEST(GainReductionReading, MovesSixTenthsPerReadAndStaysFinite)
         EXPECT_NEAR(n.read(1.0f), -40.0f, 1e-3f);
     }
 }
+} // namespace compressor_pieces_test

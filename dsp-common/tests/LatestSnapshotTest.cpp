@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+namespace latest_snapshot_test
+{
 namespace
 {
 // Every element equal: a torn read shows as a mixture.
@@ -64,3 +66,4 @@ TEST(LatestSnapshot, ConcurrentReaderNeverSeesAHalfWrittenOrOlderValue)
     EXPECT_EQ(backwards, 0);
     EXPECT_EQ(s.latest()[0], 50000);
 }
+} // namespace latest_snapshot_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace adv_comp_test
+{
 using comptest::reading;
 using comptest::run;
 using comptest::switchOn;
@@ -215,3 +217,4 @@ TEST(AdvComp, RateChangeMatchesAFreshInstance)
         EXPECT_EQ(a.a2, b.a2);
     }
 }
+} // namespace adv_comp_test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace amp_reverb_block_test
+{
 namespace
 {
 using dsptest::RateScope;
@@ -280,3 +282,4 @@ TEST(AmpReverbBlock, TailSurvivesAPowerCycle)
     const auto tail = runStream(*fx, silence, silence, {512});
     EXPECT_GT(rms(tail, 0), 1e-3);
 }
+} // namespace amp_reverb_block_test

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace band_split_equaliser_test
+{
 namespace
 {
 using dsptest::RateScope;
@@ -183,3 +185,4 @@ TEST(fxEQAttack, TextsAreTenths)
     eq.setParameter(fxEQAttack::HighAmount, 0.25f);
     EXPECT_EQ(eq.getParameterText(fxEQAttack::HighAmount), L"2.5");
 }
+} // namespace band_split_equaliser_test

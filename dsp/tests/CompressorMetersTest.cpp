@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace compressor_meters_test
+{
 namespace
 {
 struct CompressorId
@@ -56,3 +58,4 @@ TEST(CompressorMeters, EveryReadingStaysFiniteForSilenceAndFullScale)
         }
     }
 }
+} // namespace compressor_meters_test

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+namespace drive_curves_and_preamps_test
+{
 namespace
 {
 using drivetest::Probe;
@@ -234,3 +236,4 @@ TEST(Boosters, CurveOffsetClipsAndTheTrebleHighPass)
     EXPECT_LT(trebleRms, 0.4 * fullRms); // the one-pole is about -13 dB at 100 Hz
     EXPECT_GT(fullRms, 0.01);
 }
+} // namespace drive_curves_and_preamps_test

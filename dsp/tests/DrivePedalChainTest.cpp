@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace drive_pedal_chain_test
+{
 namespace
 {
 using drivetest::Probe;
@@ -317,3 +319,4 @@ TEST(MetalZone, TextsAndTheMiddleBand)
         EXPECT_TRUE(sameCoeffs(mt2.section(2).coeffs(), peak(db(FxMetalZoneMT2::High), 4500.0f, 1.0f))) << rate;
     }
 }
+} // namespace drive_pedal_chain_test

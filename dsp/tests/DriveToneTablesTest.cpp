@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drive_tone_tables_test
+{
 namespace
 {
 using drivetest::RateScope;
@@ -136,3 +138,4 @@ TEST(DriveToneTables, KnobPositionsGiveRowsAndTheirBlend)
     knob.setKnob(1.0f);
     EXPECT_EQ(knob.targetGains()[1], 0.0f); // the TS9 set's top row has no middle band
 }
+} // namespace drive_tone_tables_test

@@ -12,6 +12,8 @@
 #include <complex>
 #include <memory>
 
+namespace envelope_filter_test
+{
 namespace
 {
 using pedaltest::gainAt;
@@ -173,3 +175,4 @@ TEST(FxMuTron, LowsBelowTwoHundredHertzPassUntouched)
             EXPECT_NEAR(out.back(), 0.5f, 1e-4f) << mode << " " << sweep;
         }
 }
+} // namespace envelope_filter_test

@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace equaliser_test
+{
 namespace
 {
 using E = fxPresonusEQ3B;
@@ -292,3 +294,4 @@ TEST_F(Equaliser, PreAndPostEqSoundAlike)
         EXPECT_EQ(blocktest::run(pre, in, 700), blocktest::run(post, in, 700)) << block;
     }
 }
+} // namespace equaliser_test

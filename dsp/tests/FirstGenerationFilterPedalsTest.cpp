@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace first_generation_filter_pedals_test
+{
 namespace
 {
 struct Pedal
@@ -104,3 +106,4 @@ TEST(FirstGenerationFilterPedals, RateChangeKeepsTheTailsButTheCryWahs)
         EXPECT_EQ(energy == 0.0, p.rateChangeClearsTail) << p.id << ": " << energy;
     }
 }
+} // namespace first_generation_filter_pedals_test

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace freeverb_core_test
+{
 namespace
 {
 using freeverb::Side;
@@ -409,3 +411,4 @@ TEST(EarlyReflections, SixTapsWithTheSharedGainsAndFeedback)
     for (int i = 0; i < 600; ++i)
         ASSERT_EQ(net.tick(0.0), 0.0f);
 }
+} // namespace freeverb_core_test

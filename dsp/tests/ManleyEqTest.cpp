@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace manley_eq_test
+{
 namespace
 {
 using M = ManleyPultecFrame;
@@ -306,3 +308,4 @@ TEST_F(ManleyEq, TheRegistryServesBothChannelsWithOneInstance)
     // Linked channels given the same input give the same output.
     EXPECT_EQ(outLeft, outRight);
 }
+} // namespace manley_eq_test

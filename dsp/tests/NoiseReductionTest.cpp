@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace noise_reduction_test
+{
 namespace
 {
 using testsupport::uniformNoise;
@@ -238,3 +240,4 @@ TEST_F(NoiseReduction, HumHistoryEmptiesOnARateChangeAndSurvivesAMainsChange)
     const std::vector<float> head(next.begin(), next.begin() + 960);
     EXPECT_EQ(fx.run(head), head);
 }
+} // namespace noise_reduction_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace optical_comp_test
+{
 using comptest::reading;
 using comptest::run;
 using comptest::switchOn;
@@ -158,3 +160,4 @@ TEST(BBEOpticalComp, PadLowersTheSignalFifteenDecibels)
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_NEAR(b[i], 0.1778f * a[i], 1e-6f) << i;
 }
+} // namespace optical_comp_test

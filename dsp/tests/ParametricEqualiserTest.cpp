@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+namespace parametric_equaliser_test
+{
 namespace
 {
 using dsptest::magnitude;
@@ -163,3 +165,4 @@ TEST(FirstGenerationParametricEq, AcousticLevelIsImmediateAndPQ4OrloGlides)
     run(pq, pedaltest::dc(3000, 0.0f));
     EXPECT_NEAR(pq.currentLevel(), minus18, 1e-5);
 }
+} // namespace parametric_equaliser_test

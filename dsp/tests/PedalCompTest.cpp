@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace pedal_comp_test
+{
 using comptest::reading;
 using comptest::run;
 using comptest::switchOn;
@@ -182,3 +184,4 @@ TEST(HardKneeCompressors, GainStaysOneBelowTheThreshold)
         EXPECT_LT(loops[i]->gainLaw().lastGain(), 1.0f) << i;
     }
 }
+} // namespace pedal_comp_test

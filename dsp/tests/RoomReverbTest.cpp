@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace room_reverb_test
+{
 namespace
 {
 using dsptest::RateScope;
@@ -254,3 +256,4 @@ TEST(RoomReverbs, TailSurvivesAPowerCycle)
         EXPECT_GT(energy, 1e-3) << f.id;
     }
 }
+} // namespace room_reverb_test

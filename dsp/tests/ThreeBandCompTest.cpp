@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace three_band_comp_test
+{
 using comptest::reading;
 using comptest::run;
 using comptest::switchOn;
@@ -158,3 +160,4 @@ TEST(ThreeBandComp, RateChangeRedesignsAsAFreshInstance)
         EXPECT_EQ(moved.crossover(which).a2, fresh.crossover(which).a2);
     }
 }
+} // namespace three_band_comp_test

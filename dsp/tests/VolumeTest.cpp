@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace volume_test
+{
 using Volume = AmpBlockTest;
 
 TEST_F(Volume, TargetFollowsTheAudioTaper)
@@ -60,3 +62,4 @@ TEST_F(Volume, OnlyChannelZeroOfABlockIsProcessed)
     EXPECT_LT(out0[255], 0.5f);
     EXPECT_GT(out0[255], 0.0f);
 }
+} // namespace volume_test

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace wah_test
+{
 namespace
 {
 using dsptest::RateScope;
@@ -195,3 +197,4 @@ TEST(FxAutoWah, MixBlendsTheInputWithTwiceTheBandPass)
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_NEAR(h[i], 0.5f * (f[i] + in[i]), 1e-5f) << i; // float rounding of the two paths
 }
+} // namespace wah_test

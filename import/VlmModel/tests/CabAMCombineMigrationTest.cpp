@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cab_am_combine_migration_test
+{
 using namespace migration_test;
 
 namespace
@@ -172,3 +174,4 @@ TEST(CabAMCombineMigration, AModeThatIsNotANumberRaisesTheLibrarysTypeError)
     EXPECT_THROW(MivoAmp2::CabAMCombineBlockMigrator().Migrate("", doc), Json::Exception);
     EXPECT_EQ(doc, before);
 }
+} // namespace cab_am_combine_migration_test

@@ -13,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace migration_rules_test
+{
 using namespace migration_test;
 using MivoAmp2::BlockMigratorHelper;
 
@@ -374,3 +376,4 @@ TEST(ReverbMigration, EveryTransformerIsFollowedByANewDefaultReverb)
     EXPECT_FALSE(MivoAmp2::ReverbBlockMigrator().Migrate("", doc));
     EXPECT_EQ(doc, migrated);
 }
+} // namespace migration_rules_test

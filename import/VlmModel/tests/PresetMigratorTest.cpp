@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace preset_migrator_test
+{
 using namespace migration_test;
 
 namespace
@@ -115,3 +117,4 @@ TEST(PresetMigrator, ErrorsAreLoggedThenRethrownOrTurnedIntoNull)
         EXPECT_EQ(log.count("ConcretePresetMigrator::Migrate failed"), 1);
     }
 }
+} // namespace preset_migrator_test
