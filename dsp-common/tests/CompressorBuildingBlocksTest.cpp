@@ -1,4 +1,4 @@
-// The compressors' shared pieces: the soft-knee law, the hard-knee law and
+// The compressors' shared building blocks: the soft-knee law, the hard-knee law and
 // loop, the windowed peak meter and the gain-reduction needle.
 #include "Dynamics/CompressorEnvelope.h"
 #include "Dynamics/GainReductionReading.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace compressor_pieces_test
+namespace compressor_building_blocks_test
 {
 namespace
 {
@@ -186,4 +186,4 @@ TEST(GainReductionReading, MovesSixTenthsPerReadAndStaysFinite)
         EXPECT_NEAR(n.read(1.0f), -40.0f, 1e-3f);
     }
 }
-} // namespace compressor_pieces_test
+} // namespace compressor_building_blocks_test
