@@ -126,10 +126,13 @@ std::string run(const std::string& id, float rate)
         fx.setParameter(0, scriptedValue(fx, 0, 3));
     fx.setSampleRate(rate);
     Lcg taps{777u};
-    std::vector<float> response(300);
-    for (size_t k = 0; k < response.size(); ++k)
+    // 300 taps, told as a size in bytes; zeros follow up to as many floats, so
+    // an effect that counts its data in floats reads inside the buffer too.
+    constexpr size_t kTaps = 300;
+    std::vector<float> response(kTaps * sizeof(float), 0.0f);
+    for (size_t k = 0; k < kTaps; ++k)
         response[k] = taps.next() * std::exp(-static_cast<float>(k) / 40.0f);
-    fx.setBinaryData(0, response.data(), static_cast<int>(response.size() * sizeof(float)));
+    fx.setBinaryData(0, response.data(), static_cast<int>(kTaps * sizeof(float)));
     fx.powerOn(true);
 
     std::vector<float> in[2], side[2], result[2];
