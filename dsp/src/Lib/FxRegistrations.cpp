@@ -73,12 +73,16 @@
 #include "ORBA/Filter/fxAcousticEQOrba.h"
 #include "ORBA/Filter/fxManleyPultecEQ.h"
 #include "ORBA/Filter/FxVolume.h"
+#include "ORBA/Filter/FxCryWahOrba.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
+#include "ORBA/Modulation/FxBassEnvelopeFilter.h"
+#include "ORBA/Modulation/FxMuTronIII.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "ORBA2/Compressor/fxThreeBandComp.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
+#include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ToneMatching/CombineFIR.h"
 #include "ToneMatching/FIRDataCheck.h"
@@ -182,6 +186,10 @@ void registerAllEffects()
     reg<FxNoiseFilterBasic>("ORBA.NoiseFilter");
     reg<fxAcousticEQOrba>("ORBA.AcousticEQ");
     reg<fxManleyPultecEQ>("ORBA.ManleyEQ");
+    // Wahs and envelope filters.
+    reg<FxCryWahOrba>("ORBA.CryWah");
+    reg<FxMuTronIII>("ORBA.MuTronIII");
+    reg<FxBassEnvelopeFilter>("ORBA.BassEnvelopeFilter");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.
@@ -192,6 +200,11 @@ void registerAllEffects()
     reg<FxVolume>("TRV.Volume");
     reg<fxAcousticEQOrba>("TRV.AcousticEQ");
     reg<fxHumReduct>("TRV.HumReduct");
+    // Wahs and envelope filters.
+    reg<FxWahHD>("TRV.WahHD");
+    reg<FxCryWahOrba>("TRV.CryWah");
+    reg<FxMuTronIII>("TRV.MuTronIII");
+    reg<FxBassEnvelopeFilter>("TRV.BassEnvelopeFilter");
     // Compressors: "ORBA." pairs with their "TRV." ids, and the "TRV."-only three-band and advanced.
     reg<FxCompRack>("ORBA.CompRack");
     reg<FxBassComp>("ORBA.BassComp");

@@ -103,9 +103,9 @@ void EnvelopeFilterFrame::applyParameter(int index, float x)
         gain = static_cast<float>(dbToGainDouble(voicing.followerDbScale * xd - 12.0));
     else if (index == voicing.range)
     {
-        const bool upper = x >= 0.5f;
-        lowHz = upper ? voicing.upperHalfLowHz : voicing.lowerHalfLowHz;
-        highHz = upper ? voicing.upperHalfHighHz : voicing.lowerHalfHighHz;
+        const bool on = row(index).law.isOn(x);
+        lowHz = on ? voicing.onLowHz : voicing.offLowHz;
+        highHz = on ? voicing.onHighHz : voicing.offHighHz;
     }
     else if (index == voicing.direction)
         rising = x < 0.5f;

@@ -14,8 +14,8 @@ struct EnvelopeFilterVoicing
     int mode, resonance, followerGain, range, direction;
     // res = resonanceScale x + resonanceOffset; gain = 10^((followerDbScale x - 12) / 20)
     double resonanceScale, resonanceOffset, followerDbScale;
-    // Sweep ends for the lower and the upper half of the range switch.
-    float lowerHalfLowHz, lowerHalfHighHz, upperHalfLowHz, upperHalfHighHz;
+    // Sweep ends with the range switch off and on (its row's law decides).
+    float offLowHz, offHighHz, onLowHz, onHighHz;
     // Scale of the band-pass and mixed modes' resonant peak.
     float peakScale;
     // Text of the mixed mode (the mode knob from 0.65 up).

@@ -58,9 +58,7 @@ void FxAutoWah::processChannel(float* in, float* out, int n)
         fH = static_cast<float>(fH + (topAim - fH) * kTopGlideShare);
         const float phase = LibCommon::twoPi * r * static_cast<float>(k) / sampleRate;
         const float sweep = static_cast<float>(0.5 * (1.0 + std::cos(static_cast<double>(phase))));
-        // Once per period of the current rate: the counter runs 0 .. N - 1,
-        // N the first count with N r reaching the rate (NaN also wraps).
-        k = static_cast<float>(k + 1) * r < sampleRate ? k + 1 : 0;
+        k = wahsection::nextCount(k, r, sampleRate);
         const float f = (fH - fL) * sweep + fL;
         const wahsection::Angle w = wahsection::angle(f < highest ? f : highest, sampleRate);
         const double alpha = static_cast<float>(w.sin * 0.25);

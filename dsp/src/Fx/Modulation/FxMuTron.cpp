@@ -34,11 +34,16 @@ constexpr float kSplitHz = 200.0f;
 constexpr float kSplitQ = 0.7f;
 } // namespace
 
-FxMuTron::FxMuTron() : EnvelopeFilterFrame(kParameters, Count, kVoicing)
+FxMuTron::FxMuTron() : FxMuTron(kParameters, kVoicing)
+{
+    start();
+}
+
+FxMuTron::FxMuTron(const ParameterRow* table, const EnvelopeFilterVoicing& voicing)
+    : EnvelopeFilterFrame(table, Count, voicing)
 {
     detector.resizeTo(kMaxChunkSamples);
     upper.resizeTo(kMaxChunkSamples);
-    start();
 }
 
 void FxMuTron::prepareForRate()

@@ -25,6 +25,10 @@ public:
     void reset() override;
 
 protected:
+    // A later model on the same circuit: its own table and voicing; its
+    // constructor calls start().
+    FxMuTron(const ParameterRow* table, const EnvelopeFilterVoicing& voicing);
+
     void prepareForRate() override;
     void processChannel(float* in, float* out, int samples) override;
 

@@ -32,6 +32,14 @@ inline float highestCentre(float rate)
     return filterlimits::kHighestCornerFraction * rate;
 }
 
+// The sample counter of an oscillator restarted once per period of `hz`: it
+// runs 0 .. N - 1, N the first count with N hz reaching the rate (NaN also
+// restarts it).
+inline int nextCount(int k, float hz, float rate)
+{
+    return static_cast<float>(k + 1) * hz < rate ? k + 1 : 0;
+}
+
 // A wah's section: float coefficients recomputed every sample and float
 // states, in transposed direct form II.
 struct FloatSection
