@@ -17,15 +17,9 @@ namespace envelope_filter_test
 namespace
 {
 using pedaltest::gainAt;
+using pedaltest::response;
 using pedaltest::run;
 using pedaltest::switchOn;
-
-std::complex<double> response(const BiquadCoeffs& c, double hz, double rate)
-{
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / rate), z2 = z1 * z1;
-    return (static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2)
-           / (1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2);
-}
 
 std::unique_ptr<EnvelopeFilterFrame> make(bool muTron)
 {

@@ -3,8 +3,10 @@
 // Drives one channel of an effect directly, past its power-on fades, for the
 // tests of the filter pedals.
 #include "Core/FxCommon.h"
+#include "Filters/BiquadDesign.h"
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace pedaltest
@@ -51,6 +53,14 @@ inline double gainAt(FxCommon& fx, double hz, double rate, float amplitude = 0.5
         outPower += static_cast<double>(out[i]) * out[i];
     }
     return std::sqrt(outPower / inPower);
+}
+
+// The section's response at hz.
+inline std::complex<double> response(const BiquadCoeffs& c, double hz, double rate)
+{
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / rate), z2 = z1 * z1;
+    return (static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2)
+           / (1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2);
 }
 
 inline double toDb(double gain)

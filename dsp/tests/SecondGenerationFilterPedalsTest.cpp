@@ -21,15 +21,9 @@ namespace second_generation_filter_pedals_test
 {
 using dsptest::RateScope;
 using pedaltest::gainAt;
+using pedaltest::response;
 using pedaltest::run;
 using pedaltest::switchOn;
-
-std::complex<double> response(const BiquadCoeffs& c, double hz, double rate)
-{
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / rate), z2 = z1 * z1;
-    return (static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2)
-           / (1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2);
-}
 
 TEST(FxCryWahOrba, PedalEndsAndIgnoredIndices)
 {
@@ -84,9 +78,9 @@ TEST(FxMuTronIII, TextsAndValueLists)
         float knob;
         const wchar_t* text;
     } cases[] = {
-        {FxMuTron::Mode, 0.0f, L"LP"},      {FxMuTron::Mode, 0.4f, L"BP"},      {FxMuTron::Mode, 0.55f, L"HP"},
-        {FxMuTron::Mode, 1.0f, L"N"},       {FxMuTron::Range, 0.4f, L"LOW"},    {FxMuTron::Range, 0.5f, L"LOW"},
-        {FxMuTron::Range, 0.6f, L"HIGH"},   {FxMuTron::Direction, 0.4f, L"DOWN"}, {FxMuTron::Direction, 0.5f, L"UP"},
+        {FxMuTron::Mode, 0.0f, L"LP"},       {FxMuTron::Mode, 0.4f, L"BP"},          {FxMuTron::Mode, 0.55f, L"HP"},
+        {FxMuTron::Mode, 1.0f, L"N"},        {FxMuTron::Range, 0.4f, L"LOW"},        {FxMuTron::Range, 0.5f, L"LOW"},
+        {FxMuTron::Range, 0.6f, L"HIGH"},    {FxMuTron::Direction, 0.4f, L"DOWN"},   {FxMuTron::Direction, 0.5f, L"UP"},
         {FxMuTron::Resonance, 0.5f, L"5.0"}, {FxMuTron::FollowerGain, 0.3f, L"3.0"},
     };
     for (const auto& c : cases)

@@ -68,8 +68,7 @@ TEST(WahHDSweep, SectionsAreTheCookbookFormsAtTheWahsGainsAndQs)
     } cases[] = {
         {wahhd::LowPass, biquad::lowPass(mid.offsetDb, f, (8.5f - 5.0f * mid.c) * k, rate)},
         {wahhd::BandPass, biquad::peak(40.0f + mid.offsetDb, f, (0.4f - 0.1f * mid.p) * k, rate)},
-        {wahhd::Peaking,
-         biquad::peak(20.0f + mid.offsetDb, f, static_cast<float>(2.0 - 1.5 * peaking) * k, rate)},
+        {wahhd::Peaking, biquad::peak(20.0f + mid.offsetDb, f, static_cast<float>(2.0 - 1.5 * peaking) * k, rate)},
     };
     for (const auto& c : cases)
     {
@@ -127,18 +126,30 @@ TEST(FxWahHD, Texts)
         float knob;
         const wchar_t* text;
     } cases[] = {
-        {FxWahHD::FilterType, 0.0f, L"LPF"},          {FxWahHD::FilterType, 0.001f, L"BPF"},
-        {FxWahHD::FilterType, 0.002f, L"PKF"},        {FxWahHD::FilterType, 0.005f, L"error"},
-        {FxWahHD::FilterType, -1.0f, L"LPF"},         {FxWahHD::Voicing, 0.0f, L"1"},
-        {FxWahHD::Voicing, 0.003f, L"4"},             {FxWahHD::Voicing, 1.0f, L"6"},
-        {FxWahHD::Resonance, 0.5f, L"50"},            {FxWahHD::LowEq, 1.0f, L"15.0 dB"},
-        {FxWahHD::HighEq, 0.5f, L"0.0 dB"},           {FxWahHD::BoostLevel, 0.3f, L"3.0"},
-        {FxWahHD::BoostSwitch, 1.0f, L"Boost ON"},    {FxWahHD::BoostSwitch, 0.5f, L"Boost OFF"},
-        {FxWahHD::ControlSource, 1.0f, L"ENVELOPE"},  {FxWahHD::ControlSource, 0.5f, L"LFO"},
-        {FxWahHD::ControlSource, 0.0f, L"MANUAL"},    {FxWahHD::Pedal, 0.25f, L"2.5"},
-        {FxWahHD::LfoRate, 0.0f, L"0.20 Hz"},         {FxWahHD::LfoRate, 1.0f, L"2.00 Hz"},
-        {FxWahHD::EnvelopeSensitivity, 0.6f, L"6.0"}, {FxWahHD::Mix, 0.0f, L"Dry 100%  Wet 0%"},
-        {FxWahHD::Mix, 0.5f, L"Dry 100%  Wet 100%"},  {FxWahHD::Mix, 0.75f, L"Dry 50%  Wet 100%"},
+        {FxWahHD::FilterType, 0.0f, L"LPF"},
+        {FxWahHD::FilterType, 0.001f, L"BPF"},
+        {FxWahHD::FilterType, 0.002f, L"PKF"},
+        {FxWahHD::FilterType, 0.005f, L"error"},
+        {FxWahHD::FilterType, -1.0f, L"LPF"},
+        {FxWahHD::Voicing, 0.0f, L"1"},
+        {FxWahHD::Voicing, 0.003f, L"4"},
+        {FxWahHD::Voicing, 1.0f, L"6"},
+        {FxWahHD::Resonance, 0.5f, L"50"},
+        {FxWahHD::LowEq, 1.0f, L"15.0 dB"},
+        {FxWahHD::HighEq, 0.5f, L"0.0 dB"},
+        {FxWahHD::BoostLevel, 0.3f, L"3.0"},
+        {FxWahHD::BoostSwitch, 1.0f, L"Boost ON"},
+        {FxWahHD::BoostSwitch, 0.5f, L"Boost OFF"},
+        {FxWahHD::ControlSource, 1.0f, L"ENVELOPE"},
+        {FxWahHD::ControlSource, 0.5f, L"LFO"},
+        {FxWahHD::ControlSource, 0.0f, L"MANUAL"},
+        {FxWahHD::Pedal, 0.25f, L"2.5"},
+        {FxWahHD::LfoRate, 0.0f, L"0.20 Hz"},
+        {FxWahHD::LfoRate, 1.0f, L"2.00 Hz"},
+        {FxWahHD::EnvelopeSensitivity, 0.6f, L"6.0"},
+        {FxWahHD::Mix, 0.0f, L"Dry 100%  Wet 0%"},
+        {FxWahHD::Mix, 0.5f, L"Dry 100%  Wet 100%"},
+        {FxWahHD::Mix, 0.75f, L"Dry 50%  Wet 100%"},
         {FxWahHD::Mix, 1.0f, L"Dry 0%  Wet 100%"},
     };
     for (const auto& c : cases)
@@ -168,8 +179,8 @@ TEST(FxWahHD, DefaultsAndVoicings)
     {
         float knob;
         float low, high;
-    } voicings[] = {{0.0f, 200, 1000}, {0.0004f, 200, 1000}, {0.001f, 320, 1280}, {0.002f, 450, 1620},
-                    {0.003f, 600, 1860}, {0.004f, 400, 2400}, {0.005f, 200, 2600}, {1.0f, 200, 2600}};
+    } voicings[] = {{0.0f, 200, 1000},   {0.0004f, 200, 1000}, {0.001f, 320, 1280}, {0.002f, 450, 1620},
+                    {0.003f, 600, 1860}, {0.004f, 400, 2400},  {0.005f, 200, 2600}, {1.0f, 200, 2600}};
     for (const auto& v : voicings)
     {
         wah.setParameter(FxWahHD::Voicing, v.knob);

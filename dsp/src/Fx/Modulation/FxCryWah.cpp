@@ -16,7 +16,9 @@ FxCryWah::FxCryWah() : FxBase(kParameters, Count)
     start();
 }
 
-FxCryWah::FxCryWah(Variant) : FxBase(kParameters, Count) {}
+FxCryWah::FxCryWah(Variant) : FxBase(kParameters, Count)
+{
+}
 
 void FxCryWah::prepareForRate()
 {

@@ -4,37 +4,14 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxMuTron::Count] = {
-    {nullptr, 0.3f, law::custom()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    // The lower half is the wider, higher range.
-    {nullptr, 0.4f, law::onOff(L"HIGH", L"LOW", SwitchRule::AtLeast)},
-    // The lower half sweeps upwards.
-    {nullptr, 0.4f, law::onOff(L"UP", L"DOWN", SwitchRule::AtLeast)},
-};
-
-constexpr EnvelopeFilterVoicing kVoicing = {
-    FxMuTron::Mode,
-    FxMuTron::Resonance,
-    FxMuTron::FollowerGain,
-    FxMuTron::Range,
-    FxMuTron::Direction,
-    6.0,
-    2.0,
-    20.0,
-    200.0f,
-    3000.0f,
-    100.0f,
-    1200.0f,
-    0.18883880972862244f,
-    L"N",
-};
+// The lower half of the range switch is the wider, higher range.
+constexpr auto kParameters = FxMuTron::circuitTable({nullptr, 0.4f, law::onOff(L"HIGH", L"LOW", SwitchRule::AtLeast)});
+constexpr EnvelopeFilterVoicing kVoicing = FxMuTron::circuitVoicing(200.0f, 3000.0f, 100.0f, 1200.0f);
 constexpr float kSplitHz = 200.0f;
 constexpr float kSplitQ = 0.7f;
 } // namespace
 
-FxMuTron::FxMuTron() : FxMuTron(kParameters, kVoicing)
+FxMuTron::FxMuTron() : FxMuTron(kParameters.data(), kVoicing)
 {
     start();
 }

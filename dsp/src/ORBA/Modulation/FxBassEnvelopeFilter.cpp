@@ -9,12 +9,8 @@
 namespace
 {
 constexpr ParameterRow kParameters[FxBassEnvelopeFilter::Count] = {
-    {nullptr, 1.0f, law::tenths()},
-    {nullptr, 0.3f, law::custom()},
-    {nullptr, 0.4f, law::custom()},
-    {nullptr, 0.4f, law::custom()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 1.0f, law::tenths()}, {nullptr, 0.3f, law::custom()}, {nullptr, 0.4f, law::custom()},
+    {nullptr, 0.4f, law::custom()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.4f, law::custom()},
 };
 

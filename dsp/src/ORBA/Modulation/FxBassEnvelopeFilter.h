@@ -54,7 +54,7 @@ private:
     float levelTarget = 0.0f, level = 0.0f;
     float sensitivityTarget = 0.0f, sensitivity = 0.0f;
     int mode = kLowPassCode;
-    bool falling = false;     // direction code 4: the centre falls as the envelope grows
+    bool falling = false; // direction code 4: the centre falls as the envelope grows
     bool sensitivityOn = false;
     float q = 1.0f;
     float highHz = 2000.0f;

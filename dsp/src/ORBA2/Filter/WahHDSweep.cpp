@@ -47,8 +47,7 @@ BiquadCoeffs section(int type, const SweepPoint& point, float hz, float k, float
     {
     case LowPass: return biquad::lowPass(point.offsetDb, hz, (8.5f - 5.0f * point.c) * k, rate);
     case BandPass: return biquad::peak(kBandPassPeakDb + point.offsetDb, hz, (0.4f - 0.1f * point.p) * k, rate);
-    default:
-        return biquad::peak(kPeakingPeakDb + point.offsetDb, hz, (2.0f - 1.5f * peakingCurve(point.p)) * k, rate);
+    default: return biquad::peak(kPeakingPeakDb + point.offsetDb, hz, (2.0f - 1.5f * peakingCurve(point.p)) * k, rate);
     }
 }
 } // namespace wahhd
