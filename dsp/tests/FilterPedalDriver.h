@@ -5,6 +5,8 @@
 #include "Core/FxCommon.h"
 #include "Filters/BiquadDesign.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -61,6 +63,28 @@ inline std::complex<double> response(const BiquadCoeffs& c, double hz, double ra
     const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / rate), z2 = z1 * z1;
     return (static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2)
            / (1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2);
+}
+
+// One text case: a parameter's text for a given value, the same text once
+// the value is stored, and the stored value given back as it was set.
+struct TextCase
+{
+    int index;
+    float knob;
+    const wchar_t* text;
+};
+
+template <typename Fx>
+void expectTexts(std::initializer_list<TextCase> cases)
+{
+    for (const TextCase& c : cases)
+    {
+        Fx fx;
+        EXPECT_EQ(fx.getParameterText(c.index, c.knob), c.text) << c.index << " at " << c.knob;
+        fx.setParameter(c.index, c.knob);
+        EXPECT_EQ(fx.getParameterText(c.index), c.text) << c.index << " at " << c.knob;
+        EXPECT_EQ(fx.getParameter(c.index), c.knob) << c.index;
+    }
 }
 
 inline double toDb(double gain)

@@ -72,24 +72,19 @@ TEST(FxCryWahOrba, NearTheToeTheDryShareGlidesIn)
 
 TEST(FxMuTronIII, TextsAndValueLists)
 {
-    const struct
-    {
-        int index;
-        float knob;
-        const wchar_t* text;
-    } cases[] = {
-        {FxMuTron::Mode, 0.0f, L"LP"},       {FxMuTron::Mode, 0.4f, L"BP"},          {FxMuTron::Mode, 0.55f, L"HP"},
-        {FxMuTron::Mode, 1.0f, L"N"},        {FxMuTron::Range, 0.4f, L"LOW"},        {FxMuTron::Range, 0.5f, L"LOW"},
-        {FxMuTron::Range, 0.6f, L"HIGH"},    {FxMuTron::Direction, 0.4f, L"DOWN"},   {FxMuTron::Direction, 0.5f, L"UP"},
-        {FxMuTron::Resonance, 0.5f, L"5.0"}, {FxMuTron::FollowerGain, 0.3f, L"3.0"},
-    };
-    for (const auto& c : cases)
-    {
-        FxMuTronIII mu;
-        EXPECT_EQ(mu.getParameterText(c.index, c.knob), c.text) << c.index << " at " << c.knob;
-        mu.setParameter(c.index, c.knob);
-        EXPECT_EQ(mu.getParameterText(c.index), c.text) << c.index << " at " << c.knob;
-    }
+    pedaltest::expectTexts<FxMuTronIII>({
+        {FxMuTron::Mode, 0.0f, L"LP"},
+        {FxMuTron::Mode, 0.4f, L"BP"},
+        {FxMuTron::Mode, 0.55f, L"HP"},
+        {FxMuTron::Mode, 1.0f, L"N"},
+        {FxMuTron::Range, 0.4f, L"LOW"},
+        {FxMuTron::Range, 0.5f, L"LOW"},
+        {FxMuTron::Range, 0.6f, L"HIGH"},
+        {FxMuTron::Direction, 0.4f, L"DOWN"},
+        {FxMuTron::Direction, 0.5f, L"UP"},
+        {FxMuTron::Resonance, 0.5f, L"5.0"},
+        {FxMuTron::FollowerGain, 0.3f, L"3.0"},
+    });
     FxMuTronIII mu;
     EXPECT_EQ(mu.getParameterTypeAndValueList(FxMuTron::Mode),
               (IFxCommon::TypeAndValueList{1, {0.0f, 0.4f, 0.55f, 1.0f}}));
@@ -187,12 +182,7 @@ TEST(FxBassEnvelopeFilter, DefaultsRestAtALowPassFullyWet)
 
 TEST(FxBassEnvelopeFilter, CodesAndTexts)
 {
-    const struct
-    {
-        int index;
-        float knob;
-        const wchar_t* text;
-    } cases[] = {
+    pedaltest::expectTexts<FxBassEnvelopeFilter>({
         {FxBassEnvelopeFilter::Mode, 0.3f, L"LP"},
         {FxBassEnvelopeFilter::Mode, 0.4f, L"BP"},
         {FxBassEnvelopeFilter::Mode, 0.6f, L"HP"},
@@ -205,14 +195,7 @@ TEST(FxBassEnvelopeFilter, CodesAndTexts)
         {FxBassEnvelopeFilter::SensitivitySwitch, 0.6f, L"ON"},
         {FxBassEnvelopeFilter::SensitivitySwitch, 0.4f, L"OFF"},
         {FxBassEnvelopeFilter::Resonance, 0.5f, L"5.0"},
-    };
-    for (const auto& c : cases)
-    {
-        FxBassEnvelopeFilter bass;
-        EXPECT_EQ(bass.getParameterText(c.index, c.knob), c.text) << c.index << " at " << c.knob;
-        bass.setParameter(c.index, c.knob);
-        EXPECT_EQ(bass.getParameterText(c.index), c.text) << c.index << " at " << c.knob;
-    }
+    });
     FxBassEnvelopeFilter bass;
     bass.setParameter(FxBassEnvelopeFilter::Mode, 0.7f);
     EXPECT_EQ(bass.modeCode(), 7) << "trunc(10 x) in float";

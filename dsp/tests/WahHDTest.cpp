@@ -120,12 +120,7 @@ TEST(FxWahHD, OutOfRangeIndicesAndRealtimeData)
 
 TEST(FxWahHD, Texts)
 {
-    const struct
-    {
-        int index;
-        float knob;
-        const wchar_t* text;
-    } cases[] = {
+    pedaltest::expectTexts<FxWahHD>({
         {FxWahHD::FilterType, 0.0f, L"LPF"},
         {FxWahHD::FilterType, 0.001f, L"BPF"},
         {FxWahHD::FilterType, 0.002f, L"PKF"},
@@ -151,16 +146,7 @@ TEST(FxWahHD, Texts)
         {FxWahHD::Mix, 0.5f, L"Dry 100%  Wet 100%"},
         {FxWahHD::Mix, 0.75f, L"Dry 50%  Wet 100%"},
         {FxWahHD::Mix, 1.0f, L"Dry 0%  Wet 100%"},
-    };
-    for (const auto& c : cases)
-    {
-        FxWahHD wah;
-        // The text of a given value reads as that value's once stored.
-        EXPECT_EQ(wah.getParameterText(c.index, c.knob), c.text) << c.index << " at " << c.knob;
-        wah.setParameter(c.index, c.knob);
-        EXPECT_EQ(wah.getParameterText(c.index), c.text) << c.index << " at " << c.knob;
-        EXPECT_EQ(wah.getParameter(c.index), c.knob);
-    }
+    });
 }
 
 TEST(FxWahHD, DefaultsAndVoicings)
