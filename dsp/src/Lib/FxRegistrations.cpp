@@ -236,7 +236,7 @@ void registerAllEffects()
     reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
     reg<fxLA2AComp>("TRV.LA2A");
 
-    // "MivoPedal.": pieces of the modular pedals.
+    // "MivoPedal.": stages of the modular pedals.
     reg<fxMivoPedalPower>("MivoPedal.Power");
 }
 } // namespace DSPLib
