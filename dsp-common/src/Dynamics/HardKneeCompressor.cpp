@@ -16,7 +16,8 @@ float HardKneeLaw::gainFor(float envelope)
 {
     const float smoothedDb = smoothed.step();
     const float level = compressorLevelDb(envelope);
-    const float change = thresholdDb > level ? 0.0f : (level - smoothedDb) * (1.0f / ratio - 1.0f);
+    reached = !(thresholdDb > level);
+    const float change = reached ? (level - smoothedDb) * (1.0f / ratio - 1.0f) : 0.0f;
     gain = dbToGain(change);
     return gain;
 }

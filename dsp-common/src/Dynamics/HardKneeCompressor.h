@@ -26,12 +26,16 @@ public:
     float ratioValue() const { return ratio; }
     float smoothedThreshold() const { return smoothed.value(); }
     float lastGain() const { return gain; }
+    // Whether the last sample's level reached the threshold (a ratio of 1
+    // counts too, though its gain stays 1).
+    bool compressing() const { return reached; }
 
 private:
     float thresholdDb = 0.0f;
     float ratio = 1.0f;
     Glide smoothed;
     float gain = 1.0f;
+    bool reached = false;
 };
 
 // The whole hard-knee loop: envelope, the law above and an output gain that

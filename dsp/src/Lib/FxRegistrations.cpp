@@ -29,8 +29,11 @@
 #include "Fx/Distortion/FxProCoRat.h"
 #include "Fx/Distortion/fxSansamp.h"
 #include "Fx/Misc/fxAcousticEQ.h"
+#include "Fx/Misc/FxBlueComp.h"
+#include "Fx/Misc/fxCompressor.h"
 #include "Fx/Misc/fxEQAttack.h"
 #include "Fx/Misc/fxGraphicalEQ7.h"
+#include "Fx/Misc/FxLA2AComp.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
 #include "Fx/Misc/FxPostEQ.h"
 #include "Fx/Misc/fxPQ4Orlo.h"
@@ -65,15 +68,23 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "MivoDelay/fxMivoPedalPower.h"
 #include "ORBA/Compressor/FxBassComp.h"
 #include "ORBA/Compressor/fxBBEOpticalComp.h"
+#include "ORBA/Compressor/FxBlueCompOrba.h"
+#include "ORBA/Compressor/FxComp.h"
 #include "ORBA/Compressor/FxCompRack.h"
 #include "ORBA/Compressor/fxKeeleyComp.h"
 #include "ORBA/Compressor/fxLA2AComp.h"
+#include "ORBA/Compressor/FxRedComp.h"
 #include "ORBA/Filter/fxAcousticEQOrba.h"
+#include "ORBA/Filter/FxBassEQ.h"
+#include "ORBA/Filter/FxCryWahOrba.h"
+#include "ORBA/Filter/FxEQ10.h"
+#include "ORBA/Filter/FxEQ4.h"
+#include "ORBA/Filter/FxEQ6.h"
 #include "ORBA/Filter/fxManleyPultecEQ.h"
 #include "ORBA/Filter/FxVolume.h"
-#include "ORBA/Filter/FxCryWahOrba.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
 #include "ORBA/Modulation/FxBassEnvelopeFilter.h"
 #include "ORBA/Modulation/FxMuTronIII.h"
@@ -82,8 +93,8 @@
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "ORBA2/Compressor/fxThreeBandComp.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
-#include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
+#include "ORBA2/Filter/FxWahHD.h"
 #include "ToneMatching/CombineFIR.h"
 #include "ToneMatching/FIRDataCheck.h"
 #include "ToneMatching/ToneMatching.h"
@@ -131,6 +142,10 @@ void registerAllEffects()
     // Equalisers.
     reg<FxPreEQ>("PreEQ");
     reg<FxPostEQ>("PostEQ");
+    // Compressors.
+    reg<fxCompressor>("Compressor");
+    reg<FxLA2AComp>("LA2AComp");
+    reg<FxBlueComp>("BlueComp");
 
     // Fixed amplifier models, in the table's order.
     reg<ampPlexi>("Plexi");
@@ -190,6 +205,21 @@ void registerAllEffects()
     reg<FxCryWahOrba>("ORBA.CryWah");
     reg<FxMuTronIII>("ORBA.MuTronIII");
     reg<FxBassEnvelopeFilter>("ORBA.BassEnvelopeFilter");
+    // Fixed-frequency equalisers and the blue, red and studio compressors, each with its "TRV." id.
+    reg<FxEQ6>("ORBA.EQ6");
+    reg<FxEQ4>("ORBA.EQ4");
+    reg<FxEQ10>("ORBA.EQ10");
+    reg<FxBassEQ>("ORBA.BassEQ");
+    reg<FxComp>("ORBA.Compressor");
+    reg<FxRedComp>("ORBA.RedComp");
+    reg<FxBlueCompOrba>("ORBA.BlueComp");
+    reg<FxEQ6>("TRV.EQ6");
+    reg<FxEQ4>("TRV.EQ4");
+    reg<FxEQ10>("TRV.EQ10");
+    reg<FxBassEQ>("TRV.BassEQ");
+    reg<FxComp>("TRV.Compressor");
+    reg<FxRedComp>("TRV.RedComp");
+    reg<FxBlueCompOrba>("TRV.BlueComp");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.
@@ -218,5 +248,8 @@ void registerAllEffects()
     reg<fxKeeleyComp>("TRV.KeeleyComp");
     reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
     reg<fxLA2AComp>("TRV.LA2A");
+
+    // "MivoPedal.": stages of the modular pedals.
+    reg<fxMivoPedalPower>("MivoPedal.Power");
 }
 } // namespace DSPLib

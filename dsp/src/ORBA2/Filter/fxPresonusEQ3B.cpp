@@ -1,5 +1,6 @@
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 
+#include "Common/SignedDecibelText.h"
 #include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
 
@@ -116,13 +117,7 @@ std::wstring fxPresonusEQ3B::customText(int index, float stored)
     const float v = row(index).law.held(stored);
     if (index == law->firstKnob)
     {
-        const float g = nominalGainDb(v);
-        const double shown = g;
-        if (g >= 10.0f)
-            return wstringWithFormat(L"+%1.1fdB", shown);
-        if (g >= 0.0f)
-            return wstringWithFormat(L"+%1.2fdB", shown);
-        return wstringWithFormat(g > -10.0f ? L"%1.2fdB" : L"%1.1fdB", shown);
+        return signedDecibelText(nominalGainDb(v));
     }
     const double hz = frequencyOf(*law, v);
     if (index == LowFrequency || (index == MidFrequency && hz < 1000.0))

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// A gain in dB as the equalisers show it: a sign always, two decimals below
+// 10 dB either way and one from there on ("+0.00dB", "-9.00dB", "+12.0dB").
+std::wstring signedDecibelText(float db);

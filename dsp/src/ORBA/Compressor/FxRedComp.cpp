@@ -1,0 +1,11 @@
+#include "ORBA/Compressor/FxRedComp.h"
+
+namespace
+{
+constexpr SustainCompVoicing kVoicing = {0.005f, 0.235f, 30.0f, 0.0f, -36.0f, 1.5f};
+}
+
+FxRedComp::FxRedComp() : SustainCompFrame(kVoicing)
+{
+    start();
+}
