@@ -7,17 +7,27 @@
 
 #include "Helper/MivoAmp2Helper.h"
 #include "JsonTestSupport.h"
-#include "ProductFolderFixture.h"
+#include "LogCapture.h"
+#include "ScopedTempHome.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
 // A temporary amp library with a hand-made category index, and an amp
 // document wired to it the way the amp library service wires it.
-class AmpLibraryFixture : public ProductFolderFixture
+// Log lines go to this test program's own collector (LogCapture).
+class AmpLibraryFixture : public ::testing::Test
 {
 protected:
+    ScopedTempHome home;
+    LogCapture log;
+    std::filesystem::path bundle = home.path() / "bundle";
+
     static constexpr const char* kAmpId = "11111111-2222-3333-4444-555555555555";
 
     std::map<std::string, std::string> ampFolders;      // amp id -> category folder
@@ -26,7 +36,7 @@ protected:
 
     void SetUp() override
     {
-        ProductFolderFixture::SetUp();
+        home.set("MIVO_BUNDLE_PATH", bundle);
         amp.init();
         wire(amp);
         categoryFolders["Clean"] = "Clean";
@@ -60,10 +70,14 @@ protected:
         block["name"] = "EQ";
         block["isActive"] = true;
         block["selected"] = selected;
-        Json::Value param(Json::objectValue);
-        param["id"] = 1;
-        param["value"] = level;
-        block["params"].append(param);
+        // The level migration finds parameter 1 by position.
+        for (int index : {0, 1})
+        {
+            Json::Value param(Json::objectValue);
+            param["id"] = index;
+            param["value"] = index == 1 ? level : 0.5;
+            block["params"].append(param);
+        }
         Json::Value data(Json::objectValue);
         data["sigPath"]["blocks"]["items"].append(block);
         data["sigPath"]["noisegate"] = NoiseGateModel::CreateDefaultParameter();
@@ -100,6 +114,16 @@ protected:
         ampFolders[id] = folder;
         return pack;
     }
+
+    static void write(const std::filesystem::path& path, const std::string& text)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    static std::string read(const std::filesystem::path& path) { return testfiles::contentOf(path); }
+
+    bool logged(const std::string& text) const { return log.count(text) > 0; }
 
     static Json::Value readJson(const std::filesystem::path& path) { return parseJson(read(path)); }
 

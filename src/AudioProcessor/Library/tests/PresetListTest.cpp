@@ -65,7 +65,7 @@ TEST_F(PresetListTest, AFreshInitListsTheFactoryAmpsWhoseFoldersExist)
     EXPECT_EQ(written[0]["category_path"], "Clean");
     ASSERT_EQ(written[0]["amps"].size(), 2u);
     for (Json::ArrayIndex i = 0; i < 2; ++i)
-        EXPECT_EQ(written[0]["amps"][i]["display_order"], i);
+        EXPECT_EQ(written[0]["amps"][i]["display_order"].asUInt(), i);
     EXPECT_EQ(written[0]["amps"][1]["id"], kB);
     ASSERT_EQ(written[1]["amps"].size(), 1u);
     EXPECT_EQ(written[1]["amps"][0]["id"], kC);

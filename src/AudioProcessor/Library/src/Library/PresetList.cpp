@@ -6,6 +6,8 @@
 #include "VlmModel/DocumentText.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 namespace
@@ -80,7 +82,7 @@ bool PresetList::loadFromFileSystem()
 
 void PresetList::setAsideDamagedFile()
 {
-    const juce::File file(juce::String(listFilePath()));
+    const juce::File file{juce::String(listFilePath())};
     if (!file.existsAsFile())
         return;
     const juce::String stamp = juce::Time::getCurrentTime().formatted("%Y%m%dT%H%M%S");
@@ -419,8 +421,13 @@ void PresetList::setPresetTimeStamp()
 
 juce::Time PresetList::getCurrentPresetTimeStamp() const
 {
-    const juce::File file(juce::String(listFilePath()));
-    return file.existsAsFile() ? file.getLastModificationTime() : juce::Time();
+    // To the millisecond: juce's own file times keep whole seconds here.
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(std::filesystem::path(listFilePath()), error);
+    if (error)
+        return juce::Time();
+    const auto since1970 = std::chrono::file_clock::to_sys(written).time_since_epoch();
+    return juce::Time(std::chrono::duration_cast<std::chrono::milliseconds>(since1970).count());
 }
 
 bool PresetList::validatePresetTimeStamp() const
