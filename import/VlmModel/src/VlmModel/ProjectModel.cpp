@@ -47,7 +47,8 @@ bool ProjectModel::deserializeJson(const Json::Value& json)
     Json::Value amp = project["amp2"];
     // The chain read below is in today's format, whatever version it came in.
     std::string readVersion = version;
-    if (amp.isObject())
+    // Without a chain there is nothing to migrate; the chain model refuses it below.
+    if (amp.isObject() && amp["sigPath"].isObject())
     {
         readVersion = Amp2Model::kWrittenVersion;
         Json::Value migrated = MivoAmp2::PresetMigratorFactory().Create()->Migrate(version, amp);

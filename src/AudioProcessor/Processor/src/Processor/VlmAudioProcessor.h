@@ -3,7 +3,9 @@
 #include "Core/AutoBuffer.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Log/EncryptedFileLogger.h"
+#include "VlmModel/Amp2Model.h"
 #include "VlmModel/AppModel.h"
+#include "VlmModel/ProjectModel.h"
 #include "VlmModel/SigPathModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
