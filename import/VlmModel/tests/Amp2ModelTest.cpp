@@ -280,6 +280,41 @@ TEST_F(Amp2ModelTest, SaveDeviceWritesTheSlotOfTypeAndModel)
     EXPECT_EQ(entry["data"], amp.serializeToJson());
 }
 
+TEST_F(Amp2ModelTest, BundleLoadsRemovalAndIconsUseTheIndexsFolders)
+{
+    const fs::path factory = bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / kAmpId;
+    write(factory / "data.json", eqChain(0.3).toStyledString());
+    write(factory / "meta.json", std::string(R"({"id": ")") + kAmpId + R"(", "displayName": "Factory", "version": "2.0"})");
+    ampFolders[kAmpId] = "Clean";
+    EXPECT_EQ(amp.loadBundleWithId(kAmpId), &amp);
+    EXPECT_FLOAT_EQ(eqLevel(), 0.3f);
+
+    const fs::path pack = writePack("Clean", kAmpId, "2.0", eqChain(0.5));
+    write(pack / "icon.png", "");
+    EXPECT_EQ(Amp2Model::iconOfAmpWithPack(pack.string()), "data:image/png;base64,");
+    EXPECT_EQ(Amp2Model::iconOfAmpWithPack((pack / "missing").string()), "");
+    amp.loadWithId(kAmpId);
+    amp.remove();
+    EXPECT_FALSE(fs::exists(pack));
+}
+
+TEST_F(Amp2ModelTest, SaveDeviceWithIdCopiesALibraryAmpIntoTheSlot)
+{
+    writePack("Clean", kAmpId, "2.0", eqChain(0.5));
+    RecordingDeviceContext device(5, 5);
+    Json::Value meta(Json::objectValue);
+    meta["displayName"] = "Library amp";
+    meta["description"] = "a description";
+    const Json::Value before = amp.serializeToJson();
+    EXPECT_TRUE(amp.saveDeviceWithId(device, kAmpId, 0, 2, eqChain(0.5), panelOf({}), meta));
+    const Json::Value& entry = device.GetPresetList()[10];
+    EXPECT_EQ(entry["meta"]["id"], "T3-2-0");
+    EXPECT_EQ(entry["meta"]["displayName"], "Library amp");
+    EXPECT_EQ(entry["description"], "a description");
+    EXPECT_EQ(entry["icon"], "data:image/png;base64,aWNvbg==");
+    EXPECT_EQ(amp.serializeToJson(), before) << "the document itself is not changed";
+}
+
 TEST(Amp2Base64, EncodesWithFillAndDecodesBack)
 {
     const std::pair<std::string, std::string> cases[] = {

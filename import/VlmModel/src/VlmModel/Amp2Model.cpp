@@ -5,6 +5,7 @@
 #include "VlmModel/DocumentText.h"
 #include "VlmModel/PanelModel.h"
 #include "VlmModel/SigPathModel.h"
+#include "VlmModel/SubModel.h"
 #include "VlmModel/VlmCollection.h"
 
 #include "Helper/MivoAmp2Helper.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-VlmModel* modelIn(const std::shared_ptr<VlmVariant>& value)
-{
-    return value && value->type() == VlmVariant::Model ? static_cast<VlmModel*>(*value) : nullptr;
-}
-
 // The version compare works on single-precision numbers, as atof reads the
 // text; juce reads it the same way but never with a locale's decimal comma.
 float versionAsFloat(const std::string& version)
@@ -67,12 +63,12 @@ std::string Amp2Model::getAmpId() const
 
 SigPathModel* Amp2Model::sigPath() const
 {
-    return dynamic_cast<SigPathModel*>(modelIn(get("sigPath")));
+    return subModel<SigPathModel>(*this, "sigPath");
 }
 
 PanelModel* Amp2Model::panel() const
 {
-    return dynamic_cast<PanelModel*>(modelIn(get("controlPanel")));
+    return subModel<PanelModel>(*this, "controlPanel");
 }
 
 Json::Value Amp2Model::serializeToJson() const

@@ -2,6 +2,7 @@
 
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/SigPathModel.h"
+#include "VlmModel/SubModel.h"
 #include "VlmModel/VlmCollection.h"
 
 #include <juce_core/juce_core.h>
@@ -10,15 +11,12 @@ namespace
 {
 VlmCollection* collectionAt(const Amp2Model& amp, const std::string& path)
 {
-    const std::shared_ptr<VlmVariant> value = amp.get(path);
-    if (!value || value->type() != VlmVariant::Model)
-        return nullptr;
-    return dynamic_cast<VlmCollection*>(static_cast<VlmModel*>(*value));
+    return subModel<VlmCollection>(amp, path);
 }
 
-VlmModel* itemModel(const std::shared_ptr<VlmVariant>& item)
+const VlmModel* itemModel(const std::shared_ptr<VlmVariant>& item)
 {
-    return item && item->type() == VlmVariant::Model ? static_cast<VlmModel*>(*item) : nullptr;
+    return modelOfVariant<VlmModel>(item);
 }
 
 // "paramID" holds a decimal index; anything else reads as 0, as atoi does.

@@ -6,19 +6,13 @@
 #include "VlmModel/DefaultStateDocument.h"
 #include "VlmModel/PanelModel.h"
 #include "VlmModel/ProjectModel.h"
+#include "VlmModel/SubModel.h"
 
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 
 namespace
 {
-template <typename T>
-T* subModel(const VlmModel& model, const std::string& key)
-{
-    const auto value = model.get(key);
-    return value && value->type() == VlmVariant::Model ? dynamic_cast<T*>(static_cast<VlmModel*>(*value)) : nullptr;
-}
-
 // The "ampId" of the last browse item that names one.
 std::string lastBrowsedAmpId(const BrowsePathModel& path)
 {

@@ -2,6 +2,7 @@
 
 #include "VlmModel/DefaultStateDocument.h"
 #include "VlmModel/LevelControlModel.h"
+#include "VlmModel/SubModel.h"
 
 namespace
 {
@@ -26,14 +27,12 @@ std::string BottomBarModel::description() const
 
 LevelControlModel* BottomBarModel::inputLevel() const
 {
-    const auto value = get("inputLevel");
-    return value ? dynamic_cast<LevelControlModel*>(static_cast<VlmModel*>(*value)) : nullptr;
+    return subModel<LevelControlModel>(*this, "inputLevel");
 }
 
 LevelControlModel* BottomBarModel::outputLevel() const
 {
-    const auto value = get("outputLevel");
-    return value ? dynamic_cast<LevelControlModel*>(static_cast<VlmModel*>(*value)) : nullptr;
+    return subModel<LevelControlModel>(*this, "outputLevel");
 }
 
 bool BottomBarModel::deserializeJson(const Json::Value& json)

@@ -1,5 +1,7 @@
 #include "VlmModel/BrowsePathModel.h"
 
+#include "VlmModel/SubModel.h"
+
 #include "Log/VlmLog.h"
 #include "Webview/NativeHelpers.h"
 
@@ -47,9 +49,7 @@ std::string BrowsePathModel::description() const
 
 BrowseItemModel* BrowsePathModel::item(int index) const
 {
-    const auto value = at(index);
-    return value && value->type() == VlmVariant::Model ? dynamic_cast<BrowseItemModel*>(static_cast<VlmModel*>(*value))
-                                                       : nullptr;
+    return modelOfVariant<BrowseItemModel>(at(index));
 }
 
 Json::Value BrowsePathModel::serializeToJson() const

@@ -4,6 +4,7 @@
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/PanelModel.h"
 #include "VlmModel/SettingsModel.h"
+#include "VlmModel/SubModel.h"
 
 namespace
 {
@@ -30,14 +31,12 @@ std::string ProjectModel::description() const
 
 Amp2Model* ProjectModel::amp2() const
 {
-    const auto value = get("amp2");
-    return value ? dynamic_cast<Amp2Model*>(static_cast<VlmModel*>(*value)) : nullptr;
+    return subModel<Amp2Model>(*this, "amp2");
 }
 
 SettingsModel* ProjectModel::settings() const
 {
-    const auto value = get("settings");
-    return value ? dynamic_cast<SettingsModel*>(static_cast<VlmModel*>(*value)) : nullptr;
+    return subModel<SettingsModel>(*this, "settings");
 }
 
 bool ProjectModel::deserializeJson(const Json::Value& json)

@@ -181,6 +181,23 @@ TEST_F(PresetListTest, ACutOffListIsKeptAsideAndNoCustomAmpIsLost)
     EXPECT_TRUE(logged("unreadable cate.json kept as"));
 }
 
+TEST_F(PresetListTest, FirstGenerationCategoriesMergeIntoTheList)
+{
+    list.init();
+    EXPECT_FALSE(list.migrateAmp1Presets()) << "no first-generation index";
+    write(fs::path(MivoAmp2HelperInstance().docPath_Amp1()) / "cate.idx",
+          R"([{"category": "Clean", "amps": [{"id": ")" + kA + R"("}, {"id": "old1"}]},
+              {"category": "Legacy", "amps": [{"id": "old2"}]}])");
+    EXPECT_TRUE(list.migrateAmp1Presets());
+    EXPECT_EQ(list.ampsOfCategory("Clean"), (std::vector<std::string>{kA, kB, "old1"}));
+    EXPECT_EQ(list.getCategoryPath("old1"), "Clean");
+    EXPECT_EQ(list.getC2CPath("Legacy"), "Legacy");
+    EXPECT_EQ(list.getCategoryPath("old2"), "Legacy");
+    EXPECT_EQ(list.getAmpsList().size(), 5u);
+    EXPECT_EQ(list.getAmpIdWithPos("Clean", 2), "old1");
+    EXPECT_EQ(list.getAmpIdWithPos("Clean", 3), "");
+}
+
 TEST_F(PresetListTest, AnIdListedTwiceKeepsTheFirstCategoryPath)
 {
     write(listFile(), R"([{"category": "B", "category_path": "FolderB", "amps": [{"id": "x"}]},
