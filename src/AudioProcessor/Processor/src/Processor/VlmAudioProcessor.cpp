@@ -10,7 +10,6 @@
 #include "Log/LogPublicKey.h"
 #include "Log/ScopeLogger.h"
 #include "Log/VlmLog.h"
-#include "Processor/ChainState.h"
 #include "Processor/DebugSwitches.h"
 #include "Processor/RejectedStateCopy.h"
 #include "Processor/SampleRateChoice.h"
@@ -18,6 +17,11 @@
 #include "Processor/SubnormalFlush.h"
 #include "Processor/VlmAudioEditorWrapper.h"
 #include "VlmModel/Amp2BlockMigrator/PresetMigrator.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/BottomBarModel.h"
+#include "VlmModel/BrowsePathModel.h"
+#include "VlmModel/LevelControlModel.h"
+#include "VlmModel/ProjectModel.h"
 #include "VlmModel/NoiseGateModel.h"
 #include "VlmModel/SigPathModel.h"
 #include "Webview/NativeHelpers.h"
@@ -75,7 +79,7 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     // The amp preset service loads the default amp here once it exists
     // ("load default AMP"); until then the chain starts empty, with the
     // default noise gate.
-    vlm::processor::resetChainToStartState(chainModel);
+    startWithEmptyChain();
 }
 
 VlmAudioProcessor::~VlmAudioProcessor()
@@ -104,13 +108,26 @@ void VlmAudioProcessor::setUpLogging(const juce::PropertySet* settings)
 
 void VlmAudioProcessor::bindChainModels()
 {
-    chainModel.init();
-    chainModel.setCore(engine->sigPath());
-    // The level meters of the application state bind to engine->input() and
-    // engine->output() here once that model exists.
+    appModel.init();
+    SigPathModel& chain = getSigPathModel();
+    chain.setCore(engine->sigPath());
+    appModel.bottomBar()->inputLevel()->setCore(engine->input());
+    appModel.bottomBar()->outputLevel()->setCore(engine->output());
     VLM_LOG(kVlmLogLog, "create data model & setup core");
-    if (auto* gate = dynamic_cast<NoiseGateModel*>(chainModel.noisegate()))
+    if (auto* gate = dynamic_cast<NoiseGateModel*>(chain.noisegate()))
         gate->setCore(engine->noiseGate());
+}
+
+void VlmAudioProcessor::startWithEmptyChain()
+{
+    Json::Value start(Json::objectValue);
+    start["blocks"]["items"] = Json::Value(Json::arrayValue);
+    start["noisegate"] = NoiseGateModel::CreateDefaultParameter();
+    getSigPathModel().deserializeJson(start);
+    // What the empty chain is written as: the current format, one root item
+    // in the browse path (as reading an empty path gives).
+    currentAmp().set("ampVersion", __VlmValue__<std::string>(SigPathModel::CURRENT_DOCUMENT_VERSION), nullptr);
+    appModel.browsePath()->deserializeJson(Json::Value(Json::objectValue));
 }
 
 void VlmAudioProcessor::logStartFacts()
@@ -233,21 +250,24 @@ juce::AudioProcessorEditor* VlmAudioProcessor::createEditor()
     return new VlmAudioEditorWrapper(*this);
 }
 
-// The host parameters are the current amp's control-panel knobs. With no amp
-// document there are none: the host sees six knob names and reads 0.
+// The host parameters are the current amp's control-panel knobs. An amp
+// without knobs shows the host six knob names that read 0.
 
 int VlmAudioProcessor::getNumParameters()
 {
-    return kDefaultParameterCount;
+    const int count = currentAmp().numberOfParameters();
+    return count > 0 ? count : kDefaultParameterCount;
 }
 
-float VlmAudioProcessor::getParameter(int)
+float VlmAudioProcessor::getParameter(int index)
 {
-    return 0.0f;
+    return currentAmp().numberOfParameters() > 0 ? currentAmp().getParameterAtIndex(index) : 0.0f;
 }
 
-void VlmAudioProcessor::setParameter(int, float)
+void VlmAudioProcessor::setParameter(int index, float value)
 {
+    // The editor is told here once it exists (notifyDawParamsChanged).
+    currentAmp().setParameterAtIndex(index, value);
 }
 
 const juce::String VlmAudioProcessor::getParameterName(int index)
@@ -257,9 +277,9 @@ const juce::String VlmAudioProcessor::getParameterName(int index)
     return kDefaultParameterNames[static_cast<std::size_t>(index)];
 }
 
-const juce::String VlmAudioProcessor::getParameterText(int)
+const juce::String VlmAudioProcessor::getParameterText(int index)
 {
-    return {};
+    return juce::String::fromUTF8(currentAmp().getParameterTextAtIndex(index).c_str());
 }
 
 // ---- state ----
@@ -267,7 +287,7 @@ const juce::String VlmAudioProcessor::getParameterText(int)
 void VlmAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const ScopeLogger scope(__FILE__, __LINE__, "getStateInformation");
-    const std::string bytes = vlm::processor::stateBytes(vlm::processor::stateOfChain(chainModel));
+    const std::string bytes = vlm::processor::stateBytes(appModel.serializeToJson());
     destData.replaceAll(bytes.data(), bytes.size());
     VLM_LOG(kVlmLogLog, "getStateInformation called, sizeInBytes=[%d]", static_cast<int>(destData.getSize()));
 }
@@ -308,7 +328,8 @@ VlmAudioProcessor::Restore VlmAudioProcessor::restoreState(const void* data, int
             VLM_LOG(kVlmLogError, "lack of data in state information.");
             return Restore::LacksData;
         }
-        if (vlm::processor::restoreChainFromState(chainModel, state))
+        appModel.deserializeJson(state);
+        if (currentAmp().lastChainReadSucceeded())
             return Restore::Applied;
         // The chain model has put its previous chain back.
         VLM_LOG(kVlmLogError, "state information could not be applied");
@@ -325,7 +346,7 @@ VlmAudioProcessor::Restore VlmAudioProcessor::restoreState(const void* data, int
     // Whatever was applied before the exception is no state of the user's.
     try
     {
-        vlm::processor::resetChainToStartState(chainModel);
+        startWithEmptyChain();
     }
     catch (const std::exception& error)
     {

@@ -3,6 +3,9 @@
 #include "Core/AutoBuffer.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Log/EncryptedFileLogger.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/AppModel.h"
+#include "VlmModel/ProjectModel.h"
 #include "VlmModel/SigPathModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,12 +17,14 @@
 // bound to it for the whole run, hands each audio block of the player to the
 // engine, and saves and restores the state of the models.
 //
+// The saved state is the application state model's JSON, the host
+// parameters are the current amp's control panel and the bottom bar's level
+// models are bound to the engine's level stages.
+//
 // Still to join it, each where its step is marked in the constructor: the
-// application state model (then the state is its JSON, the host parameters
-// are its amp's control panel and the level meters are bound), the amp
-// preset service with the default amp, the impulse-response library, and the
-// web editor that createEditor wraps. Until then it starts with the engine,
-// the signal-chain models and an empty chain, and its state is the chain.
+// amp preset service with the default amp, the impulse-response library, and
+// the web editor that createEditor wraps. Until then it starts with an empty
+// chain.
 class VlmAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -72,7 +77,9 @@ public:
 
     // ---- services for the rest of the program ----
     vlm::mivo::IAudioProcessorManager& getEngine() { return *engine; }
-    SigPathModel& getSigPathModel() { return chainModel; }
+    AppModel& GetAppModel() { return appModel; }
+    // The current amp's chain.
+    SigPathModel& getSigPathModel() { return *appModel.project()->amp2()->sigPath(); }
     void ToggleAutoMuteInputChannel(bool muted) { engine->setInputMuteState(muted); }
     void ToggleAutoMuteOutputChannel(bool muted) { engine->setOutputMuteState(muted); }
     bool playFileAsOutput(std::string path, bool play) { return engine->playFileAsOutput(std::move(path), play); }
@@ -94,6 +101,8 @@ private:
     Restore restoreState(const void* data, int sizeInBytes);
     void setUpLogging(const juce::PropertySet* settings);
     void bindChainModels();
+    void startWithEmptyChain();
+    Amp2Model& currentAmp() { return *appModel.project()->amp2(); }
     void logStartFacts();
     void installFactoryIrLoaderPresets();
 
@@ -101,8 +110,8 @@ private:
     AutoBuffer engineInputs[kMaxChannels];
     AutoBuffer engineOutputs[kMaxChannels];
     std::unique_ptr<EncryptedFileLogger> logger;
-    // Bound to the engine chain, so it goes before the engine.
-    SigPathModel chainModel;
+    // Bound to the engine chain and level stages, so it goes before the engine.
+    AppModel appModel;
     int lastInputChannels = 0;
     int lastOutputChannels = 0;
     bool stateRejected = false;

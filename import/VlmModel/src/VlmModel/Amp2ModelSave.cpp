@@ -1,0 +1,251 @@
+#include "VlmModel/Amp2Model.h"
+
+#include "VlmModel/Amp2Base64.h"
+#include "VlmModel/BackgroundDownload.h"
+#include "VlmModel/PanelModel.h"
+
+#include "DeviceContext.h"
+#include "Files/PathGuard.h"
+#include "Files/SafeNames.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+
+namespace
+{
+const char* const kIconUrlPrefix = "data:image/png;base64,";
+
+Json::Value metaFor(const std::string& name, const std::string& ampId)
+{
+    Json::Value meta(Json::objectValue);
+    meta["displayName"] = name;
+    meta["id"] = ampId;
+    meta["description"] = "description for " + name;
+    meta["version"] = Amp2Model::kWrittenVersion;
+    return meta;
+}
+
+// Decodes into the file, replacing it; the number of bytes written.
+std::size_t writeBase64File(const std::string& base64, const std::string& path)
+{
+    const std::vector<unsigned char> bytes = amp2_base64_decode(base64);
+    ProductHelper::writeDataToFile(bytes.data(), static_cast<unsigned long>(bytes.size()), path);
+    return bytes.size();
+}
+
+void recordPaths(const Amp2Model& amp, const std::string& ampId, const std::string& category,
+                 const std::string& categoryFolder)
+{
+    if (!amp.recordAmpCategoryPath || !amp.recordCategoryPath)
+    {
+        VLM_LOG(kVlmLogError, "cb is null");
+        return;
+    }
+    amp.recordAmpCategoryPath(ampId, categoryFolder);
+    amp.recordCategoryPath(category, categoryFolder);
+}
+} // namespace
+
+std::string Amp2Model::writableAmpFolder(const std::string& categoryFolder, const std::string& ampId) const
+{
+    if (!vlm::files::isUpperCaseUuid(ampId))
+    {
+        VLM_LOG(kVlmLogError, "amp id \"%s\" is no id of ours; nothing written", ampId.c_str());
+        return {};
+    }
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const std::string folder = helper.docGlobalPresetItem(categoryFolder, ampId);
+    if (folder.empty() || !vlm::files::pathIsInside(helper.docGlobalPresets(), folder))
+    {
+        VLM_LOG(kVlmLogError, "no amp folder for category folder \"%s\"; nothing written", categoryFolder.c_str());
+        return {};
+    }
+    return folder;
+}
+
+std::string Amp2Model::saveAs(const std::string& name, const std::string& category, bool newAmp,
+                              const std::string& tagFileName, const std::string& iconBase64)
+{
+    if (!categoryPathOfCategory)
+        VLM_LOG(kVlmLogError, "cb is null");
+    const std::string currentId = getAmpId();
+    const std::string id = newAmp ? ProductHelper::getUUID() : currentId;
+    std::string categoryFolder = categoryPathOfCategory ? categoryPathOfCategory(category) : std::string();
+    if (categoryFolder.empty())
+        categoryFolder = categoryOf(id);
+
+    const std::string folder = writableAmpFolder(categoryFolder, id);
+    VLM_LOG(kVlmLogLog, "AMP %s: saveAs:%s category:%s newAmp:%d, path:%s", id.c_str(), name.c_str(),
+            category.c_str(), newAmp ? 1 : 0, folder.c_str());
+    if (folder.empty())
+        return {};
+
+    ProductHelper::createDirectoryAtPath(folder);
+    ProductHelper::writeJsonToFile(serializeToJson(), ProductHelper::pathConcat(folder, "data.json"));
+    ProductHelper::writeJsonToFile(panel()->serializeToJson(), ProductHelper::pathConcat(folder, "template.json"));
+    saveMeta(name, category, id);
+
+    if (newAmp)
+    {
+        const std::string oldFolder =
+            ProductHelper::pathConcatV2(MivoAmp2HelperInstance().docGlobalPresets(), {categoryOf(currentId), currentId});
+        ProductHelper::copyItemAtPath(ProductHelper::pathConcat(oldFolder, "background.png"),
+                                      ProductHelper::pathConcat(folder, "background.png"));
+        if (!tagFileName.empty() && vlm::files::isSafeFileName(tagFileName))
+            ProductHelper::createFileAtPath(ProductHelper::pathConcat(folder, tagFileName));
+    }
+    else if (!iconBase64.empty())
+    {
+        panel()->set("iconImage", __VlmValue__<std::string>(kIconUrlPrefix + iconBase64), nullptr);
+    }
+    if (!iconBase64.empty())
+        writeBase64File(iconBase64, ProductHelper::pathConcat(folder, "icon.png"));
+
+    recordPaths(*this, id, category, categoryFolder);
+    return id;
+}
+
+std::string Amp2Model::saveAs(std::string name, std::string category, std::string iconBase64)
+{
+    return saveAs(name, category, true, kCustomTag, iconBase64);
+}
+
+bool Amp2Model::save(const std::string& name, const std::string& category, const std::string& iconBase64)
+{
+    return !saveAs(name, category, false, "", iconBase64).empty();
+}
+
+bool Amp2Model::save(const std::string& iconBase64)
+{
+    return save(getStr("ampName"), getStr("ampCategory"), iconBase64);
+}
+
+bool Amp2Model::saveMeta(std::string name, std::string category, std::string ampId)
+{
+    std::string categoryFolder = categoryPathOfCategory ? categoryPathOfCategory(category) : std::string();
+    if (categoryFolder.empty())
+        categoryFolder = categoryOf(ampId);
+    const std::string folder = writableAmpFolder(categoryFolder, ampId);
+    if (folder.empty())
+        return false;
+    return ProductHelper::writeJsonToFile(metaFor(name, ampId), ProductHelper::pathConcat(folder, "meta.json"));
+}
+
+bool Amp2Model::saveName(const std::string& name)
+{
+    const std::string category = getStr("ampCategory");
+    set("ampName", __VlmValue__<std::string>(name), nullptr);
+    return saveMeta(name, category, getAmpId());
+}
+
+std::string Amp2Model::saveWithData(Json::Value data, Json::Value meta, Json::Value templ, std::string backgroundUrl,
+                                    std::string tagFileName, std::string iconBase64, std::string backgroundBase64,
+                                    std::string category)
+{
+    const std::string id = ProductHelper::getUUID();
+    const std::string categoryFolder = categoryPathOfCategory ? categoryPathOfCategory(category) : std::string();
+    const std::string folder = writableAmpFolder(categoryFolder, id);
+    VLM_LOG(kVlmLogLog, "Preset ID= %s, background.length= %d, smallIconData.length= %d", id.c_str(),
+            static_cast<int>(backgroundUrl.size()), static_cast<int>(iconBase64.size()));
+    if (folder.empty())
+        return {};
+
+    ProductHelper::createDirectoryAtPath(folder);
+    ProductHelper::writeJsonToFile(data, ProductHelper::pathConcat(folder, "data.json"));
+    ProductHelper::writeJsonToFile(templ, ProductHelper::pathConcat(folder, "template.json"));
+    if (!meta.isObject())
+        meta = Json::Value(Json::objectValue);
+    meta["id"] = id;
+    meta.removeMember("category");
+    ProductHelper::writeJsonToFile(meta, ProductHelper::pathConcat(folder, "meta.json"));
+
+    const std::string background = ProductHelper::pathConcat(folder, "background.png");
+    if (!backgroundBase64.empty())
+        writeBase64File(backgroundBase64, background);
+    else if (!backgroundUrl.empty())
+        downloadPngBackground(backgroundUrl, background);
+    else
+        VLM_LOG(kVlmLogLog, "no user-imported background image");
+
+    if (!tagFileName.empty() && vlm::files::isSafeFileName(tagFileName))
+        ProductHelper::createFileAtPath(ProductHelper::pathConcat(folder, tagFileName));
+
+    if (!iconBase64.empty())
+    {
+        VLM_LOG(kVlmLogLog, "icon.png: std::istringstream.size()= %d", static_cast<int>(iconBase64.size()));
+        const std::size_t written = writeBase64File(iconBase64, ProductHelper::pathConcat(folder, "icon.png"));
+        VLM_LOG(kVlmLogLog, "icon.png: std::ofstream.size()= %d", static_cast<int>(written));
+    }
+    else
+    {
+        VLM_LOG(kVlmLogError, "*** fail to write icon.png");
+    }
+    recordPaths(*this, id, category, categoryFolder);
+    return id;
+}
+
+void Amp2Model::remove()
+{
+    const std::string ampId = getAmpId();
+    const std::string folder = writableAmpFolder(categoryOf(ampId), ampId);
+    if (!folder.empty())
+        ProductHelper::removeItemAtPath(folder);
+}
+
+// ---- device preset entries ----
+
+namespace
+{
+// A slot entry with an object "meta", whatever the device left there.
+Json::Value& writableEntry(Json::Value& entry)
+{
+    if (!entry.isObject())
+        entry = Json::Value(Json::objectValue);
+    if (!entry["meta"].isObject())
+        entry["meta"] = Json::Value(Json::objectValue);
+    return entry;
+}
+
+std::string deviceAmpId(int type, int model)
+{
+    return "T3-" + std::to_string(type) + "-" + std::to_string(model);
+}
+} // namespace
+
+bool Amp2Model::saveDevice(DeviceContext& context, const std::string& name, int model, int type,
+                           const std::string& iconBase64)
+{
+    std::vector<Json::Value>& presets = context.GetPresetList();
+    const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
+    if (slot >= presets.size())
+        return false;
+    Json::Value& entry = writableEntry(presets[slot]);
+    entry["data"] = serializeToJson();
+    entry["template"] = panel()->serializeToJson();
+    entry["meta"]["displayName"] = name;
+    entry["meta"]["id"] = deviceAmpId(type, model);
+    entry["description"] = "description for " + getStr("ampName");
+    entry["version"] = kWrittenVersion;
+    entry.removeMember("isCorrupted");
+    const std::string icon = kIconUrlPrefix + iconBase64;
+    panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
+    entry["icon"] = icon;
+    return true;
+}
+
+bool Amp2Model::saveDeviceWithId(DeviceContext& context, const std::string& ampId, int model, int type,
+                                 Json::Value data, Json::Value templ, Json::Value meta)
+{
+    std::vector<Json::Value>& presets = context.GetPresetList();
+    const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
+    if (slot >= presets.size())
+        return false;
+    Json::Value& entry = writableEntry(presets[slot]);
+    entry["data"] = std::move(data);
+    entry["template"] = std::move(templ);
+    entry["meta"]["displayName"] = meta.isObject() ? meta["displayName"] : Json::Value();
+    entry["meta"]["id"] = deviceAmpId(type, model);
+    entry["description"] = meta.isObject() ? meta["description"] : Json::Value();
+    entry["version"] = kWrittenVersion;
+    entry["icon"] = iconOfAmpWithPack(MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId));
+    return true;
+}

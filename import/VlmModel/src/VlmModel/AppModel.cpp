@@ -1,0 +1,119 @@
+#include "VlmModel/AppModel.h"
+
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/BottomBarModel.h"
+#include "VlmModel/BrowsePathModel.h"
+#include "VlmModel/DefaultStateDocument.h"
+#include "VlmModel/PanelModel.h"
+#include "VlmModel/ProjectModel.h"
+#include "VlmModel/SubModel.h"
+
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+
+namespace
+{
+// The "ampId" of the last browse item that names one.
+std::string lastBrowsedAmpId(const BrowsePathModel& path)
+{
+    std::string ampId;
+    for (int i = 0; i < path.length(); ++i)
+        if (const BrowseItemModel* item = path.item(i); item && !item->getStr("ampId").empty())
+            ampId = item->getStr("ampId");
+    return ampId;
+}
+} // namespace
+
+AppModel::AppModel()
+{
+    VLM_LOG(kVlmLogLog, "AppModel::AppModel()");
+}
+
+VlmDictionary AppModel::defaults()
+{
+    return {
+        {"project", __VlmValue__<ProjectModel>()},
+        {"browsePath", __VlmValue__<BrowsePathModel>()},
+        {"bottomBar", __VlmValue__<BottomBarModel>()},
+        {"previewing", __VlmValue__<bool>(false)},
+    };
+}
+
+AppModel::~AppModel() = default;
+
+std::string AppModel::description() const
+{
+    return "Mivo Desktop";
+}
+
+ProjectModel* AppModel::project() const
+{
+    return subModel<ProjectModel>(*this, "project");
+}
+
+BrowsePathModel* AppModel::browsePath() const
+{
+    return subModel<BrowsePathModel>(*this, "browsePath");
+}
+
+BottomBarModel* AppModel::bottomBar() const
+{
+    return subModel<BottomBarModel>(*this, "bottomBar");
+}
+
+Json::Value AppModel::serializeToJson() const
+{
+    return serializeJsonProperties({"bottomBar", "project", "browsePath"});
+}
+
+bool AppModel::deserializeJson(const Json::Value& json)
+{
+    const Json::Value& state = json.isObject() ? json : Json::Value::nullSingleton();
+    project()->deserializeJson(state.isObject() ? state["project"] : Json::Value::nullSingleton());
+    bottomBar()->deserializeJson(state.isObject() ? state["bottomBar"] : Json::Value::nullSingleton());
+    browsePath()->deserializeJson(state.isObject() ? state["browsePath"] : Json::Value::nullSingleton());
+
+    const std::string ampId = lastBrowsedAmpId(*browsePath());
+    const std::string path = categoryPathCallback ? categoryPathCallback(ampId) : std::string();
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    Amp2Model* amp = project()->amp2();
+    const std::string folder = path.empty() ? std::string() : helper.docGlobalPresetItem(path, ampId);
+    if (helper.checkAvailablePreset(path, ampId) && !folder.empty() && ProductHelper::fileExistsAtPath(folder))
+    {
+        amp->set("ampId", __VlmValue__<std::string>(ampId), nullptr);
+        amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(ampId)), nullptr);
+        return true;
+    }
+    const std::string defaultId = helper.idDefaultAmp();
+    amp->set("ampId", __VlmValue__<std::string>(defaultId), nullptr);
+    amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(defaultId)), nullptr);
+    if (amp->getStr("ampName").empty())
+        amp->set("ampName", __VlmValue__<std::string>("Untitled"), nullptr);
+    return true;
+}
+
+bool AppModel::loadDefault()
+{
+    try
+    {
+        Json::Value state;
+        if (!readDefaultStateDocument(state))
+            return false;
+        std::string id = Amp2Model::kDefaultAmpId;
+        const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+        if (!helper.checkAvailablePreset("Clean", id))
+        {
+            VLM_LOG(kVlmLogError, "Default preset, %s, isn't available.", id.c_str());
+            id = helper.idDefaultAmp();
+        }
+        deserializeJson(state);
+        project()->amp2()->loadWithId(id);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        // Amp2ModelExceptionType, or a default state without a chain.
+        VLM_LOG(kVlmLogError, "load data fail");
+        return false;
+    }
+}
