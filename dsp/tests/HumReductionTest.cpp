@@ -41,7 +41,7 @@ TEST(fxHumReduction, PeriodAndLineFollowTheRate)
         float rate;
         int period, line;
     } cases[] = {
-        {22050.0f, 367, 11025}, {32000.0f, 533, 16000}, {44100.0f, 735, 22050},
+        {22050.0f, 367, 11025}, {32000.0f, 533, 16000},  {44100.0f, 735, 22050},
         {48000.0f, 800, 24000}, {96000.0f, 1600, 48000},
     };
     for (const auto& c : cases)

@@ -17,8 +17,8 @@ TEST(MivoDelayDelayBPM, KnobsPickTheirRowsByName)
         float knob;
         const wchar_t* name;
     } cases[] = {
-        {0.0f, L"1/32"},        {1.0f, L"1/1"},  {0.2f, L"1/16"},       {0.06666667f, L"1/32t"},
-        {0.066f, L"1/32"},      {0.6f, L"1/4"},  {0.53333336f, L"1/8d"}, {0.8666667f, L"1/2t"},
+        {0.0f, L"1/32"},         {1.0f, L"1/1"}, {0.2f, L"1/16"},        {0.06666667f, L"1/32t"},
+        {0.066f, L"1/32"},       {0.6f, L"1/4"}, {0.53333336f, L"1/8d"}, {0.8666667f, L"1/2t"},
         {0.13333334f, L"1/32d"}, {0.4f, L"1/8"}, {0.8f, L"1/2"},
     };
     const MivoDelayDelayBPM table;
@@ -32,12 +32,8 @@ TEST(MivoDelayDelayBPM, LengthsAtATempo)
     {
         float knob, bpm, seconds;
     } cases[] = {
-        {0.6f, 120.0f, 0.5f},
-        {0.53333336f, 120.0f, 0.375f},
-        {0.8666667f, 120.0f, 0.6666667f},
-        {1.0f, 120.0f, 2.0f},
-        {1.0f, 60.0f, 4.0f},
-        {0.0f, 60.0f, 0.125f},
+        {0.6f, 120.0f, 0.5f}, {0.53333336f, 120.0f, 0.375f}, {0.8666667f, 120.0f, 0.6666667f},
+        {1.0f, 120.0f, 2.0f}, {1.0f, 60.0f, 4.0f},           {0.0f, 60.0f, 0.125f},
     };
     const MivoDelayDelayBPM table;
     // The time is rounded to float once, from a double product: exact to the float.

@@ -52,6 +52,49 @@ float peak(const std::vector<float>& v, size_t from)
     return p;
 }
 
+TEST(ThreeBandGateVariants, OpenBandsSumBackWhateverTheSplitAndMix)
+{
+    RateScope rate(44100.0f);
+    using Split = ThreeBandGate::AudioSplit;
+    using Mix = ThreeBandGate::BandMix;
+    for (Split split : {Split::OnePole, Split::Biquad})
+        for (Mix mix : {Mix::AllBands, Mix::HighOnly})
+        {
+            ThreeBandGate gate;
+            gate.setAudioSplit(split);
+            gate.setBandMix(mix);
+            gate.designSplitFilters(1000.0f, 300.0f);
+            for (int b = 0; b < ThreeBandGate::BandCount; ++b)
+                gate.band(static_cast<ThreeBandGate::Band>(b)).gain = 1.0f;
+            const auto audio = testsupport::uniformNoise(2048, 0.5f, 9);
+            std::vector<float> out(audio.size());
+            gate.process(audio.data(), audio.data(), out.data(), 2048);
+            // Band differences of values below 1 re-added: a few float ulps.
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_NEAR(out[i], audio[i], 2e-6f) << static_cast<int>(split) << static_cast<int>(mix) << " " << i;
+        }
+}
+
+TEST(ThreeBandGateVariants, AClosedBandSettlesAtItsClosingLevel)
+{
+    ThreeBandGate gate;
+    gate.designSplitFilters(1000.0f, 300.0f);
+    for (int b = 0; b < ThreeBandGate::BandCount; ++b)
+    {
+        auto& band = gate.band(static_cast<ThreeBandGate::Band>(b));
+        band.threshold = 1.0f; // a silent key keeps every band below it
+        band.closeCoeff = 0.01f;
+        band.closeLevel = 0.1f;
+        band.gain = 1.0f;
+    }
+    std::vector<float> key(4096, 0.0f), audio(4096, 0.25f), out(4096);
+    gate.process(key.data(), audio.data(), out.data(), 4096);
+    // 4096 steps of 1 % leave 0.9 x 0.99^4096 (about 1e-18) of the way to go.
+    EXPECT_FLOAT_EQ(gate.band(ThreeBandGate::High).gain, 0.1f);
+    EXPECT_FLOAT_EQ(gate.band(ThreeBandGate::Low).gain, 0.1f);
+    EXPECT_NEAR(out.back(), 0.025f, 1e-6f);
+}
+
 TEST(NoisegateFrame, ThresholdAndCoefficientLaws)
 {
     struct ThresholdCase

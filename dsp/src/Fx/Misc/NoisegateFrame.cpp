@@ -11,7 +11,8 @@ constexpr double kThresholdLow = 0.0001;
 constexpr double kThresholdHigh = 0.0025;
 } // namespace
 
-NoisegateFrame::NoisegateFrame(const ParameterRow* table, int count, Key keySource) : FxBase(table, count), key(keySource)
+NoisegateFrame::NoisegateFrame(const ParameterRow* table, int count, Key keySource)
+    : FxBase(table, count), key(keySource)
 {
 }
 
@@ -70,8 +71,8 @@ void NoisegateFrame::process(const ProcessParam& param)
     const int n = param.iSamples;
     float* out = param.ppOutputs[0];
     // A caller outside a group passes no side chain: the gate keys on its input then, never on nothing.
-    const bool sideChain = key == Key::SideChain && param.ppSideChainInputs != nullptr
-                           && param.ppSideChainInputs[0] != nullptr;
+    const bool sideChain =
+        key == Key::SideChain && param.ppSideChainInputs != nullptr && param.ppSideChainInputs[0] != nullptr;
     const float* keySignal = sideChain ? param.ppSideChainInputs[0] : param.ppInputs[0];
     gate.reserve(n);
     processWithFade(param, [&] {

@@ -31,7 +31,7 @@ void fxNoisegateBrann::applyParameter(int index, float value)
         setBandSpeeds(value, true);
     else if (index == Mode)
         gate.setBandMix(row(Mode).law.isOn(value) ? ThreeBandGate::BandMix::HighOnly
-                                                   : ThreeBandGate::BandMix::AllBands);
+                                                  : ThreeBandGate::BandMix::AllBands);
 }
 
 void fxNoisegateBrann::finishBlock(float* out, int n)
