@@ -125,4 +125,17 @@ TEST(FxHpfPro, CutsBelowItsCornerAtEveryRate)
         EXPECT_GT(low, 0.5f * 1.9976f * 0.04f) << r;
     }
 }
+TEST(FxHpfPro, ARateChangeKeepsTheCornerAndTheGlidingLevel)
+{
+    RateScope rate(44100.0f);
+    FxHpfPro fx;
+    switchOn(fx);
+    run(fx, dsptest::sine(300, 5000.0, 44100.0, 0.25f)); // the level part-way up
+    const float gain = fx.level().currentGain();
+    ASSERT_GT(gain, 0.0f);
+    LibCommon::sampleRate = 96000.0f;
+    fx.onSampleRateChanged();
+    EXPECT_EQ(fx.level().currentGain(), gain);
+    EXPECT_FLOAT_EQ(fx.currentCorner(), 134.0f);
+}
 } // namespace noise_filter_and_bass_high_pass_test

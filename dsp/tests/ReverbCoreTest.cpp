@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -203,5 +204,19 @@ TEST(ReverbCore, ResetClearsOnlyTheReflections)
     for (float v : out.left)
         tail = std::max(tail, std::fabs(v));
     EXPECT_GT(tail, 1e-3f);
+}
+TEST(ReverbCore, ClearingAllStatesRecoversFromNonFiniteInput)
+{
+    RateScope rate(44100.0f);
+    ReverbCore core;
+    Stereo bad{std::vector<float>(64, std::numeric_limits<float>::quiet_NaN()), std::vector<float>(64, 0.0f)};
+    runBlocks(core, bad, 2, {64});
+    core.clearAllStates();
+    const auto out = runBlocks(core, noise(4096, 6), 2, {512});
+    for (size_t i = 0; i < out.left.size(); ++i)
+    {
+        ASSERT_TRUE(std::isfinite(out.left[i])) << i;
+        ASSERT_TRUE(std::isfinite(out.right[i])) << i;
+    }
 }
 } // namespace reverb_core_test

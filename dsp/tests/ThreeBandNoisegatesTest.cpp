@@ -89,9 +89,10 @@ TEST(ThreeBandGateVariants, AClosedBandSettlesAtItsClosingLevel)
     }
     std::vector<float> key(4096, 0.0f), audio(4096, 0.25f), out(4096);
     gate.process(key.data(), audio.data(), out.data(), 4096);
-    // 4096 steps of 1 % leave 0.9 x 0.99^4096 (about 1e-18) of the way to go.
-    EXPECT_FLOAT_EQ(gate.band(ThreeBandGate::High).gain, 0.1f);
-    EXPECT_FLOAT_EQ(gate.band(ThreeBandGate::Low).gain, 0.1f);
+    // The float recursion stops where a 1 % step rounds away: within about
+    // half an ulp / 0.01 (4e-7) of the level.
+    EXPECT_NEAR(gate.band(ThreeBandGate::High).gain, 0.1f, 2e-6f);
+    EXPECT_NEAR(gate.band(ThreeBandGate::Low).gain, 0.1f, 2e-6f);
     EXPECT_NEAR(out.back(), 0.025f, 1e-6f);
 }
 
@@ -219,5 +220,41 @@ TEST(NoisegateFrame, BrannReduceModeGatesOnlyAboveTheUpperSplit)
     // At its default the mode mutes every band.
     brann->setParameter(fxNoisegateBrann::Mode, 0.4f);
     EXPECT_EQ(peak(run(*brann, low, &silentKey), 0), 0.0f);
+}
+TEST(NoisegateFrame, BrannOutputLowPassFollowsTheRate)
+{
+    // In the reduce mode with a silent key the output is the split's low band
+    // through the 1000 Hz one-pole; a 1000 Hz tone comes out at the same level
+    // before and after a rate change.
+    RateScope rate(44100.0f);
+    auto brann = switchedOn<fxNoisegateBrann>();
+    brann->setParameter(fxNoisegateBrann::Mode, 1.0f);
+    float level[2] = {};
+    const float rates[] = {44100.0f, 96000.0f};
+    for (int k = 0; k < 2; ++k)
+    {
+        if (k > 0)
+        {
+            LibCommon::sampleRate = rates[k];
+            brann->onSampleRateChanged();
+        }
+        const int n = static_cast<int>(rates[k]);
+        std::vector<float> silentKey(static_cast<size_t>(n), 0.0f);
+        level[k] = peak(run(*brann, dsptest::sine(n, 1000.0, rates[k]), &silentKey), static_cast<size_t>(n / 2));
+    }
+    // A pole left at 44.1 kHz's value would put the corner near 2.2 kHz at 96 kHz: about 2 dB louder.
+    EXPECT_NEAR(level[1], level[0], 0.03f);
+}
+
+TEST(NoisegateFrame, StoredOnlyKnobChangesNoSample)
+{
+    RateScope rate(44100.0f);
+    const auto in = testsupport::uniformNoise(4096, 0.3f, 12);
+    auto key = in;
+    auto plain = switchedOn<fxNoisegate>();
+    auto moved = switchedOn<fxNoisegate>();
+    moved->setParameter(fxNoisegate::StoredOnly, 0.9f);
+    EXPECT_FLOAT_EQ(moved->getParameter(fxNoisegate::StoredOnly), 0.9f);
+    EXPECT_EQ(run(*moved, in, &key), run(*plain, in, &key));
 }
 } // namespace three_band_noisegates_test
