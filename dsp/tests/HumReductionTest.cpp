@@ -112,12 +112,8 @@ TEST(fxHumReduction, SixtyHertzIsCancelledAndItsHalfIsDoubled)
     const int n = 48000;
     const auto hum = run(fx, dsptest::sine(n, 60.0, 48000.0));
     const auto between = run(fx, dsptest::sine(n, 30.0, 48000.0));
-    float humPeak = 0.0f, betweenPeak = 0.0f;
-    for (int i = n / 2; i < n; ++i)
-    {
-        humPeak = std::max(humPeak, std::fabs(hum[static_cast<size_t>(i)]));
-        betweenPeak = std::max(betweenPeak, std::fabs(between[static_cast<size_t>(i)]));
-    }
+    const float humPeak = dsptest::peakFrom(hum, n / 2);
+    const float betweenPeak = dsptest::peakFrom(between, n / 2);
     // 800 samples are exactly one period at 48 kHz: only float rounding is left.
     EXPECT_LT(humPeak, 1e-5f);
     // Half-way between two zeros the comb adds the delayed copy in phase: gain 2.

@@ -13,6 +13,7 @@
 
 namespace noise_filter_and_bass_high_pass_test
 {
+using dsptest::peakFrom;
 using dsptest::RateScope;
 
 std::vector<float> run(FxBase& fx, std::vector<float> in)
@@ -30,14 +31,6 @@ void switchOn(FxBase& fx)
     fx.powerOn(true);
     for (int b = 0; b < 2; ++b)
         run(fx, std::vector<float>(512, 0.0f));
-}
-
-float peakFrom(const std::vector<float>& v, size_t from)
-{
-    float p = 0.0f;
-    for (size_t i = from; i < v.size(); ++i)
-        p = std::max(p, std::fabs(v[i]));
-    return p;
 }
 
 TEST(FxNoiseFilter, CornerFallsAsTheKnobRises)

@@ -18,6 +18,7 @@
 
 namespace three_band_noisegates_test
 {
+using dsptest::peakFrom;
 using dsptest::RateScope;
 
 // One block of channel 0; a null key passes no side chain at all.
@@ -42,14 +43,6 @@ std::unique_ptr<Gate> switchedOn()
     for (int b = 0; b < 2; ++b)
         run(*fx, silence, &silence);
     return fx;
-}
-
-float peak(const std::vector<float>& v, size_t from)
-{
-    float p = 0.0f;
-    for (size_t i = from; i < v.size(); ++i)
-        p = std::max(p, std::fabs(v[i]));
-    return p;
 }
 
 TEST(ThreeBandGateVariants, OpenBandsSumBackWhateverTheSplitAndMix)
@@ -193,14 +186,14 @@ TEST(NoisegateFrame, FirstGenerationGatesKeyOnTheSideChain)
     auto first = switchedOn<fxNoisegate>();
     auto brann = switchedOn<fxNoisegateBrann>();
     // A silent key keeps the gates shut whatever plays: every gain stays at 0.
-    EXPECT_EQ(peak(run(*first, loud, &silentKey), 0), 0.0f);
-    EXPECT_EQ(peak(run(*brann, loud, &silentKey), 0), 0.0f);
+    EXPECT_EQ(peakFrom(run(*first, loud, &silentKey), 0), 0.0f);
+    EXPECT_EQ(peakFrom(run(*brann, loud, &silentKey), 0), 0.0f);
     // A loud key opens them.
     auto key = loud;
-    EXPECT_GT(peak(run(*first, loud, &key), 4096), 0.3f);
+    EXPECT_GT(peakFrom(run(*first, loud, &key), 4096), 0.3f);
     // Without a side chain the input keys the gate.
     auto unkeyed = switchedOn<fxNoisegate>();
-    EXPECT_GT(peak(run(*unkeyed, loud, nullptr), 4096), 0.3f);
+    EXPECT_GT(peakFrom(run(*unkeyed, loud, nullptr), 4096), 0.3f);
 }
 
 TEST(NoisegateFrame, BrannReduceModeGatesOnlyAboveTheUpperSplit)
@@ -214,12 +207,12 @@ TEST(NoisegateFrame, BrannReduceModeGatesOnlyAboveTheUpperSplit)
     brann->setParameter(fxNoisegateBrann::Mode, 0.6f);
     ASSERT_TRUE(brann->reducing());
     // 100 Hz lies below both low-passes' corners: it passes within a few percent.
-    EXPECT_NEAR(peak(run(*brann, low, &silentKey), n / 2), 0.5f, 0.03f);
+    EXPECT_NEAR(peakFrom(run(*brann, low, &silentKey), n / 2), 0.5f, 0.03f);
     // 6 kHz is gated, and what leaks under the split's low-pass is low-passed again.
-    EXPECT_LT(peak(run(*brann, high, &silentKey), n / 2), 0.01f);
+    EXPECT_LT(peakFrom(run(*brann, high, &silentKey), n / 2), 0.01f);
     // At its default the mode mutes every band.
     brann->setParameter(fxNoisegateBrann::Mode, 0.4f);
-    EXPECT_EQ(peak(run(*brann, low, &silentKey), 0), 0.0f);
+    EXPECT_EQ(peakFrom(run(*brann, low, &silentKey), 0), 0.0f);
 }
 TEST(NoisegateFrame, BrannOutputLowPassFollowsTheRate)
 {
@@ -240,7 +233,7 @@ TEST(NoisegateFrame, BrannOutputLowPassFollowsTheRate)
         }
         const int n = static_cast<int>(rates[k]);
         std::vector<float> silentKey(static_cast<size_t>(n), 0.0f);
-        level[k] = peak(run(*brann, dsptest::sine(n, 1000.0, rates[k]), &silentKey), static_cast<size_t>(n / 2));
+        level[k] = peakFrom(run(*brann, dsptest::sine(n, 1000.0, rates[k]), &silentKey), static_cast<size_t>(n / 2));
     }
     // A pole left at 44.1 kHz's value would put the corner near 2.2 kHz at 96 kHz: about 2 dB louder.
     EXPECT_NEAR(level[1], level[0], 0.03f);

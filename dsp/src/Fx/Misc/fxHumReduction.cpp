@@ -19,15 +19,14 @@ void fxHumReduction::prepareForRate()
 {
     // Sized here, on a rate change, never while processing; the new rate starts from silence.
     lineSamples = static_cast<int>(0.5f * LibCommon::sampleRate);
-    line.reserve(lineSamples);
-    line.clear();
-    periodSamples = period(LibCommon::sampleRate);
+    comb.setCapacity(lineSamples);
+    comb.setPeriod(period(LibCommon::sampleRate));
 }
 
 void fxHumReduction::applyParameter(int index, float value)
 {
     if (index == Amount)
-        amount = value;
+        comb.setGain(value);
 }
 
 void fxHumReduction::reset()
@@ -35,16 +34,10 @@ void fxHumReduction::reset()
     if (recoveredBlocks() == recoveriesSeen)
         return;
     recoveriesSeen = recoveredBlocks();
-    line.clear();
+    comb.clear();
 }
 
 void fxHumReduction::processChannel(float* in, float* out, int samples)
 {
-    const double delay = periodSamples;
-    for (int i = 0; i < samples; ++i)
-    {
-        const float x = in[i];
-        line.push(x);
-        out[i] = x - amount * line.readLinear(delay);
-    }
+    comb.process(in, out, samples);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/FxBase.h"
-#include "Delay/DelayLine.h"
+#include "Delay/FeedForwardComb.h"
 
 // The amplifier's hum canceller: y = x - amount x[n - P], a feed-forward comb
 // with P one 60 Hz period, which cancels the hum, its harmonics and DC.
@@ -26,7 +26,7 @@ public:
 
     // The period in samples at `rate`: the quotient in float, truncated.
     static int period(float rate) { return static_cast<int>(rate / kHumHz); }
-    int currentPeriod() const { return periodSamples; }
+    int currentPeriod() const { return comb.periodSamples(); }
     // The line's length for the running rate: half a second.
     int lineLength() const { return lineSamples; }
 
@@ -36,9 +36,7 @@ protected:
     void processChannel(float* in, float* out, int samples) override;
 
 private:
-    DelayLine line;
+    FeedForwardComb comb;
     int lineSamples = 0;
-    int periodSamples = 0;
-    float amount = 1.0f;
     int recoveriesSeen = 0;
 };
