@@ -19,7 +19,7 @@ FxHpfPro::FxHpfPro() : FxBase(kKnobs, KnobCount)
 
 void FxHpfPro::prepareForRate()
 {
-    // The block path's work buffers for the longest piece, made here rather than in a block.
+    // The block path's work buffers for the longest chunk, made here rather than in a block.
     highPass.reserveBlock(kMaxChunkSamples);
 }
 

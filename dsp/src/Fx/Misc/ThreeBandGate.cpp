@@ -52,8 +52,11 @@ void ThreeBandGate::reserve(int n)
     keyLow.resizeTo(n);
     audioBelowUpper.resizeTo(n);
     audioBelowLower.resizeTo(n);
-    audioUpperBiquad.reserveBlock(n);
-    audioLowerBiquad.reserveBlock(n);
+    if (audioSplit == AudioSplit::Biquad)
+    {
+        audioUpperBiquad.reserveBlock(n);
+        audioLowerBiquad.reserveBlock(n);
+    }
 }
 
 void ThreeBandGate::splitAudio(const float* audio, float* belowUpper, float* belowLower, int n)
