@@ -45,6 +45,15 @@ inline double toDb(double gain)
     return 20.0 * std::log10(gain);
 }
 
+// The largest magnitude of v from index `from` on (0 for an empty range).
+inline float peakFrom(const std::vector<float>& v, size_t from)
+{
+    float p = 0.0f;
+    for (size_t i = from; i < v.size(); ++i)
+        p = std::fmax(p, std::fabs(v[i]));
+    return p;
+}
+
 inline std::vector<float> impulse(int n)
 {
     std::vector<float> v(static_cast<size_t>(n), 0.0f);

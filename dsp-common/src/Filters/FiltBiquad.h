@@ -55,6 +55,12 @@ public:
     static void processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n);
     // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
+    // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
+    void reserveBlock(int n)
+    {
+        blockIn.growTo(n + 2);
+        blockOut.growTo(n + 2);
+    }
 
     BiquadCoeffs coeffs() const { return current; }
     float fixedPeakGainDb() const { return peakGainDb; }

@@ -21,6 +21,13 @@ inline constexpr NoteDivision s_DelayBPMDatabase[] = {
     {L"1/2d", 0.75f},       {L"1/1", 1.0f},
 };
 
+// The row of a division table with rows 0..lastRow that a knob picks:
+// int(lastRow x knob) in float, the knob clamped to 0..1 first.
+int noteDivisionRow(float knob, int lastRow);
+// Seconds of `fraction` of a whole note at `bpm`: fraction x 60 / bpm x 4 in
+// double, rounded to float once. The caller passes a positive tempo.
+float noteDivisionSeconds(float fraction, float bpm);
+
 class DelayBPM : public LibCommon
 {
 public:

@@ -33,8 +33,13 @@
 #include "Fx/Misc/fxCompressor.h"
 #include "Fx/Misc/fxEQAttack.h"
 #include "Fx/Misc/fxGraphicalEQ7.h"
+#include "Fx/Misc/FxHpfPro.h"
+#include "Fx/Misc/fxHumReduction.h"
 #include "Fx/Misc/FxLA2AComp.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
+#include "Fx/Misc/FxNoiseFilter.h"
+#include "Fx/Misc/fxNoisegate.h"
+#include "Fx/Misc/fxNoisegateBrann.h"
 #include "Fx/Misc/FxPostEQ.h"
 #include "Fx/Misc/fxPQ4Orlo.h"
 #include "Fx/Misc/FxPreEQ.h"
@@ -90,6 +95,7 @@
 #include "ORBA/Modulation/FxMuTronIII.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
+#include "ORBA/NoiseGate/fxNoisegateBasic.h"
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "ORBA2/Compressor/fxThreeBandComp.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
@@ -128,6 +134,11 @@ void registerAllEffects()
     reg<FxBoosterTreble>("TrebleBooster");
     reg<fxBigMuff>("GuitarMuff");
     reg<fxDistortionOCD>("SABdriver");
+    // Noise gates, the hiss filter and the bass high-pass.
+    reg<fxNoisegate>("Noisegate");
+    reg<FxNoiseFilter>("NoiseFilter");
+    reg<fxNoisegateBrann>("NoisegateBrann");
+    reg<FxHpfPro>("HPFPRObass");
     // First-generation equalisers, wahs and envelope filters.
     reg<fxEQAttack>("AttackEQ");
     reg<FxAutoWah>("AutoWah01");
@@ -180,6 +191,7 @@ void registerAllEffects()
     reg<FIRDataCheck>("mivo.BinaryDataCheck");
     reg<FxRevbRoomSmall>("mivo.roomControl");
     reg<FxRevbMIVO>("mivo.roomControlDesktop");
+    reg<fxHumReduction>("mivo.humReduction");
     reg<mivoIRLoader>("mivo.IRLoader");
     reg<CombineFIR>("mivo.combineFIR");
     reg<mivoCabAMCombine>("mivo.CabAMCombine");
@@ -197,6 +209,7 @@ void registerAllEffects()
     // Volume, noise and hum reduction, equalisers.
     reg<FxVolume>("ORBA.Volume");
     reg<fxHumReduct>("ORBA.HumReduct");
+    reg<fxNoisegateBasic>("ORBA.NoiseGate");
     reg<fxISPDecimatorG>("ORBA.ISPDecimator");
     reg<FxNoiseFilterBasic>("ORBA.NoiseFilter");
     reg<fxAcousticEQOrba>("ORBA.AcousticEQ");
@@ -235,6 +248,7 @@ void registerAllEffects()
     reg<FxCryWahOrba>("TRV.CryWah");
     reg<FxMuTronIII>("TRV.MuTronIII");
     reg<FxBassEnvelopeFilter>("TRV.BassEnvelopeFilter");
+    reg<fxNoisegateBasic>("TRV.NoiseGate");
     // Compressors: "ORBA." pairs with their "TRV." ids, and the "TRV."-only three-band and advanced.
     reg<FxCompRack>("ORBA.CompRack");
     reg<FxBassComp>("ORBA.BassComp");

@@ -7,6 +7,7 @@ namespace
 // Gains this small are inaudible; clearing them keeps the decay out of the
 // slow subnormal range during long silences.
 constexpr float kGainFloor = 1.0e-20f;
+constexpr float kBiquadSplitQ = 0.7f;
 } // namespace
 
 void ThreeBandGate::designSplitFilters(float upperHz, float lowerHz)
@@ -15,18 +16,25 @@ void ThreeBandGate::designSplitFilters(float upperHz, float lowerHz)
     keyLowerLowPass.setLPF(lowerHz);
     audioUpperLowPass.setLPF(upperHz);
     audioLowerLowPass.setLPF(lowerHz);
+    if (audioSplit == AudioSplit::Biquad)
+    {
+        audioUpperBiquad.setLP(0.0f, upperHz, kBiquadSplitQ);
+        audioLowerBiquad.setLP(0.0f, lowerHz, kBiquadSplitQ);
+    }
 }
 
 void ThreeBandGate::trackGain(BandState& state, float* bandSamples, int n)
 {
     const float keep = 1.0f - state.closeCoeff;
     const float follow = 1.0f - state.openCoeff;
+    // 0 for a band that closes fully: keep g + 0 is keep g to the bit.
+    const float closeStep = state.closeCoeff * state.closeLevel;
     float g = state.gain;
     for (int i = 0; i < n; ++i)
     {
         const float level = bandSamples[i] < 0.0f ? -bandSamples[i] : bandSamples[i];
         if (level < state.threshold)
-            g = keep * g;
+            g = keep * g + closeStep;
         else
             g = follow * g + state.openCoeff;
         bandSamples[i] = g;
@@ -44,6 +52,22 @@ void ThreeBandGate::reserve(int n)
     keyLow.resizeTo(n);
     audioBelowUpper.resizeTo(n);
     audioBelowLower.resizeTo(n);
+    if (audioSplit == AudioSplit::Biquad)
+    {
+        audioUpperBiquad.reserveBlock(n);
+        audioLowerBiquad.reserveBlock(n);
+    }
+}
+
+void ThreeBandGate::splitAudio(const float* audio, float* belowUpper, float* belowLower, int n)
+{
+    if (audioSplit == AudioSplit::Biquad)
+    {
+        audioUpperBiquad.vDSP_process(audio, belowUpper, n);
+        audioLowerBiquad.vDSP_process(audio, belowLower, n);
+        return;
+    }
+    FiltOnePole::processPair(audioUpperLowPass, audioLowerLowPass, audio, belowUpper, belowLower, n);
 }
 
 void ThreeBandGate::process(const float* key, const float* audio, float* out, int n)
@@ -65,8 +89,14 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     trackGain(bands[Mid], mid, n);
     trackGain(bands[Low], low, n);
 
-    FiltOnePole::processPair(audioUpperLowPass, audioLowerLowPass, audio, belowUpper, belowLower, n);
+    splitAudio(audio, belowUpper, belowLower, n);
 
+    if (bandMix == BandMix::HighOnly)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = belowUpper[i] + (audio[i] - belowUpper[i]) * high[i];
+        return;
+    }
     // D below the upper corner, E below the lower one.
     if (sumOrder == SumOrder::HighMidLow)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 
 #include <initializer_list>
@@ -9,9 +10,10 @@
 // unless its owner gives others). The key signal is split into low, mid and
 // high bands; each band's gain follows its key band sample by sample (rising
 // at the opening rate while the key is at or above the threshold, falling at
-// the closing rate below it); the audio is split at the same corners and the
-// three gated bands are summed. With every gain at 1 the bands add back to the
-// input.
+// the closing rate toward its closing level below it); the audio is split at
+// the same corners and the three gated bands are summed. With every gain at 1
+// the bands add back to the input. Variant points: the audio split's filters
+// and which bands the output gates.
 class ThreeBandGate
 {
 public:
@@ -26,9 +28,26 @@ public:
     struct BandState
     {
         float threshold = 0.0f;  // linear sample amplitude
-        float closeCoeff = 0.0f; // per-sample step towards 0 while the key is below the threshold
+        float closeCoeff = 0.0f; // per-sample step towards closeLevel while the key is below the threshold
         float openCoeff = 0.0f;  // per-sample step towards 1 while the key is at or above it
+        float closeLevel = 0.0f; // the gain a closed band settles at
         float gain = 0.0f;       // starts closed, so a new gate fades in
+    };
+
+    // The filters that split the audio: one-pole low-passes like the key's,
+    // or second-order low-passes (Q 0.7) run as blocks.
+    enum class AudioSplit
+    {
+        OnePole,
+        Biquad,
+    };
+
+    // Which bands the output gates: all three, or only the high band over the
+    // ungated audio below the upper corner.
+    enum class BandMix
+    {
+        AllBands,
+        HighOnly, // y = D + gHigh (x - D)
     };
 
     // The order in which the three gated bands are added (float sums round
@@ -46,6 +65,10 @@ public:
     // LibCommon::sampleRate; filter states stay.
     void designSplitFilters(float upperHz = kUpperSplitHz, float lowerHz = kLowerSplitHz);
     void setSumOrder(SumOrder order) { sumOrder = order; }
+    // Takes effect at the next designSplitFilters.
+    void setAudioSplit(AudioSplit split) { audioSplit = split; }
+    void setBandMix(BandMix mix) { bandMix = mix; }
+    BandMix bandMixInUse() const { return bandMix; }
 
     BandState& band(Band b) { return bands[b]; }
     const BandState& band(Band b) const { return bands[b]; }
@@ -65,15 +88,23 @@ public:
         for (FiltOnePole* f : {&keyUpperLowPass, &keyLowerLowPass, &audioUpperLowPass, &audioLowerLowPass})
             if (!f->stateIsFinite())
                 f->clearState();
+        for (FiltBiquad* f : {&audioUpperBiquad, &audioLowerBiquad})
+            if (!f->stateIsFinite())
+                f->clearState();
     }
 
 private:
     void trackGain(BandState& state, float* bandSamples, int n);
+    void splitAudio(const float* audio, float* belowUpper, float* belowLower, int n);
 
     FiltOnePole keyUpperLowPass;
     FiltOnePole keyLowerLowPass;
     FiltOnePole audioUpperLowPass;
     FiltOnePole audioLowerLowPass;
+    FiltBiquad audioUpperBiquad;
+    FiltBiquad audioLowerBiquad;
+    AudioSplit audioSplit = AudioSplit::OnePole;
+    BandMix bandMix = BandMix::AllBands;
     BandState bands[BandCount];
     SumOrder sumOrder = SumOrder::LowMidThenHigh;
     // Work buffers: the key's three bands (then their gain curves) and the audio below each corner.

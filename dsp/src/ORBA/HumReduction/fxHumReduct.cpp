@@ -25,8 +25,7 @@ void fxHumReduct::prepareForRate()
 {
     // Sized here, on a rate change, never while processing; the new rate starts from silence.
     historySamples = static_cast<int>(0.5f * LibCommon::sampleRate);
-    history.reserve(historySamples);
-    history.clear();
+    comb.setCapacity(historySamples);
 }
 
 void fxHumReduct::applyParameter(int index, float value)
@@ -34,20 +33,15 @@ void fxHumReduct::applyParameter(int index, float value)
     if (index == MainsFrequency)
     {
         mains = row(index).law.isOn(value) ? 60.0f : 50.0f;
-        periodSamples = period(LibCommon::sampleRate, mains);
+        comb.setPeriod(period(LibCommon::sampleRate, mains));
     }
     else if (index == Amount)
-        cancel = static_cast<float>(0.6 * static_cast<double>(value));
+        comb.setGain(static_cast<float>(0.6 * static_cast<double>(value)));
 }
 
 void fxHumReduct::processChannel(float* in, float* out, int samples)
 {
-    const double delay = periodSamples;
-    for (int i = 0; i < samples; ++i)
-    {
-        history.push(in[i]);
-        out[i] = in[i] - cancel * history.readLinear(delay);
-    }
+    comb.process(in, out, samples);
 }
 
 IFxCommon::TypeAndValueList fxHumReduct::getParameterTypeAndValueList(int index)

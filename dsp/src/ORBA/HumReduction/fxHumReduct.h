@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/FxBase.h"
-#include "Delay/DelayLine.h"
+#include "Delay/FeedForwardComb.h"
 
 // Mains-hum canceller: a feed-forward comb y = x - c x[n - P] that subtracts
 // the input of one mains period earlier, notching the mains frequency and
@@ -19,14 +19,14 @@ public:
 
     fxHumReduct();
 
-    void reset() override { history.clear(); }
+    void reset() override { comb.clear(); }
     TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     // The period in samples of `mainsHz` at `rate`: the quotient in float, truncated.
     static int period(float rate, float mainsHz);
-    int currentPeriod() const { return periodSamples; }
+    int currentPeriod() const { return comb.periodSamples(); }
     float mainsHz() const { return mains; }
-    float cancelCoefficient() const { return cancel; }
+    float cancelCoefficient() const { return comb.gainValue(); }
     // Samples of history the delay line holds for the running rate: half a second.
     int historyLength() const { return historySamples; }
 
@@ -36,9 +36,7 @@ protected:
     void processChannel(float* in, float* out, int samples) override;
 
 private:
-    DelayLine history;
+    FeedForwardComb comb;
     int historySamples = 0;
     float mains = 60.0f;
-    float cancel = 0.6f;
-    int periodSamples = 0;
 };

@@ -1,0 +1,32 @@
+#include "Fx/Misc/FxNoiseFilter.h"
+
+namespace
+{
+constexpr ParameterRow kKnobs[FxNoiseFilter::KnobCount] = {
+    {nullptr, 0.6f, law::tenths()},
+};
+} // namespace
+
+FxNoiseFilter::FxNoiseFilter() : FxBase(kKnobs, KnobCount)
+{
+    start();
+}
+
+void FxNoiseFilter::applyParameter(int index, float value)
+{
+    if (index != Amount)
+        return;
+    cornerHz = corner(value);
+    lowPass.setLPF(cornerHz);
+}
+
+void FxNoiseFilter::reset()
+{
+    if (!lowPass.stateIsFinite())
+        lowPass.clearState();
+}
+
+void FxNoiseFilter::processChannel(float* in, float* out, int samples)
+{
+    lowPass.process(in, out, samples);
+}
