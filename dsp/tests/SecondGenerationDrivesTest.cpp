@@ -129,14 +129,7 @@ TEST(SecondGenerationDrives, KnobCountsDefaultsAndIgnoredIndices)
     {
         auto fx = create(m.id);
         ASSERT_NE(fx, nullptr) << m.id;
-        const int count = static_cast<int>(m.defaults.size());
-        EXPECT_EQ(fx->getNumParameters(), count) << m.id;
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(fx->getParameter(i), m.defaults[static_cast<size_t>(i)]) << m.id << " " << i;
-        fx->setParameter(count, 0.3f);
-        fx->setParameter(-1, 0.3f);
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(fx->getParameter(i), m.defaults[static_cast<size_t>(i)]) << m.id << " " << i;
+        drivetest::expectDefaultsAndIgnoredIndices(*fx, m.defaults, m.id);
         fx->setParameter(0, 0.6f);
         EXPECT_EQ(fx->getParameterText(0), L"6.0") << m.id;
     }
