@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-namespace drive_curve_pieces_test
+namespace shared_drive_curves_test
 {
 // The curve as defined, written out plainly: single precision, the given
 // evaluation order, the branch test in double, the clamps in order.
@@ -158,4 +158,4 @@ TEST(FuzzSaturator, HalfTheCeilingAtATenthAndTheSignOfItsInput)
     EXPECT_NEAR(fuzzSaturate(1e9f, 0.8), 0.8f, 1e-6f);
     EXPECT_TRUE(std::isnan(fuzzSaturate(std::numeric_limits<float>::quiet_NaN(), 0.8)));
 }
-} // namespace drive_curve_pieces_test
+} // namespace shared_drive_curves_test
