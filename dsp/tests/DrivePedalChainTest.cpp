@@ -105,14 +105,7 @@ TEST(DrivePedals, KnobCountsDefaultsAndIndicesOutsideTheRange)
     {
         std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx(m.id));
         ASSERT_NE(fx, nullptr) << m.id;
-        const int count = static_cast<int>(m.defaults.size());
-        ASSERT_EQ(fx->getNumParameters(), count) << m.id;
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(fx->getParameter(i), m.defaults[static_cast<size_t>(i)]) << m.id << " " << i;
-        fx->setParameter(count, 0.3f);
-        fx->setParameter(-1, 0.3f);
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(fx->getParameter(i), m.defaults[static_cast<size_t>(i)]) << m.id << " " << i;
+        drivetest::expectDefaultsAndIgnoredIndices(*fx, m.defaults, m.id);
         EXPECT_EQ(fx->getParameterText(0, 0.5f), L"5.0") << m.id; // the value form is the plain tenths text
     }
 }

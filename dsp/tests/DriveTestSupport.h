@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Core/BlockChunk.h"
+#include "Core/IFxCommon.h"
 #include "Core/LibCommon.h"
 #include "TestSupport/RateScope.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
@@ -42,6 +45,20 @@ inline double rms(const std::vector<float>& v, size_t from)
     for (size_t i = from; i < v.size(); ++i)
         sum += static_cast<double>(v[i]) * v[i];
     return std::sqrt(sum / static_cast<double>(v.size() - from));
+}
+
+// The knob count and defaults of a drive, and indices outside the range
+// (negative or at the count) that change nothing.
+inline void expectDefaultsAndIgnoredIndices(IFxCommon& fx, const std::vector<float>& defaults, const char* id)
+{
+    const int count = static_cast<int>(defaults.size());
+    ASSERT_EQ(fx.getNumParameters(), count) << id;
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(fx.getParameter(i), defaults[static_cast<size_t>(i)]) << id << " " << i;
+    fx.setParameter(count, 0.3f);
+    fx.setParameter(-1, 0.3f);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(fx.getParameter(i), defaults[static_cast<size_t>(i)]) << id << " " << i;
 }
 
 // b0 of a one-pole low-pass at corner fc, by the corner rule, in double.

@@ -19,6 +19,7 @@ public:
     void process(const float* in, float* out, int n, float lowGain, float midGain, float highGain);
 
     // Both low-passes back to rest; the split stays.
+    bool stateIsFinite() const { return lowPassA.stateIsFinite() && lowPassB.stateIsFinite(); }
     void clearState()
     {
         lowPassA.clearState();

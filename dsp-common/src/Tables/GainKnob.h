@@ -34,6 +34,7 @@ public:
 
     // The band split back to rest; the gains stay.
     void clearState() { split.clearState(); }
+    bool stateIsFinite() const { return split.stateIsFinite(); }
 
     float knob() const { return knobValue; }
     const KnobTable* knobData() const { return table; }

@@ -82,6 +82,19 @@
 #include "ORBA/Compressor/fxKeeleyComp.h"
 #include "ORBA/Compressor/fxLA2AComp.h"
 #include "ORBA/Compressor/FxRedComp.h"
+#include "ORBA/Distortion/fxBKTubeDriver.h"
+#include "ORBA/Distortion/FxDsOne.h"
+#include "ORBA/Distortion/fxFuzzBasic.h"
+#include "ORBA/Distortion/fxKlonCentaur.h"
+#include "ORBA/Distortion/fxShredMaster.h"
+#include "ORBA/Distortion/RogerMayer/fxRMAxis.h"
+#include "ORBA/Distortion/RogerMayer/fxRMOctavia.h"
+#include "ORBA/Distortion/RogerMayer/fxRMOctaviaClassic.h"
+#include "ORBA/Distortion/RogerMayer/fxRMPage1Classic.h"
+#include "ORBA/Distortion/RogerMayer/fxRMSpitfire.h"
+#include "ORBA/Distortion/RogerMayer/fxRMVoodoo1.h"
+#include "ORBA/Distortion/RogerMayer/fxRMVoodooAxe.h"
+#include "ORBA/Distortion/RogerMayer/fxRMVoodooBlues.h"
 #include "ORBA/Filter/fxAcousticEQOrba.h"
 #include "ORBA/Filter/FxBassEQ.h"
 #include "ORBA/Filter/FxCryWahOrba.h"
@@ -98,6 +111,11 @@
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "ORBA2/Compressor/fxThreeBandComp.h"
+#include "ORBA2/Distortion/fxBKTubeDriverOrba2.h"
+#include "ORBA2/Distortion/FxDsOneOrba2.h"
+#include "ORBA2/Distortion/fxFuzzBasicOrba2.h"
+#include "ORBA2/Distortion/fxKlonCentaurOrba2.h"
+#include "ORBA2/Distortion/fxShredMasterOrba2.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ORBA2/Filter/FxWahHD.h"
@@ -233,6 +251,20 @@ void registerAllEffects()
     reg<FxComp>("TRV.Compressor");
     reg<FxRedComp>("TRV.RedComp");
     reg<FxBlueCompOrba>("TRV.BlueComp");
+    // Drives: the Roger Mayer line, Klon Centaur, basic fuzz, DsOne, BK Tube Driver, ShredMaster.
+    reg<fxFuzzBasic>("ORBA.Fuzz");
+    reg<FxDsOne>("ORBA.DsOne");
+    reg<fxKlonCentaur>("ORBA.KlonCentaur");
+    reg<fxBKTubeDriver>("ORBA.BKTubeDriver");
+    reg<fxShredMaster>("ORBA.ShredMaster");
+    reg<fxRMAxis>("ORBA.Axis");
+    reg<fxRMOctavia>("ORBA.Octavia");
+    reg<fxRMSpitfire>("ORBA.Spitfire");
+    reg<fxRMVoodoo1>("ORBA.Voodoo1");
+    reg<fxRMVoodooAxe>("ORBA.VoodooAxe");
+    reg<fxRMVoodooBlues>("ORBA.VoodooBlues");
+    reg<fxRMOctaviaClassic>("ORBA.OctaviaClassic");
+    reg<fxRMPage1Classic>("ORBA.Page1Classic");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.
@@ -249,6 +281,12 @@ void registerAllEffects()
     reg<FxMuTronIII>("TRV.MuTronIII");
     reg<FxBassEnvelopeFilter>("TRV.BassEnvelopeFilter");
     reg<fxNoisegateBasic>("TRV.NoiseGate");
+    // Drive remodels: Klon Centaur, basic fuzz, DsOne, BK Tube Driver, ShredMaster.
+    reg<fxFuzzBasicOrba2>("TRV.Fuzz");
+    reg<FxDsOneOrba2>("TRV.DsOne");
+    reg<fxKlonCentaurOrba2>("TRV.KlonCentaur");
+    reg<fxBKTubeDriverOrba2>("TRV.BKTubeDriver");
+    reg<fxShredMasterOrba2>("TRV.ShredMaster");
     // Compressors: "ORBA." pairs with their "TRV." ids, and the "TRV."-only three-band and advanced.
     reg<FxCompRack>("ORBA.CompRack");
     reg<FxBassComp>("ORBA.BassComp");

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Fx/Distortion/RationalDriveFrame.h"
+
+// The Spitfire: 200 Hz high-pass, the rational curve at pre gain 2, 3000 Hz low-pass, no tone.
+class fxRMSpitfire : public RationalDriveFrame
+{
+public:
+    enum Knob
+    {
+        Drive,
+        Level,
+        KnobCount
+    };
+
+    fxRMSpitfire();
+};
