@@ -23,8 +23,6 @@ constexpr FilterSetting kFilters[] = {
     {2, FilterKind::Peak, 7.0f, 58.0f, 6.0f},
     {2, FilterKind::Peak, 8.5f, 100.0f, 1.0f},
 };
-constexpr KnobRowSet kGain = jcm800Gain(0.0056f, {0.31893f, 0.32293f, 1.0f, 80.0f, 1390.0f});
-
 constexpr FixedAmpModel kModel = {
     .knobs = kKnobs,
     .roles = kRoles,
@@ -39,7 +37,7 @@ constexpr FixedAmpModel kModel = {
     .curves = {plexiCurve(12.5892544f, 0.123f), plexiCurve(5.01187229f, 0.12f)},
     .switchedCurves = {plexiCurve(12.5892544f, 0.123f), plexiCurve(12.5892544f, 0.12f)},
     .oversampledBlockerHz = 20.0f, // acts at 40 Hz
-    .preamp = {.rows = &kGain.rows},
+    .preamp = {.rows = &kJCM800Gain.rows},
     .presence = {.rows = &kPresencePlexi},
     .masterTaperType = 3,
     .dcBlockerHz = 10.0f,

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Amp/FixedAmpFrame.h"
+
+// A signature 5150 with two channels: red (0.5 or more) is the EVH's chain,
+// green a 104 Hz high-pass, a shelf between 22 dB curves, the JCM800 stack
+// and a 100 Hz peak. Its knob tables hold the 44.1 kHz numbers at every rate.
+class ampEVHBrann : public FixedAmpFrame
+{
+public:
+    enum Knob
+    {
+        PreampVol,
+        Bass,
+        Middle,
+        Treble,
+        Master,
+        Presence,
+        Channel,
+        KnobCount
+    };
+
+    ampEVHBrann();
+};
