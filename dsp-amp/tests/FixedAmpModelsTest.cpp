@@ -170,6 +170,16 @@ double binMagnitude(const std::vector<float>& x, int bin)
     return std::hypot(re, im);
 }
 
+// A model with knob `index` set to `value`; a negative value keeps the default.
+std::unique_ptr<FixedAmpFrame> madeWith(const std::function<std::unique_ptr<FixedAmpFrame>()>& make, int index,
+                                        float value)
+{
+    auto amp = make();
+    if (value >= 0.0f)
+        amp->setParameter(index, value);
+    return amp;
+}
+
 // Whether a model's biquad holds the design `design` gives a fresh one at the
 // running rate.
 void expectDesign(const FiltBiquad& got, const std::function<void(FiltBiquad&)>& design)
@@ -303,9 +313,7 @@ TEST(FixedAmpModels, CurveSwitchesActAtTheirThresholds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto amp = c.make();
-        if (c.switchValue >= 0.0f)
-            amp->setParameter(c.index, c.switchValue);
+        auto amp = madeWith(c.make, c.index, c.switchValue);
         EXPECT_EQ(amp->curve(0).getPreGain(), c.firstPreGain);
         EXPECT_EQ(amp->curve(1).getPreGain(), c.secondPreGain);
     }
@@ -356,9 +364,7 @@ TEST(FixedAmpModels, FilterSwitchesActAtTheirThresholds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto amp = c.make();
-        if (c.switchValue >= 0.0f)
-            amp->setParameter(c.index, c.switchValue);
+        auto amp = madeWith(c.make, c.index, c.switchValue);
         EXPECT_EQ(amp->filterRuns(c.filter), c.runs);
     }
 }
@@ -521,9 +527,7 @@ TEST(FixedAmpModels, SwitchesRedesignTheirFilters)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto amp = c.make();
-        if (c.value >= 0.0f)
-            amp->setParameter(c.index, c.value);
+        auto amp = madeWith(c.make, c.index, c.value);
         expectDesign(amp->biquad(c.filter), c.design);
     }
 }

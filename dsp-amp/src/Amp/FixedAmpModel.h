@@ -11,18 +11,18 @@
 // What a knob drives.
 enum class KnobRole
 {
-    PreampVol,    // the preamp knob
-    PreampTaper,  // a Taper as preamp volume
-    Presence,     // the presence knob
-    Bass,         // tone stack, first input
-    Middle,       // tone stack, second input
-    Treble,       // tone stack, third input
-    Master,       // the master taper
-    CurveSwitch,  // picks the curve set: on at 0.5 or more
-    StoredSwitch, // stored only; the chain reads it every block (see FilterWhen)
-    Switch,       // the model's switch (see SwitchSetting); filters read it every block
+    PreampVol,      // the preamp knob
+    PreampTaper,    // a Taper as preamp volume
+    Presence,       // the presence knob
+    Bass,           // tone stack, first input
+    Middle,         // tone stack, second input
+    Treble,         // tone stack, third input
+    Master,         // the master taper
+    CurveSwitch,    // picks the curve set: on at 0.5 or more
+    StoredSwitch,   // stored only; the chain reads it every block (see FilterWhen)
+    Switch,         // the model's switch (see SwitchSetting); filters read it every block
     PresenceSwitch, // sets the presence knob to one of two positions: on at 0.5 or more
-    FilterGain,   // the gain of the filters that name this knob (FilterSetting::gainKnob)
+    FilterGain,     // the gain of the filters that name this knob (FilterSetting::gainKnob)
 };
 
 // When the model's switch (the knob at switchIndex) counts as on.
@@ -154,10 +154,10 @@ struct CabinetSetting
 struct SwitchSetting
 {
     SwitchThreshold rule = SwitchThreshold::AtOrAbove;
-    bool picksCurves = false;     // switchedCurves when on
-    KnobVoicing preamp = {};      // when on (set whenever it holds a table or rows)
-    int tonestackRow = -1;        // >= 0: the stack's row when on
-    float outputGain = -1.0f;     // >= 0: the output gain when on
+    bool picksCurves = false; // switchedCurves when on
+    KnobVoicing preamp = {};  // when on (set whenever it holds a table or rows)
+    int tonestackRow = -1;    // >= 0: the stack's row when on
+    float outputGain = -1.0f; // >= 0: the output gain when on
 };
 
 struct FixedAmpModel

@@ -12,20 +12,10 @@ namespace channelheads
 {
 using namespace guitarheads;
 
-// The knobs the three share; the lead channel adds its "Lead" switch at 5.
-enum Knob
-{
-    PreampVol,
-    Master,
-    Bass,
-    Middle,
-    Treble,
-};
-
 inline constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Oversampled}, {StageKind::DcBlocker},
-    {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Filters, 3},  {StageKind::Master},
-    {StageKind::PowerSupply}, {StageKind::Filters, 2}, {StageKind::Cabinet},    {StageKind::OutputGain},
+    {StageKind::Filters, 0},  {StageKind::PreampKnob}, {StageKind::Oversampled}, {StageKind::DcBlocker},
+    {StageKind::Presence},    {StageKind::Tonestack},  {StageKind::Filters, 3},  {StageKind::Master},
+    {StageKind::PowerSupply}, {StageKind::Filters, 2}, {StageKind::Cabinet},     {StageKind::OutputGain},
 };
 
 inline constexpr FilterDesign kFreqOn = {FilterKind::Peak, -6.0f, 780.0f, 0.7f};
@@ -44,31 +34,12 @@ constexpr std::array<FilterSetting, 6> channelFilters(float inputHz, float shelf
 }
 
 constexpr FixedAmpModel channelHead(const ParameterRow* knobs, const KnobRole* roles, int count, const int* order,
-                                    int freqIndex, const std::array<FilterSetting, 6>& filters,
-                                    Poly4Curve first, Poly4Curve second)
+                                    int freqIndex, const std::array<FilterSetting, 6>& filters, Poly4Curve first,
+                                    Poly4Curve second)
 {
-    return {
-        .knobs = knobs,
-        .roles = roles,
-        .knobCount = count,
-        .applicationOrder = order,
-        .switchIndex = freqIndex,
-        .chain = kChain,
-        .chainLength = std::size(kChain),
-        .filters = filters.data(),
-        .filterCount = static_cast<int>(filters.size()),
-        .betweenCurvesGroup = 1,
-        .curves = {first, second},
-        .oversampledBlockerHz = 20.0f, // acts at 40 Hz
-        .preamp = {.rows = &kJCM800Gain.rows},
-        .presence = {.rows = &kPresencePlexi},
-        .masterTaperType = 3,
-        .dcBlockerHz = 10.0f,
-        .tonestackRow = 1, // "JCM800"
-        .power = {0.005f, 0.075f, 0.14962357f, 6.5f},
-        .cabinet = {20, 512},
-        .outputGain = 0.8f,
-    };
+    return withKnobs(
+        jcm800Voicing(kChain, std::size(kChain), filters.data(), static_cast<int>(filters.size()), first, second, 0.8f),
+        knobs, roles, count, order, freqIndex);
 }
 
 // The crunch and sexy channels' knobs.
@@ -77,8 +48,8 @@ inline constexpr ParameterRow kTwoSwitchKnobs[7] = {
     {L"Middle", 0.5f, law::tenths()},    {L"Treble", 0.5f, law::tenths()}, {L"Freq", 0.0f, law::tenths()},
     {L"Presence", 1.0f, law::tenths()},
 };
-inline constexpr KnobRole kTwoSwitchRoles[7] = {KnobRole::PreampVol, KnobRole::Master, KnobRole::Bass,
-                                                KnobRole::Middle,    KnobRole::Treble, KnobRole::Switch,
+inline constexpr KnobRole kTwoSwitchRoles[7] = {KnobRole::PreampVol,     KnobRole::Master, KnobRole::Bass,
+                                                KnobRole::Middle,        KnobRole::Treble, KnobRole::Switch,
                                                 KnobRole::PresenceSwitch};
 inline constexpr int kTwoSwitchFreq = 5;
 } // namespace channelheads

@@ -187,6 +187,34 @@ constexpr FixedAmpModel rectifierChain(const std::array<FilterSetting, 6>& filte
     };
 }
 
+// The JCM800's rows, blockers, stack, sag and cabinet over a chain; the
+// channel heads share them. The inner filters are group 1.
+constexpr FixedAmpModel jcm800Voicing(const ChainStage* chain, int chainLength, const FilterSetting* filters,
+                                      int filterCount, Poly4Curve first, Poly4Curve second, float outputGain)
+{
+    return {
+        .knobs = nullptr,
+        .roles = nullptr,
+        .knobCount = 0,
+        .applicationOrder = nullptr,
+        .chain = chain,
+        .chainLength = chainLength,
+        .filters = filters,
+        .filterCount = filterCount,
+        .betweenCurvesGroup = 1,
+        .curves = {first, second},
+        .oversampledBlockerHz = 20.0f, // acts at 40 Hz
+        .preamp = {.rows = &kJCM800Gain.rows},
+        .presence = {.rows = &kPresencePlexi},
+        .masterTaperType = 3,
+        .dcBlockerHz = 10.0f,
+        .tonestackRow = 1, // "JCM800"
+        .power = {0.005f, 0.075f, 0.14962357f, 6.5f},
+        .cabinet = {20, 512},
+        .outputGain = outputGain,
+    };
+}
+
 // A model's knobs over a chain.
 constexpr FixedAmpModel withKnobs(FixedAmpModel m, const ParameterRow* knobs, const KnobRole* roles, int count,
                                   const int* order, int switchIndex = -1)

@@ -1,21 +1,14 @@
 #pragma once
 
 #include "Amp/FixedAmpFrame.h"
+#include "Amp/ampGuitar/HeadKnobOrders.h"
 
 // The ENGL with a Greenback cabinet whose length follows the rate.
 class ampENGLBrann : public FixedAmpFrame
 {
 public:
-    enum Knob
-    {
-        PreampVol,
-        Bass,
-        Middle,
-        Treble,
-        Master,
-        Presence,
-        KnobCount
-    };
+    using enum englknob::Knob;
+    static constexpr int KnobCount = 6;
 
     ampENGLBrann();
 };

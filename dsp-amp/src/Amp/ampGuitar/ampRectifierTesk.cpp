@@ -23,34 +23,25 @@ constexpr ChainStage kChain[] = {
     {StageKind::Filters, 2}, {StageKind::Cabinet},
 };
 // The shelving knobs run from -15 dB at 0 to +15 dB at 1, flat at 0.5.
-constexpr FilterSetting kFilters[] = {
+constexpr std::array<FilterSetting, 6> kFilters = {{
     {0, FilterKind::LowPass, 0.0f, 1920.0f, 0.68f},
     {0, FilterKind::LowShelf, -10.5f, 344.0f, 4.0f},
     {3, FilterKind::LowShelf, 15.0f, 250.0f, 4.0f, FilterWhen::Always, nullptr, ampRectifierTesk::LowShelf},
     {3, FilterKind::HighShelf, 15.0f, 2500.0f, 1.75f, FilterWhen::Always, nullptr, ampRectifierTesk::HighShelf},
     {1, FilterKind::OnePoleLowPass, 0.0f, 797.5f, 0.0f}, // between the curves: acts at 1595 Hz
     {2, FilterKind::Peak, -4.19f, 1000.0f, 0.6f},
-};
+}};
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
-    .knobCount = ampRectifierTesk::KnobCount,
-    .applicationOrder = kOrder,
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
-    .betweenCurvesGroup = 1,
-    .curves = {kRectifierCurves[0], kRectifierCurves[1]},
-    .oversampledBlockerHz = 10.0f, // acts at 20 Hz
-    .preamp = {.rows = &kRect2Gain},
-    .presence = {.rows = &kPresencePlexi},
-    .masterTaperType = 0,
-    .tonestackRow = 3, // "Rect2"
-    .power = {0.005f, 0.02f, 0.23713738f, 5.0f},
-    .cabinet = {.row = 11, .taps = 512, .rateScaled = true},
-};
+// The Rectifier's curves, rows, stack and sag over its own chain and cabinet.
+constexpr FixedAmpModel tesk()
+{
+    FixedAmpModel m = withKnobs(rectifierChain(kFilters), kKnobs, kRoles, ampRectifierTesk::KnobCount, kOrder);
+    m.chain = kChain;
+    m.chainLength = std::size(kChain);
+    m.cabinet = {.row = 11, .taps = 512, .rateScaled = true};
+    return m;
+}
+constexpr FixedAmpModel kModel = tesk();
 } // namespace
 
 ampRectifierTesk::ampRectifierTesk() : FixedAmpFrame(kModel)

@@ -1,24 +1,17 @@
 #pragma once
 
 #include "Amp/FixedAmpFrame.h"
+#include "Amp/ampGuitar/HeadKnobOrders.h"
 
 // A signature Rectifier with two shelving knobs (250 and 2500 Hz, -15 to +15
 // dB) before its curves and no DC blocker after them.
 class ampRectifierTesk : public FixedAmpFrame
 {
 public:
-    enum Knob
-    {
-        Master,
-        Presence,
-        Bass,
-        Middle,
-        Treble,
-        PreampVol,
-        LowShelf,
-        HighShelf,
-        KnobCount
-    };
+    using enum rectknob::Knob;
+    static constexpr int LowShelf = 6;
+    static constexpr int HighShelf = 7;
+    static constexpr int KnobCount = 8;
 
     ampRectifierTesk();
 };
