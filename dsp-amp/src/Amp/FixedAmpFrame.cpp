@@ -37,6 +37,7 @@ FixedAmpFrame::FixedAmpFrame(const FixedAmpModel& m) : FxBase(m.knobs, m.knobCou
     preampVolume.setType(m.preampTaperType);
     master.setType(m.masterTaperType);
     pushPullWork.growTo(kMaxChunkSamples * kFactor);
+    outputGain = m.outputGain;
 }
 
 std::wstring FixedAmpFrame::getParameterName(int index)
@@ -53,11 +54,19 @@ void FixedAmpFrame::prepareForRate()
     sag.setPowerSupplyHardKnee(model.power.attack, model.power.release, model.power.threshold, model.power.ratio);
     for (int i = 0; i < model.filterCount; ++i)
         designFilter(i);
-    if (model.oversampledBlockerHz > 0.0f)
-        section.setBlocker(model.oversampledBlockerHz);
+    if (model.blockerPole > 0.0f)
+    {
+        section.setBlockerPole(model.blockerPole);
+        dcBlocker.DCBlockSet(model.blockerPole);
+    }
     else
-        section.removeBlocker();
-    dcBlocker.DCBlockSetFc(model.dcBlockerHz);
+    {
+        if (model.oversampledBlockerHz > 0.0f)
+            section.setBlocker(model.oversampledBlockerHz);
+        else
+            section.removeBlocker();
+        dcBlocker.DCBlockSetFc(model.dcBlockerHz);
+    }
     installKnobTables();
     setCabinet();
     if (model.fixedPresence >= 0.0f)
@@ -67,33 +76,59 @@ void FixedAmpFrame::prepareForRate()
 void FixedAmpFrame::designFilter(int i)
 {
     const FilterSetting& f = model.filters[i];
-    switch (f.kind)
+    FilterDesign d = {f.kind, f.gainDb, f.hz, f.q};
+    if (f.designWhenOn != nullptr && switchOn())
+        d = *f.designWhenOn;
+    if (f.gainKnob >= 0)
+        d.gainDb = static_cast<float>(static_cast<double>(d.gainDb) * (2.0 * value(f.gainKnob) - 1.0));
+    switch (d.kind)
     {
-    case FilterKind::OnePoleHighPass: onePoles[i].setHPF(f.hz); break;
-    case FilterKind::OnePoleLowPass: onePoles[i].setLPF(f.hz); break;
-    case FilterKind::LowPass: biquads[i].setLP(f.gainDb, f.hz, f.q); break;
-    case FilterKind::HighPass: biquads[i].setHP(f.gainDb, f.hz, f.q); break;
-    case FilterKind::Peak: biquads[i].setPK(f.gainDb, f.hz, f.q); break;
-    case FilterKind::LowShelf: biquads[i].setLS(f.gainDb, f.hz, f.q); break;
-    case FilterKind::HighShelf: biquads[i].setHS(f.gainDb, f.hz, f.q); break;
+    case FilterKind::OnePoleHighPass: onePoles[i].setHPF(d.hz); break;
+    case FilterKind::OnePoleLowPass: onePoles[i].setLPF(d.hz); break;
+    case FilterKind::LowPass: biquads[i].setLP(d.gainDb, d.hz, d.q); break;
+    case FilterKind::HighPass: biquads[i].setHP(d.gainDb, d.hz, d.q); break;
+    case FilterKind::Peak: biquads[i].setPK(d.gainDb, d.hz, d.q); break;
+    case FilterKind::LowShelf: biquads[i].setLS(d.gainDb, d.hz, d.q); break;
+    case FilterKind::HighShelf: biquads[i].setHS(d.gainDb, d.hz, d.q); break;
     }
 }
 
+namespace
+{
+bool hasTables(const KnobVoicing& v)
+{
+    return v.atEveryRate != nullptr || v.rows != nullptr;
+}
+
+// Every rate gets tables: stored ones where the model has them, else the
+// rows' gains and corners computed for the running rate, so no knob ever runs
+// coefficients of another rate.
+void install(GainKnob& knob, const KnobVoicing& v)
+{
+    if (v.atEveryRate != nullptr)
+    {
+        knob.setKnobData(v.atEveryRate);
+        return;
+    }
+    const int rateIndex = tableRateIndex(LibCommon::sampleRate);
+    KnobTableSet set;
+    for (int i = 0; i < kTableRateCount; ++i)
+        set.tables[i] = v.tablesAtRate[i];
+    set.rows = rateIndex >= 0 && v.rowsAtRate[rateIndex] != nullptr ? v.rowsAtRate[rateIndex] : v.rows;
+    knob.setKnobTables(set);
+}
+} // namespace
+
 void FixedAmpFrame::installKnobTables()
 {
-    // Every rate gets tables: stored ones where the model has them, else the
-    // rows' gains and corners computed for the running rate, so no knob ever
-    // runs coefficients of another rate.
-    const int rateIndex = tableRateIndex(LibCommon::sampleRate);
-    const auto tablesFor = [rateIndex](const KnobVoicing& v) {
-        KnobTableSet set;
-        for (int i = 0; i < kTableRateCount; ++i)
-            set.tables[i] = v.tablesAtRate[i];
-        set.rows = rateIndex >= 0 && v.rowsAtRate[rateIndex] != nullptr ? v.rowsAtRate[rateIndex] : v.rows;
-        return set;
-    };
-    preamp.setKnobTables(tablesFor(model.preamp));
-    presence.setKnobTables(tablesFor(model.presence));
+    installPreampTables();
+    install(presence, model.presence);
+}
+
+void FixedAmpFrame::installPreampTables()
+{
+    const bool switched = hasTables(model.switched.preamp) && switchOn();
+    install(preamp, switched ? model.switched.preamp : model.preamp);
 }
 
 void FixedAmpFrame::setCabinet()
@@ -101,10 +136,16 @@ void FixedAmpFrame::setCabinet()
     const CabinetSetting& c = model.cabinet;
     // A model created at a rate where it sets no cabinet still takes its own
     // row; later rate changes outside its rates keep what it has.
-    if (c.onlyAtOwnRates && cabinetChosen && !isCabinetRate(LibCommon::sampleRate))
+    const float rate = LibCommon::sampleRate;
+    if (c.onlyAtOwnRates && cabinetChosen && !isCabinetRate(rate))
         return;
+    int taps = c.taps;
+    if (c.tapsAt32000 > 0 && rate == 32000.0f)
+        taps = c.tapsAt32000;
+    if (c.rateScaled)
+        taps = static_cast<int>(rate * static_cast<float>(c.taps) / 44100.0f);
     cab.setType(static_cast<unsigned>(c.row));
-    cab.setFirLength(c.taps);
+    cab.setFirLength(taps);
     cabinetChosen = true;
 }
 
@@ -115,12 +156,61 @@ void FixedAmpFrame::setCurves(bool switched)
     load(section.secondCurve, set[1]);
 }
 
-float FixedAmpFrame::valueOf(KnobRole role) const
+int FixedAmpFrame::indexOf(KnobRole role) const
 {
     for (int i = 0; i < model.knobCount; ++i)
         if (model.roles[i] == role)
-            return value(i);
-    return 0.0f;
+            return i;
+    return -1;
+}
+
+float FixedAmpFrame::valueOf(KnobRole role) const
+{
+    const int i = indexOf(role);
+    return i >= 0 ? value(i) : 0.0f;
+}
+
+void FixedAmpFrame::applyStack()
+{
+    const int middle = indexOf(model.stackMiddle);
+    stack.setKnobs(valueOf(KnobRole::Bass), middle >= 0 ? value(middle) : model.fixedMiddle, valueOf(KnobRole::Treble));
+}
+
+void FixedAmpFrame::applySwitch()
+{
+    const SwitchSetting& s = model.switched;
+    const bool on = switchOn();
+    if (s.picksCurves)
+        setCurves(on);
+    for (int i = 0; i < model.filterCount; ++i)
+        if (model.filters[i].designWhenOn != nullptr)
+            designFilter(i);
+    if (s.tonestackRow >= 0)
+    {
+        stack.setType(on ? s.tonestackRow : model.tonestackRow);
+        applyStack();
+    }
+    if (hasTables(s.preamp))
+    {
+        installPreampTables();
+        preamp.setKnob(valueOf(KnobRole::PreampVol));
+    }
+    if (s.outputGain >= 0.0f)
+        outputGain = on ? s.outputGain : model.outputGain;
+}
+
+bool FixedAmpFrame::switchOn() const
+{
+    if (model.switchIndex < 0)
+        return false;
+    const float s = value(model.switchIndex);
+    switch (model.switched.rule)
+    {
+    case SwitchThreshold::AtOrAbove: return s >= kSwitchPoint;
+    case SwitchThreshold::Above: return s > kSwitchPoint;
+    case SwitchThreshold::TruncatesToOne: return static_cast<int>(s) == 1;
+    }
+    return false;
 }
 
 void FixedAmpFrame::applyParameter(int index, float x)
@@ -132,12 +222,17 @@ void FixedAmpFrame::applyParameter(int index, float x)
     case KnobRole::Presence: presence.setKnob(x); break;
     case KnobRole::Bass:
     case KnobRole::Middle:
-    case KnobRole::Treble:
-        stack.setKnobs(valueOf(KnobRole::Bass), valueOf(KnobRole::Middle), valueOf(KnobRole::Treble));
-        break;
+    case KnobRole::Treble: applyStack(); break;
     case KnobRole::Master: master.setKnob(x); break;
     case KnobRole::CurveSwitch: setCurves(x >= kSwitchPoint); break;
     case KnobRole::StoredSwitch: break;
+    case KnobRole::Switch: applySwitch(); break;
+    case KnobRole::PresenceSwitch: presence.setKnob(model.presenceSwitchPositions[x >= kSwitchPoint ? 1 : 0]); break;
+    case KnobRole::FilterGain:
+        for (int i = 0; i < model.filterCount; ++i)
+            if (model.filters[i].gainKnob == index)
+                designFilter(i);
+        break;
     }
 }
 
@@ -150,6 +245,8 @@ bool FixedAmpFrame::filterRuns(int i) const
     case FilterWhen::SwitchAbove: return s > kSwitchPoint;
     case FilterWhen::SwitchNotAbove: return !(s > kSwitchPoint);
     case FilterWhen::SwitchBelow: return s < kSwitchPoint;
+    case FilterWhen::SwitchOn: return switchOn();
+    case FilterWhen::SwitchOff: return !switchOn();
     }
     return true;
 }
@@ -197,7 +294,7 @@ void FixedAmpFrame::runStage(const ChainStage& stage, float* io, int n)
     case StageKind::Master: master.process(io, io, n); break;
     case StageKind::PowerSupply: sag.processHardKnee(io, io, n); break;
     case StageKind::Cabinet: cab.vDSP_firProcess(io, io, static_cast<unsigned>(n)); break;
-    case StageKind::OutputGain: vops::scale(io, model.outputGain, io, n); break;
+    case StageKind::OutputGain: vops::scale(io, outputGain, io, n); break;
     }
 }
 

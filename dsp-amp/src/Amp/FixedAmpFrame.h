@@ -43,6 +43,9 @@ public:
     const FixedAmpModel& data() const { return model; }
     // Whether filter i of the model's list runs with the switch as it stands.
     bool filterRuns(int i) const;
+    const FiltBiquad& biquad(int i) const { return biquads[i]; }
+    bool switchOn() const;
+    float outputLevel() const { return outputGain; }
 
 protected:
     explicit FixedAmpFrame(const FixedAmpModel& model);
@@ -54,8 +57,12 @@ protected:
 private:
     void designFilter(int i);
     void installKnobTables();
+    void installPreampTables();
     void setCabinet();
     void setCurves(bool switched);
+    void applySwitch();
+    void applyStack();
+    int indexOf(KnobRole role) const;
     float valueOf(KnobRole role) const;
     void runStage(const ChainStage& stage, float* io, int n);
     void runFilters(int group, float* io, int n);
@@ -75,4 +82,5 @@ private:
     PowerSupply sag;
     CabSim cab;
     bool cabinetChosen = false;
+    float outputGain = 1.0f;
 };

@@ -11,15 +11,26 @@
 // What a knob drives.
 enum class KnobRole
 {
-    PreampVol,    // the preamp knob
-    PreampTaper,  // a Taper as preamp volume
-    Presence,     // the presence knob
-    Bass,         // tone stack, first input
-    Middle,       // tone stack, second input
-    Treble,       // tone stack, third input
-    Master,       // the master taper
-    CurveSwitch,  // picks the curve set: on at 0.5 or more
-    StoredSwitch, // stored only; the chain reads it every block (see FilterWhen)
+    PreampVol,      // the preamp knob
+    PreampTaper,    // a Taper as preamp volume
+    Presence,       // the presence knob
+    Bass,           // tone stack, first input
+    Middle,         // tone stack, second input
+    Treble,         // tone stack, third input
+    Master,         // the master taper
+    CurveSwitch,    // picks the curve set: on at 0.5 or more
+    StoredSwitch,   // stored only; the chain reads it every block (see FilterWhen)
+    Switch,         // the model's switch (see SwitchSetting); filters read it every block
+    PresenceSwitch, // sets the presence knob to one of two positions: on at 0.5 or more
+    FilterGain,     // the gain of the filters that name this knob (FilterSetting::gainKnob)
+};
+
+// When the model's switch (the knob at switchIndex) counts as on.
+enum class SwitchThreshold
+{
+    AtOrAbove,      // 0.5 or more
+    Above,          // more than 0.5
+    TruncatesToOne, // the value truncated is 1: only 1 itself, as the knob is held to 0..1
 };
 
 // The stages a chain is made of, in the order the model lists them.
@@ -64,6 +75,17 @@ enum class FilterWhen
     SwitchAbove,    // switch > 0.5
     SwitchNotAbove, // switch <= 0.5
     SwitchBelow,    // switch < 0.5
+    SwitchOn,       // by the model's SwitchThreshold
+    SwitchOff,
+};
+
+// A filter design other than the setting's own.
+struct FilterDesign
+{
+    FilterKind kind;
+    float gainDb;
+    float hz;
+    float q;
 };
 
 // One filter. Frequencies are the design values: a filter inside the
@@ -76,6 +98,11 @@ struct FilterSetting
     float hz;
     float q;
     FilterWhen when = FilterWhen::Always;
+    // With the model's switch on, the filter is designed this way instead;
+    // the switch redesigns it at once and its state runs on.
+    const FilterDesign* designWhenOn = nullptr;
+    // >= 0: the gain follows that knob v, from -gainDb at 0 to +gainDb at 1.
+    int gainKnob = -1;
 };
 
 // AudioNonLinearCurve::setPoly4Bias arguments.
@@ -96,6 +123,9 @@ struct RationalCurve
 // for the running rate from `rowsAtRate` of that rate, or else from `rows`.
 struct KnobVoicing
 {
+    // One stored table for every rate (its corners move with the rate); the
+    // others are then unused.
+    const KnobTable* atEveryRate = nullptr;
     const KnobRows* rows = nullptr;
     const KnobRows* rowsAtRate[kTableRateCount] = {};
     const KnobTable* tablesAtRate[kTableRateCount] = {};
@@ -113,6 +143,21 @@ struct CabinetSetting
     // Only at 44100 and 32000 Hz (and once at construction): a model that sets
     // its cabinet only at those rates keeps it across other rate changes.
     bool onlyAtOwnRates = false;
+    // > 0: the length at 32000 Hz.
+    int tapsAt32000 = 0;
+    // truncate(rate x taps / 44100): the same span of the response at every rate.
+    bool rateScaled = false;
+};
+
+// What the model's switch sets besides the filters that name it. "Off" is the
+// model's own setting, "on" the one given here.
+struct SwitchSetting
+{
+    SwitchThreshold rule = SwitchThreshold::AtOrAbove;
+    bool picksCurves = false; // switchedCurves when on
+    KnobVoicing preamp = {};  // when on (set whenever it holds a table or rows)
+    int tonestackRow = -1;    // >= 0: the stack's row when on
+    float outputGain = -1.0f; // >= 0: the output gain when on
 };
 
 struct FixedAmpModel
@@ -122,6 +167,8 @@ struct FixedAmpModel
     int knobCount = 0;
     const int* applicationOrder = nullptr; // initial values and rate changes, in this order
     int switchIndex = -1;        // the knob the switches read
+    SwitchSetting switched = {};
+    float presenceSwitchPositions[2] = {0.5f, 0.9f}; // off, on
 
     const ChainStage* chain = nullptr;
     int chainLength = 0;
@@ -132,6 +179,7 @@ struct FixedAmpModel
     Poly4Curve curves[2] = {};
     Poly4Curve switchedCurves[2] = {}; // with a CurveSwitch knob at 0.5 or more
     float oversampledBlockerHz = 0.0f; // design corner; 0: no blocker between the curves
+    float blockerPole = 0.0f;          // > 0: both blockers take this pole instead of a corner
     RationalCurve pushPull = {};
 
     KnobVoicing preamp = {};
@@ -141,6 +189,10 @@ struct FixedAmpModel
     int masterTaperType = 0;
     float dcBlockerHz = 20.0f;
     int tonestackRow = 1;
+    // What the tone stack takes as its middle input: the knob of this role, or
+    // fixedMiddle when the model has none.
+    KnobRole stackMiddle = KnobRole::Middle;
+    float fixedMiddle = 0.5f;
     PowerSupplySetting power = {};
     CabinetSetting cabinet = {};
     float fixedGain = 1.0f;

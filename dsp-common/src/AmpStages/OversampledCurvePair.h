@@ -26,6 +26,12 @@ public:
     // rate, so it acts at kFactor times that; off leaves it out of the chain.
     void setBlocker(float designHz);
     void removeBlocker() { blocking = false; }
+    // The blocker with its pole set directly, whatever the rate.
+    void setBlockerPole(float pole)
+    {
+        blocker.DCBlockSet(pole);
+        blocking = true;
+    }
 
     // io holds n base-rate samples in and out (n at most kMaxChunkSamples).
     // between(w, m) and second(w, m) run on the m = 2n oversampled samples.

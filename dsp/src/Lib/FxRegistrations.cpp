@@ -3,15 +3,27 @@
 // An id is added here in the same change as its class.
 #include "Lib/FxRegistry.h"
 
+#include "Amp/ampGuitar/ampAC30TB.h"
+#include "Amp/ampGuitar/ampAD30.h"
 #include "Amp/ampGuitar/ampBogner.h"
+#include "Amp/ampGuitar/ampENGL.h"
+#include "Amp/ampGuitar/ampENGLBrann.h"
+#include "Amp/ampGuitar/ampENGLOrlo.h"
+#include "Amp/ampGuitar/ampEVH.h"
+#include "Amp/ampGuitar/ampEVHBrann.h"
+#include "Amp/ampGuitar/ampGurusClean.h"
+#include "Amp/ampGuitar/ampGurusCrunch.h"
+#include "Amp/ampGuitar/ampGurusSexy.h"
 #include "Amp/ampGuitar/ampHiwatt103.h"
 #include "Amp/ampGuitar/ampJCM800.h"
 #include "Amp/ampGuitar/ampJCM900.h"
 #include "Amp/ampGuitar/ampLaneyGH50.h"
+#include "Amp/ampGuitar/ampMatchlessDC30.h"
 #include "Amp/ampGuitar/ampPlexi.h"
 #include "Amp/ampGuitar/ampPlexiNewCtrl.h"
 #include "Amp/ampGuitar/ampRectifier.h"
 #include "Amp/ampGuitar/ampRectifierNewCtrl.h"
+#include "Amp/ampGuitar/ampRectifierTesk.h"
 #include "Amp/ampGuitar/ampTwinNewCtrl.h"
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Distortion/fxBassBigMuff.h"
@@ -177,13 +189,25 @@ void registerAllEffects()
     reg<FxBlueComp>("BlueComp");
 
     // Fixed amplifier models, in the table's order.
+    reg<ampAC30TB>("AC Boost");
     reg<ampPlexi>("Plexi");
     reg<ampJCM800>("JCM800");
     reg<ampJCM900>("JCM900");
+    reg<ampAD30>("OrangeAD30");
     reg<ampBogner>("Bogner");
     reg<ampRectifier>("Rectifier");
+    reg<ampEVH>("EVH");
+    reg<ampMatchlessDC30>("MatchlessDC30");
+    reg<ampENGL>("ENGL");
     reg<ampLaneyGH50>("LaneyGH50");
     reg<ampHiwatt103>("Hiwatt103");
+    reg<ampENGLOrlo>("ENGLOrlo");
+    reg<ampEVHBrann>("EvhBrann");
+    reg<ampENGLBrann>("ENGLBrann");
+    reg<ampRectifierTesk>("RectifierTesk");
+    reg<ampGurusSexy>("SexyChannel");
+    reg<ampGurusCrunch>("CrunchChannel");
+    reg<ampGurusClean>("LeadChannel");
     reg<ampTwinNewCtrl>("BriskoDesktop.Twin");
     reg<ampRectifierNewCtrl>("BriskoDesktop.Rectifier");
     reg<ampPlexiNewCtrl>("BriskoDesktop.Plexi");

@@ -59,6 +59,18 @@ constexpr KnobRowSet jcm800Gain(float row0HighGain, KnobRow row075)
     }};
 }
 
+// The JCM800's preamp rows; the channel heads read them too.
+inline constexpr KnobRowSet kJCM800Gain = jcm800Gain(0.0056f, {0.31893f, 0.32293f, 1.0f, 80.0f, 1390.0f});
+
+// The AC30's presence rows; the Matchless reads them too.
+inline constexpr KnobRows kCutAC30 = {
+    {0.69329345f, 0.5812935f, 0.5772936f, 120.0f, 930.0f},
+    {0.69400895f, 0.5220091f, 0.5180091f, 170.0f, 900.0f},
+    {0.69485044f, 0.39485073f, 0.38685074f, 280.0f, 1400.0f},
+    {0.999999f, 0.58338785f, 0.20338826f, 35.0f, 560.0f},
+    {0.69171715f, 0.4437174f, 0.0f, 580.0f, 680.0f},
+};
+
 inline constexpr KnobRows kRect2Gain = {
     {0.0004f, 0.0004f, 0.000616244f, 150.0f, 1700.0f},
     {0.000948485f, 0.001009674f, 0.03830643f, 1555.0f, 3395.0f},
@@ -172,6 +184,34 @@ constexpr FixedAmpModel rectifierChain(const std::array<FilterSetting, 6>& filte
         .power = {0.005f, 0.02f, 0.23713738f, 5.0f},
         .cabinet = {12, 512},
         .outputGain = 1.0f, // none
+    };
+}
+
+// The JCM800's rows, blockers, stack, sag and cabinet over a chain; the
+// channel heads share them. The inner filters are group 1.
+constexpr FixedAmpModel jcm800Voicing(const ChainStage* chain, int chainLength, const FilterSetting* filters,
+                                      int filterCount, Poly4Curve first, Poly4Curve second, float outputGain)
+{
+    return {
+        .knobs = nullptr,
+        .roles = nullptr,
+        .knobCount = 0,
+        .applicationOrder = nullptr,
+        .chain = chain,
+        .chainLength = chainLength,
+        .filters = filters,
+        .filterCount = filterCount,
+        .betweenCurvesGroup = 1,
+        .curves = {first, second},
+        .oversampledBlockerHz = 20.0f, // acts at 40 Hz
+        .preamp = {.rows = &kJCM800Gain.rows},
+        .presence = {.rows = &kPresencePlexi},
+        .masterTaperType = 3,
+        .dcBlockerHz = 10.0f,
+        .tonestackRow = 1, // "JCM800"
+        .power = {0.005f, 0.075f, 0.14962357f, 6.5f},
+        .cabinet = {20, 512},
+        .outputGain = outputGain,
     };
 }
 

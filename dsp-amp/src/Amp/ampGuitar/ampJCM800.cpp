@@ -23,31 +23,19 @@ constexpr FilterSetting kFilters[] = {
     {2, FilterKind::Peak, 7.0f, 58.0f, 6.0f},
     {2, FilterKind::Peak, 8.5f, 100.0f, 1.0f},
 };
-constexpr KnobRowSet kGain = jcm800Gain(0.0056f, {0.31893f, 0.32293f, 1.0f, 80.0f, 1390.0f});
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
-    .knobCount = ampJCM800::KnobCount,
-    .applicationOrder = kOrder,
-    .chain = kPresenceFirstChain,
-    .chainLength = std::size(kPresenceFirstChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
-    .betweenCurvesGroup = 1,
-    // 22 dB, then 14 dB or with the switch on 22 dB.
-    .curves = {plexiCurve(12.5892544f, 0.123f), plexiCurve(5.01187229f, 0.12f)},
-    .switchedCurves = {plexiCurve(12.5892544f, 0.123f), plexiCurve(12.5892544f, 0.12f)},
-    .oversampledBlockerHz = 20.0f, // acts at 40 Hz
-    .preamp = {.rows = &kGain.rows},
-    .presence = {.rows = &kPresencePlexi},
-    .masterTaperType = 3,
-    .dcBlockerHz = 10.0f,
-    .tonestackRow = 1, // "JCM800"
-    .power = {0.005f, 0.075f, 0.14962357f, 6.5f},
-    .cabinet = {20, 512},
-    .outputGain = 1.0f,
-};
+// 22 dB, then 14 dB or with the switch on 22 dB.
+constexpr FixedAmpModel jcm800()
+{
+    FixedAmpModel m = withKnobs(jcm800Voicing(kPresenceFirstChain, std::size(kPresenceFirstChain), kFilters,
+                                              std::size(kFilters), plexiCurve(12.5892544f, 0.123f),
+                                              plexiCurve(5.01187229f, 0.12f), 1.0f),
+                                kKnobs, kRoles, ampJCM800::KnobCount, kOrder);
+    m.switchedCurves[0] = plexiCurve(12.5892544f, 0.123f);
+    m.switchedCurves[1] = plexiCurve(12.5892544f, 0.12f);
+    return m;
+}
+constexpr FixedAmpModel kModel = jcm800();
 } // namespace
 
 ampJCM800::ampJCM800() : FixedAmpFrame(kModel)

@@ -1,0 +1,13 @@
+#include "Amp/ampGuitar/ampENGL.h"
+
+#include "Amp/ampGuitar/EnglHeads.h"
+
+namespace
+{
+constexpr FixedAmpModel kModel = englheads::englHead({.row = 32, .taps = 512});
+} // namespace
+
+ampENGL::ampENGL() : FixedAmpFrame(kModel)
+{
+    start();
+}

@@ -1,0 +1,13 @@
+#include "Amp/ampGuitar/ampENGLBrann.h"
+
+#include "Amp/ampGuitar/EnglHeads.h"
+
+namespace
+{
+constexpr FixedAmpModel kModel = englheads::englHead({.row = 20, .taps = 512, .rateScaled = true});
+} // namespace
+
+ampENGLBrann::ampENGLBrann() : FixedAmpFrame(kModel)
+{
+    start();
+}
