@@ -80,6 +80,8 @@
 #include "ORBA2/Compressor/fxThreeBandComp.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
+#include "ORBA2/GuitarModeling/fxGuitarModeling.h"
+#include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
 #include "ToneMatching/CombineFIR.h"
 #include "ToneMatching/FIRDataCheck.h"
 #include "ToneMatching/ToneMatching.h"
@@ -205,5 +207,8 @@ void registerAllEffects()
     reg<fxKeeleyComp>("TRV.KeeleyComp");
     reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
     reg<fxLA2AComp>("TRV.LA2A");
+    // Guitar-to-guitar modelling.
+    reg<fxGuitarModeling>("TRV.GuitarModeling");
+    reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
 }
 } // namespace DSPLib
