@@ -79,6 +79,7 @@ public:
 
     void setParameter(int index, float value) override;
     std::wstring getParameterText(int index, float value) override;
+    using FxBase::getParameterText;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     void process(const ProcessParam& param) override;

@@ -20,7 +20,7 @@ constexpr int kLag = 200;
 constexpr float kOnsetRatio = 4.0f;
 constexpr float kFluxThreshold = 8.0f;
 constexpr int kQuietHold = 2756;    // 0.5 s
-constexpr int kCountdown = 11025;   // 2 s
+constexpr int kCountdownSamples = 11025; // 2 s
 constexpr int kReportNormal = 2756; // samples between level reports
 constexpr int kReportPreview = 5512;
 constexpr int kRingSize = 1024;
@@ -268,7 +268,7 @@ void GuitarModelingInputDetect::analyseFrame(bool previewMode)
             if (gap < kLongestGap && before >= kNotesBeforeCountdown)
             {
                 status = kCountdown;
-                countdown = kCountdown;
+                countdown = kCountdownSamples;
             }
             else if (gap >= kLongestGap && before != 0)
             {
