@@ -1,5 +1,6 @@
 #include "ORBA2/GuitarModeling/GuitarModelingInputDetect.h"
 
+#include "Core/BlockChunk.h"
 #include "Core/DesignHandover.h"
 #include "Core/VectorOps.h"
 #include "Filters/BiquadDesign.h"
@@ -39,6 +40,10 @@ GuitarModelingInputDetect::GuitarModelingInputDetect() : antiAlias(kAliasingFilt
     magnitude.resizeTo(kBins);
     previousMagnitude.resizeTo(kBins);
     history.resizeTo(kHistory);
+    // Room for the owner's longest piece (decimation never lengthens it);
+    // a longer block grows them once.
+    filtered.growTo(kMaxChunkSamples);
+    decimated.growTo(kMaxChunkSamples + 1);
     fft.status_init(kFftSize, VlmFFTWrapper::kHann);
     setSampleRate(44100.0f);
     reset();
