@@ -77,6 +77,31 @@ TEST(GuitarModelingEnvelope, FlatSpectrumKeepsItsEndsAndIsZeroBetween)
         EXPECT_FLOAT_EQ(env[i], 0.5f * (peaks[i] + valleys[i])) << i;
 }
 
+TEST(GuitarModelingEstimate, ZeroEnvelopeWhereTheBandsMeetLeavesTheLowBinsUnscaled)
+{
+    fxGuitarModelingSimple fx;
+    const auto flat = response(3.0f); // its envelopes are 0 between the ends
+    for (int s = 0; s < 3; ++s)
+        fx.storeStepSpectrum(s, flat.data());
+    ASSERT_TRUE(fx.EstimateUserResponse());
+    EXPECT_EQ(fx.analysisStatus(), Frame::kStandby);
+    const float* e = fx.estimate();
+    EXPECT_EQ(e[0], 3.0f); // envelope 1 at bin 0, scaled by 1 twice
+    EXPECT_TRUE(std::all_of(e + 1, e + Frame::kBins, [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(fx.pickupMeasured(0));
+}
+
+TEST(GuitarModelingEstimate, NothingHappensUnlessEveryEarlierStepIsDone)
+{
+    fxGuitarModelingSimple fx;
+    const auto flat = response(3.0f);
+    fx.storeStepSpectrum(0, flat.data());
+    fx.storeStepSpectrum(2, flat.data());
+    EXPECT_FALSE(fx.EstimateUserResponse());
+    EXPECT_FALSE(fx.pickupMeasured(0));
+    EXPECT_EQ(fx.analysisStatus(), Frame::kReset);
+}
+
 TEST_F(GuitarModelingBlock, CorrectionIsReferenceOverMeasuredAndOneAtOrBelowTheFloor)
 {
     auto measured = response(2.0f);
@@ -176,8 +201,10 @@ TEST_F(GuitarModelingBlock, MeasureCommandInPlayLeavesPlayAndStepCommandsOutside
     fx.setParameter(Frame::Step, 0.9f); // step 9: none
     EXPECT_EQ(fx.currentStep(), 0);
     EXPECT_EQ(fx.getParameter(Frame::Step), 0.9f);
+    EXPECT_TRUE(fx.stepDone(6));
     fx.setParameter(Frame::Step, 0.6f);
     EXPECT_EQ(fx.currentStep(), 6);
+    EXPECT_FALSE(fx.stepDone(6));
     EXPECT_EQ(realtime(fx, 0), 6.0f);
 
     // A later step outside a measurement is ignored too.

@@ -46,6 +46,17 @@ constexpr float kMeasuredFloor = 1e-5f;
 constexpr double kDesignRate = 44100.0;
 constexpr int kResampledFrom = 1024;
 
+// The band at position `filter` of a channel's five: a low shelf, three
+// peaks, a high shelf.
+BiquadCoeffs bandDesign(int filter, float gainDb, float hz, float shape, float rate)
+{
+    if (filter == kLowShelfFilter)
+        return biquad::lowShelf(gainDb, hz, shape, rate);
+    if (filter == kHighShelfFilter)
+        return biquad::highShelf(gainDb, hz, shape, rate);
+    return biquad::peak(gainDb, hz, shape, rate);
+}
+
 // Every text is the block's own (customText); the guitar, pickup, step and
 // stored-only values pass as given, the block holds them itself.
 constexpr ParameterLaw kHeld = law::custom();
@@ -220,15 +231,7 @@ void GuitarModelingFrame::designUserBand(int index, float x)
     const UserBand& b = kUserBands[index - UserPeak1760];
     const float gainDb = b.scale * x + b.offset;
     const float rate = sampleRate;
-    publishDesign(equaliser, [&](Equaliser& e) {
-        BiquadCoeffs& c = e.user[b.filter];
-        if (b.filter == kLowShelfFilter)
-            c = biquad::lowShelf(gainDb, b.hz, b.shape, rate);
-        else if (b.filter == kHighShelfFilter)
-            c = biquad::highShelf(gainDb, b.hz, b.shape, rate);
-        else
-            c = biquad::peak(gainDb, b.hz, b.shape, rate);
-    });
+    publishDesign(equaliser, [&](Equaliser& e) { e.user[b.filter] = bandDesign(b.filter, gainDb, b.hz, b.shape, rate); });
 }
 
 void GuitarModelingFrame::setReferenceFilters(const float* set)
@@ -239,12 +242,7 @@ void GuitarModelingFrame::setReferenceFilters(const float* set)
         {
             const float gainDb = set[3 * b], hz = set[3 * b + 1], shape = set[3 * b + 2];
             const int f = kReferenceBandFilter[b];
-            if (f == kLowShelfFilter)
-                e.reference[f] = biquad::lowShelf(gainDb, hz, shape, rate);
-            else if (f == kHighShelfFilter)
-                e.reference[f] = biquad::highShelf(gainDb, hz, shape, rate);
-            else
-                e.reference[f] = biquad::peak(gainDb, hz, shape, rate);
+            e.reference[f] = bandDesign(f, gainDb, hz, shape, rate);
         }
     });
 }
@@ -502,6 +500,7 @@ void GuitarModelingFrame::storeStepSpectrum(int s, const float* spectrum)
     if (s < 0 || s >= variant.steps)
         return;
     std::copy(spectrum, spectrum + kBins, stepSpectra[static_cast<size_t>(s)].begin());
+    done[static_cast<size_t>(s)] = 1;
 }
 
 bool GuitarModelingFrame::earlierStepsDone() const
@@ -645,11 +644,7 @@ void GuitarModelingFrame::GenFIR()
 
 void GuitarModelingFrame::process(const ProcessParam& param)
 {
-    const int samples = param.iSamples;
-    if (samples <= 0 || param.iChannels < 1)
-        return;
-    const int channels = std::min(param.iChannels, 2);
-    processWithFade(param.ppInputs, param.ppOutputs, samples, channels, [&] {
+    processPairWithFade(param, [&](int channels) {
         {
             RealtimeHandover<Equaliser>::Reading e(equaliser);
             if (appliedEq.needs(e->generation))
@@ -660,11 +655,8 @@ void GuitarModelingFrame::process(const ProcessParam& param)
                         loadCoeffs(chain[5 + f], e->reference[f]);
                     }
         }
-        forEachPiece(samples, [&](int at, int n) {
-            float* in[2] = {param.ppInputs[0] + at, param.ppInputs[channels - 1] + at};
-            float* out[2] = {param.ppOutputs[0] + at, param.ppOutputs[channels - 1] + at};
-            processPiece(in, out, channels, n);
-        });
+        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
+                         [&](float* const* in, float* const* out, int n) { processPiece(in, out, channels, n); });
     });
 }
 

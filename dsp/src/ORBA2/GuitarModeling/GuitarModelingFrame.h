@@ -127,7 +127,8 @@ public:
     const RealtimeFir& convolver(int channel) const { return fir[channel]; }
     const std::array<float, kReferenceEqSetValues>& referenceEqualiser() const { return refEq; }
     GuitarModelingInputDetect& inputDetect() { return detector; }
-    // Puts a spectrum into a step's storage as a completed step would.
+    // Puts a spectrum into a step's storage and marks the step done, as a
+    // completed step would.
     void storeStepSpectrum(int s, const float* spectrum);
 
 protected:
