@@ -240,6 +240,22 @@ TEST_F(GuitarModelingBlock, BinaryDataMarksOnlyTheGivenPickup)
     EXPECT_EQ(fx.getBinaryDataSize(3), 0);
 }
 
+TEST_F(GuitarModelingBlock, PowerSwitchKeepsRestoredResponsesTheResetCommandClearsThem)
+{
+    const auto r = response(2.0f);
+    ASSERT_TRUE(fx.setBinaryData(0, const_cast<float*>(r.data()), Frame::kResponseBytes));
+    fx.powerOn(false);
+    run(fx, std::vector<float>(2048));
+    fx.powerOn(true);
+    run(fx, std::vector<float>(2048));
+    EXPECT_TRUE(fx.pickupMeasured(0));
+    fx.setParameter(Frame::State, 1.0f);
+    EXPECT_FLOAT_EQ(fx.correction()[100], NeckTargetTable[0].response[100] / 2.0f);
+    fx.setParameter(Frame::State, 0.0f);
+    EXPECT_FALSE(fx.pickupMeasured(0));
+    EXPECT_EQ(fx.measuredResponse(0)[100], 0.0f);
+}
+
 TEST_F(GuitarModelingBlock, Texts)
 {
     EXPECT_EQ(fx.getParameterText(Frame::State), L"Reset");

@@ -285,7 +285,7 @@ void GuitarModelingFrame::clearMeasurement()
         std::fill(v->begin(), v->end(), 0.0f);
 }
 
-void GuitarModelingFrame::runStateCommand(float x, bool rebuild)
+void GuitarModelingFrame::runStateCommand(float x, bool asCommand)
 {
     if (x < 0.2f)
     {
@@ -294,7 +294,9 @@ void GuitarModelingFrame::runStateCommand(float x, bool rebuild)
         clearMeasurement();
         for (auto* v : {&peakValues, &valleyValues})
             std::fill(v->begin(), v->end(), 0.0f);
-        for (int p = 0; p < kReferencePickups; ++p)
+        // Only the command forgets the measured pickups: a power switch or a
+        // recovery (reset) keeps what was measured or restored.
+        for (int p = 0; asCommand && p < kReferencePickups; ++p)
         {
             std::fill(measured[static_cast<size_t>(p)].begin(), measured[static_cast<size_t>(p)].end(), 0.0f);
             measuredFlag[static_cast<size_t>(p)] = false;
@@ -325,7 +327,7 @@ void GuitarModelingFrame::runStateCommand(float x, bool rebuild)
     else
     {
         status = kPlay;
-        if (rebuild)
+        if (asCommand)
             UpdateFilterCoef();
     }
 }
@@ -355,8 +357,8 @@ void GuitarModelingFrame::reset()
     quietCount = 0;
     analyser.reset();
     detector.reset();
-    // The state command again, without a rebuild: nothing the correction is
-    // made from has changed, and reset() may run on the audio thread.
+    // The state command again, without a rebuild (nothing the correction is
+    // made from has changed, and reset() may run on the audio thread).
     runStateCommand(value(State), false);
     levelClass = 0;
     smoothedMix.jumpTo(0.0f);

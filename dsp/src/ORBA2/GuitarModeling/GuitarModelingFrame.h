@@ -147,7 +147,7 @@ private:
     };
     static constexpr int kFilters = 10;
 
-    void runStateCommand(float x, bool rebuild);
+    void runStateCommand(float x, bool asCommand);
     void runStepCommand(float x);
     void clearMeasurement();
     void restartListening();
