@@ -271,11 +271,7 @@ bool ToneMatching::getRealtimeData(int dataId, void* buffer, int bufferSize)
 
 void ToneMatching::process(const ProcessParam& param)
 {
-    const int samples = param.iSamples;
-    if (samples <= 0 || param.iChannels < 1)
-        return;
-    const int channels = std::min(param.iChannels, 2);
-    processWithFade(param.ppInputs, param.ppOutputs, samples, channels, [&] {
+    processPairWithFade(param, [&](int channels) {
         {
             RealtimeHandover<Equaliser>::Reading e(equaliser);
             if (appliedEq.needs(e->generation))
@@ -287,11 +283,8 @@ void ToneMatching::process(const ProcessParam& param)
                 }
         }
         const unsigned st = currentState.load();
-        forEachPiece(samples, [&](int at, int n) {
-            float* in[2] = {param.ppInputs[0] + at, param.ppInputs[channels - 1] + at};
-            float* out[2] = {param.ppOutputs[0] + at, param.ppOutputs[channels - 1] + at};
-            processPiece(st, in, out, channels, n);
-        });
+        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
+                         [&](float* const* in, float* const* out, int n) { processPiece(st, in, out, channels, n); });
     });
 }
 

@@ -57,6 +57,18 @@ public:
                         std::forward<Closure>(closure));
     }
 
+    // For an effect that serves one or two channels itself: closure(channels)
+    // inside the fade, channels 1 or 2 (further channels are left alone);
+    // an empty block runs nothing.
+    template <typename Closure>
+    void processPairWithFade(const ProcessParam& param, Closure&& closure)
+    {
+        if (param.iSamples <= 0 || param.iChannels < 1)
+            return;
+        const int channels = param.iChannels >= 2 ? 2 : 1;
+        processWithFade(param.ppInputs, param.ppOutputs, param.iSamples, channels, [&] { closure(channels); });
+    }
+
     template <typename Closure>
     void processWithFade(float** inputs, float** outputs, int samples, int channels, Closure&& closure)
     {

@@ -131,6 +131,8 @@
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ORBA2/Filter/FxWahHD.h"
+#include "ORBA2/GuitarModeling/fxGuitarModeling.h"
+#include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
 #include "ToneMatching/CombineFIR.h"
 #include "ToneMatching/FIRDataCheck.h"
 #include "ToneMatching/ToneMatching.h"
@@ -324,6 +326,9 @@ void registerAllEffects()
     reg<fxKeeleyComp>("TRV.KeeleyComp");
     reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
     reg<fxLA2AComp>("TRV.LA2A");
+    // Guitar-to-guitar modelling.
+    reg<fxGuitarModeling>("TRV.GuitarModeling");
+    reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
 
     // "MivoPedal.": stages of the modular pedals.
     reg<fxMivoPedalPower>("MivoPedal.Power");

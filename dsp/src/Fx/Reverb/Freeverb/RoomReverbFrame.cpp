@@ -72,11 +72,8 @@ void RoomReverbFrame::process(const ProcessParam& param)
         return;
     const int channels = param.iChannels >= 2 ? 2 : 1;
     processWithFade(param, [&] {
-        forEachPiece(param.iSamples, [&](int at, int n) {
-            float* in[2] = {param.ppInputs[0] + at, param.ppInputs[channels - 1] + at};
-            float* out[2] = {param.ppOutputs[0] + at, param.ppOutputs[channels - 1] + at};
-            runPiece(in, out, channels, n);
-        });
+        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
+                         [&](float* const* in, float* const* out, int n) { runPiece(in, out, channels, n); });
     });
 }
 

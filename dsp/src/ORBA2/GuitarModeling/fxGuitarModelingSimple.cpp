@@ -1,0 +1,6 @@
+#include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
+
+fxGuitarModelingSimple::fxGuitarModelingSimple() : GuitarModelingFrame({4, false})
+{
+    start();
+}
