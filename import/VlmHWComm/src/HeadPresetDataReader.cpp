@@ -116,13 +116,6 @@ Json::Value readDataSection(const std::vector<unsigned char>& preset)
 
 Json::Value VlmBinaryPresetConverterHead::GetDataJson(const unsigned char* bytes, size_t offset, size_t end) const
 {
-    try
-    {
-        return readDataSection(CopyHeadPresetRange(bytes, offset, end));
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
+    return ReadHeadSection(bytes, offset, end, &readDataSection);
 }
 } // namespace vlmhw

@@ -111,10 +111,18 @@ std::optional<HeadDataBody> LocateHeadDataBody(const std::vector<unsigned char>&
     return HeadDataBody{begin, begin + static_cast<size_t>(storedData)};
 }
 
-std::vector<unsigned char> CopyHeadPresetRange(const unsigned char* bytes, size_t offset, size_t end)
+Json::Value ReadHeadSection(const unsigned char* bytes, size_t offset, size_t end,
+                            Json::Value (*read)(const std::vector<unsigned char>& preset))
 {
     if (bytes == nullptr || end <= offset)
         return {};
-    return std::vector<unsigned char>(bytes + offset, bytes + end);
+    try
+    {
+        return read(std::vector<unsigned char>(bytes + offset, bytes + end));
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
 }
 } // namespace vlmhw

@@ -2,6 +2,8 @@
 
 #include "VlmBinaryPresetConverterHead.h"
 
+#include <json/json.h>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -62,6 +64,9 @@ struct HeadDataBody
 };
 std::optional<HeadDataBody> LocateHeadDataBody(const std::vector<unsigned char>& preset, const HeadPresetLayout& layout);
 
-// The bytes [offset, end) of the caller's buffer, end taken as an end offset.
-std::vector<unsigned char> CopyHeadPresetRange(const unsigned char* bytes, size_t offset, size_t end);
+// Runs a section reader on a copy of the bytes [offset, end) of the caller's
+// buffer (end taken as an end offset); null for empty bytes and when the
+// reader throws, so that no exception leaves a converter.
+Json::Value ReadHeadSection(const unsigned char* bytes, size_t offset, size_t end,
+                            Json::Value (*read)(const std::vector<unsigned char>& preset));
 } // namespace vlmhw

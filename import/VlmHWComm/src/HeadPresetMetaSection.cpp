@@ -101,13 +101,6 @@ Json::Value readMetaSection(const std::vector<unsigned char>& preset)
 
 Json::Value VlmBinaryPresetConverterHead::GetMetaJson(const unsigned char* bytes, size_t offset, size_t end) const
 {
-    try
-    {
-        return readMetaSection(CopyHeadPresetRange(bytes, offset, end));
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
+    return ReadHeadSection(bytes, offset, end, &readMetaSection);
 }
 } // namespace vlmhw

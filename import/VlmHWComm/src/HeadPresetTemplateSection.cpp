@@ -225,13 +225,6 @@ Json::Value readTemplateSection(const std::vector<unsigned char>& preset)
 
 Json::Value VlmBinaryPresetConverterHead::GetTemplateJson(const unsigned char* bytes, size_t offset, size_t end) const
 {
-    try
-    {
-        return readTemplateSection(CopyHeadPresetRange(bytes, offset, end));
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
+    return ReadHeadSection(bytes, offset, end, &readTemplateSection);
 }
 } // namespace vlmhw

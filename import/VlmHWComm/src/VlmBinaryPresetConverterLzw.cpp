@@ -11,14 +11,6 @@ namespace
 {
 constexpr uint32_t kSectionCount = 3;
 
-// A decoded part is a document only when its text parses to an object.
-Json::Value documentOf(const std::string& text)
-{
-    Json::Value document;
-    if (!parsePresetJson(text, document) || !document.isObject())
-        return {};
-    return document;
-}
 } // namespace
 
 std::vector<unsigned char> operator+(const std::vector<unsigned char>& first, const std::vector<unsigned char>& second)
@@ -39,34 +31,29 @@ VlmBinaryPresetConverterLzw::VlmBinaryPresetConverterLzw(DeviceType type, unsign
 
 Json::Value VlmBinaryPresetConverterLzw::GetDataJson(const unsigned char* bytes, size_t offset, size_t length) const
 {
-    try
-    {
-        return documentOf(codec_->DecodeData(bytes, offset, length));
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
+    return Decoded(&PresetBinaryConverter::DecodeData, bytes, offset, length);
 }
 
 Json::Value VlmBinaryPresetConverterLzw::GetMetaJson(const unsigned char* bytes, size_t offset, size_t length) const
 {
-    try
-    {
-        return documentOf(codec_->DecodeMeta(bytes, offset, length));
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
+    return Decoded(&PresetBinaryConverter::DecodeMeta, bytes, offset, length);
 }
 
 Json::Value VlmBinaryPresetConverterLzw::GetTemplateJson(const unsigned char* bytes, size_t offset,
                                                          size_t length) const
 {
+    return Decoded(&PresetBinaryConverter::DecodeTemplate, bytes, offset, length);
+}
+
+Json::Value VlmBinaryPresetConverterLzw::Decoded(DecodePart decode, const unsigned char* bytes, size_t offset,
+                                                 size_t length) const
+{
     try
     {
-        return documentOf(codec_->DecodeTemplate(bytes, offset, length));
+        Json::Value document;
+        if (!parsePresetJson(((*codec_).*decode)(bytes, offset, length), document) || !document.isObject())
+            return {};
+        return document;
     }
     catch (const std::exception&)
     {

@@ -42,6 +42,10 @@ protected:
                                              const std::vector<unsigned char>& data) const;
 
 private:
+    using DecodePart = std::string (PresetBinaryConverter::*)(const unsigned char*, unsigned long, unsigned long) const;
+    // The codec's text of one part as a document: null unless it parses to an object.
+    Json::Value Decoded(DecodePart decode, const unsigned char* bytes, size_t offset, size_t length) const;
+
     DeviceType type_;
     unsigned long maxSize_;
     std::unique_ptr<PresetBinaryConverter> codec_;

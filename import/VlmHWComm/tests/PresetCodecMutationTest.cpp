@@ -72,11 +72,17 @@ const char* kData = R"({"sigPath": {
 const char* kMeta = R"({"displayName": "Mutated amp", "version": "2.0", "id": "T3-1-2"})";
 const char* kTemplate = R"({"face": "Plexiglas", "knobs": [{"res": "Mesa", "x": 10}, {"res": "TS909", "x": 20}]})";
 
+// An exact-size heap copy, so that a read past the end is caught.
+std::unique_ptr<unsigned char[]> exactCopy(const Bytes& preset)
+{
+    std::unique_ptr<unsigned char[]> exact(new unsigned char[preset.size() + 1]);
+    std::copy(preset.begin(), preset.end(), exact.get());
+    return exact;
+}
+
 void decodeAll(const vlmhw::PresetBinaryConverter& converter, const Bytes& preset)
 {
-    // An exact-size heap copy, so that a read past the end is caught.
-    const std::unique_ptr<unsigned char[]> exact(new unsigned char[preset.size() + 1]);
-    std::copy(preset.begin(), preset.end(), exact.get());
+    const std::unique_ptr<unsigned char[]> exact = exactCopy(preset);
     expectEmptyOrDocument(converter.DecodeData(exact.get(), 0, preset.size()));
     expectEmptyOrDocument(converter.DecodeMeta(exact.get(), 0, preset.size()));
     expectEmptyOrDocument(converter.DecodeTemplate(exact.get(), 0, preset.size()));
@@ -90,8 +96,7 @@ void expectNullOrObject(const Json::Value& document)
 
 void decodeAll(const vlmhw::VlmBinaryPresetConverter& converter, const Bytes& preset)
 {
-    const std::unique_ptr<unsigned char[]> exact(new unsigned char[preset.size() + 1]);
-    std::copy(preset.begin(), preset.end(), exact.get());
+    const std::unique_ptr<unsigned char[]> exact = exactCopy(preset);
     expectNullOrObject(converter.GetDataJson(exact.get(), 0, preset.size()));
     expectNullOrObject(converter.GetMetaJson(exact.get(), 0, preset.size()));
     expectNullOrObject(converter.GetTemplateJson(exact.get(), 0, preset.size()));
