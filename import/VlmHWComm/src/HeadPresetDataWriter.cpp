@@ -202,10 +202,8 @@ bool writeRecordSection(const Json::Value& block, int32_t tag, HeadPresetWriter&
     out.PokeI32(*head + 4, static_cast<int32_t>(out.Position() - *head - 8));
     return true;
 }
-} // namespace
 
-bool VlmBinaryPresetConverterHead::LoadJsonDataString(const std::string& text, HeadPresetBuffer* buffer,
-                                                      size_t& position) const
+bool WriteDataSection(const std::string& text, HeadPresetBuffer* buffer, size_t& position)
 {
     Json::Value document;
     if (buffer == nullptr || text.empty() || !parseHeadSectionText(text, document))
@@ -252,5 +250,19 @@ bool VlmBinaryPresetConverterHead::LoadJsonDataString(const std::string& text, H
     out.PokeI32(*lengths, static_cast<int32_t>(out.Position() - *lengths - 4));
     out.PokeI32(*lengths + 4, records);
     return true;
+}
+} // namespace
+
+bool VlmBinaryPresetConverterHead::LoadJsonDataString(const std::string& text, HeadPresetBuffer* buffer,
+                                                      size_t& position) const
+{
+    try
+    {
+        return WriteDataSection(text, buffer, position);
+    }
+    catch (const std::exception&) // a member of the wrong kind
+    {
+        return false;
+    }
 }
 } // namespace vlmhw

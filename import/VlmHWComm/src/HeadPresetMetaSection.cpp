@@ -3,7 +3,6 @@
 #include "HeadPresetJson.h"
 #include "HeadPresetLayout.h"
 #include "PresetBinaryContentInStreamWrapper.h"
-#include "PresetJsonKinds.h"
 #include "VlmBinaryPresetConverterHead.h"
 
 #include <cstdlib>
@@ -66,7 +65,10 @@ bool VlmBinaryPresetConverterHead::LoadJsonMetaString(const std::string& text, H
     Json::Value meta;
     if (!parseHeadSectionText(text, meta))
         return false;
-    const uint32_t version = packedVersion(readText(meta["version"]));
+    const Json::Value& versionText = meta["version"];
+    if (versionText.isArray() || versionText.isObject())
+        return false;
+    const uint32_t version = packedVersion(versionText.asString());
     const std::string name = nameField(meta["displayName"]);
     unsigned char field[kNameBytes] = {};
     name.copy(reinterpret_cast<char*>(field), kNameBytes);

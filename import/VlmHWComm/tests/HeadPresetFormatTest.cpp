@@ -530,5 +530,10 @@ TEST(HeadPresetBounds, MembersOfTheWrongKindGiveTheEmptyResult)
           chain("", R"(, "metronome": {"bpm": "fast", "isActive": true})"),
           std::string(R"({"sigPath": {"blocks": [1]}})")})
         EXPECT_TRUE(encode(data).empty()) << data;
+    // The section writers themselves answer false rather than throw.
+    auto buffer = std::make_unique<vlmhw::HeadPresetBuffer>();
+    size_t position = 0;
+    EXPECT_FALSE(kHead.LoadJsonDataString(chain("7"), buffer.get(), position));
+    EXPECT_FALSE(kHead.LoadJsonMetaString(R"({"version": [2, 1]})", buffer.get(), position));
 }
 } // namespace head_preset_format_test
