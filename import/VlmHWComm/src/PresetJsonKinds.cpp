@@ -40,6 +40,13 @@ unsigned int readUInt(const Json::Value& value)
     throw PresetJsonKindError("not an unsigned integer");
 }
 
+int readInt(const Json::Value& value)
+{
+    if (value.isNull() || value.isBool() || isIntNumber(value))
+        return value.asInt();
+    throw PresetJsonKindError("not an integer");
+}
+
 std::string readText(const Json::Value& value)
 {
     if (value.isArray() || value.isObject())

@@ -27,6 +27,7 @@ bool hasMember(const Json::Value& value, const char* name);
 // PresetJsonKindError where those would throw.
 bool readBool(const Json::Value& value);
 unsigned int readUInt(const Json::Value& value);
+int readInt(const Json::Value& value);
 std::string readText(const Json::Value& value);
 
 // The nearest 32-bit float, the largest finite one for a value beyond it.

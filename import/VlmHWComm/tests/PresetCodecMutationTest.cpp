@@ -3,6 +3,7 @@
 #include "PresetJsonKinds.h"
 #include "PresetTestSupport.h"
 #include "UniformPresetBinaryConverter.h"
+#include "VlmBinaryPresetConverterFactory.h"
 #include "lzw/LZWCodec.h"
 
 #include <gtest/gtest.h>
@@ -71,16 +72,49 @@ const char* kData = R"({"sigPath": {
 const char* kMeta = R"({"displayName": "Mutated amp", "version": "2.0", "id": "T3-1-2"})";
 const char* kTemplate = R"({"face": "Plexiglas", "knobs": [{"res": "Mesa", "x": 10}, {"res": "TS909", "x": 20}]})";
 
+// An exact-size heap copy, so that a read past the end is caught.
+std::unique_ptr<unsigned char[]> exactCopy(const Bytes& preset)
+{
+    std::unique_ptr<unsigned char[]> exact(new unsigned char[preset.size() + 1]);
+    std::copy(preset.begin(), preset.end(), exact.get());
+    return exact;
+}
+
 void decodeAll(const vlmhw::PresetBinaryConverter& converter, const Bytes& preset)
 {
-    // An exact-size heap copy, so that a read past the end is caught.
-    const std::unique_ptr<unsigned char[]> exact(new unsigned char[preset.size() + 1]);
-    std::copy(preset.begin(), preset.end(), exact.get());
+    const std::unique_ptr<unsigned char[]> exact = exactCopy(preset);
     expectEmptyOrDocument(converter.DecodeData(exact.get(), 0, preset.size()));
     expectEmptyOrDocument(converter.DecodeMeta(exact.get(), 0, preset.size()));
     expectEmptyOrDocument(converter.DecodeTemplate(exact.get(), 0, preset.size()));
     expectEmptyOrDocument(vlmhw::DecodeMisc(exact.get(), 0, preset.size()));
 }
+
+void expectNullOrObject(const Json::Value& document)
+{
+    EXPECT_TRUE(document.isNull() || document.isObject());
+}
+
+void decodeAll(const vlmhw::VlmBinaryPresetConverter& converter, const Bytes& preset)
+{
+    const std::unique_ptr<unsigned char[]> exact = exactCopy(preset);
+    expectNullOrObject(converter.GetDataJson(exact.get(), 0, preset.size()));
+    expectNullOrObject(converter.GetMetaJson(exact.get(), 0, preset.size()));
+    expectNullOrObject(converter.GetTemplateJson(exact.get(), 0, preset.size()));
+}
+
+// The head format's data section with every kind of record and section.
+const char* kHeadData = R"({"sigPath": {
+    "blocks": {"items": [
+        {"id": "mivo.metalpreamp", "isActive": true, "params": [{"id": 0, "value": 0.25}, {"id": 1, "value": 0.5}]},
+        {"id": "mivo.toneMatching", "isActive": true, "params": [{"id": 0, "value": [0.5, -0.5, 0.25]},
+                                                                {"id": 100, "value": 0.5}, {"id": 1, "value": 1}]},
+        {"id": "mivo.IRLoader", "isActive": true, "params": [{"id": 0, "value": 1}, {"id": 8, "value": [1, 2]}],
+         "wavBitDepth": 24, "wavFileName": "a.wav", "wavSampleRate": 48000},
+        {"id": "mivo.CabAMCombine", "isActive": false, "params": [{"id": 100, "value": [3, 4]}]}]},
+    "metronome": {"bpm": 95, "isActive": true},
+    "noisegate": {"id": "mivo.noisegate", "isActive": true, "params": [{"id": 0, "value": 0.125}]},
+    "reverb": {"id": "mivo.reverb", "isActive": true, "params": [{"id": 0, "value": 0.5}]}}})";
+const char* kHeadTemplate = R"({"case_material": "case_material_Red.png", "elements": {"items": [{"res": "Mesa"}]}})";
 } // namespace
 
 TEST(PresetCodecMutation, LzwDecoderSurvivesMutatedStreams)
@@ -118,5 +152,21 @@ TEST(PresetCodecMutation, SectionCodecsSurviveMutatedPresets)
     {
         decodeAll(uniform, mutate(uniformValid, random));
         decodeAll(distortion, mutate(distortionValid, random));
+    }
+}
+
+TEST(PresetCodecMutation, DeviceConvertersSurviveMutatedPresets)
+{
+    std::mt19937 random(0xC0FFEE);
+    const vlmhw::VlmBinaryPresetConverterFactory factory;
+    for (int type : {2, 3, 4, 5})
+    {
+        const auto converter = factory.Create(type);
+        const Bytes valid = type == 2 ? converter->CreateFromJsonString(kHeadData, kMeta, kHeadTemplate)
+                                      : converter->CreateFromJsonString(kData, kMeta, kTemplate);
+        ASSERT_FALSE(valid.empty()) << type;
+        ASSERT_TRUE(converter->GetDataJson(valid).isObject()) << type;
+        for (int round = 0; round < kRounds; ++round)
+            decodeAll(*converter, mutate(valid, random));
     }
 }

@@ -6,10 +6,12 @@
 #include "App/DensityProbeLauncher.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
+#include "Engine/EngineLock.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "MidiPorts/JuceMidiPortSystem.h"
 #include "Processor/VlmAudioProcessor.h"
+#include "ToneMatchingFilterCheck.h"
 #include "VlmModel/SigPathModel.h"
 #include "Webview/NativeHelpers.h"
 #include "utility/BundleInfo.h"
@@ -53,6 +55,9 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     g_VlmChannelRemappingAudioSource = remapper.get();
 
     SigPathModel::setBundleResourcePath(getBundlePath());
+    // Device preset encoding runs a filter check that sets the process-wide
+    // sample rate for a moment; it does so under the engine's lock.
+    vlmhw::SetEffectRateLock(&vlm::mivo::engineLock());
     const juce::PropertiesFile::Options options = vlm::app::settingsOptions();
     {
         // JUCE's MIDI layer is not thread-safe; the device link uses it too.
