@@ -17,12 +17,13 @@ T Unpacked(T value)
 }
 
 // A simulated head on a loopback with waits short enough that a silent
-// device costs a few tens of milliseconds.
+// device costs a fraction of a second, yet long enough that a busy machine
+// (parallel tests, sanitizers) still hears every reply in time.
 inline DeviceTimings QuickTimings()
 {
     DeviceTimings timings = SimulatedDeviceLink::ShortTimings();
-    timings.replyTimeout = DeviceTimings::ms{80};
-    timings.longReplyTimeout = DeviceTimings::ms{80};
+    timings.replyTimeout = DeviceTimings::ms{300};
+    timings.longReplyTimeout = DeviceTimings::ms{300};
     return timings;
 }
 
