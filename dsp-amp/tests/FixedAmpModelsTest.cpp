@@ -2,6 +2,14 @@
 // switches, stack, cabinet and tables. The frame itself is checked once, in
 // FixedAmpFrameTest.
 #include "Amp/ampGuitar/ampAC30TB.h"
+#include "Amp/ampGuitar/ampBassman.h"
+#include "Amp/ampGuitar/ampDeluxe57.h"
+#include "Amp/ampGuitar/ampDeluxe65.h"
+#include "Amp/ampGuitar/ampDrZ.h"
+#include "Amp/ampGuitar/ampJC120.h"
+#include "Amp/ampGuitar/ampJC120Orlo.h"
+#include "Amp/ampGuitar/ampTwin.h"
+#include "Amp/ampGuitar/ampTwinTesk.h"
 #include "Amp/ampGuitar/ampAD30.h"
 #include "Amp/ampGuitar/ampBogner.h"
 #include "Amp/ampGuitar/ampENGL.h"
@@ -111,6 +119,21 @@ const std::vector<ModelFacts>& models()
          {0.7f, 0.6f, 0.6f, 0.4f, 0.7f, 0.6f}, 12, 32, 512, 3},
         {"ENGLBrann", maker<ampENGLBrann>(), {L"PreampVol", L"Bass", L"Middle", L"Treble", L"Master", L"Presence"},
          {0.7f, 0.6f, 0.6f, 0.4f, 0.7f, 0.6f}, 12, 20, 512, 3},
+        {"Twin", maker<ampTwin>(), {L"PreampVol", L"Treble", L"Middle", L"Bass", L"Knob"},
+         {0.6f, 0.63f, 0.6f, 0.6f, 1.0f}, 6, 30, 512, 0},
+        {"TwinTesk", maker<ampTwinTesk>(), {L"PreampVol", L"Bass", L"Middle", L"Treble", L"Knob", L"Knob"},
+         {0.6f, 0.6f, 0.6f, 0.63f, 0.65f, 0.0f}, 6, 32, 512, 0},
+        {"Deluxe65", maker<ampDeluxe65>(), {L"PreampVol", L"Treble", L"Bass", L"Knob"}, {0.6f, 0.7f, 0.4f, 0.0f}, 6,
+         33, 512, 0},
+        {"RolandJC120", maker<ampJC120>(), {L"Bright", L"PreampVol", L"Treble", L"Middle", L"Bass"},
+         {0.0f, 0.6f, 0.4f, 0.8f, 0.6f}, 6, 23, 512, 0},
+        {"JC120Orlo", maker<ampJC120Orlo>(), {L"Bright", L"PreampVol", L"Treble", L"Middle", L"Bass"},
+         {0.0f, 0.6f, 0.4f, 0.8f, 0.6f}, 6, 28, 512, 0},
+        {"DrZ", maker<ampDrZ>(), {L"Treble", L"Bass", L"PreampVol"}, {0.7f, 0.6f, 0.5f}, 13, 18, 512, 0},
+        {"Bassman", maker<ampBassman>(), {L"Knob", L"Presence", L"Middle", L"Bass", L"Treble", L"PreampVol"},
+         {1.0f, 0.4f, 0.8f, 0.6f, 0.6f, 0.7f}, 0, 19, 347, 0},
+        {"Deluxe57", maker<ampDeluxe57>(), {L"Channel", L"Treble", L"Middle", L"Knob"}, {0.0f, 0.65f, 0.5f, 0.5f}, 5,
+         27, 512, 0},
         {"ENGLOrlo", maker<ampENGLOrlo>(),
          {L"PreampVol", L"Bass", L"Middle", L"Treble", L"Presence", L"Master", L"Knob"},
          {0.6f, 0.6f, 0.25f, 0.6f, 0.7f, 0.7f, 1.0f}, 1, 12, 512, 3},
@@ -255,8 +278,8 @@ TEST(FixedAmpModels, ToneStackReadsBassMiddleTrebleWhateverTheKnobOrder)
             middle = name == L"Middle" ? i : middle;
             treble = name == L"Treble" ? i : treble;
         }
-        if (middle < 0)
-            continue; // the AC30 and Matchless: StackMiddleWithoutAKnob
+        if (middle < 0 || bass < 0)
+            continue; // the AC30, Matchless and combos without one: StackMiddleWithoutAKnob, RationalCombosTest
         // Treble up, bass down: a swapped input would show at once.
         amp->setParameter(treble, 1.0f);
         amp->setParameter(bass, 0.0f);

@@ -5,6 +5,8 @@
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
 
+#include <algorithm>
+
 namespace
 {
 // A switch counts as on from (CurveSwitch) or above (FilterWhen) this value.
@@ -85,6 +87,7 @@ void FixedAmpFrame::designFilter(int i)
     {
     case FilterKind::OnePoleHighPass: onePoles[i].setHPF(d.hz); break;
     case FilterKind::OnePoleLowPass: onePoles[i].setLPF(d.hz); break;
+    case FilterKind::DcBlocker: onePoles[i].DCBlockSetFc(d.hz); break;
     case FilterKind::LowPass: biquads[i].setLP(d.gainDb, d.hz, d.q); break;
     case FilterKind::HighPass: biquads[i].setHP(d.gainDb, d.hz, d.q); break;
     case FilterKind::Peak: biquads[i].setPK(d.gainDb, d.hz, d.q); break;
@@ -134,6 +137,8 @@ void FixedAmpFrame::installPreampTables()
 void FixedAmpFrame::setCabinet()
 {
     const CabinetSetting& c = model.cabinet;
+    if (c.taps <= 0)
+        return; // a model without a cabinet
     // A model created at a rate where it sets no cabinet still takes its own
     // row; later rate changes outside its rates keep what it has.
     const float rate = LibCommon::sampleRate;
@@ -147,6 +152,9 @@ void FixedAmpFrame::setCabinet()
     cab.setType(static_cast<unsigned>(c.row));
     cab.setFirLength(taps);
     cabinetChosen = true;
+    // The gain belongs to the cabinet's rate: 44.1 kHz settings anywhere else.
+    if (model.outputGainAt32000 > 0.0f)
+        outputGain = rate == 32000.0f ? model.outputGainAt32000 : model.outputGain;
 }
 
 void FixedAmpFrame::setCurves(bool switched)
@@ -172,8 +180,24 @@ float FixedAmpFrame::valueOf(KnobRole role) const
 
 void FixedAmpFrame::applyStack()
 {
-    const int middle = indexOf(model.stackMiddle);
-    stack.setKnobs(valueOf(KnobRole::Bass), middle >= 0 ? value(middle) : model.fixedMiddle, valueOf(KnobRole::Treble));
+    const int middleKnob = indexOf(model.stackMiddle);
+    float middle = middleKnob >= 0 ? value(middleKnob) : model.fixedMiddle;
+    const int channel = indexOf(KnobRole::Channel);
+    if (channel >= 0)
+    {
+        // A channel between 0 and 1 leaves the stack as it was.
+        const float c = value(channel);
+        if (c == 1.0f)
+            middle = valueOf(KnobRole::ChannelMiddle);
+        else if (c != 0.0f)
+            return;
+    }
+    const int bassKnob = indexOf(KnobRole::Bass);
+    const float bass = bassKnob >= 0 ? value(bassKnob) : model.fixedBass;
+    float treble = valueOf(KnobRole::Treble);
+    if (model.trebleOffset != 0.0)
+        treble = std::min(static_cast<float>(static_cast<double>(treble) + model.trebleOffset), 1.0f);
+    stack.setKnobs(bass, middle, treble);
 }
 
 void FixedAmpFrame::applySwitch()
@@ -222,7 +246,9 @@ void FixedAmpFrame::applyParameter(int index, float x)
     case KnobRole::Presence: presence.setKnob(x); break;
     case KnobRole::Bass:
     case KnobRole::Middle:
-    case KnobRole::Treble: applyStack(); break;
+    case KnobRole::Treble:
+    case KnobRole::Channel:
+    case KnobRole::ChannelMiddle: applyStack(); break;
     case KnobRole::Master: master.setKnob(x); break;
     case KnobRole::CurveSwitch: setCurves(x >= kSwitchPoint); break;
     case KnobRole::StoredSwitch: break;
@@ -262,6 +288,8 @@ void FixedAmpFrame::runFilters(int group, float* io, int n)
             onePoles[i].HPF_Process(io, io, n);
         else if (f.kind == FilterKind::OnePoleLowPass)
             onePoles[i].LPF_Process(io, io, n);
+        else if (f.kind == FilterKind::DcBlocker)
+            onePoles[i].DCBlockProcess(io, io, n);
         else
             biquads[i].process(io, io, n);
     }
@@ -287,6 +315,14 @@ void FixedAmpFrame::runStage(const ChainStage& stage, float* io, int n)
         section.run(io, n, [this](float* w, int m) { runFilters(model.betweenCurvesGroup, w, m); });
         break;
     case StageKind::PushPull: runPushPull(io, n); break;
+    case StageKind::FilteredPushPull: section.runShaped(io, n, [this](float* w, int m) { pair.process(w, m); }); break;
+    case StageKind::PolyThenRational:
+        section.run(io, n, [](float*, int) {}, [this](float* w, int m) { pair.a.vDSP_rationalBiasProcess(w, w, m); });
+        break;
+    case StageKind::SwitchedGain:
+        if (switchOn())
+            vops::scale(io, model.fixedGain, io, n);
+        break;
     case StageKind::DcBlocker: dcBlocker.DCBlockProcess(io, io, n); break;
     case StageKind::FixedGain: vops::scale(io, model.fixedGain, io, n); break;
     case StageKind::Presence: presence.process(io, io, n); break;
@@ -303,7 +339,17 @@ void FixedAmpFrame::processChannel(float* in, float* out, int n)
     if (in != out)
         vops::copy(in, out, n);
     for (int s = 0; s < model.chainLength; ++s)
-        runStage(model.chain[s], out, n);
+        if (sectionRuns(model.chain[s].section))
+            runStage(model.chain[s], out, n);
+}
+
+bool FixedAmpFrame::sectionRuns(Section section) const
+{
+    if (section == Section::Always)
+        return true;
+    // An off section's stages keep their state; knobs still update them.
+    const int knob = model.sectionSwitches[static_cast<int>(section) - 1];
+    return knob < 0 || value(knob) > kSwitchPoint;
 }
 
 void FixedAmpFrame::reset()

@@ -45,6 +45,8 @@ public:
     bool filterRuns(int i) const;
     const FiltBiquad& biquad(int i) const { return biquads[i]; }
     bool switchOn() const;
+    // Whether the stages of `section` run with its switch as it stands.
+    bool sectionRuns(Section section) const;
     float outputLevel() const { return outputGain; }
 
 protected:

@@ -23,6 +23,8 @@ enum class KnobRole
     Switch,         // the model's switch (see SwitchSetting); filters read it every block
     PresenceSwitch, // sets the presence knob to one of two positions: on at 0.5 or more
     FilterGain,     // the gain of the filters that name this knob (FilterSetting::gainKnob)
+    Channel,        // the model's switch as a channel: also picks the tone stack's middle input
+    ChannelMiddle,  // tone stack middle input while the channel is exactly 1
 };
 
 // When the model's switch (the knob at switchIndex) counts as on.
@@ -41,6 +43,9 @@ enum class StageKind
     PreampTaper, // a Taper as preamp volume
     Oversampled, // two biased quartic curves at twice the rate (group of `between` filters inside)
     PushPull,    // two rational curves on the signal and its inverse at twice the rate, no anti-alias filters
+    FilteredPushPull, // the push-pull pair between the anti-alias filters
+    PolyThenRational, // at twice the rate: first quartic curve, blocker, one rational curve (pushPull's a)
+    SwitchedGain, // multiply by fixedGain while the model's switch is on
     DcBlocker,   // base-rate DC blocker
     FixedGain,   // multiply by the model's fixedGain
     Presence,    // GainKnob with the presence rows
@@ -51,16 +56,27 @@ enum class StageKind
     OutputGain,
 };
 
+// The switchable section a stage belongs to; Always runs whatever the switches.
+enum class Section
+{
+    Always,
+    Pre,
+    Tone,
+    Power,
+};
+
 struct ChainStage
 {
     StageKind kind;
     int group = 0; // Filters: which filter group runs
+    Section section = Section::Always;
 };
 
 enum class FilterKind
 {
     OnePoleHighPass, // setHPF(hz)
     OnePoleLowPass,  // setLPF(hz)
+    DcBlocker,       // DCBlockSetFc(hz): a blocker of its own, apart from the chain's DcBlocker stage
     LowPass,         // setLP(gain, hz, q)
     HighPass,        // setHP(gain, hz, q)
     Peak,            // setPK(gain, hz, q)
@@ -172,6 +188,9 @@ struct FixedAmpModel
 
     const ChainStage* chain = nullptr;
     int chainLength = 0;
+    // The knobs that switch the pre, tone and power sections (on above 0.5);
+    // -1: the section always runs.
+    int sectionSwitches[3] = {-1, -1, -1};
     const FilterSetting* filters = nullptr;
     int filterCount = 0;
     int betweenCurvesGroup = -1; // filter group inside the oversampled section
@@ -193,8 +212,15 @@ struct FixedAmpModel
     // fixedMiddle when the model has none.
     KnobRole stackMiddle = KnobRole::Middle;
     float fixedMiddle = 0.5f;
+    // Added to the treble knob (in double precision) before the stack, held to 1.
+    double trebleOffset = 0.0;
+    // The stack's bass input when no knob drives it.
+    float fixedBass = 0.0f;
     PowerSupplySetting power = {};
     CabinetSetting cabinet = {};
     float fixedGain = 1.0f;
     float outputGain = 1.0f;
+    // > 0: the output gain at 32000 Hz; with the cabinet's onlyAtOwnRates the
+    // gain, like the cabinet, is set only at 44100 and 32000 Hz.
+    float outputGainAt32000 = 0.0f;
 };

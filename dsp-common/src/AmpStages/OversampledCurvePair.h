@@ -38,15 +38,24 @@ public:
     template <typename Between, typename Second>
     void run(float* io, int n, Between&& between, Second&& second)
     {
+        runShaped(io, n, [&](float* w, int m) {
+            firstCurve.vDSP_poly4BiasProcess(w, w, m);
+            if (blocking)
+                blocker.DCBlockProcess(w, w, m);
+            between(w, m);
+            second(w, m);
+        });
+    }
+    // Any shaping of the m = 2n oversampled samples between the anti-alias
+    // filters, for owners with curves of their own.
+    template <typename Shape>
+    void runShaped(float* io, int n, Shape&& shape)
+    {
         const int m = n * kFactor;
         float* w = work.growTo(m);
         upDown.upSample(io, w, kFactor, n);
         aa1.vDSP_firProcess(w, w, m);
-        firstCurve.vDSP_poly4BiasProcess(w, w, m);
-        if (blocking)
-            blocker.DCBlockProcess(w, w, m);
-        between(w, m);
-        second(w, m);
+        shape(w, m);
         aa2.firDecimate(w, io, kFactor, n);
     }
     template <typename Between>

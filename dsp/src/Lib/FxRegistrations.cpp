@@ -25,6 +25,20 @@
 #include "Amp/ampGuitar/ampRectifierNewCtrl.h"
 #include "Amp/ampGuitar/ampRectifierTesk.h"
 #include "Amp/ampGuitar/ampTwinNewCtrl.h"
+#include "Amp/ampGuitar/ampBassman.h"
+#include "Amp/ampGuitar/ampDeluxe57.h"
+#include "Amp/ampGuitar/ampDeluxe65.h"
+#include "Amp/ampGuitar/ampDrZ.h"
+#include "Amp/ampGuitar/ampJC120.h"
+#include "Amp/ampGuitar/ampJC120Orlo.h"
+#include "Amp/ampGuitar/ampTwin.h"
+#include "Amp/ampGuitar/ampTwinTesk.h"
+#include "Amp/ampGuitarTRV/ampENGLBrannTRV.h"
+#include "Amp/ampGuitarTRV/ampENGLOrloTRV.h"
+#include "Amp/ampGuitarTRV/ampEvhBrannTRV.h"
+#include "Amp/ampGuitarTRV/ampJC120OrloTRV.h"
+#include "Amp/ampGuitarTRV/ampRectifierTeskTRV.h"
+#include "Amp/ampGuitarTRV/ampTwinTeskTRV.h"
 #include "Fx/Diagnose/fxDummy.h"
 #include "Fx/Distortion/fxBassBigMuff.h"
 #include "Fx/Distortion/fxBigMuff.h"
@@ -191,6 +205,11 @@ void registerAllEffects()
     reg<FxBlueComp>("BlueComp");
 
     // Fixed amplifier models, in the table's order.
+    reg<ampJC120>("RolandJC120");
+    reg<ampTwin>("Twin");
+    reg<ampDeluxe57>("Deluxe57");
+    reg<ampDeluxe65>("Deluxe65");
+    reg<ampBassman>("Bassman");
     reg<ampAC30TB>("AC Boost");
     reg<ampPlexi>("Plexi");
     reg<ampJCM800>("JCM800");
@@ -200,12 +219,15 @@ void registerAllEffects()
     reg<ampRectifier>("Rectifier");
     reg<ampEVH>("EVH");
     reg<ampMatchlessDC30>("MatchlessDC30");
+    reg<ampDrZ>("DrZ");
     reg<ampENGL>("ENGL");
     reg<ampLaneyGH50>("LaneyGH50");
     reg<ampHiwatt103>("Hiwatt103");
     reg<ampENGLOrlo>("ENGLOrlo");
+    reg<ampJC120Orlo>("JC120Orlo");
     reg<ampEVHBrann>("EvhBrann");
     reg<ampENGLBrann>("ENGLBrann");
+    reg<ampTwinTesk>("TwinTesk");
     reg<ampRectifierTesk>("RectifierTesk");
     reg<ampGurusSexy>("SexyChannel");
     reg<ampGurusCrunch>("CrunchChannel");
@@ -291,6 +313,13 @@ void registerAllEffects()
     reg<fxRMVoodooBlues>("ORBA.VoodooBlues");
     reg<fxRMOctaviaClassic>("ORBA.OctaviaClassic");
     reg<fxRMPage1Classic>("ORBA.Page1Classic");
+    // Sectioned amplifier models.
+    reg<ampENGLOrloTRV>("TRV.ENGLOrlo");
+    reg<ampENGLBrannTRV>("TRV.ENGLBrann");
+    reg<ampEvhBrannTRV>("TRV.EvhBrann");
+    reg<ampJC120OrloTRV>("TRV.JC120Orlo");
+    reg<ampRectifierTeskTRV>("TRV.RectifierTesk");
+    reg<ampTwinTeskTRV>("TRV.TwinTesk");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.

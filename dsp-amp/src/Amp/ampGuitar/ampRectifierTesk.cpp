@@ -1,6 +1,6 @@
 #include "Amp/ampGuitar/ampRectifierTesk.h"
 
-#include "Amp/ampGuitar/GuitarHeadVoicings.h"
+#include "Amp/ampGuitar/RectifierTeskHead.h"
 
 namespace
 {
@@ -22,26 +22,15 @@ constexpr ChainStage kChain[] = {
     {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},     {StageKind::PowerSupply},
     {StageKind::Filters, 2}, {StageKind::Cabinet},
 };
-// The shelving knobs run from -15 dB at 0 to +15 dB at 1, flat at 0.5.
-constexpr std::array<FilterSetting, 6> kFilters = {{
-    {0, FilterKind::LowPass, 0.0f, 1920.0f, 0.68f},
-    {0, FilterKind::LowShelf, -10.5f, 344.0f, 4.0f},
-    {3, FilterKind::LowShelf, 15.0f, 250.0f, 4.0f, FilterWhen::Always, nullptr, ampRectifierTesk::LowShelf},
-    {3, FilterKind::HighShelf, 15.0f, 2500.0f, 1.75f, FilterWhen::Always, nullptr, ampRectifierTesk::HighShelf},
-    {1, FilterKind::OnePoleLowPass, 0.0f, 797.5f, 0.0f}, // between the curves: acts at 1595 Hz
-    {2, FilterKind::Peak, -4.19f, 1000.0f, 0.6f},
-}};
-
-// The Rectifier's curves, rows, stack and sag over its own chain and cabinet.
-constexpr FixedAmpModel tesk()
+constexpr FixedAmpModel withOwnChain()
 {
-    FixedAmpModel m = withKnobs(rectifierChain(kFilters), kKnobs, kRoles, ampRectifierTesk::KnobCount, kOrder);
+    FixedAmpModel m = tesk(kKnobs, kRoles, ampRectifierTesk::KnobCount, kOrder);
     m.chain = kChain;
     m.chainLength = std::size(kChain);
     m.cabinet = {.row = 11, .taps = 512, .rateScaled = true};
     return m;
 }
-constexpr FixedAmpModel kModel = tesk();
+constexpr FixedAmpModel kModel = withOwnChain();
 } // namespace
 
 ampRectifierTesk::ampRectifierTesk() : FixedAmpFrame(kModel)

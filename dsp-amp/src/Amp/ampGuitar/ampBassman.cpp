@@ -1,0 +1,72 @@
+#include "Amp/ampGuitar/ampBassman.h"
+
+#include "Amp/ampGuitar/RationalCombos.h"
+
+namespace
+{
+using namespace combos;
+
+constexpr ParameterRow kKnobs[ampBassman::KnobCount] = {
+    knob(L"Knob", 1.0f), knob(L"Presence", 0.4f), knob(L"Middle", 0.8f),
+    knob(L"Bass", 0.6f), knob(L"Treble", 0.6f),   knob(L"PreampVol", 0.7f),
+};
+constexpr KnobRole kRoles[ampBassman::KnobCount] = {KnobRole::StoredSwitch, KnobRole::Presence, KnobRole::Middle,
+                                                    KnobRole::Bass,         KnobRole::Treble,   KnobRole::PreampVol};
+constexpr int kOrder[ampBassman::KnobCount] = {0, 5, 1, 3, 2, 4};
+
+constexpr ChainStage kChain[] = {
+    {StageKind::Filters, 0}, {StageKind::PreampKnob},  {StageKind::Filters, 1}, {StageKind::Tonestack},
+    {StageKind::Presence},   {StageKind::FilteredPushPull}, {StageKind::DcBlocker}, {StageKind::PowerSupply},
+    {StageKind::Filters, 2}, {StageKind::Cabinet},     {StageKind::OutputGain},
+};
+constexpr FilterSetting kFilters[] = {
+    {0, FilterKind::DcBlocker, 0.0f, 20.0f, 0.0f},
+    // Out only with the bright knob at 1; its state stands while out.
+    {1, FilterKind::OnePoleLowPass, 0.0f, 2084.0f, 0.0f, FilterWhen::SwitchOff},
+    {2, FilterKind::Peak, 5.5f, 100.0f, 0.96f},
+    {2, FilterKind::Peak, -4.67f, 202.0f, 2.03f},
+    {2, FilterKind::HighShelf, 4.18f, 2700.0f, 2.0f},
+};
+constexpr KnobRows kGainBassmanBright = {
+    {0.0005f, 0.002f, 0.002f, 500.0f, 3020.0f},
+    {0.0159621f, 0.011567f, 0.087387f, 990.0f, 4400.0f},
+    {0.0890392f, 0.0710819f, 0.5379732f, 1750.0f, 6200.0f},
+    {0.2611755f, 0.2492039f, 0.668209f, 840.0f, 5360.0f},
+    {0.999f, 0.999f, 0.999f, 100.0f, 3010.0f},
+};
+constexpr KnobRows kPresnBassman = {
+    {0.3007484f, 0.4173197f, 0.2716056f, 60.0f, 1700.0f},
+    {0.3564018f, 0.4146875f, 0.3564018f, 140.0f, 2820.0f},
+    {0.3252481f, 0.4418193f, 0.4418193f, 140.0f, 3000.0f},
+    {0.3112708f, 0.4861277f, 0.5444134f, 220.0f, 1440.0f},
+    {0.3572862f, 0.5321431f, 0.707f, 500.0f, 1750.0f},
+};
+
+constexpr FixedAmpModel kModel = {
+    .knobs = kKnobs,
+    .roles = kRoles,
+    .knobCount = ampBassman::KnobCount,
+    .applicationOrder = kOrder,
+    .switchIndex = ampBassman::Bright,
+    .switched = {.rule = SwitchThreshold::TruncatesToOne},
+    .chain = kChain,
+    .chainLength = std::size(kChain),
+    .filters = kFilters,
+    .filterCount = std::size(kFilters),
+    .pushPull = rational(177.82794f, 0.5f, 0.479f), // 45 dB, half level
+    .preamp = {.rows = &kGainBassmanBright},
+    .presence = {.rows = &kPresnBassman},
+    .tonestackRow = 0, // "Bassman59"
+    .power = {0.001f, 0.133f, 0.4466836f, 4.0f},
+    // Cabinet and level are set at 44100 and 32000 Hz only; created at any
+    // other rate the model takes the 44.1 kHz ones.
+    .cabinet = {.row = 19, .taps = 347, .onlyAtOwnRates = true, .tapsAt32000 = 250},
+    .outputGain = 0.1f,
+    .outputGainAt32000 = 0.2f,
+};
+} // namespace
+
+ampBassman::ampBassman() : FixedAmpFrame(kModel)
+{
+    start();
+}

@@ -1,0 +1,11 @@
+#include "Amp/ampGuitar/ampJC120.h"
+
+namespace
+{
+constexpr FixedAmpModel kModel = jc120::model({.row = 23, .taps = 512, .rateScaled = false});
+} // namespace
+
+ampJC120::ampJC120() : FixedAmpFrame(kModel)
+{
+    start();
+}
