@@ -96,10 +96,10 @@ TEST(RationalCombos, BrightSwitchesActAtTheirThresholds)
     // Twin filters 0 and 1: bright on and off; JC-120 filter 2: bright;
     // Bassman filter 1: the 2084 Hz low-pass.
     const Case cases[] = {
-        {"Twin 0.5 off", twin, 4, 0.5f, 1, true},     {"Twin 0.5 not on", twin, 4, 0.5f, 0, false},
-        {"Twin 0.51 on", twin, 4, 0.51f, 0, true},    {"Twin 0.51 not off", twin, 4, 0.51f, 1, false},
-        {"TwinTesk 0.51 on", tesk, 5, 0.51f, 0, true}, {"TwinTesk default off", tesk, 5, 0.0f, 1, true},
-        {"JC120 0.999 off", jc, 0, 0.999f, 2, false}, {"JC120 1 on", jc, 0, 1.0f, 2, true},
+        {"Twin 0.5 off", twin, 4, 0.5f, 1, true},        {"Twin 0.5 not on", twin, 4, 0.5f, 0, false},
+        {"Twin 0.51 on", twin, 4, 0.51f, 0, true},       {"Twin 0.51 not off", twin, 4, 0.51f, 1, false},
+        {"TwinTesk 0.51 on", tesk, 5, 0.51f, 0, true},   {"TwinTesk default off", tesk, 5, 0.0f, 1, true},
+        {"JC120 0.999 off", jc, 0, 0.999f, 2, false},    {"JC120 1 on", jc, 0, 1.0f, 2, true},
         {"Bassman 0.99 in", bassman, 0, 0.99f, 1, true}, {"Bassman 1 out", bassman, 0, 1.0f, 1, false},
     };
     for (const Case& c : cases)
@@ -172,7 +172,7 @@ TEST(RationalCombos, CabinetLengthAndLevelByRate)
     const auto orlo = [] { return std::make_unique<ampJC120Orlo>(); };
     const auto twin = [] { return std::make_unique<ampTwin>(); };
     const Case cases[] = {
-        {"TwinTesk 48k", tesk, 48000.0f, 557}, {"TwinTesk 96k", tesk, 96000.0f, 1114},
+        {"TwinTesk 48k", tesk, 48000.0f, 557},  {"TwinTesk 96k", tesk, 96000.0f, 1114},
         {"JC120Orlo 48k", orlo, 48000.0f, 557}, {"JC120Orlo 96k", orlo, 96000.0f, 1114},
         {"Twin 96k", twin, 96000.0f, 512},
     };

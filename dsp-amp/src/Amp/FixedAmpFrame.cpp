@@ -317,7 +317,8 @@ void FixedAmpFrame::runStage(const ChainStage& stage, float* io, int n)
     case StageKind::PushPull: runPushPull(io, n); break;
     case StageKind::FilteredPushPull: section.runShaped(io, n, [this](float* w, int m) { pair.process(w, m); }); break;
     case StageKind::PolyThenRational:
-        section.run(io, n, [](float*, int) {}, [this](float* w, int m) { pair.a.vDSP_rationalBiasProcess(w, w, m); });
+        section.run(
+            io, n, [](float*, int) {}, [this](float* w, int m) { pair.a.vDSP_rationalBiasProcess(w, w, m); });
         break;
     case StageKind::SwitchedGain:
         if (switchOn())

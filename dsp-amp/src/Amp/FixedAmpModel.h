@@ -38,17 +38,17 @@ enum class SwitchThreshold
 // The stages a chain is made of, in the order the model lists them.
 enum class StageKind
 {
-    Filters,     // the model's filters of one group, in their order
-    PreampKnob,  // GainKnob with the preamp rows
-    PreampTaper, // a Taper as preamp volume
-    Oversampled, // two biased quartic curves at twice the rate (group of `between` filters inside)
-    PushPull,    // two rational curves on the signal and its inverse at twice the rate, no anti-alias filters
+    Filters,          // the model's filters of one group, in their order
+    PreampKnob,       // GainKnob with the preamp rows
+    PreampTaper,      // a Taper as preamp volume
+    Oversampled,      // two biased quartic curves at twice the rate (group of `between` filters inside)
+    PushPull,         // two rational curves on the signal and its inverse at twice the rate, no anti-alias filters
     FilteredPushPull, // the push-pull pair between the anti-alias filters
     PolyThenRational, // at twice the rate: first quartic curve, blocker, one rational curve (pushPull's a)
-    SwitchedGain, // multiply by fixedGain while the model's switch is on
-    DcBlocker,   // base-rate DC blocker
-    FixedGain,   // multiply by the model's fixedGain
-    Presence,    // GainKnob with the presence rows
+    SwitchedGain,     // multiply by fixedGain while the model's switch is on
+    DcBlocker,        // base-rate DC blocker
+    FixedGain,        // multiply by the model's fixedGain
+    Presence,         // GainKnob with the presence rows
     Tonestack,
     Master,      // master Taper
     PowerSupply, // hard-knee sag
@@ -182,7 +182,7 @@ struct FixedAmpModel
     const KnobRole* roles = nullptr;
     int knobCount = 0;
     const int* applicationOrder = nullptr; // initial values and rate changes, in this order
-    int switchIndex = -1;        // the knob the switches read
+    int switchIndex = -1;                  // the knob the switches read
     SwitchSetting switched = {};
     float presenceSwitchPositions[2] = {0.5f, 0.9f}; // off, on
 

@@ -58,7 +58,7 @@ constexpr FixedAmpModel englHead(CabinetSetting cabinet)
         .filterCount = static_cast<int>(kFilters.size()),
         .betweenCurvesGroup = 1,
         .curves = {plexiCurve(31.622776f, 0.123f), plexiCurve(53.088444f, 0.12f)}, // 30 and 34.5 dB
-        .oversampledBlockerHz = 20.0f,                                            // acts at 40 Hz
+        .oversampledBlockerHz = 20.0f,                                             // acts at 40 Hz
         .preamp = {.rows = &kGain},
         .presence = {.rows = &kPresencePlexi},
         .masterTaperType = 3,

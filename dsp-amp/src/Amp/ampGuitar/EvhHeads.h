@@ -11,8 +11,8 @@ namespace evhheads
 using namespace guitarheads;
 
 inline constexpr ParameterRow kKnobs[7] = {
-    {L"PreampVol", 0.6f, law::tenths()}, {L"Bass", 0.6f, law::tenths()},     {L"Middle", 0.3f, law::tenths()},
-    {L"Treble", 0.7f, law::tenths()},    {L"Master", 0.7f, law::tenths()},   {L"Presence", 0.64f, law::tenths()},
+    {L"PreampVol", 0.6f, law::tenths()}, {L"Bass", 0.6f, law::tenths()},   {L"Middle", 0.3f, law::tenths()},
+    {L"Treble", 0.7f, law::tenths()},    {L"Master", 0.7f, law::tenths()}, {L"Presence", 0.64f, law::tenths()},
     {L"Knob", 1.0f, law::tenths()},
 };
 constexpr int kKnobCount = 7;
@@ -75,8 +75,8 @@ inline constexpr FilterSetting kBrannFilters[] = {
     {0, FilterKind::LowPass, 0.0f, 1520.0f, 0.7f, FilterWhen::SwitchOn},
     {0, FilterKind::LowShelf, -6.0f, 320.0f, 2.0f, FilterWhen::SwitchOn},
     {0, FilterKind::HighPass, 0.0f, 104.0f, 0.7f, FilterWhen::Always, &kRedInputHighPass},
-    {1, FilterKind::LowPass, 0.0f, 1154.0f, 0.7f, FilterWhen::SwitchOn}, // acts at 2308 Hz
-    {1, FilterKind::LowPass, 0.0f, 1275.0f, 0.7f, FilterWhen::SwitchOn}, // acts at 2550 Hz
+    {1, FilterKind::LowPass, 0.0f, 1154.0f, 0.7f, FilterWhen::SwitchOn},    // acts at 2308 Hz
+    {1, FilterKind::LowPass, 0.0f, 1275.0f, 0.7f, FilterWhen::SwitchOn},    // acts at 2550 Hz
     {1, FilterKind::LowShelf, -8.5f, 1100.0f, 2.0f, FilterWhen::SwitchOff}, // acts at 2200 Hz
     {2, FilterKind::Peak, 8.5f, 100.0f, 1.0f, FilterWhen::Always, &kRedPost},
 };
@@ -102,7 +102,7 @@ constexpr FixedAmpModel evhBrann(CabinetSetting cabinet)
 {
     FixedAmpModel m = evhHead(kBrannRoles.data(), kBrannFilters, std::size(kBrannFilters));
     m.switched = {.picksCurves = true, .tonestackRow = 2}; // red: "EVH3"
-    m.tonestackRow = 1;                                   // green: "JCM800"
+    m.tonestackRow = 1;                                    // green: "JCM800"
     m.preamp = {.atEveryRate = &kGain44};
     m.presence = {.atEveryRate = &kPresence44};
     m.cabinet = cabinet;

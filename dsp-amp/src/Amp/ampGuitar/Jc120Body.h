@@ -25,9 +25,9 @@ inline constexpr KnobRole kRoles[KnobCount] = {KnobRole::StoredSwitch, KnobRole:
 inline constexpr int kOrder[KnobCount] = {1, 0, 4, 3, 2};
 
 inline constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob},  {StageKind::Tonestack},  {StageKind::Filters, 1},
-    {StageKind::FilteredPushPull}, {StageKind::DcBlocker}, {StageKind::PowerSupply}, {StageKind::Filters, 2},
-    {StageKind::Cabinet},    {StageKind::OutputGain},
+    {StageKind::Filters, 0},       {StageKind::PreampKnob}, {StageKind::Tonestack},   {StageKind::Filters, 1},
+    {StageKind::FilteredPushPull}, {StageKind::DcBlocker},  {StageKind::PowerSupply}, {StageKind::Filters, 2},
+    {StageKind::Cabinet},          {StageKind::OutputGain},
 };
 inline constexpr FilterSetting kFilters[] = {
     {0, FilterKind::DcBlocker, 0.0f, 20.0f, 0.0f},
@@ -38,10 +38,8 @@ inline constexpr FilterSetting kFilters[] = {
     {2, FilterKind::HighPass, 0.0f, 94.0f, 1.2f},
 };
 inline constexpr KnobRows kVolJC120 = {
-    {0.048f, 0.040845f, 0.322845f, 310.0f, 5790.0f},
-    {0.100734f, 0.088734f, 0.624734f, 1170.0f, 5800.0f},
-    {0.272041f, 0.260041f, 0.872041f, 1640.0f, 4480.0f},
-    {0.581764f, 0.569764f, 0.897764f, 1460.0f, 4260.0f},
+    {0.048f, 0.040845f, 0.322845f, 310.0f, 5790.0f},     {0.100734f, 0.088734f, 0.624734f, 1170.0f, 5800.0f},
+    {0.272041f, 0.260041f, 0.872041f, 1640.0f, 4480.0f}, {0.581764f, 0.569764f, 0.897764f, 1460.0f, 4260.0f},
     {0.908182f, 0.908182f, 0.908182f, 110.0f, 3000.0f},
 };
 

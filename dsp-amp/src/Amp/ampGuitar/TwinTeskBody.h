@@ -19,11 +19,11 @@ enum Knob
 };
 
 inline constexpr ParameterRow kKnobs[KnobCount] = {
-    knob(L"PreampVol", 0.6f), knob(L"Bass", 0.6f), knob(L"Middle", 0.6f),
+    knob(L"PreampVol", 0.6f), knob(L"Bass", 0.6f),  knob(L"Middle", 0.6f),
     knob(L"Treble", 0.63f),   knob(L"Knob", 0.65f), knob(L"Knob", 0.0f),
 };
 inline constexpr KnobRole kRoles[KnobCount] = {KnobRole::PreampVol, KnobRole::Bass,   KnobRole::Middle,
-                                                     KnobRole::Treble,    KnobRole::Master, KnobRole::StoredSwitch};
+                                               KnobRole::Treble,    KnobRole::Master, KnobRole::StoredSwitch};
 inline constexpr int kOrder[KnobCount] = {0, 1, 2, 3, 4, 5};
 
 inline constexpr ChainStage kChain[] = {
@@ -55,7 +55,7 @@ constexpr FixedAmpModel model()
         .pushPull = kTwinPair,
         .preamp = {.rows = &kTwin65Vol},
         .masterTaperType = 0,
-        .tonestackRow = 6,    // "Dlx65"
+        .tonestackRow = 6,   // "Dlx65"
         .trebleOffset = 0.1, // the stack sees the treble a tenth up, at most 1
         .power = kTwinSag,
         .cabinet = {.row = 32, .taps = 512, .rateScaled = true},

@@ -15,9 +15,9 @@ constexpr KnobRole kRoles[ampBassman::KnobCount] = {KnobRole::StoredSwitch, Knob
 constexpr int kOrder[ampBassman::KnobCount] = {0, 5, 1, 3, 2, 4};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob},  {StageKind::Filters, 1}, {StageKind::Tonestack},
-    {StageKind::Presence},   {StageKind::FilteredPushPull}, {StageKind::DcBlocker}, {StageKind::PowerSupply},
-    {StageKind::Filters, 2}, {StageKind::Cabinet},     {StageKind::OutputGain},
+    {StageKind::Filters, 0}, {StageKind::PreampKnob},       {StageKind::Filters, 1}, {StageKind::Tonestack},
+    {StageKind::Presence},   {StageKind::FilteredPushPull}, {StageKind::DcBlocker},  {StageKind::PowerSupply},
+    {StageKind::Filters, 2}, {StageKind::Cabinet},          {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {
     {0, FilterKind::DcBlocker, 0.0f, 20.0f, 0.0f},
@@ -35,10 +35,8 @@ constexpr KnobRows kGainBassmanBright = {
     {0.999f, 0.999f, 0.999f, 100.0f, 3010.0f},
 };
 constexpr KnobRows kPresnBassman = {
-    {0.3007484f, 0.4173197f, 0.2716056f, 60.0f, 1700.0f},
-    {0.3564018f, 0.4146875f, 0.3564018f, 140.0f, 2820.0f},
-    {0.3252481f, 0.4418193f, 0.4418193f, 140.0f, 3000.0f},
-    {0.3112708f, 0.4861277f, 0.5444134f, 220.0f, 1440.0f},
+    {0.3007484f, 0.4173197f, 0.2716056f, 60.0f, 1700.0f},  {0.3564018f, 0.4146875f, 0.3564018f, 140.0f, 2820.0f},
+    {0.3252481f, 0.4418193f, 0.4418193f, 140.0f, 3000.0f}, {0.3112708f, 0.4861277f, 0.5444134f, 220.0f, 1440.0f},
     {0.3572862f, 0.5321431f, 0.707f, 500.0f, 1750.0f},
 };
 

@@ -7,16 +7,19 @@ namespace
 using namespace combos;
 
 constexpr ParameterRow kKnobs[ampDeluxe57::KnobCount] = {
-    knob(L"Channel", 0.0f), knob(L"Treble", 0.65f), knob(L"Middle", 0.5f), knob(L"Knob", 0.5f),
+    knob(L"Channel", 0.0f),
+    knob(L"Treble", 0.65f),
+    knob(L"Middle", 0.5f),
+    knob(L"Knob", 0.5f),
 };
 constexpr KnobRole kRoles[ampDeluxe57::KnobCount] = {KnobRole::Channel, KnobRole::Treble, KnobRole::Middle,
                                                      KnobRole::ChannelMiddle};
 constexpr int kOrder[ampDeluxe57::KnobCount] = {3, 2, 1, 0};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0},        {StageKind::Tonestack}, {StageKind::SwitchedGain}, {StageKind::Filters, 1},
-    {StageKind::PolyThenRational}, {StageKind::DcBlocker}, {StageKind::PowerSupply},  {StageKind::Filters, 2},
-    {StageKind::Cabinet},           {StageKind::OutputGain},
+    {StageKind::Filters, 0},       {StageKind::Tonestack},  {StageKind::SwitchedGain}, {StageKind::Filters, 1},
+    {StageKind::PolyThenRational}, {StageKind::DcBlocker},  {StageKind::PowerSupply},  {StageKind::Filters, 2},
+    {StageKind::Cabinet},          {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {
     {0, FilterKind::LowShelf, -7.38f, 130.0f, 4.0f},
@@ -41,11 +44,15 @@ constexpr FixedAmpModel kModel = {
     .filterCount = std::size(kFilters),
     // 3.8 dB into the Plexi's quartic; then one rational curve, whose resting
     // output the base-rate blocker removes.
-    .curves = {{1.5488166f, 1.0f, 0.17808f, -0.61768f, 0.83328f,
+    .curves = {{1.5488166f,
+                1.0f,
+                0.17808f,
+                -0.61768f,
+                0.83328f,
                 {0.47988397f, -1.7458496f, -1.4632617f, 0.82414556f, 1.0662631f}}},
     .blockerPole = 0.997f,
     .pushPull = rational(5.432503f, 1.0f, 0.452f), // 14.7 dB
-    .tonestackRow = 5, // "Dlx57"
+    .tonestackRow = 5,                             // "Dlx57"
     .fixedBass = 0.5f,
     .power = {0.001f, 0.151f, 0.31622776f, 4.5f},
     .cabinet = {27, 512},

@@ -7,16 +7,19 @@ namespace
 using namespace combos;
 
 constexpr ParameterRow kKnobs[ampDeluxe65::KnobCount] = {
-    knob(L"PreampVol", 0.6f), knob(L"Treble", 0.7f), knob(L"Bass", 0.4f), knob(L"Knob", 0.0f),
+    knob(L"PreampVol", 0.6f),
+    knob(L"Treble", 0.7f),
+    knob(L"Bass", 0.4f),
+    knob(L"Knob", 0.0f),
 };
 constexpr KnobRole kRoles[ampDeluxe65::KnobCount] = {KnobRole::PreampVol, KnobRole::Treble, KnobRole::Bass,
                                                      KnobRole::StoredSwitch};
 constexpr int kOrder[ampDeluxe65::KnobCount] = {0, 1, 2, 3};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob},  {StageKind::Tonestack},  {StageKind::FilteredPushPull},
-    {StageKind::DcBlocker},  {StageKind::PowerSupply}, {StageKind::Filters, 1}, {StageKind::Cabinet},
-    {StageKind::OutputGain},
+    {StageKind::Filters, 0},       {StageKind::PreampKnob}, {StageKind::Tonestack},
+    {StageKind::FilteredPushPull}, {StageKind::DcBlocker},  {StageKind::PowerSupply},
+    {StageKind::Filters, 1},       {StageKind::Cabinet},    {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {
     {0, FilterKind::DcBlocker, 0.0f, 20.0f, 0.0f},

@@ -7,7 +7,9 @@ namespace
 using namespace combos;
 
 constexpr ParameterRow kKnobs[ampDrZ::KnobCount] = {
-    knob(L"Treble", 0.7f), knob(L"Bass", 0.6f), knob(L"PreampVol", 0.5f),
+    knob(L"Treble", 0.7f),
+    knob(L"Bass", 0.6f),
+    knob(L"PreampVol", 0.5f),
 };
 constexpr KnobRole kRoles[ampDrZ::KnobCount] = {KnobRole::Treble, KnobRole::Bass, KnobRole::PreampVol};
 constexpr int kOrder[ampDrZ::KnobCount] = {2, 1, 0};
@@ -23,9 +25,8 @@ constexpr FilterSetting kFilters[] = {
 };
 // At knob 0.5 corner A lies above corner B, as stored.
 constexpr KnobRows kGainDrZ = {
-    {0.001f, 0.0f, 0.04f, 160.0f, 580.0f}, {0.007f, 0.0f, 0.2f, 160.0f, 580.0f},
-    {0.0588f, 0.4f, 0.4f, 180.0f, 90.0f},  {0.3605f, 0.7f, 0.7f, 90.0f, 1600.0f},
-    {1.0f, 1.0f, 1.0f, 35.0f, 2180.0f},
+    {0.001f, 0.0f, 0.04f, 160.0f, 580.0f}, {0.007f, 0.0f, 0.2f, 160.0f, 580.0f}, {0.0588f, 0.4f, 0.4f, 180.0f, 90.0f},
+    {0.3605f, 0.7f, 0.7f, 90.0f, 1600.0f}, {1.0f, 1.0f, 1.0f, 35.0f, 2180.0f},
 };
 
 constexpr FixedAmpModel kModel = {

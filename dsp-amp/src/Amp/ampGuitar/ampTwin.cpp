@@ -14,9 +14,9 @@ constexpr KnobRole kRoles[ampTwin::KnobCount] = {KnobRole::PreampVol, KnobRole::
 constexpr int kOrder[ampTwin::KnobCount] = {0, 3, 2, 1, 4};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob},  {StageKind::Tonestack},  {StageKind::PushPull},
-    {StageKind::DcBlocker},  {StageKind::PowerSupply}, {StageKind::Filters, 1}, {StageKind::Cabinet},
-    {StageKind::OutputGain},
+    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Tonestack},
+    {StageKind::PushPull},   {StageKind::DcBlocker},  {StageKind::PowerSupply},
+    {StageKind::Filters, 1}, {StageKind::Cabinet},    {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {
     {0, FilterKind::HighShelf, 1.5f, 3184.0f, 2.0f, FilterWhen::SwitchAbove},

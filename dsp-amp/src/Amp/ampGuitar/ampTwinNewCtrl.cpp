@@ -11,8 +11,8 @@ constexpr FiveKnobTable kKnobs = fiveKnobs(0.6f, 0.63f, 0.6f, 0.6f, 0.5f, L"Knob
 constexpr int kOrder[ampTwinNewCtrl::KnobCount] = {0, 3, 2, 1, 4};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob},  {StageKind::Tonestack},   {StageKind::PushPull},
-    {StageKind::DcBlocker},  {StageKind::Master},      {StageKind::PowerSupply}, {StageKind::Filters, 1},
+    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Tonestack},   {StageKind::PushPull},
+    {StageKind::DcBlocker},  {StageKind::Master},     {StageKind::PowerSupply}, {StageKind::Filters, 1},
     {StageKind::Cabinet},    {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {

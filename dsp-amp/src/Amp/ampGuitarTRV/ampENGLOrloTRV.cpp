@@ -9,14 +9,22 @@ using namespace englheads;
 using namespace sectioned;
 
 constexpr ParameterRow kKnobs[] = {
-    {L"PreampVol", 0.6f, law::tenths()}, {L"Bass", 0.6f, law::tenths()},     {L"Middle", 0.25f, law::tenths()},
-    {L"Treble", 0.6f, law::tenths()},    {L"Presence", 0.7f, law::tenths()}, {L"Master", 0.5f, law::tenths()},
-    {L"Knob", 1.0f, law::tenths()},      kSwitchRow, kSwitchRow, kSwitchRow, kSwitchRow,
+    {L"PreampVol", 0.6f, law::tenths()},
+    {L"Bass", 0.6f, law::tenths()},
+    {L"Middle", 0.25f, law::tenths()},
+    {L"Treble", 0.6f, law::tenths()},
+    {L"Presence", 0.7f, law::tenths()},
+    {L"Master", 0.5f, law::tenths()},
+    {L"Knob", 1.0f, law::tenths()},
+    kSwitchRow,
+    kSwitchRow,
+    kSwitchRow,
+    kSwitchRow,
 };
 constexpr int kCount = std::size(kKnobs);
 constexpr KnobRole kRoles[kCount] = {
-    KnobRole::PreampVol, KnobRole::Bass,         KnobRole::Middle,       KnobRole::Treble,
-    KnobRole::Presence,  KnobRole::Master,       KnobRole::Switch,       KnobRole::StoredSwitch,
+    KnobRole::PreampVol,    KnobRole::Bass,         KnobRole::Middle,       KnobRole::Treble,
+    KnobRole::Presence,     KnobRole::Master,       KnobRole::Switch,       KnobRole::StoredSwitch,
     KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch,
 };
 constexpr int kOrder[kCount] = {0, 5, 4, 1, 2, 3, 6, 7, 8, 9, 10};

@@ -13,17 +13,21 @@ constexpr ParameterRow kKnobs[] = {
 };
 constexpr int kCount = std::size(kKnobs);
 constexpr KnobRole kRoles[kCount] = {
-    jc120::kRoles[0],       jc120::kRoles[1],       jc120::kRoles[2],       jc120::kRoles[3], jc120::kRoles[4],
+    jc120::kRoles[0],       jc120::kRoles[1],       jc120::kRoles[2],       jc120::kRoles[3],       jc120::kRoles[4],
     KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch,
 };
 constexpr int kOrder[kCount] = {1, 0, 4, 3, 2, 5, 6, 7, 8};
 
 // The bright shelf (group 1) runs between tone and power whatever the sections.
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0, Section::Pre},  {StageKind::PreampKnob, 0, Section::Pre},
-    {StageKind::Tonestack, 0, Section::Tone}, {StageKind::Filters, 1},
-    {StageKind::FilteredPushPull, 0, Section::Power}, {StageKind::DcBlocker, 0, Section::Power},
-    {StageKind::PowerSupply, 0, Section::Power}, {StageKind::Filters, 2, Section::Power},
+    {StageKind::Filters, 0, Section::Pre},
+    {StageKind::PreampKnob, 0, Section::Pre},
+    {StageKind::Tonestack, 0, Section::Tone},
+    {StageKind::Filters, 1},
+    {StageKind::FilteredPushPull, 0, Section::Power},
+    {StageKind::DcBlocker, 0, Section::Power},
+    {StageKind::PowerSupply, 0, Section::Power},
+    {StageKind::Filters, 2, Section::Power},
     {StageKind::OutputGain},
 };
 

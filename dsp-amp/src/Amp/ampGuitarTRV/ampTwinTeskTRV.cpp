@@ -14,17 +14,21 @@ constexpr ParameterRow kKnobs[] = {
 };
 constexpr int kCount = std::size(kKnobs);
 constexpr KnobRole kRoles[kCount] = {
-    twintesk::kRoles[0], twintesk::kRoles[1],   twintesk::kRoles[2],    twintesk::kRoles[3],    twintesk::kRoles[4],
+    twintesk::kRoles[0], twintesk::kRoles[1],    twintesk::kRoles[2],    twintesk::kRoles[3],    twintesk::kRoles[4],
     twintesk::kRoles[5], KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch,
 };
 constexpr int kOrder[kCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // The pair and the master in the power section.
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0, Section::Pre},      {StageKind::PreampKnob, 0, Section::Pre},
-    {StageKind::Tonestack, 0, Section::Tone},   {StageKind::PushPull, 0, Section::Power},
-    {StageKind::DcBlocker, 0, Section::Power},  {StageKind::Master, 0, Section::Power},
-    {StageKind::PowerSupply, 0, Section::Power}, {StageKind::Filters, 1, Section::Power},
+    {StageKind::Filters, 0, Section::Pre},
+    {StageKind::PreampKnob, 0, Section::Pre},
+    {StageKind::Tonestack, 0, Section::Tone},
+    {StageKind::PushPull, 0, Section::Power},
+    {StageKind::DcBlocker, 0, Section::Power},
+    {StageKind::Master, 0, Section::Power},
+    {StageKind::PowerSupply, 0, Section::Power},
+    {StageKind::Filters, 1, Section::Power},
     {StageKind::OutputGain},
 };
 
