@@ -9,6 +9,17 @@
 // model (the shelving knobs sit at the same indices in both).
 namespace guitarheads
 {
+inline constexpr ParameterRow kTeskKnobs[ampRectifierTesk::KnobCount] = {
+    {L"Master", 0.6f, law::tenths()}, {L"Presence", 0.7f, law::tenths()}, {L"Bass", 0.6f, law::tenths()},
+    {L"Middle", 0.3f, law::tenths()}, {L"Treble", 0.7f, law::tenths()},   {L"PreampVol", 0.6f, law::tenths()},
+    {L"Knob", 0.4f, law::tenths()},   {L"Knob", 0.6f, law::tenths()},
+};
+inline constexpr KnobRole kTeskRoles[ampRectifierTesk::KnobCount] = {
+    KnobRole::Master, KnobRole::Presence,  KnobRole::Bass,       KnobRole::Middle,
+    KnobRole::Treble, KnobRole::PreampVol, KnobRole::FilterGain, KnobRole::FilterGain,
+};
+inline constexpr int kTeskOrder[ampRectifierTesk::KnobCount] = {5, 0, 1, 2, 3, 4, 6, 7};
+
 // The shelving knobs run from -15 dB at 0 to +15 dB at 1, flat at 0.5.
 inline constexpr std::array<FilterSetting, 6> kTeskFilters = {{
     {0, FilterKind::LowPass, 0.0f, 1920.0f, 0.68f},

@@ -8,26 +8,52 @@ namespace sectioned
 {
 constexpr ParameterRow kSwitchRow = {L"Knob", 1.0f, law::tenths()};
 
-// The pre, tone and power switches from `first`; -1 leaves the model without.
-constexpr void addSections(FixedAmpModel& m, int first)
+// A model's own N knobs followed by the three section switches and the
+// stored last value, each applied after the model's own.
+template <int N>
+struct SectionedKnobs
 {
-    for (int i = 0; i < 3; ++i)
-        m.sectionSwitches[i] = first + i;
+    static constexpr int kCount = N + 4;
+    ParameterRow rows[kCount] = {};
+    KnobRole roles[kCount] = {};
+    int order[kCount] = {};
+};
+
+template <int N>
+constexpr SectionedKnobs<N> withSections(const ParameterRow (&rows)[N], const KnobRole (&roles)[N],
+                                         const int (&order)[N])
+{
+    SectionedKnobs<N> k;
+    for (int i = 0; i < N; ++i)
+    {
+        k.rows[i] = rows[i];
+        k.roles[i] = roles[i];
+        k.order[i] = order[i];
+    }
+    for (int i = N; i < N + 4; ++i)
+    {
+        k.rows[i] = kSwitchRow;
+        k.roles[i] = KnobRole::StoredSwitch;
+        k.order[i] = i;
+    }
+    return k;
 }
 
 // A model with no cabinet: the amplifier alone, times its fixed output gain.
-constexpr FixedAmpModel sectionedFrom(FixedAmpModel m, const ParameterRow* knobs, const KnobRole* roles, int count,
-                                      const int* order, const ChainStage* chain, int chainLength, float outputGain)
+template <int N>
+constexpr FixedAmpModel sectionedFrom(FixedAmpModel m, const SectionedKnobs<N>& knobs, const ChainStage* chain,
+                                      int chainLength, float outputGain)
 {
-    m.knobs = knobs;
-    m.roles = roles;
-    m.knobCount = count;
-    m.applicationOrder = order;
+    m.knobs = knobs.rows;
+    m.roles = knobs.roles;
+    m.knobCount = SectionedKnobs<N>::kCount;
+    m.applicationOrder = knobs.order;
     m.chain = chain;
     m.chainLength = chainLength;
     m.cabinet = {};
     m.outputGain = outputGain;
-    addSections(m, count - 4);
+    for (int i = 0; i < 3; ++i)
+        m.sectionSwitches[i] = N + i;
     return m;
 }
 

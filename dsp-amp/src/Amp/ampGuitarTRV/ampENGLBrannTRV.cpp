@@ -8,27 +8,12 @@ namespace
 using namespace englheads;
 using namespace sectioned;
 
-constexpr ParameterRow kKnobs[] = {
-    {L"PreampVol", 0.7f, law::tenths()},
-    {L"Bass", 0.6f, law::tenths()},
-    {L"Middle", 0.6f, law::tenths()},
-    {L"Treble", 0.4f, law::tenths()},
-    {L"Master", 0.5f, law::tenths()},
-    {L"Presence", 0.6f, law::tenths()},
-    kSwitchRow,
-    kSwitchRow,
-    kSwitchRow,
-    kSwitchRow,
-};
-constexpr int kCount = std::size(kKnobs);
-constexpr KnobRole kRoles[kCount] = {
-    KnobRole::PreampVol, KnobRole::Bass,         KnobRole::Middle,       KnobRole::Treble,       KnobRole::Master,
-    KnobRole::Presence,  KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch,
-};
-constexpr int kOrder[kCount] = {0, 4, 5, 1, 2, 3, 6, 7, 8, 9};
+// The head's knobs and roles, the master at half.
+constexpr ParameterRow kOwn[] = {kKnobs[0], kKnobs[1], kKnobs[2], kKnobs[3], {L"Master", 0.5f, law::tenths()},
+                                 kKnobs[5]};
+constexpr auto kSectionedKnobs = withSections(kOwn, kRoles, kOrder);
 
-constexpr FixedAmpModel kModel =
-    sectionedFrom(englHead({}), kKnobs, kRoles, kCount, kOrder, kHeadChain, std::size(kHeadChain), 14.0f);
+constexpr FixedAmpModel kModel = sectionedFrom(englHead({}), kSectionedKnobs, kHeadChain, std::size(kHeadChain), 14.0f);
 } // namespace
 
 ampENGLBrannTRV::ampENGLBrannTRV() : FixedAmpFrame(kModel)

@@ -8,26 +8,12 @@ namespace
 using namespace evhheads;
 using namespace sectioned;
 
-constexpr ParameterRow kKnobs[] = {
-    {L"PreampVol", 0.6f, law::tenths()},
-    {L"Bass", 0.6f, law::tenths()},
-    {L"Middle", 0.3f, law::tenths()},
-    {L"Treble", 0.7f, law::tenths()},
-    {L"Master", 0.5f, law::tenths()},
-    {L"Presence", 0.64f, law::tenths()},
-    {L"Knob", 1.0f, law::tenths()},
-    kSwitchRow,
-    kSwitchRow,
-    kSwitchRow,
-    kSwitchRow,
-};
-constexpr int kCount = std::size(kKnobs);
-constexpr KnobRole kRoles[kCount] = {
-    KnobRole::PreampVol,    KnobRole::Bass,         KnobRole::Middle,       KnobRole::Treble,
-    KnobRole::Master,       KnobRole::Presence,     KnobRole::Switch,       KnobRole::StoredSwitch,
-    KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch,
-};
-constexpr int kOrder[kCount] = {0, 4, 5, 1, 2, 3, 6, 7, 8, 9, 10};
+// The head's knobs and roles, the master at half.
+constexpr ParameterRow kOwn[] = {kKnobs[0], kKnobs[1], kKnobs[2], kKnobs[3], {L"Master", 0.5f, law::tenths()},
+                                 kKnobs[5], kKnobs[6]};
+constexpr KnobRole kRoles[] = {kBrannRoles[0], kBrannRoles[1], kBrannRoles[2], kBrannRoles[3],
+                               kBrannRoles[4], kBrannRoles[5], kBrannRoles[6]};
+constexpr auto kSectionedKnobs = withSections(kOwn, kRoles, kOrder);
 
 // No output filters: the head's chain without its group 2.
 constexpr ChainStage kChain[] = {
@@ -42,8 +28,7 @@ constexpr ChainStage kChain[] = {
     {StageKind::OutputGain},
 };
 
-constexpr FixedAmpModel kModel =
-    sectionedFrom(evhBrann({}), kKnobs, kRoles, kCount, kOrder, kChain, std::size(kChain), 24.0f);
+constexpr FixedAmpModel kModel = sectionedFrom(evhBrann({}), kSectionedKnobs, kChain, std::size(kChain), 24.0f);
 } // namespace
 
 ampEvhBrannTRV::ampEvhBrannTRV() : FixedAmpFrame(kModel)

@@ -8,27 +8,18 @@ namespace
 using namespace guitarheads;
 using namespace sectioned;
 
-constexpr ParameterRow kKnobs[] = {
+// The signature's knobs, the master at half.
+constexpr ParameterRow kOwn[] = {
     {L"Master", 0.5f, law::tenths()},
-    {L"Presence", 0.7f, law::tenths()},
-    {L"Bass", 0.6f, law::tenths()},
-    {L"Middle", 0.3f, law::tenths()},
-    {L"Treble", 0.7f, law::tenths()},
-    {L"PreampVol", 0.6f, law::tenths()},
-    {L"Knob", 0.4f, law::tenths()},
-    {L"Knob", 0.6f, law::tenths()},
-    kSwitchRow,
-    kSwitchRow,
-    kSwitchRow,
-    kSwitchRow,
+    kTeskKnobs[1],
+    kTeskKnobs[2],
+    kTeskKnobs[3],
+    kTeskKnobs[4],
+    kTeskKnobs[5],
+    kTeskKnobs[6],
+    kTeskKnobs[7],
 };
-constexpr int kCount = std::size(kKnobs);
-constexpr KnobRole kRoles[kCount] = {
-    KnobRole::Master,       KnobRole::Presence,     KnobRole::Bass,         KnobRole::Middle,
-    KnobRole::Treble,       KnobRole::PreampVol,    KnobRole::FilterGain,   KnobRole::FilterGain,
-    KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch,
-};
-constexpr int kOrder[kCount] = {5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
+constexpr auto kKnobs = withSections(kOwn, kTeskRoles, kTeskOrder);
 
 // No DC blocker after the curves.
 constexpr ChainStage kChain[] = {
@@ -39,7 +30,7 @@ constexpr ChainStage kChain[] = {
     {StageKind::Filters, 2, Section::Power}, {StageKind::OutputGain},
 };
 
-constexpr FixedAmpModel kModel = sectionedFrom(tesk(kKnobs, kRoles, kCount, kOrder), kKnobs, kRoles, kCount, kOrder,
+constexpr FixedAmpModel kModel = sectionedFrom(tesk(kKnobs.rows, kKnobs.roles, kKnobs.kCount, kKnobs.order), kKnobs,
                                                kChain, std::size(kChain), 6.0f);
 } // namespace
 

@@ -6,18 +6,13 @@
 namespace
 {
 using namespace sectioned;
-using combos::knob;
 
-constexpr ParameterRow kKnobs[] = {
-    twintesk::kKnobs[0], twintesk::kKnobs[1], twintesk::kKnobs[2], twintesk::kKnobs[3], knob(L"Knob", 0.5f),
-    twintesk::kKnobs[5], kSwitchRow,          kSwitchRow,          kSwitchRow,          kSwitchRow,
+// The signature's knobs, the master at half.
+constexpr ParameterRow kOwn[] = {
+    twintesk::kKnobs[0], twintesk::kKnobs[1],         twintesk::kKnobs[2],
+    twintesk::kKnobs[3], combos::knob(L"Knob", 0.5f), twintesk::kKnobs[5],
 };
-constexpr int kCount = std::size(kKnobs);
-constexpr KnobRole kRoles[kCount] = {
-    twintesk::kRoles[0], twintesk::kRoles[1],    twintesk::kRoles[2],    twintesk::kRoles[3],    twintesk::kRoles[4],
-    twintesk::kRoles[5], KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch, KnobRole::StoredSwitch,
-};
-constexpr int kOrder[kCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+constexpr auto kKnobs = withSections(kOwn, twintesk::kRoles, twintesk::kOrder);
 
 // The pair and the master in the power section.
 constexpr ChainStage kChain[] = {
@@ -32,8 +27,7 @@ constexpr ChainStage kChain[] = {
     {StageKind::OutputGain},
 };
 
-constexpr FixedAmpModel kModel =
-    sectionedFrom(twintesk::model(), kKnobs, kRoles, kCount, kOrder, kChain, std::size(kChain), 4.0f);
+constexpr FixedAmpModel kModel = sectionedFrom(twintesk::model(), kKnobs, kChain, std::size(kChain), 4.0f);
 } // namespace
 
 ampTwinTeskTRV::ampTwinTeskTRV() : FixedAmpFrame(kModel)
