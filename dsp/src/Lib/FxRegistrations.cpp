@@ -96,6 +96,12 @@
 #include "ORBA/Compressor/FxRedComp.h"
 #include "ORBA/Distortion/fxBKTubeDriver.h"
 #include "ORBA/Distortion/FxDsOne.h"
+#include "ORBA/Distortion/FxTS9.h"
+#include "ORBA/Distortion/fxBassDIDrive.h"
+#include "ORBA/Distortion/fxDistortionBasic.h"
+#include "ORBA/Distortion/fxOverdrivePro.h"
+#include "ORBA/Distortion/fxPSA1.h"
+#include "ORBA/Distortion/fxZvexFuzzFactory.h"
 #include "ORBA/Distortion/fxFuzzBasic.h"
 #include "ORBA/Distortion/fxKlonCentaur.h"
 #include "ORBA/Distortion/fxShredMaster.h"
@@ -291,6 +297,19 @@ void registerAllEffects()
     reg<fxRMVoodooBlues>("ORBA.VoodooBlues");
     reg<fxRMOctaviaClassic>("ORBA.OctaviaClassic");
     reg<fxRMPage1Classic>("ORBA.Page1Classic");
+    // Second-generation overdrive chain and its relatives, each under both ids.
+    reg<fxDistortionBasic>("ORBA.Distortion");
+    reg<FxTS9>("ORBA.TS9");
+    reg<fxOverdrivePro>("ORBA.OverdrivePro");
+    reg<fxBassDIDrive>("ORBA.BassDIDrive");
+    reg<fxZvexFuzzFactory>("ORBA.FuzzFactory");
+    reg<fxPSA1>("ORBA.PSA1");
+    reg<FxTS9>("TRV.TS9");
+    reg<fxOverdrivePro>("TRV.OverdrivePro");
+    reg<fxBassDIDrive>("TRV.BassDIDrive");
+    reg<fxZvexFuzzFactory>("TRV.FuzzFactory");
+    reg<fxDistortionBasic>("TRV.Distortion");
+    reg<fxPSA1>("TRV.PSA1");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.
