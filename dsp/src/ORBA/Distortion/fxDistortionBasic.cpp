@@ -40,6 +40,8 @@ std::wstring middleFrequencyText(float hz)
 
 fxDistortionBasic::fxDistortionBasic() : RationalDriveFrame(kKnobs, KnobCount, kVoice)
 {
+    // Both text forms read the switch (and the frequency) the same way.
+    valueTextFollowsRows = true;
     start();
 }
 

@@ -29,6 +29,8 @@ constexpr RationalDriveVoice kVoice = {.driveKnob = K::Drive,
 
 fxOverdrivePro::fxOverdrivePro() : RationalDriveFrame(kKnobs, KnobCount, kVoice)
 {
+    // Both text forms read the switch (and the frequency) the same way.
+    valueTextFollowsRows = true;
     start();
 }
 
