@@ -3,7 +3,11 @@
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
+#include "Core/VectorOps.h"
 #include "ORBA/Distortion/MixGlide.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -33,8 +37,18 @@ void fxZvexFuzzFactory::prepareForRate()
 {
     AsymmetricFuzzFrame::prepareForRate();
     shifter.setSampleRate(LibCommon::sampleRate);
+    // Run a few pieces of silence here, so the rings, the rate bridge and the
+    // first analysis are sized before any block: process() then allocates nothing.
+    float silence[kOctavePiece] = {};
+    float sink[kOctavePiece];
+    shifter.setSemitone(kOctaveSemitones);
+    for (int i = 0; i < 16; ++i)
+        shifter.process(silence, sink, kOctavePiece);
     shifter.reset();
     shifter.setSemitone(kOctaveSemitones);
+    std::fill(std::begin(pieceIn), std::end(pieceIn), 0.0f);
+    std::fill(std::begin(pieceOut), std::end(pieceOut), 0.0f);
+    piecePosition = 0;
     octaveLowPass.setLP(0.0f, 3000.0f, 0.7f);
     octaveHighPass.setHP(0.0f, 150.0f, 0.7f);
 }
@@ -52,7 +66,8 @@ void fxZvexFuzzFactory::applyParameter(int index, float x)
 void fxZvexFuzzFactory::beforeCurve(float* io, int n)
 {
     float* oct = octave.growTo(n);
-    shifter.process(io, oct, n);
+    vops::copy(io, oct, n);
+    shiftOctave(oct, n);
     bool finite = true;
     for (int i = 0; i < n; ++i)
     {
@@ -67,6 +82,20 @@ void fxZvexFuzzFactory::beforeCurve(float* io, int n)
     {
         octaveNow = mixGlideStep(octaveNow, octaveGoal);
         io[i] = static_cast<float>(0.5 * static_cast<double>(io[i]) + 0.5 * static_cast<double>(octaveNow * oct[i]));
+    }
+}
+
+void fxZvexFuzzFactory::shiftOctave(float* io, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        pieceIn[piecePosition] = io[i];
+        io[i] = pieceOut[piecePosition];
+        if (++piecePosition == kOctavePiece)
+        {
+            shifter.process(pieceIn, pieceOut, kOctavePiece);
+            piecePosition = 0;
+        }
     }
 }
 

@@ -38,7 +38,15 @@ protected:
     void beforeLevel(const float* in, float* out, int n) override;
 
 private:
+    // The shifter restarts whenever its block length changes, so it always
+    // gets pieces of this length, through a FIFO of one piece (its latency).
+    static constexpr int kOctavePiece = 64;
+    void shiftOctave(float* io, int n);
+
     PvPitchShiftUp shifter;
+    float pieceIn[kOctavePiece] = {};
+    float pieceOut[kOctavePiece] = {};
+    int piecePosition = 0;
     AutoBuffer octave;
     FiltBiquad octaveHighPass, octaveLowPass;
     bool octaveBroken = false;
