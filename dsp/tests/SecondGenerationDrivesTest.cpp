@@ -30,6 +30,8 @@ namespace second_generation_drives_test
 {
 using drivetest::Probe;
 using drivetest::RateScope;
+using drivetest::peakFrom;
+using drivetest::runOn;
 
 struct Member
 {
@@ -60,43 +62,6 @@ const Member kMembers[] = {
 std::unique_ptr<IFxCommon> create(const char* id)
 {
     return std::unique_ptr<IFxCommon>(DSPLib::CreateFx(id));
-}
-
-// One block of one channel through the effect's contract.
-void runBlock(IFxCommon& fx, const float* in, float* out, int n)
-{
-    float* ip = const_cast<float*>(in);
-    IFxCommon::ProcessParam p;
-    p.iChannels = 1;
-    p.iSamples = n;
-    p.ppInputs = &ip;
-    p.ppOutputs = &out;
-    p.ppSideChainInputs = &ip;
-    fx.process(p);
-}
-
-// Runs the effect switched on (past its fade-in) over `in` in blocks of `block`.
-std::vector<float> runOn(IFxCommon& fx, const std::vector<float>& in, int block = 256)
-{
-    fx.powerOn(true);
-    std::vector<float> silence(static_cast<size_t>(block), 0.0f), sink(static_cast<size_t>(block));
-    for (int i = 0; i < 4; ++i)
-        runBlock(fx, silence.data(), sink.data(), block);
-    std::vector<float> out(in.size());
-    for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
-    {
-        const int n = static_cast<int>(std::min(in.size() - at, static_cast<size_t>(block)));
-        runBlock(fx, in.data() + at, out.data() + at, n);
-    }
-    return out;
-}
-
-float peakFrom(const std::vector<float>& v, size_t from)
-{
-    float peak = 0.0f;
-    for (size_t i = from; i < v.size(); ++i)
-        peak = std::max(peak, std::fabs(v[i]));
-    return peak;
 }
 
 bool sameCoeffs(const BiquadCoeffs& a, const BiquadCoeffs& b)

@@ -5,7 +5,11 @@
 
 #include "Amp/ampGuitar/ampAC30TB.h"
 #include "Amp/ampGuitar/ampAD30.h"
+#include "Amp/ampGuitar/ampBassman.h"
 #include "Amp/ampGuitar/ampBogner.h"
+#include "Amp/ampGuitar/ampDeluxe57.h"
+#include "Amp/ampGuitar/ampDeluxe65.h"
+#include "Amp/ampGuitar/ampDrZ.h"
 #include "Amp/ampGuitar/ampENGL.h"
 #include "Amp/ampGuitar/ampENGLBrann.h"
 #include "Amp/ampGuitar/ampENGLOrlo.h"
@@ -15,6 +19,8 @@
 #include "Amp/ampGuitar/ampGurusCrunch.h"
 #include "Amp/ampGuitar/ampGurusSexy.h"
 #include "Amp/ampGuitar/ampHiwatt103.h"
+#include "Amp/ampGuitar/ampJC120.h"
+#include "Amp/ampGuitar/ampJC120Orlo.h"
 #include "Amp/ampGuitar/ampJCM800.h"
 #include "Amp/ampGuitar/ampJCM900.h"
 #include "Amp/ampGuitar/ampLaneyGH50.h"
@@ -24,14 +30,8 @@
 #include "Amp/ampGuitar/ampRectifier.h"
 #include "Amp/ampGuitar/ampRectifierNewCtrl.h"
 #include "Amp/ampGuitar/ampRectifierTesk.h"
-#include "Amp/ampGuitar/ampTwinNewCtrl.h"
-#include "Amp/ampGuitar/ampBassman.h"
-#include "Amp/ampGuitar/ampDeluxe57.h"
-#include "Amp/ampGuitar/ampDeluxe65.h"
-#include "Amp/ampGuitar/ampDrZ.h"
-#include "Amp/ampGuitar/ampJC120.h"
-#include "Amp/ampGuitar/ampJC120Orlo.h"
 #include "Amp/ampGuitar/ampTwin.h"
+#include "Amp/ampGuitar/ampTwinNewCtrl.h"
 #include "Amp/ampGuitar/ampTwinTesk.h"
 #include "Amp/ampGuitarTRV/ampENGLBrannTRV.h"
 #include "Amp/ampGuitarTRV/ampENGLOrloTRV.h"
@@ -108,11 +108,17 @@
 #include "ORBA/Compressor/fxKeeleyComp.h"
 #include "ORBA/Compressor/fxLA2AComp.h"
 #include "ORBA/Compressor/FxRedComp.h"
+#include "ORBA/Distortion/fxBassDIDrive.h"
 #include "ORBA/Distortion/fxBKTubeDriver.h"
+#include "ORBA/Distortion/fxDistortionBasic.h"
 #include "ORBA/Distortion/FxDsOne.h"
 #include "ORBA/Distortion/fxFuzzBasic.h"
 #include "ORBA/Distortion/fxKlonCentaur.h"
+#include "ORBA/Distortion/fxOverdrivePro.h"
+#include "ORBA/Distortion/fxPSA1.h"
 #include "ORBA/Distortion/fxShredMaster.h"
+#include "ORBA/Distortion/FxTS9.h"
+#include "ORBA/Distortion/fxZvexFuzzFactory.h"
 #include "ORBA/Distortion/RogerMayer/fxRMAxis.h"
 #include "ORBA/Distortion/RogerMayer/fxRMOctavia.h"
 #include "ORBA/Distortion/RogerMayer/fxRMOctaviaClassic.h"
@@ -320,6 +326,19 @@ void registerAllEffects()
     reg<ampJC120OrloTRV>("TRV.JC120Orlo");
     reg<ampRectifierTeskTRV>("TRV.RectifierTesk");
     reg<ampTwinTeskTRV>("TRV.TwinTesk");
+    // Second-generation overdrive chain and its relatives, each under both ids.
+    reg<fxDistortionBasic>("ORBA.Distortion");
+    reg<FxTS9>("ORBA.TS9");
+    reg<fxOverdrivePro>("ORBA.OverdrivePro");
+    reg<fxBassDIDrive>("ORBA.BassDIDrive");
+    reg<fxZvexFuzzFactory>("ORBA.FuzzFactory");
+    reg<fxPSA1>("ORBA.PSA1");
+    reg<FxTS9>("TRV.TS9");
+    reg<fxOverdrivePro>("TRV.OverdrivePro");
+    reg<fxBassDIDrive>("TRV.BassDIDrive");
+    reg<fxZvexFuzzFactory>("TRV.FuzzFactory");
+    reg<fxDistortionBasic>("TRV.Distortion");
+    reg<fxPSA1>("TRV.PSA1");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.

@@ -51,12 +51,14 @@ void AsymmetricFuzzFrame::processChannel(float* in, float* out, int n)
         fuzz.process(out, out, n);
     else
         drive.process(out, out, n);
+    beforeCurve(out, n);
     stage.run(out, n, asymmetricClipHeld);
     postHighPass.HPF_Process(out, out, n);
     lowPass.LPF_Process(out, out, n);
     const bool shelved = voice.shelf.kind != KnobBand::None;
     if (shelved && !voice.shelfAfterLevel)
         shelf.process(out, out, n);
+    beforeLevel(in, out, n);
     level.process(out, out, n);
     if (shelved && voice.shelfAfterLevel)
         shelf.process(out, out, n);

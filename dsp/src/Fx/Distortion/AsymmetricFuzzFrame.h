@@ -49,6 +49,10 @@ protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int n) override;
+    // Stages of a member's own: on the fuzz signal just ahead of the curve,
+    // and after the tone shelf, ahead of the level (in is the block's input).
+    virtual void beforeCurve(float*, int) {}
+    virtual void beforeLevel(const float*, float*, int) {}
 
 private:
     const AsymmetricFuzzVoice& voice;

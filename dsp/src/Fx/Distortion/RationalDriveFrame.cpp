@@ -37,17 +37,35 @@ void RationalDriveFrame::applyParameter(int index, float x)
     if (index == voice.driveKnob)
         drive.setKnob(x);
     else if (index == voice.levelKnob)
-        level.setKnob(x);
+    {
+        // A scaled knob reaches past 1 on the audio curve (the taper would clamp it).
+        if (voice.levelKnobScale == 1.0)
+            level.setKnob(x);
+        else
+            level.setTarget(taperGain(3, static_cast<float>(voice.levelKnobScale * x)));
+    }
     else if (index == voice.toneKnob && voice.tone != nullptr)
         tone.setKnob(x);
+    bool mapped = index == voice.driveKnob || index == voice.levelKnob || index == voice.toneKnob;
     for (int i = 0; i < voice.bandCount; ++i)
         if (voice.bands[i].knob == index)
+        {
             voice.bands[i].design(bands[i], x);
+            mapped = true;
+        }
+    if (!mapped)
+        applyOwnKnob(index, x);
+}
+
+void RationalDriveFrame::setCurveGains(float pre, float post)
+{
+    curve.setPreGain(pre);
+    curve.setPostGain(post);
 }
 
 void RationalDriveFrame::processChannel(float* in, float* out, int n)
 {
-    drive.process(in, out, n);
+    inputStage(in, out, n);
     if (voice.highPassHz > 0.0f)
         highPass.HPF_Process(out, out, n);
     if (voice.preBandCount > 0)

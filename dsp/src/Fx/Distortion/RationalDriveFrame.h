@@ -41,6 +41,7 @@ struct RationalDriveVoice
     const KnobTableSet* tone = nullptr; // the table-driven tone (nullptr: none)
     int toneKnob = kNoKnob;
     int levelKnob = kNoKnob;
+    double levelKnobScale = 1.0; // the level taper's knob is this times the value, formed in double
     float outputScale = 1.0f;
 };
 
@@ -69,6 +70,14 @@ protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int n) override;
+    // The input stage (in -> out): the drive taper, or a member's own gain.
+    virtual void inputStage(float* in, float* out, int n) { drive.process(in, out, n); }
+    // A knob the voice does not map.
+    virtual void applyOwnKnob(int, float) {}
+    // For members that switch the curve's gains or design a band themselves
+    // (a band of kind None is left to them).
+    void setCurveGains(float pre, float post);
+    FiltBiquad& ownBand(int i) { return bands[i]; }
 
 private:
     const RationalDriveVoice& voice;

@@ -2,6 +2,7 @@
 
 #include "Core/ClearStates.h"
 #include "Fx/Distortion/ToneKnobTables.h"
+#include "ORBA/Distortion/MixGlide.h"
 
 namespace
 {
@@ -22,9 +23,18 @@ fxSansamp::fxSansamp() : FxBase(kKnobs, KnobCount)
     start();
 }
 
+fxSansamp::fxSansamp(SecondGeneration) : FxBase(kKnobs, KnobCount), secondGeneration(true)
+{
+    loadRationalShape(twoFilterCurve, kSansampCurve);
+    drive.setType(kTypeOneTaper);
+}
+
 void fxSansamp::prepareForRate()
 {
-    curve.prepareForRate();
+    if (secondGeneration)
+        twoFilterStage.prepareForRate();
+    else
+        curve.prepareForRate();
     dcBlocker.DCBlockSet(0.998f);
     tonestack.setType(kSansampTonestack);
     presence.setKnobTables(kPresenceSansamp);
@@ -42,8 +52,16 @@ void fxSansamp::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Level: levelGain = 2.0f * x; break;
-    case Blend: blendAmount = x; break;
+    case Level:
+        levelGoal = 2.0f * x;
+        if (!secondGeneration)
+            levelGain = levelGoal;
+        break;
+    case Blend:
+        blendGoal = x;
+        if (!secondGeneration)
+            blendAmount = blendGoal;
+        break;
     case Treble:
     case Bass: tonestack.setKnobs(value(Bass), kToneMiddle, value(Treble)); break;
     case Drive: drive.setKnob(x); break;
@@ -59,13 +77,41 @@ void fxSansamp::processChannel(float* in, float* out, int n)
     FiltBiquad::processCascade(before, 2, out, out, n);
     presence.process(out, out, n);
     drive.process(out, out, n);
-    curve.process(out, n);
+    runCurve(out, n);
     dcBlocker.DCBlockProcess(out, out, n);
     for (int i = 0; i < n; ++i)
         out[i] += in[i];
     FiltBiquad* after[] = {&sections[OutputShelf], &sections[LowPassA], &sections[LowPassB], &sections[Peak]};
     FiltBiquad::processCascade(after, 4, out, out, n);
     tonestack.process(out, out, n);
+    blendAndLevel(in, out, n);
+}
+
+void fxSansamp::runCurve(float* io, int n)
+{
+    if (secondGeneration)
+        twoFilterStage.run(io, n, [this](float* w, int m) { twoFilterCurve.vDSP_rationalProcess(w, w, m); });
+    else
+        curve.process(io, n);
+}
+
+void fxSansamp::blendAndLevel(const float* in, float* out, int n)
+{
+    if (secondGeneration)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            blendAmount = mixGlideStep(blendAmount, blendGoal);
+            out[i] = blendAmount * out[i] + (1.0f - blendAmount) * in[i];
+        }
+        outputHighPass.HPF_Process(out, out, n);
+        for (int i = 0; i < n; ++i)
+        {
+            levelGain = mixGlideStep(levelGain, levelGoal);
+            out[i] *= levelGain;
+        }
+        return;
+    }
     const float wet = blendAmount;
     const float dry = 1.0f - blendAmount;
     for (int i = 0; i < n; ++i)
@@ -78,5 +124,5 @@ void fxSansamp::processChannel(float* in, float* out, int n)
 
 void fxSansamp::reset()
 {
-    clearStates(presence, tonestack, curve, inputHighPass, dcBlocker, outputHighPass, sections);
+    clearStates(presence, tonestack, curve, twoFilterStage, inputHighPass, dcBlocker, outputHighPass, sections);
 }

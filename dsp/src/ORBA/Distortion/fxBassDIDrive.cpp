@@ -1,0 +1,6 @@
+#include "ORBA/Distortion/fxBassDIDrive.h"
+
+fxBassDIDrive::fxBassDIDrive() : fxSansamp(SecondGeneration{})
+{
+    start();
+}
