@@ -128,6 +128,8 @@
 #include "ORBA2/Distortion/fxFuzzBasicOrba2.h"
 #include "ORBA2/Distortion/fxKlonCentaurOrba2.h"
 #include "ORBA2/Distortion/fxShredMasterOrba2.h"
+#include "ORBA2/Distortion/FxJHSAngryCharlieV3.h"
+#include "ORBA2/Distortion/FxJHSMoonShineV2.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ORBA2/Filter/FxWahHD.h"
@@ -326,6 +328,9 @@ void registerAllEffects()
     reg<fxKeeleyComp>("TRV.KeeleyComp");
     reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
     reg<fxLA2AComp>("TRV.LA2A");
+    // Measured-response drives.
+    reg<FxJHSMoonShineV2>("TRV.MoonShineV2");
+    reg<FxJHSAngryCharlieV3>("TRV.AngryCharlieV3");
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
