@@ -10,6 +10,8 @@
 #include "ORBA2/Distortion/FxJHSMorningGloryV4.h"
 #include "ORBA2/Distortion/FxJHSSuperBoltV2.h"
 #include "ORBA/Distortion/fxFulltoneOCD.h"
+#include "ORBA/Distortion/fxHarmonixBigMuff.h"
+#include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
 #include "Curves/AsymmetricClipCurve.h"
 
@@ -271,5 +273,51 @@ TEST(FulltoneOCD, StableAtLowRates)
     expectStableAtLowRates<fxFulltoneOCD>({{1, 1.0f}, {2, 1.0f}, {3, 1.0f}});
     expectStableAtLowRates<fxFulltoneOCDOrba2>({{1, 1.0f}, {2, 1.0f}, {3, 1.0f}});
     expectStableAtLowRates<fxFulltoneOCDOrba2>({{1, 0.0f}, {2, 0.0f}, {3, 1.0f}});
+}
+TEST(HarmonixBigMuff, ClipOffsetAndRemodelTone)
+{
+    EXPECT_NEAR(fxHarmonixBigMuff::muffClip(0.0f), -1.20068443f, 1e-6f);
+    // The shared curve with its own numerators is unchanged.
+    EXPECT_NEAR(asymmetricClip(0.0f), -0.8271382f, 1e-6f);
+    const MuffToneVoicing mid = muffToneVoicing(0.5f);
+    EXPECT_EQ(mid.peakDb, -6.0f);
+    EXPECT_EQ(mid.peakHz, 1000.0f);
+    EXPECT_EQ(mid.lowShelfDb, 0.0f);
+    EXPECT_EQ(mid.highShelfDb, 0.0f);
+    EXPECT_EQ(muffToneVoicing(0.0f).peakDb, 0.0f);
+    EXPECT_EQ(muffToneVoicing(1.0f).peakDb, 0.0f);
+    // The offset gives the saturator 0.5 x 0.05 / 1.05 on silence.
+    EXPECT_NEAR(muffSaturate(0.05f), 0.0238095f, 1e-6f);
+    fxHarmonixBigMuffOrba2 fx;
+    fx.setParameter(fxHarmonixBigMuffOrba2::Sustain, 0.0f);
+    EXPECT_NEAR(fx.sustainGain(), 100.0f, 1e-3f);
+}
+
+TEST(HarmonixBigMuff, SilenceSettlesToSilence)
+{
+    for (float rate : {22050.0f, 44100.0f})
+    {
+        RateScope scope(rate);
+        Probe<fxHarmonixBigMuff> muff;
+        Probe<fxHarmonixBigMuffOrba2> remodel;
+        std::vector<float> a, b;
+        for (int i = 0; i < 800; ++i)
+        {
+            a = muff.run(std::vector<float>(256, 0.0f));
+            b = remodel.run(std::vector<float>(256, 0.0f));
+        }
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            EXPECT_LT(std::fabs(a[i]), 1e-3f) << rate;
+            EXPECT_LT(std::fabs(b[i]), 1e-3f) << rate;
+        }
+    }
+}
+
+TEST(HarmonixBigMuff, StableAtLowRates)
+{
+    expectStableAtLowRates<fxHarmonixBigMuff>({{1, 1.0f}, {2, 1.0f}});
+    expectStableAtLowRates<fxHarmonixBigMuffOrba2>({{1, 1.0f}, {2, 1.0f}});
+    expectStableAtLowRates<fxHarmonixBigMuffOrba2>({{1, 0.0f}, {2, 0.0f}});
 }
 } // namespace measured_response_drives_test

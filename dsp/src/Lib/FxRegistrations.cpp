@@ -129,8 +129,10 @@
 #include "ORBA2/Distortion/fxKlonCentaurOrba2.h"
 #include "ORBA2/Distortion/fxShredMasterOrba2.h"
 #include "ORBA/Distortion/fxFulltoneOCD.h"
+#include "ORBA/Distortion/fxHarmonixBigMuff.h"
 #include "ORBA2/Distortion/FxJHSAngryCharlieV3.h"
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
+#include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
 #include "ORBA2/Distortion/FxJHSCrayon.h"
 #include "ORBA2/Distortion/FxJHSMoonShineV2.h"
 #include "ORBA2/Distortion/FxJHSMorningGloryV4.h"
@@ -342,6 +344,8 @@ void registerAllEffects()
     // The Fulltone OCD pair.
     reg<fxFulltoneOCD>("ORBA.FulltoneOCD");
     reg<fxFulltoneOCDOrba2>("TRV.FulltoneOCD");
+    reg<fxHarmonixBigMuff>("ORBA.HarmonixBigMuff");
+    reg<fxHarmonixBigMuffOrba2>("TRV.HarmonixBigMuff");
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
