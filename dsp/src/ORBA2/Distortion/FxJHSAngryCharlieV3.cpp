@@ -125,6 +125,7 @@ std::wstring FxJHSAngryCharlieV3::customText(int index, float x)
 
 void FxJHSAngryCharlieV3::reset()
 {
-    clearBrokenStates(clip, dcBlocker, highPass, drivePeak, shelf4000, shelf70, peak4200, oversampledShelf, shelf2500,
+    clearBrokenStage(stage, clip);
+    clearBrokenStates(dcBlocker, highPass, drivePeak, shelf4000, shelf70, peak4200, oversampledShelf, shelf2500,
                       bassPeak, midPeak, trebleShelf);
 }

@@ -131,5 +131,6 @@ std::wstring FxJHSCrayon::customText(int index, float x)
 
 void FxJHSCrayon::reset()
 {
-    clearBrokenStates(inputGain, clip, dcBlocker, highPass6, shelf16k, postShelf, filterA, filterB, filterC, filterD);
+    clearBrokenStage(stage, clip);
+    clearBrokenStates(inputGain, dcBlocker, highPass6, shelf16k, postShelf, filterA, filterB, filterC, filterD);
 }

@@ -131,6 +131,7 @@ std::wstring FxJHSMoonShineV2::customText(int index, float x)
 
 void FxJHSMoonShineV2::reset()
 {
-    clearBrokenStates(inputGain, wet, clean, clip, dcIn, dcOut, highPass, driveLowShelf, driveHighShelf, toneShelf1,
+    clearBrokenStage(stage, clip);
+    clearBrokenStates(inputGain, wet, clean, dcIn, dcOut, highPass, driveLowShelf, driveHighShelf, toneShelf1,
                       toneShelf2, tonePeak);
 }

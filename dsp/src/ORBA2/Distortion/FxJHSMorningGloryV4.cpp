@@ -136,7 +136,8 @@ std::wstring FxJHSMorningGloryV4::customText(int index, float x)
 
 void FxJHSMorningGloryV4::reset()
 {
-    clearBrokenStates(inputGain, afterGain, clip, shelf250, shelf6000, shelf80, highPass20, shelf55, shelfB, shelfC,
+    clearBrokenStage(stage, clip);
+    clearBrokenStates(inputGain, afterGain, shelf250, shelf6000, shelf80, highPass20, shelf55, shelfB, shelfC,
                       peak150, oversampledShelf, broadShelf, shelf1000, shelfT, shelf60, shelf8000, peak12500,
                       highPass6, dcBlocker);
 }

@@ -149,7 +149,9 @@ std::wstring FxJHSSuperBoltV2::customText(int index, float x)
 
 void FxJHSSuperBoltV2::reset()
 {
-    clearBrokenStates(inputGain, betweenGain, afterGain, levelGain, clip, secondClip, highPass24, lowShelf55,
+    clearBrokenStage(stage, clip);
+    clearBrokenStage(secondStage, secondClip);
+    clearBrokenStates(inputGain, betweenGain, afterGain, levelGain, highPass24, lowShelf55,
                       driveShelf1, driveShelf2, stageShelf, toneShelf1, toneShelf2, shelf10k, peak120, peak80,
                       shelf5000, shelf10000, highPass19, highPass60, dcBlocker);
 }

@@ -56,6 +56,14 @@ void MeasuredResponseFrame::prepareForRate()
     clip.setCoefficient(EnvelopeKneeClipper::coefficientFor(0.001));
 }
 
+void MeasuredResponseFrame::clearBrokenStage(OversampledCurveStage& s, EnvelopeKneeClipper& c)
+{
+    if (c.stateIsFinite())
+        return;
+    s.clearState();
+    c.clearState();
+}
+
 std::wstring MeasuredResponseFrame::knobText(const wchar_t* format, float x) const
 {
     return wstringWithFormat(format, 10.0f * x);

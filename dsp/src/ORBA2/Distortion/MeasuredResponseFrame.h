@@ -121,6 +121,10 @@ protected:
     // The base-rate work buffer, sized for the longest piece of a block.
     float* work() { return workBuffer.growTo(kMaxChunkSamples); }
 
+    // A non-finite sample that passed a clipper broke its envelope and left
+    // its stage's FIR histories broken too: both start again from 0.
+    static void clearBrokenStage(OversampledCurveStage& s, EnvelopeKneeClipper& c);
+
     Taper volume;
     OversampledCurveStage stage;
     AutoBuffer workBuffer;
