@@ -14,6 +14,7 @@
 #include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
 #include "Curves/AsymmetricClipCurve.h"
+#include "Fx/Distortion/ToneKnobTables.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,21 @@ TEST(HarmonixBigMuff, SilenceSettlesToSilence)
         {
             EXPECT_LT(std::fabs(a[i]), 1e-3f) << rate;
             EXPECT_LT(std::fabs(b[i]), 1e-3f) << rate;
+        }
+    }
+}
+
+// Every rate has a Muff table, 22050 Hz its stored one.
+TEST(HarmonixBigMuff, ToneTableAtEveryRate)
+{
+    for (float rate : {22050.0f, 32000.0f, 44100.0f, 96000.0f, 40000.0f})
+    {
+        RateScope scope(rate);
+        fxHarmonixBigMuff fx;
+        ASSERT_NE(fx.toneStage().knobData(), nullptr) << rate;
+        if (rate == 22050.0f)
+        {
+            EXPECT_EQ(fx.toneStage().knobData(), &kToneKnobMuff_22);
         }
     }
 }
