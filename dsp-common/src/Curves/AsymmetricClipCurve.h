@@ -12,5 +12,18 @@ float asymmetricClip(float x);
 // for every sample). in and out may be the same buffer.
 void asymmetricClipBlock(const float* in, float* out, int n);
 
+// The same curve with its own cubic numerators (highest power first, upper
+// branch then lower branch); branch point, denominators, order and limits stay.
+struct AsymmetricClipNumerators
+{
+    float upper[4];
+    float lower[4];
+};
+inline constexpr AsymmetricClipNumerators kAsymmetricClipOwn = {
+    {-46.8574219f, -4.68444872f, -1.49085689f, -0.00128400931f},
+    {29.8055496f, 1.95072031f, 0.0423351191f, 0.000297740102f},
+};
+float asymmetricClip(float x, const AsymmetricClipNumerators& numerators);
+
 inline constexpr float kAsymmetricClipHigh = 0.961469293f;
 inline constexpr float kAsymmetricClipLow = -1.51145566f;

@@ -148,6 +148,15 @@
 #include "ORBA2/Distortion/fxFuzzBasicOrba2.h"
 #include "ORBA2/Distortion/fxKlonCentaurOrba2.h"
 #include "ORBA2/Distortion/fxShredMasterOrba2.h"
+#include "ORBA/Distortion/fxFulltoneOCD.h"
+#include "ORBA/Distortion/fxHarmonixBigMuff.h"
+#include "ORBA2/Distortion/FxJHSAngryCharlieV3.h"
+#include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
+#include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
+#include "ORBA2/Distortion/FxJHSCrayon.h"
+#include "ORBA2/Distortion/FxJHSMoonShineV2.h"
+#include "ORBA2/Distortion/FxJHSMorningGloryV4.h"
+#include "ORBA2/Distortion/FxJHSSuperBoltV2.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ORBA2/Filter/FxWahHD.h"
@@ -374,6 +383,17 @@ void registerAllEffects()
     reg<fxKeeleyComp>("TRV.KeeleyComp");
     reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
     reg<fxLA2AComp>("TRV.LA2A");
+    // Measured-response drives.
+    reg<FxJHSSuperBoltV2>("TRV.SuperBoltV2");
+    reg<FxJHSMorningGloryV4>("TRV.MorningGloryV4");
+    reg<FxJHSMoonShineV2>("TRV.MoonShineV2");
+    reg<FxJHSAngryCharlieV3>("TRV.AngryCharlieV3");
+    reg<FxJHSCrayon>("TRV.Crayon");
+    // The Fulltone OCD pair.
+    reg<fxFulltoneOCD>("ORBA.FulltoneOCD");
+    reg<fxFulltoneOCDOrba2>("TRV.FulltoneOCD");
+    reg<fxHarmonixBigMuff>("ORBA.HarmonixBigMuff");
+    reg<fxHarmonixBigMuffOrba2>("TRV.HarmonixBigMuff");
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");

@@ -1,0 +1,136 @@
+#include "ORBA2/Distortion/FxJHSCrayon.h"
+
+#include "Core/ClearStates.h"
+
+namespace
+{
+constexpr ParameterRow kKnobs[FxJHSCrayon::KnobCount] = {
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 1.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
+};
+
+// v: input gain dB; post shelf gain; envelope weight w; offset b.
+constexpr MapRow<4> kPreVolumeMap[] = {
+    {0.0f, {7.0f, 1.0f, 0.0f, 0.0f}},          {0.13f, {10.0f, 1.0f, -0.13f, -0.065f}},
+    {0.25f, {19.0f, 1.0f, -0.25f, -0.125f}},   {0.38f, {22.0f, 0.5f, -0.38f, -0.19f}},
+    {0.5f, {25.0f, 0.0f, -0.5f, -0.25f}},      {0.63f, {32.0f, -1.0f, -0.63f, -0.315f}},
+    {0.75f, {38.0f, -2.0f, -0.75f, -0.375f}},  {0.88f, {46.0f, -2.0f, -1.0f, -0.5f}},
+    {1.0f, {49.0f, -2.0f, -1.5f, -0.5f}},
+};
+
+// t: 200 Hz voicing A gain, Hz, B gain, Hz; 750 Hz voicing A gain, Hz, B gain.
+constexpr MapRow<7> kTiltMap[] = {
+    {0.0f, {-8.7f, 320.0f, 12.5f, 1050.0f, -4.0f, 2300.0f, 3.9f}},
+    {0.25f, {-6.1f, 360.0f, 9.5f, 780.0f, -2.4f, 2000.0f, 2.75f}},
+    {0.5f, {-3.8f, 400.0f, 6.5f, 600.0f, 0.0f, 1650.0f, 0.0f}},
+    {0.75f, {-2.1f, 350.0f, 3.3f, 550.0f, 2.1f, 1300.0f, -3.4f}},
+    {1.0f, {0.0f, 350.0f, 0.0f, 550.0f, 3.2f, 1100.0f, -5.9f}},
+};
+} // namespace
+
+FxJHSCrayon::FxJHSCrayon() : MeasuredResponseFrame(kKnobs, KnobCount)
+{
+    clip.k = 3.98107195f;
+    clip.gain = 0.0707945824f;
+    start();
+}
+
+void FxJHSCrayon::prepareForRate()
+{
+    MeasuredResponseFrame::prepareForRate();
+    clip.attack = EnvelopeKneeClipper::coefficientFor(0.05);
+    clip.release = EnvelopeKneeClipper::coefficientFor(0.1);
+    dcBlocker.DCBlockSetFc(20.0f);
+    shelf16k.setHS(-16.0f, 16000.0f, 2.5f);
+    highPass6.setHPF(6.5f);
+    updateTiltKnob();
+    updatePreVolKnob();
+}
+
+void FxJHSCrayon::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+        case PreVolume: preVolume.target = measuredKnobResponse(x); break;
+        case Tilt: tilt.target = measuredKnobResponse(x); break;
+        case Master: volume.setKnob(x); break;
+        case HighPassOn: highPass = x >= 0.5f; break;
+        case HighPassFrequency: voicing750 = x >= 0.5f; break;
+        default: break;
+    }
+}
+
+void FxJHSCrayon::updatePreVolKnob()
+{
+    const auto m = readMap(kPreVolumeMap, preVolume.value);
+    inputGain.target = measuredGain(m[0]);
+    postShelf.setHS(m[1], 1500.0f, 2.0f);
+    clip.w = m[2];
+    clip.b = m[3];
+}
+
+void FxJHSCrayon::updateTiltKnob()
+{
+    const auto m = readMap(kTiltMap, tilt.value);
+    if (!voicing750)
+    {
+        filterA.setHS(m[0], m[1], 2.0f);
+        filterB.setLS(m[2], m[3], 2.0f);
+        filterC.setHP(0.0f, 115.0f, 0.5f);
+        filterD.setHS(4.0f, 4000.0f, 3.0f);
+        level = 0.7498942f;
+    }
+    else if (highPass)
+    {
+        filterA.setHS(m[4], m[5], 3.2f);
+        filterB.setPK(m[6], 280.0f, 0.5f);
+        filterC.setHS(5.0f, 4000.0f, 1.5f);
+        filterD.setLS(-5.0f, 1000.0f, 2.0f);
+        level = 0.5011872f;
+    }
+    // The 750 Hz voicing with the high-pass off keeps the last design.
+}
+
+void FxJHSCrayon::processChannel(float* in, float* out, int n)
+{
+    tilt.step();
+    updateTiltKnob();
+    preVolume.step();
+    updatePreVolKnob();
+
+    float* w = work();
+    inputGain.apply(in, w, n);
+    dcBlocker.DCBlockProcess(w, w, n);
+    shelf16k.process(w, w, n);
+    stage.run(w, n, [this](float* x, int m) { clip.run(x, m); });
+    FiltBiquad* tiltPair[2] = {&filterA, &filterB};
+    FiltBiquad::processCascade(tiltPair, 2, w, w, n);
+    if (highPass)
+    {
+        FiltBiquad* pair[2] = {&filterC, &filterD};
+        FiltBiquad::processCascade(pair, 2, w, w, n);
+        for (int i = 0; i < n; ++i)
+            w[i] = level * w[i];
+    }
+    highPass6.HPF_Process(w, w, n);
+    postShelf.process(w, w, n);
+    volume.process(w, out, n);
+}
+
+std::wstring FxJHSCrayon::customText(int index, float x)
+{
+    switch (index)
+    {
+        case PreVolume: return knobText(L"(CY)PreVol %1.1f", x);
+        case Tilt: return knobText(L"(CY)Tilt %1.1f", x);
+        case Master: return knobText(L"(CY)Master %1.1f", x);
+        case HighPassOn: return x >= 0.5f ? L"(CY)HiPass ON" : L"(CY)HiPass OFF";
+        default: return x >= 0.5f ? L"(CY)HiPass 750Hz" : L"(CY)HiPass 200Hz";
+    }
+}
+
+void FxJHSCrayon::reset()
+{
+    clearBrokenStage(stage, clip);
+    clearBrokenStates(inputGain, dcBlocker, highPass6, shelf16k, postShelf, filterA, filterB, filterC, filterD);
+}
