@@ -1,0 +1,66 @@
+#pragma once
+
+// Drives an effect through IFxCommon with a chosen number of channel
+// pointers per array (1, 2 or 4, as the engine passes them), with or without
+// side-chain buffers, so a test sees exactly which outputs a block writes.
+#include "Core/FxCommon.h"
+
+#include <vector>
+
+namespace fxdrive
+{
+struct ChannelPointerDriver
+{
+    ChannelPointerDriver(int pointers, int samples, bool sideChain = false)
+        : in(static_cast<size_t>(pointers), std::vector<float>(static_cast<size_t>(samples), 0.0f)),
+          out(in), side(sideChain ? in : std::vector<std::vector<float>>{})
+    {
+    }
+
+    // One block of the whole buffers; outputs start from `outputFill`, so
+    // untouched outputs show.
+    void run(IFxCommon& fx, float outputFill = 0.0f)
+    {
+        std::vector<float*> ins, outs, sides;
+        for (size_t c = 0; c < in.size(); ++c)
+        {
+            std::fill(out[c].begin(), out[c].end(), outputFill);
+            ins.push_back(in[c].data());
+            outs.push_back(out[c].data());
+            if (!side.empty())
+                sides.push_back(side[c].data());
+        }
+        IFxCommon::ProcessParam param;
+        param.iChannels = static_cast<int>(in.size());
+        param.iSamples = static_cast<int>(in[0].size());
+        param.ppInputs = ins.data();
+        param.ppOutputs = outs.data();
+        param.ppSideChainInputs = side.empty() ? nullptr : sides.data();
+        fx.process(param);
+    }
+
+    std::vector<std::vector<float>> in, out, side;
+};
+
+// The effect switched on and past its fades: silence through `pointers` channels.
+inline void switchOn(FxCommon& fx, int pointers = 2)
+{
+    fx.powerOn(true);
+    ChannelPointerDriver quiet(pointers, 2 * fx.rampSamples() + 64);
+    quiet.run(fx);
+}
+
+// A unit impulse at sample 0 of `samples`, elsewhere 0.
+inline std::vector<float> impulse(int samples)
+{
+    std::vector<float> x(static_cast<size_t>(samples), 0.0f);
+    x[0] = 1.0f;
+    return x;
+}
+
+// A step to `level` from sample 0 on.
+inline std::vector<float> step(int samples, float level = 1.0f)
+{
+    return std::vector<float>(static_cast<size_t>(samples), level);
+}
+} // namespace fxdrive
