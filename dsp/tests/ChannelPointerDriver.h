@@ -5,12 +5,16 @@
 // side-chain buffers, so a test sees exactly which outputs a block writes.
 #include "Core/FxCommon.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fxdrive
 {
 struct ChannelPointerDriver
 {
+    static constexpr int kMostPointers = 4;
+
+    // 1 .. kMostPointers pointers per array.
     ChannelPointerDriver(int pointers, int samples, bool sideChain = false)
         : in(static_cast<size_t>(pointers), std::vector<float>(static_cast<size_t>(samples), 0.0f)),
           out(in), side(sideChain ? in : std::vector<std::vector<float>>{})
@@ -21,21 +25,24 @@ struct ChannelPointerDriver
     // untouched outputs show.
     void run(IFxCommon& fx, float outputFill = 0.0f)
     {
-        std::vector<float*> ins, outs, sides;
+        // Fixed arrays: a run allocates nothing, so tests may count the effect's allocations.
+        float* ins[kMostPointers] = {};
+        float* outs[kMostPointers] = {};
+        float* sides[kMostPointers] = {};
         for (size_t c = 0; c < in.size(); ++c)
         {
             std::fill(out[c].begin(), out[c].end(), outputFill);
-            ins.push_back(in[c].data());
-            outs.push_back(out[c].data());
+            ins[c] = in[c].data();
+            outs[c] = out[c].data();
             if (!side.empty())
-                sides.push_back(side[c].data());
+                sides[c] = side[c].data();
         }
         IFxCommon::ProcessParam param;
         param.iChannels = static_cast<int>(in.size());
         param.iSamples = static_cast<int>(in[0].size());
-        param.ppInputs = ins.data();
-        param.ppOutputs = outs.data();
-        param.ppSideChainInputs = side.empty() ? nullptr : sides.data();
+        param.ppInputs = ins;
+        param.ppOutputs = outs;
+        param.ppSideChainInputs = side.empty() ? nullptr : sides;
         fx.process(param);
     }
 

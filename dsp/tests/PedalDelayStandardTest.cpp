@@ -2,6 +2,7 @@
 #include "Core/DenormalGuard.h"
 #include "Core/LibCommon.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
+#include "TestSupport/AllocationCounter.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
 #include "mivoAmp/AmpChoices.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace pedal_delay_standard_test
@@ -250,6 +252,7 @@ TEST(PedalDelayStandard, WetOutputFormsFollowThePointerCount)
                 v *= -2.0f;
         }
         drive.run(fx, 99.0f);
+        // Tolerance on the dry samples: mix 0.6 reaches the dry law as 0.6f widened, a float step below 1.
         const auto& out = drive.out;
         auto echoEnergy = [&](const std::vector<float>& y) {
             double e = 0.0;
@@ -260,8 +263,8 @@ TEST(PedalDelayStandard, WetOutputFormsFollowThePointerCount)
         SCOPED_TRACE(pointers);
         if (pointers == 4)
         {
-            EXPECT_EQ(out[0][0], 1.0f);
-            EXPECT_EQ(out[2][0], -2.0f);
+            EXPECT_NEAR(out[0][0], 1.0f, 1e-6f);
+            EXPECT_NEAR(out[2][0], -2.0f, 2e-6f);
             EXPECT_EQ(echoEnergy(out[0]), 0.0);
             EXPECT_EQ(out[1][0], 0.0f);
             EXPECT_GT(echoEnergy(out[1]), 0.5);
@@ -271,13 +274,13 @@ TEST(PedalDelayStandard, WetOutputFormsFollowThePointerCount)
         }
         else if (pointers == 2)
         {
-            EXPECT_EQ(out[0][0], 1.0f);
+            EXPECT_NEAR(out[0][0], 1.0f, 1e-6f);
             EXPECT_EQ(echoEnergy(out[0]), 0.0);
             EXPECT_GT(echoEnergy(out[1]), 0.5);
         }
         else
         {
-            EXPECT_EQ(out[0][0], 1.0f);
+            EXPECT_NEAR(out[0][0], 1.0f, 1e-6f);
             EXPECT_GT(echoEnergy(out[0]), 0.5);
         }
     }
@@ -309,5 +312,51 @@ TEST(PedalDelayStandard, MixLawAndTexts)
     FxCapability cap = FxCapabilityPerChannel;
     fx.capability(cap);
     EXPECT_EQ(cap, FxCapabilityAllChannels);
+}
+// The harness drives two channels switched on; this covers one channel, on and off.
+TEST(PedalDelayStandard, OneChannelOnAndOffStaysFiniteWithoutAllocating)
+{
+    DenormalGuard noDenormals;
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    {
+        testsupport::RateScope scope(rate);
+        fxMivoDelayStandard fx;
+        fx.fxOnSampleRateChanged();
+        fx.setParameter(P::DriveSwitch, 1.0f);
+        fx.setParameter(P::Hold, 1.0f);
+        fx.setParameter(P::WetOutput, 1.0f);
+        for (bool on : {false, true})
+        {
+            fx.powerOn(on);
+            int block = 0;
+            for (int samples : {1, 7, 64, 512, 1000, 4096, 4096})
+            {
+                ChannelPointerDriver drive(1, samples);
+                drive.in[0] = testsupport::uniformNoise(samples, 1.0f, static_cast<unsigned>(samples));
+                if (block++ == 3)
+                    drive.in[0][5] = std::numeric_limits<float>::quiet_NaN();
+                const std::vector<float> in = drive.in[0];
+                alloc_counter::arm();
+                drive.run(fx);
+                EXPECT_EQ(alloc_counter::disarm(), 0) << samples;
+                for (size_t i = 0; i < in.size(); ++i)
+                {
+                    if (!on && std::isfinite(in[i]))
+                        ASSERT_EQ(drive.out[0][i], in[i]) << "switched off passes the input";
+                    if (on)
+                        ASSERT_TRUE(std::isfinite(drive.out[0][i])) << rate << " " << samples << " " << i;
+                }
+            }
+        }
+        // Finite input plays again after the non-finite block.
+        ChannelPointerDriver drive(1, 2048);
+        drive.in[0] = testsupport::uniformNoise(2048, 0.5f, 5);
+        drive.run(fx);
+        drive.run(fx);
+        float peak = 0.0f;
+        for (float v : drive.out[0])
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f) << rate;
+    }
 }
 } // namespace pedal_delay_standard_test

@@ -206,7 +206,14 @@ void PedalDelayFrame::prepareForRate()
 void PedalDelayFrame::reset()
 {
     for (Channel& ch : channels)
+    {
         ch.line.clear();
+        // Finite states survive a power cycle; a non-finite one would keep the
+        // loop silent for good, so it restarts.
+        if (!std::isfinite(ch.last))
+            ch.last = 0.0f;
+        clearBrokenStates(ch.hiCut, ch.dryHighPass, ch.delayHighPass, ch.treble, ch.bass);
+    }
 }
 
 void PedalDelayFrame::onBpmChanged()

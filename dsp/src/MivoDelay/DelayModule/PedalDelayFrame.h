@@ -48,7 +48,7 @@ public:
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     void process(const ProcessParam& param) override;
     using FxBase::process;
-    // Silences both lines; positions, glides and filter states stay.
+    // Silences both lines; positions, glides and finite filter states stay.
     void reset() override;
     void onBpmChanged() override;
 
