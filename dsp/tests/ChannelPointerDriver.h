@@ -53,8 +53,10 @@ struct ChannelPointerDriver
 inline void switchOn(FxCommon& fx, int pointers = 2)
 {
     fx.powerOn(true);
-    ChannelPointerDriver quiet(pointers, 2 * fx.rampSamples() + 64);
-    quiet.run(fx);
+    // Short blocks: the fade in starts in the block after the fade out ends.
+    ChannelPointerDriver quiet(pointers, 64);
+    for (int done = 0; done < 2 * fx.rampSamples() + 256; done += 64)
+        quiet.run(fx);
 }
 
 // A unit impulse at sample 0 of `samples`, elsewhere 0.

@@ -64,16 +64,16 @@ TEST(PedalDelayLine, ReadsStayInsideAndWritesAreHeld)
     PedalDelayLine line;
     line.resize(16);
     for (int i = 0; i < 16; ++i)
-        line.write(static_cast<float>(i));
+        line.write(0.25f * static_cast<float>(i));
     // d = 1 reads the sample just written; d = 15 the oldest kept.
-    EXPECT_EQ(line.read(1.0f), 15.0f);
-    EXPECT_EQ(line.read(15.0f), 1.0f);
-    EXPECT_EQ(line.read(2.5f), 13.5f);
+    EXPECT_EQ(line.read(1.0f), 3.75f);
+    EXPECT_EQ(line.read(15.0f), 0.25f);
+    EXPECT_EQ(line.read(2.5f), 3.375f);
     // Past either end, or not a number: held to 1 .. length - 1.
-    EXPECT_EQ(line.read(0.0f), 15.0f);
-    EXPECT_EQ(line.read(NAN), 15.0f);
-    EXPECT_EQ(line.read(1e9f), 1.0f);
-    EXPECT_EQ(line.read(-1e9f), 15.0f);
+    EXPECT_EQ(line.read(0.0f), 3.75f);
+    EXPECT_EQ(line.read(NAN), 3.75f);
+    EXPECT_EQ(line.read(1e9f), 0.25f);
+    EXPECT_EQ(line.read(-1e9f), 3.75f);
     line.write(1e6f);
     EXPECT_EQ(line.read(1.0f), PedalDelayLine::kLargestSample);
     line.write(-1e6f);
@@ -99,9 +99,11 @@ TEST(VoiceChain, ShapesTheEchoes)
             peak = std::max(peak, std::fabs(static_cast<double>(x[i])));
         return 20.0 * std::log10(peak);
     };
-    // Tolerance: neighbouring sections overlap, so half a decibel around each design.
+    // The 80 Hz high-pass takes the lows away.
     EXPECT_LT(gainAt(20.0), -15.0);
-    EXPECT_NEAR(gainAt(251.0), -4.05, 1.0);
+    // The -4.05 dB cut at 251 Hz, partly filled by the broad +1.92 dB peak at 774 Hz
+    // (-2.62 dB from the four designs); tolerance for the peak reading of a sampled sine.
+    EXPECT_NEAR(gainAt(251.0), -2.62, 0.3);
     EXPECT_NEAR(gainAt(10000.0), 0.0, 0.5);
 }
 

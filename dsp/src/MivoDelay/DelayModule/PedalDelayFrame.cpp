@@ -66,7 +66,10 @@ PedalDelayFrame::PedalDelayFrame() : FxBase(kKnobs, Count)
 {
     for (Channel& ch : channels)
     {
-        ch.dryCopy.growTo(kMaxChunkSamples);
+        // Silence through the shelves sizes their block buffers now, so no block allocates.
+        float* silence = ch.dryCopy.growTo(kMaxChunkSamples);
+        ch.treble.vDSP_process(silence, silence, kMaxChunkSamples);
+        ch.bass.vDSP_process(silence, silence, kMaxChunkSamples);
         for (AudioNonLinearCurve* curve : {&ch.dryCurve, &ch.delayCurve})
         {
             curve->setPoly4Bias(1.0f, 1.0f, 0.0f, -0.61768001f, 0.83328003f, 0.47988397f, -1.7458496f, -1.4632617f,
@@ -87,7 +90,7 @@ PedalDelayFrame::Mode PedalDelayFrame::mode() const
 
 float PedalDelayFrame::timeSeconds(float x)
 {
-    const float h = static_cast<float>(static_cast<double>(audioCurve(x)) + typeOneCurve(x));
+    const float h = static_cast<float>(0.5 * (static_cast<double>(audioCurve(x)) + typeOneCurve(x)));
     return h > 0.986f ? 3.0f : 2.999f * h + 0.001f;
 }
 
