@@ -1,5 +1,7 @@
 #include "Common/PedalDelayLine.h"
 
+#include "Delay/WrappedRead.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,13 +45,5 @@ float PedalDelayLine::read(float delay) const
     float p = static_cast<float>(writeIndex) - heldDelay(delay);
     if (p < 0.0f)
         p += static_cast<float>(n);
-    int i0 = static_cast<int>(std::floor(p));
-    float frac = p - static_cast<float>(i0);
-    if (i0 >= n)
-    {
-        i0 = 0;
-        frac = 0.0f;
-    }
-    const int i1 = i0 + 1 < n ? i0 + 1 : 0;
-    return (1.0f - frac) * line[static_cast<size_t>(i0)] + frac * line[static_cast<size_t>(i1)];
+    return readWrappedLinear(line.data(), n, p);
 }

@@ -14,7 +14,8 @@
 class LFO
 {
 public:
-    LFO() = default;
+    // Slopes and acceleration at 44100 Hz until the owner sets its rate.
+    LFO() { onSampleRateChanged(); }
 
     void setSampleRate(float rate);
     void onSampleRateChanged();
@@ -75,8 +76,8 @@ private:
     float duty = 0.5f;
     float pulseState = 0.0f;
     float shiftedPulseState = 0.0f;
-    float fastSlope = 2.0f / (0.001f * 44100.0f);
-    float slowSlope = 2.0f / (0.07f * 44100.0f);
+    float fastSlope = 0.0f;
+    float slowSlope = 0.0f;
     float phaseOffset = 0.0f;
     float phase = 0.0f;
     float smoothedPeriodShift = 0.0f;
