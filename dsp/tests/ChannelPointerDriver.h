@@ -16,8 +16,8 @@ struct ChannelPointerDriver
 
     // 1 .. kMostPointers pointers per array.
     ChannelPointerDriver(int pointers, int samples, bool sideChain = false)
-        : in(static_cast<size_t>(pointers), std::vector<float>(static_cast<size_t>(samples), 0.0f)),
-          out(in), side(sideChain ? in : std::vector<std::vector<float>>{})
+        : in(static_cast<size_t>(pointers), std::vector<float>(static_cast<size_t>(samples), 0.0f)), out(in),
+          side(sideChain ? in : std::vector<std::vector<float>>{})
     {
     }
 

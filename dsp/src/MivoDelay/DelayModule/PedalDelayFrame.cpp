@@ -44,8 +44,8 @@ float audioCurve(float u)
 
 double typeOneCurve(double u)
 {
-    return 0.104723672082216 * u + 0.015714188195984 * u * u - 0.250596548961738 * u * u * u +
-           1.10445688471751 * u * u * u * u;
+    return 0.104723672082216 * u + 0.015714188195984 * u * u - 0.250596548961738 * u * u * u
+           + 1.10445688471751 * u * u * u * u;
 }
 
 // Gain of 9x - 6 dB (knobs 9 and 10) or 9x dB (knob 5).
@@ -116,8 +116,8 @@ void PedalDelayFrame::applyTime()
 {
     const float x = value(Time);
     const Mode m = mode();
-    const float seconds = m == Mode::Time ? timeSeconds(x)
-                                          : notes.getBPMTime(static_cast<float>(noteRow(m, x)) / 15.0f, bpm());
+    const float seconds =
+        m == Mode::Time ? timeSeconds(x) : notes.getBPMTime(static_cast<float>(noteRow(m, x)) / 15.0f, bpm());
     // A slow tempo or a high rate may ask for more than the line holds.
     target = std::min(seconds * LibCommon::sampleRate, channels[0].line.longestDelay());
 }
@@ -132,12 +132,8 @@ void PedalDelayFrame::applyParameter(int index, float x)
     switch (index)
     {
     case Time:
-    case TimeMode:
-        applyTime();
-        break;
-    case Feedback:
-        applyFeedback();
-        break;
+    case TimeMode: applyTime(); break;
+    case Feedback: applyFeedback(); break;
     case Mix:
     {
         const double v = x;
@@ -149,9 +145,7 @@ void PedalDelayFrame::applyParameter(int index, float x)
         for (Channel& ch : channels)
             ch.hiCut.setLPF(audioCurve(1.0f - x) * 13500.0f + 1500.0f);
         break;
-    case Drive:
-        driveTarget = decibelGain(9.0f * x);
-        break;
+    case Drive: driveTarget = decibelGain(9.0f * x); break;
     case Treble:
         for (Channel& ch : channels)
             ch.treble.setHS(24.0f * x - 12.0f, 2500.0f, 2.0f);
@@ -160,24 +154,15 @@ void PedalDelayFrame::applyParameter(int index, float x)
         for (Channel& ch : channels)
             ch.bass.setLS(24.0f * x - 12.0f, 200.0f, 2.0f);
         break;
-    case DriveSwitch:
-        driveOn = x > 0.5f;
-        break;
-    case DryDriveLevel:
-        dryLevel = decibelGain(9.0f * x - 6.0f);
-        break;
-    case DelayDriveLevel:
-        delayLevel = decibelGain(9.0f * x - 6.0f);
-        break;
+    case DriveSwitch: driveOn = x > 0.5f; break;
+    case DryDriveLevel: dryLevel = decibelGain(9.0f * x - 6.0f); break;
+    case DelayDriveLevel: delayLevel = decibelGain(9.0f * x - 6.0f); break;
     case Hold:
         holdOn = x > 0.5f;
         applyFeedback();
         break;
-    case WetOutput:
-        wetOutputOn = x > 0.5f;
-        break;
-    default:
-        break;
+    case WetOutput: wetOutputOn = x > 0.5f; break;
+    default: break;
     }
 }
 

@@ -19,7 +19,7 @@ int saturatingInt(float v)
     return static_cast<int>(v);
 }
 
-constexpr const wchar_t* kTypeNames[] = {L"Triangle", L"Sine",    L"Pulse", L"Rounded Pulse", L"SawUp",
+constexpr const wchar_t* kTypeNames[] = {L"Triangle", L"Sine",   L"Pulse", L"Rounded Pulse", L"SawUp",
                                          L"SawDown",  L"Cosine", L"Pulse", L"Rounded Pulse"};
 } // namespace
 
@@ -96,18 +96,15 @@ float LFO::shapeAt(int position, float& pulse, float angle, const Period& p) con
     case 8:
     {
         const float s = pulseStep(pulse);
-        const bool low = !p.endless && position % p.length <
-                                           static_cast<int>(static_cast<float>(p.length) * duty);
+        const bool low = !p.endless && position % p.length < static_cast<int>(static_cast<float>(p.length) * duty);
         if (low)
             pulse = pulse - s < -1.0f ? -1.0f : pulse - s;
         else
             pulse = pulse + s > 1.0f ? 1.0f : pulse + s;
         return pulse;
     }
-    case 6:
-        return std::cos(angle);
-    default:
-        return std::sin(angle);
+    case 6: return std::cos(angle);
+    default: return std::sin(angle);
     }
 }
 
