@@ -1,6 +1,7 @@
 #include "Pitch/CrystalDelayCore.h"
 
 #include "Core/VectorOps.h"
+#include "Delay/WrappedRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,16 +87,7 @@ float CrystalDelayCore::wrap(float position) const
 
 float CrystalDelayCore::readLine(float position) const
 {
-    position = wrap(position);
-    auto index = static_cast<int32_t>(std::floor(position));
-    float fraction = position - static_cast<float>(index);
-    if (index >= length)
-    {
-        index = 0;
-        fraction = 0.0f;
-    }
-    const int32_t next = index + 1 < length ? index + 1 : 0;
-    return line.data[index] * (1.0f - fraction) + line.data[next] * fraction;
+    return readWrappedLinear(line.data, length, wrap(position));
 }
 
 void CrystalDelayCore::process(float* in, float* out, int n)

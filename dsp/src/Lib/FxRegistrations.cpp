@@ -99,6 +99,7 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
 #include "MivoDelay/fxMivoPedalPower.h"
 #include "ORBA/Compressor/FxBassComp.h"
 #include "ORBA/Compressor/fxBBEOpticalComp.h"
@@ -397,6 +398,9 @@ void registerAllEffects()
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
+
+    // "MivoDelay.": engines of the delay pedal.
+    reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");
 
     // "MivoPedal.": stages of the modular pedals.
     reg<fxMivoPedalPower>("MivoPedal.Power");

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Filters/FiltBiquad.h"
+
+// The voicing of the echoes of several delays: a high-pass and three peaks in
+// series, run in place over a wet or output signal. A model whose voicing
+// differs in the first or last section sets its own there after design().
+class VoiceChain
+{
+public:
+    // Designs the four sections for LibCommon::sampleRate.
+    void design();
+    // Section i (0..3), for a model that replaces one.
+    FiltBiquad& section(int i) { return sections[i]; }
+    void process(float* signal, int n);
+    void clearState();
+
+    static constexpr int kSections = 4;
+
+private:
+    FiltBiquad sections[kSections];
+};

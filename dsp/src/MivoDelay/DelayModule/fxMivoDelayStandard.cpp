@@ -1,0 +1,6 @@
+#include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
+
+fxMivoDelayStandard::fxMivoDelayStandard()
+{
+    start();
+}
