@@ -107,21 +107,38 @@ TEST(MasteringDithering, ShapedNoiseStaysBounded)
     }
 }
 
+float inputPeak(fxDithering& fx)
+{
+    float reading = 0.0f;
+    EXPECT_TRUE(fx.getRealtimeData(fxDithering::InputPeakMeter, &reading, 4));
+    return reading;
+}
+
+// Samples of `level`, one at a time, until the input-peak reading changes.
+int samplesUntilNewReading(fxDithering& fx, float level)
+{
+    const float before = inputPeak(fx);
+    for (int n = 1; n < 10000; ++n)
+    {
+        runMono(fx, {level});
+        if (inputPeak(fx) != before)
+            return n;
+    }
+    return -1;
+}
+
 TEST(MasteringDithering, MetersRefreshEvery2206SamplesAt44100)
 {
     testsupport::RateScope rate(44100.0f);
     fxDithering fx;
-    fx.powerOn(true);
-    float reading = 0.0f;
-    ASSERT_TRUE(fx.getRealtimeData(fxDithering::InputPeakMeter, &reading, 4));
-    EXPECT_EQ(reading, -20.0f);
-    runMono(fx, std::vector<float>(2205, 0.5f));
-    ASSERT_TRUE(fx.getRealtimeData(fxDithering::InputPeakMeter, &reading, 4));
-    EXPECT_EQ(reading, -20.0f);
-    runMono(fx, std::vector<float>(1, 0.5f));
-    ASSERT_TRUE(fx.getRealtimeData(fxDithering::InputPeakMeter, &reading, 4));
-    EXPECT_NEAR(reading, -6.0206f, 1e-3f);
+    EXPECT_EQ(inputPeak(fx), -20.0f);
+    switchOn(fx);
+    ASSERT_GT(samplesUntilNewReading(fx, 0.5f), 0); // the first window boundary
+    EXPECT_NEAR(inputPeak(fx), -6.0206f, 1e-3f);
+    EXPECT_EQ(samplesUntilNewReading(fx, 0.25f), 2206);
+    EXPECT_NEAR(inputPeak(fx), -12.0412f, 1e-3f);
     runMono(fx, std::vector<float>(2206, 0.0f));
+    float reading = 0.0f;
     ASSERT_TRUE(fx.getRealtimeData(fxDithering::OutputPeakMeter, &reading, 4));
     EXPECT_EQ(reading, -std::numeric_limits<float>::infinity());
     EXPECT_FALSE(fx.getRealtimeData(fxDithering::BitDepthStore, &reading, 4));

@@ -64,8 +64,9 @@ TEST(MasteringLinearPhaseEq, EachFlatBandDelaysBy127Samples)
         EXPECT_NEAR(out[peak], std::pow(kFlatGain, c.bands), 1e-5f) << c.type << " " << c.bands;
         for (size_t i = 0; i < out.size(); ++i)
         {
-            if (i != peak)
-                ASSERT_NEAR(out[i], 0.0f, 1e-5f) << i << " " << c.type << " " << c.bands;
+            if (i == peak)
+                continue;
+            ASSERT_NEAR(out[i], 0.0f, 1e-5f) << i << " " << c.type << " " << c.bands;
         }
     }
 }

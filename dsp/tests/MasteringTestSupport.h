@@ -28,7 +28,8 @@ inline std::vector<float> runMono(IFxCommon& fx, std::vector<float> in)
     return out;
 }
 
-// Switches the effect on and runs silence until the fade-in has passed.
+// Switches the effect on and runs silence until the fade-in has passed (the
+// switch lands at a block boundary, so two blocks at least).
 inline void switchOn(IFxCommon& fx, int channels = 1)
 {
     fx.powerOn(true);
@@ -39,6 +40,8 @@ inline void switchOn(IFxCommon& fx, int channels = 1)
     p.iSamples = 2048;
     p.ppInputs = ptrs;
     p.ppOutputs = ptrs;
-    fx.process(p);
+    p.iSamples = 1024;
+    for (int b = 0; b < 2; ++b)
+        fx.process(p);
 }
 } // namespace masteringtest

@@ -39,8 +39,8 @@ constexpr RoomTypeRow kRoomTypes[3] = {
 constexpr float kTailGain = 0.7f;
 
 // The pre-delay moves 1 % of the way to its target per sample and lands within 1e-4.
-constexpr float kPreDelayShare = 0.01f;
-constexpr float kPreDelaySnap = 1e-4f;
+constexpr double kPreDelayShare = 0.01;
+constexpr double kPreDelaySnap = 1e-4;
 
 float decibels(float peak)
 {
@@ -57,7 +57,6 @@ fxReverbMS::fxReverbMS() : FxBase(kParameters, Count)
     delayedInput.growTo(kMaxChunkSamples);
     for (FiltBiquad* f : {&tailShelf, &earlyShelf, &lowPass, &highPass})
         f->reserveBlock(kMaxChunkSamples);
-    preDelay.setCoefficient(kPreDelayShare);
     setApplicationOrder(kOrder);
     start();
 }
@@ -74,7 +73,7 @@ void fxReverbMS::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case PreDelay: preDelay.setTarget(static_cast<float>(100.0f * x / 1000.0f * sampleRate)); break;
+    case PreDelay: preDelayTargetSamples = 100.0 * x / 1000.0 * sampleRate; break;
     case Damping: applyDamping(); break;
     case EarlyLevel: earlyGain = std::pow(10.0f, (36.0f * x - 30.0f) / 20.0f); break;
     case RoomSize: applyRoomSize(); break;
@@ -118,11 +117,11 @@ void fxReverbMS::runPreDelay(const float* in, float* out, int n)
 {
     for (int j = 0; j < n; ++j)
     {
-        preDelay.step();
-        if (std::fabs(preDelay.value() - preDelay.targetValue()) < kPreDelaySnap)
-            preDelay.jumpTo(preDelay.targetValue());
+        preDelaySamples += kPreDelayShare * (preDelayTargetSamples - preDelaySamples);
+        if (std::fabs(preDelaySamples - preDelayTargetSamples) < kPreDelaySnap)
+            preDelaySamples = preDelayTargetSamples;
         preDelayLine.push(in[j]);
-        out[j] = preDelayLine.readLinear(preDelay.value());
+        out[j] = preDelayLine.readLinear(preDelaySamples);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
-#include "Core/Glide.h"
 #include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
@@ -48,7 +47,7 @@ public:
 
     int roomType() const { return type; }
     float tankDamping() const { return tank.getdamp(); }
-    float preDelayTarget() const { return preDelay.targetValue(); }
+    double preDelayTarget() const { return preDelayTargetSamples; }
 
 protected:
     void prepareForRate() override;
@@ -76,5 +75,7 @@ private:
     float dryPeak = 0.0f;
     float wetPeak = 0.0f;
     DelayLine preDelayLine;
-    Glide preDelay;
+    // Kept in double: a float glide stalls a few thousandths short of a long delay.
+    double preDelaySamples = 0.0;
+    double preDelayTargetSamples = 0.0;
 };
