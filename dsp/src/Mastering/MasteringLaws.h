@@ -2,7 +2,9 @@
 
 #include "Core/ParameterLaw.h"
 
-// Rows shared by the mastering effects.
+#include <cmath>
+
+// Rows and readings shared by the mastering effects.
 namespace mastering
 {
 // A row whose text the effect writes and whose value it takes as given
@@ -12,5 +14,12 @@ constexpr ParameterLaw rawCustom()
     ParameterLaw l = law::custom();
     l.bounded = false;
     return l;
+}
+
+// A meter reading: 20 log10 of a peak, minus infinity for silence (the meters
+// show silence that way).
+inline float peakDb(float peak)
+{
+    return 20.0f * std::log10(peak);
 }
 } // namespace mastering

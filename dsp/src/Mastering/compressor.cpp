@@ -1,27 +1,22 @@
 #include "Mastering/compressor.h"
 
+#include "Dynamics/EnvelopeCoefficient.h"
+#include "Mastering/MasteringLaws.h"
+
 #include <cmath>
 
 namespace Mastering
 {
-namespace
-{
-float onePoleCoefficient(float seconds, float rate)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(seconds) * rate)));
-}
-} // namespace
-
 void compressor::setAttack(float x)
 {
     attackSeconds = (99.5f * x + 0.5f) / 1000.0f;
-    attackCoefficient = onePoleCoefficient(attackSeconds, sampleRate);
+    attackCoefficient = envelopeCoefficient(attackSeconds, sampleRate);
 }
 
 void compressor::setRelease(float x)
 {
     releaseSeconds = (1980.0f * x + 20.0f) / 1000.0f;
-    releaseCoefficient = onePoleCoefficient(releaseSeconds, sampleRate);
+    releaseCoefficient = envelopeCoefficient(releaseSeconds, sampleRate);
 }
 
 void compressor::setThreshold(float x)
@@ -62,7 +57,7 @@ void compressor::process(const float* in, float* out, int n)
 
 float compressor::getCurrentReducedGain() const
 {
-    return 20.0f * std::log10(totalGain);
+    return mastering::peakDb(totalGain);
 }
 
 void compressor::clearBrokenState()

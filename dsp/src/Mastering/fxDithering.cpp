@@ -1,6 +1,8 @@
 #include "Mastering/fxDithering.h"
 
 #include "Core/StringFormat.h"
+#include "Dynamics/EnvelopeCoefficient.h"
+#include "Mastering/MasteringLaws.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,15 +23,6 @@ constexpr double kAttackSeconds = 0.00001;
 // Meter window: 50 ms.
 constexpr float kMeterWindowSeconds = 0.05f;
 
-float onePole(double seconds, float rate)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (rate * seconds)));
-}
-
-float decibels(float gain)
-{
-    return 20.0f * std::log10(gain); // a silent window reads minus infinity
-}
 } // namespace
 
 fxDithering::fxDithering() : FxBase(kParameters, Count)
@@ -87,7 +80,7 @@ DitheringDSP::NoiseShapingType fxDithering::FloatToNoiseShapingType(float x)
 void fxDithering::prepareForRate()
 {
     // Retuned for the running rate; the release follows when its value is applied again.
-    attackCoefficient = onePole(kAttackSeconds, sampleRate);
+    attackCoefficient = envelopeCoefficient(kAttackSeconds, sampleRate);
 }
 
 void fxDithering::applyParameter(int index, float x)
@@ -104,7 +97,7 @@ void fxDithering::applyParameter(int index, float x)
         break;
     case Release:
         releaseMs = 999.99f * x + 0.01f;
-        releaseCoefficient = onePole(releaseMs * 0.001, sampleRate);
+        releaseCoefficient = envelopeCoefficient(releaseMs * 0.001, sampleRate);
         break;
     case DitherOn: ditherOn = x > 0.5f; break;
     case DitherKind: dither.SetDitherType(FloatToDitherTyoe(x)); break;
@@ -166,8 +159,8 @@ void fxDithering::measure(float x, float y, float reductionDb)
         return;
     }
     windowCounter = 0;
-    inputPeakDb = decibels(runningInputPeak);
-    outputPeakDb = decibels(runningOutputPeak);
+    inputPeakDb = mastering::peakDb(runningInputPeak);
+    outputPeakDb = mastering::peakDb(runningOutputPeak);
     runningInputPeak = runningOutputPeak = 0.0f;
     if (windowMinimumDb < shownReductionDb)
         shownReductionDb = windowMinimumDb;

@@ -3,6 +3,7 @@
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
+#include "Mastering/MasteringLaws.h"
 
 #include <cmath>
 #include <cstring>
@@ -41,11 +42,6 @@ constexpr float kTailGain = 0.7f;
 // The pre-delay moves 1 % of the way to its target per sample and lands within 1e-4.
 constexpr double kPreDelayShare = 0.01;
 constexpr double kPreDelaySnap = 1e-4;
-
-float decibels(float peak)
-{
-    return 20.0f * std::log10(peak); // a peak of 0 reads minus infinity
-}
 } // namespace
 
 fxReverbMS::fxReverbMS() : FxBase(kParameters, Count)
@@ -186,7 +182,7 @@ bool fxReverbMS::getRealtimeData(int dataId, void* buffer, int bufferSize)
     if (buffer == nullptr || realtimeDataSize(dataId) == 0 || bufferSize < static_cast<int>(sizeof(float)))
         return false;
     float& peak = dataId == DryMeter ? dryPeak : wetPeak;
-    const float reading = decibels(peak);
+    const float reading = mastering::peakDb(peak);
     peak = 0.0f;
     std::memcpy(buffer, &reading, sizeof(reading));
     return true;
