@@ -101,6 +101,11 @@
 #include "mivoAmp/mivoTransformer.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
 #include "MivoDelay/fxMivoPedalPower.h"
+#include "Mastering/fxDithering.h"
+#include "Mastering/fxLinearPhaseEQ.h"
+#include "Mastering/fxMultiComp.h"
+#include "Mastering/fxReverbMS.h"
+#include "Mastering/fxStereoImaging.h"
 #include "ORBA/Compressor/FxBassComp.h"
 #include "ORBA/Compressor/fxBBEOpticalComp.h"
 #include "ORBA/Compressor/FxBlueCompOrba.h"
@@ -286,6 +291,13 @@ void registerAllEffects()
     reg<fxDummy>("mivo.filter");
     reg<fxDummy>("mivo.postdistortion");
     reg<fxDummy>("mivo.predistortion");
+
+    // "mastering.": the mastering chain.
+    reg<fxMultiComp>("mastering.multiComp");
+    reg<fxStereoImaging>("mastering.stereoImaging");
+    reg<fxLinearPhaseEQ>("mastering.linearPhaseEQ");
+    reg<fxDithering>("mastering.Dithering");
+    reg<fxReverbMS>("mastering.Reverb");
 
     // "ORBA.": second-generation pedals.
     // Volume, noise and hum reduction, equalisers.

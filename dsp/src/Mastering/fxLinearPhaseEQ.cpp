@@ -1,0 +1,103 @@
+#include "Mastering/fxLinearPhaseEQ.h"
+
+#include "Core/StringFormat.h"
+#include "Core/VectorOps.h"
+#include "Mastering/MasteringLaws.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr ParameterLaw kSwitch = law::custom();
+constexpr ParameterLaw kRaw = mastering::rawCustom();
+
+#define LINEAR_PHASE_BAND                                                                                    \
+    {nullptr, 0.0f, kSwitch}, {nullptr, 0.001f, kSwitch}, {nullptr, 0.0f, kRaw}, {nullptr, 0.0f, kRaw},        \
+        {nullptr, 0.707f, kRaw}
+
+constexpr ParameterRow kParameters[fxLinearPhaseEQ::Count] = {
+    LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND,
+    LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND,
+};
+#undef LINEAR_PHASE_BAND
+} // namespace
+
+fxLinearPhaseEQ::fxLinearPhaseEQ() : FxBase(kParameters, Count)
+{
+    for (auto& band : bands)
+        band = std::make_unique<LinearPhaseFilterProcess>(kTaps);
+    start();
+    started = true;
+}
+
+LinearPhaseFilter::FilterType fxLinearPhaseEQ::FloatToFilterType(float x)
+{
+    if (x == 0.0f)
+        return LinearPhaseFilter::Peak;
+    if (x == 0.001f)
+        return LinearPhaseFilter::LowShelf;
+    if (x == 0.002f)
+        return LinearPhaseFilter::HighShelf;
+    if (x == 0.003f)
+        return LinearPhaseFilter::LowPass;
+    if (x == 0.004f)
+        return LinearPhaseFilter::HighPass;
+    return LinearPhaseFilter::None;
+}
+
+void fxLinearPhaseEQ::prepareForRate()
+{
+    // The stored frequencies are applied again after this, redesigning every band.
+    rate = sampleRate;
+    if (started)
+        std::printf("fxLinearPhaseEQ onSampleRateChanged >> sample_rate:%f\n", static_cast<double>(rate));
+}
+
+void fxLinearPhaseEQ::applyParameter(int index, float value)
+{
+    LinearPhaseFilterProcess& band = *bands[index / kPerBand];
+    switch (index % kPerBand)
+    {
+    case On:
+        bandOn[index / kPerBand] = value > 0.5f;
+        band.ClearProcessBuffer();
+        break;
+    case Type: band.SetType(FloatToFilterType(value)); break;
+    case Frequency: band.SetFreq(RealFreqToNormalizedFreq(value)); break;
+    case Gain: band.SetDBGain(value); break;
+    default: band.SetQ(value); break;
+    }
+}
+
+void fxLinearPhaseEQ::processChannel(float* in, float* out, int n)
+{
+    if (in != out)
+        vops::copy(in, out, n);
+    for (int b = 0; b < kBands; ++b)
+        if (bandOn[b])
+            bands[b]->Process(out, out, n);
+}
+
+void fxLinearPhaseEQ::powerOn(bool on)
+{
+    FxBase::powerOn(on);
+    if (!on)
+        reset();
+}
+
+void fxLinearPhaseEQ::reset()
+{
+    for (auto& band : bands)
+        band->ClearProcessBuffer();
+}
+
+std::wstring fxLinearPhaseEQ::customText(int index, float x)
+{
+    switch (index % kPerBand)
+    {
+    case Frequency: return wstringWithFormat(L"%1.2fHz", x);
+    case Gain: return wstringWithFormat(L"%1.2fdB", x);
+    case Q: return wstringWithFormat(L"%1.2f", x);
+    default: return {};
+    }
+}

@@ -1,0 +1,151 @@
+// The eight-band mastering EQ: identity when off, the 127-sample delay of
+// each enabled band, the FIR design's corner cases, texts.
+#include "Mastering/fxLinearPhaseEQ.h"
+#include "MasteringTestSupport.h"
+#include "TestSupport/Noise.h"
+#include "TestSupport/RateScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace mastering_linear_phase_eq_test
+{
+using masteringtest::runMono;
+using masteringtest::switchOn;
+
+int idx(int band, fxLinearPhaseEQ::BandParameter k)
+{
+    return fxLinearPhaseEQ::index(band - 1, k);
+}
+
+std::vector<float> impulseAt(int n, int at)
+{
+    std::vector<float> v(static_cast<size_t>(n), 0.0f);
+    v[static_cast<size_t>(at)] = 1.0f;
+    return v;
+}
+
+// The Hamming window at tap 127 of 256: the gain of a flat band.
+const float kFlatGain = static_cast<float>(0.54 - 0.46 * std::cos(2.0 * M_PI * 127.0 / 255.0));
+
+TEST(MasteringLinearPhaseEq, AllBandsOffIsTheIdentity)
+{
+    testsupport::RateScope rate(44100.0f);
+    fxLinearPhaseEQ fx;
+    fx.setParameter(idx(3, fxLinearPhaseEQ::Gain), 6.0f); // a band that is off changes nothing
+    switchOn(fx);
+    auto in = testsupport::uniformNoise(3000, 0.8f, 3u);
+    EXPECT_EQ(runMono(fx, in), in);
+}
+
+TEST(MasteringLinearPhaseEq, EachFlatBandDelaysBy127Samples)
+{
+    testsupport::RateScope rate(44100.0f);
+    struct Case
+    {
+        float type;
+        int bands;
+    } cases[] = {{0.0f, 1}, {0.001f, 1}, {0.002f, 1}, {0.0f, 3}};
+    EXPECT_NEAR(kFlatGain, 0.99997f, 1e-5f);
+    for (const auto& c : cases)
+    {
+        fxLinearPhaseEQ fx;
+        for (int b = 1; b <= c.bands; ++b)
+        {
+            fx.setParameter(idx(b, fxLinearPhaseEQ::Type), c.type);
+            fx.setParameter(idx(b, fxLinearPhaseEQ::Frequency), 1000.0f);
+            fx.setParameter(idx(b, fxLinearPhaseEQ::On), 1.0f);
+        }
+        switchOn(fx);
+        const auto out = runMono(fx, impulseAt(2000, 10));
+        const size_t peak = static_cast<size_t>(10 + 127 * c.bands);
+        // A 0 dB design is a unit impulse up to float rounding of its coefficients.
+        EXPECT_NEAR(out[peak], std::pow(kFlatGain, c.bands), 1e-5f) << c.type << " " << c.bands;
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            if (i == peak)
+                continue;
+            ASSERT_NEAR(out[i], 0.0f, 1e-5f) << i << " " << c.type << " " << c.bands;
+        }
+    }
+}
+
+TEST(MasteringLinearPhaseEq, LowPassAtZeroHertzIsSilent)
+{
+    testsupport::RateScope rate(44100.0f);
+    fxLinearPhaseEQ fx;
+    fx.setParameter(idx(1, fxLinearPhaseEQ::Type), 0.003f);
+    fx.setParameter(idx(1, fxLinearPhaseEQ::Frequency), 0.0f);
+    fx.setParameter(idx(1, fxLinearPhaseEQ::On), 1.0f);
+    switchOn(fx);
+    for (float v : runMono(fx, testsupport::uniformNoise(2000, 1.0f, 5u)))
+        ASSERT_EQ(v, 0.0f);
+}
+
+TEST(MasteringLinearPhaseEq, UnlistedTypeKeepsTheLastDesign)
+{
+    testsupport::RateScope rate(44100.0f);
+    auto response = [](bool unlisted) {
+        fxLinearPhaseEQ fx;
+        fx.setParameter(idx(1, fxLinearPhaseEQ::Type), 0.0f);
+        fx.setParameter(idx(1, fxLinearPhaseEQ::Frequency), 2000.0f);
+        fx.setParameter(idx(1, fxLinearPhaseEQ::Gain), 6.0f);
+        if (unlisted)
+        {
+            fx.setParameter(idx(1, fxLinearPhaseEQ::Type), 0.0015f);
+            fx.setParameter(idx(1, fxLinearPhaseEQ::Gain), -9.0f);
+        }
+        fx.setParameter(idx(1, fxLinearPhaseEQ::On), 1.0f);
+        switchOn(fx);
+        return runMono(fx, impulseAt(600, 0));
+    };
+    EXPECT_EQ(response(true), response(false));
+}
+
+TEST(MasteringLinearPhaseEq, SettingOnClearsTheHistory)
+{
+    testsupport::RateScope rate(44100.0f);
+    fxLinearPhaseEQ fx;
+    fx.setParameter(idx(1, fxLinearPhaseEQ::Type), 0.0f);
+    fx.setParameter(idx(1, fxLinearPhaseEQ::On), 1.0f);
+    switchOn(fx);
+    runMono(fx, impulseAt(200, 199)); // the impulse is still in the history
+    fx.setParameter(idx(1, fxLinearPhaseEQ::On), 1.0f);
+    for (float v : runMono(fx, std::vector<float>(300, 0.0f)))
+        ASSERT_EQ(v, 0.0f);
+}
+
+TEST(MasteringLinearPhaseEq, OddQAndFrequenciesStayFinite)
+{
+    testsupport::RateScope rate(44100.0f);
+    const float qs[] = {0.0f, -1.0f, 1e-6f, 40.0f};
+    const float hz[] = {-5.0f, 0.0f, 21000.0f, 1e6f};
+    for (float q : qs)
+        for (float f : hz)
+        {
+            fxLinearPhaseEQ fx;
+            fx.setParameter(idx(1, fxLinearPhaseEQ::Type), 0.0f);
+            fx.setParameter(idx(1, fxLinearPhaseEQ::Gain), 12.0f);
+            fx.setParameter(idx(1, fxLinearPhaseEQ::Frequency), f);
+            fx.setParameter(idx(1, fxLinearPhaseEQ::Q), q);
+            fx.setParameter(idx(1, fxLinearPhaseEQ::On), 1.0f);
+            switchOn(fx);
+            for (float v : runMono(fx, testsupport::uniformNoise(1000, 1.0f, 9u)))
+                ASSERT_TRUE(std::isfinite(v)) << q << " " << f;
+        }
+}
+
+TEST(MasteringLinearPhaseEq, Texts)
+{
+    fxLinearPhaseEQ fx;
+    fx.setParameter(idx(2, fxLinearPhaseEQ::Frequency), 1000.0f);
+    fx.setParameter(idx(2, fxLinearPhaseEQ::Gain), -3.0f);
+    EXPECT_EQ(fx.getParameterText(idx(2, fxLinearPhaseEQ::Frequency)), L"1000.00Hz");
+    EXPECT_EQ(fx.getParameterText(idx(2, fxLinearPhaseEQ::Gain)), L"-3.00dB");
+    EXPECT_EQ(fx.getParameterText(idx(2, fxLinearPhaseEQ::Q)), L"0.71");
+    EXPECT_EQ(fx.getParameterText(idx(2, fxLinearPhaseEQ::Type)), L"");
+    EXPECT_EQ(fx.getParameterText(40), L"");
+    EXPECT_EQ(fx.getNumParameters(), 40);
+}
+} // namespace mastering_linear_phase_eq_test
