@@ -23,6 +23,17 @@ float run(fxAutoGain& fx, std::vector<float>& left, std::vector<float>* right = 
     return left.back();
 }
 
+// Switches on and runs silence until the switch's fades have passed.
+void switchOn(fxAutoGain& fx)
+{
+    fx.powerOn(true);
+    for (int block = 0; block < 4; ++block)
+    {
+        std::vector<float> silence(4096, 0.0f);
+        run(fx, silence);
+    }
+}
+
 float meter(fxAutoGain& fx, int id)
 {
     float db = 0.0f;
@@ -85,7 +96,7 @@ TEST(AutoLevel, DefaultsTextsAndTypes)
 TEST(AutoLevel, ArmingSetsTheStartLevelAndStaysOnUntilTheNextBlock)
 {
     fxAutoGain fx;
-    fx.powerOn(true);
+    switchOn(fx);
     fx.setParameter(fxAutoGain::Control, 2.0f);
     EXPECT_EQ(fx.getParameter(fxAutoGain::Level), 0.85f);
     fx.setParameter(fxAutoGain::Control, 1.0f);
@@ -101,7 +112,7 @@ TEST(AutoLevel, FullScalePeakAtLevelOneLowersTheLevel)
 {
     testsupport::RateScope rate(48000.0f);
     fxAutoGain fx;
-    fx.powerOn(true);
+    switchOn(fx);
     fx.setParameter(fxAutoGain::Level, 1.0f);
     // Let the smoothed gain reach the +6 dB target on silence.
     std::vector<float> silence(48000, 0.0f);
@@ -120,7 +131,7 @@ TEST(AutoLevel, TimedMeasurementEndsAfterItsTime)
 {
     testsupport::RateScope rate(48000.0f);
     fxAutoGain fx;
-    fx.powerOn(true);
+    switchOn(fx);
     fx.setParameter(fxAutoGain::Control, 1.0f);
     std::vector<float> block(1000, 0.01f); // never above half scale once amplified
     int samples = 0;
@@ -137,7 +148,7 @@ TEST(AutoLevel, TimedMeasurementEndsAfterItsTime)
 TEST(AutoLevel, ZeroLevelMutesWhileTheMetersStillRead)
 {
     fxAutoGain fx;
-    fx.powerOn(true);
+    switchOn(fx);
     fx.setParameter(fxAutoGain::Level, 0.0f);
     std::vector<float> left(4096, 0.5f);
     std::vector<float> right(4096, 0.25f);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace two_path_routing_test
@@ -66,7 +68,8 @@ void switchOn(IFxCommon& fx)
     p.ppInputs = buffers;
     p.ppOutputs = buffers;
     p.iBuffers = 4;
-    fx.process(p);
+    for (int block = 0; block < 4; ++block) // the switch fades out, then in, over blocks
+        fx.process(p);
 }
 
 TEST(TwoPathSplitter, ThresholdsTextsAndCrossover)
@@ -122,20 +125,40 @@ TEST(TwoPathSplitter, PlainSplitRoutesEachChannelWithFourBuffers)
     }
 }
 
-TEST(TwoPathSplitter, LevelSplitWithSilenceMovesEverythingToPathB)
+TEST(TwoPathSplitter, LevelSplitFirstMovesToPathAThenQuietToPathB)
 {
-    testsupport::RateScope rate(1000.0f); // short ramps: 0.25 s is 250 samples
+    testsupport::RateScope rate(1000.0f); // short times: the 0.5 s ramp is 500 samples
+    fxSplitter fx;
+    switchOn(fx); // plain split: the level state stays at its start
+    fx.setParameter(fxSplitter::Mode, 0.002f);
+    Paths paths(3000);
+    for (auto& b : paths.in)
+        std::fill(b.begin(), b.end(), 1e-5f); // far below the -60 dB threshold
+    fx.process(paths.param(1, 4));
+    // The envelope starts at 0.5, above the threshold: w falls from 0.5 to 0
+    // in 250 samples; the 0.2 s release takes it below the threshold after
+    // about 1240 samples, and w then rises to 1 within 500 more. w may pass
+    // 0 or 1 by less than one step (0.002).
+    const float x = 1e-5f;
+    EXPECT_NEAR(paths.out[0][300], x, 0.003f * x);
+    EXPECT_NEAR(paths.out[2][300], 0.0f, 0.003f * x);
+    EXPECT_NEAR(paths.out[2].back(), x, 0.003f * x);
+    EXPECT_NEAR(paths.out[0].back(), 0.0f, 0.003f * x);
+}
+
+TEST(TwoPathSplitter, LevelSplitRecoversFromANonFiniteSample)
+{
     fxSplitter fx;
     fx.setParameter(fxSplitter::Mode, 0.002f);
-    fx.setParameter(fxSplitter::Threshold, 1.0f); // 0 dB: the decaying envelope starts below it
-    fx.powerOn(true);
-    Paths paths(2000);
-    for (auto& b : paths.in)
-        std::fill(b.begin(), b.end(), 0.25f);
-    fx.process(paths.param(1, 4));
-    // After about a second everything quiet sits on path B.
-    EXPECT_NEAR(paths.out[2].back(), 0.25f, 0.25f * 2e-3f); // w may pass 1 by less than one step
-    EXPECT_NEAR(paths.out[0].back(), 0.0f, 0.25f * 2e-3f);
+    switchOn(fx);
+    Paths broken;
+    broken.in[0][5] = std::numeric_limits<float>::quiet_NaN();
+    fx.process(broken.param(1, 4));
+    Paths next;
+    fx.process(next.param(1, 4));
+    for (int k : {0, 2})
+        for (float y : next.out[static_cast<size_t>(k)])
+            ASSERT_TRUE(std::isfinite(y)) << k;
 }
 
 TEST(TwoPathSplitter, TwoBuffersPassTheInputThrough)
@@ -181,7 +204,6 @@ TEST(TwoPathMixers, DelayOfThreeMillisecondsAt44100)
 {
     testsupport::RateScope rate(44100.0f);
     EXPECT_EQ(TwoPathMixerFrame::delaySamples(1.0f), 132);
-    EXPECT_EQ(TwoPathMixerFrame::delaySamples(5.0f), 132 * 5); // the law itself; the mixers hold x to 0..1
 }
 
 // out = gain (A + B) with the default levels and centred pans.

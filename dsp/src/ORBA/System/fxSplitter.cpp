@@ -7,6 +7,7 @@
 #include "ORBA/System/TwoPaths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -103,6 +104,12 @@ IFxCommon::TypeAndValueList fxSplitter::getParameterTypeAndValueList(int index)
 void fxSplitter::reset()
 {
     clearStates(highPass, lowPass);
+    // The level split's state survives a reset unless a non-finite sample broke it.
+    if (!std::isfinite(envelope) || !std::isfinite(weightB))
+    {
+        envelope = 0.5f;
+        weightB = 0.5f;
+    }
 }
 
 void fxSplitter::splitPlain(float* in, float* a, float* b, int n) const
