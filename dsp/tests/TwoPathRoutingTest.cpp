@@ -26,6 +26,10 @@ struct Paths
     std::array<std::vector<float>, 4> out;
     float* inputs[4];
     float* outputs[4];
+    // The engine's arrays hold two pointers: a block that indexed a third
+    // would read past them (and the address sanitizer would say so).
+    float* engineInputs[2];
+    float* engineOutputs[2];
 
     explicit Paths(int n = kSamples)
     {
@@ -38,14 +42,20 @@ struct Paths
             inputs[k] = in[k].data();
             outputs[k] = out[k].data();
         }
+        for (int k = 0; k < 2; ++k)
+        {
+            engineInputs[k] = inputs[k];
+            engineOutputs[k] = outputs[k];
+        }
     }
     IFxCommon::ProcessParam param(int channels, int buffers)
     {
         IFxCommon::ProcessParam p;
         p.iChannels = channels;
         p.iSamples = static_cast<int>(in[0].size());
-        p.ppInputs = inputs;
-        p.ppOutputs = outputs;
+        const bool engine = buffers < 4;
+        p.ppInputs = engine ? engineInputs : inputs;
+        p.ppOutputs = engine ? engineOutputs : outputs;
         p.iBuffers = buffers;
         return p;
     }
