@@ -25,6 +25,11 @@ public:
         float** ppInputs = nullptr;
         float** ppOutputs = nullptr;
         float** ppSideChainInputs = nullptr;
+        // Buffers in each of ppInputs and ppOutputs; 0 means iChannels. A
+        // two-path block (A and B) needs four; the engine passes two.
+        int32_t iBuffers = 0;
+
+        int32_t bufferCount() const { return iBuffers > 0 ? iBuffers : iChannels; }
     };
 
     // Parameter type (0 continuous, 1 discrete choice, others effect-specific) and its values.

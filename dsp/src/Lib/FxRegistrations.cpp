@@ -168,6 +168,12 @@
 #include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
+#include "ORBA/System/fxMixer.h"
+#include "ORBA/System/fxSplitter.h"
+#include "ORBA2/System/fxAutoGain.h"
+#include "ORBA2/System/fxMiddleFxInputRouting.h"
+#include "ORBA2/System/fxMiddleFxOutputRouting.h"
+#include "ORBA2/System/fxMixerStereoOut.h"
 #include "ToneMatching/CombineFIR.h"
 #include "ToneMatching/FIRDataCheck.h"
 #include "ToneMatching/ToneMatching.h"
@@ -410,6 +416,15 @@ void registerAllEffects()
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
+    // Two-path routing: splitter, mixers and the middle routing blocks; the input auto-level.
+    reg<fxSplitter>("ORBA.Splitter");
+    reg<fxMixer>("ORBA.Mixer");
+    reg<fxSplitter>("TRV.Splitter");
+    reg<fxMixer>("TRV.Mixer");
+    reg<fxAutoGain>("TRV.AutoGain");
+    reg<fxMixerStereoOut>("TRV.MixerStereoOut");
+    reg<fxMiddleFxInputRouting>("TRV.MiddleFxInputRouting");
+    reg<fxMiddleFxOutputRouting>("TRV.MiddleFxOutputRouting");
 
     // "MivoDelay.": engines of the delay pedal.
     reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");
