@@ -1,0 +1,209 @@
+#include "FirmwareImageMaker.h"
+#include "SimulatedDeviceLink.h"
+#include "VlmSysEx.h"
+#include "firmware/FirmwareSessions.h"
+#include "ScopedTempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace firmware_update_test
+{
+SimulatedDeviceConfig bootloaderHead()
+{
+    SimulatedDeviceConfig config = SimulatedDeviceConfig::Head();
+    config.startInBootloader = true;
+    return config;
+}
+
+std::vector<ReceivedMessage> withWord(SimulatedDevice& device, const std::string& word)
+{
+    std::vector<ReceivedMessage> found;
+    for (auto& message : device.Received())
+        if (message.word == word)
+            found.push_back(message);
+    return found;
+}
+
+void recordProgress(VlmDevice*, FirmwareUpdateSession*, int percent, void* user)
+{
+    static_cast<std::vector<int>*>(user)->push_back(percent);
+}
+
+// Waits for the restarted device and opens the link on its new ports.
+bool reopen(VlmDevice* device, FirmwareUpdateSession*, void*)
+{
+    device->Close();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (device->Open())
+            return true;
+    }
+    return false;
+}
+
+bool refuse(VlmDevice*, FirmwareUpdateSession*, void*)
+{
+    return false;
+}
+
+TEST(FirmwareUpdate, SixHundredBytesGoInThreeBlocksWithProgress)
+{
+    SimulatedDeviceLink rig(bootloaderHead());
+    std::vector<uint8_t> image(600);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 7 + 1);
+    FirmwareUpdateSession update(image.data(), static_cast<int>(image.size()), "T3H|KSer|T3MN");
+    std::vector<int> progress;
+    update.SetProgressCallback(&recordProgress, &progress);
+    ASSERT_TRUE(update.Perform(rig.link.get())) << update.GetResultCode();
+
+    EXPECT_EQ(progress, (std::vector<int>{42, 85, 100}));
+    const auto writes = withWord(rig.device, "WriteFlash");
+    ASSERT_EQ(writes.size(), 3u);
+    const uint8_t offsets[3][4] = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(writes[i].raw.size(), 310u);
+        EXPECT_TRUE(std::equal(offsets[i], offsets[i] + 4, writes[i].raw.begin() + 11)) << i;
+    }
+    uint8_t last[257] = {};
+    VlmSysEx::SetupGeneralDataFromMidiData(writes[2].raw.data() + 15, last, 294);
+    EXPECT_TRUE(std::equal(image.begin() + 512, image.end(), last));
+    EXPECT_TRUE(std::all_of(last + 88, last + 256, [](uint8_t b) { return b == 0; }));
+    uint8_t sum = 0;
+    for (size_t i = 512; i < image.size(); ++i)
+        sum = static_cast<uint8_t>(sum + image[i]);
+    EXPECT_EQ(last[256], sum);
+
+    // Already in its bootloader: no switch into it, one switch out at the end.
+    const auto switches = withWord(rig.device, "SetFwStatus");
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].raw[12], 1);
+    const auto flash = rig.device.WithState([](SimulatedDeviceState& s) { return s.flash; });
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
+}
+
+TEST(FirmwareUpdate, OffsetsTravelInSevenBitGroups)
+{
+    uint8_t out[4] = {};
+    EncodeFlashOffset(300, out);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x2C, 0x02, 0x00, 0x00}));
+    EncodeFlashOffset(0x0FFFFFFF, out);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x7F, 0x7F, 0x7F, 0x7F}));
+}
+
+TEST(FirmwareUpdate, EmptyImageStartsTheFirmwareRightAfterTheInformation)
+{
+    SimulatedDeviceLink rig(bootloaderHead());
+    FirmwareUpdateSession update(nullptr, 0, "T3H");
+    ASSERT_TRUE(update.Perform(rig.link.get()));
+    std::vector<std::string> words;
+    for (const auto& message : rig.device.Received())
+        words.push_back(message.word);
+    EXPECT_EQ(words, (std::vector<std::string>{"GetFwStatus", "GetFwInfo", "SetFwStatus"}));
+}
+
+TEST(FirmwareUpdate, RunningFirmwareIsSwitchedToTheBootloaderFirst)
+{
+    SimulatedDeviceLink rig(SimulatedDeviceConfig::Head());
+    const std::vector<uint8_t> image = MakeFirmwareImage({});
+    FirmwareUpdateSession update(image.data(), static_cast<int>(image.size()), "T3H");
+    update.SetSwitchBootloaderCallback(&reopen, nullptr);
+    update.SetSwitchFirmwareCallback(&reopen, nullptr);
+    ASSERT_TRUE(update.Perform(rig.link.get())) << update.GetResultCode();
+    const auto switches = withWord(rig.device, "SetFwStatus");
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_EQ(switches[0].raw[12], 0);
+    EXPECT_EQ(switches[1].raw[12], 1);
+
+    // The restarted device reports the record its new image carries.
+    DownloadFirmwareVersionSession version;
+    ASSERT_TRUE(version.Perform(rig.link.get()));
+    EXPECT_EQ(version.GetFirmwareInfo().firmwareVersion, (std::array<uint8_t, 4>{1, 3, 0, 0}));
+}
+
+TEST(FirmwareUpdate, EachFailedStepHasItsCode)
+{
+    const std::vector<uint8_t> image(600, 1);
+    {
+        FirmwareUpdateSession update(image.data(), 600, "T3H");
+        EXPECT_FALSE(update.Perform(nullptr));
+        EXPECT_EQ(update.GetResultCode(), kVlmResultNoDevice);
+    }
+    {
+        SimulatedDeviceLink rig(SimulatedDeviceConfig::Head());
+        FirmwareUpdateSession update(image.data(), 600, "T3H");
+        update.SetSwitchBootloaderCallback(&refuse, nullptr);
+        EXPECT_FALSE(update.Perform(rig.link.get()));
+        EXPECT_EQ(update.GetResultCode(), kVlmResultFwBootloaderRefused);
+    }
+    struct Case
+    {
+        const char* word;
+        SimulatedFault fault;
+        int code;
+    };
+    for (const Case& c : {Case{"GetFwStatus", SimulatedFault::Silence, kVlmResultFwStatus},
+                          Case{"GetFwInfo", SimulatedFault::Silence, kVlmResultFwInfo},
+                          Case{"GetFwInfo", SimulatedFault::ShortPayload, kVlmResultFwInfo},
+                          Case{"GetFwInfo", SimulatedFault::OversizeReply, kVlmResultFwInfo},
+                          Case{"WriteFlash", SimulatedFault::RefuseAck, kVlmResultFwFlashWrite},
+                          Case{"WriteFlash", SimulatedFault::Silence, kVlmResultFwFlashWrite}})
+    {
+        SimulatedDeviceLink rig(bootloaderHead());
+        rig.device.InjectBootloaderFault(c.word, {c.fault});
+        FirmwareUpdateSession update(image.data(), 600, "T3H");
+        EXPECT_FALSE(update.Perform(rig.link.get())) << c.word;
+        EXPECT_EQ(update.GetResultCode(), c.code) << c.word;
+        EXPECT_TRUE(withWord(rig.device, "SetFwStatus").empty()) << c.word;
+    }
+}
+
+TEST(FirmwareRequests, StatusAndInformation)
+{
+    SimulatedDeviceLink rig(SimulatedDeviceConfig::Head());
+    DownloadFirmwareStatusSession status;
+    ASSERT_TRUE(status.Perform(rig.link.get()));
+    EXPECT_EQ(status.GetStatus(), 1);
+    DownloadFirmwareVersionSession version;
+    ASSERT_TRUE(version.Perform(rig.link.get()));
+    EXPECT_EQ(version.GetFirmwareInfo().Name(), "T3H");
+    EXPECT_EQ(version.GetFirmwareInfo().firmwareVersion, (std::array<uint8_t, 4>{1, 2, 0, 0}));
+
+    DownloadFirmwareStatusSession noDevice;
+    EXPECT_FALSE(noDevice.Perform(nullptr));
+    EXPECT_EQ(noDevice.GetResultCode(), kVlmResultNoDevice);
+
+    rig.device.InjectBootloaderFault("GetFwInfo", {SimulatedFault::ShortPayload});
+    DownloadFirmwareVersionSession shortRecord;
+    EXPECT_FALSE(shortRecord.Perform(rig.link.get()));
+    EXPECT_EQ(shortRecord.GetResultCode(), kVlmResultReplyLength);
+}
+
+TEST(FirmwareRequests, VersionFromAnImageFile)
+{
+    ScopedTempHome home;
+    const std::string path = (home.path() / "fw.bin").string();
+    auto write = [&path](const std::vector<uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    };
+    std::vector<uint8_t> bytes(1036, 0);
+    bytes[1032] = 1;
+    bytes[1033] = 4;
+    bytes[1035] = 9;
+    write(bytes);
+    uint8_t version[4] = {};
+    ASSERT_TRUE(GetFwVersionFromBinary(path, version));
+    EXPECT_EQ(std::vector<uint8_t>(version, version + 4), (std::vector<uint8_t>{1, 4, 0, 9}));
+
+    bytes.pop_back();
+    write(bytes);
+    EXPECT_FALSE(GetFwVersionFromBinary(path, version));
+    EXPECT_FALSE(GetFwVersionFromBinary((home.path() / "missing.bin").string(), version));
+}
+} // namespace firmware_update_test
