@@ -1,5 +1,6 @@
 #include "FirmwareImageMaker.h"
 #include "SimulatedDeviceLink.h"
+#include "TestDevices.h"
 #include "VlmSysEx.h"
 #include "firmware/FirmwareSessions.h"
 #include "ScopedTempHome.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <random>
 #include <thread>
 
 namespace firmware_update_test
@@ -205,5 +208,94 @@ TEST(FirmwareRequests, VersionFromAnImageFile)
     write(bytes);
     EXPECT_FALSE(GetFwVersionFromBinary(path, version));
     EXPECT_FALSE(GetFwVersionFromBinary((home.path() / "missing.bin").string(), version));
+}
+
+// Answers each bootloader message with whatever the test makes of it, in an
+// exact-size copy so that a read past a reply shows under the sanitizers.
+class ScriptedBootloader : public RecordingDevice
+{
+public:
+    using Answer = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& sent)>;
+    ScriptedBootloader(Answer answer, const DeviceTimings& timings) : RecordingDevice(timings), answer(std::move(answer))
+    {
+    }
+    int Send(const uint8_t* bytes, int length) override
+    {
+        RecordingDevice::Send(bytes, length);
+        const std::vector<uint8_t> reply = answer(std::vector<uint8_t>(bytes, bytes + length));
+        if (!reply.empty())
+        {
+            std::unique_ptr<uint8_t[]> exact(new uint8_t[reply.size()]);
+            std::copy(reply.begin(), reply.end(), exact.get());
+            OnReadNext(exact.get(), static_cast<int>(reply.size()));
+        }
+        return length;
+    }
+
+private:
+    Answer answer;
+};
+
+std::vector<uint8_t> textReply(const std::string& word, std::vector<uint8_t> body)
+{
+    std::vector<uint8_t> reply{0xF0};
+    reply.insert(reply.end(), word.begin(), word.end());
+    reply.insert(reply.end(), body.begin(), body.end());
+    reply.push_back(0xF7);
+    return reply;
+}
+
+// Cut, grown past the reply area and bit-flipped bootloader replies: every
+// request fails with its code or succeeds, and nothing is read past a reply.
+TEST(FirmwareRequests, GarbledBootloaderRepliesAreRefused)
+{
+    std::mt19937 random(74);
+    std::vector<uint8_t> record(96, 0x11);
+    const std::vector<std::vector<uint8_t>> replies = {textReply("RetFwStatus", {0}), textReply("RetFwInfo", record),
+                                                       textReply("RetWriteFlash", {0, 0, 0, 0, 1})};
+    auto garble = [&random](std::vector<uint8_t> reply) {
+        switch (random() % 4)
+        {
+        case 0: reply.resize(random() % (reply.size() + 1)); break;
+        case 1: reply.insert(reply.end() - 1, 400 + random() % 300, 0x7F); break;
+        case 2: reply[random() % reply.size()] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
+        default: break;
+        }
+        return reply;
+    };
+    DeviceTimings timings;
+    timings.replyTimeout = std::chrono::milliseconds(1);
+    ScriptedBootloader device(
+        [&](const std::vector<uint8_t>& sent) {
+            const std::string word(sent.begin() + 1, sent.begin() + std::min<size_t>(sent.size(), 10));
+            if (word.rfind("GetFwStat", 0) == 0)
+                return garble(replies[0]);
+            if (word.rfind("GetFwInfo", 0) == 0)
+                return garble(replies[1]);
+            if (word.rfind("WriteFlas", 0) == 0)
+                return garble(replies[2]);
+            return std::vector<uint8_t>{};
+        },
+        timings);
+    const std::vector<uint8_t> image(300, 3);
+    for (int round = 0; round < 300; ++round)
+    {
+        DownloadFirmwareStatusSession status;
+        if (!status.Perform(&device))
+        {
+            ASSERT_EQ(status.GetResultCode(), kVlmResultNoReply);
+        }
+        DownloadFirmwareVersionSession version;
+        if (!version.Perform(&device))
+        {
+            const int code = version.GetResultCode();
+            ASSERT_TRUE(code == kVlmResultNoReply || code == kVlmResultReplyLength) << code;
+        }
+        FirmwareUpdateSession update(image.data(), static_cast<int>(image.size()), "T3H");
+        if (!update.Perform(&device))
+        {
+            ASSERT_GE(update.GetResultCode(), kVlmResultFwStatus);
+        }
+    }
 }
 } // namespace firmware_update_test
