@@ -65,6 +65,7 @@ TEST(FirmwareUpdate, SixHundredBytesGoInThreeBlocksWithProgress)
     ASSERT_TRUE(update.Perform(rig.link.get())) << update.GetResultCode();
 
     EXPECT_EQ(progress, (std::vector<int>{42, 85, 100}));
+    ASSERT_TRUE(rig.device.WaitForReceived(6, std::chrono::seconds(2))); // the last switch has no reply
     const auto writes = withWord(rig.device, "WriteFlash");
     ASSERT_EQ(writes.size(), 3u);
     const uint8_t offsets[3][4] = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
@@ -104,6 +105,7 @@ TEST(FirmwareUpdate, EmptyImageStartsTheFirmwareRightAfterTheInformation)
     SimulatedDeviceLink rig(bootloaderHead());
     FirmwareUpdateSession update(nullptr, 0, "T3H");
     ASSERT_TRUE(update.Perform(rig.link.get()));
+    ASSERT_TRUE(rig.device.WaitForReceived(3, std::chrono::seconds(2)));
     std::vector<std::string> words;
     for (const auto& message : rig.device.Received())
         words.push_back(message.word);
@@ -119,7 +121,7 @@ TEST(FirmwareUpdate, RunningFirmwareIsSwitchedToTheBootloaderFirst)
     update.SetSwitchFirmwareCallback(&reopen, nullptr);
     ASSERT_TRUE(update.Perform(rig.link.get())) << update.GetResultCode();
     const auto switches = withWord(rig.device, "SetFwStatus");
-    ASSERT_EQ(switches.size(), 2u);
+    ASSERT_EQ(switches.size(), 2u); // the callback waited for the restart the last switch caused
     EXPECT_EQ(switches[0].raw[12], 0);
     EXPECT_EQ(switches[1].raw[12], 1);
 
@@ -238,10 +240,11 @@ private:
 
 std::vector<uint8_t> textReply(const std::string& word, std::vector<uint8_t> body)
 {
-    std::vector<uint8_t> reply{0xF0};
-    reply.insert(reply.end(), word.begin(), word.end());
-    reply.insert(reply.end(), body.begin(), body.end());
-    reply.push_back(0xF7);
+    std::vector<uint8_t> reply(word.size() + body.size() + 2);
+    reply.front() = 0xF0;
+    std::copy(word.begin(), word.end(), reply.begin() + 1);
+    std::copy(body.begin(), body.end(), reply.begin() + 1 + static_cast<std::ptrdiff_t>(word.size()));
+    reply.back() = 0xF7;
     return reply;
 }
 
