@@ -67,14 +67,16 @@ int BootloaderSession::readReply(VlmDevice* device, int sid, const char* word)
     }
 }
 
+int BootloaderSession::ask(VlmDevice* device, int sid, const char* request, const char* replyWord)
+{
+    int length = putWord(buffer, request);
+    buffer[length++] = kEnd;
+    return send(device, length) ? readReply(device, sid, replyWord) : 0;
+}
+
 bool BootloaderSession::StatusExchange(VlmDevice* device, int sid, uint8_t& status)
 {
-    int length = putWord(buffer, "GetFwStatus");
-    buffer[length++] = kEnd;
-    if (!send(device, length))
-        return false;
-    const int replyLength = readReply(device, sid, "RetFwStatus");
-    if (replyLength < 13)
+    if (ask(device, sid, "GetFwStatus", "RetFwStatus") < 13)
         return false;
     status = buffer[kAreaSize + 12];
     return true;
@@ -82,11 +84,7 @@ bool BootloaderSession::StatusExchange(VlmDevice* device, int sid, uint8_t& stat
 
 bool BootloaderSession::InfoExchange(VlmDevice* device, int sid, tagFirmwareInfo& info)
 {
-    int length = putWord(buffer, "GetFwInfo");
-    buffer[length++] = kEnd;
-    if (!send(device, length))
-        return false;
-    const int replyLength = readReply(device, sid, "RetFwInfo");
+    const int replyLength = ask(device, sid, "GetFwInfo", "RetFwInfo");
     if (replyLength < 11)
         return false;
     const uint8_t* reply = buffer + kAreaSize;

@@ -34,6 +34,8 @@ private:
     // Reads until a reply beginning with word arrives; false on a time-out
     // or a message too long for the reply area.
     int readReply(VlmDevice* device, int sid, const char* word);
+    // Sends a bare request word and reads its reply: the reply's length, 0 on failure.
+    int ask(VlmDevice* device, int sid, const char* request, const char* replyWord);
 
     uint8_t buffer[2 * kAreaSize] = {};
 };
