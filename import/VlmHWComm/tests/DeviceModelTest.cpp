@@ -130,8 +130,11 @@ TEST(DeviceModels, TheMiniStoresCustomProgramChangesAsFlatSlots)
     std::vector<CustomPCData> back;
     ASSERT_TRUE(mini.model->DownloadCustomPC(back));
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].model, 2);
-    EXPECT_EQ(back[0].type, 1);
+    // Copied out: the record is packed, its fields unaligned.
+    const int32_t backModel = back[0].model;
+    const int32_t backType = back[0].type;
+    EXPECT_EQ(backModel, 2);
+    EXPECT_EQ(backType, 1);
 
     uint8_t preset = 0;
     EXPECT_TRUE(mini.model->TranslateTypeModelToCustomPC(0, 1, 2, {}, preset));
