@@ -29,6 +29,9 @@ public:
     bool Perform(VlmDeviceSession&& session) const { return Perform(session); }
 
     virtual DeviceState GetDeviceState() const = 0;
+    // Only VlmDeviceManager::ChangeState calls it; implementations keep the
+    // state in an atomic, since any thread reads it. Gives the state before.
+    virtual DeviceState SetDeviceState(DeviceState state) = 0;
     // The 8-byte UUID; null when the device has gone.
     virtual const unsigned char* GetUUID() const = 0;
     // "T3" for head and rack devices, "T3MN" for minis: names the backup folder.

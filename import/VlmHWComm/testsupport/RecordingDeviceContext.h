@@ -2,6 +2,7 @@
 
 #include "DeviceContext.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -28,7 +29,7 @@ public:
 
     // What Perform answers, and the state the context reports.
     bool performAnswer = true;
-    DeviceState state = Connected;
+    std::atomic<DeviceState> state{Connected};
     std::shared_ptr<vlmhw::VlmBinaryPresetConverter> converter;
     int previewSlot = 127;
     bool cabSimAvailable = true;
@@ -46,6 +47,7 @@ public:
     using DeviceContext::Perform;
 
     DeviceState GetDeviceState() const override { return state; }
+    DeviceState SetDeviceState(DeviceState value) override { return state.exchange(value); }
     const unsigned char* GetUUID() const override { return uuid; }
     std::string GetDeviceModelName() const override { return modelName; }
     const std::vector<Json::Value>& GetPresetList() const override { return presets; }
