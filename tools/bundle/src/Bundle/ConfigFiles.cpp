@@ -7,12 +7,14 @@
 #include "ampLib/CabCatalog.h"
 #include "mivoAmp/CabListOnUI.h"
 
-#include <cmath>
+#include <juce_core/juce_core.h>
+
 #include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bundle
 {

@@ -54,7 +54,9 @@ std::vector<FactoryResponse> factoryResponses()
 void writeWave(const std::filesystem::path& file, const std::vector<float>& samples, double rate, int bits)
 {
     std::filesystem::create_directories(file.parent_path());
-    juce::MemoryOutputStream* memory = new juce::MemoryOutputStream();
+    // The writer owns the stream and completes the header when it goes.
+    juce::MemoryBlock bytes;
+    auto* memory = new juce::MemoryOutputStream(bytes, false);
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(memory, rate, 1, bits, {}, 0));
     if (!writer)
@@ -71,9 +73,7 @@ void writeWave(const std::filesystem::path& file, const std::vector<float>& samp
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         buffer.setSample(0, i, samples[static_cast<size_t>(i)] * scale);
     writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
-    writer->flush();
-    const juce::MemoryBlock bytes = memory->getMemoryBlock();
-    writer.reset(); // deletes the stream
+    writer.reset();
     writeBytes(file, bytes.getData(), bytes.getSize());
 }
 
