@@ -227,10 +227,17 @@ void writeLocalPresets(const std::filesystem::path& html, const std::vector<floa
                        const std::string& firstResponseName)
 {
     const std::filesystem::path root = html / "FactoryDefaultLocalPresets";
-    // Each amp's blocks as voiced there, named after the amp.
+    // Each amp's blocks as voiced there, named after the amp in plain
+    // file-name characters.
     for (const auto& amp : factoryAmps())
+    {
+        std::string presetName;
+        for (const char* c = amp.name; *c != '\0'; ++c)
+            if (*c != '\'')
+                presetName += *c;
         for (const auto& block : amp.blocks)
-            writeJson(root / block.blockId / (std::string(amp.name) + ".json"), blockEntry(block, amp.name));
+            writeJson(root / block.blockId / (presetName + ".json"), blockEntry(block, presetName));
+    }
 
     // The impulse-response loader with the first factory response.
     BlockSetting loader{"mivo.IRLoader", {{7, 1.0f}, {8, 48000.0f}}};
