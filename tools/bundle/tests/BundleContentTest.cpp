@@ -5,6 +5,7 @@
 #include "Library/PresetList.h"
 #include "ScopedTempHome.h"
 #include "VlmModel/Amp2Model.h"
+#include "VlmModel/BlockModel.h"
 #include "VlmModel/KnobStopAtLibrary.h"
 #include "VlmModel/SigPathModel.h"
 #include "Webview/NativeHelpers.h"
@@ -189,8 +190,10 @@ TEST_F(BundleContent, KnobFilesCabinetListsAndPicturesAgree)
     KnobStopAtLibrary knobs(config.string());
     EXPECT_EQ(knobs.stopAt("mivo.glassypoweramp", 3), expected);
     for (const auto& id : DSPLib::GetFxIds())
-        if (!KnobStopAtLibrary::fileNameForBlockId(id).empty())
-            EXPECT_TRUE(fs::exists(config / KnobStopAtLibrary::fileNameForBlockId(id))) << id;
+    {
+        const std::string file = KnobStopAtLibrary::fileNameForBlockId(id);
+        EXPECT_TRUE(file.empty() || fs::exists(config / file)) << id;
+    }
 
     // "CurrentCabImage": cabinet 0.003 picks choice 3.
     const Json::Value choices = parse(config / "cab.json")["data"]["controls"][0]["choices"];
