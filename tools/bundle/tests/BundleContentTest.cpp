@@ -182,11 +182,17 @@ TEST_F(BundleContent, KnobFilesCabinetListsAndPicturesAgree)
     const fs::path config = kResources / "HTML/Config";
     // The glassy power amp reads the glassy preamp's file.
     const Json::Value glassy = parse(config / "glassypreamp.json");
+    EXPECT_EQ(glassy["data"]["blockId"].asString(), "mivo.glassypreamp");
     std::vector<float> expected;
+    bool listed = false;
     for (const auto& control : glassy["data"]["controls"])
         if (control["pid"].asInt() == 3)
+        {
+            listed = true;
             for (const auto& stop : control["stopAt"])
                 expected.push_back(stop.asFloat());
+        }
+    EXPECT_TRUE(listed);
     KnobStopAtLibrary knobs(config.string());
     EXPECT_EQ(knobs.stopAt("mivo.glassypoweramp", 3), expected);
     for (const auto& id : DSPLib::GetFxIds())
