@@ -52,6 +52,10 @@ protected:
         panel["brand"] = "Unknown";
     }
 
+    // Text drawing fills JUCE's glyph caches; without an application object
+    // nobody else empties them.
+    void TearDown() override { juce::DeletedAtShutdown::deleteAll(); }
+
     juce::Image render(MivoAmp2HelperType::Cab2TypeValue cab, const std::string& name = "Amp")
     {
         juce::MemoryOutputStream out;
