@@ -89,6 +89,12 @@ public:
     juce::Array<juce::File> getAmpFolderList() const;
     // Shortens a name to maxLength characters (code points) by cutting the end of its stem.
     std::string createLegalIrFileName(const std::string& name, int maxLength) const;
+    // Draws a 300 x 248 PNG icon of an amp from its panel template and the
+    // bundle's pictures; false, with nothing written, when the brand font
+    // layout does not parse. Defined in import-vlmcommonlib-icon.
+    bool createAmpIconStreamFromTemplateJson(const Json::Value& panelTemplate, const std::string& displayName,
+                                             const MivoAmp2HelperType::Cab2TypeValue& cabType,
+                                             juce::OutputStream& out) const;
 };
 
 MivoAmp2Helper MivoAmp2HelperInstance();

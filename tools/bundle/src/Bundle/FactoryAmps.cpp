@@ -1,0 +1,281 @@
+#include "Bundle/FactoryAmps.h"
+
+#include "Bundle/BundleFiles.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Lib/FxRegistry.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace bundle
+{
+namespace
+{
+// Values are rounded to thousandths, as the page writes them, so the files
+// read the same on every machine.
+double thousandths(float value)
+{
+    return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+}
+
+Json::Value noiseGate()
+{
+    Json::Value gate;
+    gate["id"] = "mivo.noisegate";
+    gate["name"] = "Untitled";
+    gate["isActive"] = true;
+    gate["selected"] = "false";
+    const std::pair<int, double> values[] = {{0, 0.06}, {1, 0.16}, {2, 1.0}};
+    for (const auto& [index, value] : values)
+    {
+        Json::Value param;
+        param["id"] = index;
+        param["value"] = value;
+        gate["params"].append(param);
+    }
+    return gate;
+}
+
+Json::Value metaOf(const FactoryAmp& amp)
+{
+    Json::Value meta;
+    meta["id"] = amp.id;
+    meta["displayName"] = amp.name;
+    meta["description"] = std::string("description for ") + amp.name;
+    meta["version"] = "2.0";
+    return meta;
+}
+
+// Which cabinet the icon shows: the first cabinet or impulse-response block.
+MivoAmp2HelperType::Cab2TypeValue cabTypeOf(const FactoryAmp& amp)
+{
+    for (const auto& block : amp.blocks)
+    {
+        const std::string id = block.blockId;
+        if (id == "mivo.IRLoader")
+            return {1, -1};
+        if (id == "mivo.cab2" || id == "mivo.cab" || id == "mivo.cab2celestion")
+        {
+            float value = 0.0f;
+            for (const auto& [index, v] : block.values)
+                if (index == 0)
+                    value = v;
+            return {id == "mivo.cab2celestion" ? 3 : 2, static_cast<int>(std::floor(value * 1000.0f + 0.0005f))};
+        }
+    }
+    return {};
+}
+} // namespace
+
+// Voicings. Parameter numbers are the registered effects' own; the comments
+// name what each value does.
+const std::vector<FactoryAmp>& factoryAmps()
+{
+    static const std::vector<FactoryAmp> amps = {
+        // Clean: the default amp. Bright, low-gain preamp into a clean power
+        // amp and the 2x12 jazz cabinet, a touch of room.
+        {kDefaultAmpId, "'76 RC-120", "Clean", "Velmora", "knob_chrome",
+         {{"mivo.preamp", {{0, 0.25f}}},
+          {"mivo.tonestack", {}},
+          {"mivo.poweramp", {}},
+          {"mivo.cab2", {{0, 0.004f}}},
+          {"mivo.reverb", {}}},
+         {{"mivo.preamp", 0}, {"mivo.preamp", 1}, {"mivo.preamp", 2}, {"mivo.preamp", 3}, {"mivo.poweramp", 0},
+          {"mivo.reverb", 0}}},
+        // Crunch: the crunch pair into a 1x12 G12H-75 Creamback.
+        {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A01", "Brit Crunch", kFactoryCategoryFolder, "Velmora", "knob_gold",
+         {{"mivo.crunchpreamp", {}}, {"mivo.crunchpoweramp", {}}, {"mivo.cab2celestion", {{0, 0.004f}}}},
+         {{"mivo.crunchpreamp", 0}, {"mivo.crunchpreamp", 1}, {"mivo.crunchpreamp", 2}, {"mivo.crunchpreamp", 3},
+          {"mivo.crunchpoweramp", 0}, {"mivo.crunchpoweramp", 1}}},
+        // Lead: the glassy pair, a 4x12 with V-30s and reverb.
+        {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A02", "Glass Lead", kFactoryCategoryFolder, "Cadet", "knob_black",
+         {{"mivo.glassypreamp", {}}, {"mivo.glassypoweramp", {}}, {"mivo.cab2", {{0, 0.010f}}}, {"mivo.reverb", {}}},
+         {{"mivo.glassypreamp", 0}, {"mivo.glassypreamp", 1}, {"mivo.glassypreamp", 2}, {"mivo.glassypreamp", 3},
+          {"mivo.glassypoweramp", 0}, {"mivo.reverb", 0}}},
+        // High gain: the metal pair into a 1x12 Vintage 30.
+        {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A03", "Iron Gain", kFactoryCategoryFolder, "Ironside", "knob_black",
+         {{"mivo.metalpreamp", {}}, {"mivo.metalpoweramp", {}}, {"mivo.cab2celestion", {{0, 0.013f}}}},
+         {{"mivo.metalpreamp", 0}, {"mivo.metalpreamp", 1}, {"mivo.metalpreamp", 2}, {"mivo.metalpreamp", 3},
+          {"mivo.metalpoweramp", 0}, {"mivo.metalpoweramp", 1}}},
+        // Bass: the bass pair into the 8x10 bass cabinet.
+        {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A04", "Deep Bass", kFactoryCategoryFolder, "Velmora", "knob_chrome",
+         {{"mivo.basspreamp", {}}, {"mivo.basspoweramp", {}}, {"mivo.cab2", {{0, 0.020f}}}},
+         {{"mivo.basspreamp", 0}, {"mivo.basspreamp", 1}, {"mivo.basspreamp", 2}, {"mivo.basspreamp", 3},
+          {"mivo.basspoweramp", 0}, {"mivo.basspoweramp", 1}}},
+    };
+    return amps;
+}
+
+Json::Value blockEntry(const BlockSetting& setting, const std::string& name)
+{
+    std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx(setting.blockId));
+    if (!fx)
+        throw std::runtime_error(std::string("not a registered block: ") + setting.blockId);
+    Json::Value entry;
+    entry["id"] = setting.blockId;
+    entry["name"] = name;
+    entry["isActive"] = true;
+    entry["selected"] = "false";
+    entry["params"] = Json::Value(Json::arrayValue);
+    const int count = fx->getNumParameters();
+    for (const auto& [index, value] : setting.values)
+        if (index < 0 || index >= count)
+            throw std::runtime_error(std::string("no such parameter of ") + setting.blockId);
+    for (int index = 0; index < count; ++index)
+    {
+        float value = fx->getParameter(index);
+        for (const auto& [i, v] : setting.values)
+            if (i == index)
+                value = v;
+        Json::Value param;
+        param["id"] = index;
+        param["value"] = thousandths(value);
+        entry["params"].append(param);
+    }
+    return entry;
+}
+
+Json::Value chainDocument(const FactoryAmp& amp)
+{
+    Json::Value chain;
+    chain["blocks"]["items"] = Json::Value(Json::arrayValue);
+    for (const auto& block : amp.blocks)
+        chain["blocks"]["items"].append(blockEntry(block, "Untitled"));
+    chain["noisegate"] = noiseGate();
+    Json::Value data;
+    data["sigPath"] = chain;
+    return data;
+}
+
+Json::Value panelTemplate(const FactoryAmp& amp)
+{
+    const std::string look = std::string(amp.name);
+    Json::Value panel;
+    panel["templateId"] = look;
+    panel["panel"] = "panel_" + std::string(amp.knobStyle) + ".png";
+    panel["corner"] = "corner_round";
+    panel["cover"] = "cover_" + std::string(amp.brand) + ".png";
+    panel["case_material"] = "case_" + stableUuid(look).substr(0, 8) + ".png";
+    panel["handler"] = "handle_leather";
+    panel["brand"] = amp.brand;
+    panel["elements"]["items"] = Json::Value(Json::arrayValue);
+    int slot = 0;
+    for (const auto& knob : amp.knobs)
+    {
+        Json::Value control;
+        control["type"] = "knob";
+        control["paramID"] = std::to_string(knob.parameter);
+        control["indexID"] = knob.blockId;
+        control["res"] = amp.knobStyle;
+        control["position"]["x"] = 32 + 41 * slot++;
+        control["position"]["y"] = 75;
+        panel["elements"]["items"].append(control);
+    }
+    return panel;
+}
+
+void writeFactoryAmps(const std::filesystem::path& html)
+{
+    const std::filesystem::path root = html / "FactoryDefaultAmps";
+    // Categories in name order, as the library writes them.
+    Json::Value clean, factory, custom;
+    clean["category"] = "Clean";
+    clean["category_path"] = "Clean";
+    factory["category"] = "Factory";
+    factory["category_path"] = kFactoryCategoryFolder;
+    custom["category"] = "custom";
+    custom["category_path"] = "custom";
+    for (Json::Value* category : {&clean, &factory, &custom})
+        (*category)["amps"] = Json::Value(Json::arrayValue);
+    for (const auto& amp : factoryAmps())
+    {
+        const std::filesystem::path folder = root / amp.categoryFolder / amp.id;
+        writeJson(folder / "data.json", chainDocument(amp));
+        writeJson(folder / "meta.json", metaOf(amp));
+        writeJson(folder / "template.json", panelTemplate(amp));
+        Json::Value& category = std::string(amp.categoryFolder) == "Clean" ? clean : factory;
+        Json::Value entry;
+        entry["id"] = amp.id;
+        entry["display_order"] = category["amps"].size();
+        category["amps"].append(entry);
+    }
+    std::filesystem::create_directories(root / "custom");
+    Json::Value categories(Json::arrayValue);
+    categories.append(clean);
+    categories.append(factory);
+    categories.append(custom);
+    writeJson(root / "cate.json", categories);
+}
+
+void writeAmpIcons(const std::filesystem::path& resources)
+{
+    const MivoAmp2Helper helper;
+    for (const auto& amp : factoryAmps())
+    {
+        juce::MemoryOutputStream png;
+        if (!helper.createAmpIconStreamFromTemplateJson(panelTemplate(amp), amp.name, cabTypeOf(amp), png))
+            throw std::runtime_error(std::string("no icon for ") + amp.name);
+        writeBytes(resources / "HTML" / "FactoryDefaultAmps" / amp.categoryFolder / amp.id / "icon.png",
+                   png.getData(), png.getDataSize());
+    }
+}
+
+void writeLocalPresets(const std::filesystem::path& html, const std::vector<float>& firstResponse,
+                       const std::string& firstResponseName)
+{
+    const std::filesystem::path root = html / "FactoryDefaultLocalPresets";
+    // Each amp's blocks as voiced there, named after the amp in plain
+    // file-name characters.
+    for (const auto& amp : factoryAmps())
+    {
+        std::string presetName;
+        for (const char* c = amp.name; *c != '\0'; ++c)
+            if (*c != '\'')
+                presetName += *c;
+        for (const auto& block : amp.blocks)
+            writeJson(root / block.blockId / (presetName + ".json"), blockEntry(block, presetName));
+    }
+
+    // The impulse-response loader with the first factory response.
+    BlockSetting loader{"mivo.IRLoader", {{7, 1.0f}, {8, 48000.0f}}};
+    Json::Value entry = blockEntry(loader, firstResponseName);
+    Json::Value params(Json::arrayValue);
+    for (const auto& param : entry["params"])
+        if (param["id"].asInt() != 9)
+            params.append(param);
+    entry["params"] = params;
+    Json::Value samples(Json::arrayValue);
+    for (float s : firstResponse)
+        samples.append(static_cast<double>(s));
+    Json::Value response;
+    response["id"] = 9;
+    response["value"] = samples;
+    entry["params"].append(response);
+    entry["wavFileName"] = firstResponseName;
+    entry["wavSampleRate"] = 48000.0;
+    entry["wavBitDepth"] = 24;
+    writeJson(root / "mivo.IRLoader" / (firstResponseName + ".json"), entry);
+}
+
+void writeDefaultAppModel(const std::filesystem::path& config)
+{
+    const FactoryAmp& amp = factoryAmps().front();
+    Json::Value state;
+    state["bottomBar"]["inputLevelLock"] = false;
+    state["bottomBar"]["inputLevel"]["level"] = 0.7;
+    state["bottomBar"]["outputLevel"]["level"] = 0.7;
+    Json::Value item;
+    item["name"] = "Clean";
+    item["type"] = "category";
+    item["ampId"] = "";
+    state["browsePath"]["items"].append(item);
+    state["project"]["amp2"] = chainDocument(amp);
+    state["project"]["panel"] = panelTemplate(amp);
+    state["project"]["ampName"] = amp.name;
+    state["project"]["ampVersion"] = "2.0";
+    writeJson(config / "defaultAppModel.json", state);
+}
+} // namespace bundle
