@@ -19,22 +19,22 @@ int main(int argc, char** argv)
         std::cerr << "usage: firmware-image-gen <output file> [name] [length] [seed] [version a.b.c.d]\n";
         return 2;
     }
-    FirmwareImageSpec spec;
+    FirmwareImageRecipe recipe;
     try
     {
         if (argc > 2)
-            spec.name = argv[2];
+            recipe.name = argv[2];
         if (argc > 3)
-            spec.length = static_cast<uint32_t>(std::stoul(argv[3]));
+            recipe.length = static_cast<uint32_t>(std::stoul(argv[3]));
         if (argc > 4)
-            spec.seed = static_cast<uint32_t>(std::stoul(argv[4]));
+            recipe.seed = static_cast<uint32_t>(std::stoul(argv[4]));
         if (argc > 5)
         {
             unsigned v[4] = {};
             if (std::sscanf(argv[5], "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]) != 4)
                 throw std::invalid_argument("version");
             for (int i = 0; i < 4; ++i)
-                spec.firmwareVersion[i] = static_cast<uint8_t>(v[i]);
+                recipe.firmwareVersion[i] = static_cast<uint8_t>(v[i]);
         }
     }
     catch (const std::exception&)
@@ -42,8 +42,8 @@ int main(int argc, char** argv)
         std::cerr << "firmware-image-gen: bad argument\n";
         return 2;
     }
-    const auto image = MakeFirmwareImage(spec);
-    const auto verdict = CheckFirmwareImage(image, spec.name);
+    const auto image = MakeFirmwareImage(recipe);
+    const auto verdict = CheckFirmwareImage(image, recipe.name);
     if (!verdict.accepted)
     {
         std::cerr << "firmware-image-gen: " << verdict.failure << "\n";

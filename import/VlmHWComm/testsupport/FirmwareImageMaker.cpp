@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-std::vector<uint8_t> MakeFirmwareImage(const FirmwareImageSpec& spec)
+std::vector<uint8_t> MakeFirmwareImage(const FirmwareImageRecipe& recipe)
 {
     constexpr uint32_t kRecordEnd = tagFirmwareInfo::kImageRecordOffset + tagFirmwareInfo::kSize;
-    const uint32_t length = std::max<uint32_t>((spec.length + 3) / 4 * 4, kRecordEnd);
+    const uint32_t length = std::max<uint32_t>((recipe.length + 3) / 4 * 4, kRecordEnd);
     std::vector<uint8_t> image(length);
-    uint32_t state = spec.seed * 2654435761u + 1;
+    uint32_t state = recipe.seed * 2654435761u + 1;
     for (uint8_t& byte : image)
     {
         state = state * 1664525u + 1013904223u;
@@ -19,9 +19,9 @@ std::vector<uint8_t> MakeFirmwareImage(const FirmwareImageSpec& spec)
     }
 
     tagFirmwareInfo info;
-    std::memcpy(info.name.data(), spec.name.data(), std::min<size_t>(4, spec.name.size()));
-    info.bootloaderVersion = spec.bootloaderVersion;
-    info.firmwareVersion = spec.firmwareVersion;
+    std::memcpy(info.name.data(), recipe.name.data(), std::min<size_t>(4, recipe.name.size()));
+    info.bootloaderVersion = recipe.bootloaderVersion;
+    info.firmwareVersion = recipe.firmwareVersion;
     const uint32_t words = length / 4;
     const uint32_t share = words / tagFirmwareInfo::kSectorCount;
     for (int i = 0; i < tagFirmwareInfo::kSectorCount; ++i)

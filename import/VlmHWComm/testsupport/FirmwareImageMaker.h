@@ -8,7 +8,7 @@
 // Deterministic firmware images with a valid information record at 1024:
 // the given name and version, eight sectors covering the image, and every
 // checksum filled in. For the simulated device and the firmware tests.
-struct FirmwareImageSpec
+struct FirmwareImageRecipe
 {
     std::string name = "T3H";
     std::array<uint8_t, 4> firmwareVersion{1, 3, 0, 0};
@@ -17,7 +17,7 @@ struct FirmwareImageSpec
     uint32_t seed = 1;
 };
 
-std::vector<uint8_t> MakeFirmwareImage(const FirmwareImageSpec& spec);
+std::vector<uint8_t> MakeFirmwareImage(const FirmwareImageRecipe& recipe);
 
 // Fills in the record's checksums for the image's current bytes and sectors.
 void SealFirmwareImage(std::vector<uint8_t>& image);

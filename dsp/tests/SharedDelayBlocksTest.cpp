@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace common_delay_pieces_test
+namespace shared_delay_blocks_test
 {
 // Leaves the shared sequence where every program starts it.
 class SharedRandom : public ::testing::Test
@@ -120,4 +120,4 @@ TEST(TapeSaturation, RestsAtZeroAndInverts)
     EXPECT_TRUE(std::isfinite(out[3]) && std::isfinite(out[4]));
     EXPECT_LT(std::fabs(out[3]), 2.0f);
 }
-} // namespace common_delay_pieces_test
+} // namespace shared_delay_blocks_test
