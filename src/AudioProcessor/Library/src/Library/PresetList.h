@@ -16,7 +16,11 @@
 class PresetList
 {
 public:
-    PresetList() = default;
+    // A list with a lock of its own.
+    PresetList() : lock(ownLock) {}
+    // A list that takes the given lock, so that the amp library service and
+    // its list share one library lock.
+    explicit PresetList(std::recursive_mutex& libraryLock) : lock(libraryLock) {}
     PresetList(const PresetList&) = delete;
     PresetList& operator=(const PresetList&) = delete;
 
@@ -62,7 +66,8 @@ private:
     static void insertAt(std::vector<std::string>& list, const std::string& ampId, int position);
     bool writeLocked();
 
-    mutable std::recursive_mutex lock;
+    std::recursive_mutex ownLock;
+    std::recursive_mutex& lock;
     std::map<std::string, std::vector<std::string>> categoryAmpIds;
     std::map<std::string, std::string> ampCategoryPaths;
     std::map<std::string, std::string> categoryPaths;

@@ -66,7 +66,7 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);
     engine = vlm::mivo::IAudioProcessorManager::create();
     vlm::mivo::setFactoryContentInstaller(nullptr);
-    // The amp preset service, once it exists, is given engine->noiseGate() here.
+    presetManager._noiseGateBlock = engine->noiseGate();
     setUpLogging(settings);
     VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");
     bindChainModels();
@@ -76,10 +76,26 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     VLM_LOG(kVlmLogLog, "initial inout / output level");
     engine->input()->setLevel(0.0f);
     engine->output()->setLevel(0.0f);
-    // The amp preset service loads the default amp here once it exists
-    // ("load default AMP"); until then the chain starts empty, with the
-    // default noise gate.
+    // The empty chain with the default noise gate is what stays when the
+    // default amp cannot be read.
     startWithEmptyChain();
+    loadDefaultAmp();
+}
+
+void VlmAudioProcessor::loadDefaultAmp()
+{
+    VLM_LOG(kVlmLogLog, "load default AMP");
+    if (!presetManager.hasInited())
+        presetManager.getPresetList().init();
+    presetManager.setAppModel(&appModel);
+    try
+    {
+        presetManager.loadDefaultAmp();
+    }
+    catch (...)
+    {
+        VLM_LOG(kVlmLogLog, "load default preset fail.");
+    }
 }
 
 VlmAudioProcessor::~VlmAudioProcessor()

@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Engine/IAudioProcessorManager.h"
+#include "Library/PresetManager.h"
 #include "Log/EncryptedFileLogger.h"
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/AppModel.h"
@@ -21,10 +22,9 @@
 // parameters are the current amp's control panel and the bottom bar's level
 // models are bound to the engine's level stages.
 //
+// It starts with the default amp, loaded through the amp library service.
 // Still to join it, each where its step is marked in the constructor: the
-// amp preset service with the default amp, the impulse-response library, and
-// the web editor that createEditor wraps. Until then it starts with an empty
-// chain.
+// impulse-response library, and the web editor that createEditor wraps.
 class VlmAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -78,6 +78,11 @@ public:
     // ---- services for the rest of the program ----
     vlm::mivo::IAudioProcessorManager& getEngine() { return *engine; }
     AppModel& GetAppModel() { return appModel; }
+    // The amp library service, bound to the application model.
+    PresetManager& getPresetManager() { return presetManager; }
+    // The current amp's id, and the category folder the library files it in.
+    std::string getAmpId() { return currentAmp().getAmpId(); }
+    std::string getCategoryPath(const std::string& ampId) { return presetManager.getCategoryPath(ampId); }
     // The current amp's chain.
     SigPathModel& getSigPathModel() { return *appModel.project()->amp2()->sigPath(); }
     void ToggleAutoMuteInputChannel(bool muted) { engine->setInputMuteState(muted); }
@@ -102,6 +107,7 @@ private:
     void setUpLogging(const juce::PropertySet* settings);
     void bindChainModels();
     void startWithEmptyChain();
+    void loadDefaultAmp();
     Amp2Model& currentAmp() { return *appModel.project()->amp2(); }
     void logStartFacts();
     void installFactoryIrLoaderPresets();
@@ -110,6 +116,8 @@ private:
     AutoBuffer engineInputs[kMaxChannels];
     AutoBuffer engineOutputs[kMaxChannels];
     std::unique_ptr<EncryptedFileLogger> logger;
+    // The documents call the library through its callables: it goes after them.
+    PresetManager presetManager;
     // Bound to the engine chain and level stages, so it goes before the engine.
     AppModel appModel;
     int lastInputChannels = 0;

@@ -1,0 +1,317 @@
+#include "Library/PresetManager.h"
+
+#include "Engine/IBlock.h"
+#include "Files/PathGuard.h"
+#include "Files/SafeNames.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/AppModel.h"
+#include "VlmModel/BottomBarModel.h"
+#include "VlmModel/DocumentText.h"
+#include "VlmModel/NoiseGateModel.h"
+#include "VlmModel/ProjectModel.h"
+#include "VlmModel/SigPathModel.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+// The length of "data:image/png;base64,", which iconOfAmpWithId puts in front.
+constexpr std::size_t kIconUrlPrefixLength = 22;
+} // namespace
+
+PresetManager::PresetManager() = default;
+
+PresetManager::~PresetManager() = default;
+
+// ---- binding ----
+
+void PresetManager::setAppModel(AppModel* model)
+{
+    const LibraryGuard guard(_libraryLock);
+    _appModel = model;
+    if (model == nullptr)
+        return;
+    model->categoryPathCallback = [this](const std::string& ampId) { return getCategoryPath(ampId); };
+    bindPathCallables(*model->project()->amp2());
+}
+
+AppModel* PresetManager::getAppModel() const
+{
+    const LibraryGuard guard(_libraryLock);
+    return _appModel;
+}
+
+bool PresetManager::hasInited() const
+{
+    return !_presetList.getAmpsList().empty();
+}
+
+void PresetManager::bindPathCallables(Amp2Model& amp)
+{
+    // The manager outlives every document it binds.
+    amp.categoryPathOfAmp = [this](const std::string& ampId) { return getCategoryPath(ampId); };
+    amp.categoryPathOfCategory = [this](const std::string& category) { return getC2CPath(category); };
+    amp.recordAmpCategoryPath = [this](const std::string& ampId, const std::string& folder) {
+        insertCategoryPath(ampId, folder);
+    };
+    amp.recordCategoryPath = [this](const std::string& category, const std::string& folder) {
+        insertC2CPath(category, folder);
+    };
+}
+
+Amp2Model& PresetManager::currentAmp() const
+{
+    if (_appModel == nullptr)
+        throw std::logic_error("the amp library is not bound to the application model");
+    return *_appModel->project()->amp2();
+}
+
+std::string PresetManager::ampFolder(const std::string& ampId)
+{
+    return MivoAmp2HelperInstance().docGlobalPresetItem(getCategoryPath(ampId), ampId);
+}
+
+// ---- category-list forwarding ----
+
+std::string PresetManager::getCategoryPath(std::string ampId)
+{
+    return _presetList.getCategoryPath(ampId);
+}
+
+std::string PresetManager::getC2CPath(std::string category)
+{
+    return _presetList.getC2CPath(category);
+}
+
+void PresetManager::insertCategoryPath(std::string ampId, std::string folder)
+{
+    _presetList.insertCategoryPath(ampId, folder);
+}
+
+void PresetManager::insertC2CPath(std::string category, std::string folder)
+{
+    _presetList.insertC2CPath(category, folder);
+}
+
+std::string PresetManager::getAmpCategory(std::string ampId)
+{
+    return _presetList.getAmpCategory(ampId);
+}
+
+bool PresetManager::changeOrder(std::string category, int from, int to)
+{
+    return _presetList.changeOrder(category, from, to);
+}
+
+std::string PresetManager::getAmpIdWithPos(std::string category, int position)
+{
+    return _presetList.getAmpIdWithPos(category, position);
+}
+
+bool PresetManager::insertAmpToPresetList(std::string ampId, std::string category)
+{
+    return _presetList.insertToCategory(category, ampId, -1);
+}
+
+Json::Value PresetManager::getCustomAmpsListWithOrder()
+{
+    return _presetList.getAmpsList();
+}
+
+// ---- amps ----
+
+void PresetManager::loadDefaultAmp()
+{
+    const LibraryGuard guard(_libraryLock);
+    if (_appModel == nullptr)
+        throw std::logic_error("the amp library is not bound to the application model");
+    if (_appModel->loadDefault())
+        return;
+    currentAmp().loadWithId(MivoAmp2HelperInstance().idDefaultAmp());
+    _appModel->bottomBar()->loadDefault();
+}
+
+Amp2Model* PresetManager::loadAmpWithId(std::string ampId)
+{
+    const LibraryGuard guard(_libraryLock);
+    _mapBlocks.clear();
+    Amp2Model& amp = currentAmp();
+    Amp2Model* result = amp.loadWithId(ampId);
+    if (result == nullptr)
+    {
+        VLM_LOG(kVlmLogError, "pAmp is null");
+        return nullptr;
+    }
+    result->set("ampCategory", __VlmValue__<std::string>(getAmpCategory(ampId)), nullptr);
+    return result;
+}
+
+Amp2Model* PresetManager::loadBundleAmpWithId(std::string ampId)
+{
+    const LibraryGuard guard(_libraryLock);
+    return currentAmp().loadBundleWithId(ampId);
+}
+
+bool PresetManager::loadDevicePreset(const Json::Value& entry, int model, int type)
+{
+    const LibraryGuard guard(_libraryLock);
+    Amp2Model& amp = currentAmp();
+    amp.set("is_remote", __VlmValue__<bool>(true), nullptr);
+    amp.set("model", __VlmValue__<int>(model), nullptr);
+    amp.set("type", __VlmValue__<int>(type), nullptr);
+    return amp.loadDevicePreset(entry);
+}
+
+bool PresetManager::saveAmp(std::string iconBase64)
+{
+    const LibraryGuard guard(_libraryLock);
+    Amp2Model& amp = currentAmp();
+    _presetList.setAmpName(amp.getStr("ampId"), amp.getStr("ampName"));
+    return amp.save(iconBase64);
+}
+
+std::string PresetManager::saveAsAmp(std::string name, std::string category, std::string iconBase64)
+{
+    const LibraryGuard guard(_libraryLock);
+    const std::string id = currentAmp().saveAs(name, category, iconBase64);
+    if (!id.empty())
+        _presetList.insertToCategory(category, id, -1);
+    return id;
+}
+
+std::string PresetManager::saveAsWithData(const SaveDataInfo& info)
+{
+    const LibraryGuard guard(_libraryLock);
+    std::string tag;
+    if (info.downloaded)
+        tag = Amp2Model::kDownloadTag;
+    else if (info.custom)
+        tag = Amp2Model::kCustomTag;
+    // Only the document's path callables are used: no model changes here.
+    const std::string id =
+        currentAmp().saveWithData(info.data, info.meta, info.templ, "", tag, info.icon, "", info.category);
+    if (!id.empty())
+        _presetList.insertToCategory(info.category, id, info.position);
+    return id;
+}
+
+bool PresetManager::copyAmp(std::string ampId, std::string category, int position, std::string* newAmpId)
+{
+    const LibraryGuard guard(_libraryLock);
+    try
+    {
+        return copyAmpGuarded(ampId, category, position, newAmpId);
+    }
+    catch (const std::exception& error)
+    {
+        VLM_LOG(kVlmLogError, "copy amp %s failed: %s", ampId.c_str(), error.what());
+    }
+    catch (...)
+    {
+        VLM_LOG(kVlmLogError, "copy amp %s failed", ampId.c_str());
+    }
+    return false;
+}
+
+bool PresetManager::copyAmpGuarded(const std::string& ampId, const std::string& category, int position,
+                                   std::string* newAmpId)
+{
+    // The copy's noise gate runs on a block of its own: loading the source
+    // into the engine's live gate would change what the player hears. The
+    // block outlives the document, whose gate model never owns it.
+    const std::unique_ptr<vlm::mivo::IBlock> scratchGate = vlm::mivo::IBlock::createWithId("mivo.noisegate", nullptr);
+    Amp2Model copy;
+    copy.init();
+    if (auto* gate = dynamic_cast<NoiseGateModel*>(copy.sigPath()->noisegate()))
+        gate->setCore(scratchGate.get());
+    bindPathCallables(copy);
+
+    if (copy.loadWithId(ampId) == nullptr)
+        return false;
+    std::string icon = copy.iconOfAmpWithId(ampId);
+    icon.erase(0, std::min(icon.size(), kIconUrlPrefixLength));
+    const std::string newId = copy.saveAs(copy.getStr("ampName"), category, icon);
+    if (newId.empty())
+        return false;
+    if (newAmpId != nullptr)
+        *newAmpId = newId;
+    _presetList.insertToCategory(category, newId, position);
+    return true;
+}
+
+bool PresetManager::moveAmp(std::string ampId, std::string category, int position, std::string* newAmpId)
+{
+    const LibraryGuard guard(_libraryLock);
+    std::string newId;
+    if (!copyAmp(ampId, category, position, &newId))
+        return false;
+    Amp2Model& amp = currentAmp();
+    if (amp.getStr("ampId") == ampId)
+        amp.set("ampId", __VlmValue__<std::string>(newId), nullptr);
+    if (newAmpId != nullptr)
+        *newAmpId = newId;
+    deleteAmp(ampId);
+    return true;
+}
+
+bool PresetManager::deleteAmp(std::string ampId)
+{
+    const LibraryGuard guard(_libraryLock);
+    const std::string categoryFolder = getCategoryPath(ampId);
+    _presetList.deleteAmpFromList(ampId);
+    // An unknown id has no folder: the list forgets it and the disk stays.
+    if (categoryFolder.empty())
+        return true;
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const std::string folder = helper.docGlobalPresetItem(categoryFolder, ampId);
+    if (!vlm::files::isSafeFileName(ampId) || !vlm::files::pathIsInside(helper.docGlobalPresets(), folder))
+    {
+        VLM_LOG(kVlmLogError, "amp %s has no folder of its own in the library; nothing deleted", ampId.c_str());
+        return false;
+    }
+    return ProductHelper::removeItemAtPath(folder);
+}
+
+void PresetManager::renameAmp(std::string ampId, std::string name)
+{
+    const LibraryGuard guard(_libraryLock);
+    const std::string path = ProductHelper::pathConcat(ampFolder(ampId), "meta.json");
+    Json::Value meta;
+    if (ampFolder(ampId).empty() || !parseDocumentFile(path, meta) || !meta.isObject())
+    {
+        VLM_LOG(kVlmLogError, "parse data fail. path = %s", path.c_str());
+        return;
+    }
+    meta["displayName"] = name;
+    ProductHelper::writeJsonToFile(meta, path);
+    _presetList.setAmpName(ampId, name);
+}
+
+// ---- device slots ----
+
+bool PresetManager::saveDeviceAmp(DeviceContext& context, const std::string& name, int model, int type,
+                                  const std::string& iconBase64)
+{
+    const LibraryGuard guard(_libraryLock);
+    return currentAmp().saveDevice(context, name, model, type, iconBase64);
+}
+
+bool PresetManager::saveDeviceAmpWithId(DeviceContext& context, const std::string& ampId, int model, int type)
+{
+    const LibraryGuard guard(_libraryLock);
+    const std::string folder = ampFolder(ampId);
+    if (folder.empty())
+        return false;
+    const char* const names[] = {"data.json", "template.json", "meta.json"};
+    for (const char* name : names)
+        if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, name)))
+            return false;
+    Json::Value documents[3];
+    for (int i = 0; i < 3; ++i)
+        if (!parseDocumentFile(ProductHelper::pathConcat(folder, names[i]), documents[i]))
+            return false;
+    return currentAmp().saveDeviceWithId(context, ampId, model, type, documents[0], documents[1], documents[2]);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "Library/PresetList.h"
+#include "Library/SaveDataInfo.h"
+
+#include <json/json.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+class Amp2Model;
+class AppModel;
+class DeviceContext;
+
+namespace vlm::mivo
+{
+class IBlock;
+}
+
+// The one service through which the player's amp library changes: loading
+// amps into the current amp document, saving, copying, moving, renaming and
+// deleting them, single-block (local) presets, amp pack files and the queries
+// the page asks about stored amps. It keeps the category list in step with
+// the amp pack folders on disk for every change it makes. See
+// docs/AMP-LIBRARY.md for the calling order and the threading rule.
+//
+// Threading: one library lock (recursive) is taken by every operation here
+// and by every operation of the category list, so the page's commands, the
+// workers of slow commands and the device threads may share the library.
+// The documents (the current amp, its chain) stay message-thread objects:
+// the operations that device threads call (saveAsWithData and the slot
+// saves) touch only files, the list and the device's preset list.
+class PresetManager
+{
+public:
+    // Asks about one amp pack folder path.
+    class AmpsFilterProc
+    {
+    public:
+        virtual ~AmpsFilterProc() = default;
+        virtual bool operator()(std::string folder) = 0;
+    };
+
+    PresetManager();
+    PresetManager(const PresetManager&) = delete;
+    PresetManager& operator=(const PresetManager&) = delete;
+    virtual ~PresetManager();
+
+    // The engine's noise-gate block, not owned. The audio processor writes it
+    // once, right after it creates the engine.
+    vlm::mivo::IBlock* _noiseGateBlock = nullptr;
+
+    // ---- binding ----
+    // Stores the root model and installs the path callables on it and on its
+    // current amp document.
+    void setAppModel(AppModel* model);
+    AppModel* getAppModel() const;
+    // True once the category list was read or built (it lists an amp).
+    bool hasInited() const;
+    // The category list (init, and the list's own operations).
+    PresetList& getPresetList() { return _presetList; }
+    // The library lock, for callers that must keep several operations together.
+    std::recursive_mutex& libraryLock() const { return _libraryLock; }
+
+    // ---- category-list forwarding ----
+    std::string getCategoryPath(std::string ampId);
+    std::string getC2CPath(std::string category);
+    void insertCategoryPath(std::string ampId, std::string folder);
+    void insertC2CPath(std::string category, std::string folder);
+    std::string getAmpCategory(std::string ampId);
+    bool changeOrder(std::string category, int from, int to);
+    std::string getAmpIdWithPos(std::string category, int position);
+    // Appends the amp to the category.
+    bool insertAmpToPresetList(std::string ampId, std::string category);
+
+    // ---- amps (virtual slots in this order) ----
+    virtual void loadDefaultAmp();
+    // The current amp document, or null when the id has no folder.
+    virtual Amp2Model* loadAmpWithId(std::string ampId);
+    virtual Amp2Model* loadBundleAmpWithId(std::string ampId);
+    virtual bool loadDevicePreset(const Json::Value& entry, int model, int type);
+    virtual bool saveAmp(std::string iconBase64);
+    // The new amp id; empty on failure.
+    virtual std::string saveAsAmp(std::string name, std::string category, std::string iconBase64);
+    virtual std::string saveAsWithData(const SaveDataInfo& info);
+    virtual bool copyAmp(std::string ampId, std::string category, int position, std::string* newAmpId);
+    virtual bool moveAmp(std::string ampId, std::string category, int position, std::string* newAmpId);
+    virtual bool deleteAmp(std::string ampId);
+    virtual void renameAmp(std::string ampId, std::string name);
+
+    // ---- local block presets ----
+    virtual Json::Value getLocalPresets(std::string blockId);
+    virtual void loadLocalPreset(std::string blockId, std::string presetName);
+    virtual void saveLocalPreset(std::string blockId, std::string presetName);
+    virtual bool renameLocalPreset(std::string blockId, std::string oldName, std::string newName);
+    virtual void deleteLocalPreset(std::string blockId, std::string presetName);
+
+    // ---- queries ----
+    virtual Json::Value getCustomAmpsListWithOrder();
+    // {"data", "template", "meta"} of a stored amp, each only when its file parsed.
+    virtual Json::Value getAmpData(std::string ampId);
+    // The current amp as {"data", "template", "meta"}, the device preset entry
+    // for an amp of the connected device, or an empty object.
+    virtual Json::Value getAmpData();
+    // The ids of the current chain's active blocks joined by ",", a cabinet
+    // with its cabinet value: "mivo.cab2(0.500000),mivo.preamp".
+    virtual std::string getActiveBlocks();
+
+    // ---- device slots ----
+    virtual bool saveDeviceAmp(DeviceContext& context, const std::string& name, int model, int type,
+                               const std::string& iconBase64);
+    virtual bool saveDeviceAmpWithId(DeviceContext& context, const std::string& ampId, int model, int type);
+
+    // ---- not virtual ----
+    bool migrateAmp1Presets();
+    // Files every amp of a pack file into the "custom" category; true when
+    // the whole file was read.
+    bool importPack(std::string path);
+    bool hasAmpMatchData(std::string ampId);
+    // True when the hardware-synchronisation hint is to be shown now; it is
+    // then marked as shown.
+    bool isFirstTimeShowHWSync();
+
+    static Json::Value getAmpsIf(AmpsFilterProc& filter);
+    static Json::Value getFactoryDefaultAmps();
+    static Json::Value getCustomAmps();
+    static Json::Value getDownloadAmps();
+
+    // ---- kept block data (for reverting one block's edits) ----
+    bool keepBlockData(std::string blockId);
+    bool findMapBLocks(std::string blockId);
+    bool revertBlockData(std::string blockId);
+    bool revertOneBlockData(std::string blockId);
+
+private:
+    using LibraryGuard = std::lock_guard<std::recursive_mutex>;
+
+    // The current amp document; throws std::logic_error before setAppModel.
+    Amp2Model& currentAmp() const;
+    // Points a document's four path callables at this manager.
+    void bindPathCallables(Amp2Model& amp);
+    // The pack folder of a listed amp; "" when the list has no folder for it.
+    std::string ampFolder(const std::string& ampId);
+    bool copyAmpGuarded(const std::string& ampId, const std::string& category, int position,
+                        std::string* newAmpId);
+
+    mutable std::recursive_mutex _libraryLock;
+    AppModel* _appModel = nullptr;
+    PresetList _presetList{_libraryLock};
+    std::map<std::string, Json::Value> _mapBlocks;
+};

@@ -1,0 +1,145 @@
+// Amp pack files into the "custom" category, and the first product
+// generation's amps into their category folders.
+#include "Library/PresetManager.h"
+
+#include "Library/AmpPackLines.h"
+
+#include "Files/PathGuard.h"
+#include "Files/SafeNames.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+#include "VlmModel/Amp2Base64.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/DocumentText.h"
+
+#include <juce_core/juce_core.h>
+
+namespace
+{
+const char* const kCustomCategory = "custom";
+
+// Decodes a picture member into the file; absent or null writes nothing.
+void writePicture(const Json::Value& record, const char* key, const std::string& path)
+{
+    const Json::Value& picture = record[key];
+    if (picture.isNull())
+        return;
+    if (!picture.isString())
+    {
+        VLM_LOG(kVlmLogError, "pack record's %s is no base64 text; not written", key);
+        return;
+    }
+    const std::vector<unsigned char> bytes = amp2_base64_decode(picture.asString());
+    ProductHelper::writeDataToFile(bytes.data(), static_cast<unsigned long>(bytes.size()), path);
+}
+
+// The record of one group: a JSON object with an "ampId" fit to name a
+// folder; false otherwise.
+bool readPackRecord(const std::string& line, Json::Value& record)
+{
+    const std::vector<unsigned char> bytes = amp2_base64_decode(line);
+    const std::string text(bytes.begin(), bytes.end());
+    return parseDocumentText(text, record) && record.isObject() && record["ampId"].isString() &&
+           vlm::files::isUpperCaseUuid(record["ampId"].asString());
+}
+} // namespace
+
+bool PresetManager::importPack(std::string path)
+{
+    const LibraryGuard guard(_libraryLock);
+    if (!juce::File(juce::String::fromUTF8(path.c_str())).existsAsFile())
+    {
+        VLM_LOG(kVlmLogError, "Amp pack file not exist");
+        return false;
+    }
+    const std::vector<std::string> lines = vlm::library::splitPackLines(ProductHelper::dataWithContentsOfFile(path));
+    if (lines.empty() || lines[0] != vlm::library::kPackStartMarker)
+    {
+        VLM_LOG(kVlmLogError, "Not a valid pack: %s", lines.empty() ? "" : lines[0].c_str());
+        return false;
+    }
+    if (lines.size() < 3)
+        return true;
+
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const std::string customFolder = getC2CPath(kCustomCategory);
+    if (customFolder.empty())
+    {
+        VLM_LOG(kVlmLogError, "the library has no \"custom\" category; pack not imported");
+        return false;
+    }
+    for (std::size_t s = 0; s + 3 <= lines.size(); s += 3)
+    {
+        const int start = static_cast<int>(s);
+        if (lines[s] != vlm::library::kPackStartMarker)
+        {
+            VLM_LOG(kVlmLogError, "Not a valid preset start: %s %d", lines[s].c_str(), start);
+            return false;
+        }
+        Json::Value record;
+        if (!readPackRecord(lines[s + 1], record))
+        {
+            VLM_LOG(kVlmLogError, "broken pack json data %d", start);
+            return false;
+        }
+        const std::string id = record["ampId"].asString();
+        const std::string folder = ProductHelper::pathConcatV2(helper.docGlobalPresets(), {customFolder, id});
+        if (!vlm::files::pathIsInside(helper.docGlobalPresets(), folder))
+        {
+            VLM_LOG(kVlmLogError, "broken pack json data %d", start);
+            return false;
+        }
+        if (ProductHelper::fileExistsAtPath(folder))
+        {
+            VLM_LOG(kVlmLogLog, "Amp %s already exist, skip pack import for this amp", id.c_str());
+            continue;
+        }
+        // Checked before anything is written: a broken group leaves no folder.
+        if (lines[s + 2] != vlm::library::kPackEndMarker)
+        {
+            VLM_LOG(kVlmLogError, "Not a valid preset end: %s %d", lines[s + 2].c_str(), start);
+            return false;
+        }
+        ProductHelper::createDirectoryAtPath(folder);
+        ProductHelper::writeJsonToFile(record["ampData"], ProductHelper::pathConcat(folder, "data.json"));
+        ProductHelper::writeJsonToFile(record["ampPanel"], ProductHelper::pathConcat(folder, "template.json"));
+        ProductHelper::writeJsonToFile(record["ampMeta"], ProductHelper::pathConcat(folder, "meta.json"));
+        writePicture(record, "ampIcon", ProductHelper::pathConcat(folder, "icon.png"));
+        writePicture(record, "ampBg", ProductHelper::pathConcat(folder, "background.png"));
+        ProductHelper::createFileAtPath(ProductHelper::pathConcat(folder, Amp2Model::kCustomTag));
+        _presetList.insertToCategory(kCustomCategory, id, -1);
+    }
+    return true;
+}
+
+bool PresetManager::migrateAmp1Presets()
+{
+    const LibraryGuard guard(_libraryLock);
+    if (!_presetList.migrateAmp1Presets())
+    {
+        VLM_LOG(kVlmLogError, "_presetList.migrateAmp1Presets() fails !!");
+        return false;
+    }
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const std::string library = helper.docGlobalPresets();
+    const juce::File libraryFolder(juce::String::fromUTF8(library.c_str()));
+    for (const juce::File& source : libraryFolder.findChildFiles(juce::File::findDirectories, false, "*"))
+    {
+        const std::string id = helper.idOfMivoAmpInPack(source.getFullPathName().toStdString());
+        const std::string categoryFolder = getCategoryPath(id);
+        if (categoryFolder.empty() || !vlm::files::isSafeFileName(id))
+            continue;
+        const std::string target = ProductHelper::pathConcatV2(library, {categoryFolder, id});
+        if (!vlm::files::pathIsInside(library, target))
+        {
+            VLM_LOG(kVlmLogError, "first-generation amp %s has no folder in the library; not copied", id.c_str());
+            continue;
+        }
+        if (ProductHelper::fileExistsAtPath(target))
+            continue;
+        ProductHelper::createDirectoryAtPath(target);
+        source.copyDirectoryTo(juce::File(juce::String::fromUTF8(target.c_str())));
+        ProductHelper::createFileAtPath(ProductHelper::pathConcat(target, Amp2Model::kCustomTag));
+    }
+    return true;
+}
