@@ -225,7 +225,7 @@ TEST_F(AmpLibraryServiceTest, LoadingADevicePresetMarksTheDocumentRemote)
     entry["data"] = chainOf({block("mivo.eq", true, {{1, 0.5}})});
     entry["meta"]["version"] = "2.0";
     entry["meta"]["id"] = "T3-0-3";
-    entry["template"] = Json::Value(Json::objectValue);
+    std::istringstream(R"({"templateId": "t1", "elements": {"items": []}})") >> entry["template"];
     EXPECT_TRUE(manager.loadDevicePreset(entry, 3, 0));
     EXPECT_TRUE(amp().getBool("is_remote"));
     EXPECT_EQ(amp().getInt("model"), 3);

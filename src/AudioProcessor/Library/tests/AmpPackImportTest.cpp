@@ -134,7 +134,9 @@ TEST_F(AmpPackImportTest, BrokenFilesAnswerFalseAndKeepEarlierAmps)
                 folders.push_back(entry.path().filename().string());
         EXPECT_EQ(folders, c.imported) << c.name << ": no orphan folder";
         if (!c.logLine.empty())
+        {
             EXPECT_TRUE(logged(c.logLine)) << c.name;
+        }
     }
     EXPECT_FALSE(fs::exists(home.path() / "x"));
 }

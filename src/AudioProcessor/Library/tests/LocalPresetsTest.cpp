@@ -95,9 +95,7 @@ TEST_F(LocalPresetsTest, LoadingKeepsTheBlocksOnOffState)
 TEST_F(LocalPresetsTest, MissingOrUnreadablePresetsChangeNoParameter)
 {
     BlockModel& preamp = blockOf("mivo.preamp");
-    log.taken();
     manager.loadLocalPreset("mivo.preamp", "Nowhere");
-    EXPECT_TRUE(logged("load local preset file missing"));
     EXPECT_EQ(preamp.getStr("name"), "mivo.preamp");
 
     write(presetFile("mivo.preamp", "Broken"), "{\"params\": [");

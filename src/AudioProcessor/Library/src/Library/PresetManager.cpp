@@ -1,6 +1,7 @@
 #include "Library/PresetManager.h"
 
 #include "Engine/IBlock.h"
+#include "ExternalDevice/VlmDeviceManager.h"
 #include "Files/PathGuard.h"
 #include "Files/SafeNames.h"
 #include "Helper/MivoAmp2Helper.h"
@@ -13,6 +14,7 @@
 #include "VlmModel/ProjectModel.h"
 #include "VlmModel/SigPathModel.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -296,6 +298,8 @@ bool PresetManager::saveDeviceAmp(DeviceContext& context, const std::string& nam
                                   const std::string& iconBase64)
 {
     const LibraryGuard guard(_libraryLock);
+    // Not under the device-state mutex: the save also sets the panel's icon,
+    // whose listeners may ask the device manager. A message-thread call.
     return currentAmp().saveDevice(context, name, model, type, iconBase64);
 }
 
@@ -313,5 +317,8 @@ bool PresetManager::saveDeviceAmpWithId(DeviceContext& context, const std::strin
     for (int i = 0; i < 3; ++i)
         if (!parseDocumentFile(ProductHelper::pathConcat(folder, names[i]), documents[i]))
             return false;
+    // The device's cached list is changed under the device-state mutex; no
+    // callback runs inside this save.
+    const std::lock_guard<std::mutex> deviceGuard(VlmDeviceManager::DeviceStateMutex());
     return currentAmp().saveDeviceWithId(context, ampId, model, type, documents[0], documents[1], documents[2]);
 }

@@ -18,6 +18,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
