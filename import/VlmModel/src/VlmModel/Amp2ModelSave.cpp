@@ -74,8 +74,8 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
         categoryFolder = categoryOf(id);
 
     const std::string folder = writableAmpFolder(categoryFolder, id);
-    VLM_LOG(kVlmLogLog, "AMP %s: saveAs:%s category:%s newAmp:%d, path:%s", id.c_str(), name.c_str(),
-            category.c_str(), newAmp ? 1 : 0, folder.c_str());
+    VLM_LOG(kVlmLogLog, "AMP %s: saveAs:%s category:%s newAmp:%d, path:%s", id.c_str(), name.c_str(), category.c_str(),
+            newAmp ? 1 : 0, folder.c_str());
     if (folder.empty())
         return {};
 
@@ -86,8 +86,8 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
 
     if (newAmp)
     {
-        const std::string oldFolder =
-            ProductHelper::pathConcatV2(MivoAmp2HelperInstance().docGlobalPresets(), {categoryOf(currentId), currentId});
+        const std::string oldFolder = ProductHelper::pathConcatV2(MivoAmp2HelperInstance().docGlobalPresets(),
+                                                                  {categoryOf(currentId), currentId});
         ProductHelper::copyItemAtPath(ProductHelper::pathConcat(oldFolder, "background.png"),
                                       ProductHelper::pathConcat(folder, "background.png"));
         if (!tagFileName.empty() && vlm::files::isSafeFileName(tagFileName))
@@ -214,38 +214,43 @@ std::string deviceAmpId(int type, int model)
 bool Amp2Model::saveDevice(DeviceContext& context, const std::string& name, int model, int type,
                            const std::string& iconBase64)
 {
-    std::vector<Json::Value>& presets = context.GetPresetList();
     const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
-    if (slot >= presets.size())
-        return false;
-    Json::Value& entry = writableEntry(presets[slot]);
-    entry["data"] = serializeToJson();
-    entry["template"] = panel()->serializeToJson();
-    entry["meta"]["displayName"] = name;
-    entry["meta"]["id"] = deviceAmpId(type, model);
-    entry["description"] = "description for " + getStr("ampName");
-    entry["version"] = kWrittenVersion;
-    entry.removeMember("isCorrupted");
+    // Built before the context's lock is taken: the update only copies them in.
+    Json::Value data = serializeToJson();
+    Json::Value templ = panel()->serializeToJson();
+    const std::string description = "description for " + getStr("ampName");
     const std::string icon = kIconUrlPrefix + iconBase64;
-    panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
-    entry["icon"] = icon;
-    return true;
+    const bool stored = context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) {
+        Json::Value& entry = writableEntry(slotEntry);
+        entry["data"] = std::move(data);
+        entry["template"] = std::move(templ);
+        entry["meta"]["displayName"] = name;
+        entry["meta"]["id"] = deviceAmpId(type, model);
+        entry["description"] = description;
+        entry["version"] = kWrittenVersion;
+        entry.removeMember("isCorrupted");
+        entry["icon"] = icon;
+    });
+    if (stored)
+        panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
+    return stored;
 }
 
 bool Amp2Model::saveDeviceWithId(DeviceContext& context, const std::string& ampId, int model, int type,
                                  Json::Value data, Json::Value templ, Json::Value meta)
 {
-    std::vector<Json::Value>& presets = context.GetPresetList();
     const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
-    if (slot >= presets.size())
-        return false;
-    Json::Value& entry = writableEntry(presets[slot]);
-    entry["data"] = std::move(data);
-    entry["template"] = std::move(templ);
-    entry["meta"]["displayName"] = meta.isObject() ? meta["displayName"] : Json::Value();
-    entry["meta"]["id"] = deviceAmpId(type, model);
-    entry["description"] = meta.isObject() ? meta["description"] : Json::Value();
-    entry["version"] = kWrittenVersion;
-    entry["icon"] = iconOfAmpWithPack(MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId));
-    return true;
+    const Json::Value displayName = meta.isObject() ? meta["displayName"] : Json::Value();
+    const Json::Value description = meta.isObject() ? meta["description"] : Json::Value();
+    const std::string icon = iconOfAmpWithPack(MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId));
+    return context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) {
+        Json::Value& entry = writableEntry(slotEntry);
+        entry["data"] = std::move(data);
+        entry["template"] = std::move(templ);
+        entry["meta"]["displayName"] = displayName;
+        entry["meta"]["id"] = deviceAmpId(type, model);
+        entry["description"] = description;
+        entry["version"] = kWrittenVersion;
+        entry["icon"] = icon;
+    });
 }
