@@ -209,27 +209,46 @@ std::string deviceAmpId(int type, int model)
 {
     return "T3-" + std::to_string(type) + "-" + std::to_string(model);
 }
+
+// What both saves write into a slot, built before the context's lock is
+// taken: the update only moves it in.
+struct DeviceEntry
+{
+    Json::Value data;
+    Json::Value templ;
+    Json::Value displayName;
+    std::string id;
+    Json::Value description;
+    std::string icon;
+
+    void writeTo(Json::Value& slotEntry)
+    {
+        Json::Value& entry = writableEntry(slotEntry);
+        entry["data"] = std::move(data);
+        entry["template"] = std::move(templ);
+        entry["meta"]["displayName"] = std::move(displayName);
+        entry["meta"]["id"] = id;
+        entry["description"] = std::move(description);
+        entry["version"] = Amp2Model::kWrittenVersion;
+        entry["icon"] = icon;
+    }
+};
 } // namespace
 
 bool Amp2Model::saveDevice(DeviceContext& context, const std::string& name, int model, int type,
                            const std::string& iconBase64)
 {
     const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
-    // Built before the context's lock is taken: the update only copies them in.
-    Json::Value data = serializeToJson();
-    Json::Value templ = panel()->serializeToJson();
-    const std::string description = "description for " + getStr("ampName");
-    const std::string icon = kIconUrlPrefix + iconBase64;
+    DeviceEntry written{serializeToJson(),
+                        panel()->serializeToJson(),
+                        name,
+                        deviceAmpId(type, model),
+                        "description for " + getStr("ampName"),
+                        kIconUrlPrefix + iconBase64};
+    const std::string icon = written.icon;
     const bool stored = context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) {
-        Json::Value& entry = writableEntry(slotEntry);
-        entry["data"] = std::move(data);
-        entry["template"] = std::move(templ);
-        entry["meta"]["displayName"] = name;
-        entry["meta"]["id"] = deviceAmpId(type, model);
-        entry["description"] = description;
-        entry["version"] = kWrittenVersion;
-        entry.removeMember("isCorrupted");
-        entry["icon"] = icon;
+        written.writeTo(slotEntry);
+        slotEntry.removeMember("isCorrupted");
     });
     if (stored)
         panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
@@ -240,17 +259,11 @@ bool Amp2Model::saveDeviceWithId(DeviceContext& context, const std::string& ampI
                                  Json::Value data, Json::Value templ, Json::Value meta)
 {
     const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
-    const Json::Value displayName = meta.isObject() ? meta["displayName"] : Json::Value();
-    const Json::Value description = meta.isObject() ? meta["description"] : Json::Value();
-    const std::string icon = iconOfAmpWithPack(MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId));
-    return context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) {
-        Json::Value& entry = writableEntry(slotEntry);
-        entry["data"] = std::move(data);
-        entry["template"] = std::move(templ);
-        entry["meta"]["displayName"] = displayName;
-        entry["meta"]["id"] = deviceAmpId(type, model);
-        entry["description"] = description;
-        entry["version"] = kWrittenVersion;
-        entry["icon"] = icon;
-    });
+    DeviceEntry written{std::move(data),
+                        std::move(templ),
+                        meta.isObject() ? meta["displayName"] : Json::Value(),
+                        deviceAmpId(type, model),
+                        meta.isObject() ? meta["description"] : Json::Value(),
+                        iconOfAmpWithPack(MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId))};
+    return context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) { written.writeTo(slotEntry); });
 }
