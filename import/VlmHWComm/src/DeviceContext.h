@@ -6,6 +6,8 @@
 
 #include <json/value.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +26,7 @@ public:
 
     // Runs the request with a free session id, blocking for at most its
     // time-out; true on success (the result code is readable afterwards).
-    // True without running anything when the device has gone.
+    // False without running anything when the device has gone.
     virtual bool Perform(VlmDeviceSession& session) const = 0;
     bool Perform(VlmDeviceSession&& session) const { return Perform(session); }
 
@@ -37,8 +39,11 @@ public:
     // "T3" for head and rack devices, "T3MN" for minis: names the backup folder.
     virtual std::string GetDeviceModelName() const = 0;
 
-    virtual const std::vector<Json::Value>& GetPresetList() const = 0;
-    virtual std::vector<Json::Value>& GetPresetList() = 0;
+    // A copy: other threads change the list while a holder reads it.
+    virtual std::vector<Json::Value> GetPresetList() const = 0;
+    // Changes one entry under the context's lock; false (nothing called)
+    // for a slot off the list. The change must not call back into the context.
+    virtual bool UpdatePresetEntry(std::size_t slot, const std::function<void(Json::Value&)>& change) = 0;
     // The list position of the slot of (type, model); 0 off the list or
     // when the device has gone.
     virtual int ToSlotIndex(int type, int model) const = 0;

@@ -17,8 +17,7 @@ struct DeviceTimings
     ms presetChunkPause{100};       // before each preset chunk
     ms arrayChunkPause{50};         // after each array chunk
     ms firmwareRestartWait{5000};   // for the device to restart between firmware steps
-    ms decodePollInterval{5};       // guarded preset decode: one poll
-    int decodePollCount{21};        //   and how many polls make its time-out
+    ms decodeTimeout{1000};         // one guarded preset decode, in its own process (start included)
     ms webViewPoll{1000};           // waiting for the editor's web view
     ms portListPoll{1000};          // comparing the MIDI port lists
 

@@ -50,8 +50,19 @@ public:
     DeviceState SetDeviceState(DeviceState value) override { return state.exchange(value); }
     const unsigned char* GetUUID() const override { return uuid; }
     std::string GetDeviceModelName() const override { return modelName; }
-    const std::vector<Json::Value>& GetPresetList() const override { return presets; }
-    std::vector<Json::Value>& GetPresetList() override { return presets; }
+    std::vector<Json::Value> GetPresetList() const override
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        return presets;
+    }
+    bool UpdatePresetEntry(std::size_t slot, const std::function<void(Json::Value&)>& change) override
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        if (slot >= presets.size())
+            return false;
+        change(presets[slot]);
+        return true;
+    }
     int ToSlotIndex(int type, int model) const override
     {
         const int slot = type * models + model;

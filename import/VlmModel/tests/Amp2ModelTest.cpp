@@ -271,7 +271,7 @@ TEST_F(Amp2ModelTest, SaveDeviceWritesTheSlotOfTypeAndModel)
     RecordingDeviceContext device(5, 5);
     amp.set("ampName", __VlmValue__<std::string>("Current"));
     EXPECT_TRUE(amp.saveDevice(device, "On device", 2, 1, "AAAA"));
-    const Json::Value& entry = device.GetPresetList()[7];
+    const Json::Value entry = device.GetPresetList()[7];
     EXPECT_EQ(entry["meta"]["id"], "T3-1-2");
     EXPECT_EQ(entry["meta"]["displayName"], "On device");
     EXPECT_EQ(entry["description"], "description for Current");
@@ -307,7 +307,7 @@ TEST_F(Amp2ModelTest, SaveDeviceWithIdCopiesALibraryAmpIntoTheSlot)
     meta["description"] = "a description";
     const Json::Value before = amp.serializeToJson();
     EXPECT_TRUE(amp.saveDeviceWithId(device, kAmpId, 0, 2, eqChain(0.5), panelOf({}), meta));
-    const Json::Value& entry = device.GetPresetList()[10];
+    const Json::Value entry = device.GetPresetList()[10];
     EXPECT_EQ(entry["meta"]["id"], "T3-2-0");
     EXPECT_EQ(entry["meta"]["displayName"], "Library amp");
     EXPECT_EQ(entry["description"], "a description");

@@ -74,8 +74,8 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
         categoryFolder = categoryOf(id);
 
     const std::string folder = writableAmpFolder(categoryFolder, id);
-    VLM_LOG(kVlmLogLog, "AMP %s: saveAs:%s category:%s newAmp:%d, path:%s", id.c_str(), name.c_str(),
-            category.c_str(), newAmp ? 1 : 0, folder.c_str());
+    VLM_LOG(kVlmLogLog, "AMP %s: saveAs:%s category:%s newAmp:%d, path:%s", id.c_str(), name.c_str(), category.c_str(),
+            newAmp ? 1 : 0, folder.c_str());
     if (folder.empty())
         return {};
 
@@ -86,8 +86,8 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
 
     if (newAmp)
     {
-        const std::string oldFolder =
-            ProductHelper::pathConcatV2(MivoAmp2HelperInstance().docGlobalPresets(), {categoryOf(currentId), currentId});
+        const std::string oldFolder = ProductHelper::pathConcatV2(MivoAmp2HelperInstance().docGlobalPresets(),
+                                                                  {categoryOf(currentId), currentId});
         ProductHelper::copyItemAtPath(ProductHelper::pathConcat(oldFolder, "background.png"),
                                       ProductHelper::pathConcat(folder, "background.png"));
         if (!tagFileName.empty() && vlm::files::isSafeFileName(tagFileName))
@@ -209,43 +209,61 @@ std::string deviceAmpId(int type, int model)
 {
     return "T3-" + std::to_string(type) + "-" + std::to_string(model);
 }
+
+// What both saves write into a slot, built before the context's lock is
+// taken: the update only moves it in.
+struct DeviceEntry
+{
+    Json::Value data;
+    Json::Value templ;
+    Json::Value displayName;
+    std::string id;
+    Json::Value description;
+    std::string icon;
+
+    void writeTo(Json::Value& slotEntry)
+    {
+        Json::Value& entry = writableEntry(slotEntry);
+        entry["data"] = std::move(data);
+        entry["template"] = std::move(templ);
+        entry["meta"]["displayName"] = std::move(displayName);
+        entry["meta"]["id"] = id;
+        entry["description"] = std::move(description);
+        entry["version"] = Amp2Model::kWrittenVersion;
+        entry["icon"] = icon;
+    }
+};
 } // namespace
 
 bool Amp2Model::saveDevice(DeviceContext& context, const std::string& name, int model, int type,
                            const std::string& iconBase64)
 {
-    std::vector<Json::Value>& presets = context.GetPresetList();
     const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
-    if (slot >= presets.size())
-        return false;
-    Json::Value& entry = writableEntry(presets[slot]);
-    entry["data"] = serializeToJson();
-    entry["template"] = panel()->serializeToJson();
-    entry["meta"]["displayName"] = name;
-    entry["meta"]["id"] = deviceAmpId(type, model);
-    entry["description"] = "description for " + getStr("ampName");
-    entry["version"] = kWrittenVersion;
-    entry.removeMember("isCorrupted");
-    const std::string icon = kIconUrlPrefix + iconBase64;
-    panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
-    entry["icon"] = icon;
-    return true;
+    DeviceEntry written{serializeToJson(),
+                        panel()->serializeToJson(),
+                        name,
+                        deviceAmpId(type, model),
+                        "description for " + getStr("ampName"),
+                        kIconUrlPrefix + iconBase64};
+    const std::string icon = written.icon;
+    const bool stored = context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) {
+        written.writeTo(slotEntry);
+        slotEntry.removeMember("isCorrupted");
+    });
+    if (stored)
+        panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
+    return stored;
 }
 
 bool Amp2Model::saveDeviceWithId(DeviceContext& context, const std::string& ampId, int model, int type,
                                  Json::Value data, Json::Value templ, Json::Value meta)
 {
-    std::vector<Json::Value>& presets = context.GetPresetList();
     const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
-    if (slot >= presets.size())
-        return false;
-    Json::Value& entry = writableEntry(presets[slot]);
-    entry["data"] = std::move(data);
-    entry["template"] = std::move(templ);
-    entry["meta"]["displayName"] = meta.isObject() ? meta["displayName"] : Json::Value();
-    entry["meta"]["id"] = deviceAmpId(type, model);
-    entry["description"] = meta.isObject() ? meta["description"] : Json::Value();
-    entry["version"] = kWrittenVersion;
-    entry["icon"] = iconOfAmpWithPack(MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId));
-    return true;
+    DeviceEntry written{std::move(data),
+                        std::move(templ),
+                        meta.isObject() ? meta["displayName"] : Json::Value(),
+                        deviceAmpId(type, model),
+                        meta.isObject() ? meta["description"] : Json::Value(),
+                        iconOfAmpWithPack(MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId))};
+    return context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) { written.writeTo(slotEntry); });
 }

@@ -20,6 +20,7 @@ public:
     void OnNotifyUIEvent(const std::string&, const Json::Value&) override {}
     Json::Value OnBackupPreset(const std::vector<Json::Value>&, const vlmhw::DeviceModel&) const override { return {}; }
     std::vector<Json::Value> OnLoadBackupPreset(const vlmhw::DeviceModel&, unsigned) const override { return {}; }
+    bool HasBackupPreset(const vlmhw::DeviceModel&, unsigned) const override { return false; }
     bool OnDeleteBackupPreset(const vlmhw::DeviceModel&, const std::string&) const override { return false; }
     bool OnDeletePerDeviceBackupPreset(const vlmhw::DeviceModel&) const override { return false; }
     Json::Value GetDefaultPreset() const override { return {}; }

@@ -4,9 +4,11 @@
 #include "App/BuiltInInputNotice.h"
 #include "App/CommandLine.h"
 #include "App/DensityProbeLauncher.h"
+#include "App/ShellAudioDeviceControl.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
 #include "Engine/EngineLock.h"
+#include "ExternalDevice/VlmDeviceManager.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "MidiPorts/JuceMidiPortSystem.h"
@@ -86,7 +88,14 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
 
     g_last_device_error = mainWindow->getLastDeviceError();
     g_config_mode = vlm::app::isConfigModeCommandLine(commandLine);
-    // Hardware-device detection starts here once the device integration exists.
+    // Devices plugged in from here on are connected; the editor asks once
+    // more for a device that was already there.
+    midiPorts = std::make_unique<vlmhw::JuceMidiPortSystem>();
+    DetectionSetup detection;
+    detection.ports = midiPorts.get();
+    detection.audio = std::make_shared<ShellAudioDeviceControl>();
+    detection.connect = ConnectSettings::Application();
+    VlmDeviceManager::StartDetect(std::move(detection));
     checkAudioDevice();
     if (remapper->CheckDoesUseBuiltInInputDevice())
         if (auto* processor = dynamic_cast<VlmAudioProcessor*>(mainWindow->getAudioProcessor()))
@@ -112,6 +121,9 @@ void MivoPluginStandalone::shutdown()
 #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
+    // Detection and the device's ports go before the MIDI layer's client.
+    VlmDeviceManager::StopDetect();
+    midiPorts.reset();
     {
         const std::lock_guard<std::mutex> midiLock(vlmhw::JuceMidiMutex());
         midiOutput.reset();

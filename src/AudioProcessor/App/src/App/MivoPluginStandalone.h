@@ -12,6 +12,11 @@
 
 class VlmChannelRemappingAudioSource;
 
+namespace vlmhw
+{
+class JuceMidiPortSystem;
+}
+
 // The application: makes sure the display-density flag file exists, sets up
 // the audio device manager, the channel remapper and the settings, opens the
 // main window, and picks a default device when the saved set-up names none.
@@ -48,5 +53,7 @@ private:
     // Kept open for the run: opening a MIDI device starts the MIDI layer's
     // client, through which MIDI set-up changes arrive.
     std::unique_ptr<juce::MidiOutput> midiOutput;
+    // The ports device detection watches and connects through.
+    std::unique_ptr<vlmhw::JuceMidiPortSystem> midiPorts;
     std::unique_ptr<vlm::app::TerminationSignal> terminationSignal;
 };

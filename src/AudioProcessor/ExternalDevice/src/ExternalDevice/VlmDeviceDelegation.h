@@ -29,8 +29,10 @@ public:
     virtual Json::Value OnBackupPreset(const std::vector<Json::Value>& presets,
                                        const vlmhw::DeviceModel& model) const = 0;
     // The backup's presets in slot order; empty on failure.
-    virtual std::vector<Json::Value> OnLoadBackupPreset(const vlmhw::DeviceModel& model,
-                                                        unsigned sessionId) const = 0;
+    virtual std::vector<Json::Value> OnLoadBackupPreset(const vlmhw::DeviceModel& model, unsigned sessionId) const = 0;
+    // Whether a backup of this session id exists for the device, loadable or
+    // not: a recovery without one starts afresh instead of failing for ever.
+    virtual bool HasBackupPreset(const vlmhw::DeviceModel& model, unsigned sessionId) const = 0;
     virtual bool OnDeleteBackupPreset(const vlmhw::DeviceModel& model, const std::string& backupId) const = 0;
     virtual bool OnDeletePerDeviceBackupPreset(const vlmhw::DeviceModel& model) const = 0;
     // "data", "meta" and "template" of the default amp, or null.

@@ -1,0 +1,21 @@
+#include "App/ShellAudioDeviceControl.h"
+
+#include "Device/ShellGlobals.h"
+
+#include <juce_events/juce_events.h>
+
+void ShellAudioDeviceControl::CloseAudioDevice()
+{
+    juce::MessageManager::callAsync([] {
+        if (g_device_manager != nullptr)
+            g_device_manager->closeAudioDevice();
+    });
+}
+
+void ShellAudioDeviceControl::RestartAudioDevice()
+{
+    juce::MessageManager::callAsync([] {
+        if (g_device_manager != nullptr)
+            g_device_manager->restartLastAudioDevice();
+    });
+}
