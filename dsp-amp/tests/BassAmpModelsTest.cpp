@@ -9,8 +9,8 @@
 #include "Amp/ampBass/ampRedhead.h"
 #include "Amp/ampBass/ampSVT.h"
 #include "Amp/ampBass/ampSuperBassman.h"
-#include "FixedAmpTestSupport.h"
 #include "Filters/BiquadDesign.h"
+#include "FixedAmpTestSupport.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
 #include "ampLib/CabIIRVoicings.h"
@@ -284,8 +284,8 @@ TEST(BassAmpModels, SilenceGivesExactlyZeroThroughThePairs)
 {
     // Both halves of a pair see their bias alone, so they cancel exactly; the
     // B15's unequal halves too, and with no curve section it is linear.
-    const std::vector<Maker> paired = {maker<ampSVT>(),      maker<ampRedhead>(), maker<ampGK800>(),
-                                       maker<ampGK700>(),    maker<ampPoweramp>(), maker<ampB15>()};
+    const std::vector<Maker> paired = {maker<ampSVT>(),   maker<ampRedhead>(),  maker<ampGK800>(),
+                                       maker<ampGK700>(), maker<ampPoweramp>(), maker<ampB15>()};
     for (float r : {44100.0f, 96000.0f})
     {
         RateScope rate(r);
@@ -341,8 +341,11 @@ TEST(BassAmpModels, SvtSwitchesAndMiddlePositions)
         float hz;
     };
     // Only 0.5 itself is the middle position.
-    const Case cases[] = {{0.5f, 400.0f}, {std::nextafter(0.5f, 0.0f), 200.0f}, {std::nextafter(0.5f, 1.0f), 800.0f},
-                          {0.0f, 200.0f}, {1.0f, 800.0f}};
+    const Case cases[] = {{0.5f, 400.0f},
+                          {std::nextafter(0.5f, 0.0f), 200.0f},
+                          {std::nextafter(0.5f, 1.0f), 800.0f},
+                          {0.0f, 200.0f},
+                          {1.0f, 800.0f}};
     for (const Case& c : cases)
     {
         ampSVT amp;

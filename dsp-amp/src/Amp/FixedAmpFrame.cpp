@@ -121,7 +121,6 @@ float FixedAmpFrame::filterGain(const FilterSetting& f, float gainDb) const
     return static_cast<float>(static_cast<double>(gainDb) * (2.0 * x - 1.0));
 }
 
-
 namespace
 {
 bool hasTables(const KnobVoicing& v)

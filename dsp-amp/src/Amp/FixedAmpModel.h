@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/ParameterLaw.h"
-#include "ampLib/CabIIRVoicings.h"
 #include "Tables/KnobTable.h"
 #include "Tables/TableRates.h"
+#include "ampLib/CabIIRVoicings.h"
 
 // What one fixed amplifier model is, as constant data read by FixedAmpFrame:
 // its knobs and what each drives, its chain order, and the settings of every
@@ -12,20 +12,20 @@
 // What a knob drives.
 enum class KnobRole
 {
-    PreampVol,      // the preamp knob
-    PreampTaper,    // a Taper as preamp volume
-    Presence,       // the presence knob
-    Bass,           // tone stack, first input
-    Middle,         // tone stack, second input
-    Treble,         // tone stack, third input
-    Master,         // the master taper
-    CurveSwitch,    // picks the curve set: on at 0.5 or more
-    StoredSwitch,   // stored only; the chain reads it every block (see FilterWhen)
-    Switch,         // the model's switch (see SwitchSetting); filters read it every block
-    PresenceSwitch, // sets the presence knob to one of two positions: on at 0.5 or more
-    FilterGain,     // the gain of the filters that name this knob (FilterSetting::gainKnob)
-    Channel,        // the model's switch as a channel: also picks the tone stack's middle input
-    ChannelMiddle,  // tone stack middle input while the channel is exactly 1
+    PreampVol,       // the preamp knob
+    PreampTaper,     // a Taper as preamp volume
+    Presence,        // the presence knob
+    Bass,            // tone stack, first input
+    Middle,          // tone stack, second input
+    Treble,          // tone stack, third input
+    Master,          // the master taper
+    CurveSwitch,     // picks the curve set: on at 0.5 or more
+    StoredSwitch,    // stored only; the chain reads it every block (see FilterWhen)
+    Switch,          // the model's switch (see SwitchSetting); filters read it every block
+    PresenceSwitch,  // sets the presence knob to one of two positions: on at 0.5 or more
+    FilterGain,      // the gain of the filters that name this knob (FilterSetting::gainKnob)
+    Channel,         // the model's switch as a channel: also picks the tone stack's middle input
+    ChannelMiddle,   // tone stack middle input while the channel is exactly 1
     FilterFrequency, // the frequency of the filters that name this knob (FilterSetting::freqKnob)
     BlendTarget,     // stored only; the blend glides toward it every block
     CurveDrive,      // the first curve's pre-gain, 0 to curveDriveDb
@@ -159,7 +159,7 @@ struct FilterSetting
 // `inverted`.
 struct BlendSetting
 {
-    int knob = -1;             // the target's knob; -1: no blend
+    int knob = -1;              // the target's knob; -1: no blend
     bool taperedTarget = false; // target = audio taper of the knob, else the knob itself
     bool inverted = false;
 };

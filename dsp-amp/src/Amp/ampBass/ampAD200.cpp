@@ -16,9 +16,9 @@ constexpr KnobRole kRoles[ampAD200::KnobCount] = {
 constexpr int kOrder[ampAD200::KnobCount] = {4, 0, 3, 2, 1};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::Tonestack}, {StageKind::PreampTaper}, {StageKind::Curve, 0},
-    {StageKind::Filters, 1}, {StageKind::Curve, 1},  {StageKind::DcBlocker},   {StageKind::Master},
-    {StageKind::PowerSupply}, {StageKind::Filters, 2}, {StageKind::IirCabinet}, {StageKind::OutputGain},
+    {StageKind::Filters, 0},  {StageKind::Tonestack},  {StageKind::PreampTaper}, {StageKind::Curve, 0},
+    {StageKind::Filters, 1},  {StageKind::Curve, 1},   {StageKind::DcBlocker},   {StageKind::Master},
+    {StageKind::PowerSupply}, {StageKind::Filters, 2}, {StageKind::IirCabinet},  {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {
     blocker(0), blocker(1), powerOutput(2, 0), powerOutput(2, 1), powerOutput(2, 2),

@@ -9,17 +9,18 @@ using K = ampAcoustic360::Knob;
 
 // Knob 5 reads as the peak's frequency; every knob is named "Knob".
 constexpr ParameterRow kKnobs[ampAcoustic360::KnobCount] = {
-    knob(L"Knob", 0.6f), knob(L"Knob", 0.5f), knob(L"Knob", 0.5f),          knob(L"Knob", 0.6f),
-    knob(L"Knob", 0.6f), {L"Knob", 0.5f, law::custom()}, knob(L"Knob", 0.3f),
+    knob(L"Knob", 0.6f), knob(L"Knob", 0.5f), knob(L"Knob", 0.5f),
+    knob(L"Knob", 0.6f), knob(L"Knob", 0.6f), {L"Knob", 0.5f, law::custom()},
+    knob(L"Knob", 0.3f),
 };
 constexpr KnobRole kRoles[ampAcoustic360::KnobCount] = {
-    KnobRole::PreampTaper, KnobRole::CurveDrive, KnobRole::BlendTarget,     KnobRole::Treble,
+    KnobRole::PreampTaper, KnobRole::CurveDrive,      KnobRole::BlendTarget, KnobRole::Treble,
     KnobRole::Bass,        KnobRole::FilterFrequency, KnobRole::FilterGain,
 };
 constexpr int kOrder[ampAcoustic360::KnobCount] = {0, 1, 2, 4, 3, 5, 6};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampTaper}, {StageKind::Tonestack}, {StageKind::Filters, 1},
+    {StageKind::Filters, 0}, {StageKind::PreampTaper}, {StageKind::Tonestack},  {StageKind::Filters, 1},
     {StageKind::DryCopy},    {StageKind::Curve, 0},    {StageKind::Filters, 2}, {StageKind::Blend},
     {StageKind::Filters, 3}, {StageKind::Curve, 1},    {StageKind::DcBlocker},  {StageKind::PowerSupply},
     {StageKind::Filters, 4}, {StageKind::IirCabinet},  {StageKind::OutputGain},

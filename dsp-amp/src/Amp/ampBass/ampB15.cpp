@@ -8,17 +8,23 @@ using namespace bass;
 using K = ampB15::Knob;
 
 constexpr ParameterRow kKnobs[ampB15::KnobCount] = {
-    knob(L"PreampVol", 0.7f), knob(L"Treble", 0.6f), knob(L"Bass", 0.6f), knob(L"Channel", 1.0f),
+    knob(L"PreampVol", 0.7f),
+    knob(L"Treble", 0.6f),
+    knob(L"Bass", 0.6f),
+    knob(L"Channel", 1.0f),
 };
 constexpr KnobRole kRoles[ampB15::KnobCount] = {
-    KnobRole::PreampTaper, KnobRole::FilterGain, KnobRole::FilterGain, KnobRole::StoredSwitch,
+    KnobRole::PreampTaper,
+    KnobRole::FilterGain,
+    KnobRole::FilterGain,
+    KnobRole::StoredSwitch,
 };
 constexpr int kOrder[ampB15::KnobCount] = {0, 2, 1, 3};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0},      {StageKind::PreampTaper}, {StageKind::Filters, 1},
-    {StageKind::ChannelCurves},   {StageKind::DcBlocker},   {StageKind::PowerSupply},
-    {StageKind::Filters, 2},      {StageKind::IirCabinet},  {StageKind::OutputGain},
+    {StageKind::Filters, 0},    {StageKind::PreampTaper}, {StageKind::Filters, 1},
+    {StageKind::ChannelCurves}, {StageKind::DcBlocker},   {StageKind::PowerSupply},
+    {StageKind::Filters, 2},    {StageKind::IirCabinet},  {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {
     blocker(0),

@@ -18,9 +18,9 @@ constexpr KnobRole kRoles[ampGK700::KnobCount] = {
 constexpr int kOrder[ampGK700::KnobCount] = {0, 6, 4, 5, 3, 2, 1};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0},   {StageKind::PreampTaper}, {StageKind::Presence},  {StageKind::Filters, 1},
-    {StageKind::Filters, 2},   {StageKind::BasePushPull}, {StageKind::DcBlocker}, {StageKind::Filters, 3},
-    {StageKind::IirCabinet},   {StageKind::OutputGain},
+    {StageKind::Filters, 0}, {StageKind::PreampTaper},  {StageKind::Presence},  {StageKind::Filters, 1},
+    {StageKind::Filters, 2}, {StageKind::BasePushPull}, {StageKind::DcBlocker}, {StageKind::Filters, 3},
+    {StageKind::IirCabinet}, {StageKind::OutputGain},
 };
 
 // 0 dB at 0 down to -14 dB at 1, redesigned at once.
@@ -34,8 +34,7 @@ constexpr FilterSetting cut()
 
 constexpr auto kBands = gkBands(2, K::Bass, K::Mid700, K::Mid1000, K::Treble);
 constexpr FilterSetting kFilters[] = {
-    blocker(0), cut(),          kBands[0],      kBands[1],      kBands[2],
-    kBands[3],  gkOutput(3, 0), gkOutput(3, 1), gkOutput(3, 2),
+    blocker(0), cut(), kBands[0], kBands[1], kBands[2], kBands[3], gkOutput(3, 0), gkOutput(3, 1), gkOutput(3, 2),
 };
 
 constexpr FixedAmpModel kModel = {

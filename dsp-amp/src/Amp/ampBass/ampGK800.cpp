@@ -19,9 +19,9 @@ constexpr KnobRole kRoles[ampGK800::KnobCount] = {
 constexpr int kOrder[ampGK800::KnobCount] = {0, 4, 2, 3, 1, 5, 6, 7};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0},   {StageKind::Filters, 1}, {StageKind::PreampTaper}, {StageKind::Filters, 2},
-    {StageKind::BasePushPull}, {StageKind::DcBlocker},  {StageKind::Filters, 3},  {StageKind::IirCabinet},
-    {StageKind::OutputGain},
+    {StageKind::Filters, 0}, {StageKind::Filters, 1},   {StageKind::PreampTaper},
+    {StageKind::Filters, 2}, {StageKind::BasePushPull}, {StageKind::DcBlocker},
+    {StageKind::Filters, 3}, {StageKind::IirCabinet},   {StageKind::OutputGain},
 };
 // "HiMiddle" drives the 700 Hz band, "LoMiddle" the 1000 Hz one.
 constexpr auto kBands = gkBands(2, K::Bass, K::HiMiddle, K::LoMiddle, K::Treble);

@@ -17,8 +17,8 @@ constexpr KnobRole kRoles[ampPoweramp::KnobCount] = {
 constexpr int kOrder[ampPoweramp::KnobCount] = {0, 1, 2, 3, 4};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0},   {StageKind::Filters, 1},   {StageKind::Presence}, {StageKind::PreampTaper},
-    {StageKind::BasePushPull}, {StageKind::DcBlocker},    {StageKind::PowerSupply}, {StageKind::Filters, 2},
+    {StageKind::Filters, 0},   {StageKind::Filters, 1}, {StageKind::Presence},    {StageKind::PreampTaper},
+    {StageKind::BasePushPull}, {StageKind::DcBlocker},  {StageKind::PowerSupply}, {StageKind::Filters, 2},
     {StageKind::Cabinet},      {StageKind::OutputGain},
 };
 
@@ -31,8 +31,8 @@ constexpr FilterSetting peak(float hz, int gain)
 }
 
 constexpr FilterSetting kFilters[] = {
-    blocker(0),     peak(82.0f, K::Bass), peak(700.0f, K::Middle), peak(4500.0f, K::Treble),
-    powerOutput(2, 0), powerOutput(2, 1), powerOutput(2, 2),
+    blocker(0),        peak(82.0f, K::Bass), peak(700.0f, K::Middle), peak(4500.0f, K::Treble),
+    powerOutput(2, 0), powerOutput(2, 1),    powerOutput(2, 2),
 };
 
 constexpr FixedAmpModel kModel = {

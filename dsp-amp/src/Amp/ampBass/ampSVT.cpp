@@ -18,8 +18,8 @@ constexpr KnobRole kRoles[ampSVT::KnobCount] = {
 constexpr int kOrder[ampSVT::KnobCount] = {0, 4, 7, 6, 5, 1, 2, 3};
 
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::Filters, 1},  {StageKind::PreampTaper}, {StageKind::Filters, 2},
-    {StageKind::BasePushPull}, {StageKind::DcBlocker}, {StageKind::PowerSupply}, {StageKind::Filters, 3},
+    {StageKind::Filters, 0},   {StageKind::Filters, 1}, {StageKind::PreampTaper}, {StageKind::Filters, 2},
+    {StageKind::BasePushPull}, {StageKind::DcBlocker},  {StageKind::PowerSupply}, {StageKind::Filters, 3},
     {StageKind::IirCabinet},   {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {

@@ -12,16 +12,16 @@ constexpr ParameterRow kKnobs[ampSuperBassman::KnobCount] = {
     knob(L"Knob", 0.4f), knob(L"Knob", 0.6f), knob(L"Knob", 0.0f),
 };
 constexpr KnobRole kRoles[ampSuperBassman::KnobCount] = {
-    KnobRole::PreampTaper, KnobRole::BlendTarget, KnobRole::FilterGain,  KnobRole::FilterFrequency,
+    KnobRole::PreampTaper, KnobRole::BlendTarget, KnobRole::FilterGain,   KnobRole::FilterFrequency,
     KnobRole::FilterGain,  KnobRole::FilterGain,  KnobRole::StoredSwitch,
 };
 constexpr int kOrder[ampSuperBassman::KnobCount] = {0, 1, 2, 4, 3, 5, 6};
 
 // The dry copy is taken before the 588 Hz high-pass: only the curve path loses its lows.
 constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::DryCopy},     {StageKind::Filters, 1}, {StageKind::Curve, 0},
-    {StageKind::Filters, 2}, {StageKind::Blend},       {StageKind::Filters, 3}, {StageKind::Filters, 4},
-    {StageKind::PreampTaper}, {StageKind::Curve, 1},   {StageKind::DcBlocker},  {StageKind::IirCabinet},
+    {StageKind::Filters, 0},  {StageKind::DryCopy},  {StageKind::Filters, 1}, {StageKind::Curve, 0},
+    {StageKind::Filters, 2},  {StageKind::Blend},    {StageKind::Filters, 3}, {StageKind::Filters, 4},
+    {StageKind::PreampTaper}, {StageKind::Curve, 1}, {StageKind::DcBlocker},  {StageKind::IirCabinet},
     {StageKind::OutputGain},
 };
 constexpr FilterSetting kFilters[] = {
