@@ -31,6 +31,7 @@
 #include "Amp/ampGuitar/ampRectifierNewCtrl.h"
 #include "Amp/ampGuitar/ampRectifierTesk.h"
 #include "Amp/ampGuitar/ampTwinNewCtrl.h"
+#include "FixedAmpTestSupport.h"
 #include "TestSupport/RateScope.h"
 #include "ampLib/CabDatabase.h"
 
@@ -47,6 +48,7 @@ namespace fixed_amp_models_test
 namespace
 {
 using testsupport::RateScope;
+using namespace fixed_amp_support;
 
 struct ModelFacts
 {
@@ -146,39 +148,6 @@ const float* storedResponse(int row, float rate)
     return CabDatabase::mainForRateIndex(CabDatabase::rateIndexOf(rate))[row].response;
 }
 
-// The five values a tone stack of `row` applies at the given knobs.
-std::vector<float> stackAt(int row, float bass, float middle, float treble)
-{
-    Tonestack reference;
-    reference.setType(row);
-    reference.setKnobs(bass, middle, treble);
-    float v[kTonestackValues];
-    reference.getCoefficients(v);
-    return std::vector<float>(v, v + kTonestackValues);
-}
-
-std::vector<float> stackOf(const FixedAmpFrame& amp)
-{
-    float v[kTonestackValues];
-    amp.tonestack().getCoefficients(v);
-    return std::vector<float>(v, v + kTonestackValues);
-}
-
-// Switches the model on (a new effect is bypassed) and runs `in` through it.
-std::vector<float> run(FixedAmpFrame& amp, const std::vector<float>& in, int block = 256)
-{
-    if (amp.isBypassed())
-        amp.powerOn(true);
-    std::vector<float> work = in, out(in.size());
-    for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
-    {
-        float* ins[1] = {work.data() + at};
-        float* outs[1] = {out.data() + at};
-        amp.process(ins, outs, std::min(block, static_cast<int>(in.size() - at)));
-    }
-    return out;
-}
-
 // Magnitude of the DFT bin `bin` of x (a whole number of periods long).
 double binMagnitude(const std::vector<float>& x, int bin)
 {
@@ -203,33 +172,12 @@ std::unique_ptr<FixedAmpFrame> madeWith(const std::function<std::unique_ptr<Fixe
     return amp;
 }
 
-// Whether a model's biquad holds the design `design` gives a fresh one at the
-// running rate.
-void expectDesign(const FiltBiquad& got, const std::function<void(FiltBiquad&)>& design)
-{
-    FiltBiquad want;
-    design(want);
-    const BiquadCoeffs a = got.coeffs(), b = want.coeffs();
-    // A knob-driven gain is computed in double and rounded; 1e-6 covers that.
-    EXPECT_NEAR(a.b0, b.b0, 1e-6f);
-    EXPECT_NEAR(a.b1, b.b1, 1e-6f);
-    EXPECT_NEAR(a.b2, b.b2, 1e-6f);
-    EXPECT_NEAR(a.a1, b.a1, 1e-6f);
-    EXPECT_NEAR(a.a2, b.a2, 1e-6f);
-}
-
 // The rate-scaled cabinet length: the same 11.6 ms of response at every rate.
 int scaledTaps(float rate)
 {
     return static_cast<int>(rate * 512.0f / 44100.0f);
 }
 
-// Moves a model to another rate as the engine does.
-void changeRate(FixedAmpFrame& amp, float rate)
-{
-    LibCommon::sampleRate = rate;
-    amp.fxOnSampleRateChanged();
-}
 } // namespace
 
 TEST(FixedAmpModels, KnobsStackCabinetAndMasterLaw)

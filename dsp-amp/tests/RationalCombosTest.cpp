@@ -12,6 +12,7 @@
 #include "Amp/ampGuitar/ampTwinTesk.h"
 #include "AmpStages/PushPullPair.h"
 #include "Core/LibCommon.h"
+#include "FixedAmpTestSupport.h"
 #include "TestSupport/RateScope.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +24,7 @@
 namespace rational_combos_test
 {
 using testsupport::RateScope;
-
-std::vector<float> stackOf(const FixedAmpFrame& amp)
-{
-    float v[kTonestackValues];
-    amp.tonestack().getCoefficients(v);
-    return std::vector<float>(v, v + kTonestackValues);
-}
-
-std::vector<float> stackAt(int row, float bass, float middle, float treble)
-{
-    Tonestack reference;
-    reference.setType(row);
-    reference.setKnobs(bass, middle, treble);
-    float v[kTonestackValues];
-    reference.getCoefficients(v);
-    return std::vector<float>(v, v + kTonestackValues);
-}
-
-void changeRate(FixedAmpFrame& amp, float rate)
-{
-    LibCommon::sampleRate = rate;
-    amp.fxOnSampleRateChanged();
-}
+using namespace fixed_amp_support;
 
 TEST(RationalCombos, PushPullPairIsZeroForSilenceAndSaturatesInverted)
 {

@@ -6,6 +6,7 @@
 #include "Amp/ampGuitarTRV/ampJC120OrloTRV.h"
 #include "Amp/ampGuitarTRV/ampRectifierTeskTRV.h"
 #include "Amp/ampGuitarTRV/ampTwinTeskTRV.h"
+#include "FixedAmpTestSupport.h"
 #include "TestSupport/RateScope.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace sectioned_models_test
 {
 using testsupport::RateScope;
+using namespace fixed_amp_support;
 
 struct SectionedFacts
 {
@@ -56,20 +58,6 @@ void setSections(FixedAmpFrame& amp, float value)
 {
     for (int s = 0; s < 3; ++s)
         amp.setParameter(sectionSwitch(amp, s), value);
-}
-
-std::vector<float> run(FixedAmpFrame& amp, const std::vector<float>& in, int block = 256)
-{
-    if (amp.isBypassed())
-        amp.powerOn(true);
-    std::vector<float> work = in, out(in.size());
-    for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
-    {
-        float* ins[1] = {work.data() + at};
-        float* outs[1] = {out.data() + at};
-        amp.process(ins, outs, std::min(block, static_cast<int>(in.size() - at)));
-    }
-    return out;
 }
 
 std::vector<float> sine(int n)

@@ -1,11 +1,15 @@
 #include "Amp/FixedAmpFrame.h"
 
+#include "Amp/KnobFrequency.h"
+
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
+#include "Core/DesignHandover.h"
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -35,10 +39,11 @@ FixedAmpFrame::FixedAmpFrame(const FixedAmpModel& m) : FxBase(m.knobs, m.knobCou
     setApplicationOrder(m.applicationOrder);
     setCurves(false);
     load(pair.a, m.pushPull);
-    load(pair.b, m.pushPull);
+    load(pair.b, m.pushPullInverted.preGain > 0.0f ? m.pushPullInverted : m.pushPull);
     preampVolume.setType(m.preampTaperType);
     master.setType(m.masterTaperType);
     pushPullWork.growTo(kMaxChunkSamples * kFactor);
+    dry.growTo(kMaxChunkSamples);
     outputGain = m.outputGain;
 }
 
@@ -69,6 +74,12 @@ void FixedAmpFrame::prepareForRate()
             section.removeBlocker();
         dcBlocker.DCBlockSetFc(model.dcBlockerHz);
     }
+    if (model.iirCabinet != nullptr)
+    {
+        const VoicingCoeffs designed = designCabVoicing(*model.iirCabinet, LibCommon::sampleRate);
+        for (int i = 0; i < kCabIIRSectionCount; ++i)
+            loadCoeffs(iirSections[i], designed[static_cast<size_t>(i)]);
+    }
     installKnobTables();
     setCabinet();
     if (model.fixedPresence >= 0.0f)
@@ -81,8 +92,9 @@ void FixedAmpFrame::designFilter(int i)
     FilterDesign d = {f.kind, f.gainDb, f.hz, f.q};
     if (f.designWhenOn != nullptr && switchOn())
         d = *f.designWhenOn;
-    if (f.gainKnob >= 0)
-        d.gainDb = static_cast<float>(static_cast<double>(d.gainDb) * (2.0 * value(f.gainKnob) - 1.0));
+    d.gainDb = filterGain(f, d.gainDb);
+    if (f.freqKnob >= 0)
+        d.hz = knobFrequency(f.freqLaw, f.hz, value(f.freqKnob));
     switch (d.kind)
     {
     case FilterKind::OnePoleHighPass: onePoles[i].setHPF(d.hz); break;
@@ -93,7 +105,20 @@ void FixedAmpFrame::designFilter(int i)
     case FilterKind::Peak: biquads[i].setPK(d.gainDb, d.hz, d.q); break;
     case FilterKind::LowShelf: biquads[i].setLS(d.gainDb, d.hz, d.q); break;
     case FilterKind::HighShelf: biquads[i].setHS(d.gainDb, d.hz, d.q); break;
+    // Only the shape: the gain arrives step by step, every block (stepGlides).
+    case FilterKind::FixedPeak: biquads[i].setFixPK(d.hz, d.q); break;
     }
+}
+
+// Knobs are held to 0..1 before any law, so no gain or corner runs away.
+float FixedAmpFrame::filterGain(const FilterSetting& f, float gainDb) const
+{
+    if (f.gainKnob < 0)
+        return gainDb;
+    const double x = value(f.gainKnob);
+    if (f.gainLaw == GainLaw::Cut)
+        return static_cast<float>(-static_cast<double>(gainDb) * x);
+    return static_cast<float>(static_cast<double>(gainDb) * (2.0 * x - 1.0));
 }
 
 namespace
@@ -255,16 +280,32 @@ void FixedAmpFrame::applyParameter(int index, float x)
     case KnobRole::Switch: applySwitch(); break;
     case KnobRole::PresenceSwitch: presence.setKnob(model.presenceSwitchPositions[x >= kSwitchPoint ? 1 : 0]); break;
     case KnobRole::FilterGain:
+    case KnobRole::FilterFrequency:
         for (int i = 0; i < model.filterCount; ++i)
-            if (model.filters[i].gainKnob == index)
+            if (model.filters[i].gainKnob == index || model.filters[i].freqKnob == index)
                 designFilter(i);
         break;
+    case KnobRole::BlendTarget: break;
+    case KnobRole::CurveDrive: setFirstCurveDrive(x); break;
     }
+}
+
+void FixedAmpFrame::setFirstCurveDrive(float x)
+{
+    Poly4Curve c = model.curves[0];
+    c.preGain = static_cast<float>(std::pow(10.0, static_cast<double>(model.curveDriveDb) * x / 20.0));
+    load(section.firstCurve, c);
+}
+
+float FixedAmpFrame::switchValue(const FilterSetting& f) const
+{
+    const int knob = f.switchKnob >= 0 ? f.switchKnob : model.switchIndex;
+    return knob >= 0 ? value(knob) : 0.0f;
 }
 
 bool FixedAmpFrame::filterRuns(int i) const
 {
-    const float s = model.switchIndex >= 0 ? value(model.switchIndex) : 0.0f;
+    const float s = switchValue(model.filters[i]);
     switch (model.filters[i].when)
     {
     case FilterWhen::Always: return true;
@@ -304,6 +345,63 @@ void FixedAmpFrame::runPushPull(float* io, int n)
     upDown.dnSample(w, io, kFactor, n);
 }
 
+void FixedAmpFrame::runBlend(float* io, int n)
+{
+    const float* x = dry.data;
+    const float t = blendT;
+    const float d = 1.0f - t;
+    if (model.blend.inverted)
+        for (int i = 0; i < n; ++i)
+            io[i] = d * x[i] - t * io[i];
+    else
+        for (int i = 0; i < n; ++i)
+            io[i] = t * io[i] - d * x[i];
+}
+
+void FixedAmpFrame::runChannelCurves(float* io, int n)
+{
+    // Exactly 0.5 runs neither; the anti-alias histories carry over a change.
+    const float s = value(model.switchIndex);
+    if (s < kSwitchPoint)
+        runStage({StageKind::Oversampled}, io, n);
+    else if (s > kSwitchPoint)
+        runStage({StageKind::FilteredPushPull}, io, n);
+}
+
+void FixedAmpFrame::stepGlides()
+{
+    for (int i = 0; i < model.filterCount; ++i)
+    {
+        const FilterSetting& f = model.filters[i];
+        if (f.kind == FilterKind::FixedPeak)
+            biquads[i].setFixPKGain(filterGain(f, f.gainDb));
+    }
+    if (model.blend.knob >= 0)
+    {
+        const float k = value(model.blend.knob);
+        const double target = model.blend.taperedTarget ? audioTaper(k) : k;
+        blendT = static_cast<float>(blendT + 0.05 * (target - blendT));
+    }
+}
+
+void FixedAmpFrame::process(float** inputs, float** outputs, int samples)
+{
+    // A bypassed model runs no block, so its glides stand still.
+    blockStarting = true;
+    FxBase::process(inputs, outputs, samples);
+}
+
+std::wstring FixedAmpFrame::customText(int index, float x)
+{
+    for (int i = 0; i < model.filterCount; ++i)
+    {
+        const FilterSetting& f = model.filters[i];
+        if (f.freqKnob == index)
+            return std::to_wstring(static_cast<int>(knobFrequency(f.freqLaw, f.hz, row(index).law.held(x))));
+    }
+    return FxBase::customText(index, x);
+}
+
 void FixedAmpFrame::runStage(const ChainStage& stage, float* io, int n)
 {
     switch (stage.kind)
@@ -332,11 +430,31 @@ void FixedAmpFrame::runStage(const ChainStage& stage, float* io, int n)
     case StageKind::PowerSupply: sag.processHardKnee(io, io, n); break;
     case StageKind::Cabinet: cab.vDSP_firProcess(io, io, static_cast<unsigned>(n)); break;
     case StageKind::OutputGain: vops::scale(io, outputGain, io, n); break;
+    case StageKind::BasePushPull: pair.process(io, n); break;
+    case StageKind::Curve:
+        (stage.group == 0 ? section.firstCurve : section.secondCurve).vDSP_poly4BiasProcess(io, io, n);
+        break;
+    case StageKind::DryCopy: vops::copy(io, dry.data, n); break;
+    case StageKind::Blend: runBlend(io, n); break;
+    case StageKind::ChannelCurves: runChannelCurves(io, n); break;
+    case StageKind::IirCabinet:
+    {
+        FiltBiquad* sections[kCabIIRSectionCount];
+        for (int i = 0; i < kCabIIRSectionCount; ++i)
+            sections[i] = &iirSections[i];
+        FiltBiquad::processCascade(sections, kCabIIRSectionCount, io, io, n);
+        break;
+    }
     }
 }
 
 void FixedAmpFrame::processChannel(float* in, float* out, int n)
 {
+    if (blockStarting)
+    {
+        blockStarting = false;
+        stepGlides();
+    }
     if (in != out)
         vops::copy(in, out, n);
     for (int s = 0; s < model.chainLength; ++s)
@@ -355,5 +473,5 @@ bool FixedAmpFrame::sectionRuns(Section section) const
 
 void FixedAmpFrame::reset()
 {
-    clearStates(onePoles, biquads, preamp, presence, section, dcBlocker, stack, sag, cab);
+    clearStates(onePoles, biquads, preamp, presence, section, dcBlocker, stack, sag, cab, iirSections);
 }

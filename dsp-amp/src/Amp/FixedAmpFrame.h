@@ -23,10 +23,13 @@
 class FixedAmpFrame : public FxBase
 {
 public:
-    static constexpr int kMaxFilters = 8;
+    static constexpr int kMaxFilters = 14;
 
     // "Knob" for any index outside the model's knobs.
     std::wstring getParameterName(int index) override;
+    // Each block first moves the gliding settings (fixed peaks, blend) one step.
+    void process(float** inputs, float** outputs, int samples) override;
+    using FxBase::process;
     // Clears every filter, convolution and envelope history; the knob glides
     // and the taper gains stay where they are.
     void reset() override;
@@ -48,6 +51,8 @@ public:
     // Whether the stages of `section` run with its switch as it stands.
     bool sectionRuns(Section section) const;
     float outputLevel() const { return outputGain; }
+    const FiltBiquad& iirSection(int i) const { return iirSections[i]; }
+    float blendValue() const { return blendT; }
 
 protected:
     explicit FixedAmpFrame(const FixedAmpModel& model);
@@ -55,6 +60,8 @@ protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
+    // A frequency knob of a Custom law reads as its frequency in Hz.
+    std::wstring customText(int index, float value) override;
 
 private:
     void designFilter(int i);
@@ -69,6 +76,12 @@ private:
     void runStage(const ChainStage& stage, float* io, int n);
     void runFilters(int group, float* io, int n);
     void runPushPull(float* io, int n);
+    void stepGlides();
+    void runBlend(float* io, int n);
+    void runChannelCurves(float* io, int n);
+    void setFirstCurveDrive(float x);
+    float filterGain(const FilterSetting& f, float gainDb) const;
+    float switchValue(const FilterSetting& f) const;
 
     const FixedAmpModel& model;
     FiltOnePole onePoles[kMaxFilters];
@@ -83,6 +96,10 @@ private:
     Tonestack stack;
     PowerSupply sag;
     CabSim cab;
+    FiltBiquad iirSections[kCabIIRSectionCount];
+    AutoBuffer dry;
+    float blendT = 0.0f; // a new model starts from the dry signal
+    bool blockStarting = false;
     bool cabinetChosen = false;
     float outputGain = 1.0f;
 };

@@ -3,6 +3,7 @@
 #include "Core/ParameterLaw.h"
 #include "Tables/KnobTable.h"
 #include "Tables/TableRates.h"
+#include "ampLib/CabIIRVoicings.h"
 
 // What one fixed amplifier model is, as constant data read by FixedAmpFrame:
 // its knobs and what each drives, its chain order, and the settings of every
@@ -11,20 +12,23 @@
 // What a knob drives.
 enum class KnobRole
 {
-    PreampVol,      // the preamp knob
-    PreampTaper,    // a Taper as preamp volume
-    Presence,       // the presence knob
-    Bass,           // tone stack, first input
-    Middle,         // tone stack, second input
-    Treble,         // tone stack, third input
-    Master,         // the master taper
-    CurveSwitch,    // picks the curve set: on at 0.5 or more
-    StoredSwitch,   // stored only; the chain reads it every block (see FilterWhen)
-    Switch,         // the model's switch (see SwitchSetting); filters read it every block
-    PresenceSwitch, // sets the presence knob to one of two positions: on at 0.5 or more
-    FilterGain,     // the gain of the filters that name this knob (FilterSetting::gainKnob)
-    Channel,        // the model's switch as a channel: also picks the tone stack's middle input
-    ChannelMiddle,  // tone stack middle input while the channel is exactly 1
+    PreampVol,       // the preamp knob
+    PreampTaper,     // a Taper as preamp volume
+    Presence,        // the presence knob
+    Bass,            // tone stack, first input
+    Middle,          // tone stack, second input
+    Treble,          // tone stack, third input
+    Master,          // the master taper
+    CurveSwitch,     // picks the curve set: on at 0.5 or more
+    StoredSwitch,    // stored only; the chain reads it every block (see FilterWhen)
+    Switch,          // the model's switch (see SwitchSetting); filters read it every block
+    PresenceSwitch,  // sets the presence knob to one of two positions: on at 0.5 or more
+    FilterGain,      // the gain of the filters that name this knob (FilterSetting::gainKnob)
+    Channel,         // the model's switch as a channel: also picks the tone stack's middle input
+    ChannelMiddle,   // tone stack middle input while the channel is exactly 1
+    FilterFrequency, // the frequency of the filters that name this knob (FilterSetting::freqKnob)
+    BlendTarget,     // stored only; the blend glides toward it every block
+    CurveDrive,      // the first curve's pre-gain, 0 to curveDriveDb
 };
 
 // When the model's switch (the knob at switchIndex) counts as on.
@@ -54,6 +58,12 @@ enum class StageKind
     PowerSupply, // hard-knee sag
     Cabinet,
     OutputGain,
+    BasePushPull,  // the push-pull pair at the base rate
+    Curve,         // one quartic curve at the base rate: `group` 0 the first, 1 the second
+    DryCopy,       // keeps the signal for the blend
+    Blend,         // mixes the kept signal with the curve's output (BlendSetting)
+    ChannelCurves, // by the model's switch: below 0.5 Oversampled, above FilteredPushPull, at 0.5 none
+    IirCabinet,    // the model's eight-section IIR cabinet
 };
 
 // The switchable section a stage belongs to; Always runs whatever the switches.
@@ -82,6 +92,23 @@ enum class FilterKind
     Peak,            // setPK(gain, hz, q)
     LowShelf,        // setLS(gain, hz, slope)
     HighShelf,       // setHS(gain, hz, slope)
+    FixedPeak,       // setFixPK(hz, q); the gain glides toward its knob's, a step per block
+};
+
+// How a gain knob sets its filter's gain.
+enum class GainLaw
+{
+    PlusMinus, // -gainDb at 0 to +gainDb at 1
+    Cut,       // 0 dB at 0 to -gainDb at 1
+};
+
+// How a frequency knob sets its filter's frequency (see BandFrequency.h).
+enum class FrequencyLaw
+{
+    Fixed,        // the setting's hz
+    ThreeWay,     // 200, 400 or 800 Hz: below, at or above 0.5
+    Sweep,        // 200 + 600 x Hz
+    SixPositions, // 50, 100, 200, 400, 1000 or 2200 Hz
 };
 
 // When a filter runs, by the stored switch (the model's switchIndex).
@@ -117,8 +144,24 @@ struct FilterSetting
     // With the model's switch on, the filter is designed this way instead;
     // the switch redesigns it at once and its state runs on.
     const FilterDesign* designWhenOn = nullptr;
-    // >= 0: the gain follows that knob v, from -gainDb at 0 to +gainDb at 1.
+    // >= 0: the gain follows that knob by gainLaw.
     int gainKnob = -1;
+    // >= 0: the knob `when` reads, in place of the model's switchIndex.
+    int switchKnob = -1;
+    GainLaw gainLaw = GainLaw::PlusMinus;
+    // >= 0: the frequency follows that knob by freqLaw.
+    int freqKnob = -1;
+    FrequencyLaw freqLaw = FrequencyLaw::Fixed;
+};
+
+// A curve stage mixed with the signal that entered it: with t gliding 5 % of
+// the way to its target every block, out = t y - (1 - t) x, negated when
+// `inverted`.
+struct BlendSetting
+{
+    int knob = -1;              // the target's knob; -1: no blend
+    bool taperedTarget = false; // target = audio taper of the knob, else the knob itself
+    bool inverted = false;
 };
 
 // AudioNonLinearCurve::setPoly4Bias arguments.
@@ -200,6 +243,10 @@ struct FixedAmpModel
     float oversampledBlockerHz = 0.0f; // design corner; 0: no blocker between the curves
     float blockerPole = 0.0f;          // > 0: both blockers take this pole instead of a corner
     RationalCurve pushPull = {};
+    // The pair's curve on the inverted signal where it differs (preGain > 0).
+    RationalCurve pushPullInverted = {};
+    float curveDriveDb = 0.0f; // CurveDrive: the first curve's pre-gain at 1, in dB
+    BlendSetting blend = {};
 
     KnobVoicing preamp = {};
     KnobVoicing presence = {};
@@ -218,6 +265,7 @@ struct FixedAmpModel
     float fixedBass = 0.0f;
     PowerSupplySetting power = {};
     CabinetSetting cabinet = {};
+    const CabIIRVoicing* iirCabinet = nullptr;
     float fixedGain = 1.0f;
     float outputGain = 1.0f;
     // > 0: the output gain at 32000 Hz; with the cabinet's onlyAtOwnRates the

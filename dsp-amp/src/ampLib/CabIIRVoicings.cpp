@@ -17,10 +17,15 @@ BiquadCoeffs designVoicingSection(const VoicingSection& s, float rate)
 
 VoicingCoeffs designCabVoicing(int type, float rate)
 {
-    VoicingCoeffs out{};
     if (type < 0 || type >= kCabIIRVoicingCount)
-        return out;
+        return VoicingCoeffs{};
+    return designCabVoicing(s_CabIIRDatabase_44[type], rate);
+}
+
+VoicingCoeffs designCabVoicing(const CabIIRVoicing& voicing, float rate)
+{
+    VoicingCoeffs out{};
     for (int i = 0; i < kCabIIRSectionCount; ++i)
-        out[static_cast<size_t>(i)] = designVoicingSection(s_CabIIRDatabase_44[type].sections[i], rate);
+        out[static_cast<size_t>(i)] = designVoicingSection(voicing.sections[i], rate);
     return out;
 }

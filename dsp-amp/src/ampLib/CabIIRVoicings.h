@@ -102,6 +102,18 @@ inline constexpr CabIIRVoicing kRows[kCabIIRVoicingCount] = {
 };
 } // namespace voicing_rows
 
+// The B15's cabinet: a voicing of the fixed model alone, not one of the rows.
+inline constexpr CabIIRVoicing kIIRCabB15 = {"IIRCabB15",
+                                             1,
+                                             {{VoicingShape::HighPass, 0, 81, 0.7f},
+                                              {VoicingShape::Peak, -10, 541, 1.5f},
+                                              {VoicingShape::Peak, 3, 140, 1},
+                                              {VoicingShape::HighShelf, -11, 4000, 4},
+                                              {VoicingShape::Peak, -4, 300, 2},
+                                              {VoicingShape::Peak, 6, 2900, 1},
+                                              {VoicingShape::HighShelf, -5, 8870, 4},
+                                              {VoicingShape::LowPass, 0, 10000, 0.7f}}};
+
 // The voicing rows as the two-microphone cabinet's kind 1 collection.
 inline constexpr const CabIIRVoicing (&s_CabIIRDatabase_44)[kCabIIRVoicingCount] = voicing_rows::kRows;
 
@@ -111,3 +123,5 @@ using VoicingCoeffs = std::array<BiquadCoeffs, kCabIIRSectionCount>;
 BiquadCoeffs designVoicingSection(const VoicingSection& section, float rate);
 // The eight sections of voicing `type` (0..5) at `rate`.
 VoicingCoeffs designCabVoicing(int type, float rate);
+// The eight sections of any voicing at `rate`.
+VoicingCoeffs designCabVoicing(const CabIIRVoicing& voicing, float rate);

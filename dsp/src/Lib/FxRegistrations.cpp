@@ -3,6 +3,15 @@
 // An id is added here in the same change as its class.
 #include "Lib/FxRegistry.h"
 
+#include "Amp/ampBass/ampAD200.h"
+#include "Amp/ampBass/ampAcoustic360.h"
+#include "Amp/ampBass/ampB15.h"
+#include "Amp/ampBass/ampGK700.h"
+#include "Amp/ampBass/ampGK800.h"
+#include "Amp/ampBass/ampPoweramp.h"
+#include "Amp/ampBass/ampRedhead.h"
+#include "Amp/ampBass/ampSVT.h"
+#include "Amp/ampBass/ampSuperBassman.h"
 #include "Amp/ampGuitar/ampAC30TB.h"
 #include "Amp/ampGuitar/ampAD30.h"
 #include "Amp/ampGuitar/ampBassman.h"
@@ -262,6 +271,16 @@ void registerAllEffects()
     reg<ampTwinNewCtrl>("BriskoDesktop.Twin");
     reg<ampRectifierNewCtrl>("BriskoDesktop.Rectifier");
     reg<ampPlexiNewCtrl>("BriskoDesktop.Plexi");
+    // The bass models.
+    reg<ampPoweramp>("PowerAmp");
+    reg<ampRedhead>("RedHead");
+    reg<ampSVT>("SVT");
+    reg<ampB15>("B15");
+    reg<ampGK800>("GK800");
+    reg<ampAD200>("OrangeAD200");
+    reg<ampGK700>("GK700RBII");
+    reg<ampSuperBassman>("SuperBassman");
+    reg<ampAcoustic360>("Acoustic360");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
     reg<mivoPreamp>("mivo.preamp");

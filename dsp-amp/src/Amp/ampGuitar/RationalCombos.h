@@ -24,6 +24,13 @@ inline constexpr KnobRows kTwin65Vol = {
     {0.8484547f, 0.8484547f, 0.8484547f, 110.0f, 3000.0f},
 };
 
+// The Bassman's presence, also the bass power amp's.
+inline constexpr KnobRows kPresnBassman = {
+    {0.3007484f, 0.4173197f, 0.2716056f, 60.0f, 1700.0f},  {0.3564018f, 0.4146875f, 0.3564018f, 140.0f, 2820.0f},
+    {0.3252481f, 0.4418193f, 0.4418193f, 140.0f, 3000.0f}, {0.3112708f, 0.4861277f, 0.5444134f, 220.0f, 1440.0f},
+    {0.3572862f, 0.5321431f, 0.707f, 500.0f, 1750.0f},
+};
+
 // The Twin's 39 dB pair.
 inline constexpr RationalCurve kTwinPair = rational(89.12509f, 1.0f, 0.205f);
 inline constexpr PowerSupplySetting kTwinSag = {0.005f, 0.2f, 0.35196543f, 3.5f};
