@@ -1,0 +1,54 @@
+#include "Common/GlidingDelayLine.h"
+
+#include "Delay/WrappedRead.h"
+
+#include <algorithm>
+
+void GlidingDelayLine::resize(int length)
+{
+    length = std::max(length, 2);
+    if (length != this->length())
+    {
+        line.assign(static_cast<size_t>(length), 0.0f);
+        writeIndex = 0;
+    }
+    holdTarget();
+}
+
+void GlidingDelayLine::clear()
+{
+    std::fill(line.begin(), line.end(), 0.0f);
+}
+
+void GlidingDelayLine::setLargestJitter(float samples)
+{
+    largestJitter = samples > 0.0f ? samples : 0.0f;
+    holdTarget();
+}
+
+void GlidingDelayLine::setTarget(float samples)
+{
+    asked = samples;
+    holdTarget();
+}
+
+float GlidingDelayLine::longestTarget() const
+{
+    return std::max(static_cast<float>(length() - 1) - largestJitter, 0.0f);
+}
+
+void GlidingDelayLine::holdTarget()
+{
+    held = asked > 0.0f ? std::min(asked, longestTarget()) : 0.0f;
+}
+
+float GlidingDelayLine::read(float delay) const
+{
+    const int n = length();
+    const float longest = static_cast<float>(n - 1);
+    const float d = delay > 0.0f ? (delay < longest ? delay : longest) : 0.0f;
+    float p = static_cast<float>(writeIndex) - d;
+    if (p < 0.0f)
+        p += static_cast<float>(n);
+    return readWrappedLinear(line.data(), n, p);
+}
