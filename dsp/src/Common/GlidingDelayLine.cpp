@@ -1,7 +1,5 @@
 #include "Common/GlidingDelayLine.h"
 
-#include "Delay/WrappedRead.h"
-
 #include <algorithm>
 
 void GlidingDelayLine::resize(int length)
@@ -40,15 +38,4 @@ float GlidingDelayLine::longestTarget() const
 void GlidingDelayLine::holdTarget()
 {
     held = asked > 0.0f ? std::min(asked, longestTarget()) : 0.0f;
-}
-
-float GlidingDelayLine::read(float delay) const
-{
-    const int n = length();
-    const float longest = static_cast<float>(n - 1);
-    const float d = delay > 0.0f ? (delay < longest ? delay : longest) : 0.0f;
-    float p = static_cast<float>(writeIndex) - d;
-    if (p < 0.0f)
-        p += static_cast<float>(n);
-    return readWrappedLinear(line.data(), n, p);
 }

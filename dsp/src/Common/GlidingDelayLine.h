@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/SharedRandom.h"
+#include "Delay/WrappedRead.h"
 
 #include <cstddef>
 #include <vector>
@@ -67,7 +68,16 @@ public:
     }
     // The sample `delay` samples behind the advanced write position, linearly
     // interpolated; the delay is held within 0 .. length - 1 (NaN counts as 0).
-    float read(float delay) const;
+    float read(float delay) const
+    {
+        const int n = length();
+        const float longest = static_cast<float>(n - 1);
+        const float d = delay > 0.0f ? (delay < longest ? delay : longest) : 0.0f;
+        float p = static_cast<float>(writeIndex) - d;
+        if (p < 0.0f)
+            p += static_cast<float>(n);
+        return readWrappedLinear(line.data(), n, p);
+    }
 
     int length() const { return static_cast<int>(line.size()); }
     float target() const { return held; }
