@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "EchoTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
 #include "ORBA2/Delay/FxDelayDM3Orba2.h"
@@ -17,19 +18,9 @@ using fxdrive::ChannelPointerDriver;
 using DM3 = FxDelayDM3Orba2;
 using Echoplex = fxDelayEchoplexOrba2;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
+using echotest::narrow;
 
-// Every test starts the shared wander sequence at one seed and leaves it where programs start it.
-class EchoTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { sharedrandom::seed(1234); }
-    void TearDown() override { sharedrandom::seed(sharedrandom::kStartSeed); }
-    testsupport::RateScope rate{44100.0f};
-};
+using EchoTest = echotest::SeededEchoTest;
 
 using AnalogDelay = EchoTest;
 using TapeEcho = EchoTest;

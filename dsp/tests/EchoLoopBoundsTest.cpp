@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "EchoTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
 #include "ORBA2/Delay/FxDelayDM3Orba2.h"
@@ -20,11 +21,7 @@ namespace echo_loop_bounds_test
 {
 using fxdrive::ChannelPointerDriver;
 
-class EchoLoops : public ::testing::Test
-{
-protected:
-    void TearDown() override { sharedrandom::seed(sharedrandom::kStartSeed); }
-};
+using EchoLoops = echotest::SeededEchoTest;
 
 // One echo made ready for a case, with what its longest read may reach.
 struct Echo

@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "EchoTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
@@ -17,10 +18,7 @@ using fxdrive::ChannelPointerDriver;
 using Tape = FxDelayEchoTapeOrba2;
 using Drum = fxEchorecDelay;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
+using echotest::narrow;
 
 // The audio taper, in single precision as the knobs use it.
 float audio(float x)
@@ -28,13 +26,7 @@ float audio(float x)
     return 0.1445363f * x * x * x * x + 0.16335705f * x * x * x + 0.31467932f * x * x + 0.37623838f * x;
 }
 
-class EchoTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { sharedrandom::seed(4321); }
-    void TearDown() override { sharedrandom::seed(sharedrandom::kStartSeed); }
-    testsupport::RateScope rate{44100.0f};
-};
+using EchoTest = echotest::SeededEchoTest;
 
 using MultiHeadTape = EchoTest;
 using DrumEcho = EchoTest;

@@ -2,7 +2,6 @@
 
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
-#include "Core/StringFormat.h"
 #include "ORBA2/Delay/EchoLineLength.h"
 #include "Tables/Taper.h"
 
@@ -36,17 +35,12 @@ FxDelayDM3Orba2::FxDelayDM3Orba2() : FxBase(kKnobs, Count), line(kGlide)
 
 double FxDelayDM3Orba2::freeTimeMs(float x)
 {
-    return (static_cast<double>(audioTaper(x)) * 0.57 + 0.03) * 1000.0;
+    return EchoTimeKnob(0.03, 0.57).freeMs(x);
 }
 
 void FxDelayDM3Orba2::applyTime()
 {
-    const float x = value(Time);
-    const float rate = LibCommon::sampleRate;
-    if (freeTime())
-        line.setTarget(static_cast<float>(static_cast<double>(rate) * freeTimeMs(x) * 0.001));
-    else
-        line.setTarget(notes.getBPMTime(x, bpm()) * rate);
+    line.setTarget(timeKnob.targetSamples(freeTime(), value(Time), bpm()));
 }
 
 void FxDelayDM3Orba2::applyParameter(int index, float x)
@@ -63,10 +57,7 @@ void FxDelayDM3Orba2::applyParameter(int index, float x)
 
 std::wstring FxDelayDM3Orba2::customText(int, float x)
 {
-    if (!freeTime())
-        return notes.getBPMName(x);
-    const double ms = freeTimeMs(x);
-    return wstringWithFormat(L"%1.0fms", ms > 599.0 ? 600.0 : ms);
+    return timeKnob.text(freeTime(), x);
 }
 
 IFxCommon::TypeAndValueList FxDelayDM3Orba2::getParameterTypeAndValueList(int index)

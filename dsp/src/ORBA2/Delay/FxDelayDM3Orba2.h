@@ -6,7 +6,7 @@
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Tempo/DelayBPM.h"
+#include "ORBA2/Delay/EchoTimeKnob.h"
 
 // The analog (bucket-brigade) delay: one gliding line per channel whose loop
 // darkens and thins every repeat, a slow random wander of the delay time and
@@ -61,7 +61,7 @@ private:
     FiltBiquad loopLowPass;
     DelayJitter jitterRange{8.82f, 22.05f};
     GlidingDelayLine line;
-    DelayBPM notes;
+    EchoTimeKnob timeKnob{0.03, 0.57, 599.0};
     VoiceChain voice;
     AutoBuffer wet;
 };

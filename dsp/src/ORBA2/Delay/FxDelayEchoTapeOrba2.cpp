@@ -6,11 +6,11 @@
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "ORBA2/Delay/EchoLineLength.h"
+#include "ORBA2/Delay/MeterData.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -198,7 +198,7 @@ void FxDelayEchoTapeOrba2::clearHeads()
 void FxDelayEchoTapeOrba2::prepareForRate()
 {
     for (TapeDelayLine& head : heads)
-        head.path.design(1500.0f, 199.98999f);
+        head.path.designTape(1500.0f, 199.98999f);
     applyTimes();
     reset();
     inputHighPass.setHPF(20.0f);
@@ -222,16 +222,12 @@ void FxDelayEchoTapeOrba2::onBpmChanged()
 
 bool FxDelayEchoTapeOrba2::getRealtimeData(int dataId, void* buffer, int bufferSize)
 {
-    if (dataId != kMeterId || buffer == nullptr || bufferSize < static_cast<int>(sizeof(float)))
-        return false;
-    const float level = clampReading(meter.readingDb(), -20.0f, 3.0f);
-    std::memcpy(buffer, &level, sizeof level);
-    return true;
+    return dataId == kMeterId && writeMeterData(clampReading(meter.readingDb(), -20.0f, 3.0f), buffer, bufferSize);
 }
 
 int FxDelayEchoTapeOrba2::realtimeDataSize(int dataId)
 {
-    return dataId == kMeterId ? static_cast<int>(sizeof(float)) : 0;
+    return dataId == kMeterId ? kMeterDataBytes : 0;
 }
 
 void FxDelayEchoTapeOrba2::process(const ProcessParam& param)

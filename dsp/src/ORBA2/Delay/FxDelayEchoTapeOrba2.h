@@ -7,7 +7,6 @@
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "ORBA2/Delay/RecirculatingHead.h"
-#include "ORBA2/Delay/TapeFeedbackPath.h"
 #include "Tempo/DelayBPM.h"
 
 // The multi-head tape echo: a preamp feeds three playback heads at fixed
@@ -39,7 +38,7 @@ public:
     static constexpr int kHeads = 3;
     static constexpr int kMeterId = 0;
 
-    using TapeDelayLine = RecirculatingHead<TapeFeedbackPath>;
+    using TapeDelayLine = RecirculatingHead;
     // A time constant of 100000 samples, in single precision.
     static constexpr GlidingDelayLine::Glide kTapeGlide{0.00001, 0.00001f, false};
 

@@ -2,12 +2,12 @@
 
 #include "Common/FeedbackSoftClip.h"
 #include "Common/GlidingDelayLine.h"
+#include "ORBA2/Delay/LoopFilters.h"
 
 // One recirculating tape or drum head: a gliding line whose filtered output
 // is written back with the input. The fed-back sample passes the loop's soft
 // clip, so a loop gain a little above 1 (the top of a repeat range) settles
 // instead of building up without bound; below full scale it changes nothing.
-template <typename Path>
 class RecirculatingHead
 {
 public:
@@ -41,7 +41,7 @@ public:
     }
 
     GlidingDelayLine line;
-    Path path;
+    LoopFilters path;
     float feedback = 0.0f;
 
 private:

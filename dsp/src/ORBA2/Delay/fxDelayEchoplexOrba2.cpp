@@ -3,7 +3,6 @@
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
-#include "Core/StringFormat.h"
 #include "ORBA2/Delay/EchoLineLength.h"
 #include "Tables/Taper.h"
 
@@ -49,15 +48,12 @@ fxDelayEchoplexOrba2::fxDelayEchoplexOrba2() : FxBase(kKnobs, Count)
 
 double fxDelayEchoplexOrba2::freeTimeMs(float x)
 {
-    return (static_cast<double>(audioTaper(x)) * 0.62 + 0.08) * 1000.0;
+    return EchoTimeKnob(0.08, 0.62).freeMs(x);
 }
 
 void fxDelayEchoplexOrba2::applyTime()
 {
-    const float x = value(Time);
-    const float rate = LibCommon::sampleRate;
-    const float target = freeTime() ? static_cast<float>(static_cast<double>(rate) * freeTimeMs(x) * 0.001)
-                                    : notes.getBPMTime(x, bpm()) * rate;
+    const float target = timeKnob.targetSamples(freeTime(), value(Time), bpm());
     for (Channel& ch : channels)
         ch.head.line.setTarget(target);
 }
@@ -88,9 +84,7 @@ std::wstring fxDelayEchoplexOrba2::customText(int index, float x)
 {
     if (index == TempoSync)
         return x > 0.5f ? L"OFF" : L"ON";
-    if (!freeTime())
-        return notes.getBPMName(x);
-    return wstringWithFormat(L"%1.0fms", freeTimeMs(x));
+    return timeKnob.text(freeTime(), x);
 }
 
 IFxCommon::TypeAndValueList fxDelayEchoplexOrba2::getParameterTypeAndValueList(int index)
@@ -106,7 +100,7 @@ void fxDelayEchoplexOrba2::prepareForRate()
         GlidingDelayLine& line = ch.head.line;
         line.resize(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
         line.clear();
-        ch.head.path.design(8000.0f, 100.0f);
+        ch.head.path.designTape(8000.0f, 100.0f);
         ch.voice.design();
     }
 }

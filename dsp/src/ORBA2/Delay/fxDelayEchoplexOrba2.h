@@ -6,9 +6,8 @@
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "ORBA2/Delay/EchoTimeKnob.h"
 #include "ORBA2/Delay/RecirculatingHead.h"
-#include "ORBA2/Delay/TapeFeedbackPath.h"
-#include "Tempo/DelayBPM.h"
 
 // The Echoplex tape echo: a tube-like preamp, one tape loop per channel
 // whose delay wanders per block like tape speed and whose repeats darken,
@@ -59,7 +58,7 @@ private:
     struct Channel
     {
         Channel();
-        RecirculatingHead<TapeFeedbackPath> head;
+        RecirculatingHead head;
         FiltOnePole inputHighPass;
         FiltBiquad upperShelf;
         FiltBiquad bassShelf;
@@ -76,7 +75,7 @@ private:
 
     Channel channels[2];
     TapeSaturation preamp;
-    DelayBPM notes;
+    EchoTimeKnob timeKnob{0.08, 0.62};
     float levelGoal = 0.0f;
     float feedbackGoal = 0.0f;
     float spread = 0.0f;

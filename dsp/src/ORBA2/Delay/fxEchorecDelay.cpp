@@ -5,11 +5,11 @@
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "ORBA2/Delay/MeterData.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -315,7 +315,7 @@ void fxEchorecDelay::prepareForRate()
     for (Side& side : sides)
     {
         for (TapeDelayLine& head : side.heads)
-            head.path.design();
+            head.path.designDrum();
         side.emphasis.setPK(6.0f, 3400.0f, 1.0f);
     }
     reset();
@@ -360,16 +360,13 @@ void fxEchorecDelay::onBpmChanged()
 
 bool fxEchorecDelay::getRealtimeData(int dataId, void* buffer, int bufferSize)
 {
-    if (dataId != kMeterId || buffer == nullptr || bufferSize < static_cast<int>(sizeof(float)))
-        return false;
-    const float peak = clampReading(dbToGain(meter.readingDb()), 0.0f, 1.0f);
-    std::memcpy(buffer, &peak, sizeof peak);
-    return true;
+    return dataId == kMeterId
+           && writeMeterData(clampReading(dbToGain(meter.readingDb()), 0.0f, 1.0f), buffer, bufferSize);
 }
 
 int fxEchorecDelay::realtimeDataSize(int dataId)
 {
-    return dataId == kMeterId ? static_cast<int>(sizeof(float)) : 0;
+    return dataId == kMeterId ? kMeterDataBytes : 0;
 }
 
 void fxEchorecDelay::runSide(Side& side, const float* in, float* out, int n)

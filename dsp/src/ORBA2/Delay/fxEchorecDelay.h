@@ -8,7 +8,6 @@
 #include "Filters/FiltOnePole.h"
 #include "MivoDelay/MivoDelayDelayBPM.h"
 #include "ORBA2/Delay/RecirculatingHead.h"
-#include "ORBA2/Delay/TapeFeedbackPath.h"
 
 // The magnetic-drum echo: each side of the stereo signal has its own drum
 // with four playback heads at one to four quarters of a base time, every head
@@ -63,7 +62,7 @@ public:
     // The drum holds 6 s at 44100 Hz, at every rate.
     static constexpr int kDrumSamples = 264600;
 
-    using TapeDelayLine = RecirculatingHead<DrumFeedbackPath>;
+    using TapeDelayLine = RecirculatingHead;
     static constexpr GlidingDelayLine::Glide kDrumGlide{0.00001, 0.00001f, false};
 
     fxEchorecDelay();
