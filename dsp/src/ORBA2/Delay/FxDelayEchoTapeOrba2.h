@@ -39,8 +39,6 @@ public:
     static constexpr int kMeterId = 0;
 
     using TapeDelayLine = RecirculatingHead;
-    // A time constant of 100000 samples, in single precision.
-    static constexpr GlidingDelayLine::Glide kTapeGlide{0.00001, 0.00001f, false};
 
     FxDelayEchoTapeOrba2();
 
@@ -101,6 +99,6 @@ private:
     TapeSaturation preamp;
     FiltBiquad bass;
     FiltBiquad treble;
-    TapeDelayLine heads[kHeads]{TapeDelayLine{kTapeGlide}, TapeDelayLine{kTapeGlide}, TapeDelayLine{kTapeGlide}};
+    TapeDelayLine heads[kHeads]{TapeDelayLine{kHeadGlide}, TapeDelayLine{kHeadGlide}, TapeDelayLine{kHeadGlide}};
     WindowedPeakMeter meter{0.0f, 1.0f, 0.0f};
 };

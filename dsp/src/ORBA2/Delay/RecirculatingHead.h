@@ -4,6 +4,10 @@
 #include "Common/GlidingDelayLine.h"
 #include "ORBA2/Delay/LoopFilters.h"
 
+// The heads of the multi-head tape and drum echoes glide with a time constant
+// of 100000 samples, in single precision.
+inline constexpr GlidingDelayLine::Glide kHeadGlide{0.00001, 0.00001f, false};
+
 // One recirculating tape or drum head: a gliding line whose filtered output
 // is written back with the input. The fed-back sample passes the loop's soft
 // clip, so a loop gain a little above 1 (the top of a repeat range) settles

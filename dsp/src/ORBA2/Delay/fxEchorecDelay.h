@@ -63,7 +63,6 @@ public:
     static constexpr int kDrumSamples = 264600;
 
     using TapeDelayLine = RecirculatingHead;
-    static constexpr GlidingDelayLine::Glide kDrumGlide{0.00001, 0.00001f, false};
 
     fxEchorecDelay();
 
@@ -117,8 +116,8 @@ private:
         FiltBiquad lowShelf;
         FiltBiquad highShelf;
         FiltBiquad emphasis;
-        TapeDelayLine heads[kHeads]{TapeDelayLine{kDrumGlide}, TapeDelayLine{kDrumGlide}, TapeDelayLine{kDrumGlide},
-                                    TapeDelayLine{kDrumGlide}};
+        TapeDelayLine heads[kHeads]{TapeDelayLine{kHeadGlide}, TapeDelayLine{kHeadGlide}, TapeDelayLine{kHeadGlide},
+                                    TapeDelayLine{kHeadGlide}};
         bool heard[kHeads] = {};
     };
 
