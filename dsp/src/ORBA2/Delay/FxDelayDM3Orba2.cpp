@@ -33,11 +33,6 @@ FxDelayDM3Orba2::FxDelayDM3Orba2() : FxBase(kKnobs, Count), line(kGlide)
     start();
 }
 
-double FxDelayDM3Orba2::freeTimeMs(float x)
-{
-    return EchoTimeKnob(0.03, 0.57).freeMs(x);
-}
-
 void FxDelayDM3Orba2::applyTime()
 {
     line.setTarget(timeKnob.targetSamples(freeTime(), value(Time), bpm()));

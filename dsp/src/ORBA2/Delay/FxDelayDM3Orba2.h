@@ -41,9 +41,6 @@ public:
     float feedbackGain() const { return feedback; }
     float echoLevel() const { return level; }
 
-    // Milliseconds of the time knob in free time.
-    static double freeTimeMs(float x);
-
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;

@@ -46,11 +46,6 @@ fxDelayEchoplexOrba2::fxDelayEchoplexOrba2() : FxBase(kKnobs, Count)
     start();
 }
 
-double fxDelayEchoplexOrba2::freeTimeMs(float x)
-{
-    return EchoTimeKnob(0.08, 0.62).freeMs(x);
-}
-
 void fxDelayEchoplexOrba2::applyTime()
 {
     const float target = timeKnob.targetSamples(freeTime(), value(Time), bpm());

@@ -46,9 +46,6 @@ public:
     float feedbackTarget() const { return feedbackGoal; }
     float inputGainTarget() const { return inputGoal; }
 
-    // Milliseconds of the time knob in free time.
-    static double freeTimeMs(float x);
-
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
