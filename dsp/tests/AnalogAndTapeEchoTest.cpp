@@ -1,7 +1,7 @@
 #include "ChannelPointerDriver.h"
-#include "EchoTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
+#include "EchoTestSupport.h"
 #include "ORBA2/Delay/FxDelayDM3Orba2.h"
 #include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
 #include "TestSupport/RateScope.h"
@@ -33,8 +33,8 @@ TEST_F(AnalogDelay, StartsSyncedAtADottedQuarter)
     // 1/4d at 60 BPM: 0.375 of a whole note of 4 s.
     EXPECT_FLOAT_EQ(fx.targetDelay(), 1.5f * 44100.0f);
     EXPECT_EQ(fx.lineLength(), 397341);
-    EXPECT_FLOAT_EQ(fx.echoLevel(), 0.1445363f * 0.1296f + 0.16335705f * 0.216f + 0.31467932f * 0.36f
-                                        + 0.37623838f * 0.6f);
+    EXPECT_FLOAT_EQ(fx.echoLevel(),
+                    0.1445363f * 0.1296f + 0.16335705f * 0.216f + 0.31467932f * 0.36f + 0.37623838f * 0.6f);
     EXPECT_FLOAT_EQ(fx.feedbackGain(), 0.51f);
     fx.setParameter(DM3::Feedback, 1.0f);
     EXPECT_FLOAT_EQ(fx.feedbackGain(), 0.85f); // the repeats die away
@@ -75,8 +75,8 @@ TEST_F(AnalogDelay, LineFollowsHigherRatesOnly)
         int length;
     };
     // Back at 44100 Hz or below the line keeps what it had.
-    for (const Step s : {Step{96000.0f, 864960}, Step{48000.0f, 432480}, Step{44100.0f, 432480},
-                         Step{22050.0f, 432480}, Step{192000.0f, 432480}})
+    for (const Step s : {Step{96000.0f, 864960}, Step{48000.0f, 432480}, Step{44100.0f, 432480}, Step{22050.0f, 432480},
+                         Step{192000.0f, 432480}})
     {
         testsupport::RateScope at(s.rate);
         fx.fxOnSampleRateChanged();

@@ -1,7 +1,7 @@
 #include "ChannelPointerDriver.h"
-#include "EchoTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
+#include "EchoTestSupport.h"
 #include "ORBA2/Delay/FxDelayDM3Orba2.h"
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 #include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
@@ -145,8 +145,8 @@ Echo echorecWholeNote()
                 bool inside = true;
                 for (int s = 0; s < fxEchorecDelay::kSides; ++s)
                     for (int k = 0; k < fxEchorecDelay::kHeads; ++k)
-                        inside = inside
-                                 && view->headTarget(s, k) + view->jitterRange().high < fxEchorecDelay::kDrumSamples;
+                        inside =
+                            inside && view->headTarget(s, k) + view->jitterRange().high < fxEchorecDelay::kDrumSamples;
                 return inside;
             }};
 }

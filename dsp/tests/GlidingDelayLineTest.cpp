@@ -112,7 +112,7 @@ TEST(GlidingDelayLine, ReadsStayInsideWhateverTheDelay)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(line.read(1.0f), 16.0f);
     EXPECT_EQ(line.read(15.0f), 2.0f);
-    EXPECT_EQ(line.read(1e9f), 2.0f); // held at length - 1
+    EXPECT_EQ(line.read(1e9f), 2.0f);  // held at length - 1
     EXPECT_EQ(line.read(-7.0f), 1.0f); // held at 0: the slot written next, the oldest
     EXPECT_EQ(line.read(nan), 1.0f);
 }

@@ -1,7 +1,7 @@
 #include "ChannelPointerDriver.h"
-#include "EchoTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
+#include "EchoTestSupport.h"
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 #include "ORBA2/Delay/fxEchorecDelay.h"
 #include "TestSupport/RateScope.h"
@@ -71,14 +71,14 @@ TEST_F(MultiHeadTape, KnobTexts)
         float x;
         const char* text;
     };
-    for (const Case c : {Case{Tape::Balance, 0.0f, "50L"}, Case{Tape::Balance, 1.0f, "50R"},
-                         Case{Tape::Balance, 0.25f, "25L"}, Case{Tape::InputDrive, 0.5f, "+0.00dB"},
-                         Case{Tape::InputDrive, 0.0f, "-15.0dB"}, Case{Tape::InputDrive, 1.0f, "+15.0dB"},
-                         Case{Tape::InputDrive, 0.4f, "-3.00dB"}, Case{Tape::Bass, 0.0f, "-12.0dB"},
-                         Case{Tape::Treble, 0.75f, "+6.00dB"}, Case{Tape::HeadMode, 0.003f, "Mode: 4"},
-                         Case{Tape::HeadMode, 0.0f, "Mode: 1"}, Case{Tape::HeadMode, 0.02f, "Mode: 7"},
-                         Case{Tape::TempoSync, 0.0f, "ON"}, Case{Tape::TempoSync, 0.5f, "ON"},
-                         Case{Tape::TapeWear, 0.5f, "5.0"}})
+    for (const Case c :
+         {Case{Tape::Balance, 0.0f, "50L"}, Case{Tape::Balance, 1.0f, "50R"}, Case{Tape::Balance, 0.25f, "25L"},
+          Case{Tape::InputDrive, 0.5f, "+0.00dB"}, Case{Tape::InputDrive, 0.0f, "-15.0dB"},
+          Case{Tape::InputDrive, 1.0f, "+15.0dB"}, Case{Tape::InputDrive, 0.4f, "-3.00dB"},
+          Case{Tape::Bass, 0.0f, "-12.0dB"}, Case{Tape::Treble, 0.75f, "+6.00dB"},
+          Case{Tape::HeadMode, 0.003f, "Mode: 4"}, Case{Tape::HeadMode, 0.0f, "Mode: 1"},
+          Case{Tape::HeadMode, 0.02f, "Mode: 7"}, Case{Tape::TempoSync, 0.0f, "ON"}, Case{Tape::TempoSync, 0.5f, "ON"},
+          Case{Tape::TapeWear, 0.5f, "5.0"}})
     {
         fx.setParameter(c.index, c.x);
         EXPECT_EQ(narrow(fx.getParameterText(c.index)), c.text) << c.index << " at " << c.x;
@@ -192,13 +192,13 @@ TEST_F(DrumEcho, StartsLinkedInTimeModeWithHeadFourRepeating)
         int index;
         const char* text;
     };
-    for (const Case c : {Case{Drum::LeftInputGain, "L 5.0 R 5.0"}, Case{Drum::RightRepeats, "L 6.5 R 6.5"},
-                         Case{Drum::LeftTone, "L 0.0 R 0.0"}, Case{Drum::LinkedTone, "0.0 (LINK)"},
-                         Case{Drum::LinkedRepeats, "6.5 (LINK)"}, Case{Drum::LinkSwitch, "LINK ON"},
-                         Case{Drum::TempoMode, "BPM NOTE"}, Case{Drum::TempoSync, "TIME MODE"},
-                         Case{Drum::TimeModeSwitch, "TIME MODE"}, Case{Drum::Time, "300 ms"},
-                         Case{Drum::TapeWobble, "5.0"}, Case{Drum::MachineMode, "REP"},
-                         Case{Drum::HeadCombination, "- - - 4"}, Case{22, "empty"}})
+    for (const Case c :
+         {Case{Drum::LeftInputGain, "L 5.0 R 5.0"}, Case{Drum::RightRepeats, "L 6.5 R 6.5"},
+          Case{Drum::LeftTone, "L 0.0 R 0.0"}, Case{Drum::LinkedTone, "0.0 (LINK)"},
+          Case{Drum::LinkedRepeats, "6.5 (LINK)"}, Case{Drum::LinkSwitch, "LINK ON"}, Case{Drum::TempoMode, "BPM NOTE"},
+          Case{Drum::TempoSync, "TIME MODE"}, Case{Drum::TimeModeSwitch, "TIME MODE"}, Case{Drum::Time, "300 ms"},
+          Case{Drum::TapeWobble, "5.0"}, Case{Drum::MachineMode, "REP"}, Case{Drum::HeadCombination, "- - - 4"},
+          Case{22, "empty"}})
         EXPECT_EQ(narrow(fx.getParameterText(c.index)), c.text) << c.index;
 }
 
@@ -268,11 +268,10 @@ TEST_F(DrumEcho, MachineModesAndHeadCombinations)
         const char* text;
         bool heads[4];
     };
-    for (const Case c : {Case{0.009f, "1 - 3 4", {true, false, true, true}},
-                         Case{0.0f, "1 - - -", {true, false, false, false}},
-                         Case{0.008f, "- 2 - 4", {false, true, false, true}},
-                         Case{0.013f, "1 2 3 4", {true, true, true, true}},
-                         Case{0.020f, "empty", {true, true, true, true}}})
+    for (const Case c :
+         {Case{0.009f, "1 - 3 4", {true, false, true, true}}, Case{0.0f, "1 - - -", {true, false, false, false}},
+          Case{0.008f, "- 2 - 4", {false, true, false, true}}, Case{0.013f, "1 2 3 4", {true, true, true, true}},
+          Case{0.020f, "empty", {true, true, true, true}}})
     {
         fx.setParameter(Drum::HeadCombination, c.x);
         EXPECT_EQ(narrow(fx.getParameterText(Drum::HeadCombination)), c.text);

@@ -11,14 +11,9 @@
 namespace
 {
 constexpr ParameterRow kKnobs[fxDelayEchoplexOrba2::Count] = {
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.75f, law::custom()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 1.0f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},  {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.75f, law::custom()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},  {nullptr, 1.0f, law::custom()},
 };
 
 constexpr int kOrder[fxDelayEchoplexOrba2::Count] = {0, 2, 1, 3, 4, 5, 6, 7};

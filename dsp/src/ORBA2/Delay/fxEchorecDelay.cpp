@@ -16,13 +16,13 @@ namespace
 using E = fxEchorecDelay;
 
 constexpr ParameterRow kKnobs[E::Count] = {
-    {nullptr, 0.5f, law::custom()},  {nullptr, 0.65f, law::custom()}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},  {nullptr, 0.65f, law::custom()},
-    {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.65f, law::custom()}, {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.0f, law::custom()},  {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()},
-    {nullptr, 0.0f, law::custom()},  {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()},
-    {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},  {nullptr, 0.001f, law::custom()},
+    {nullptr, 0.5f, law::custom()},   {nullptr, 0.65f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.65f, law::custom()},
+    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.65f, law::custom()},  {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.0f, law::custom()},   {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()},
+    {nullptr, 0.0f, law::custom()},   {nullptr, 0.0f, law::custom()},  {nullptr, 1.0f, law::custom()},
+    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.001f, law::custom()},
     {nullptr, 0.003f, law::custom()},
 };
 
@@ -82,8 +82,7 @@ fxEchorecDelay::Side::Side()
         head.line.resize(kDrumSamples);
 }
 
-fxEchorecDelay::fxEchorecDelay()
-    : FxBase(kKnobs, Count), meter(kPeakFloor, 1.0f, gainToDb(kPeakFloor))
+fxEchorecDelay::fxEchorecDelay() : FxBase(kKnobs, Count), meter(kPeakFloor, 1.0f, gainToDb(kPeakFloor))
 {
     setApplicationOrder(kOrder);
     start();
