@@ -158,6 +158,10 @@
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "ORBA2/Compressor/fxThreeBandComp.h"
+#include "ORBA2/Delay/FxDelayDM3Orba2.h"
+#include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
+#include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
+#include "ORBA2/Delay/fxEchorecDelay.h"
 #include "ORBA2/Distortion/fxBKTubeDriverOrba2.h"
 #include "ORBA2/Distortion/FxDsOneOrba2.h"
 #include "ORBA2/Distortion/fxFuzzBasicOrba2.h"
@@ -435,6 +439,11 @@ void registerAllEffects()
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
+    // Analog, tape and drum echoes.
+    reg<FxDelayEchoTapeOrba2>("TRV.DelayEchoTape");
+    reg<fxDelayEchoplexOrba2>("TRV.Echoplex");
+    reg<FxDelayDM3Orba2>("TRV.DelayDM3");
+    reg<fxEchorecDelay>("TRV.EchorecDelay");
     // Two-path routing: splitter, mixers and the middle routing blocks; the input auto-level.
     reg<fxSplitter>("ORBA.Splitter");
     reg<fxMixer>("ORBA.Mixer");

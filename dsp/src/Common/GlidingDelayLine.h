@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Common/SharedRandom.h"
+#include "Delay/WrappedRead.h"
+
+#include <cstddef>
+#include <vector>
+
+// The delay line of the echoes that model a moving medium (bucket brigade,
+// tape, drum): each sample the delay d glides toward the target plus the
+// block's jitter, d += (target + jitter - d) g, and snaps to the target once
+// within s of it; the input is written, the write position advances, and the
+// read sits d samples behind the advanced position, linearly interpolated.
+//
+// Reads never leave the line: the target is held so that it plus the largest
+// jitter stays below the line length (a slow synced tempo reaches that bound
+// instead of the end of the line), and every read holds its own delay within
+// 0 .. length - 1 as well.
+class GlidingDelayLine
+{
+public:
+    struct Glide
+    {
+        double coefficient; // g: share of the distance moved per sample
+        float snap;         // s: closer than this to the target, d becomes the target
+        bool doubleStep;    // the step formed in double precision (else in float)
+    };
+
+    explicit GlidingDelayLine(Glide glide) : glide(glide) {}
+
+    // `length` zeroed samples when the length changes (write position back to 0),
+    // otherwise keeps the line; the target is held to the new length. Allocates:
+    // call it from a constructor or a rate change, never from a block.
+    void resize(int length);
+    // Silence in every sample; position and delays stay.
+    void clear();
+    // Write position back to the start.
+    void restart() { writeIndex = 0; }
+
+    // The largest jitter the owner will give (samples): the headroom the target keeps.
+    void setLargestJitter(float samples);
+    // The delay the line glides to, in samples (held, see above; NaN counts as 0).
+    void setTarget(float samples);
+    void setJitter(float samples) { jitter = samples; }
+    // The current delay becomes the target at once (no glide).
+    void jumpToTarget() { current = held; }
+
+    // One sample: glide, write x, advance, read.
+    float tick(float x)
+    {
+        const float goal = held + jitter;
+        if (glide.doubleStep)
+            current = static_cast<float>(current + static_cast<double>(goal - current) * glide.coefficient);
+        else
+            current = current + (goal - current) * static_cast<float>(glide.coefficient);
+        const float gap = held - current;
+        if (gap < glide.snap && gap > -glide.snap)
+            current = held;
+        write(x);
+        return read(current);
+    }
+
+    void write(float x)
+    {
+        line[static_cast<std::size_t>(writeIndex)] = x;
+        if (++writeIndex >= static_cast<int>(line.size()))
+            writeIndex = 0;
+    }
+    // The sample `delay` samples behind the advanced write position, linearly
+    // interpolated; the delay is held within 0 .. length - 1 (NaN counts as 0).
+    float read(float delay) const
+    {
+        const int n = length();
+        const float longest = static_cast<float>(n - 1);
+        const float d = delay > 0.0f ? (delay < longest ? delay : longest) : 0.0f;
+        float p = static_cast<float>(writeIndex) - d;
+        if (p < 0.0f)
+            p += static_cast<float>(n);
+        return readWrappedLinear(line.data(), n, p);
+    }
+
+    int length() const { return static_cast<int>(line.size()); }
+    float target() const { return held; }
+    float delay() const { return current; }
+    // The longest target the line accepts with its jitter headroom.
+    float longestTarget() const;
+
+private:
+    void holdTarget();
+
+    Glide glide;
+    std::vector<float> line = std::vector<float>(2, 0.0f);
+    int writeIndex = 0;
+    float asked = 0.0f;
+    float held = 0.0f;
+    float current = 0.0f;
+    float jitter = 0.0f;
+    float largestJitter = 0.0f;
+};
+
+// The per-block wander of a line's delay, low .. high samples: one draw of the
+// shared generator per block, given to every line that moves with one medium.
+struct DelayJitter
+{
+    float low = 0.0f;
+    float high = 0.0f;
+
+    float draw() const { return low + (high - low) * sharedrandom::uniform(); }
+};

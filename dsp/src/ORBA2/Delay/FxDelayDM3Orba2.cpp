@@ -1,0 +1,110 @@
+#include "ORBA2/Delay/FxDelayDM3Orba2.h"
+
+#include "Core/ClearStates.h"
+#include "Core/LibCommon.h"
+#include "ORBA2/Delay/EchoLineLength.h"
+#include "Tables/Taper.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr ParameterRow kKnobs[FxDelayDM3Orba2::Count] = {
+    {nullptr, 0.75f, law::custom()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.0f, law::onOff(L"ON", L"OFF")},
+};
+
+// Level and feedback come before the time, which the free-time switch applies again.
+constexpr int kOrder[FxDelayDM3Orba2::Count] = {1, 2, 0, 3};
+
+// A time constant of 20000 samples; the step in double, as the pedal has always glided.
+constexpr GlidingDelayLine::Glide kGlide{0.00005, 0.00001f, true};
+} // namespace
+
+FxDelayDM3Orba2::FxDelayDM3Orba2() : FxBase(kKnobs, Count), line(kGlide)
+{
+    line.resize(kEchoLineSamples);
+    line.setLargestJitter(jitterRange.high);
+    wet.growTo(kMaxChunkSamples);
+    valueTextFollowsRows = true;
+    setApplicationOrder(kOrder);
+    start();
+}
+
+void FxDelayDM3Orba2::applyTime()
+{
+    line.setTarget(timeKnob.targetSamples(freeTime(), value(Time), bpm()));
+}
+
+void FxDelayDM3Orba2::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Time:
+    case FreeTime: applyTime(); break;
+    case EchoLevel: level = audioTaper(x); break;
+    case Feedback: feedback = x * 0.85f; break;
+    default: break;
+    }
+}
+
+std::wstring FxDelayDM3Orba2::customText(int, float x)
+{
+    return timeKnob.text(freeTime(), x);
+}
+
+IFxCommon::TypeAndValueList FxDelayDM3Orba2::getParameterTypeAndValueList(int index)
+{
+    return {index == FreeTime ? 1 : 0, {0.0f, 1.0f}};
+}
+
+void FxDelayDM3Orba2::prepareForRate()
+{
+    line.resize(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
+    line.clear();
+    loopHighPass.setHPF(150.0f);
+    loopLowPass.setLP(0.0f, 1400.0f, 0.8f);
+    voice.design();
+    voice.section(0).setHP(0.0f, 100.0f, 1.0f);
+    voice.section(VoiceChain::kSections - 1).setLP(0.0f, 4000.0f, 1.0f);
+}
+
+void FxDelayDM3Orba2::reset()
+{
+    line.clear();
+    if (!std::isfinite(last))
+        last = 0.0f;
+    clearBrokenStates(loopHighPass, loopLowPass);
+    voice.clearState(); // the echoes it shaped are gone with the line
+}
+
+void FxDelayDM3Orba2::onBpmChanged()
+{
+    line.clear();
+    applyTime();
+    line.jumpToTarget();
+}
+
+void FxDelayDM3Orba2::process(float** inputs, float** outputs, int samples)
+{
+    line.setJitter(jitterRange.draw());
+    FxBase::process(inputs, outputs, samples);
+}
+
+void FxDelayDM3Orba2::processChannel(float* in, float* out, int n)
+{
+    float* echoes = wet.data;
+    for (int i = 0; i < n; ++i)
+    {
+        float s = in[i] + feedback * last;
+        s = loopLowPass.tick(s);
+        loopHighPass.HPF_Process(&s, &s, 1);
+        last = line.tick(s);
+        echoes[i] = last * level;
+    }
+    voice.process(echoes, n);
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i] + echoes[i];
+}

@@ -1,0 +1,279 @@
+#include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
+
+#include "Common/SignedDecibelText.h"
+#include "Core/ClearStates.h"
+#include "Core/Decibels.h"
+#include "Core/LibCommon.h"
+#include "Core/StringFormat.h"
+#include "ORBA2/Delay/EchoLineLength.h"
+#include "ORBA2/Delay/MeterData.h"
+#include "Tables/Taper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using E = FxDelayEchoTapeOrba2;
+
+constexpr ParameterRow kKnobs[E::Count] = {
+    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.006f, law::custom()}, {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},   {nullptr, 1.0f, law::custom()},  {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},   {nullptr, 0.75f, law::tenths()},
+};
+
+constexpr int kOrder[E::Count] = {0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
+
+constexpr float kEchoScale = 1.4125376f; // +3 dB at full echo level
+constexpr double kGlideShare = 0.001;    // gains: 1000 samples
+
+// Free time of each head: (slope x + offset) ms.
+constexpr double kHeadSlopeMs[E::kHeads] = {197.0, 375.0, 545.0};
+constexpr double kHeadOffsetMs[E::kHeads] = {69.0, 131.0, 189.0};
+
+// Heads heard in each mode, a bit per head (head 1 the lowest).
+constexpr unsigned kModeHeads[] = {0b001, 0b010, 0b100, 0b101, 0b011, 0b110, 0b111};
+constexpr int kLastMode = 6;
+
+float smoothed(float v, float goal)
+{
+    return static_cast<float>(v + (goal - v) * kGlideShare);
+}
+
+// The page's mode from a value: int(1000 x), a value past the last mode plays all heads.
+int modeOf(float x)
+{
+    return std::min(static_cast<int>(1000.0f * x), kLastMode);
+}
+
+std::wstring balanceText(float x)
+{
+    const int amount = static_cast<int>((x < 0.5f ? 0.5f - x : x - 0.5f) * 100.0f);
+    if (amount == 0)
+        return L"0";
+    return wstringWithFormat(x < 0.5f ? L"%dL" : L"%dR", amount);
+}
+
+// The tone knobs show exactly -10 dB with two decimals, the drive and master with one.
+std::wstring toneText(float db)
+{
+    return db == -10.0f ? wstringWithFormat(L"%1.2fdB", -10.0) : signedDecibelText(db);
+}
+} // namespace
+
+FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : FxBase(kKnobs, Count)
+{
+    work.growTo(kMaxChunkSamples);
+    for (TapeDelayLine& head : heads)
+        head.line.resize(kEchoLineSamples); // at every rate
+    valueTextFollowsRows = true;
+    setApplicationOrder(kOrder);
+    start();
+    for (TapeDelayLine& head : heads)
+        head.line.jumpToTarget();
+}
+
+unsigned FxDelayEchoTapeOrba2::headsOfMode(int m)
+{
+    return kModeHeads[std::clamp(m, 0, kLastMode)];
+}
+
+void FxDelayEchoTapeOrba2::applyTimes()
+{
+    const float x = value(Time);
+    const double rate = LibCommon::sampleRate;
+    if (freeTime())
+    {
+        for (int k = 0; k < kHeads; ++k)
+            heads[k].line.setTarget(static_cast<float>((kHeadSlopeMs[k] * x + kHeadOffsetMs[k]) * 0.001 * rate));
+        return;
+    }
+    const float m = static_cast<float>(x * 0.5538461538461539);
+    notes[0] = m;
+    // From "1/32" the heads go to "1/16" and "1/8"; otherwise three and six rows on.
+    if (m < 0.07692308f)
+    {
+        notes[1] = m + 0.07692308f;
+        notes[2] = m + 0.30769232f;
+    }
+    else
+    {
+        notes[1] = m + 0.23076923f;
+        notes[2] = (m + 0.23076923f) + 0.23076923f;
+    }
+    for (int k = 0; k < kHeads; ++k)
+        heads[k].line.setTarget(divisions.getBPMTime(notes[k], bpm()) * LibCommon::sampleRate);
+}
+
+void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case InputDrive: inputGoal = static_cast<float>(dbToGainDouble(30.0 * x - 30.0)); break;
+    case Balance:
+        leftGoal = x <= 0.5f ? 1.0f : 2.0f * (1.0f - x);
+        rightGoal = x <= 0.5f ? 2.0f * x : 1.0f;
+        break;
+    case TapeWear:
+    {
+        // The wow is in samples of 44100 Hz at every rate, as the machine has always worn.
+        jitter = DelayJitter{(0.0004f * x + 0.0001f) * 44100.0f, (0.0008f * x + 0.0003f) * 44100.0f};
+        const float corner = 13500.0f * audioTaper(1.0f - x) + 1500.0f;
+        for (TapeDelayLine& head : heads)
+        {
+            head.line.setLargestJitter(jitter.high);
+            head.path.setLowPass(corner);
+        }
+        break;
+    }
+    case HeadMode: mode = modeOf(x); break;
+    case Bass: bass.setLS(24.0f * x - 12.0f, 125.0f, 4.0f); break;
+    case Treble: treble.setHS(24.0f * x - 12.0f, 3500.0f, 4.0f); break;
+    case MasterLevel: masterGoal = static_cast<float>(dbToGainDouble(30.0 * x - 15.0)); break;
+    case TempoSync:
+    case Time: applyTimes(); break;
+    case Repeat:
+        for (TapeDelayLine& head : heads)
+            head.feedback = taperGain(5, x);
+        break;
+    case EchoLevel: echoGoal = kEchoScale * x; break;
+    default: break;
+    }
+}
+
+std::wstring FxDelayEchoTapeOrba2::readoutText(int head, float x)
+{
+    if (!freeTime())
+        return divisions.getBPMName(x);
+    return wstringWithFormat(L"%1.0f", kHeadSlopeMs[head] * x + kHeadOffsetMs[head]);
+}
+
+std::wstring FxDelayEchoTapeOrba2::customText(int index, float x)
+{
+    switch (index)
+    {
+    case InputDrive:
+    case MasterLevel: return signedDecibelText(30.0f * x - 15.0f);
+    case Balance: return balanceText(x);
+    case HeadMode: return wstringWithFormat(L"Mode: %d", modeOf(x) + 1);
+    case Bass:
+    case Treble: return toneText(24.0f * x - 12.0f);
+    case TempoSync: return x > 0.5f ? L"OFF" : L"ON";
+    case Head1Readout:
+    case Head2Readout:
+    case Head3Readout:
+    {
+        const int head = index - Head1Readout;
+        return freeTime() ? readoutText(head, value(Time)) : divisions.getBPMName(notes[head]);
+    }
+    default: return {};
+    }
+}
+
+std::wstring FxDelayEchoTapeOrba2::getParameterText(int index, float x)
+{
+    if (index >= Head1Readout && index <= Head3Readout)
+        return readoutText(index - Head1Readout, x);
+    return FxBase::getParameterText(index, x);
+}
+
+IFxCommon::TypeAndValueList FxDelayEchoTapeOrba2::getParameterTypeAndValueList(int index)
+{
+    if (index == HeadMode)
+        return {1, {0.0f, 0.001f, 0.002f, 0.003f, 0.004f, 0.005f, 0.006f}};
+    return {index == TempoSync ? 1 : 0, {0.0f, 1.0f}};
+}
+
+void FxDelayEchoTapeOrba2::clearHeads()
+{
+    for (TapeDelayLine& head : heads)
+    {
+        head.clearTape();
+        head.line.jumpToTarget();
+    }
+}
+
+void FxDelayEchoTapeOrba2::prepareForRate()
+{
+    for (TapeDelayLine& head : heads)
+        head.path.designTape(1500.0f, 199.98999f);
+    applyTimes();
+    reset();
+    inputHighPass.setHPF(20.0f);
+    meter.setRate(LibCommon::sampleRate);
+}
+
+void FxDelayEchoTapeOrba2::reset()
+{
+    clearHeads();
+    for (TapeDelayLine& head : heads)
+        head.clearBrokenLoop();
+    clearBrokenStates(inputHighPass, bass, treble);
+    meter.clearIfBroken();
+}
+
+void FxDelayEchoTapeOrba2::onBpmChanged()
+{
+    applyTimes();
+    clearHeads();
+}
+
+bool FxDelayEchoTapeOrba2::getRealtimeData(int dataId, void* buffer, int bufferSize)
+{
+    return dataId == kMeterId && writeMeterData(clampReading(meter.readingDb(), -20.0f, 3.0f), buffer, bufferSize);
+}
+
+int FxDelayEchoTapeOrba2::realtimeDataSize(int dataId)
+{
+    return dataId == kMeterId ? kMeterDataBytes : 0;
+}
+
+void FxDelayEchoTapeOrba2::process(const ProcessParam& param)
+{
+    processPairWithFade(param, [&](int used) {
+        const float j = jitter.draw(); // one wander per host block, for the whole tape
+        for (TapeDelayLine& head : heads)
+            head.line.setJitter(j);
+        const unsigned heard = kModeHeads[mode];
+        forEachPairPiece(param.ppInputs, param.ppOutputs, used, param.iSamples, [&](float** in, float** out, int n) {
+            float* echo = work.data;
+            for (int i = 0; i < n; ++i)
+            {
+                inputGain = smoothed(inputGain, inputGoal);
+                echo[i] = used == 2 ? (inputGain * in[0][i] + in[1][i] * inputGain) * 0.5f : inputGain * in[0][i];
+            }
+            inputHighPass.HPF_Process(echo, echo, n);
+            preamp.process(echo, echo, n);
+            for (int i = 0; i < n; ++i)
+            {
+                float sum = 0.0f;
+                for (int k = 0; k < kHeads; ++k)
+                {
+                    heads[k].tick(echo[i]);
+                    if (heard & (1u << k))
+                        sum += heads[k].lastOutput();
+                }
+                echoLevel = smoothed(echoLevel, echoGoal);
+                echo[i] = sum * echoLevel;
+            }
+            bass.process(echo, echo, n);
+            treble.process(echo, echo, n);
+            for (int i = 0; i < n; ++i)
+            {
+                leftGain = smoothed(leftGain, leftGoal);
+                rightGain = smoothed(rightGain, rightGoal);
+                master = smoothed(master, masterGoal);
+                out[0][i] = (leftGain * echo[i] + in[0][i]) * master;
+                float peak = std::fabs(out[0][i]);
+                if (used == 2)
+                {
+                    out[1][i] = (rightGain * echo[i] + in[1][i]) * master;
+                    peak = std::max(peak, std::fabs(out[1][i]));
+                }
+                meter.add(peak);
+            }
+        });
+    });
+}
