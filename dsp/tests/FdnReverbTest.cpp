@@ -113,8 +113,8 @@ TEST(FdnReverb, EqualDecayTimesFallSixtyDecibelsInThatTime)
         EXPECT_NEAR(core->decayHigh(), seconds, 1e-6);
         // A constant gain: 60 dB over `seconds` for the line's length.
         const double g = core->section(0).gainAtZero();
-        EXPECT_NEAR(g, std::pow(10.0, -3.0 * 1531.0 / (44100.0 * seconds)), 1e-9);
-        EXPECT_NEAR(core->section(0).gainAtHalfRate(), g, 1e-9);
+        EXPECT_NEAR(g, std::pow(10.0, -3.0 * 1531.0 / (44100.0 * seconds)), 1e-7); // T from a float knob
+        EXPECT_NEAR(core->section(0).gainAtHalfRate(), g, 1e-7);
 
         const size_t length = static_cast<size_t>(44100.0 * (seconds + 0.5));
         std::vector<float> y(length + 4096, 0.0f);

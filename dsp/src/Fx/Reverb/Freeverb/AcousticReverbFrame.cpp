@@ -20,15 +20,17 @@ constexpr int kTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 4
 
 // clang-format off
 const AcousticReverbFrame::Region AcousticReverbFrame::kRegions[3] = {
-    {0.0,  3.846153846153846,  0.2f,  0.14f, {0.82f, 0.96f, 0.0f, 0.7f,  0.49f,   0.499f, 0.999f, {-12.5f, 1424.0f, 2.0f}, {-1.5f, 6000.0f, 2.0f}}},
-    {0.26, 2.272727272727273,  0.8f,  0.7f,  {0.4f,  0.8f,  0.0f, 0.7f,  0.4932f, 0.999f, 0.7f,   {-12.5f, 1500.0f, 2.0f}, {-6.0f, 4500.0f, 2.0f}}},
-    {0.7,  3.3333333333333335, 0.14f, 0.08f, {0.82f, 0.96f, 0.0f, 0.32f, 0.49f,   0.699f, 0.999f, {-12.5f, 1424.0f, 1.0f}, {-12.0f, 1800.0f, 1.0f}}},
+    {0.0,               3.846153846153846,  0.2f,  0.14f, {0.82f, 0.96f, 0.0f, 0.7f,  0.49f,   0.499f, 0.999f, {-12.5f, 1424.0f, 2.0f}, {-1.5f, 6000.0f, 2.0f}}},
+    {double{0.26f},     2.272727272727273,  0.8f,  0.7f,  {0.4f,  0.8f,  0.0f, 0.7f,  0.4932f, 0.999f, 0.7f,   {-12.5f, 1500.0f, 2.0f}, {-6.0f, 4500.0f, 2.0f}}},
+    {double{0.7f},      3.3333333333333335, 0.14f, 0.08f, {0.82f, 0.96f, 0.0f, 0.32f, 0.49f,   0.699f, 0.999f, {-12.5f, 1424.0f, 1.0f}, {-12.0f, 1800.0f, 1.0f}}},
 };
 // clang-format on
 
+// The boundaries are the knob values 0.26 and 0.7 as a knob holds them
+// (floats), so that those settings start their regions at t = 0.
 int AcousticReverbFrame::regionOf(double knob)
 {
-    return knob < 0.26 ? 0 : (knob < 0.7 ? 1 : 2);
+    return knob < kRegions[1].start ? 0 : (knob < kRegions[2].start ? 1 : 2);
 }
 
 float AcousticReverbFrame::placeInRegion(double knob)

@@ -53,6 +53,7 @@ std::wstring toneGainText(float value)
 
 FxReverbProRack::FxReverbProRack() : FxBase(kParameters, Count)
 {
+    valueTextFollowsRows = true;
     offsetLine.assign(kOffsetLineLength, 0.0f);
     for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1]})
         f->reserveBlock(kMaxChunkSamples);
