@@ -148,13 +148,33 @@ void fxAmbientReverb::process(float** inputs, float** outputs, int samples)
 {
     if (samples <= 0)
         return;
+    reserveBlock(samples);
     processWithFade(inputs, outputs, samples, 1, [&] { runBlock(inputs[0], outputs[0], samples); });
+}
+
+void fxAmbientReverb::reserveBlock(int n)
+{
+    for (AutoBuffer* b : {&earlySignal, &dry, &shimmer, &loop})
+        b->growTo(n);
+    for (FiltBiquad* f : {&earlyShelf, &lowPass, &preEmphasis, &shimmerHighPass, &shimmerLowPass})
+        f->reserveBlock(n);
+    octaveUp.reserve(n);
+    smoother.reserve(n);
+}
+
+// The room model in pieces of its scratch length: it runs sample by sample, so
+// the pieces sound as one block.
+void fxAmbientReverb::runRoom(float* in, float* out, int n)
+{
+    forEachPiece(n, [&](int at, int length) {
+        float* pieceIn[1] = {in + at};
+        float* pieceOut[1] = {out + at};
+        core.vDSP_process(pieceIn, pieceOut, 1, length);
+    });
 }
 
 void fxAmbientReverb::runBlock(const float* x, float* y, int n)
 {
-    for (AutoBuffer* b : {&earlySignal, &dry, &shimmer, &loop})
-        b->growTo(n);
     if (n != lastBlockLength)
         vops::clear(shimmer.data, n); // the shimmer loop restarts from silence
     lastBlockLength = n;
@@ -168,11 +188,7 @@ void fxAmbientReverb::runBlock(const float* x, float* y, int n)
     if (runsShimmer())
         runShimmerLoop(y, n);
     else
-    {
-        float* in[1] = {dry.data};
-        float* out[1] = {y};
-        core.vDSP_process(in, out, 1, n);
-    }
+        runRoom(dry.data, y, n);
     outputShelf.process(y, y, n);
     if (runsModulatedDelay())
         chorus.process(y, n);
@@ -193,9 +209,7 @@ void fxAmbientReverb::runShimmerLoop(float* y, int n)
     smoother.process(s, s, n);
     for (int j = 0; j < n; ++j)
         s[j] = (s[j] + dry.data[j]) + shimmerShare * shimmer.data[j];
-    float* in[1] = {s};
-    float* out[1] = {y};
-    core.vDSP_process(in, out, 1, n);
+    runRoom(s, y, n);
     // The room's output an octave up, filtered, feeds the next block's input.
     octaveUp.process(y, shimmer.data, n);
     shimmerHighPass.vDSP_process(shimmer.data, shimmer.data, n);

@@ -68,7 +68,12 @@ protected:
     std::wstring customText(int index, float value) override;
 
 private:
+    // Room for blocks of n samples in every stage, made whether or not the
+    // block then runs (a power fade may pass it by), so that a length the
+    // host has used before never allocates.
+    void reserveBlock(int n);
     void runBlock(const float* x, float* y, int n);
+    void runRoom(float* in, float* out, int n);
     void runShimmerLoop(float* y, int n);
     void clearEverything();
 
