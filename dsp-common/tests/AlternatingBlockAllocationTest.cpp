@@ -74,7 +74,8 @@ constexpr int kLengths[] = {1, 64, 301, 512, 4096, 77, 1, 512, 64, 301, 4096, 77
 TEST(AlternatingBlockLengths, LengthsSeenBeforeDoNotAllocate)
 {
     const float savedRate = LibCommon::sampleRate;
-    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    // Every device rate: the harness's six, with and without rate conversion.
+    for (float rate : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
     {
         LibCommon::sampleRate = rate;
         const auto tone = signal_probe::sine(220.0, rate, 4096);

@@ -23,6 +23,22 @@ struct PedalReverbRow
     PedalShelf earlyShelf, outputShelf;
 };
 
+// A type selector's text: the first name whose limit the value lies below,
+// else the last name (whose limit is not read).
+struct NameBelow
+{
+    float limit;
+    const wchar_t* name;
+};
+template <int N>
+const wchar_t* nameBelow(float value, const NameBelow (&names)[N])
+{
+    for (int i = 0; i < N - 1; ++i)
+        if (value < names[i].limit)
+            return names[i].name;
+    return names[N - 1].name;
+}
+
 // The wet path the acoustic and digital pedal reverbs share: six early
 // reflections from a 2048-sample line and the comb and all-pass room side by
 // side, high shelves on both, a tone low-pass on the sum, and the dry input

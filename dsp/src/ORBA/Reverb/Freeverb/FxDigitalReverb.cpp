@@ -78,13 +78,8 @@ void FxDigitalReverb::applyParameter(int index, float x)
 
 std::wstring FxDigitalReverb::customText(int, float value)
 {
-    if (value < 0.4f)
-        return L"ROOM";
-    if (value < 0.5f)
-        return L"CHAMBER";
-    if (value < 0.6f)
-        return L"HALL";
-    return L"PLATE";
+    static constexpr NameBelow kNames[] = {{0.4f, L"ROOM"}, {0.5f, L"CHAMBER"}, {0.6f, L"HALL"}, {0.0f, L"PLATE"}};
+    return nameBelow(value, kNames);
 }
 
 IFxCommon::TypeAndValueList FxDigitalReverb::getParameterTypeAndValueList(int index)

@@ -100,15 +100,10 @@ void fxAmbientReverb::applyParameter(int index, float x)
 
 std::wstring fxAmbientReverb::customText(int, float value)
 {
-    if (value < 0.1f)
-        return L"Plate";
-    if (value < 0.2f)
-        return L"PlateMod";
-    if (value < 0.3f)
-        return L"Shimmer";
-    if (value < 0.4f)
-        return L"Shine";
-    return L"Pherb";
+    static constexpr NameBelow kNames[] = {
+        {0.1f, L"Plate"}, {0.2f, L"PlateMod"}, {0.3f, L"Shimmer"}, {0.4f, L"Shine"}, {0.0f, L"Pherb"},
+    };
+    return nameBelow(value, kNames);
 }
 
 IFxCommon::TypeAndValueList fxAmbientReverb::getParameterTypeAndValueList(int index)
