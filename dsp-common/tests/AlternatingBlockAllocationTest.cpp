@@ -74,7 +74,8 @@ constexpr int kLengths[] = {1, 64, 301, 512, 4096, 77, 1, 512, 64, 301, 4096, 77
 TEST(AlternatingBlockLengths, LengthsSeenBeforeDoNotAllocate)
 {
     const float savedRate = LibCommon::sampleRate;
-    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    // Every device rate: the harness's six, with and without rate conversion.
+    for (float rate : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
     {
         LibCommon::sampleRate = rate;
         const auto tone = signal_probe::sine(220.0, rate, 4096);
@@ -98,6 +99,38 @@ TEST(AlternatingBlockLengths, LengthsSeenBeforeDoNotAllocate)
                     ASSERT_TRUE(std::isfinite(out[static_cast<size_t>(i)])) << tool.name << " at " << rate;
             }
             EXPECT_EQ(allocations, 0) << tool.name << " at " << rate << " Hz";
+        }
+    }
+    LibCommon::sampleRate = savedRate;
+}
+
+// An owner that reserves a block length before its first block of that length
+// (because a power fade passed the block by) must not allocate in it either.
+TEST(AlternatingBlockLengths, ReservedLengthsDoNotAllocate)
+{
+    const float savedRate = LibCommon::sampleRate;
+    const std::function<std::shared_ptr<PvShifterFrame>()> makers[] = {
+        [] { return std::make_shared<PvPitchShiftUp>(); },
+        [] { return std::make_shared<PvPitchShiftDn>(); },
+        [] { return std::make_shared<PvSmoothAttack>(); },
+        [] { return std::make_shared<PvPitchShiftWhammy>(); },
+    };
+    for (float rate : {22050.0f, 44100.0f, 96000.0f})
+    {
+        LibCommon::sampleRate = rate;
+        const auto tone = signal_probe::sine(220.0, rate, 4096);
+        std::vector<float> out(4096);
+        for (size_t t = 0; t < std::size(makers); ++t)
+        {
+            auto shifter = makers[t]();
+            shifter->setSampleRate(rate);
+            for (int n : {64, 4096, 301, 1, 512})
+            {
+                shifter->reserve(n);
+                alloc_counter::arm();
+                shifter->process(tone.data(), out.data(), n);
+                EXPECT_EQ(alloc_counter::disarm(), 0) << "shifter " << t << " at " << rate << " Hz, block " << n;
+            }
         }
     }
     LibCommon::sampleRate = savedRate;

@@ -64,6 +64,19 @@ void PvShifterFrame::reset()
     phaseSelector = 0;
 }
 
+void PvShifterFrame::reserve(int n)
+{
+    if (n < 1)
+        return;
+    bridge.reserve(n);
+    const int kept = currentBlockSize;
+    currentBlockSize = bridge.internalLength(n);
+    const int capacity = ringCapacity();
+    currentBlockSize = kept;
+    input.reserve(capacity);
+    output.reserve(capacity);
+}
+
 void PvShifterFrame::updatePitchShiftStatus()
 {
     glideStep();

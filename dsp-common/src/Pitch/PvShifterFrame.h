@@ -33,6 +33,9 @@ public:
     // kept). The rings are sized for the current block length; their storage
     // only grows, so a block length that comes back allocates nothing.
     virtual void reset();
+    // Makes room for host blocks of n samples (rings and rate conversion),
+    // so that the first such block allocates nothing; the state is untouched.
+    void reserve(int n);
     // One glide step of the smoothed shift toward the target.
     void updatePitchShiftStatus();
 

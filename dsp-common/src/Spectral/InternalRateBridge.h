@@ -25,6 +25,12 @@ public:
 
     // Internal length of a host block of n samples (at least 1 for n >= 1).
     int internalLength(int n) const;
+    // Makes room for host blocks of n samples, so that the first one allocates nothing.
+    void reserve(int n)
+    {
+        convertedIn.growTo(internalLength(n));
+        convertedOut.growTo(internalLength(n));
+    }
 
     // Converts n host samples; returns the internal block (internalLength(n) samples).
     float* toInternal(const float* in, int n);

@@ -14,6 +14,8 @@ public:
     // Sets the capacity to `capacity` samples and empties. The storage only
     // grows, so returning to a capacity held before allocates nothing.
     void resize(int capacity);
+    // Makes room for a later resize to `capacity` without touching the contents.
+    void reserve(int capacity) { buffer.growTo(capacity); }
     // Empties and zeroes.
     void clear();
 

@@ -83,6 +83,7 @@
 #include "Fx/Modulation/FxMuTron.h"
 #include "Fx/Modulation/FxQtron.h"
 #include "Fx/Reverb/Freeverb/FxFreeverbDnSample.h"
+#include "Fx/Reverb/Freeverb/FxRevbAcoustic.h"
 #include "Fx/Reverb/Freeverb/FxRevbMIVO.h"
 #include "Fx/Reverb/Freeverb/FxRevbRoom.h"
 #include "Fx/Reverb/Freeverb/FxRevbRoomSmall.h"
@@ -156,6 +157,10 @@
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
+#include "ORBA/Reverb/FDNReverb/FxReverbProRack.h"
+#include "ORBA/Reverb/Freeverb/fxAmbientReverb.h"
+#include "ORBA/Reverb/Freeverb/FxDigitalReverb.h"
+#include "ORBA/Reverb/Freeverb/FxRevbAcousticOrba.h"
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "ORBA2/Compressor/fxThreeBandComp.h"
 #include "ORBA2/Delay/FxDelayDM3Orba2.h"
@@ -235,6 +240,7 @@ void registerAllEffects()
     reg<fxPQ4Orlo>("PQ4Orlo");
     reg<fxAcousticEQ>("AcousticEQ");
     reg<FxRevbRoom>("RevbRoom");
+    reg<FxRevbAcoustic>("AcousticReverb");
     reg<fxDummy>("Dummy");
     // Equalisers.
     reg<FxPreEQ>("PreEQ");
@@ -390,6 +396,15 @@ void registerAllEffects()
     reg<fxZvexFuzzFactory>("TRV.FuzzFactory");
     reg<fxDistortionBasic>("TRV.Distortion");
     reg<fxPSA1>("TRV.PSA1");
+    // Reverb pedals and the rack reverb, each under both ids.
+    reg<FxRevbAcousticOrba>("ORBA.AcousticReverb");
+    reg<FxDigitalReverb>("ORBA.DigitalReverb");
+    reg<fxAmbientReverb>("ORBA.AmbientReverb");
+    reg<FxReverbProRack>("ORBA.ReverbProRack");
+    reg<FxRevbAcousticOrba>("TRV.AcousticReverb");
+    reg<FxDigitalReverb>("TRV.DigitalReverb");
+    reg<fxAmbientReverb>("TRV.AmbientReverb");
+    reg<FxReverbProRack>("TRV.ReverbProRack");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.

@@ -1,0 +1,334 @@
+#include "ORBA/Reverb/FDNReverb/FDNReverb.h"
+
+#include "Core/LibCommon.h"
+#include "Core/UnitRange.h"
+#include "Filters/DesignLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct FloatMatrix
+{
+    float m[fdn::kLines][fdn::kLines];
+};
+
+constexpr FloatMatrix toFloat()
+{
+    FloatMatrix f{};
+    for (int r = 0; r < fdn::kLines; ++r)
+        for (int c = 0; c < fdn::kLines; ++c)
+            f.m[r][c] = static_cast<float>(fdn::kFeedbackMatrix[r][c]);
+    return f;
+}
+// The block path's single-precision copy of the matrix.
+constexpr FloatMatrix kBlockMatrix = toFloat();
+
+float decibels(float db)
+{
+    return std::pow(10.0f, db / 20.0f);
+}
+
+float qOf(float v)
+{
+    return static_cast<float>(9.8 * static_cast<double>(v) + 0.2);
+}
+} // namespace
+
+void FDNReverb::Line::setLength(int64_t samplesLong)
+{
+    length = std::clamp<int64_t>(samplesLong, 1, kLineCapacity - 1);
+    read = write + length;
+    if (read > kLineCapacity - 1)
+        read -= kLineCapacity;
+}
+
+FDNReverb::FDNReverb()
+{
+    lineMemory.assign(static_cast<size_t>(kAllLines) * kLineCapacity, 0.0);
+    for (int i = 0; i < kAllLines; ++i)
+        lines[i].samples = lineMemory.data() + static_cast<size_t>(i) * kLineCapacity;
+    preDelayLine.assign(kPreDelayCapacity, 0.0f);
+    for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &lateLowShelf, &lateHighShelf, &latePeak,
+                          &earlyBoost})
+        f->reserveBlock(kMaxChunkSamples);
+    assignLengths();
+    designLineSections();
+    for (int i = 0; i < Count; ++i)
+        setParameter(i, 0.2f);
+    std::fill(preDelayLine.begin(), preDelayLine.end(), 0.0f);
+    preDelayWrite = 0;
+    preDelay = 0;
+}
+
+int FDNReverb::lengthAtRate(float length44k)
+{
+    const float product = length44k * LibCommon::sampleRate;
+    return static_cast<int>(static_cast<double>(product) / 44100.0);
+}
+
+int FDNReverb::blockPieceLimit() const
+{
+    int shortest = kMaxChunkSamples;
+    for (int i = 0; i < fdn::kLines; ++i)
+        shortest = std::min(shortest, static_cast<int>(lines[i].length));
+    return std::max(shortest, 1);
+}
+
+void FDNReverb::assignLengths()
+{
+    for (int i = 0; i < fdn::kLines; ++i)
+        lines[i].setLength(lengthAtRate(fdn::kLineLengths44k[i]));
+    for (int k = 0; k < fdn::kCombs; ++k)
+        lines[fdn::kLines + k].setLength(lengthAtRate(fdn::kCombLengths44k[k]));
+}
+
+void FDNReverb::clearLines()
+{
+    std::fill(lineMemory.begin(), lineMemory.end(), 0.0);
+    for (Line& line : lines)
+    {
+        line.write = 0;
+        line.setLength(line.length);
+    }
+    std::fill(preDelayLine.begin(), preDelayLine.end(), 0.0f);
+    preDelayWrite = 0;
+    preDelay = 0;
+}
+
+void FDNReverb::reset()
+{
+    clearLines();
+    assignLengths();
+    for (int i = 0; i < Count; ++i)
+        setParameter(i, knobs[i]);
+}
+
+void FDNReverb::clearFilterStates()
+{
+    for (FdnLineSection& s : sections)
+        s.clearState();
+    for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &lateLowShelf, &lateHighShelf, &latePeak,
+                          &earlyBoost})
+        f->clearState();
+}
+
+void FDNReverb::designShelf(double* coefficients, long delay, double crossoverHz, double timeLow, double timeHigh)
+{
+    const float fs = LibCommon::sampleRate;
+    const float fs2 = fs + fs;
+    const double fc = filterlimits::biquadCorner(static_cast<float>(crossoverHz), fs);
+    const double loss = -60.0 * static_cast<double>(delay) / fs;
+    const double g0 = std::pow(10.0, loss / (20.0 * timeLow));
+    const double gpi = std::pow(10.0, loss / (20.0 * timeHigh));
+    const double w = fs2 * std::tan(fc * 6.2832 / fs2);
+    const double s = w * std::sqrt(gpi / g0);
+    const double a = gpi * fs2 / s;
+    const double b = fs2 / s;
+    coefficients[0] = (g0 + a) / (1.0 + b);
+    coefficients[1] = (g0 - a) / (1.0 + b);
+    coefficients[2] = (1.0 - b) / (1.0 + b);
+}
+
+void FDNReverb::designLineSections()
+{
+    for (int i = 0; i < fdn::kLines; ++i)
+    {
+        double c[3];
+        designShelf(c, lengthAtRate(fdn::kLineLengths44k[i]), crossover, tLow, tHigh);
+        sections[i].setCoefficients(c[0], c[1], c[2]);
+    }
+}
+
+void FDNReverb::setParameter(int index, float value)
+{
+    if (index < 0 || index >= Count)
+        return;
+    knobs[index] = value;
+    applyParameter(index);
+}
+
+float FDNReverb::getParameter(int index)
+{
+    return index >= 0 && index < Count ? knobs[index] : 0.0f;
+}
+
+float FDNReverb::held(int index) const
+{
+    return clampUnit(knobs[index]);
+}
+
+void FDNReverb::applyParameter(int index)
+{
+    const float v = held(index);
+    switch (index)
+    {
+    case DryLevel: dryLevel = decibels(30.0f * v - 15.0f); break;
+    case EarlyLevel: earlyLevel = decibels(18.0f * v - 9.0f); break;
+    case InputLevel: inputLevel = decibels(48.0f * v - 24.0f); break;
+    case EarlyLowShelfHz:
+    case EarlyLowShelfQ:
+    case EarlyLowShelfGain:
+        earlyLowShelf.setLS(40.0f * held(EarlyLowShelfGain) - 30.0f, 480.0f * held(EarlyLowShelfHz) + 20.0f,
+                            qOf(held(EarlyLowShelfQ)));
+        break;
+    case EarlyPeakHz:
+    case EarlyPeakGain:
+    case EarlyPeakQ:
+        earlyPeak.setPK(30.0f * held(EarlyPeakGain) - 15.0f, 4900.0f * held(EarlyPeakHz) + 100.0f,
+                        qOf(held(EarlyPeakQ)));
+        break;
+    case EarlyHighShelfHz:
+    case EarlyHighShelfQ:
+    case EarlyHighShelfGain:
+        earlyHighShelf.setHS(40.0f * held(EarlyHighShelfGain) - 30.0f, 9000.0f * held(EarlyHighShelfHz) + 1000.0f,
+                             qOf(held(EarlyHighShelfQ)));
+        break;
+    case LateLowShelfHz:
+    case LateLowShelfQ:
+    case LateLowShelfGain:
+        lateLowShelf.setLS(40.0f * held(LateLowShelfGain) - 30.0f, 480.0f * held(LateLowShelfHz) + 20.0f,
+                           qOf(held(LateLowShelfQ)));
+        break;
+    case LatePeakHz:
+    case LatePeakGain:
+    case LatePeakQ:
+        latePeak.setPK(30.0f * held(LatePeakGain) - 15.0f, 4900.0f * held(LatePeakHz) + 100.0f,
+                       qOf(held(LatePeakQ)));
+        break;
+    case LateHighShelfHz:
+    case LateHighShelfQ:
+    case LateHighShelfGain:
+        lateHighShelf.setHS(40.0f * held(LateHighShelfGain) - 30.0f, 9000.0f * held(LateHighShelfHz) + 1000.0f,
+                            qOf(held(LateHighShelfQ)));
+        break;
+    case DecayLow:
+        tLow = 9.99 * v + 0.01;
+        designLineSections();
+        break;
+    case DecayHigh:
+        tHigh = 5.99 * v + 0.01;
+        designLineSections();
+        break;
+    case DecayCrossover:
+        crossover = 50.0 * std::pow(10.0, 2.505149978319906 * v);
+        designLineSections();
+        break;
+    case Mix: mix = v; break;
+    case PreDelay:
+        preDelay = std::min(static_cast<int>(LibCommon::sampleRate * (0.1f * v)), kPreDelayCapacity - 1);
+        break;
+    case EarlyBoostHz: earlyBoost.setPK(7.5f, 750.0f * v + 250.0f, 1.0f); break;
+    default: break;
+    }
+}
+
+float FDNReverb::early(float x)
+{
+    double e = 0.0;
+    for (int k = 0; k < fdn::kCombs; ++k)
+    {
+        Line& comb = lines[fdn::kLines + k];
+        const double y = comb.samples[comb.read];
+        comb.samples[comb.write] = 0.5 * y + x;
+        e += fdn::kCombGains[k] * y;
+        comb.step();
+    }
+    return static_cast<float>(e);
+}
+
+float FDNReverb::preDelayed(float wet, float x)
+{
+    preDelayLine[static_cast<size_t>(preDelayWrite)] = wet;
+    int read = preDelayWrite - preDelay;
+    if (read < 0)
+        read += kPreDelayCapacity;
+    if (++preDelayWrite >= kPreDelayCapacity)
+        preDelayWrite = 0;
+    return dryLevel * ((1.0f - mix) * x) + preDelayLine[static_cast<size_t>(read)];
+}
+
+void FDNReverb::process(float** inputs, float** outputs, int samples)
+{
+    const float* in = inputs[0];
+    float* out = outputs[0];
+    for (int j = 0; j < samples; ++j)
+    {
+        const float x = in[j];
+        float e = early(x);
+        e = earlyBoost.tick(earlyPeak.tick(earlyHighShelf.tick(earlyLowShelf.tick(e)))) * earlyLevel;
+        double o[fdn::kLines];
+        for (int c = 0; c < fdn::kLines; ++c)
+            o[c] = lines[c].samples[lines[c].read];
+        const double fed = static_cast<double>(inputLevel) * (0.5 * static_cast<double>(x));
+        double late = 0.0;
+        for (int r = 0; r < fdn::kLines; ++r)
+        {
+            double f = 0.0;
+            for (int c = 0; c < fdn::kLines; ++c)
+                f += fdn::kFeedbackMatrix[r][c] * o[c];
+            late += f;
+            lines[r].samples[lines[r].write] = sections[r].tick(fed + f);
+        }
+        for (int r = 0; r < fdn::kLines; ++r)
+            lines[r].step();
+        const float t = latePeak.tick(lateHighShelf.tick(lateLowShelf.tick(static_cast<float>(late))));
+        out[j] = preDelayed(t * mix + e * mix, x);
+    }
+}
+
+void FDNReverb::process_vDSP(float** inputs, float** outputs, int samples)
+{
+    const int limit = blockPieceLimit();
+    for (int done = 0; done < samples; done += limit)
+        runBlockPiece(inputs[0] + done, outputs[0] + done, std::min(limit, samples - done));
+}
+
+void FDNReverb::runBlockPiece(const float* x, float* y, int n)
+{
+    const auto& matrix = kBlockMatrix.m;
+    for (int j = 0; j < n; ++j)
+        earlyBlock[j] = early(x[j]);
+    for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &earlyBoost})
+        f->vDSP_process(earlyBlock, earlyBlock, n);
+    for (int j = 0; j < n; ++j)
+        earlyBlock[j] *= earlyLevel;
+
+    for (int j = 0; j < n; ++j)
+    {
+        float o[fdn::kLines];
+        for (int c = 0; c < fdn::kLines; ++c)
+        {
+            int64_t at = lines[c].read - j;
+            if (at < 0)
+                at += kLineCapacity;
+            o[c] = static_cast<float>(lines[c].samples[at]);
+        }
+        const float fed = inputLevel * (0.5f * x[j]);
+        float late = 0.0f;
+        for (int r = 0; r < fdn::kLines; ++r)
+        {
+            float f = 0.0f;
+            for (int c = 0; c < fdn::kLines; ++c)
+                f += matrix[r][c] * o[c];
+            late += f;
+            lineInput[r][j] = fed + f;
+        }
+        lateBlock[j] = late;
+    }
+    for (int r = 0; r < fdn::kLines; ++r)
+    {
+        sections[r].processBlock(lineInput[r], lineInput[r], n);
+        Line& line = lines[r];
+        for (int j = 0; j < n; ++j)
+        {
+            line.samples[line.write] = lineInput[r][j];
+            line.step();
+        }
+    }
+    for (FiltBiquad* f : {&lateLowShelf, &lateHighShelf, &latePeak})
+        f->vDSP_process(lateBlock, lateBlock, n);
+    for (int j = 0; j < n; ++j)
+        y[j] = preDelayed(lateBlock[j] * mix + earlyBlock[j] * mix, x[j]);
+}

@@ -1,0 +1,108 @@
+#include "ORBA/Reverb/Freeverb/FxDigitalReverb.h"
+
+#include "Core/LibCommon.h"
+
+namespace
+{
+constexpr ParameterRow kParameters[FxDigitalReverb::Count] = {
+    {nullptr, 0.3f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.3f, law::tenths()},
+    {nullptr, 0.41f, law::custom()},
+};
+} // namespace
+
+// clang-format off
+const PedalReverbRow FxDigitalReverb::kTypeRows[4] = {
+    {0.4f,  0.8f,  0.8f,  0.7f,  0.4932f, 0.999f, 0.7f,   {-12.5f, 1500.0f, 2.0f}, {-6.0f, 4500.0f, 2.0f}},  // ROOM
+    {0.75f, 0.85f, 0.5f,  0.7f,  0.49f,   0.899f, 0.899f, {-6.0f, 1750.0f, 2.0f},  {-6.0f, 3000.0f, 2.0f}},  // CHAMBER
+    {0.82f, 0.96f, 0.08f, 0.32f, 0.49f,   0.699f, 0.999f, {-12.5f, 1424.0f, 1.0f}, {-12.0f, 1800.0f, 1.0f}}, // HALL
+    {0.82f, 0.96f, 0.07f, 0.7f,  0.49f,   0.499f, 0.999f, {-12.5f, 1424.0f, 2.0f}, {-1.5f, 6000.0f, 2.0f}},  // PLATE
+};
+// clang-format on
+
+FxDigitalReverb::FxDigitalReverb() : FxBase(kParameters, Count)
+{
+    valueTextFollowsRows = true;
+    start();
+}
+
+int FxDigitalReverb::tapDelayAt(int k, float rate)
+{
+    const float product = static_cast<float>(kTapDelays44k[k]) * rate;
+    return static_cast<int>(static_cast<double>(product) / 44100.0);
+}
+
+void FxDigitalReverb::prepareForRate()
+{
+    wet.setSampleRate(LibCommon::sampleRate);
+    int taps[EarlyReflectionNetwork::kTaps];
+    for (int k = 0; k < EarlyReflectionNetwork::kTaps; ++k)
+        taps[k] = tapDelayAt(k, LibCommon::sampleRate);
+    wet.setTapDelays(taps);
+}
+
+void FxDigitalReverb::applySize()
+{
+    roomGiven = roomLow + (roomHigh - roomLow) * size;
+    wet.setRoomSize(roomGiven);
+}
+
+void FxDigitalReverb::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Mix: mix = x; break;
+    case Tone: wet.setToneCorner(7500.0f * x + 500.0f); break;
+    case Size:
+        size = x;
+        applySize();
+        break;
+    case Type:
+    {
+        givenType = static_cast<int>(10.0f * x);
+        const int row = givenType - kFirstTypeIndex;
+        if (row < 0 || row >= 4)
+            break; // the type in force stays
+        const PedalReverbRow& r = kTypeRows[row];
+        roomLow = r.roomLow;
+        roomHigh = r.roomHigh;
+        roomGiven = roomLow + (roomHigh - roomLow) * size;
+        wet.applyRow(r, roomGiven, r.damp);
+        loadedType = givenType;
+        break;
+    }
+    default: break;
+    }
+}
+
+std::wstring FxDigitalReverb::customText(int, float value)
+{
+    static constexpr NameBelow kNames[] = {{0.4f, L"ROOM"}, {0.5f, L"CHAMBER"}, {0.6f, L"HALL"}, {0.0f, L"PLATE"}};
+    return nameBelow(value, kNames);
+}
+
+IFxCommon::TypeAndValueList FxDigitalReverb::getParameterTypeAndValueList(int index)
+{
+    if (index == Type)
+        return {1, {0.35f, 0.45f, 0.55f, 0.65f}};
+    return FxBase::getParameterTypeAndValueList(index);
+}
+
+void FxDigitalReverb::reset()
+{
+    wet.clearReflections();
+    wet.muteRoom();
+    if (recoveredBlocks() != recoveriesSeen)
+    {
+        recoveriesSeen = recoveredBlocks();
+        wet.clearAll();
+    }
+}
+
+void FxDigitalReverb::process(const ProcessParam& param)
+{
+    processPairWithFade(param, [&](int channels) {
+        wet.process(param.ppInputs, param.ppOutputs, channels, param.iSamples, mix, 1.0f);
+    });
+}
