@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Common/VoiceChain.h"
+#include "Filters/FiltOnePole.h"
+#include "Fx/Delay/FirstGenerationDelayFrame.h"
+
+// "DelayRe201": a tape-echo style delay of 100 ms to 1 s with the jitter and
+// voice chain of the vintage delay and a tone low-pass on the echoes.
+class FxDelayRE201 : public FirstGenerationDelayFrame
+{
+public:
+    enum Parameter
+    {
+        Intensity,
+        Level,
+        Tone,
+        Time,
+        Sync, // on at 0.5 and below
+        Count
+    };
+
+    FxDelayRE201();
+
+protected:
+    float freeDelay(float x) const override;
+    void startBlock() override;
+    void finishPiece(const float* in, float* out, int n) override;
+    void prepareMember() override { voicing.design(); }
+    void clearBrokenMemberStates() override;
+    void applyParameter(int index, float value) override;
+
+private:
+    VoiceChain voicing;
+    FiltOnePole tone;
+};

@@ -1,0 +1,63 @@
+#include "Fx/Delay/FxDelayReverse.h"
+
+#include "Common/DelayTimeKnob.h"
+#include "Core/ClearStates.h"
+
+namespace
+{
+constexpr ParameterRow kParameters[FxDelayReverse::Count] = {
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::custom()},
+    {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
+};
+constexpr FirstGenerationDelayFrame::Row kRow = {
+    0.01, 1e-5f, FirstGenerationDelayFrame::Read::Backward, false, FirstGenerationDelayFrame::SyncRule::LowOn, 1.0f};
+} // namespace
+
+FxDelayReverse::FxDelayReverse() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+{
+    start();
+    delay = target;
+    // The level starts at half until the level knob is applied again (a new
+    // value or a rate change), as players have always heard it.
+    level = 0.5f;
+}
+
+float FxDelayReverse::freeDelay(float x) const
+{
+    return delaytime::freeSamples(0.9 * static_cast<double>(x) + 0.1);
+}
+
+void FxDelayReverse::prepareMember()
+{
+    // The fade ramp has just been rebuilt for the rate: a running fade ends,
+    // and the reader starts again with the writer.
+    const int next = line.newestIndex() + 1;
+    backward.restart(next < line.length() ? next : 0);
+}
+
+void FxDelayReverse::finishPiece(const float* in, float* out, int n)
+{
+    tone.process(out, out, n);
+    addDry(in, out, n);
+}
+
+void FxDelayReverse::clearBrokenMemberStates()
+{
+    clearBrokenStates(tone);
+}
+
+void FxDelayReverse::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case Level: level = x; break;
+    case Feedback: feedback = x; break;
+    case Tone: tone.setLPF(6000.0f * x + 500.0f); break;
+    case Time: applyTime(); break;
+    case Sync: applySync(x); break;
+    default: break;
+    }
+}

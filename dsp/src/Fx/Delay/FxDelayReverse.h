@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Filters/FiltOnePole.h"
+#include "Fx/Delay/FirstGenerationDelayFrame.h"
+
+// "DelayReverse": the reverse read-out on the fixed first-generation line,
+// with a tone low-pass over the output. Output: lowpass(dry + level x
+// reversed) + dry.
+class FxDelayReverse : public FirstGenerationDelayFrame
+{
+public:
+    enum Parameter
+    {
+        Level,
+        Feedback,
+        Tone,
+        Time,
+        Sync, // on at 0.5 and below
+        Count
+    };
+
+    FxDelayReverse();
+
+    float levelGain() const { return level; }
+    const ReverseReadout& readout() const { return backward; }
+
+protected:
+    float freeDelay(float x) const override;
+    void finishPiece(const float* in, float* out, int n) override;
+    void prepareMember() override;
+    void clearBrokenMemberStates() override;
+    void applyParameter(int index, float value) override;
+
+private:
+    FiltOnePole tone;
+};
