@@ -11,6 +11,7 @@
 //
 // To save the files anew (only when a change of sound is intended):
 //   MIVO_GOLDEN_WRITE=1 ./dsp_tests --gtest_filter='GoldenOutput*'
+#include "Common/SharedRandom.h"
 #include "Core/DenormalGuard.h"
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
@@ -108,6 +109,8 @@ std::string run(const std::string& id, float rate)
     std::ostringstream out;
     out.precision(7);
     LibCommon::sampleRate = 44100.0f;
+    // Effects with random wander draw the same sequence whatever ran before.
+    sharedrandom::seed(sharedrandom::kStartSeed);
     DSPLib::MultiChannelFx fx(id);
     fx.setChannels(2);
     const int count = fx.getNumParameters();
@@ -181,6 +184,7 @@ std::string run(const std::string& id, float rate)
         out << "\n";
     }
     LibCommon::sampleRate = 44100.0f;
+    sharedrandom::seed(sharedrandom::kStartSeed);
     return out.str();
 }
 
