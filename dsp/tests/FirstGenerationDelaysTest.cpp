@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "DelayTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
 #include "Fx/Delay/FxDelayDM2.h"
@@ -21,23 +22,8 @@
 
 namespace first_generation_delays_test
 {
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
-
-std::vector<float> runMono(FxCommon& fx, std::vector<float> in, int block = 256)
-{
-    std::vector<float> out(in.size());
-    for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
-    {
-        const int n = static_cast<int>(std::min(in.size() - at, static_cast<size_t>(block)));
-        float* i = in.data() + at;
-        float* o = out.data() + at;
-        fx.process(&i, &o, n);
-    }
-    return out;
-}
+using delaytest::narrow;
+using delaytest::runMono;
 
 // Runs silence until the delay rests on its target.
 void settle(FirstGenerationDelayFrame& fx)

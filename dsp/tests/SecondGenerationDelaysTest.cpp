@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "DelayTestSupport.h"
 #include "Core/LibCommon.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
@@ -19,24 +20,8 @@ namespace second_generation_delays_test
 {
 using fxdrive::ChannelPointerDriver;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
-
-// Mono blocks of `block` samples; returns the output.
-std::vector<float> runMono(FxCommon& fx, std::vector<float> in, int block = 256)
-{
-    std::vector<float> out(in.size());
-    for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block))
-    {
-        const int n = static_cast<int>(std::min(in.size() - at, static_cast<size_t>(block)));
-        float* i = in.data() + at;
-        float* o = out.data() + at;
-        fx.process(&i, &o, n);
-    }
-    return out;
-}
+using delaytest::narrow;
+using delaytest::runMono;
 
 std::vector<float> impulse(size_t length)
 {

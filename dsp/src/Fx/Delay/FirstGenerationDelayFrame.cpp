@@ -54,6 +54,7 @@ std::wstring FirstGenerationDelayFrame::customText(int index, float x)
 void FirstGenerationDelayFrame::prepareForRate()
 {
     line.clear();
+    voicing.design();
     prepareMember();
 }
 
@@ -105,6 +106,9 @@ void FirstGenerationDelayFrame::processChannel(float* in, float* out, int n)
     if (blockStarts)
     {
         blockStarts = false;
+        // Tape and analog wander: one draw per host block.
+        const bool wanders = voice.jitterHigh > 0.0f && analogOn;
+        jitter = wanders ? voice.jitterLow + (voice.jitterHigh - voice.jitterLow) * sharedrandom::uniform() : 0.0f;
         startBlock();
     }
     for (int i = 0; i < n; ++i)
@@ -122,17 +126,15 @@ void FirstGenerationDelayFrame::processChannel(float* in, float* out, int n)
     finishPiece(in, out, n);
 }
 
-void FirstGenerationDelayFrame::finishPiece(const float*, float*, int) {}
-
-void FirstGenerationDelayFrame::addDry(const float* in, float* out, int n)
+void FirstGenerationDelayFrame::finishPiece(const float* in, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] += in[i];
-}
-
-float FirstGenerationDelayFrame::drawJitter(float lowest, float highest)
-{
-    return lowest + (highest - lowest) * sharedrandom::uniform();
+    if (voice.voiced && analogOn)
+        voicing.process(out, n);
+    filterOutput(out, n);
+    // The dry sum reads the input buffer again after the output was written.
+    if (voice.dryAfter)
+        for (int i = 0; i < n; ++i)
+            out[i] += in[i];
 }
 
 void FirstGenerationDelayFrame::reset()
@@ -140,6 +142,7 @@ void FirstGenerationDelayFrame::reset()
     line.clear();
     if (!std::isfinite(last))
         last = 0.0f;
+    voicing.clearState();
     clearBrokenMemberStates();
 }
 

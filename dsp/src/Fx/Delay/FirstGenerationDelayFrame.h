@@ -2,6 +2,7 @@
 
 #include "Common/PedalDelayLine.h"
 #include "Common/ReverseReadout.h"
+#include "Common/VoiceChain.h"
 #include "Core/FxBase.h"
 #include "Tempo/DelayBPM.h"
 
@@ -9,8 +10,9 @@
 // samples at every rate, feedback, a delay that glides towards its goal and
 // snaps to the target, a free or tempo-synced time, and the echoes added to
 // the dry signal. A member gives its table row (below) and the steps that
-// differ: the free time, the work once per host block (jitter, sweep) and
-// what runs over the output after the samples.
+// differ: the free time, the work once per host block (the sweep) and the
+// filters over the output after the samples (between the voice chain and
+// the dry sum).
 class FirstGenerationDelayFrame : public FxBase
 {
 public:
@@ -29,12 +31,16 @@ public:
     // What sets a member apart in the per-sample skeleton.
     struct Row
     {
-        double glide;    // share of the distance to the goal per sample
-        float snap;      // d jumps to the target when closer than this
+        double glide;       // share of the distance to the goal per sample
+        float snap;         // d jumps to the target when closer than this
         Read read;
-        bool echoesOnly; // the loop writes level x echo (the dry sum comes after the block)
+        bool echoesOnly;    // the loop writes level x echo, else dry + level x echo
+        bool dryAfter;      // after the filters the whole input is added again
         SyncRule sync;
         float shownDivisor; // the time text shows target / this (the head spacing of three heads)
+        float jitterLow;    // the goal wanders this far above the target (samples, 0 0: none)
+        float jitterHigh;
+        bool voiced;        // the voice chain runs over the output
     };
 
     static constexpr int kLineLength = 265041;
@@ -61,10 +67,10 @@ protected:
     virtual float freeDelay(float x) const = 0;
     // Note value of knob x in samples.
     virtual float noteDelay(float x);
-    // Once per host block, before its first sample.
+    // Once per host block, before its first sample (after the jitter is drawn).
     virtual void startBlock() {}
-    // After the samples of a piece: filters over out, then the dry sum.
-    virtual void finishPiece(const float* in, float* out, int n);
+    // The member's filters over a piece's output.
+    virtual void filterOutput(float*, int) {}
     // Rate-dependent designs of the member (the line has been zeroed).
     virtual void prepareMember() {}
     // Recursive states of the member a non-finite sample broke.
@@ -78,14 +84,11 @@ protected:
     // Stores the switch and re-applies the time.
     void applySync(float x);
     bool synced() const;
-    // Adds the whole input to the output (reading the input buffer again).
-    static void addDry(const float* in, float* out, int n);
-    // The jitter of the analog-style members, drawn from the shared random source.
-    static float drawJitter(float lowest, float highest);
 
     PedalDelayLine line;
     DelayBPM notes;
     ReverseReadout backward;
+    VoiceChain voicing;
     float delay = 0.0f;
     float target = 0.0f;
     float jitter = 0.0f;
@@ -94,9 +97,12 @@ protected:
     float feedback = 0.0f;
     float syncSwitch = 0.0f;
     int headMode = 3;
+    // Jitter and voice chain run while this is on (a member's analog switch).
+    bool analogOn = true;
 
 private:
     float readLine();
+    void finishPiece(const float* in, float* out, int n);
 
     const Row& voice;
     int timeIndex;

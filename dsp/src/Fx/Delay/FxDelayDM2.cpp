@@ -12,8 +12,17 @@ constexpr ParameterRow kParameters[FxDelayDM2::Count] = {
 };
 constexpr int kOrder[FxDelayDM2::Count] = {1, 2, 0, 3};
 constexpr FirstGenerationDelayFrame::Row kRow = {
-    0.001, 1e-5f, FirstGenerationDelayFrame::Read::Interpolated, true, FirstGenerationDelayFrame::SyncRule::HighOn,
-    1.0f};
+    .glide = 0.001,
+    .snap = 1e-5f,
+    .read = FirstGenerationDelayFrame::Read::Interpolated,
+    .echoesOnly = true,
+    .dryAfter = true,
+    .sync = FirstGenerationDelayFrame::SyncRule::HighOn,
+    .shownDivisor = 1.0f,
+    .jitterLow = 8.82f,
+    .jitterHigh = 22.05f,
+    .voiced = true,
+};
 } // namespace
 
 FxDelayDM2::FxDelayDM2() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
@@ -25,17 +34,6 @@ FxDelayDM2::FxDelayDM2() : FirstGenerationDelayFrame(kParameters, Count, kRow, T
 float FxDelayDM2::freeDelay(float x) const
 {
     return delaytime::freeSamples(0.28 * static_cast<double>(audioTaper(x)) + 0.02);
-}
-
-void FxDelayDM2::startBlock()
-{
-    jitter = drawJitter(8.82f, 22.05f);
-}
-
-void FxDelayDM2::finishPiece(const float* in, float* out, int n)
-{
-    voicing.process(out, n);
-    addDry(in, out, n);
 }
 
 void FxDelayDM2::applyParameter(int index, float x)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Common/VoiceChain.h"
 #include "Fx/Delay/FirstGenerationDelayFrame.h"
 
 // "VintageDelay": an analog-style delay of 20 to 300 ms whose time wanders by
@@ -21,12 +20,5 @@ public:
 
 protected:
     float freeDelay(float x) const override;
-    void startBlock() override;
-    void finishPiece(const float* in, float* out, int n) override;
-    void prepareMember() override { voicing.design(); }
-    void clearBrokenMemberStates() override { voicing.clearState(); }
     void applyParameter(int index, float value) override;
-
-private:
-    VoiceChain voicing;
 };

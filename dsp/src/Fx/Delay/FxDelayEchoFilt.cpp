@@ -17,7 +17,17 @@ constexpr ParameterRow kParameters[FxDelayEchoFilt::Count] = {
 };
 constexpr int kOrder[FxDelayEchoFilt::Count] = {2, 1, 3, 0, 4};
 constexpr FirstGenerationDelayFrame::Row kRow = {
-    0.01, 1e-4f, FirstGenerationDelayFrame::Read::Truncated, false, FirstGenerationDelayFrame::SyncRule::LowOn, 1.0f};
+    .glide = 0.01,
+    .snap = 1e-4f,
+    .read = FirstGenerationDelayFrame::Read::Truncated,
+    .echoesOnly = false,
+    .dryAfter = true,
+    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
+    .shownDivisor = 1.0f,
+    .jitterLow = 0.0f,
+    .jitterHigh = 0.0f,
+    .voiced = false,
+};
 } // namespace
 
 FxDelayEchoFilt::FxDelayEchoFilt() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
@@ -48,12 +58,6 @@ void FxDelayEchoFilt::startBlock()
     if (++position >= static_cast<int>(sweep.size()))
         position = 0;
     bandPass.setBP(0.0f, (top - 500.0f) * t + 500.0f, 2.0f);
-}
-
-void FxDelayEchoFilt::finishPiece(const float* in, float* out, int n)
-{
-    bandPass.process(out, out, n);
-    addDry(in, out, n);
 }
 
 void FxDelayEchoFilt::clearBrokenMemberStates()

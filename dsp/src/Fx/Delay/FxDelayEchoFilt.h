@@ -30,7 +30,7 @@ public:
 protected:
     float freeDelay(float x) const override;
     void startBlock() override;
-    void finishPiece(const float* in, float* out, int n) override;
+    void filterOutput(float* out, int n) override { bandPass.process(out, out, n); }
     void prepareMember() override;
     void clearBrokenMemberStates() override;
     void applyParameter(int index, float value) override;

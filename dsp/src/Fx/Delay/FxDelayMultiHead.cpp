@@ -15,7 +15,17 @@ constexpr ParameterRow kParameters[FxDelayMultiHead::Count] = {
 constexpr int kOrder[FxDelayMultiHead::Count] = {2, 1, 3, 0, 4};
 // The time text shows the head spacing, a third of the last head's distance.
 constexpr FirstGenerationDelayFrame::Row kRow = {
-    1e-4, 1e-5f, FirstGenerationDelayFrame::Read::Heads, false, FirstGenerationDelayFrame::SyncRule::LowOn, 3.0f};
+    .glide = 1e-4,
+    .snap = 1e-5f,
+    .read = FirstGenerationDelayFrame::Read::Heads,
+    .echoesOnly = false,
+    .dryAfter = false,
+    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
+    .shownDivisor = 3.0f,
+    .jitterLow = 0.0f,
+    .jitterHigh = 0.0f,
+    .voiced = false,
+};
 } // namespace
 
 FxDelayMultiHead::FxDelayMultiHead() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)

@@ -14,8 +14,17 @@ constexpr ParameterRow kParameters[FxDelayRE201::Count] = {
 };
 constexpr int kOrder[FxDelayRE201::Count] = {1, 0, 3, 2, 4};
 constexpr FirstGenerationDelayFrame::Row kRow = {
-    0.001, 1e-5f, FirstGenerationDelayFrame::Read::Interpolated, true, FirstGenerationDelayFrame::SyncRule::LowOn,
-    1.0f};
+    .glide = 0.001,
+    .snap = 1e-5f,
+    .read = FirstGenerationDelayFrame::Read::Interpolated,
+    .echoesOnly = true,
+    .dryAfter = true,
+    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
+    .shownDivisor = 1.0f,
+    .jitterLow = 8.82f,
+    .jitterHigh = 22.05f,
+    .voiced = true,
+};
 } // namespace
 
 FxDelayRE201::FxDelayRE201() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
@@ -29,21 +38,8 @@ float FxDelayRE201::freeDelay(float x) const
     return delaytime::freeSamples(0.9 * static_cast<double>(audioTaper(x)) + 0.1);
 }
 
-void FxDelayRE201::startBlock()
-{
-    jitter = drawJitter(8.82f, 22.05f);
-}
-
-void FxDelayRE201::finishPiece(const float* in, float* out, int n)
-{
-    voicing.process(out, n);
-    tone.process(out, out, n);
-    addDry(in, out, n);
-}
-
 void FxDelayRE201::clearBrokenMemberStates()
 {
-    voicing.clearState();
     clearBrokenStates(tone);
 }
 

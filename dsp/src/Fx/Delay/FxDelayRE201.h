@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Common/VoiceChain.h"
 #include "Filters/FiltOnePole.h"
 #include "Fx/Delay/FirstGenerationDelayFrame.h"
 
@@ -23,13 +22,10 @@ public:
 
 protected:
     float freeDelay(float x) const override;
-    void startBlock() override;
-    void finishPiece(const float* in, float* out, int n) override;
-    void prepareMember() override { voicing.design(); }
+    void filterOutput(float* out, int n) override { tone.process(out, out, n); }
     void clearBrokenMemberStates() override;
     void applyParameter(int index, float value) override;
 
 private:
-    VoiceChain voicing;
     FiltOnePole tone;
 };

@@ -13,7 +13,17 @@ constexpr ParameterRow kParameters[FxDelayReverse::Count] = {
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
 constexpr FirstGenerationDelayFrame::Row kRow = {
-    0.01, 1e-5f, FirstGenerationDelayFrame::Read::Backward, false, FirstGenerationDelayFrame::SyncRule::LowOn, 1.0f};
+    .glide = 0.01,
+    .snap = 1e-5f,
+    .read = FirstGenerationDelayFrame::Read::Backward,
+    .echoesOnly = false,
+    .dryAfter = true,
+    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
+    .shownDivisor = 1.0f,
+    .jitterLow = 0.0f,
+    .jitterHigh = 0.0f,
+    .voiced = false,
+};
 } // namespace
 
 FxDelayReverse::FxDelayReverse() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
@@ -36,12 +46,6 @@ void FxDelayReverse::prepareMember()
     // and the reader starts again with the writer.
     const int next = line.newestIndex() + 1;
     backward.restart(next < line.length() ? next : 0);
-}
-
-void FxDelayReverse::finishPiece(const float* in, float* out, int n)
-{
-    tone.process(out, out, n);
-    addDry(in, out, n);
 }
 
 void FxDelayReverse::clearBrokenMemberStates()

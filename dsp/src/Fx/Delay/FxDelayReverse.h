@@ -26,7 +26,7 @@ public:
 
 protected:
     float freeDelay(float x) const override;
-    void finishPiece(const float* in, float* out, int n) override;
+    void filterOutput(float* out, int n) override { tone.process(out, out, n); }
     void prepareMember() override;
     void clearBrokenMemberStates() override;
     void applyParameter(int index, float value) override;

@@ -13,8 +13,17 @@ constexpr ParameterRow kParameters[FxDelayTesk::Count] = {
 };
 constexpr int kOrder[FxDelayTesk::Count] = {2, 1, 0, 4, 3};
 constexpr FirstGenerationDelayFrame::Row kRow = {
-    0.001, 1e-5f, FirstGenerationDelayFrame::Read::Interpolated, true, FirstGenerationDelayFrame::SyncRule::HighOn,
-    1.0f};
+    .glide = 0.001,
+    .snap = 1e-5f,
+    .read = FirstGenerationDelayFrame::Read::Interpolated,
+    .echoesOnly = true,
+    .dryAfter = true,
+    .sync = FirstGenerationDelayFrame::SyncRule::HighOn,
+    .shownDivisor = 1.0f,
+    .jitterLow = 8.82f,
+    .jitterHigh = 35.28f,
+    .voiced = true,
+};
 } // namespace
 
 FxDelayTesk::FxDelayTesk() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
@@ -29,18 +38,6 @@ float FxDelayTesk::freeDelay(float x) const
     return delaytime::freeSamples(0.9 * static_cast<double>(audioTaper(x)) + 0.1);
 }
 
-void FxDelayTesk::startBlock()
-{
-    jitter = analog ? drawJitter(8.82f, 35.28f) : 0.0f;
-}
-
-void FxDelayTesk::finishPiece(const float* in, float* out, int n)
-{
-    if (analog)
-        voicing.process(out, n);
-    addDry(in, out, n);
-}
-
 void FxDelayTesk::applyParameter(int index, float x)
 {
     switch (index)
@@ -50,8 +47,8 @@ void FxDelayTesk::applyParameter(int index, float x)
     case Level: level = x; break;
     case Sync: applySync(x); break;
     case Analog:
-        analog = x > 0.5f;
-        if (!analog)
+        analogOn = x > 0.5f;
+        if (!analogOn)
             jitter = 0.0f;
         break;
     default: break;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Common/VoiceChain.h"
 #include "Fx/Delay/FirstGenerationDelayFrame.h"
 
 // "DelayTesk": the vintage delay's loop at 100 ms to 1 s, with a switch that
@@ -22,13 +21,5 @@ public:
 
 protected:
     float freeDelay(float x) const override;
-    void startBlock() override;
-    void finishPiece(const float* in, float* out, int n) override;
-    void prepareMember() override { voicing.design(); }
-    void clearBrokenMemberStates() override { voicing.clearState(); }
     void applyParameter(int index, float value) override;
-
-private:
-    VoiceChain voicing;
-    bool analog = true;
 };
