@@ -21,9 +21,9 @@ struct DelayKnobs
     int feedback;
 };
 constexpr DelayKnobs kDelays[] = {
-    {"VintageDelay", 0, 3, 1.0f, 2},     {"DelayRe201", 3, 4, 0.0f, 0},        {"DelayTesk", 0, 3, 1.0f, 1},
-    {"DelayEchoFilt", 0, 4, 0.0f, 1},    {"DelayMono", 2, 4, 0.0f, 1},         {"DelayMultiHead", 0, 4, 0.0f, 1},
-    {"DelayReverse", 3, 4, 0.0f, 1},     {"ORBA.Delay", 0, 4, 0.0f, 1},        {"TRV.Delay", 0, 4, 0.0f, 1},
+    {"VintageDelay", 0, 3, 1.0f, 2},       {"DelayRe201", 3, 4, 0.0f, 0},        {"DelayTesk", 0, 3, 1.0f, 1},
+    {"DelayEchoFilt", 0, 4, 0.0f, 1},      {"DelayMono", 2, 4, 0.0f, 1},         {"DelayMultiHead", 0, 4, 0.0f, 1},
+    {"DelayReverse", 3, 4, 0.0f, 1},       {"ORBA.Delay", 0, 4, 0.0f, 1},        {"TRV.Delay", 0, 4, 0.0f, 1},
     {"ORBA.PingPongDelay", 0, 4, 0.0f, 2}, {"TRV.PingPongDelay", 1, 4, 0.0f, 2}, {"ORBA.ReverseDelay", 3, 4, 0.0f, 1},
     {"TRV.ReverseDelay", 3, 4, 0.0f, 1},
 };

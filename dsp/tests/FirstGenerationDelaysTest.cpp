@@ -1,7 +1,7 @@
 #include "ChannelPointerDriver.h"
-#include "DelayTestSupport.h"
 #include "Common/SharedRandom.h"
 #include "Core/LibCommon.h"
+#include "DelayTestSupport.h"
 #include "Fx/Delay/FxDelayDM2.h"
 #include "Fx/Delay/FxDelayEchoFilt.h"
 #include "Fx/Delay/FxDelayMono.h"
@@ -92,8 +92,7 @@ TEST(FirstGenerationDelays, SyncConventions)
         {[] { return std::make_unique<FxDelayDM2>(); }, FxDelayDM2::Time, FxDelayDM2::Sync, 0.4f, "OFF", false},
         {[] { return std::make_unique<FxDelayTesk>(); }, FxDelayTesk::Time, FxDelayTesk::Sync, 1.0f, "ON", true},
         {[] { return std::make_unique<FxDelayRE201>(); }, FxDelayRE201::Time, FxDelayRE201::Sync, 0.5f, "ON", true},
-        {[] { return std::make_unique<FxDelayRE201>(); }, FxDelayRE201::Time, FxDelayRE201::Sync, 0.6f, "OFF",
-         false},
+        {[] { return std::make_unique<FxDelayRE201>(); }, FxDelayRE201::Time, FxDelayRE201::Sync, 0.6f, "OFF", false},
         {[] { return std::make_unique<FxDelayMultiHead>(); }, FxDelayMultiHead::Time, FxDelayMultiHead::Sync, 0.0f,
          "ON", true},
         {[] { return std::make_unique<FxDelayMono>(); }, FxDelayMono::Time, FxDelayMono::Sync, 0.5f, "ON", true},
@@ -129,8 +128,8 @@ TEST(FirstGenerationDelays, MultiHeadAnswersWithThreeEchoes)
     const float third = 0.6f / 3.0f;
     for (size_t k = 1; k < y.size(); ++k)
     {
-        const bool head = k == static_cast<size_t>(h) || k == static_cast<size_t>(2 * h)
-                          || k == static_cast<size_t>(3 * h);
+        const bool head =
+            k == static_cast<size_t>(h) || k == static_cast<size_t>(2 * h) || k == static_cast<size_t>(3 * h);
         // Tolerance: one float division and product.
         EXPECT_NEAR(y[k], head ? third : 0.0f, 1e-6f) << k;
     }
@@ -146,8 +145,8 @@ TEST(FirstGenerationDelays, MultiHeadModesAndTexts)
         int mode;
         const char* text;
     };
-    for (const Case c : {Case{0.0f, 0, "1"}, Case{0.3f, 1, "2"}, Case{0.6f, 2, "3"}, Case{0.9f, 3, "4"},
-                         Case{0.63f, 2, "3"}})
+    for (const Case c :
+         {Case{0.0f, 0, "1"}, Case{0.3f, 1, "2"}, Case{0.6f, 2, "3"}, Case{0.9f, 3, "4"}, Case{0.63f, 2, "3"}})
     {
         fx.setParameter(FxDelayMultiHead::Heads, c.x);
         EXPECT_EQ(fx.mode(), c.mode) << c.x;

@@ -103,8 +103,8 @@ TEST(ReverseReadout, ReaderNeverLapsTheLine)
     {
         float from, to;
     };
-    for (const Case c : {Case{1001.0f, 1001.0f}, Case{1000.37f, 1000.37f}, Case{999.5f, 999.5f},
-                         Case{800.3f, 3000.7f}, Case{3000.0f, 1200.25f}})
+    for (const Case c : {Case{1001.0f, 1001.0f}, Case{1000.37f, 1000.37f}, Case{999.5f, 999.5f}, Case{800.3f, 3000.7f},
+                         Case{3000.0f, 1200.25f}})
     {
         Rig rig(30000, 132);
         float d = c.from;

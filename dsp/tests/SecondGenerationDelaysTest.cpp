@@ -1,6 +1,6 @@
 #include "ChannelPointerDriver.h"
-#include "DelayTestSupport.h"
 #include "Core/LibCommon.h"
+#include "DelayTestSupport.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "ORBA/Delay/FxDelayBasic.h"

@@ -31,16 +31,16 @@ public:
     // What sets a member apart in the per-sample skeleton.
     struct Row
     {
-        double glide;       // share of the distance to the goal per sample
-        float snap;         // d jumps to the target when closer than this
+        double glide; // share of the distance to the goal per sample
+        float snap;   // d jumps to the target when closer than this
         Read read;
-        bool echoesOnly;    // the loop writes level x echo, else dry + level x echo
-        bool dryAfter;      // after the filters the whole input is added again
+        bool echoesOnly; // the loop writes level x echo, else dry + level x echo
+        bool dryAfter;   // after the filters the whole input is added again
         SyncRule sync;
         float shownDivisor; // the time text shows target / this (the head spacing of three heads)
         float jitterLow;    // the goal wanders this far above the target (samples, 0 0: none)
         float jitterHigh;
-        bool voiced;        // the voice chain runs over the output
+        bool voiced; // the voice chain runs over the output
     };
 
     static constexpr int kLineLength = 265041;

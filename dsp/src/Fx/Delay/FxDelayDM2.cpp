@@ -1,6 +1,7 @@
 #include "Fx/Delay/FxDelayDM2.h"
 
 #include "Common/DelayTimeKnob.h"
+#include "Fx/Delay/FirstGenerationDelayRows.h"
 
 namespace
 {
@@ -11,21 +12,9 @@ constexpr ParameterRow kParameters[FxDelayDM2::Count] = {
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
 };
 constexpr int kOrder[FxDelayDM2::Count] = {1, 2, 0, 3};
-constexpr FirstGenerationDelayFrame::Row kRow = {
-    .glide = 0.001,
-    .snap = 1e-5f,
-    .read = FirstGenerationDelayFrame::Read::Interpolated,
-    .echoesOnly = true,
-    .dryAfter = true,
-    .sync = FirstGenerationDelayFrame::SyncRule::HighOn,
-    .shownDivisor = 1.0f,
-    .jitterLow = 8.82f,
-    .jitterHigh = 22.05f,
-    .voiced = true,
-};
 } // namespace
 
-FxDelayDM2::FxDelayDM2() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+FxDelayDM2::FxDelayDM2() : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kVintage, Time, Sync)
 {
     setApplicationOrder(kOrder);
     start();

@@ -2,6 +2,7 @@
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/ClearStates.h"
+#include "Fx/Delay/FirstGenerationDelayRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,21 +17,10 @@ constexpr ParameterRow kParameters[FxDelayEchoFilt::Count] = {
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
 constexpr int kOrder[FxDelayEchoFilt::Count] = {2, 1, 3, 0, 4};
-constexpr FirstGenerationDelayFrame::Row kRow = {
-    .glide = 0.01,
-    .snap = 1e-4f,
-    .read = FirstGenerationDelayFrame::Read::Truncated,
-    .echoesOnly = false,
-    .dryAfter = true,
-    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
-    .shownDivisor = 1.0f,
-    .jitterLow = 0.0f,
-    .jitterHigh = 0.0f,
-    .voiced = false,
-};
 } // namespace
 
-FxDelayEchoFilt::FxDelayEchoFilt() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+FxDelayEchoFilt::FxDelayEchoFilt()
+    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kEchoFilter, Time, Sync)
 {
     setApplicationOrder(kOrder);
     start();

@@ -1,6 +1,7 @@
 #include "Fx/Delay/FxDelayMono.h"
 
 #include "Common/DelayTimeKnob.h"
+#include "Fx/Delay/FirstGenerationDelayRows.h"
 
 namespace
 {
@@ -11,24 +12,12 @@ constexpr ParameterRow kParameters[FxDelayMono::Count] = {
     {nullptr, 0.6f, law::custom()},
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
-constexpr FirstGenerationDelayFrame::Row kRow = {
-    .glide = 0.01,
-    .snap = 1e-4f,
-    .read = FirstGenerationDelayFrame::Read::Interpolated,
-    .echoesOnly = false,
-    .dryAfter = false,
-    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
-    .shownDivisor = 1.0f,
-    .jitterLow = 0.0f,
-    .jitterHigh = 0.0f,
-    .voiced = false,
-};
 
 // Seconds = scale x + offset for each range.
 constexpr double kRanges[4][2] = {{0.049, 0.001}, {0.15, 0.05}, {0.3, 0.2}, {0.5, 0.5}};
 } // namespace
 
-FxDelayMono::FxDelayMono() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+FxDelayMono::FxDelayMono() : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kMono, Time, Sync)
 {
     start();
     delay = target;

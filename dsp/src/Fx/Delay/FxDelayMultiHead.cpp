@@ -2,6 +2,7 @@
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/StringFormat.h"
+#include "Fx/Delay/FirstGenerationDelayRows.h"
 
 namespace
 {
@@ -13,22 +14,11 @@ constexpr ParameterRow kParameters[FxDelayMultiHead::Count] = {
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
 constexpr int kOrder[FxDelayMultiHead::Count] = {2, 1, 3, 0, 4};
-// The time text shows the head spacing, a third of the last head's distance.
-constexpr FirstGenerationDelayFrame::Row kRow = {
-    .glide = 1e-4,
-    .snap = 1e-5f,
-    .read = FirstGenerationDelayFrame::Read::Heads,
-    .echoesOnly = false,
-    .dryAfter = false,
-    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
-    .shownDivisor = 3.0f,
-    .jitterLow = 0.0f,
-    .jitterHigh = 0.0f,
-    .voiced = false,
-};
+
 } // namespace
 
-FxDelayMultiHead::FxDelayMultiHead() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+FxDelayMultiHead::FxDelayMultiHead()
+    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kMultiHead, Time, Sync)
 {
     setApplicationOrder(kOrder);
     start();

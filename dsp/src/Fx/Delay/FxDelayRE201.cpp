@@ -2,6 +2,7 @@
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/ClearStates.h"
+#include "Fx/Delay/FirstGenerationDelayRows.h"
 
 namespace
 {
@@ -13,21 +14,10 @@ constexpr ParameterRow kParameters[FxDelayRE201::Count] = {
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
 constexpr int kOrder[FxDelayRE201::Count] = {1, 0, 3, 2, 4};
-constexpr FirstGenerationDelayFrame::Row kRow = {
-    .glide = 0.001,
-    .snap = 1e-5f,
-    .read = FirstGenerationDelayFrame::Read::Interpolated,
-    .echoesOnly = true,
-    .dryAfter = true,
-    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
-    .shownDivisor = 1.0f,
-    .jitterLow = 8.82f,
-    .jitterHigh = 22.05f,
-    .voiced = true,
-};
 } // namespace
 
-FxDelayRE201::FxDelayRE201() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+FxDelayRE201::FxDelayRE201()
+    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kTapeEcho, Time, Sync)
 {
     setApplicationOrder(kOrder);
     start();

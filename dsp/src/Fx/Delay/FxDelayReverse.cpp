@@ -2,6 +2,7 @@
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/ClearStates.h"
+#include "Fx/Delay/FirstGenerationDelayRows.h"
 
 namespace
 {
@@ -12,21 +13,10 @@ constexpr ParameterRow kParameters[FxDelayReverse::Count] = {
     {nullptr, 0.6f, law::custom()},
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
-constexpr FirstGenerationDelayFrame::Row kRow = {
-    .glide = 0.01,
-    .snap = 1e-5f,
-    .read = FirstGenerationDelayFrame::Read::Backward,
-    .echoesOnly = false,
-    .dryAfter = true,
-    .sync = FirstGenerationDelayFrame::SyncRule::LowOn,
-    .shownDivisor = 1.0f,
-    .jitterLow = 0.0f,
-    .jitterHigh = 0.0f,
-    .voiced = false,
-};
 } // namespace
 
-FxDelayReverse::FxDelayReverse() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+FxDelayReverse::FxDelayReverse()
+    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kReverse, Time, Sync)
 {
     start();
     delay = target;

@@ -1,6 +1,7 @@
 #include "Fx/Delay/FxDelayTesk.h"
 
 #include "Common/DelayTimeKnob.h"
+#include "Fx/Delay/FirstGenerationDelayRows.h"
 
 namespace
 {
@@ -12,21 +13,9 @@ constexpr ParameterRow kParameters[FxDelayTesk::Count] = {
     {nullptr, 0.6f, law::onOff(L"ON", L"OFF")},
 };
 constexpr int kOrder[FxDelayTesk::Count] = {2, 1, 0, 4, 3};
-constexpr FirstGenerationDelayFrame::Row kRow = {
-    .glide = 0.001,
-    .snap = 1e-5f,
-    .read = FirstGenerationDelayFrame::Read::Interpolated,
-    .echoesOnly = true,
-    .dryAfter = true,
-    .sync = FirstGenerationDelayFrame::SyncRule::HighOn,
-    .shownDivisor = 1.0f,
-    .jitterLow = 8.82f,
-    .jitterHigh = 35.28f,
-    .voiced = true,
-};
 } // namespace
 
-FxDelayTesk::FxDelayTesk() : FirstGenerationDelayFrame(kParameters, Count, kRow, Time, Sync)
+FxDelayTesk::FxDelayTesk() : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kTesk, Time, Sync)
 {
     setApplicationOrder(kOrder);
     start();
