@@ -4,19 +4,7 @@
 #include "Core/ClearStates.h"
 #include "Fx/Delay/FirstGenerationDelayRows.h"
 
-namespace
-{
-constexpr ParameterRow kParameters[FxDelayReverse::Count] = {
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.6f, law::custom()},
-    {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
-};
-} // namespace
-
-FxDelayReverse::FxDelayReverse()
-    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kReverse, Time, Sync)
+FxDelayReverse::FxDelayReverse() : FirstGenerationDelayFrame(kRows, Count, firstgenerationdelay::kReverse, Time, Sync)
 {
     start();
     delay = target;
@@ -49,7 +37,7 @@ void FxDelayReverse::applyParameter(int index, float x)
     {
     case Level: level = x; break;
     case Feedback: feedback = x; break;
-    case Tone: tone.setLPF(6000.0f * x + 500.0f); break;
+    case Tone: tone.setLPF(toneCorner(x)); break;
     case Time: applyTime(); break;
     case Sync: applySync(x); break;
     default: break;

@@ -1,24 +1,15 @@
 #pragma once
 
+#include "Common/ReverseDelayKnobs.h"
 #include "Filters/FiltOnePole.h"
 #include "Fx/Delay/FirstGenerationDelayFrame.h"
 
 // "DelayReverse": the reverse read-out on the fixed first-generation line,
 // with a tone low-pass over the output. Output: lowpass(dry + level x
 // reversed) + dry.
-class FxDelayReverse : public FirstGenerationDelayFrame
+class FxDelayReverse : public FirstGenerationDelayFrame, public ReverseDelayKnobs
 {
 public:
-    enum Parameter
-    {
-        Level,
-        Feedback,
-        Tone,
-        Time,
-        Sync, // on at 0.5 and below
-        Count
-    };
-
     FxDelayReverse();
 
     float levelGain() const { return level; }

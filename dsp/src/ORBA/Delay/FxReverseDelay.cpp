@@ -2,18 +2,7 @@
 
 #include "Core/ClearStates.h"
 
-namespace
-{
-constexpr ParameterRow kParameters[FxReverseDelay::Count] = {
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.6f, law::custom()},
-    {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
-};
-} // namespace
-
-FxReverseDelay::FxReverseDelay() : NineSecondDelayFrame(kParameters, Count, Time, Sync, 0.9, 0.1)
+FxReverseDelay::FxReverseDelay() : NineSecondDelayFrame(kRows, Count, Time, Sync, 0.9, 0.1)
 {
     start();
     delay = target;
@@ -35,7 +24,7 @@ void FxReverseDelay::applyParameter(int index, float x)
     {
     case Level: level = x; break;
     case Feedback: feedback = x; break;
-    case Tone: tone.setLPF(6000.0f * x + 500.0f); break;
+    case Tone: tone.setLPF(toneCorner(x)); break;
     case Time: applyTime(); break;
     case Sync: applySync(x); break;
     default: break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/ReverseDelayKnobs.h"
 #include "Common/ReverseReadout.h"
 #include "Filters/FiltOnePole.h"
 #include "ORBA/Delay/NineSecondDelayFrame.h"
@@ -8,19 +9,9 @@
 // in cross-faded stretches (ReverseReadout); the reversed signal feeds back
 // into the line and a one-pole low-pass sets the tone of the whole output.
 // Output: lowpass(dry + level x reversed) + dry.
-class FxReverseDelay : public NineSecondDelayFrame
+class FxReverseDelay : public NineSecondDelayFrame, public ReverseDelayKnobs
 {
 public:
-    enum Parameter
-    {
-        Level,
-        Feedback,
-        Tone,
-        Time,
-        Sync, // 0 = on: the time follows the tempo
-        Count
-    };
-
     FxReverseDelay();
 
     float levelGain() const { return level; }
