@@ -160,6 +160,21 @@ TEST(DigitalDelay, TempoChangeClearsTheLineAndJumps)
         ASSERT_LT(std::fabs(y[k]), 1e-6f) << k;
 }
 
+TEST(DigitalDelay, GlideReachesItsTargetOnLongLines)
+{
+    // Near a long target a step of 5e-5 of the distance rounds away in float:
+    // the delay must still arrive instead of stalling a few samples short.
+    testsupport::RateScope rate(96000.0f);
+    FxDelayBasic fx;
+    fxdrive::switchOn(fx, 1);
+    fx.setBpm(120.0f);
+    fx.setParameter(FxDelayBasic::Time, 1.0f);
+    const std::vector<float> silence(4096, 0.0f);
+    for (int k = 0; k < 200 && fx.currentDelay() != fx.targetDelay(); ++k)
+        runMono(fx, silence, 4096);
+    EXPECT_EQ(fx.currentDelay(), fx.targetDelay());
+}
+
 TEST(DigitalDelay, SlowWholeNoteHeldInsideTheLine)
 {
     testsupport::RateScope rate(96000.0f);
