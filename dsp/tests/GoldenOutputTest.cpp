@@ -109,7 +109,7 @@ std::string run(const std::string& id, float rate)
     std::ostringstream out;
     out.precision(7);
     LibCommon::sampleRate = 44100.0f;
-    // The tape and drum echoes wander by the shared random sequence: every run starts it alike.
+    // Effects with random wander draw the same sequence whatever ran before.
     sharedrandom::seed(sharedrandom::kStartSeed);
     DSPLib::MultiChannelFx fx(id);
     fx.setChannels(2);
@@ -184,6 +184,7 @@ std::string run(const std::string& id, float rate)
         out << "\n";
     }
     LibCommon::sampleRate = 44100.0f;
+    sharedrandom::seed(sharedrandom::kStartSeed);
     return out.str();
 }
 

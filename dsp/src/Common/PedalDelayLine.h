@@ -27,6 +27,11 @@ public:
     // The sample `delay` samples behind the advanced write index.
     float read(float delay) const;
 
+    // The raw samples and the index of the one written last, for reads of
+    // their own (truncated, multi-head, backward).
+    const float* data() const { return line.data(); }
+    int newestIndex() const { return writeIndex > 0 ? writeIndex - 1 : length() - 1; }
+
     static constexpr float kLargestSample = 8.0f;
 
 private:

@@ -109,6 +109,16 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "Fx/Delay/FxDelayDM2.h"
+#include "Fx/Delay/FxDelayEchoFilt.h"
+#include "Fx/Delay/FxDelayMono.h"
+#include "Fx/Delay/FxDelayMultiHead.h"
+#include "Fx/Delay/FxDelayRE201.h"
+#include "Fx/Delay/FxDelayReverse.h"
+#include "Fx/Delay/FxDelayTesk.h"
+#include "ORBA/Delay/FxDelayBasic.h"
+#include "ORBA/Delay/FxPingPongDelay.h"
+#include "ORBA/Delay/FxReverseDelay.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
 #include "MivoDelay/fxMivoPedalPower.h"
 #include "Mastering/fxDithering.h"
@@ -468,6 +478,21 @@ void registerAllEffects()
     reg<fxMixerStereoOut>("TRV.MixerStereoOut");
     reg<fxMiddleFxInputRouting>("TRV.MiddleFxInputRouting");
     reg<fxMiddleFxOutputRouting>("TRV.MiddleFxOutputRouting");
+
+    // Delays: the first generation's plain ids, the digital, ping-pong and reverse delays under both ids.
+    reg<FxDelayDM2>("VintageDelay");
+    reg<FxDelayRE201>("DelayRe201");
+    reg<FxDelayTesk>("DelayTesk");
+    reg<FxDelayEchoFilt>("DelayEchoFilt");
+    reg<FxDelayMono>("DelayMono");
+    reg<FxDelayMultiHead>("DelayMultiHead");
+    reg<FxDelayReverse>("DelayReverse");
+    reg<FxDelayBasic>("ORBA.Delay");
+    reg<FxPingPongDelay>("ORBA.PingPongDelay");
+    reg<FxReverseDelay>("ORBA.ReverseDelay");
+    reg<FxDelayBasic>("TRV.Delay");
+    reg<FxPingPongDelay>("TRV.PingPongDelay");
+    reg<FxReverseDelay>("TRV.ReverseDelay");
 
     // "MivoDelay.": engines of the delay pedal.
     reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");
