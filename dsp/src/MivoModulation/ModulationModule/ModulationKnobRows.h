@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+// The knob rows the modulation pedal's module sets share: the tempo-synced
+// rate's note rows, the wave and four-way choices, the level law, and the
+// low-cut and tone designs. Plain constexpr data and pure functions, so every
+// frame of the pedal reads the same table.
+namespace modknobs
+{
+// A synced rate knob picks a note row of DelayBPM: the first cut it lies
+// below names the row; 0.88 and above picks the last entry's row.
+struct SyncedRateRow
+{
+    float below;
+    int row;
+};
+
+inline constexpr SyncedRateRow kSyncedRateRows[] = {
+    {0.05f, 13}, {0.15f, 12}, {0.25f, 10}, {0.35f, 9}, {0.45f, 11}, {0.53f, 7}, {0.58f, 6},
+    {0.63f, 8},  {0.68f, 4},  {0.73f, 3},  {0.78f, 5}, {0.83f, 1},  {0.88f, 2},
+};
+inline constexpr int kFastestSyncedRow = 0;
+// DelayBPM reads row int(13 x value).
+inline constexpr int kNoteRows = 13;
+
+// The row the knob picks (the knob held to 0..1 first).
+int syncedRateRow(float knob);
+// The value handed to DelayBPM for that row: k/13 as a single-precision quotient.
+float syncedNoteValue(float knob);
+
+// The wave choice (0, 0.001, 0.002, 0.003 on the page) as an LFO type:
+// Triangle, Sine, Pulse, Rounded Pulse.
+int waveType(float knob);
+
+// The four-way choice of knob 8: 0..3 by cuts at 0.0015, 0.0025 and 0.0035.
+int fourWayChoice(float knob);
+
+// Output level: 2x up to a quarter, then 24x - 12 dB (unity at the centre, +12 dB at 1).
+float levelGain(float knob);
+
+// Low cut: the high-pass corner 480x + 20 Hz, while the text shows 500x.
+float lowCutHz(float knob);
+inline constexpr float kLowCutQ = 0.7f;
+
+// Tone: a tilt of +-8 dB around 750 Hz, flat at the centre.
+float toneLowShelfDb(float knob);
+float toneHighShelfDb(float knob);
+inline constexpr float kToneHz = 750.0f;
+inline constexpr float kToneSlope = 4.0f;
+
+// A free rate's text: "%1.1f Hz".
+std::wstring rateText(float hz);
+} // namespace modknobs

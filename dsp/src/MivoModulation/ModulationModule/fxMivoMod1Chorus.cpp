@@ -1,0 +1,159 @@
+#include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
+
+#include "Core/LibCommon.h"
+#include "MivoModulation/ModulationModule/ModulationKnobRows.h"
+#include "Tables/Taper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr const wchar_t* kVoiceNames[] = {L"Voice 1", L"Voice 2", L"Voice 3", L"Voice 4"};
+
+constexpr ParameterRow kKnobs[fxMivoMod1Chorus::Count] = {
+    {nullptr, 1.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.1f, law::custom()},
+    {nullptr, 0.1f, law::tenths()},
+    {nullptr, 0.0f, law::linear(5.0f, 0.0f, L" Hz")},
+    {nullptr, 0.7f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.95f, law::tenths()},
+    {nullptr, 0.0f, law::custom()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 1.0f, law::tenths()},
+    {nullptr, 0.0f, law::linear(500.0f, 0.0f, L" Hz", 0)},
+    {nullptr, 0.5f, law::tenths()},
+};
+
+// Per voice choice: gains of voices 2 to 4 and the wet scale.
+struct VoiceChoice
+{
+    float gains[3];
+    float wetScale;
+};
+constexpr VoiceChoice kVoiceChoices[] = {
+    {{0.0f, 0.0f, 0.0f}, 0.76f},
+    {{1.0f, 0.0f, 0.0f}, 0.66f},
+    {{1.0f, 1.0f, 0.0f}, 0.6f},
+    {{1.0f, 1.0f, 1.0f}, 0.53f},
+};
+
+// Voice delays in seconds: slope x knob + start.
+constexpr float kDelaySlope[fxMivoMod1Chorus::kVoices] = {0.025f, 0.025f, 0.025f, 0.0249999985f};
+constexpr float kDelayStart[fxMivoMod1Chorus::kVoices] = {0.010f, 0.012f, 0.016f, 0.026f};
+// Voices 2 and 4 sweep against the main voice, voice 3 with it.
+constexpr float kSweepSign[fxMivoMod1Chorus::kVoices] = {1.0f, -1.0f, 1.0f, -1.0f};
+constexpr float kLineSeconds = 0.08f;
+constexpr float kRestingSeconds = 0.01f;
+// The depth keeps the main voice this many samples clear of the write position.
+constexpr float kDepthMargin = 10.0f;
+} // namespace
+
+fxMivoMod1Chorus::fxMivoMod1Chorus() : MivoMod1Frame(kKnobs)
+{
+    start();
+}
+
+void fxMivoMod1Chorus::applyOwnKnob(int index, float x)
+{
+    switch (index)
+    {
+    case Depth:
+    {
+        const float swing = x * 0.005f * (1.0f + rateHz()) / std::sin(rateHz() * LibCommon::twoPi / LibCommon::sampleRate);
+        const float limit = target[0] - kDepthMargin;
+        // A sweep faster than half the rate (a tempo far out of range) turns the sine negative.
+        depth = std::fabs(swing) < limit ? std::fabs(swing) : limit;
+        sweep.setDepth(depth);
+        break;
+    }
+    case DepthRate: applySecondRate(x); break;
+    case Mix: setMixTarget(taperGain(5, x)); break;
+    case Delay:
+        for (int k = 0; k < kVoices; ++k)
+            target[k] = (kDelaySlope[k] * x + kDelayStart[k]) * LibCommon::sampleRate;
+        reapply(Depth);
+        break;
+    case Voices:
+    {
+        const VoiceChoice& c = kVoiceChoices[modknobs::fourWayChoice(x)];
+        for (int k = 1; k < kVoices; ++k)
+            targetGain[k] = c.gains[k - 1];
+        setWetScale(c.wetScale);
+        break;
+    }
+    case Feedback: feedback = std::min(1.0f, 1.03f * taperGain(1, x)); break;
+    case StereoPhase: applyStereoPhase(x); break;
+    default: break;
+    }
+}
+
+std::wstring fxMivoMod1Chorus::ownText(int index, float x)
+{
+    if (index == Voices)
+        return kVoiceNames[modknobs::fourWayChoice(x)];
+    return MivoMod1Frame::ownText(index, x);
+}
+
+void fxMivoMod1Chorus::prepareForRate()
+{
+    const int length = static_cast<int>(kLineSeconds * LibCommon::sampleRate);
+    for (Voices& v : voices)
+        v.line.resize(length);
+    resetModule();
+}
+
+void fxMivoMod1Chorus::resetModule()
+{
+    restartLfos();
+    for (Voices& v : voices)
+    {
+        v.line.clear();
+        v.line.restart();
+        for (int k = 0; k < kVoices; ++k)
+        {
+            v.delay[k] = kRestingSeconds * LibCommon::sampleRate;
+            v.gain[k] = 0.0f;
+        }
+        v.lastMain = 0.0f;
+    }
+}
+
+float fxMivoMod1Chorus::readAt(const Voices& v, float delay) const
+{
+    // The line reads behind its advanced write position; every read stays inside the line.
+    return v.line.read(delay + 1.0f);
+}
+
+void fxMivoMod1Chorus::runChannel(Voices& v, float* wet, const float* sweepValues, int n)
+{
+    const float* scale = secondValues.data;
+    for (int j = 0; j < n; ++j)
+    {
+        const float x = wet[j];
+        v.line.write(feedback * v.lastMain + x);
+        v.delay[0] += (target[0] - v.delay[0]) * 0.01f;
+        const float mod = (scale[j] + 0.5f) * sweepValues[j];
+        const float main = readAt(v, v.delay[0] + mod);
+        v.lastMain = main;
+        float sum = x + main;
+        for (int k = 1; k < kVoices; ++k)
+        {
+            v.gain[k] += (targetGain[k] - v.gain[k]) * 0.001f;
+            v.delay[k] += (target[k] - v.delay[k]) * 0.01f;
+            sum += v.gain[k] * readAt(v, v.delay[k] + kSweepSign[k] * mod);
+        }
+        wet[j] = sum;
+    }
+}
+
+void fxMivoMod1Chorus::runWet(int channelCount, int n)
+{
+    for (int c = 0; c < channelCount; ++c)
+    {
+        runChannel(voices[c], channels[c].wet.data, channels[c].sweep.data, n);
+        runTone(channels[c], n);
+    }
+}
