@@ -100,7 +100,7 @@ std::wstring fxMivoMod1Chorus::ownText(int index, float x)
 void fxMivoMod1Chorus::prepareForRate()
 {
     const int length = static_cast<int>(kLineSeconds * LibCommon::sampleRate);
-    for (Voices& v : voices)
+    for (VoiceLine& v : voices)
         v.line.resize(length);
     resetModule();
 }
@@ -108,7 +108,7 @@ void fxMivoMod1Chorus::prepareForRate()
 void fxMivoMod1Chorus::resetModule()
 {
     restartLfos();
-    for (Voices& v : voices)
+    for (VoiceLine& v : voices)
     {
         v.line.clear();
         v.line.restart();
@@ -121,13 +121,13 @@ void fxMivoMod1Chorus::resetModule()
     }
 }
 
-float fxMivoMod1Chorus::readAt(const Voices& v, float delay) const
+float fxMivoMod1Chorus::readAt(const VoiceLine& v, float delay) const
 {
     // The line reads behind its advanced write position; every read stays inside the line.
     return v.line.read(delay + 1.0f);
 }
 
-void fxMivoMod1Chorus::runChannel(Voices& v, float* wet, const float* sweepValues, int n)
+void fxMivoMod1Chorus::runChannel(VoiceLine& v, float* wet, const float* sweepValues, int n)
 {
     const float* scale = secondValues.data;
     for (int j = 0; j < n; ++j)

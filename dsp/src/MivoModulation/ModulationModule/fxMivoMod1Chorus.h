@@ -48,17 +48,17 @@ protected:
     void prepareForRate() override;
 
 private:
-    struct Voices
+    struct VoiceLine
     {
         PedalDelayLine line;
         float delay[kVoices] = {};
         float gain[kVoices] = {};
         float lastMain = 0.0f;
     };
-    void runChannel(Voices& v, float* wet, const float* sweep, int n);
-    float readAt(const Voices& v, float delay) const;
+    void runChannel(VoiceLine& v, float* wet, const float* sweepValues, int n);
+    float readAt(const VoiceLine& v, float delay) const;
 
-    Voices voices[2];
+    VoiceLine voices[2];
     float target[kVoices] = {};
     float targetGain[kVoices] = {};
     float feedback = 0.0f;

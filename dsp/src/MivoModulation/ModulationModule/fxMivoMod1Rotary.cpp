@@ -1,5 +1,6 @@
 #include "MivoModulation/ModulationModule/fxMivoMod1Rotary.h"
 
+#include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "MivoModulation/ModulationModule/ModulationKnobRows.h"
