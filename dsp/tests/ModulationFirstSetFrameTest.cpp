@@ -34,9 +34,8 @@ TEST(ModulationFirstSetRows, SyncedRateRowsAndTheirStoredValues)
     for (const Case c : {Case{0.0f, 13, "1/1"}, Case{0.0499f, 13, "1/1"}, Case{0.05f, 12, "1/2d"},
                          Case{0.1f, 12, "1/2d"}, Case{0.2f, 10, "1/2"}, Case{0.3f, 9, "1/4d"}, Case{0.4f, 11, "1/2t"},
                          Case{0.5f, 7, "1/4"}, Case{0.55f, 6, "1/8d"}, Case{0.6f, 8, "1/4t"}, Case{0.65f, 4, "1/8"},
-                         Case{0.7f, 3, "1/16d"}, Case{0.75f, 5, "1/8t"}, Case{0.8f, 1, "1/16"},
-                         Case{0.85f, 2, "1/16t"}, Case{0.88f, 0, "1/32"}, Case{1.0f, 0, "1/32"},
-                         Case{-3.0f, 13, "1/1"}, Case{7.0f, 0, "1/32"}})
+                         Case{0.7f, 3, "1/16d"}, Case{0.75f, 5, "1/8t"}, Case{0.8f, 1, "1/16"}, Case{0.85f, 2, "1/16t"},
+                         Case{0.88f, 0, "1/32"}, Case{1.0f, 0, "1/32"}, Case{-3.0f, 13, "1/1"}, Case{7.0f, 0, "1/32"}})
     {
         EXPECT_EQ(modknobs::syncedRateRow(c.knob), c.row) << c.knob;
         EXPECT_EQ(narrow(DelayBPM().getBPMName(modknobs::syncedNoteValue(c.knob))), c.note) << c.knob;
@@ -67,8 +66,8 @@ TEST(ModulationFirstSetRows, ChoicesLevelAndFilterLaws)
         float gain;
     };
     // Tolerance: single-precision powers of ten.
-    for (const Level l : {Level{0.0f, 0.0f}, Level{0.1f, 0.2f}, Level{0.25f, 0.5f}, Level{0.5f, 1.0f},
-                          Level{1.0f, 3.9810717f}})
+    for (const Level l :
+         {Level{0.0f, 0.0f}, Level{0.1f, 0.2f}, Level{0.25f, 0.5f}, Level{0.5f, 1.0f}, Level{1.0f, 3.9810717f}})
         EXPECT_NEAR(modknobs::levelGain(l.knob), l.gain, 1e-5f) << l.knob;
     EXPECT_FLOAT_EQ(modknobs::lowCutHz(0.0f), 20.0f);
     EXPECT_FLOAT_EQ(modknobs::lowCutHz(1.0f), 500.0f);
@@ -119,10 +118,10 @@ TEST(ModulationFirstSetFrame, SharedKnobTexts)
         float x;
         const char* text;
     };
-    for (const Case c : {Case{F::Wave, 0.0f, "Triangle"}, Case{F::Wave, 0.001f, "Sine"}, Case{F::Wave, 0.002f, "Pulse"},
-                         Case{F::Wave, 0.003f, "Rounded Pulse"}, Case{F::LowCut, 0.0f, "0 Hz"},
-                         Case{F::LowCut, 1.0f, "500 Hz"}, Case{F::Level, 0.5f, "5.0"}, Case{F::Tone, 0.3f, "3.0"},
-                         Case{F::Knob4, 0.5f, "2.5 Hz"}})
+    for (const Case c :
+         {Case{F::Wave, 0.0f, "Triangle"}, Case{F::Wave, 0.001f, "Sine"}, Case{F::Wave, 0.002f, "Pulse"},
+          Case{F::Wave, 0.003f, "Rounded Pulse"}, Case{F::LowCut, 0.0f, "0 Hz"}, Case{F::LowCut, 1.0f, "500 Hz"},
+          Case{F::Level, 0.5f, "5.0"}, Case{F::Tone, 0.3f, "3.0"}, Case{F::Knob4, 0.5f, "2.5 Hz"}})
     {
         fx.setParameter(c.index, c.x);
         EXPECT_EQ(narrow(fx.getParameterText(c.index)), c.text) << c.index << " " << c.x;

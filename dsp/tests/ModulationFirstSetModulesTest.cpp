@@ -266,9 +266,9 @@ TEST(ModulationFirstSetPhaser, StagesRatesAndSweep)
         int sections;
         float wetScale;
     };
-    for (const Stage s : {Stage{0.0f, "2 Stages", 4, 1.27f}, Stage{0.001f, "2 Stages", 4, 1.27f},
-                          Stage{0.002f, "4 Stages", 6, 1.4f}, Stage{0.003f, "6 Stages", 8, 1.46f},
-                          Stage{0.004f, "12 Stages", 12, 1.59f}})
+    for (const Stage s :
+         {Stage{0.0f, "2 Stages", 4, 1.27f}, Stage{0.001f, "2 Stages", 4, 1.27f}, Stage{0.002f, "4 Stages", 6, 1.4f},
+          Stage{0.003f, "6 Stages", 8, 1.46f}, Stage{0.004f, "12 Stages", 12, 1.59f}})
     {
         fx.setParameter(P::Stages, s.knob);
         EXPECT_EQ(narrow(fx.getParameterText(P::Stages)), s.name);
@@ -336,10 +336,10 @@ TEST(ModulationFirstSetRotary, KnobsAndTapRange)
         const char* name;
         float phase;
     };
-    for (const Mic m : {Mic{0.0f, "Mic Position 1 (0 degree)", 0.0f},
-                        Mic{0.002f, "Mic Position 2 (45 degree)", 0.78539819f},
-                        Mic{0.003f, "Mic Position 3 (90 degree)", 1.5707964f},
-                        Mic{0.004f, "Mic Position 4 (180 degree)", 3.1415927f}})
+    for (const Mic m :
+         {Mic{0.0f, "Mic Position 1 (0 degree)", 0.0f}, Mic{0.002f, "Mic Position 2 (45 degree)", 0.78539819f},
+          Mic{0.003f, "Mic Position 3 (90 degree)", 1.5707964f},
+          Mic{0.004f, "Mic Position 4 (180 degree)", 3.1415927f}})
     {
         fx.setParameter(R::MicAngle, m.knob);
         EXPECT_EQ(narrow(fx.getParameterText(R::MicAngle)), m.name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/ParameterLaw.h"
+
 #include <string>
 
 // The knob rows the modulation pedal's module sets share: the tempo-synced
@@ -51,4 +53,29 @@ inline constexpr float kToneSlope = 4.0f;
 
 // A free rate's text: "%1.1f Hz".
 std::wstring rateText(float hz);
+
+// Parameter rows of the shared knobs (the frame makes the custom texts).
+constexpr ParameterRow syncRow(float initial)
+{
+    return {nullptr, initial, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)};
+}
+constexpr ParameterRow customRow(float initial)
+{
+    return {nullptr, initial, law::custom()};
+}
+// "%1.1f" of 10x: level, tone and every knob without a text of its own.
+constexpr ParameterRow tenthsRow(float initial)
+{
+    return {nullptr, initial, law::tenths()};
+}
+// "%1.1f Hz" of 5x: the second LFO's rate.
+constexpr ParameterRow secondRateRow(float initial)
+{
+    return {nullptr, initial, law::linear(5.0f, 0.0f, L" Hz")};
+}
+// "%1.0f Hz" of 500x.
+constexpr ParameterRow lowCutRow(float initial)
+{
+    return {nullptr, initial, law::linear(500.0f, 0.0f, L" Hz", 0)};
+}
 } // namespace modknobs

@@ -11,20 +11,11 @@ namespace
 {
 constexpr const wchar_t* kVoiceNames[] = {L"Voice 1", L"Voice 2", L"Voice 3", L"Voice 4"};
 
-constexpr ParameterRow kKnobs[fxMivoMod1Chorus::Count] = {
-    {nullptr, 1.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.1f, law::custom()},
-    {nullptr, 0.1f, law::tenths()},
-    {nullptr, 0.0f, law::linear(5.0f, 0.0f, L" Hz")},
-    {nullptr, 0.7f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.95f, law::tenths()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 1.0f, law::tenths()},
-    {nullptr, 0.0f, law::linear(500.0f, 0.0f, L" Hz", 0)},
-    {nullptr, 0.5f, law::tenths()},
+constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+    modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(0.1f),
+    modknobs::secondRateRow(0.0f), modknobs::tenthsRow(0.7f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.95f),
+    modknobs::customRow(0.0f),     modknobs::tenthsRow(0.0f), modknobs::tenthsRow(1.0f), modknobs::lowCutRow(0.0f),
+    modknobs::tenthsRow(0.5f),
 };
 
 // Per voice choice: gains of voices 2 to 4 and the wet scale.
@@ -62,7 +53,8 @@ void fxMivoMod1Chorus::applyOwnKnob(int index, float x)
     {
     case Depth:
     {
-        const float swing = x * 0.005f * (1.0f + rateHz()) / std::sin(rateHz() * LibCommon::twoPi / LibCommon::sampleRate);
+        const float swing =
+            x * 0.005f * (1.0f + rateHz()) / std::sin(rateHz() * LibCommon::twoPi / LibCommon::sampleRate);
         const float limit = target[0] - kDepthMargin;
         // A sweep faster than half the rate (a tempo far out of range) turns the sine negative.
         depth = std::fabs(swing) < limit ? std::fabs(swing) : limit;

@@ -12,20 +12,11 @@ class fxMivoMod1Chorus : public MivoMod1Frame
 public:
     enum Parameter
     {
-        Sync,
-        Wave,
-        Rate,
-        Depth,
-        DepthRate,
-        Mix,
-        Level,
-        Delay,
-        Voices,
-        Feedback,
-        StereoPhase,
-        LowCut,
-        Tone,
-        Count
+        DepthRate = Knob4,
+        Delay = Knob7,
+        Voices = Choice,
+        Feedback = Knob9,
+        StereoPhase = Knob10,
     };
     static constexpr int kVoices = 4;
 

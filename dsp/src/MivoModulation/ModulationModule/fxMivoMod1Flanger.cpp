@@ -9,20 +9,11 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxMivoMod1Flanger::Count] = {
-    {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
-    {nullptr, 0.001f, law::custom()},
-    {nullptr, 0.05f, law::custom()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::linear(5.0f, 0.0f, L" Hz")},
-    {nullptr, 0.8f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 1.0f, law::tenths()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.0f, law::linear(500.0f, 0.0f, L" Hz", 0)},
-    {nullptr, 0.5f, law::tenths()},
+constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+    modknobs::syncRow(0.0f),       modknobs::customRow(0.001f), modknobs::customRow(0.05f), modknobs::customRow(0.0f),
+    modknobs::secondRateRow(0.0f), modknobs::tenthsRow(0.8f),   modknobs::tenthsRow(0.5f),  modknobs::tenthsRow(1.0f),
+    modknobs::customRow(0.0f),     modknobs::tenthsRow(0.0f),   modknobs::tenthsRow(0.0f),  modknobs::lowCutRow(0.0f),
+    modknobs::tenthsRow(0.5f),
 };
 
 struct FlangerMode

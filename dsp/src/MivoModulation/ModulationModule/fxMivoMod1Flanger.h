@@ -12,20 +12,11 @@ class fxMivoMod1Flanger : public MivoMod1Frame
 public:
     enum Parameter
     {
-        Sync,
-        Wave,
-        Rate,
-        Depth,
-        DepthRate,
-        Mix,
-        Level,
-        Delay,
-        Mode,
-        Feedback,
-        StereoPhase,
-        LowCut,
-        Tone,
-        Count
+        DepthRate = Knob4,
+        Delay = Knob7,
+        Mode = Choice,
+        Feedback = Knob9,
+        StereoPhase = Knob10,
     };
 
     fxMivoMod1Flanger();

@@ -7,20 +7,11 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxMivoMod1Phaser::Count] = {
-    {nullptr, 1.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.2f, law::custom()},
-    {nullptr, 0.4f, law::tenths()},
-    {nullptr, 0.0f, law::linear(5.0f, 0.0f, L" Hz")},
-    {nullptr, 0.8f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.0f, law::linear(500.0f, 0.0f, L" Hz", 0)},
-    {nullptr, 0.5f, law::tenths()},
+constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+    modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.2f), modknobs::tenthsRow(0.4f),
+    modknobs::secondRateRow(0.0f), modknobs::tenthsRow(0.8f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f),
+    modknobs::customRow(0.0f),     modknobs::tenthsRow(0.6f), modknobs::tenthsRow(0.0f), modknobs::lowCutRow(0.0f),
+    modknobs::tenthsRow(0.5f),
 };
 
 struct StageChoice

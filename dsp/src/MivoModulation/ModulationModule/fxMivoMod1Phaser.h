@@ -10,20 +10,11 @@ class fxMivoMod1Phaser : public MivoMod1Frame
 public:
     enum Parameter
     {
-        Sync,
-        Wave,
-        Rate,
-        Depth,
-        DepthRate,
-        Mix,
-        Level,
-        Offset,
-        Stages,
-        Feedback,
-        StereoPhase,
-        LowCut,
-        Tone,
-        Count
+        DepthRate = Knob4,
+        Offset = Knob7,
+        Stages = Choice,
+        Feedback = Knob9,
+        StereoPhase = Knob10,
     };
     static constexpr int kMostSections = 12;
 

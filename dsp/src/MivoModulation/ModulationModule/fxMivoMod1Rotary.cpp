@@ -11,20 +11,11 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxMivoMod1Rotary::Count] = {
-    {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.1f, law::custom()},
-    {nullptr, 1.0f, law::tenths()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.001f, law::custom()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.0f, law::linear(500.0f, 0.0f, L" Hz", 0)},
-    {nullptr, 0.5f, law::tenths()},
+constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+    modknobs::syncRow(0.0f),     modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(1.0f),
+    modknobs::customRow(0.0f),   modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f), modknobs::customRow(0.5f),
+    modknobs::customRow(0.001f), modknobs::tenthsRow(0.0f), modknobs::tenthsRow(0.0f), modknobs::lowCutRow(0.0f),
+    modknobs::tenthsRow(0.5f),
 };
 
 struct MicPosition

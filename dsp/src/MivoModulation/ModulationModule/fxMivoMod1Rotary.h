@@ -11,22 +11,15 @@
 class fxMivoMod1Rotary : public MivoMod1Frame
 {
 public:
+    // Knob 2 is the rotor rate and knob 1 the drum's wave.
     enum Parameter
     {
-        Sync,
-        Wave,
-        RotorRate,
-        Depth,
-        SpeedRatio,
-        Mix,
-        Level,
-        Crossover,
-        MicAngle,
-        Feedback,
-        DrumDepth,
-        LowCut,
-        Tone,
-        Count
+        RotorRate = Rate,
+        SpeedRatio = Knob4,
+        Crossover = Knob7,
+        MicAngle = Choice,
+        Feedback = Knob9,
+        DrumDepth = Knob10,
     };
     static constexpr int kTaps = 4;
 

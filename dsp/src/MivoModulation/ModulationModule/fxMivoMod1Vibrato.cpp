@@ -10,20 +10,11 @@ namespace
 {
 constexpr const wchar_t* kVoiceNames[] = {L"Voice 1", L"Voice 2", L"Voice 3", L"Voice 4"};
 
-constexpr ParameterRow kKnobs[fxMivoMod1Vibrato::Count] = {
-    {nullptr, 1.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.1f, law::custom()},
-    {nullptr, 0.1f, law::tenths()},
-    {nullptr, 0.0f, law::linear(5.0f, 0.0f, L" Hz")},
-    {nullptr, 1.0f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.95f, law::tenths()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.0f, law::linear(500.0f, 0.0f, L" Hz", 0)},
-    {nullptr, 0.5f, law::tenths()},
+constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+    modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(0.1f),
+    modknobs::secondRateRow(0.0f), modknobs::tenthsRow(1.0f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.95f),
+    modknobs::customRow(0.0f),     modknobs::tenthsRow(0.0f), modknobs::tenthsRow(0.0f), modknobs::lowCutRow(0.0f),
+    modknobs::tenthsRow(0.5f),
 };
 
 struct VoiceChoice

@@ -11,20 +11,11 @@ class fxMivoMod1Vibrato : public MivoMod1Frame
 public:
     enum Parameter
     {
-        Sync,
-        Wave,
-        Rate,
-        Depth,
-        DepthRate,
-        Mix,
-        Level,
-        VoiceDelay,
-        Voices,
-        Feedback,
-        StereoPhase,
-        LowCut,
-        Tone,
-        Count
+        DepthRate = Knob4,
+        VoiceDelay = Knob7,
+        Voices = Choice,
+        Feedback = Knob9,
+        StereoPhase = Knob10,
     };
     static constexpr int kVoiceTaps = 3;
 
