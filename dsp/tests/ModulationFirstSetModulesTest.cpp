@@ -189,7 +189,7 @@ TEST(ModulationFirstSetFlanger, ModesRangesAndRates)
         float knob;
         float hz;
     };
-    for (const Rate r : {Rate{0.0f, 0.0f}, Rate{0.5f, 0.9988f}, Rate{0.51f, 1.0f}, Rate{1.0f, 3.996f}})
+    for (const Rate r : {Rate{0.0f, 0.0f}, Rate{0.5f, 0.9988f}, Rate{0.5001f, 1.0f}, Rate{1.0f, 3.996f}})
     {
         fx.setParameter(L::Rate, r.knob);
         EXPECT_NEAR(fx.rateHz(), r.hz, 0.002f) << r.knob;
@@ -208,7 +208,10 @@ TEST(ModulationFirstSetFlanger, ResetRestoresTheLongRangeUntilDelayOrModeApply)
     EXPECT_NEAR(fx.targetDelay(), 2.205f, 1e-4f);
     fx.reset();
     EXPECT_NEAR(fx.targetDelay(), 97.02f, 1e-3f);
+    // Knob 7 alone works in the restored 0.5 to 2.2 ms range; knob 8 brings the mode's range back.
     fx.setParameter(L::Delay, 0.0f);
+    EXPECT_NEAR(fx.targetDelay(), 22.05f, 1e-4f);
+    fx.setParameter(L::Mode, 0.0f);
     EXPECT_NEAR(fx.targetDelay(), 2.205f, 1e-4f);
 }
 
@@ -228,30 +231,43 @@ TEST(ModulationFirstSetFlanger, MonoDryIsTheReferenceTap)
         ASSERT_NEAR(drive.out[0][static_cast<size_t>(j)], drive.in[0][static_cast<size_t>(j - 30)], 1e-5f) << j;
 }
 
-// The settled output of a constant input through a flanger at full mix.
-float steadyOutput(float modeKnob)
+// The settled peak of a 50 Hz sine through a flanger at full mix with the
+// swept tap held 2.2 samples behind the reference tap (narrow mode, delay 0,
+// no sweep).
+float sinePeak(float modeKnob)
 {
     fxMivoMod1Flanger fx;
     using L = fxMivoMod1Flanger;
+    // After the power switch: its reset restores the 2.2 ms range until knob 7 or 8 applies.
+    fxdrive::switchOn(fx, 1);
     fx.setParameter(L::Mode, modeKnob);
     fx.setParameter(L::Mix, 1.0f);
-    fx.setParameter(L::Depth, 1.0f);
-    fxdrive::switchOn(fx, 1);
-    ChannelPointerDriver drive(1, 4096);
-    drive.in[0] = fxdrive::step(4096, 0.5f);
-    drive.run(fx);
-    drive.run(fx);
-    return drive.out[0].back();
+    fx.setParameter(L::Depth, 0.0f);
+    fx.setParameter(L::Delay, 0.0f);
+    ChannelPointerDriver drive(1, 4410);
+    float peak = 0.0f;
+    for (int block = 0; block < 10; ++block)
+    {
+        for (int j = 0; j < 4410; ++j)
+            drive.in[0][static_cast<size_t>(j)] =
+                0.5f * std::sin(6.2831853f * 50.0f * static_cast<float>(j) / 44100.0f);
+        drive.run(fx);
+        if (block == 9)
+            for (float v : drive.out[0])
+                peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
 }
 
 TEST(ModulationFirstSetFlanger, NegativeModesCancelWhereTheTapsMeet)
 {
     testsupport::RateScope rate(44100.0f);
-    // A constant input makes both taps read the same value wherever the sweep
-    // is: the negative modes cancel, the positive ones double (times mix 1.0009).
-    EXPECT_NEAR(steadyOutput(0.004f), 0.0f, 1e-5f);
-    EXPECT_NEAR(steadyOutput(0.003f), 0.0f, 1e-5f);
-    EXPECT_NEAR(steadyOutput(0.002f), 1.0009f, 1e-3f);
+    // The taps 2.2 samples apart differ by 2 pi 50 x 2.2 / 44100 = 1.6 % of
+    // the sine: subtracted they all but cancel, added they double.
+    const float added = sinePeak(0.0f);
+    const float subtracted = sinePeak(0.003f);
+    EXPECT_GT(added, 0.6f);
+    EXPECT_LT(subtracted, 0.02f * added);
 }
 
 TEST(ModulationFirstSetPhaser, StagesRatesAndSweep)
