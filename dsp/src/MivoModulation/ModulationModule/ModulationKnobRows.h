@@ -38,6 +38,16 @@ int waveType(float knob);
 // The four-way choice of knob 8: 0..3 by cuts at 0.0015, 0.0025 and 0.0035.
 int fourWayChoice(float knob);
 
+// The voices choice of the chorus and the vibrato: its name and the gains of
+// the three voices it adds to the first.
+inline constexpr const wchar_t* kVoiceNames[] = {L"Voice 1", L"Voice 2", L"Voice 3", L"Voice 4"};
+inline constexpr float kAddedVoiceGains[4][3] = {
+    {0.0f, 0.0f, 0.0f},
+    {1.0f, 0.0f, 0.0f},
+    {1.0f, 1.0f, 0.0f},
+    {1.0f, 1.0f, 1.0f},
+};
+
 // Output level: 2x up to a quarter, then 24x - 12 dB (unity at the centre, +12 dB at 1).
 float levelGain(float knob);
 

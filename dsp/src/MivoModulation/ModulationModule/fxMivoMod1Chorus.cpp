@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr const wchar_t* kVoiceNames[] = {L"Voice 1", L"Voice 2", L"Voice 3", L"Voice 4"};
-
 constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
     modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(0.1f),
     modknobs::secondRateRow(0.0f), modknobs::tenthsRow(0.7f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.95f),
@@ -18,18 +16,8 @@ constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
     modknobs::tenthsRow(0.5f),
 };
 
-// Per voice choice: gains of voices 2 to 4 and the wet scale.
-struct VoiceChoice
-{
-    float gains[3];
-    float wetScale;
-};
-constexpr VoiceChoice kVoiceChoices[] = {
-    {{0.0f, 0.0f, 0.0f}, 0.76f},
-    {{1.0f, 0.0f, 0.0f}, 0.66f},
-    {{1.0f, 1.0f, 0.0f}, 0.6f},
-    {{1.0f, 1.0f, 1.0f}, 0.53f},
-};
+// Wet scale of each voices choice.
+constexpr float kWetScales[] = {0.76f, 0.66f, 0.6f, 0.53f};
 
 // Voice delays in seconds: slope x knob + start.
 constexpr float kDelaySlope[fxMivoMod1Chorus::kVoices] = {0.025f, 0.025f, 0.025f, 0.0249999985f};
@@ -70,10 +58,10 @@ void fxMivoMod1Chorus::applyOwnKnob(int index, float x)
         break;
     case Voices:
     {
-        const VoiceChoice& c = kVoiceChoices[modknobs::fourWayChoice(x)];
+        const int choice = modknobs::fourWayChoice(x);
         for (int k = 1; k < kVoices; ++k)
-            targetGain[k] = c.gains[k - 1];
-        setWetScale(c.wetScale);
+            targetGain[k] = modknobs::kAddedVoiceGains[choice][k - 1];
+        setWetScale(kWetScales[choice]);
         break;
     }
     case Feedback: feedback = std::min(1.0f, 1.03f * taperGain(1, x)); break;
@@ -85,7 +73,7 @@ void fxMivoMod1Chorus::applyOwnKnob(int index, float x)
 std::wstring fxMivoMod1Chorus::ownText(int index, float x)
 {
     if (index == Voices)
-        return kVoiceNames[modknobs::fourWayChoice(x)];
+        return modknobs::kVoiceNames[modknobs::fourWayChoice(x)];
     return MivoMod1Frame::ownText(index, x);
 }
 

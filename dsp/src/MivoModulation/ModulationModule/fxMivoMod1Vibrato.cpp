@@ -5,11 +5,10 @@
 #include "Tables/Taper.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
-constexpr const wchar_t* kVoiceNames[] = {L"Voice 1", L"Voice 2", L"Voice 3", L"Voice 4"};
-
 constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
     modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(0.1f),
     modknobs::secondRateRow(0.0f), modknobs::tenthsRow(1.0f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.95f),
@@ -17,17 +16,8 @@ constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
     modknobs::tenthsRow(0.5f),
 };
 
-struct VoiceChoice
-{
-    float gains[fxMivoMod1Vibrato::kVoiceTaps];
-    float wetScale;
-};
-constexpr VoiceChoice kVoiceChoices[] = {
-    {{0.0f, 0.0f, 0.0f}, 1.0f},
-    {{1.0f, 0.0f, 0.0f}, 0.73f},
-    {{1.0f, 1.0f, 0.0f}, 0.676f},
-    {{1.0f, 1.0f, 1.0f}, 0.5742f},
-};
+// Wet scale of each voices choice.
+constexpr float kWetScales[] = {1.0f, 0.73f, 0.676f, 0.5742f};
 
 constexpr float kVibratoLineSeconds = 0.005f;
 constexpr float kVoiceLineSeconds = 0.04f;
@@ -65,9 +55,10 @@ void fxMivoMod1Vibrato::applyOwnKnob(int index, float x)
     }
     case Voices:
     {
-        const VoiceChoice& c = kVoiceChoices[modknobs::fourWayChoice(x)];
-        std::copy(std::begin(c.gains), std::end(c.gains), targetGain);
-        setWetScale(c.wetScale);
+        const int choice = modknobs::fourWayChoice(x);
+        std::copy(std::begin(modknobs::kAddedVoiceGains[choice]), std::end(modknobs::kAddedVoiceGains[choice]),
+                  targetGain);
+        setWetScale(kWetScales[choice]);
         break;
     }
     case Feedback: feedback = std::min(1.0f, 1.03f * taperGain(1, x)); break;
@@ -79,7 +70,7 @@ void fxMivoMod1Vibrato::applyOwnKnob(int index, float x)
 std::wstring fxMivoMod1Vibrato::ownText(int index, float x)
 {
     if (index == Voices)
-        return kVoiceNames[modknobs::fourWayChoice(x)];
+        return modknobs::kVoiceNames[modknobs::fourWayChoice(x)];
     return MivoMod1Frame::ownText(index, x);
 }
 
