@@ -11,7 +11,7 @@
 namespace modknobs
 {
 // A synced rate knob picks a note row of DelayBPM: the first cut it lies
-// below names the row; 0.88 and above picks the last entry's row.
+// below names the row; 0.88 and above picks the fastest row ("1/32").
 struct SyncedRateRow
 {
     float below;
