@@ -47,3 +47,15 @@ float PedalDelayLine::read(float delay) const
         p += static_cast<float>(n);
     return readWrappedLinear(line.data(), n, p);
 }
+
+void PedalDelayLine::addBehind(float delay, float x)
+{
+    if (line.empty())
+        return;
+    const int n = length();
+    int at = writeIndex - static_cast<int>(heldDelay(delay));
+    if (at < 0)
+        at += n;
+    float& sample = line[static_cast<size_t>(at)];
+    sample = std::clamp(sample + x, -kLargestSample, kLargestSample);
+}

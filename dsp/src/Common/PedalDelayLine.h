@@ -26,6 +26,10 @@ public:
     void write(float x);
     // The sample `delay` samples behind the advanced write index.
     float read(float delay) const;
+    // Adds x to the sample `delay` (held as a read's) samples behind the
+    // advanced write index, held as a written sample is: a loop that feeds
+    // back into a sample already written.
+    void addBehind(float delay, float x);
 
     // The raw samples and the index of the one written last, for reads of
     // their own (truncated, multi-head, backward).

@@ -121,6 +121,11 @@
 #include "ORBA/Delay/FxReverseDelay.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
 #include "MivoDelay/fxMivoPedalPower.h"
+#include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
+#include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
+#include "MivoModulation/ModulationModule/fxMivoMod1Phaser.h"
+#include "MivoModulation/ModulationModule/fxMivoMod1Rotary.h"
+#include "MivoModulation/ModulationModule/fxMivoMod1Vibrato.h"
 #include "Mastering/fxDithering.h"
 #include "Mastering/fxLinearPhaseEQ.h"
 #include "Mastering/fxMultiComp.h"
@@ -499,5 +504,12 @@ void registerAllEffects()
 
     // "MivoPedal.": stages of the modular pedals.
     reg<fxMivoPedalPower>("MivoPedal.Power");
+
+    // "MivoMod1.": the first module set of the modulation pedal.
+    reg<fxMivoMod1Chorus>("MivoMod1.Chorus");
+    reg<fxMivoMod1Flanger>("MivoMod1.Flanger");
+    reg<fxMivoMod1Vibrato>("MivoMod1.Vibrato");
+    reg<fxMivoMod1Phaser>("MivoMod1.Phaser");
+    reg<fxMivoMod1Rotary>("MivoMod1.Rotary");
 }
 } // namespace DSPLib

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
+#include "Filters/FiltBiquad.h"
+#include "MivoModulation/ModulationModule/LFO.h"
+#include "Tempo/DelayBPM.h"
+
+// The frame of the modulation pedal's first module set: one 13-knob layout
+// (sync, wave, rate, level, low cut and tone shared; the rest the module's),
+// both channels in one instance, and the block steps every module shares:
+// the second LFO, the main LFO (mono, or stereo with the right channel
+// shifted by part of a period), the wet path from the input or the mono sum,
+// and the output mix with a smoothed mix and level. A module gives its knob
+// table, its free rate, its own knobs and its wet loop.
+class MivoMod1Frame : public FxBase
+{
+public:
+    enum Parameter
+    {
+        Sync,
+        Wave,
+        Rate,
+        Depth,
+        Knob4,
+        Mix,
+        Level,
+        Knob7,
+        Choice,
+        Knob9,
+        Knob10,
+        LowCut,
+        Tone,
+        Count
+    };
+
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    // One or two channels; any other count writes nothing.
+    void process(const ProcessParam& param) override;
+    using FxBase::process;
+    // Broken filter states cleared, then the module's own reset.
+    void reset() final;
+    void onBpmChanged() override;
+
+    // Views for tests.
+    bool synced() const { return syncOn; }
+    float rateHz() const { return rate; }
+    float noteValue() const { return storedNote; }
+    float mixTarget() const { return mix; }
+    float levelTarget() const { return level; }
+    float wetScale() const { return wetGain; }
+    const LFO& mainLfo() const { return sweep; }
+    const LFO& secondLfo() const { return second; }
+
+protected:
+    explicit MivoMod1Frame(const ParameterRow* rows);
+
+    struct Channel
+    {
+        FiltBiquad lowCut;
+        FiltBiquad lowShelf;
+        FiltBiquad highShelf;
+        AutoBuffer wet;
+        AutoBuffer sweep; // main LFO values
+    };
+
+    // The module's free rate in Hz for knob 2 with sync off.
+    virtual float freeRate(float x) const = 0;
+    // Knobs 3, 4, 5, 7, 8, 9 and 10.
+    virtual void applyOwnKnob(int index, float x) = 0;
+    // After knob 2 has set the rate (a module whose knobs follow the rate re-applies them).
+    virtual void rateChanged() {}
+    // Before the tempo re-applies the knobs.
+    virtual void tempoChanging() {}
+    // The text of a custom row of the module's own (x held to 0..1).
+    virtual std::wstring ownText(int index, float x);
+    // Steps 2 and 3 of the frame: fills the second LFO and main LFO buffers.
+    virtual void drawControls(int channels, int n);
+    // The wet loop over the wet buffers (filled from the input or the mono sum).
+    virtual void runWet(int channels, int n) = 0;
+    // The dry signal of a mono block.
+    virtual const float* monoDry(const float* input) { return input; }
+    // The module's reset (power cycle, recovery).
+    virtual void resetModule() = 0;
+
+    void applyParameter(int index, float x) final;
+    std::wstring customText(int index, float x) final;
+    void reapply(int index) { applyParameter(index, value(index)); }
+
+    // The shared second-LFO rate (5x Hz) and stereo phase (period shift 0.5x).
+    void applySecondRate(float x) { second.setRate(5.0f * x); }
+    void applyStereoPhase(float x) { sweep.setPeriodShift(0.5f * x); }
+    void setMixTarget(float m) { mix = m; }
+    void setWetScale(float s) { wetGain = s; }
+    // The wet signal fades in again.
+    void restartMix() { smoothedMix = 0.0f; }
+    // Both LFOs back to the start at the running rate; the second one a
+    // cosine of depth 0.5, so that second + 0.5 runs between 0 and 1.
+    void restartLfos();
+    void giveLfosRate();
+    // Low shelf, high shelf and high-pass, in this order, over a wet buffer.
+    void runTone(Channel& ch, int n);
+
+    LFO sweep;
+    LFO second;
+    AutoBuffer secondValues;
+    Channel channels[2];
+
+private:
+    void runPiece(float* const* inputs, float* const* outputs, int at, int channels, int n);
+
+    DelayBPM notes;
+    bool syncOn = false;
+    float storedNote = 1.0f;
+    float rate = 0.0f;
+    float mix = 0.0f;
+    float smoothedMix = 0.0f;
+    float level = 0.0f;
+    float smoothedLevel = 0.0f;
+    float wetGain = 1.0f;
+};
