@@ -45,6 +45,6 @@ void FxChorusAnalog::finishChannel(int channel, float* out, int n)
 void FxChorusAnalog::reset()
 {
     ChorusFrame::reset();
-    // The tone filters' history goes with the lines (a non-finite block may have reached it).
-    clearStates(tone);
+    // The tone filters carry on across a power cycle unless a non-finite block broke them.
+    clearBrokenStates(tone);
 }

@@ -48,5 +48,6 @@ void FxChorusTesk::finishChannel(int channel, float* out, int n)
 void FxChorusTesk::reset()
 {
     ChorusFrame::reset();
-    clearStates(chains);
+    // The voice chains carry on across a power cycle unless a non-finite block broke them.
+    clearBrokenStates(chains);
 }

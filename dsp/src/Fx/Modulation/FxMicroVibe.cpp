@@ -40,7 +40,5 @@ void FxMicroVibe::processChannel(float* in, float* out, int n)
 
 void FxMicroVibe::reset()
 {
-    clearBrokenStates(core);
-    for (int i = 0; i < VoiceChain::kSections; ++i)
-        clearBrokenStateOf(voice.section(i));
+    clearBrokenStates(core, voice);
 }

@@ -70,6 +70,8 @@ void FxUniVibe::processChannel(float* in, float* out, int n)
 void FxUniVibe::reset()
 {
     rotor.clearState();
+    // The vibrato line goes with the rotor lines, so no old signal returns
+    // after a power cycle; the voice chain carries on unless it is broken.
     voice.clearState();
-    clearStates(chain);
+    clearBrokenStates(chain);
 }
