@@ -1,4 +1,4 @@
-#include "ChannelPointerDriver.h"
+#include "ModulationTestSupport.h"
 #include "Filters/FiltOnePole.h"
 #include "Fx/Modulation/FxChorusAnalog.h"
 #include "Fx/Modulation/FxChorusCloner.h"
@@ -19,11 +19,7 @@
 namespace first_gen_chorus_flanger_test
 {
 using fxdrive::ChannelPointerDriver;
-
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
+using modtest::narrow;
 
 // Runs `samples` of silence through the effect in stereo blocks (glides settle).
 void settle(FxCommon& fx, int samples)

@@ -1,4 +1,4 @@
-#include "ChannelPointerDriver.h"
+#include "ModulationTestSupport.h"
 #include "Fx/Modulation/AllPassCore.h"
 #include "Fx/Modulation/FxLeslie.h"
 #include "Fx/Modulation/FxMicroVibe.h"
@@ -18,15 +18,7 @@
 namespace first_gen_vibes_rotary_test
 {
 using fxdrive::ChannelPointerDriver;
-
-// One mono block of `input` through the switched-on effect.
-std::vector<float> run(FxCommon& fx, const std::vector<float>& input)
-{
-    ChannelPointerDriver d(1, static_cast<int>(input.size()));
-    d.in[0] = input;
-    d.run(fx);
-    return d.out[0];
-}
+using modtest::runMono;
 
 TEST(FirstGenVibrato, MixZeroPassesTheInputAndTheSweepStartsFast)
 {
@@ -39,7 +31,7 @@ TEST(FirstGenVibrato, MixZeroPassesTheInputAndTheSweepStartsFast)
     EXPECT_GT(fx.vibrato().rateNow(), 2.064f);
     EXPECT_LT(fx.vibrato().rateNow(), 2.2f);
     const auto x = testsupport::noise(2048, 5);
-    EXPECT_EQ(run(fx, x), x);
+    EXPECT_EQ(runMono(fx, x), x);
 }
 
 TEST(FirstGenVibes, UniVibeModeAndDepthShareTheVibratoDepth)
@@ -101,7 +93,7 @@ TEST(FirstGenVibes, StoredOnlyKnobsChangeNothing)
         EXPECT_EQ(turned->getParameterText(c.index), L"1.3") << c.name;
         fxdrive::switchOn(*plain, 1);
         fxdrive::switchOn(*turned, 1);
-        EXPECT_EQ(run(*plain, x), run(*turned, x)) << c.name;
+        EXPECT_EQ(runMono(*plain, x), runMono(*turned, x)) << c.name;
     }
 }
 
@@ -112,10 +104,10 @@ TEST(FirstGenVibes, MiniVibeResetKeepsTheAllPassStates)
     fxdrive::switchOn(a, 1);
     fxdrive::switchOn(b, 1);
     const auto x = testsupport::noise(1024, 2);
-    run(a, x);
-    run(b, x);
+    runMono(a, x);
+    runMono(b, x);
     b.reset();
-    EXPECT_EQ(run(a, x), run(b, x));
+    EXPECT_EQ(runMono(a, x), runMono(b, x));
 }
 
 // The coefficient swings below -0.6 by the depth: -0.1 at depth 0, -0.35 at 1,
@@ -202,9 +194,9 @@ TEST(FirstGenRotor, LeslieMixesDryAndTaps)
     fxdrive::switchOn(dry, 1);
     fxdrive::switchOn(wet, 1);
     const auto x = fxdrive::impulse(4096);
-    EXPECT_EQ(run(dry, x), x);
+    EXPECT_EQ(runMono(dry, x), x);
     // Mix 1: no dry signal, the impulse arrives about 45 ms late, its two taps summing to about 1.
-    const auto y = run(wet, x);
+    const auto y = runMono(wet, x);
     double before = 0.0, around = 0.0;
     for (size_t i = 0; i < y.size(); ++i)
         (i < 1970 ? before : around) += y[i];
@@ -221,7 +213,7 @@ TEST(FirstGenRotor, UniVibeRotorModeIsWetOnlyAtMixOne)
     fx.setParameter(FxUniVibe::Mode, 0.0f);
     fx.setParameter(FxUniVibe::Mix, 1.0f);
     fxdrive::switchOn(fx, 1);
-    const auto y = run(fx, fxdrive::impulse(4096));
+    const auto y = runMono(fx, fxdrive::impulse(4096));
     // Nothing comes out until the taps (about 2000 samples late) are reached.
     for (size_t i = 0; i < 1970; ++i)
         ASSERT_EQ(y[i], 0.0f) << i;

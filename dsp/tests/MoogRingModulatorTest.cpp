@@ -1,4 +1,4 @@
-#include "ChannelPointerDriver.h"
+#include "ModulationTestSupport.h"
 #include "ORBA/Modulation/FxMoogRingModulator.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
@@ -14,20 +14,9 @@
 namespace moog_ring_modulator_test
 {
 using fxdrive::ChannelPointerDriver;
+using modtest::narrow;
+using modtest::runMono;
 using M = FxMoogRingModulator;
-
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
-
-std::vector<float> run(FxCommon& fx, const std::vector<float>& input)
-{
-    ChannelPointerDriver d(1, static_cast<int>(input.size()));
-    d.in[0] = input;
-    d.run(fx);
-    return d.out[0];
-}
 
 TEST(MoogRingModulator, LfoRateKnob)
 {
@@ -96,10 +85,10 @@ TEST(MoogRingModulator, DefaultsAndDriveGlide)
     EXPECT_EQ(narrow(fx.getParameterText(M::Range)), "LO");
     EXPECT_EQ(narrow(fx.getParameterText(M::Wave)), "Square");
     fxdrive::switchOn(fx, 1);
-    run(fx, std::vector<float>(4096, 0.0f));
+    runMono(fx, std::vector<float>(4096, 0.0f));
     EXPECT_NEAR(fx.driveNow(), 0.5623413f, 1e-5f); // -5 dB
     fx.setParameter(M::Drive, 1.0f);
-    run(fx, std::vector<float>(4096, 0.0f));
+    runMono(fx, std::vector<float>(4096, 0.0f));
     EXPECT_NEAR(fx.driveNow(), 3.1622777f, 1e-4f); // +10 dB
 }
 
@@ -115,16 +104,16 @@ TEST(MoogRingModulator, MixEnds)
         fx->setParameter(M::Carrier, carrier);
         fx->setParameter(M::Mix, mix);
         fxdrive::switchOn(*fx, 1);
-        run(*fx, std::vector<float>(4096, 0.0f)); // the glides settle
+        runMono(*fx, std::vector<float>(4096, 0.0f)); // the glides settle
         return fx;
     };
     auto dryA = make(0.0f, 0.0f);
     auto dryB = make(0.0f, 1.0f);
     auto ring = make(1.0f, 0.0f); // 30 Hz
     const auto x = testsupport::noise(4410, 21);
-    const auto a = run(*dryA, x);
-    EXPECT_EQ(a, run(*dryB, x));
-    const auto r = run(*ring, x);
+    const auto a = runMono(*dryA, x);
+    EXPECT_EQ(a, runMono(*dryB, x));
+    const auto r = runMono(*ring, x);
     float lowest = 1.0f, highest = -1.0f;
     for (size_t i = 0; i < a.size(); ++i)
     {

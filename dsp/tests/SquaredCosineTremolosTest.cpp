@@ -1,4 +1,4 @@
-#include "ChannelPointerDriver.h"
+#include "ModulationTestSupport.h"
 #include "Fx/Modulation/FxTremolo.h"
 #include "Fx/Modulation/FxTremoloTremulator.h"
 #include "Fx/Modulation/SquaredCosineSweep.h"
@@ -17,19 +17,8 @@
 namespace squared_cosine_tremolos_test
 {
 using fxdrive::ChannelPointerDriver;
-
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
-
-std::vector<float> run(FxCommon& fx, const std::vector<float>& input)
-{
-    ChannelPointerDriver d(1, static_cast<int>(input.size()));
-    d.in[0] = input;
-    d.run(fx);
-    return d.out[0];
-}
+using modtest::narrow;
+using modtest::runMono;
 
 TEST(FirstGenTremolo, MixZeroPassesAndFullMixDipsToSilenceTwicePerPeriod)
 {
@@ -41,13 +30,13 @@ TEST(FirstGenTremolo, MixZeroPassesAndFullMixDipsToSilenceTwicePerPeriod)
     fx.setParameter(FxTremolo::Mix, 0.0f);
     fxdrive::switchOn(fx, 1);
     const auto x = testsupport::noise(1024, 4);
-    EXPECT_EQ(run(fx, x), x);
+    EXPECT_EQ(runMono(fx, x), x);
 
     fx.setParameter(FxTremolo::Mix, 1.0f);
     fx.setParameter(FxTremolo::Depth, 1.0f);
-    run(fx, std::vector<float>(4096, 0.0f)); // the glides settle
+    runMono(fx, std::vector<float>(4096, 0.0f)); // the glides settle
     // 2.75 Hz: a period is ceil(44100 / 2.75) = 16037 samples; ten periods give twenty dips.
-    const auto y = run(fx, std::vector<float>(10 * 16037, 1.0f));
+    const auto y = runMono(fx, std::vector<float>(10 * 16037, 1.0f));
     int dips = 0;
     bool high = y[0] > 0.5f;
     for (float v : y)
@@ -170,8 +159,8 @@ TEST(SquaredCosineTremolos, DepthZeroHoldsFourTenths)
     {
         auto fx = c.make();
         fxdrive::switchOn(*fx, 1);
-        run(*fx, std::vector<float>(8192, 0.0f));
-        const auto y = run(*fx, std::vector<float>(4096, 1.0f));
+        runMono(*fx, std::vector<float>(8192, 0.0f));
+        const auto y = runMono(*fx, std::vector<float>(4096, 1.0f));
         for (size_t i = 0; i < y.size(); i += 13)
             // Tolerance: a float glide stops within a few ulps of its target.
             ASSERT_NEAR(y[i], 0.4f, 1e-5f) << c.name << " sample " << i;
