@@ -72,6 +72,14 @@ TEST(FirstGenChoruses, DepthZeroDelaysTheWetByTheCentre)
              return fx;
          },
          0.8f, 8000.0f * 0.8f + 500.0f},
+        {"ChorusAnalog at mix 0: the tone filter alone",
+         [] {
+             auto fx = std::make_unique<FxChorusAnalog>();
+             fx->setParameter(FxChorusAnalog::Mix, 0.0f);
+             fx->setParameter(FxChorusAnalog::Tone, 0.3f);
+             return fx;
+         },
+         0.0f, 8000.0f * 0.3f + 500.0f},
         {"ChorusTesk Analog2",
          [] {
              auto fx = std::make_unique<FxChorusTesk>();

@@ -110,6 +110,8 @@ TEST(MoogRingModulator, MixEnds)
     auto dryA = make(0.0f, 0.0f);
     auto dryB = make(0.0f, 1.0f);
     auto ring = make(1.0f, 0.0f); // 30 Hz
+    // No swing: the carrier has glided from 5 Hz onto its knob and stays there.
+    EXPECT_NEAR(ring->carrierNowHz(), 30.0f, 1e-3f);
     const auto x = testsupport::noise(4410, 21);
     const auto a = runMono(*dryA, x);
     EXPECT_EQ(a, runMono(*dryB, x));
