@@ -19,3 +19,11 @@ void VoiceChain::clearState()
     for (FiltBiquad& s : sections)
         s.clearState();
 }
+
+bool VoiceChain::stateIsFinite() const
+{
+    for (const FiltBiquad& s : sections)
+        if (!s.stateIsFinite())
+            return false;
+    return true;
+}

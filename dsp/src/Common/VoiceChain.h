@@ -14,6 +14,8 @@ public:
     FiltBiquad& section(int i) { return sections[i]; }
     void process(float* signal, int n);
     void clearState();
+    // For clearBrokenStates: an effect whose voicing carries on across a power cycle.
+    bool stateIsFinite() const;
 
     static constexpr int kSections = 4;
 

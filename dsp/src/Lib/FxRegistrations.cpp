@@ -82,6 +82,17 @@
 #include "Fx/Modulation/FxCryWah.h"
 #include "Fx/Modulation/FxMuTron.h"
 #include "Fx/Modulation/FxQtron.h"
+#include "Fx/Modulation/FxChorusAnalog.h"
+#include "Fx/Modulation/FxChorusCloner.h"
+#include "Fx/Modulation/FxChorusTesk.h"
+#include "Fx/Modulation/FxFlanger.h"
+#include "Fx/Modulation/FxLeslie.h"
+#include "Fx/Modulation/FxMicroVibe.h"
+#include "Fx/Modulation/FxPhaser.h"
+#include "Fx/Modulation/FxTremolo.h"
+#include "Fx/Modulation/FxTremoloTremulator.h"
+#include "Fx/Modulation/FxUniVibe.h"
+#include "Fx/Modulation/FxVibrato.h"
 #include "Fx/Reverb/Freeverb/FxFreeverbDnSample.h"
 #include "Fx/Reverb/Freeverb/FxRevbAcoustic.h"
 #include "Fx/Reverb/Freeverb/FxRevbMIVO.h"
@@ -169,6 +180,9 @@
 #include "ORBA/HumReduction/fxHumReduct.h"
 #include "ORBA/Modulation/FxBassEnvelopeFilter.h"
 #include "ORBA/Modulation/FxMuTronIII.h"
+#include "ORBA/Modulation/FxDemeterTremulatorTremolo.h"
+#include "ORBA/Modulation/FxMoogRingModulator.h"
+#include "ORBA/Modulation/FxTremoloStereo.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
@@ -264,6 +278,18 @@ void registerAllEffects()
     reg<fxCompressor>("Compressor");
     reg<FxLA2AComp>("LA2AComp");
     reg<FxBlueComp>("BlueComp");
+    // First-generation modulation.
+    reg<FxChorusCloner>("Cloner");
+    reg<FxTremoloTremulator>("Tremolator");
+    reg<FxMicroVibe>("MiniVibe");
+    reg<FxChorusAnalog>("ChorusAnalog");
+    reg<FxTremolo>("Tremolo");
+    reg<FxFlanger>("Flanger");
+    reg<FxPhaser>("Phaser");
+    reg<FxVibrato>("Vibrato01");
+    reg<FxLeslie>("Leslie01");
+    reg<FxUniVibe>("UniVibe");
+    reg<FxChorusTesk>("ChorusTesk");
 
     // Fixed amplifier models, in the table's order.
     reg<ampJC120>("RolandJC120");
@@ -391,6 +417,10 @@ void registerAllEffects()
     reg<fxRMVoodooBlues>("ORBA.VoodooBlues");
     reg<fxRMOctaviaClassic>("ORBA.OctaviaClassic");
     reg<fxRMPage1Classic>("ORBA.Page1Classic");
+    // Ring modulator and tremolos.
+    reg<FxTremoloStereo>("ORBA.TremoloStereo");
+    reg<FxDemeterTremulatorTremolo>("ORBA.Tremulator");
+    reg<FxMoogRingModulator>("ORBA.MoogRingModulator");
     // Sectioned amplifier models.
     reg<ampENGLOrloTRV>("TRV.ENGLOrlo");
     reg<ampENGLBrannTRV>("TRV.ENGLBrann");
@@ -455,6 +485,10 @@ void registerAllEffects()
     reg<fxKeeleyComp>("TRV.KeeleyComp");
     reg<fxBBEOpticalComp>("TRV.BBEOpticalComp");
     reg<fxLA2AComp>("TRV.LA2A");
+    // Ring modulator and tremolos of the second generation.
+    reg<FxTremoloStereo>("TRV.TremoloStereo");
+    reg<FxDemeterTremulatorTremolo>("TRV.Tremulator");
+    reg<FxMoogRingModulator>("TRV.MoogRingModulator");
     // Measured-response drives.
     reg<FxJHSSuperBoltV2>("TRV.SuperBoltV2");
     reg<FxJHSMorningGloryV4>("TRV.MorningGloryV4");
