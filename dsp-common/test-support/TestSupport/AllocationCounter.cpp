@@ -39,10 +39,13 @@ void arm()
     armed = true;
 }
 
+// Unarmed, nothing was counted: a stale count from an earlier arm must not leak into a later check.
 long disarm()
 {
+    const long counted = armed ? count : 0;
     armed = false;
-    return count;
+    count = 0;
+    return counted;
 }
 } // namespace alloc_counter
 
