@@ -250,9 +250,10 @@ TEST_F(BundleContent, TheResourceIdIsTheBuildsAndTwoRunsGiveIdenticalTrees)
     const auto a = treeOf(first), b = treeOf(second);
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
-    // And the same as the build's own run, apart from the probe beside it.
+    // And the same as the build's own run, apart from the programs beside it.
     auto built = treeOf(kResources);
     built.erase("DensityProbe");
+    built.erase("PresetDecodeHelper");
     EXPECT_TRUE(built == a);
 }
 } // namespace bundle_content_test
