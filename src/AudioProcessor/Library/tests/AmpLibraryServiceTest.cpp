@@ -210,7 +210,8 @@ TEST_F(AmpLibraryServiceTest, CurrentAmpDataComesFromTheLibraryOrTheConnectedDev
     EXPECT_TRUE(current.isMember("template"));
 
     auto device = std::make_shared<RecordingDeviceContext>();
-    device->GetPresetList()[device->ToSlotIndex(1, 2)]["meta"]["id"] = "T3-1-2";
+    device->UpdatePresetEntry(static_cast<std::size_t>(device->ToSlotIndex(1, 2)),
+                              [](Json::Value& entry) { entry["meta"]["id"] = "T3-1-2"; });
     amp().set("is_remote", __VlmValue__<bool>(true), nullptr);
     amp().set("type", __VlmValue__<int>(1), nullptr);
     amp().set("model", __VlmValue__<int>(2), nullptr);
@@ -238,7 +239,7 @@ TEST_F(AmpLibraryServiceTest, DeviceSlotSavesFillTheSlotEntry)
     addAmp("Clean", "Clean", kAmpA, "Amp A", chainOf({}));
     RecordingDeviceContext device;
     EXPECT_TRUE(manager.saveDeviceAmpWithId(device, kAmpA, 2, 1));
-    const Json::Value& entry = device.GetPresetList()[static_cast<std::size_t>(device.ToSlotIndex(1, 2))];
+    const Json::Value entry = device.GetPresetList()[static_cast<std::size_t>(device.ToSlotIndex(1, 2))];
     EXPECT_EQ(entry["meta"]["id"], "T3-1-2");
     EXPECT_EQ(entry["meta"]["displayName"], "Amp A");
     EXPECT_EQ(entry["icon"], "data:image/png;base64,aWNvbg==");

@@ -317,8 +317,6 @@ bool PresetManager::saveDeviceAmpWithId(DeviceContext& context, const std::strin
     for (int i = 0; i < 3; ++i)
         if (!parseDocumentFile(ProductHelper::pathConcat(folder, names[i]), documents[i]))
             return false;
-    // The device's cached list is changed under the device-state mutex; no
-    // callback runs inside this save.
-    const std::lock_guard<std::mutex> deviceGuard(VlmDeviceManager::DeviceStateMutex());
+    // The context changes its cached entry under the device-state mutex.
     return currentAmp().saveDeviceWithId(context, ampId, model, type, documents[0], documents[1], documents[2]);
 }

@@ -109,9 +109,8 @@ Json::Value PresetManager::getAmpData()
         if (!VlmDeviceManager::IsDeviceConnecting(context))
             return Json::Value(Json::objectValue);
         const int slot = context->ToSlotIndex(amp.getInt("type"), amp.getInt("model"));
-        // The device's cached list: copied under the device-state mutex.
-        const std::lock_guard<std::mutex> deviceGuard(VlmDeviceManager::DeviceStateMutex());
-        const std::vector<Json::Value>& presets = std::as_const(*context).GetPresetList();
+        // The context copies its cached list under the device-state mutex.
+        const std::vector<Json::Value> presets = context->GetPresetList();
         if (slot < 0 || slot >= static_cast<int>(presets.size()))
             return Json::Value(Json::objectValue);
         return presets[static_cast<std::size_t>(slot)];
