@@ -112,7 +112,7 @@ TEST(FirstGenChoruses, DepthZeroDelaysTheWetByTheCentre)
         }
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 256; ++i)
-                // Tolerance: the fractional part 0.61 of the centre is formed in float.
+                // Tolerance: the centre's fraction 0.61 is formed in float.
                 ASSERT_NEAR(d.out[static_cast<size_t>(ch)][static_cast<size_t>(i)], expected[static_cast<size_t>(i)],
                             1e-5f)
                     << c.name << " channel " << ch << " sample " << i;
