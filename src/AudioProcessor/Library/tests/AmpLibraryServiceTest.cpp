@@ -254,6 +254,52 @@ TEST_F(AmpLibraryServiceTest, DeviceSlotSavesFillTheSlotEntry)
               "On device");
 }
 
+// The real context takes the device-state mutex itself around its preset
+// list; this one records whether a caller already held it (a self-deadlock
+// with the real one).
+class StateLockingDeviceContext : public RecordingDeviceContext
+{
+public:
+    std::vector<Json::Value> GetPresetList() const override
+    {
+        noteLock();
+        return RecordingDeviceContext::GetPresetList();
+    }
+    bool UpdatePresetEntry(std::size_t slot, const std::function<void(Json::Value&)>& change) override
+    {
+        noteLock();
+        return RecordingDeviceContext::UpdatePresetEntry(slot, change);
+    }
+    mutable int callsUnderHeldLock = 0;
+    mutable int calls = 0;
+
+private:
+    void noteLock() const
+    {
+        ++calls;
+        std::unique_lock<std::mutex> probe(VlmDeviceManager::DeviceStateMutex(), std::try_to_lock);
+        if (!probe.owns_lock())
+            ++callsUnderHeldLock;
+    }
+};
+
+TEST_F(AmpLibraryServiceTest, DeviceSlotCallsLeaveTheDeviceStateLockToTheContext)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A", chainOf({}));
+    auto device = std::make_shared<StateLockingDeviceContext>();
+    EXPECT_TRUE(manager.saveDeviceAmpWithId(*device, kAmpA, 2, 1));
+
+    ASSERT_NE(manager.loadAmpWithId(kAmpA), nullptr);
+    amp().set("is_remote", __VlmValue__<bool>(true), nullptr);
+    amp().set("type", __VlmValue__<int>(1), nullptr);
+    amp().set("model", __VlmValue__<int>(2), nullptr);
+    VlmDeviceManager::SetDeviceContext(device);
+    EXPECT_EQ(manager.getAmpData()["meta"]["displayName"], "Amp A");
+
+    EXPECT_EQ(device->calls, 2);
+    EXPECT_EQ(device->callsUnderHeldLock, 0);
+}
+
 TEST_F(AmpLibraryServiceTest, ActiveBlocksNameTheCabinetValue)
 {
     struct Case
