@@ -5,9 +5,8 @@
 #include <functional>
 
 // The application's menu bar: one menu, "Update", with one item, "Check for
-// update...", which runs the update check it was given. The update checker
-// joins the program with the software-update support; until then choosing the
-// item only logs that there is none.
+// update...", which runs the update check it was given (without one,
+// choosing the item only logs that there is none).
 class BriskoMenuBarModel : public juce::MenuBarModel
 {
 public:

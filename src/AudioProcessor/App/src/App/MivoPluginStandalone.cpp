@@ -4,6 +4,7 @@
 #include "App/BuiltInInputNotice.h"
 #include "App/CommandLine.h"
 #include "App/DensityProbeLauncher.h"
+#include "App/EditorFactory.h"
 #include "App/ShellAudioDeviceControl.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
@@ -14,6 +15,7 @@
 #include "MidiPorts/JuceMidiPortSystem.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "ToneMatchingFilterCheck.h"
+#include "Update/UpdateMessage.h"
 #include "VlmModel/SigPathModel.h"
 #include "Webview/NativeHelpers.h"
 #include "utility/BundleInfo.h"
@@ -26,9 +28,23 @@ MivoPluginStandalone::MivoPluginStandalone() = default;
 MivoPluginStandalone::~MivoPluginStandalone()
 {
     menuModel.reset();
+    menuUpdates.reset();
     g_VlmChannelRemappingAudioSource = nullptr;
     remapper.reset();
     g_device_manager = nullptr;
+}
+
+void MivoPluginStandalone::checkForUpdateFromMenu()
+{
+    if (menuUpdates == nullptr)
+        return;
+    menuUpdates->checkInBackground([](const Json::Value& result) {
+        const std::string message = vlm::update::updateCheckMessage(result, getBundleVersion());
+        juce::MessageManager::callAsync([message] {
+            juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, "Check for update",
+                                                   juce::String::fromUTF8(message.c_str()), "ok");
+        });
+    });
 }
 
 const juce::String MivoPluginStandalone::getApplicationVersion()
@@ -48,7 +64,7 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
         vlm::app::LaunchCheckRetinaTool();
     }
 
-    menuModel = std::make_unique<BriskoMenuBarModel>();
+    menuModel = std::make_unique<BriskoMenuBarModel>([this] { checkForUpdateFromMenu(); });
 #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu(menuModel.get(), nullptr, {});
 #endif
@@ -70,6 +86,11 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     }
     options.getDefaultFile().getParentDirectory().createDirectory();
     settingsStore = std::make_unique<vlm::app::SettingsStore>(options);
+    {
+        const EditorServices services = vlm::app::applicationEditorServices(&settingsStore->settings());
+        menuUpdates = std::make_unique<vlm::update::UpdateService>(services.updateFetcher, services.updateSource,
+                                                                   services.downloadFolder, [] { return nullptr; });
+    }
     if (settingsStore->wasUnreadable())
         keepUnreadableSettings("the settings file could not be read");
     if (const auto problem = settingsStore->writeProblem())

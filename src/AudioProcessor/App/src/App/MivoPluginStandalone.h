@@ -4,6 +4,7 @@
 #include "App/SettingsStore.h"
 #include "App/StandaloneFilterWindow.h"
 #include "App/TerminationSignal.h"
+#include "Update/UpdateService.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,6 +44,9 @@ private:
     // anything writes over it, and says so once.
     void keepUnreadableSettings(const char* what);
     void saveSettings();
+    // The menu's "Check for update...": the page's check, its answer in a
+    // message box.
+    void checkForUpdateFromMenu();
 
     juce::AudioDeviceManager deviceManager;
     std::unique_ptr<VlmChannelRemappingAudioSource> remapper;
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<vlm::app::SettingsStore> settingsStore;
     bool unreadableSettingsKept = false;
     std::unique_ptr<BriskoMenuBarModel> menuModel;
+    std::unique_ptr<vlm::update::UpdateService> menuUpdates;
     // Kept open for the run: opening a MIDI device starts the MIDI layer's
     // client, through which MIDI set-up changes arrive.
     std::unique_ptr<juce::MidiOutput> midiOutput;

@@ -1,5 +1,6 @@
 #include "App/StandaloneFilterWindow.h"
 
+#include "App/EditorFactory.h"
 #include "App/WindowSettings.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
 #include "Log/VlmLog.h"
@@ -50,8 +51,11 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     deviceManager.removeAudioCallback(&player);
     if (settings != nullptr && processor != nullptr)
     {
-        // The editor puts the last local amp back in place of a device amp
-        // here, once it exists, so that the saved state holds the local one.
+        // A device amp in use is replaced by the last local one, so that the
+        // saved state never refers to a device amp.
+        if (auto* vlmProcessor = dynamic_cast<VlmAudioProcessor*>(processor.get()))
+            if (IProcessorEditor* editor = vlmProcessor->getEditor())
+                editor->LoadLastLocalPresetIfNeed();
         vlm::app::saveProcessorState(*settings, *processor);
     }
     deleteFilter();
@@ -68,7 +72,9 @@ void StandaloneFilterWindow::createFilter()
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     // Made directly rather than through createPluginFilter(), so that it
     // reads its log key from the application's settings.
-    processor = std::make_unique<VlmAudioProcessor>(settings);
+    auto made = std::make_unique<VlmAudioProcessor>(settings);
+    made->setEditorFactory(vlm::app::applicationEditorFactory(settings));
+    processor = std::move(made);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 }
 

@@ -12,7 +12,8 @@ VlmAudioEditorWrapper::~VlmAudioEditorWrapper()
 {
     VLM_LOG(kVlmLogLog, "VlmAudioEditorWrapper destructor %p", static_cast<void*>(this));
     removeAllChildren();
-    // The editor is told here that it is hidden, once it exists.
+    if (editorHooks != nullptr)
+        editorHooks->setIsEditorVisible(false);
     innerEditor = nullptr;
 }
 
@@ -21,5 +22,11 @@ void VlmAudioEditorWrapper::setInnerEditor(juce::Component* editor)
     innerEditor = editor;
     if (innerEditor != nullptr)
         addAndMakeVisible(innerEditor);
-    // The editor then checks whether the amp library changed on disk, once it exists.
+}
+
+void VlmAudioEditorWrapper::setInnerEditor(IProcessorEditor& editor)
+{
+    editorHooks = &editor;
+    setInnerEditor(&editor.component());
+    editor.checkLibraryChanged();
 }

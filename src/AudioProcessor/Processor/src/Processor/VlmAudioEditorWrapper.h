@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Processor/ProcessorEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The component the main window shows for the processor. The program has one
@@ -17,6 +19,9 @@ public:
 
     // Shows the editor inside the wrapper; the wrapper does not own it.
     void setInnerEditor(juce::Component* editor);
+    // The same for the program's editor, which then checks whether the amp
+    // library changed on disk; the wrapper's end tells it it is hidden.
+    void setInnerEditor(IProcessorEditor& editor);
     juce::Component* getInnerEditor() const { return innerEditor; }
 
     void resized() override {}
@@ -24,4 +29,5 @@ public:
 
 private:
     juce::Component* innerEditor = nullptr;
+    IProcessorEditor* editorHooks = nullptr;
 };

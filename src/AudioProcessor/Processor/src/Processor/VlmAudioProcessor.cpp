@@ -261,9 +261,22 @@ void VlmAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mid
 
 juce::AudioProcessorEditor* VlmAudioProcessor::createEditor()
 {
-    // The web editor is made once here and handed to each new wrapper with
-    // setInnerEditor, once it exists.
-    return new VlmAudioEditorWrapper(*this);
+    auto* wrapper = new VlmAudioEditorWrapper(*this);
+    if (editor == nullptr)
+    {
+        if (editorFactory)
+        {
+            editor = editorFactory(*this);
+            editorHooks = editor.get();
+        }
+    }
+    else
+    {
+        editor->setIsEditorVisible(true);
+    }
+    if (editor != nullptr)
+        wrapper->setInnerEditor(*editor);
+    return wrapper;
 }
 
 // The host parameters are the current amp's control-panel knobs. An amp
@@ -282,8 +295,9 @@ float VlmAudioProcessor::getParameter(int index)
 
 void VlmAudioProcessor::setParameter(int index, float value)
 {
-    // The editor is told here once it exists (notifyDawParamsChanged).
     currentAmp().setParameterAtIndex(index, value);
+    if (IProcessorEditor* hooks = editorHooks.load())
+        hooks->notifyDawParamsChanged(index, value);
 }
 
 const juce::String VlmAudioProcessor::getParameterName(int index)
@@ -315,7 +329,8 @@ void VlmAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     stateRejected = false;
     if (restoreState(data, sizeInBytes) == Restore::Applied)
     {
-        // The editor tells its page "audioProcessor.stateInformationLoaded" here once it exists.
+        if (IProcessorEditor* hooks = editorHooks.load())
+            hooks->stateInformationLoaded();
         return;
     }
     stateRejected = sizeInBytes > 0;

@@ -4,6 +4,7 @@
 #include "Engine/IAudioProcessorManager.h"
 #include "Library/PresetManager.h"
 #include "Log/EncryptedFileLogger.h"
+#include "Processor/ProcessorEditor.h"
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/AppModel.h"
 #include "VlmModel/ProjectModel.h"
@@ -11,6 +12,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -23,8 +25,9 @@
 // models are bound to the engine's level stages.
 //
 // It starts with the default amp, loaded through the amp library service.
-// Still to join it, each where its step is marked in the constructor: the
-// impulse-response library, and the web editor that createEditor wraps.
+// Still to join it, where its step is marked in the constructor: the
+// impulse-response library. The web editor comes from the factory the
+// application shell sets; without one the window shows an empty wrapper.
 class VlmAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -58,7 +61,13 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     bool hasEditor() const override { return true; }
+    // A new wrapper around the one editor: made by the factory on the first
+    // call, shown again (setIsEditorVisible) on later ones.
     juce::AudioProcessorEditor* createEditor() override;
+    // Message thread, before the first createEditor.
+    void setEditorFactory(ProcessorEditorFactory factory) { editorFactory = std::move(factory); }
+    // The one editor, null until the first createEditor.
+    IProcessorEditor* getEditor() const { return editorHooks.load(); }
 
     int getNumParameters() override;
     float getParameter(int index) override;
@@ -123,6 +132,11 @@ private:
     int lastInputChannels = 0;
     int lastOutputChannels = 0;
     bool stateRejected = false;
+    ProcessorEditorFactory editorFactory;
+    // The host's parameter thread reads the editor while the message thread makes it.
+    std::atomic<IProcessorEditor*> editorHooks{nullptr};
+    // Last: the editor goes first, while the models it listens to still exist.
+    std::unique_ptr<IProcessorEditor> editor;
 
     JUCE_DECLARE_NON_COPYABLE(VlmAudioProcessor)
 };

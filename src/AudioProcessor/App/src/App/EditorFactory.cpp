@@ -1,0 +1,24 @@
+#include "App/EditorFactory.h"
+
+#include "App/KeyForwarding.h"
+#include "Editor/VlmAudioEditor.h"
+
+namespace vlm::app
+{
+EditorServices applicationEditorServices(const juce::PropertySet* settings)
+{
+    EditorServices services = EditorServices::desktop();
+    services.forwardKeycode = &forwardJSKeycodeToMainWindow;
+    if (settings != nullptr)
+        services.updateSource.documentUrl = settings->getValue(kUpdateDocumentUrlKey).toStdString();
+    // The web view factory joins here with the web host.
+    return services;
+}
+
+ProcessorEditorFactory applicationEditorFactory(const juce::PropertySet* settings)
+{
+    return [settings](VlmAudioProcessor& processor) -> std::unique_ptr<IProcessorEditor> {
+        return std::make_unique<VlmAudioEditor>(processor, applicationEditorServices(settings));
+    };
+}
+} // namespace vlm::app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+
+// The settings documents: the menu ("settingsMenu.json" in the resources:
+// groups, each {"items": [{"name", "value", ...}]}) and the user's values
+// ("settings.json" in the documents folder: one flat object whose keys are
+// "<group>.<item name>").
+namespace vlm::editor
+{
+// A value's text form: a text as it is, a number or boolean as JSON writes
+// it, null as "", anything else as its JSON text.
+std::string settingText(const Json::Value& value);
+
+// The menu with every item whose user key has a value of non-empty text
+// form taking that value; other items keep the menu's.
+Json::Value mergeUserSettings(Json::Value menu, const Json::Value& user);
+
+// The flat user object of a merged document: every item whose value has a
+// non-empty text form.
+Json::Value userSettingsOf(const Json::Value& document);
+
+// Reads a JSON file; null when it is missing or does not parse.
+Json::Value readJsonFile(const std::string& path);
+} // namespace vlm::editor

@@ -1,0 +1,304 @@
+#include "Editor/VlmAudioEditor.h"
+
+#include "Editor/AutomationNotifier.h"
+#include "Editor/BuiltInCommands.h"
+#include "Editor/SettingsDocuments.h"
+#include "Files/AtomicFile.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandGuard.h"
+#include "NativeCommandHandler/PageScript.h"
+#include "NativeCommandHandler/WindowNativeCommandHandler.h"
+#include "Processor/VlmAudioProcessor.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/ProjectModel.h"
+#include "VlmModel/SettingsModel.h"
+#include "VlmModel/SigPathModel.h"
+#include "Webview/NativeHelpers.h"
+#include "utility/PluginHostType.h"
+
+namespace
+{
+Amp2Model& currentAmp(VlmAudioProcessor& processor)
+{
+    return *processor.GetAppModel().project()->amp2();
+}
+} // namespace
+
+VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices services)
+    : juce::AudioProcessorEditor(processor), owner(processor), editorServices(std::move(services)),
+      outsidePaths(OutsidePathPolicy::forThisProduct())
+{
+    VLM_LOG(kVlmLogLog, "VlmAudioEditor constructor");
+    // The device relay listens to the chain's "add" here once it exists.
+    localAmpId = currentAmp(owner).getAmpId();
+
+    commandRouter.setContext(&owner, this, [this] { return webview(); });
+    builtIns = std::make_unique<BuiltInCommands>(*this);
+    commandRouter.setNativeCommands([this](const std::string& command, const Json::Value& params, Json::Value& result) {
+        return builtIns->runNative(command, params, result);
+    });
+    commandRouter.setBuiltInCommands([this](const std::string& command, const Json::Value& params, Json::Value& result) {
+        return builtIns->run(command, params, result);
+    });
+    // The handlers, in their order; each command issue adds its own line.
+    commandRouter.add("Window", std::make_unique<WindowNativeCommandHandler>());
+
+    setSize(kWidth, kHeight);
+    owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
+        notifyPage(vlm::page::notify("sigpath.didDeserializeJson"));
+    });
+    startTimer(50);
+    // The command socket and the device delegation join here in their issues.
+}
+
+VlmAudioEditor::~VlmAudioEditor()
+{
+    owner.getSigPathModel().offAllFrom(this);
+    stopTimer();
+    VLM_LOG(kVlmLogLog, "VlmAudioEditor destructor");
+    automation.reset();
+    // Update workers resolve through the page: they end before it goes.
+    builtIns.reset();
+    view = nullptr;
+    if (ownedView != nullptr)
+        ownedView->setDelegte(nullptr);
+    ownedView.reset();
+}
+
+// ---- router ----
+
+std::string VlmAudioEditor::executeNativeCommand(const std::string& command, const std::string& paramsJson)
+{
+    return commandRouter.executeNativeCommand(command, paramsJson);
+}
+
+void VlmAudioEditor::executeNativeCommand(const std::string& command, const Json::Value& params, Json::Value& result)
+{
+    commandRouter.executeNativeCommand(command, params, result);
+}
+
+void VlmAudioEditor::RunInMessageLoop(const std::string& command, const Json::Value& params, Json::Value& result)
+{
+    commandRouter.RunInMessageLoop(command, params, result);
+}
+
+// ---- page ----
+
+void VlmAudioEditor::timerCallback()
+{
+    stopTimer(); // one-shot
+    if (ownedView != nullptr)
+    {
+        ownedView->repaint();
+        return;
+    }
+    makePage();
+}
+
+std::string VlmAudioEditor::pageAddress() const
+{
+    // A proper file address: blanks and other characters are escaped.
+    const juce::File page = juce::File(juce::String::fromUTF8(getBundlePath().c_str())).getChildFile("HTML/index.html");
+    return juce::URL(page).toString(false).toStdString();
+}
+
+void VlmAudioEditor::makePage()
+{
+    if (!editorServices.makeWebview)
+    {
+        VLM_LOG(kVlmLogLog, "no web view in this program");
+        return;
+    }
+    ownedView = editorServices.makeWebview();
+    if (ownedView == nullptr)
+        return;
+    ownedView->setDelegte(this);
+    const std::string address = pageAddress();
+    VLM_LOG(kVlmLogLog, "htmlPath=%s", address.c_str());
+    ownedView->create(this, address);
+    ownedView->resize(getWidth(), getHeight());
+    view = ownedView.get();
+}
+
+void VlmAudioEditor::notifyPage(const std::string& script) const
+{
+    if (IWebview* page = webview())
+        page->evaluateScript(script);
+}
+
+void VlmAudioEditor::notifyBottomBarChanged() const
+{
+    notifyPage(vlm::page::notify("onUpdateBottomBar"));
+}
+
+void VlmAudioEditor::alertUserSourceInputError() const
+{
+    notifyPage(vlm::page::notify("AmpMatchingSourceSamplingError"));
+}
+
+void VlmAudioEditor::alertUserTargetInputError() const
+{
+    notifyPage(vlm::page::notify("AmpMatchingTargetSamplingError"));
+}
+
+void VlmAudioEditor::showAlertMessage(const std::string& text) const
+{
+    notifyPage(vlm::page::alertMessage(text));
+}
+
+void VlmAudioEditor::refreshPreset() const
+{
+    notifyPage(vlm::page::notify("sigpath.didUpdateState"));
+}
+
+void VlmAudioEditor::stateInformationLoaded()
+{
+    notifyPage(vlm::page::notify("audioProcessor.stateInformationLoaded"));
+}
+
+// ---- host automation ----
+
+void VlmAudioEditor::setIsEditorVisible(bool visible)
+{
+    editorVisible = visible;
+    if (!visible)
+        return;
+    std::map<int, float> shown;
+    {
+        std::lock_guard<std::mutex> scope(automationLock);
+        shown.swap(hiddenChanges);
+    }
+    for (const auto& [index, value] : shown)
+        notifyDawParamsChanged(index, value);
+}
+
+void VlmAudioEditor::notifyDawParamsChanged(int index, float value)
+{
+    std::lock_guard<std::mutex> scope(automationLock);
+    if (!editorVisible)
+    {
+        hiddenChanges[index] = value;
+        return;
+    }
+    IWebview* page = webview();
+    if (page == nullptr)
+        return;
+    if (automation == nullptr)
+        automation = std::make_unique<AutomationNotifier>(*page);
+    automation->insert(index, value);
+}
+
+// ---- focus ----
+
+void VlmAudioEditor::focusGained(FocusChangeType cause)
+{
+    if (cause != kFocusChangedByWindowActivation)
+        return;
+    PresetList& list = owner.getPresetManager().getPresetList();
+    if (list.validatePresetTimeStamp())
+        return;
+    VLM_LOG(kVlmLogLog, "VlmAudioEditor::presets are altered");
+    vlm::commands::runGuarded("focusGained", nullptr, [&] {
+        list.init();
+        const std::string ampId = owner.getAmpId();
+        const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+        const std::string folder = helper.docGlobalPresetItem(owner.getCategoryPath(ampId), ampId);
+        if (folder.empty() || !juce::File(juce::String::fromUTF8(folder.c_str())).isDirectory())
+            currentAmp(owner).loadWithId(helper.idDefaultAmp());
+    });
+    refreshPreset();
+    notifyPage(vlm::page::notify("refreshCustomAmp"));
+}
+
+void VlmAudioEditor::focusLost(FocusChangeType cause)
+{
+    if (cause != kFocusChangedByWindowActivation)
+        return;
+    VLM_LOG(kVlmLogLog, "VlmAudioEditor::focusLost");
+    notifyPage(vlm::page::notify("closePresetMenu"));
+}
+
+// ---- amps ----
+
+void VlmAudioEditor::LoadLastLocalPresetIfNeed()
+{
+    if (localAmpId.empty() || !currentAmp(owner).getBool("is_remote"))
+        return;
+    try
+    {
+        owner.getPresetManager().loadAmpWithId(localAmpId);
+    }
+    catch (const Amp2ModelExceptionType&)
+    {
+        VLM_LOG(kVlmLogError, "catch error");
+        vlm::commands::runGuarded("LoadLastLocalPresetIfNeed", nullptr,
+                                  [&] { owner.getPresetManager().loadBundleAmpWithId(kDefaultAmpId); });
+    }
+    catch (const std::exception& error)
+    {
+        VLM_LOG(kVlmLogError, "LoadLastLocalPresetIfNeed failed, what = %s", error.what());
+    }
+}
+
+BlockModel* VlmAudioEditor::getBlock(const Json::Value& params) const
+{
+    if (!params.isObject() || !params["id"].isString())
+        return nullptr;
+    return owner.getSigPathModel().block(params["id"].asString());
+}
+
+std::string VlmAudioEditor::CreateDashedUuid()
+{
+    return juce::Uuid().toDashedString().toLowerCase().toStdString();
+}
+
+bool VlmAudioEditor::isGarageBand()
+{
+    return juce::File(juce::String::fromUTF8(PluginHostType::getHostPath().c_str()))
+        .getFileName()
+        .equalsIgnoreCase("GarageBand");
+}
+
+// ---- settings ----
+
+std::string VlmAudioEditor::settingsJsonPathInBundle()
+{
+    return ProductHelper::pathConcat(getBundlePath(), "HTML/Config/settingsMenu.json");
+}
+
+std::string VlmAudioEditor::settingsJsonPathInDoc()
+{
+    return ProductHelper::pathConcat(MivoAmp2HelperInstance().docPath(), "settings.json");
+}
+
+Json::Value VlmAudioEditor::loadSettings()
+{
+    const Json::Value menu = vlm::editor::readJsonFile(settingsJsonPathInBundle());
+    owner.GetAppModel().project()->settings()->deserializeJson(menu);
+    return vlm::editor::mergeUserSettings(menu, vlm::editor::readJsonFile(settingsJsonPathInDoc()));
+}
+
+bool VlmAudioEditor::saveSettings(const Json::Value& document)
+{
+    std::string error;
+    const std::string path = settingsJsonPathInDoc();
+    juce::File(juce::String::fromUTF8(path.c_str())).getParentDirectory().createDirectory();
+    if (vlm::files::writeJsonFileAtomically(vlm::editor::userSettingsOf(document), path, &error))
+        return true;
+    VLM_LOG(kVlmLogError, "saving the settings failed: %s", error.c_str());
+    return false;
+}
+
+// ---- component ----
+
+void VlmAudioEditor::paint(juce::Graphics& g)
+{
+    g.fillAll();
+}
+
+void VlmAudioEditor::resized()
+{
+    if (IWebview* page = webview())
+        page->resize(getWidth(), getHeight());
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Editor/EditorServices.h"
+#include "NativeCommandHandler/CommandRouter.h"
+#include "NativeCommandHandler/OutsidePathPolicy.h"
+#include "Processor/ProcessorEditor.h"
+#include "Webview/IWebview.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <json/json.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class AutomationNotifier;
+class BlockModel;
+class BuiltInCommands;
+class VlmAudioProcessor;
+
+// The processor's one editor: fills the window (860 x 624) and hosts the
+// page. It owns the command router with every handler, the built-in and
+// "Native." commands, the web view (made by the services' factory 50 ms
+// after construction), the host-automation notices and the settings
+// documents. See docs/COMMANDS.md.
+//
+// Threads: everything runs on the message thread, except
+// notifyDawParamsChanged (the host's parameter thread) and the notices
+// worker threads post through the web view (evaluateScript posts and never
+// waits).
+class VlmAudioEditor : public juce::AudioProcessorEditor,
+                       public IProcessorEditor,
+                       public IWebviewDelegate,
+                       private juce::Timer
+{
+public:
+    // The focus cause the window sends when it becomes or stops being the
+    // active window; JUCE's own causes (mouse, tab key, direct) never carry it.
+    static constexpr auto kFocusChangedByWindowActivation = static_cast<FocusChangeType>(3);
+    static constexpr int kWidth = 860;
+    static constexpr int kHeight = 624;
+    inline static const std::string kDefaultAmpId = "5FD68088-39A3-4A76-A422-F3EA6D8ED68A";
+
+    VlmAudioEditor(VlmAudioProcessor& processor, EditorServices services);
+    ~VlmAudioEditor() override;
+
+    // ---- the router (Native and built-in commands after the handlers) ----
+    std::string executeNativeCommand(const std::string& command, const std::string& paramsJson) override;
+    void executeNativeCommand(const std::string& command, const Json::Value& params, Json::Value& result);
+    void RunInMessageLoop(const std::string& command, const Json::Value& params, Json::Value& result);
+    // Handlers register here: router().add("Prefix", std::make_unique<Handler>()).
+    CommandRouter& router() { return commandRouter; }
+    OutsidePathPolicy& pathPolicy() { return outsidePaths; }
+    const EditorServices& services() const { return editorServices; }
+
+    VlmAudioProcessor* getProcessor() const { return &owner; }
+    // Null until the page exists.
+    IWebview* webview() const { return view.load(); }
+
+    // ---- page notices (dropped while there is no page) ----
+    void notifyPage(const std::string& script) const;
+    void notifyBottomBarChanged() const;
+    void alertUserSourceInputError() const;
+    void alertUserTargetInputError() const;
+    void showAlertMessage(const std::string& text) const;
+    void refreshPreset() const;
+
+    // ---- IProcessorEditor ----
+    juce::Component& component() override { return *this; }
+    void setIsEditorVisible(bool visible) override;
+    bool getIsEditorVisible() const { return editorVisible; }
+    void notifyDawParamsChanged(int index, float value) override;
+    void stateInformationLoaded() override;
+    void checkLibraryChanged() override { focusGained(kFocusChangedByWindowActivation); }
+    void LoadLastLocalPresetIfNeed() override;
+
+    // ---- settings ----
+    Json::Value loadSettings();
+    bool saveSettings(const Json::Value& document);
+    static std::string settingsJsonPathInBundle();
+    static std::string settingsJsonPathInDoc();
+
+    // ---- amps and blocks ----
+    void setLocalPresetIdBackup(const std::string& id) { localAmpId = id; }
+    const std::string& localPresetId() const { return localAmpId; }
+    // The block of the current chain whose id is params["id"]; null when none.
+    BlockModel* getBlock(const Json::Value& params) const;
+    static std::string CreateDashedUuid();
+    static bool isGarageBand();
+    // Cleared by device commands while they run; see the device relay.
+    std::atomic<bool> deviceEventsEnabled{true};
+
+    // ---- component ----
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void onPageLoaded(const IWebview*, const std::string&) override {}
+
+private:
+    void timerCallback() override;
+    void makePage();
+    std::string pageAddress() const;
+
+    VlmAudioProcessor& owner;
+    EditorServices editorServices;
+    OutsidePathPolicy outsidePaths;
+    CommandRouter commandRouter;
+    std::unique_ptr<BuiltInCommands> builtIns;
+    std::unique_ptr<IWebview> ownedView;
+    std::atomic<IWebview*> view{nullptr};
+    std::atomic<bool> editorVisible{true};
+    std::mutex automationLock;
+    std::map<int, float> hiddenChanges;
+    std::unique_ptr<AutomationNotifier> automation;
+    std::string localAmpId;
+};

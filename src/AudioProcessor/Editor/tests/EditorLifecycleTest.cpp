@@ -1,0 +1,192 @@
+// The editor's life: the page made after construction, host automation to
+// the page, focus reactions, settings documents, and the processor's hooks.
+#include "EditorFixture.h"
+#include "Editor/SettingsDocuments.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Library/PresetList.h"
+#include "Processor/VlmAudioEditorWrapper.h"
+#include "VlmModel/Amp2Model.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace editor_lifecycle_test
+{
+namespace fs = std::filesystem;
+
+using EditorLife = EditorFixture;
+
+TEST_F(EditorLife, ThePageIsMadeOnceAfterConstructionWithAProperAddress)
+{
+    EXPECT_EQ(page->creationCount(), 1);
+    EXPECT_EQ(page->parent(), editor.get());
+    EXPECT_EQ(page->delegate(), editor.get());
+    EXPECT_EQ(page->size(), std::make_pair(860, 624));
+    const std::string url = page->url();
+    EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
+    EXPECT_EQ(url.substr(url.size() - 16), "/HTML/index.html");
+    EXPECT_EQ(url.find(' '), std::string::npos);
+    EXPECT_TRUE(log.has("htmlPath=" + url));
+    // The page's command entry is the router.
+    EXPECT_EQ(page->delegate()->executeNativeCommand("Native.Is64bitCpuArch", ""), "true\n");
+}
+
+TEST_F(EditorLife, AnAutomationChangeReachesThePageWithSixDecimals)
+{
+    editor->notifyDawParamsChanged(3, 0.5f);
+    const auto notices = page->waitForScripts("mainPanelParamChanged", 1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Native.onNativeNotify(\"audioProcessor.mainPanelParamChanged\",{\"id\":3,\"value\":0.500000})");
+}
+
+TEST_F(EditorLife, HiddenChangesCollapseToTheLastValueWhenShown)
+{
+    editor->setIsEditorVisible(false);
+    editor->notifyDawParamsChanged(1, 0.1f);
+    editor->notifyDawParamsChanged(1, 0.2f);
+    editor->notifyDawParamsChanged(1, 0.3f);
+    editor->notifyDawParamsChanged(0, 0.9f);
+    pumpMessages(std::chrono::milliseconds(100));
+    EXPECT_TRUE(page->waitForScripts("mainPanelParamChanged", 1, std::chrono::milliseconds(1)).empty());
+
+    editor->setIsEditorVisible(true);
+    const auto notices = page->waitForScripts("mainPanelParamChanged", 2);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[0].find("{\"id\":0,\"value\":0.900000}"), std::string::npos);
+    EXPECT_NE(notices[1].find("{\"id\":1,\"value\":0.300000}"), std::string::npos);
+    pumpMessages(std::chrono::milliseconds(150));
+    EXPECT_EQ(page->waitForScripts("mainPanelParamChanged", 3, std::chrono::milliseconds(1)).size(), 2u);
+}
+
+TEST_F(EditorLife, OnlyTheWindowsOwnFocusCauseReachesThePage)
+{
+    for (auto cause : {juce::Component::focusChangedByMouseClick, juce::Component::focusChangedByTabKey,
+                       juce::Component::focusChangedDirectly})
+    {
+        editor->focusLost(cause);
+        editor->focusGained(cause);
+    }
+    EXPECT_TRUE(page->allScripts().empty());
+    editor->focusLost(VlmAudioEditor::kFocusChangedByWindowActivation);
+    EXPECT_EQ(page->takeScripts(), std::vector<std::string>{"Native.onNativeNotify(\"closePresetMenu\")"});
+}
+
+TEST_F(EditorLife, AnOutsideChangeOfTheCategoryFileRefreshesThePage)
+{
+    PresetList& list = processor.getPresetManager().getPresetList();
+    list.setPresetTimeStamp();
+    editor->focusGained(VlmAudioEditor::kFocusChangedByWindowActivation);
+    EXPECT_TRUE(page->takeScripts().empty()); // unchanged: nothing to do
+
+    const fs::path categories = fs::path(MivoAmp2HelperInstance().docGlobalPresets()) / "cate.json";
+    ASSERT_TRUE(fs::exists(categories));
+    fs::last_write_time(categories, fs::last_write_time(categories) + std::chrono::seconds(5));
+    editor->focusGained(VlmAudioEditor::kFocusChangedByWindowActivation);
+    EXPECT_TRUE(log.has("VlmAudioEditor::presets are altered"));
+    EXPECT_EQ(page->takeScripts(), (std::vector<std::string>{"Native.onNativeNotify(\"sigpath.didUpdateState\")",
+                                                             "Native.onNativeNotify(\"refreshCustomAmp\")"}));
+    EXPECT_TRUE(list.validatePresetTimeStamp()); // the list was read again
+}
+
+TEST_F(EditorLife, UserSettingsMergeOverTheMenuAndSaveOnlyFilledValues)
+{
+    const fs::path userFile = VlmAudioEditor::settingsJsonPathInDoc();
+    fs::create_directories(userFile.parent_path());
+    std::ofstream(userFile) << R"({"Settings.Latency": "", "Settings.Knob Gesture": "Circular", "Audio.Nope": 1})";
+    Json::Value merged = editor->loadSettings();
+    const Json::Value& items = merged["Settings"]["items"];
+    ASSERT_TRUE(items.isArray());
+    for (const Json::Value& item : items)
+    {
+        if (item["name"] == "Latency")
+            EXPECT_EQ(item["value"], "Normal"); // an empty user value keeps the menu's
+        if (item["name"] == "Knob Gesture")
+            EXPECT_EQ(item["value"], "Circular");
+    }
+
+    merged["Settings"]["items"][0]["value"] = "";
+    ASSERT_TRUE(editor->saveSettings(merged));
+    const Json::Value saved = vlm::editor::readJsonFile(userFile.string());
+    EXPECT_FALSE(saved.isMember("Settings.Input Channel"));
+    EXPECT_EQ(saved["Settings.Knob Gesture"], "Circular");
+    EXPECT_EQ(saved["Audio.Sample Rate"], "44100");
+    fs::remove(userFile);
+}
+
+TEST(SettingsDocuments, TextFormsDecideWhatCounts)
+{
+    Json::Value menu;
+    Json::Value item;
+    item["name"] = "N";
+    item["value"] = "menu";
+    menu["G"]["items"].append(item);
+    struct Case
+    {
+        Json::Value user;
+        Json::Value merged;
+    };
+    const Case cases[] = {
+        {"", "menu"}, {Json::Value(), "menu"}, {0, 0}, {false, false}, {"x", "x"},
+    };
+    for (const Case& c : cases)
+    {
+        Json::Value user;
+        user["G.N"] = c.user;
+        EXPECT_EQ(vlm::editor::mergeUserSettings(menu, user)["G"]["items"][0]["value"], c.merged) << c.user;
+    }
+    EXPECT_EQ(vlm::editor::mergeUserSettings(menu, "not an object"), menu);
+}
+
+// The processor makes its one editor through the shell's factory.
+struct ProcessorHooks : ::testing::Test
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    VlmAudioProcessor processor;
+    RecordingWebview* page = nullptr;
+    VlmAudioEditor* made = nullptr;
+    int factoryCalls = 0;
+
+    ProcessorHooks()
+    {
+        processor.setEditorFactory([this](VlmAudioProcessor& owner) {
+            ++factoryCalls;
+            EditorServices services;
+            services.makeWebview = [this] {
+                auto view = std::make_unique<RecordingWebview>();
+                page = view.get();
+                return view;
+            };
+            auto editor = std::make_unique<VlmAudioEditor>(owner, std::move(services));
+            made = editor.get();
+            return editor;
+        });
+    }
+};
+
+TEST_F(ProcessorHooks, OneEditorShownAndHiddenByItsWrappers)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> first(processor.createEditor());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getParentComponent(), first.get());
+    EXPECT_EQ(processor.getEditor(), made);
+    ASSERT_TRUE(pumpUntil([&] { return made->webview() != nullptr; }));
+
+    first.reset();
+    EXPECT_FALSE(made->getIsEditorVisible());
+    processor.setParameter(0, 0.25f); // hidden: kept for later
+    std::unique_ptr<juce::AudioProcessorEditor> second(processor.createEditor());
+    EXPECT_EQ(factoryCalls, 1);
+    EXPECT_TRUE(made->getIsEditorVisible());
+    EXPECT_EQ(page->waitForScripts("\"id\":0,", 1).size(), 1u);
+}
+
+TEST_F(ProcessorHooks, ARestoredStateIsAnnounced)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> wrapper(processor.createEditor());
+    ASSERT_TRUE(pumpUntil([&] { return made->webview() != nullptr; }));
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(page->waitForScripts("audioProcessor.stateInformationLoaded", 1).size(), 1u);
+}
+} // namespace editor_lifecycle_test

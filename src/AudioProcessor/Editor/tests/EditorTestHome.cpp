@@ -1,0 +1,38 @@
+#include "EditorFixture.h"
+
+#include "Webview/NativeHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace editor_test_home
+{
+// The processor writes its log into the product's folders and takes the log
+// folder once per process, so the whole program runs with HOME and the XDG
+// folders in one temporary folder and the resources of this build.
+class EditorEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        home = std::make_unique<ScopedTempHome>();
+        home->set(kBundlePathVariable, std::filesystem::path(MIVO_RESOURCES_DIR));
+    }
+    void TearDown() override { home.reset(); }
+    std::unique_ptr<ScopedTempHome> home;
+};
+
+EditorEnvironment* const environment = [] {
+    auto* installed = new EditorEnvironment();
+    ::testing::AddGlobalTestEnvironment(installed); // gtest owns it
+    return installed;
+}();
+} // namespace editor_test_home
+
+const std::filesystem::path& editorTestHome()
+{
+    return editor_test_home::environment->home->path();
+}

@@ -1,0 +1,6 @@
+#include "NativeCommandHandler/WindowNativeCommandHandler.h"
+
+WindowNativeCommandHandler::WindowNativeCommandHandler()
+{
+    functions.append({{"SetSize", [](NativeContext&) {}}});
+}

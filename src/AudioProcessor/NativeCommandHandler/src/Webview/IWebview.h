@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace juce
+{
+class Component;
+}
+
+class IWebview;
+
+// What the web view asks of its owner (the editor).
+class IWebviewDelegate
+{
+public:
+    virtual ~IWebviewDelegate() = default;
+    virtual void onPageLoaded(const IWebview*, const std::string& /*url*/) {}
+    // One page command: the full command text and its parameters as JSON
+    // text; answers the result as JSON text.
+    virtual std::string executeNativeCommand(const std::string& /*command*/, const std::string& /*paramsJson*/)
+    {
+        return {};
+    }
+};
+
+// The web view as the rest of the program sees it. The web host implements it
+// over the browser component; tests use a recording one.
+class IWebview
+{
+public:
+    virtual ~IWebview() = default;
+    // Makes the browser inside `parent` and loads `url`.
+    virtual void create(juce::Component* parent, const std::string& url) = 0;
+    virtual void resize(int width, int height) = 0;
+    // Posts the script to the message thread and returns at once (always
+    // the empty text). Any thread; scripts posted from one thread run in
+    // the order posted. Build scripts with PageScript.h.
+    virtual std::string evaluateScript(const std::string& script) = 0;
+    virtual void setDelegte(IWebviewDelegate* delegate) = 0;
+    virtual void reload() = 0;
+    virtual void repaint() = 0;
+    virtual IWebviewDelegate* delegate() const = 0;
+};

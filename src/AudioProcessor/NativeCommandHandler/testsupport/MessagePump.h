@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+
+namespace juce
+{
+// JUCE's own dispatcher of one queued message (what its dispatch loop runs);
+// the build permits no modal loops, so tests call it directly.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+// Lets time pass in a test: on the message thread it dispatches queued
+// messages (timers, async calls, call-and-wait requests of other threads)
+// for that long; elsewhere it sleeps.
+inline void pumpMessages(std::chrono::milliseconds time)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || !manager->isThisTheMessageThread())
+    {
+        juce::Thread::sleep(static_cast<int>(time.count()));
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
+// Pumps until `done()` holds or `timeout` passed; answers done().
+template <class Condition>
+bool pumpUntil(Condition done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < end)
+        pumpMessages(std::chrono::milliseconds(2));
+    return done();
+}
