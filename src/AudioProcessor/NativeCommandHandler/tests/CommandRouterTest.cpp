@@ -134,7 +134,9 @@ TEST_F(RouterTest, EmptyOrUnreadableParameterTextStillRunsTheCommand)
         router.executeNativeCommand("Probe.Echo", text);
         EXPECT_EQ(probe->seenCommand, "Echo");
         if (std::string(text).find('{') == std::string::npos)
+        {
             EXPECT_TRUE(probe->seenParams.isNull());
+        }
     }
 }
 

@@ -183,7 +183,9 @@ TEST_F(UpdateHttpsTest, AFileNotMatchingItsChecksumIsDiscarded)
     EXPECT_FALSE(fs::exists(downloads / "MIVO_AMP_2-2.1.0.deb"));
     // No partial file stays behind either.
     if (fs::exists(downloads))
+    {
         EXPECT_TRUE(fs::is_empty(downloads));
+    }
 }
 
 TEST_F(UpdateHttpsTest, ASecondDownloadWhileOneRunsIsRefused)

@@ -140,7 +140,7 @@ void BuiltInCommands::open(const Json::Value& params)
 
 void BuiltInCommands::addBuiltIns()
 {
-    VlmAudioProcessor& processor = *editor.getProcessor();
+    VlmAudioProcessor* processor = editor.getProcessor();
     builtIns = {
         {"DSP.getInfo",
          [](const Json::Value&, Json::Value& result) {
@@ -152,10 +152,10 @@ void BuiltInCommands::addBuiltIns()
              result["run_mode"] = g_config_mode ? "standalone-config" : "standalone";
          }},
         {"AppModel.serializeToJson",
-         [&processor](const Json::Value&, Json::Value& result) { result = processor.GetAppModel().serializeToJson(); }},
+         [processor](const Json::Value&, Json::Value& result) { result = processor->GetAppModel().serializeToJson(); }},
         {"AppModel.deserializeJson",
-         [this, &processor](const Json::Value& params, Json::Value&) {
-             processor.GetAppModel().deserializeJson(params);
+         [this, processor](const Json::Value& params, Json::Value&) {
+             processor->GetAppModel().deserializeJson(params);
              editor.notifyBottomBarChanged();
          }},
         {"Application.docPath",
@@ -177,18 +177,18 @@ void BuiltInCommands::addBuiltIns()
          [this](const Json::Value& params, Json::Value& result) { inputMaxVolume(params, result); }},
         {"OutputStage.GetMaxVolumeValue", [this](const Json::Value&, Json::Value& result) { outputMaxVolume(result); }},
         {"InputStage.GetLevel",
-         [&processor](const Json::Value&, Json::Value& result) { result = processor.getEngine().input()->level(); }},
+         [processor](const Json::Value&, Json::Value& result) { result = processor->getEngine().input()->level(); }},
         {"OutputStage.GetLevel",
-         [&processor](const Json::Value&, Json::Value& result) { result = processor.getEngine().output()->level(); }},
+         [processor](const Json::Value&, Json::Value& result) { result = processor->getEngine().output()->level(); }},
         {"InputStage.SetLevel",
-         [&processor](const Json::Value& params, Json::Value&) {
+         [processor](const Json::Value& params, Json::Value&) {
              if (params.isNumeric())
-                 processor.getEngine().input()->setLevel(params.asFloat());
+                 processor->getEngine().input()->setLevel(params.asFloat());
          }},
         {"OutputStage.SetLevel",
-         [&processor](const Json::Value& params, Json::Value&) {
+         [processor](const Json::Value& params, Json::Value&) {
              if (params.isNumeric())
-                 processor.getEngine().output()->setLevel(params.asFloat());
+                 processor->getEngine().output()->setLevel(params.asFloat());
          }},
         {"Update.CheckResourceVersion",
          [](const Json::Value&, Json::Value& result) {

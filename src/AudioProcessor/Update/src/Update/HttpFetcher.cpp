@@ -66,7 +66,7 @@ Easy openRequest(const std::string& url, long connectSeconds, long totalSeconds,
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIRECT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -89,6 +89,8 @@ bool perform(CURL* handle, std::string& error)
     return false;
 }
 } // namespace
+
+CurlHttpFetcher::CurlHttpFetcher() : CurlHttpFetcher(Limits{}) {}
 
 CurlHttpFetcher::CurlHttpFetcher(Limits fetchLimits, std::string authorityFile)
     : limits(fetchLimits), caFile(std::move(authorityFile))

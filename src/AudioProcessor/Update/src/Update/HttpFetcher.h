@@ -44,7 +44,8 @@ public:
 
     // `caFile`: a certificate authority file to trust in place of the
     // system's (tests only; empty uses the system's).
-    explicit CurlHttpFetcher(Limits limits = {}, std::string caFile = {});
+    CurlHttpFetcher();
+    explicit CurlHttpFetcher(Limits limits, std::string caFile = {});
 
     bool get(const std::string& url, std::string& body, std::string& error) override;
     bool download(const std::string& url, const std::string& path, TransferProgress& progress,
