@@ -33,9 +33,17 @@ void playPeak(VlmAudioProcessor& processor, float peak)
     processor.setPlayConfigDetails(2, 2, 48000.0, 256);
     processor.prepareToPlay(48000.0, 256);
     juce::AudioBuffer<float> buffer(2, 256);
-    buffer.clear();
-    buffer.setSample(0, 100, peak);
     juce::MidiBuffer midi;
+    // A second of silence first: the engine fades in after a rate change.
+    for (int block = 0; block < 200; ++block)
+    {
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+    }
+    buffer.clear();
+    // Both channels: the input stage meters what the engine's input gets.
+    buffer.setSample(0, 100, peak);
+    buffer.setSample(1, 100, peak);
     processor.processBlock(buffer, midi);
 }
 
@@ -154,6 +162,7 @@ TEST_F(BuiltIns, TheOverThresholdNoticeIsSentOncePerArming)
     call("InputStage.GetMaxVolumeValue", textLevel);
     EXPECT_TRUE(log.has("dbLevel is not int: "));
 
+    call("InputStage.SetLevel", 0.0); // the stage meters after its own gain
     playPeak(processor, std::pow(10.0f, -30.0f / 20.0f));
     const Json::Value level = call("InputStage.GetMaxVolumeValue");
     // The input stage at 0 dB passes the peak; float rounding of the

@@ -99,9 +99,13 @@ TEST_F(EditorLife, UserSettingsMergeOverTheMenuAndSaveOnlyFilledValues)
     for (const Json::Value& item : items)
     {
         if (item["name"] == "Latency")
+        {
             EXPECT_EQ(item["value"], "Normal"); // an empty user value keeps the menu's
+        }
         if (item["name"] == "Knob Gesture")
+        {
             EXPECT_EQ(item["value"], "Circular");
+        }
     }
 
     merged["Settings"]["items"][0]["value"] = "";

@@ -19,7 +19,13 @@ public:
     void SetUp() override
     {
         home = std::make_unique<ScopedTempHome>();
+#ifdef MIVO_RESOURCES_DIR
         home->set(kBundlePathVariable, std::filesystem::path(MIVO_RESOURCES_DIR));
+#else
+        // A build without the application (sanitizer builds): an empty bundle.
+        std::filesystem::create_directories(home->path() / "bundle");
+        home->set(kBundlePathVariable, home->path() / "bundle");
+#endif
     }
     void TearDown() override { home.reset(); }
     std::unique_ptr<ScopedTempHome> home;

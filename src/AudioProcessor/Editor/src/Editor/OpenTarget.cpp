@@ -11,7 +11,7 @@ bool startsWithNoCase(const std::string& text, const std::string& head)
 {
     return text.size() >= head.size() &&
            std::equal(head.begin(), head.end(), text.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
 }
 
 bool isWebAddress(const std::string& text)
