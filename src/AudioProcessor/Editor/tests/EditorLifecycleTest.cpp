@@ -194,3 +194,55 @@ TEST_F(ProcessorHooks, ARestoredStateIsAnnounced)
     EXPECT_EQ(page->waitForScripts("audioProcessor.stateInformationLoaded", 1).size(), 1u);
 }
 } // namespace editor_lifecycle_test
+
+namespace editor_lifecycle_closing_test
+{
+using Closing = EditorFixture;
+
+TEST_F(Closing, ADeviceAmpGivesWayToTheLastLocalAmp)
+{
+    Amp2Model& amp = *processor.GetAppModel().project()->amp2();
+    struct Case
+    {
+        const char* localId;
+        bool stillRemote;
+        const char* ampAfter; // null: unchanged
+    };
+    const Case cases[] = {
+        {"", true, nullptr},                                      // no local amp: nothing loaded
+        {"5FD68088-39A3-4A76-A422-F3EA6D8ED68A", false, "5FD68088-39A3-4A76-A422-F3EA6D8ED68A"},
+        {"00000000-0000-0000-0000-00000000DEAD", false, "5FD68088-39A3-4A76-A422-F3EA6D8ED68A"}, // gone: default
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.localId);
+        amp.set("ampId", __VlmValue__<std::string>("DEVICE-AMP"), nullptr);
+        amp.set("is_remote", __VlmValue__<bool>(true), nullptr);
+        editor->setLocalPresetIdBackup(c.localId);
+        editor->LoadLastLocalPresetIfNeed();
+        EXPECT_EQ(amp.getBool("is_remote"), c.stillRemote);
+        EXPECT_EQ(amp.getAmpId(), c.ampAfter != nullptr ? c.ampAfter : "DEVICE-AMP");
+    }
+}
+
+TEST_F(Closing, ALocalAmpStaysWhenTheWindowCloses)
+{
+    Amp2Model& amp = *processor.GetAppModel().project()->amp2();
+    amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
+    amp.set("ampId", __VlmValue__<std::string>("LOCAL-AMP"), nullptr);
+    editor->setLocalPresetIdBackup("5FD68088-39A3-4A76-A422-F3EA6D8ED68A");
+    editor->LoadLastLocalPresetIfNeed();
+    EXPECT_EQ(amp.getAmpId(), "LOCAL-AMP");
+}
+
+TEST_F(Closing, ReadingTheStateAnnouncesTheChainAndTheBottomBar)
+{
+    page->takeScripts();
+    Json::Value result;
+    editor->executeNativeCommand("AppModel.deserializeJson", processor.GetAppModel().serializeToJson(), result);
+    const auto scripts = page->takeScripts();
+    EXPECT_NE(std::find(scripts.begin(), scripts.end(), "Native.onNativeNotify(\"sigpath.didDeserializeJson\")"),
+              scripts.end());
+    EXPECT_EQ(scripts.back(), "Native.onNativeNotify(\"onUpdateBottomBar\")");
+}
+} // namespace editor_lifecycle_closing_test

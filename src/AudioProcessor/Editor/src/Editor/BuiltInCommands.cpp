@@ -75,22 +75,24 @@ BuiltInCommands::BuiltInCommands(VlmAudioEditor& owner)
 
 BuiltInCommands::~BuiltInCommands() = default;
 
-bool BuiltInCommands::runNative(const std::string& command, const Json::Value& params, Json::Value& result)
+bool BuiltInCommands::runFrom(const std::map<std::string, Command>& table, const std::string& command,
+                              const Json::Value& params, Json::Value& result)
 {
-    const auto found = nativeCommands.find(command);
-    if (found == nativeCommands.end())
+    const auto found = table.find(command);
+    if (found == table.end())
         return false;
     found->second(params, result);
     return true;
 }
 
+bool BuiltInCommands::runNative(const std::string& command, const Json::Value& params, Json::Value& result)
+{
+    return runFrom(nativeCommands, command, params, result);
+}
+
 bool BuiltInCommands::run(const std::string& command, const Json::Value& params, Json::Value& result)
 {
-    const auto found = builtIns.find(command);
-    if (found == builtIns.end())
-        return false;
-    found->second(params, result);
-    return true;
+    return runFrom(builtIns, command, params, result);
 }
 
 void BuiltInCommands::addNativeCommands()

@@ -34,6 +34,8 @@ public:
 
 private:
     using Command = std::function<void(const Json::Value& params, Json::Value& result)>;
+    static bool runFrom(const std::map<std::string, Command>& table, const std::string& command,
+                        const Json::Value& params, Json::Value& result);
     void addNativeCommands();
     void addBuiltIns();
     void inputMaxVolume(const Json::Value& params, Json::Value& result);

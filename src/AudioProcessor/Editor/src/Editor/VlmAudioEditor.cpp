@@ -225,20 +225,26 @@ void VlmAudioEditor::LoadLastLocalPresetIfNeed()
 {
     if (localAmpId.empty() || !currentAmp(owner).getBool("is_remote"))
         return;
+    PresetManager& library = owner.getPresetManager();
+    bool loaded = false;
     try
     {
-        owner.getPresetManager().loadAmpWithId(localAmpId);
+        loaded = library.loadAmpWithId(localAmpId) != nullptr;
+        if (!loaded)
+            VLM_LOG(kVlmLogError, "the last local amp %s could not be loaded", localAmpId.c_str());
     }
     catch (const Amp2ModelExceptionType&)
     {
         VLM_LOG(kVlmLogError, "catch error");
-        vlm::commands::runGuarded("LoadLastLocalPresetIfNeed", nullptr,
-                                  [&] { owner.getPresetManager().loadBundleAmpWithId(kDefaultAmpId); });
     }
     catch (const std::exception& error)
     {
         VLM_LOG(kVlmLogError, "LoadLastLocalPresetIfNeed failed, what = %s", error.what());
     }
+    // The saved state must not refer to the device amp: the bundle's default.
+    if (!loaded)
+        vlm::commands::runGuarded("LoadLastLocalPresetIfNeed", nullptr,
+                                  [&] { library.loadBundleAmpWithId(kDefaultAmpId); });
 }
 
 BlockModel* VlmAudioEditor::getBlock(const Json::Value& params) const
