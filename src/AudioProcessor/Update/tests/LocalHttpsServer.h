@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -111,6 +112,11 @@ public:
         : key(EVP_EC_gen("P-256")), cert(makeCertificate(key.get(), "127.0.0.1", authority.cert.get(),
                                                          authority.key.get(), 2))
     {
+        // A client that gives up mid-answer would end the test program with
+        // SIGPIPE on the server's write; ignored while the server lives.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &previousPipeAction);
         context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(context, cert.get());
         SSL_CTX_use_PrivateKey(context, key.get());
@@ -132,6 +138,7 @@ public:
         worker.join();
         close(listener);
         SSL_CTX_free(context);
+        sigaction(SIGPIPE, &previousPipeAction, nullptr);
     }
 
     std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port) + path; }
@@ -201,6 +208,7 @@ private:
 
     Key key;
     Cert cert;
+    struct sigaction previousPipeAction = {};
     SSL_CTX* context = nullptr;
     int listener = -1;
     int port = 0;

@@ -202,6 +202,20 @@ TEST_F(UpdateHttpsTest, ASecondDownloadWhileOneRunsIsRefused)
     EXPECT_EQ(waitForDownload(*updates)["allok"], true);
 }
 
+TEST_F(UpdateHttpsTest, ClosingDuringADownloadEndsItWithoutWaitingForTheTransfer)
+{
+    publish("2.1.0", "/dl/stalled.deb", "bytes", "");
+    server.answer("/dl/stalled.deb", {200, "bytes", std::chrono::seconds(60)}); // the transfer limit is 20 s
+    auto updates = service("/latest", caFile);
+    run(*updates, "Update.Download");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    updates.reset();
+    // curl reports progress about once a second; far below the limits.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(fs::exists(downloads / "stalled.deb"));
+}
+
 TEST_F(UpdateHttpsTest, NoDownloadWithoutANewerVersion)
 {
     publish("2.0.0", "/dl/same.deb", "bytes", "");

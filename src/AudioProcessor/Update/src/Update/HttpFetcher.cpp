@@ -48,7 +48,7 @@ int storeProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl
     auto* progress = static_cast<TransferProgress*>(user);
     progress->total = static_cast<double>(total);
     progress->received = static_cast<double>(now);
-    return 0;
+    return progress->cancel.load() ? 1 : 0;
 }
 
 bool isHttps(const std::string& url)

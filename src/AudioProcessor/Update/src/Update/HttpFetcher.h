@@ -11,6 +11,8 @@ struct TransferProgress
 {
     std::atomic<double> total{0.0};
     std::atomic<double> received{0.0};
+    // Set by another thread to end the transfer early (it then fails).
+    std::atomic<bool> cancel{false};
 };
 
 // One https GET. Every failure answers false with a text for the page:

@@ -76,7 +76,8 @@ UpdateDownload::UpdateDownload(IHttpFetcher& httpFetcher, UpdateSource updateSou
 
 UpdateDownload::~UpdateDownload()
 {
-    // A transfer ends at its own time limit; the fetch has no cancel.
+    // Quitting during a download ends the transfer at its next progress report.
+    transfer.cancel = true;
     stopThread(-1);
 }
 
