@@ -224,6 +224,7 @@
 #include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
+#include "ORBA2/Synth/FxGuitarSynth.h"
 #include "ORBA2/System/fxAutoGain.h"
 #include "ORBA2/System/fxMiddleFxInputRouting.h"
 #include "ORBA2/System/fxMiddleFxOutputRouting.h"
@@ -518,6 +519,7 @@ void registerAllEffects()
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
+    reg<FxGuitarSynth>("TRV.GuitarSynth");
     // Analog, tape and drum echoes.
     reg<FxDelayEchoTapeOrba2>("TRV.DelayEchoTape");
     reg<fxDelayEchoplexOrba2>("TRV.Echoplex");
