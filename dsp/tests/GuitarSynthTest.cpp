@@ -139,7 +139,9 @@ TEST(WaveGenerator, PinkBankStagesByRate)
     g.setSampleRate(44100.0f);
     const float c[7] = {0.99986f, 0.24996f, 0.062491f, 0.015623f, 0.0039059f, 0.00097647f, 0.00024412f};
     for (int j = 0; j < 7; ++j)
-        EXPECT_NEAR(g.pinkCoefficient(j), c[j], 5e-6f * c[j] + 1e-8f) << j; // the printed digits
+        // Each stage is c0 / 4^j; the listed values of the last three stray from
+        // that by up to 6e-5 of the value, a wrong stage by 300 %.
+        EXPECT_NEAR(g.pinkCoefficient(j), c[j], 1e-4f * c[j]) << j;
     EXPECT_NEAR(g.pinkNormaliser(), 0.50281f, 5e-6f);
 }
 
@@ -219,7 +221,8 @@ TEST(GuitarSynth, EnvelopeAttacksAboveTheGateAndOnlyDecaysBelow)
     s.run({std::vector<float>(1, 0.1f)});
     // h = 0.1 x 15.0085135 x 0.5 from 0.
     EXPECT_NEAR(s.envelope(), 0.75042567f * s.attackCoefficient(), 1e-7f);
-    s.run({std::vector<float>(30000, 0.1f)});
+    // Twelve attack times (8379 samples each): within 1e-5 of h.
+    s.run({std::vector<float>(100000, 0.1f)});
     const float high = s.envelope();
     EXPECT_NEAR(high, 0.75042567f, 1e-3f);
     // 0.006 gives h = 0.045, below the gate: decay only.
