@@ -136,26 +136,32 @@ const TypeCase kTypeValues[] = {
     {7.0f, 5},
 };
 
+// Walks the type values through `index` of a new model: the code, response
+// and gain each selects, and (when given) the text each shows.
 template <typename Model>
-void expectGuitarTypes(const BodySet& set, const float* gains)
+void expectTypes(int index, const BodySet& set, const float* gains, const wchar_t* const* texts = nullptr)
 {
     auto m = std::make_unique<Model>();
-    EXPECT_EQ(m->bodyType(), 5); // the default 1
-    EXPECT_EQ(m->getParameterText(AcousticBodySimFrame::GuitarType), L"10.0");
     for (const TypeCase& c : kTypeValues)
     {
-        m->setParameter(AcousticBodySimFrame::GuitarType, c.value);
+        m->setParameter(index, c.value);
         EXPECT_EQ(m->bodyType(), c.code) << c.value;
         EXPECT_EQ(m->bodyResponse(), set.responses[c.code]) << c.value;
         EXPECT_EQ(m->typeGain(), gains[c.code]) << c.value;
+        if (texts != nullptr)
+            EXPECT_EQ(m->getParameterText(index), texts[c.code]) << c.value;
     }
 }
 
 TEST_F(AcousticModels, GuitarTypeSelectsResponseAndGain)
 {
-    expectGuitarTypes<ampAcousticPro>(kGuitarTypePlain, kGuitarTypeWetGain);
-    expectGuitarTypes<ampAcousticSimOrba>(kGuitarTypeOrba, kGuitarTypeWetGain);
-    expectGuitarTypes<ampAcousticSimTRV>(kGuitarTypeTRV, kGuitarTypeTRVGain);
+    ampAcousticPro fresh;
+    EXPECT_EQ(fresh.bodyType(), 5); // the default 1
+    EXPECT_EQ(fresh.getParameterText(AcousticBodySimFrame::GuitarType), L"10.0");
+    constexpr int type = AcousticBodySimFrame::GuitarType;
+    expectTypes<ampAcousticPro>(type, kGuitarTypePlain, kGuitarTypeWetGain);
+    expectTypes<ampAcousticSimOrba>(type, kGuitarTypeOrba, kGuitarTypeWetGain);
+    expectTypes<ampAcousticSimTRV>(type, kGuitarTypeTRV, kGuitarTypeTRVGain);
 }
 
 TEST_F(AcousticModels, BodySimulatorNamesAndTexts)
@@ -225,29 +231,18 @@ TEST_F(AcousticModels, BodySimulatorMixesDryAndBodyThenFilters)
     }
 }
 
-template <typename Model>
-void expectAcousticTypes(const BodySet& set, const float* gains)
-{
-    const wchar_t* texts[] = {L"Dreadnought", L"Orchestra", L"Concert", L"Jumbo", L"Piezo", L"Bluegrass"};
-    auto m = std::make_unique<Model>();
-    for (const TypeCase& c : kTypeValues)
-    {
-        m->setParameter(AcousticImagingFrame::Type, c.value);
-        EXPECT_EQ(m->bodyType(), c.code) << c.value;
-        EXPECT_EQ(m->bodyResponse(), set.responses[c.code]) << c.value;
-        EXPECT_EQ(m->typeGain(), gains[c.code]) << c.value;
-        EXPECT_EQ(m->getParameterText(AcousticImagingFrame::Type), texts[c.code]) << c.value;
-    }
-    m->setParameter(AcousticImagingFrame::Type, 0.004f);
-    EXPECT_EQ(m->getParameterText(AcousticImagingFrame::Type), L"Piezo");
-    EXPECT_EQ(m->bodyResponse(), set.responses[4]); // the nylon body
-}
-
 TEST_F(AcousticModels, ImagingTypeSelectsResponseGainAndText)
 {
-    expectAcousticTypes<ampAcousticImg>(kAcousticTypePlain, kAcousticTypeWetGain);
-    expectAcousticTypes<ampAcousticImgAura>(kAcousticTypeAura, kAcousticTypeWetGain);
-    expectAcousticTypes<ampAcousticImgTRV>(kAcousticTypeTRV, kAcousticTypeTRVGain);
+    const wchar_t* texts[] = {L"Dreadnought", L"Orchestra", L"Concert", L"Jumbo", L"Piezo", L"Bluegrass"};
+    constexpr int type = AcousticImagingFrame::Type;
+    expectTypes<ampAcousticImg>(type, kAcousticTypePlain, kAcousticTypeWetGain, texts);
+    expectTypes<ampAcousticImgAura>(type, kAcousticTypeAura, kAcousticTypeWetGain, texts);
+    expectTypes<ampAcousticImgTRV>(type, kAcousticTypeTRV, kAcousticTypeTRVGain, texts);
+    // 0.004 shows "Piezo" and plays the set's nylon body.
+    ampAcousticImgAura aura;
+    aura.setParameter(type, 0.004f);
+    EXPECT_EQ(aura.getParameterText(type), L"Piezo");
+    EXPECT_EQ(aura.bodyResponse(), kAcousticTypeAura.responses[4]);
 }
 
 TEST_F(AcousticModels, NewImgPlaysBluegrassWhileIndexOneShowsDreadnought)
