@@ -5,6 +5,7 @@
 #include "Core/StringFormat.h"
 #include "Tables/Taper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
