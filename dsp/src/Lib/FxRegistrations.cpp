@@ -3,6 +3,11 @@
 // An id is added here in the same change as its class.
 #include "Lib/FxRegistry.h"
 
+#include "Amp/ampAcoustic/ampAcoustic.h"
+#include "Amp/ampAcoustic/ampAcousticImg.h"
+#include "Amp/ampAcoustic/ampAcousticImgAura.h"
+#include "Amp/ampAcoustic/ampAcousticPro.h"
+#include "Amp/ampAcoustic/ampAcousticSimOrba.h"
 #include "Amp/ampBass/ampAcoustic360.h"
 #include "Amp/ampBass/ampAD200.h"
 #include "Amp/ampBass/ampB15.h"
@@ -42,6 +47,8 @@
 #include "Amp/ampGuitar/ampTwin.h"
 #include "Amp/ampGuitar/ampTwinNewCtrl.h"
 #include "Amp/ampGuitar/ampTwinTesk.h"
+#include "Amp/ampGuitarTRV/ampAcousticImgTRV.h"
+#include "Amp/ampGuitarTRV/ampAcousticSimTRV.h"
 #include "Amp/ampGuitarTRV/ampENGLBrannTRV.h"
 #include "Amp/ampGuitarTRV/ampENGLOrloTRV.h"
 #include "Amp/ampGuitarTRV/ampEvhBrannTRV.h"
@@ -217,6 +224,7 @@
 #include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
+#include "ORBA2/Synth/FxGuitarSynth.h"
 #include "ORBA2/System/fxAutoGain.h"
 #include "ORBA2/System/fxMiddleFxInputRouting.h"
 #include "ORBA2/System/fxMiddleFxOutputRouting.h"
@@ -332,6 +340,14 @@ void registerAllEffects()
     reg<ampGK700>("GK700RBII");
     reg<ampSuperBassman>("SuperBassman");
     reg<ampAcoustic360>("Acoustic360");
+    // The acoustic guitar models.
+    reg<ampAcoustic>("Acoustic");
+    reg<ampAcousticPro>("AcousticPro");
+    reg<ampAcousticImg>("AcousticImg");
+    reg<ampAcousticImgAura>("ORBA.AcousticImgAura");
+    reg<ampAcousticSimOrba>("ORBA.AcousticSim");
+    reg<ampAcousticImgTRV>("TRV.AcousticImgAura");
+    reg<ampAcousticSimTRV>("TRV.AcousticSim");
 
     // "mivo.": amplifier-building blocks, the amp's gate, room, tone matching and placeholders.
     reg<mivoPreamp>("mivo.preamp");
@@ -503,6 +519,7 @@ void registerAllEffects()
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");
+    reg<FxGuitarSynth>("TRV.GuitarSynth");
     // Analog, tape and drum echoes.
     reg<FxDelayEchoTapeOrba2>("TRV.DelayEchoTape");
     reg<fxDelayEchoplexOrba2>("TRV.Echoplex");

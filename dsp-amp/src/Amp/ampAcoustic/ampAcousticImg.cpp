@@ -1,0 +1,7 @@
+#include "Amp/ampAcoustic/ampAcousticImg.h"
+
+ampAcousticImg::ampAcousticImg()
+    : AcousticImagingFrame(acousticbody::kAcousticTypePlain, AcousticImagingFrame::Playing::WetGain, true)
+{
+    start();
+}

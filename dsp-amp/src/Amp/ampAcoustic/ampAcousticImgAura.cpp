@@ -1,0 +1,7 @@
+#include "Amp/ampAcoustic/ampAcousticImgAura.h"
+
+ampAcousticImgAura::ampAcousticImgAura()
+    : AcousticImagingFrame(acousticbody::kAcousticTypeAura, AcousticImagingFrame::Playing::WetGain, false)
+{
+    start();
+}

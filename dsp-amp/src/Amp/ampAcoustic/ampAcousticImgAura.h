@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Amp/ampAcoustic/AcousticImagingFrame.h"
+
+// Body imaging on the Aura acoustic-type bodies.
+class ampAcousticImgAura : public AcousticImagingFrame
+{
+public:
+    ampAcousticImgAura();
+};

@@ -1,0 +1,7 @@
+#include "Amp/ampGuitarTRV/ampAcousticImgTRV.h"
+
+ampAcousticImgTRV::ampAcousticImgTRV()
+    : AcousticImagingFrame(acousticbody::kAcousticTypeTRV, AcousticImagingFrame::Playing::GlidingTypeGain, false)
+{
+    start();
+}
