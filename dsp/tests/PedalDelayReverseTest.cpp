@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,20 +32,32 @@ struct SteppedReverse : fxMivoDelayReverse
     }
 };
 
-// The samples after which a new backward read began.
-std::vector<int> restartsOver(SteppedReverse& fx, const std::vector<float>& in)
+// What the reader did over a stretch of input: the samples after which a new
+// backward read began, and the farthest it ever sat behind the newest sample.
+struct Walk
 {
     std::vector<int> restarts;
+    int farthest = 0;
+};
+
+Walk walkOver(SteppedReverse& fx, const std::vector<float>& in)
+{
+    Walk walk;
     bool was = fx.readout(0).fading();
+    const int length = fx.lineLength();
     for (size_t i = 0; i < in.size(); ++i)
     {
         fx.step(in[i]);
         const bool now = fx.readout(0).fading();
         if (now && !was)
-            restarts.push_back(static_cast<int>(i));
+            walk.restarts.push_back(static_cast<int>(i));
         was = now;
+        int behind = fx.newestWritten(0) - fx.readout(0).readerPosition();
+        if (behind < 0)
+            behind += length;
+        walk.farthest = std::max(walk.farthest, behind);
     }
-    return restarts;
+    return walk;
 }
 
 TEST(PedalDelayReverse, TimeKnobRunsFromATenthToOneSecond)
@@ -184,29 +197,14 @@ TEST(PedalDelayReverse, NonWholeDelayRestartsEveryHalfDelayWithoutLapping)
     const double d = fx.targetDelay();
     ASSERT_NE(d, std::floor(d));
     fx.setBpm(60.0f); // the delay at its time now
-    const std::vector<float> in = testsupport::noise(20 * 44100, 3);
-    std::vector<int> restarts;
-    bool was = fx.readout(0).fading();
-    int farthest = 0;
-    const int length = fx.lineLength();
-    for (size_t i = 0; i < in.size(); ++i)
-    {
-        fx.step(in[i]);
-        const bool now = fx.readout(0).fading();
-        if (now && !was)
-            restarts.push_back(static_cast<int>(i));
-        was = now;
-        int behind = fx.newestWritten(0) - fx.readout(0).readerPosition();
-        if (behind < 0)
-            behind += length;
-        farthest = std::max(farthest, behind);
-    }
+    const Walk walk = walkOver(fx, testsupport::noise(20 * 44100, 3));
+    const std::vector<int>& restarts = walk.restarts;
     ASSERT_GT(restarts.size(), 60u);
     // Tolerance: the meeting position is whole, and a fade's end moves the reader one further.
     for (size_t k = 1; k < restarts.size(); ++k)
         EXPECT_NEAR(restarts[k] - restarts[k - 1], d / 2.0, 2.0) << k;
     // The outgoing read runs on past the meeting point for one fade at most, never round the line.
-    EXPECT_LE(farthest, d + 2 * fx.rampSamples() + 4);
+    EXPECT_LE(walk.farthest, d + 2 * fx.rampSamples() + 4);
 }
 
 TEST(PedalDelayReverse, RateDropDuringAFadeEndsIt)
@@ -232,8 +230,9 @@ TEST(PedalDelayReverse, RateDropDuringAFadeEndsIt)
     EXPECT_FALSE(fx.readout(0).fading());
     fx.setBpm(60.0f);
     // The reader starts again with its writer; the fades that follow use the short ramp.
-    const std::vector<int> restarts = restartsOver(fx, testsupport::noise(22050, 4));
-    EXPECT_GE(restarts.size(), 3u);
+    const Walk walk = walkOver(fx, testsupport::noise(22050, 4));
+    EXPECT_GE(walk.restarts.size(), 3u);
+    EXPECT_LE(walk.farthest, fx.targetDelay() + 2 * 66 + 4);
 }
 
 TEST(PedalDelayReverse, TempoChangeClearsTheLinesButKeepsTheReader)
