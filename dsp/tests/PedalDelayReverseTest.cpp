@@ -170,12 +170,13 @@ TEST(PedalDelayReverse, RestartFadesInTheEnteringSampleAndFadesOutTheOldRead)
         pre[static_cast<size_t>(i)] = static_cast<float>((y - p * previous) / (1.0 - p));
         previous = y;
     }
-    ASSERT_GE(restarts.size(), 3u);
+    ASSERT_GE(restarts.size(), 4u);
     const int big = fx.rampSamples();
-    // The second restart: the outgoing read then plays real input.
-    const int s = restarts[1];
+    // The third restart: the outgoing read then plays input written after the
+    // start (the second one's still reads the line's far end).
+    const int s = restarts[2];
     const int r = readerBefore[static_cast<size_t>(s)];
-    ASSERT_GT(r, 0);
+    ASSERT_GE(r - big, 0);
     auto at = [&](int i) { return static_cast<double>(x[static_cast<size_t>(i)]); };
     // Tolerance: undoing the float hi-cut costs a few float steps of values up to 5.
     for (int k = 0; k < big; ++k)
