@@ -139,7 +139,10 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "MivoDelay/DelayModule/fxMivoDelayPingPong.h"
+#include "MivoDelay/DelayModule/fxMivoDelayReverse.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
+#include "MivoDelay/DelayModule/fxMivoDelayTape.h"
 #include "MivoDelay/fxMivoPedalPower.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
@@ -552,6 +555,9 @@ void registerAllEffects()
 
     // "MivoDelay.": engines of the delay pedal.
     reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");
+    reg<fxMivoDelayPingPong>("MivoDelay.PingPongDelay");
+    reg<fxMivoDelayReverse>("MivoDelay.ReverseDelay");
+    reg<fxMivoDelayTape>("MivoDelay.TapeDelay");
 
     // "MivoPedal.": stages of the modular pedals.
     reg<fxMivoPedalPower>("MivoPedal.Power");

@@ -117,7 +117,7 @@ void PedalDelayFrame::applyTime()
     const float x = value(Time);
     const Mode m = mode();
     const float seconds =
-        m == Mode::Time ? timeSeconds(x) : notes.getBPMTime(static_cast<float>(noteRow(m, x)) / 15.0f, bpm());
+        m == Mode::Time ? timeModeSeconds(x) : notes.getBPMTime(static_cast<float>(noteRow(m, x)) / 15.0f, bpm());
     // A slow tempo or a high rate may ask for more than the line holds.
     target = std::min(seconds * LibCommon::sampleRate, channels[0].line.longestDelay());
 }
@@ -180,11 +180,17 @@ std::wstring PedalDelayFrame::customText(int index, float x)
 
 void PedalDelayFrame::prepareForRate()
 {
+    prepareLines(false);
+}
+
+void PedalDelayFrame::prepareLines(bool keepWritePositions)
+{
     const int length = lineLengthFor(LibCommon::sampleRate);
     for (Channel& ch : channels)
     {
         ch.line.resize(length);
-        ch.line.restart();
+        if (!keepWritePositions)
+            ch.line.restart();
         ch.line.clear();
         ch.dryHighPass.setHPF(20.0f);
         ch.delayHighPass.setHPF(20.0f);
@@ -214,22 +220,28 @@ void PedalDelayFrame::onBpmChanged()
 
 void PedalDelayFrame::runDelayLoop(Channel& ch, const float* in, float* echoes, int n)
 {
+    runPlainLoop(ch, in, echoes, n, target);
+}
+
+void PedalDelayFrame::runPlainLoop(Channel& ch, const float* in, float* echoes, int n, float goal)
+{
     for (int i = 0; i < n; ++i)
     {
-        ch.delay += (target - ch.delay) * 5e-5f;
-        if (std::fabs(target - ch.delay) < 1e-4f)
-            ch.delay = target;
+        glideDelay(ch, goal, target, 1e-4f);
         ch.line.write(in[i] + feedback * ch.last);
-        float y = ch.line.read(ch.delay);
-        ch.hiCut.LPF_Process(&y, &y, 1);
-        ch.last = y;
-        echoes[i] = wet * y;
+        echoes[i] = wet * loopSample(ch, ch.line.read(ch.delay));
     }
 }
 
-void PedalDelayFrame::runChannel(Channel& ch, const float* in, float* dryOut, float* echoes, bool separate, int n)
+void PedalDelayFrame::runDelayLoops(int lines, const float* const* in, float* const* echoes, int n)
 {
-    runDelayLoop(ch, in, echoes, n);
+    for (int c = 0; c < lines; ++c)
+        runDelayLoop(channels[c], in[c], echoes[c], n);
+}
+
+void PedalDelayFrame::finishChannel(int c, float* dryOut, float* echoes, bool separate, int n)
+{
+    Channel& ch = channels[c];
     float* dryCopy = ch.dryCopy.data;
     if (driveOn)
     {
@@ -240,6 +252,7 @@ void PedalDelayFrame::runChannel(Channel& ch, const float* in, float* dryOut, fl
     }
     ch.treble.vDSP_process(echoes, echoes, n);
     ch.bass.vDSP_process(echoes, echoes, n);
+    shapeEchoes(c, echoes, n);
     for (int i = 0; i < n; ++i)
         dryOut[i] = separate ? dryCopy[i] * dry : dryOut[i] + dryCopy[i] * dry;
 }
@@ -263,6 +276,7 @@ void PedalDelayFrame::process(const ProcessParam& param)
             channels[c].dryCurve.setPreGain(s);
             channels[c].delayCurve.setPreGain(s);
         }
+        startBlock(lines);
         forEachPiece(param.iSamples, [&](int at, int n) {
             for (int c = 0; c < lines; ++c)
             {
@@ -277,12 +291,20 @@ void PedalDelayFrame::process(const ProcessParam& param)
                     ch.delayCurve.poly4BiasProcess(in, in, n);
                 }
             }
+            const float* in[2] = {};
+            float* dryOut[2] = {};
+            float* echoes[2] = {};
             for (int c = 0; c < lines; ++c)
             {
-                float* dryOut = param.ppOutputs[separate ? 2 * c : c] + at;
-                float* echoes = param.ppOutputs[separate ? 2 * c + 1 : c] + at;
-                runChannel(channels[c], param.ppInputs[c] + at, dryOut, echoes, separate, n);
+                in[c] = param.ppInputs[c] + at;
+                dryOut[c] = param.ppOutputs[separate ? 2 * c : c] + at;
+                echoes[c] = param.ppOutputs[separate ? 2 * c + 1 : c] + at;
             }
+            // The loops run together (lines may feed each other), then each
+            // channel's drive, shelves and dry mix.
+            runDelayLoops(lines, in, echoes, n);
+            for (int c = 0; c < lines; ++c)
+                finishChannel(c, dryOut[c], echoes[c], separate, n);
         });
     });
 }

@@ -8,10 +8,14 @@
 #include "Filters/FiltOnePole.h"
 #include "MivoDelay/MivoDelayDelayBPM.h"
 
+#include <cmath>
+
 // The frame every engine of the delay pedal shares: the 13-knob layout, an
 // optional drive in front of the dry path and of the delay input, one line
 // per channel with a low-pass in its feedback loop, two shelves on the
-// echoes and the pedal's dry/wet law. An engine replaces runDelayLoop only.
+// echoes and the pedal's dry/wet law. An engine replaces the delay loop
+// (runDelayLoop per line, or runDelayLoops for lines that feed each other)
+// and adds stages only through the hooks below.
 //
 // Wet output on: the echoes get outputs of their own. The engine passes
 // iChannels pointers per array, so the form follows that count: 4 or more,
@@ -60,6 +64,7 @@ public:
     float dryGain() const { return dry; }
     float hiCutPole() const { return -channels[0].hiCut.getA1(); }
     int lineLength() const { return channels[0].line.length(); }
+    int newestWritten(int channel) const { return channels[channel].line.newestIndex(); }
 
     // Seconds of knob 0 in TIME mode.
     static float timeSeconds(float x);
@@ -87,8 +92,43 @@ protected:
 
     // One channel's line: reads `in`, writes the echoes (wet gain applied) to `echoes`.
     virtual void runDelayLoop(Channel& ch, const float* in, float* echoes, int n);
+    // The loops of one piece: `lines` is 1 for a mono call (one input, one
+    // echo output), else 2. By default each line runs on its own.
+    virtual void runDelayLoops(int lines, const float* const* in, float* const* echoes, int n);
+    // Once per block before any loop runs, with the lines the block uses.
+    virtual void startBlock(int /*lines*/) {}
+    // Over one channel's echoes after the shelves, before the dry mix.
+    virtual void shapeEchoes(int /*channel*/, float* /*echoes*/, int /*n*/) {}
+    // Seconds of knob 0 in TIME mode for this engine.
+    virtual float timeModeSeconds(float x) const { return timeSeconds(x); }
+
+    int indexOf(const Channel& ch) const { return &ch == &channels[0] ? 0 : 1; }
+    // The plain loop of one line, its delay gliding towards `goal` (the set
+    // time, or an engine's offset from it).
+    void runPlainLoop(Channel& ch, const float* in, float* echoes, int n, float goal);
+    // One glide step of the line's delay towards `goal`, snapping to
+    // `setTime` within `snap`. The snap compares with the set time itself,
+    // so an offset goal snaps only in the sample the delay passes it.
+    static void glideDelay(Channel& ch, float goal, float setTime, float snap)
+    {
+        ch.delay += (goal - ch.delay) * 5e-5f;
+        if (std::fabs(setTime - ch.delay) < snap)
+            ch.delay = setTime;
+    }
+    // A sample read from the line through its hi-cut; it is also what the
+    // line feeds back in the next sample.
+    static float loopSample(Channel& ch, float y)
+    {
+        ch.hiCut.LPF_Process(&y, &y, 1);
+        ch.last = y;
+        return y;
+    }
 
     void prepareForRate() override;
+    // Sizes the lines for the rate, silences them and sets the 20 Hz
+    // high-passes; the write positions restart unless the engine keeps them
+    // (a resized line always restarts).
+    void prepareLines(bool keepWritePositions);
     void applyParameter(int index, float value) override;
     std::wstring customText(int index, float value) override;
 
@@ -101,7 +141,7 @@ protected:
 private:
     void applyTime();
     void applyFeedback();
-    void runChannel(Channel& ch, const float* in, float* dryOut, float* echoes, bool separate, int n);
+    void finishChannel(int c, float* dryOut, float* echoes, bool separate, int n);
     Mode mode() const;
 
     MivoDelayDelayBPM notes;
