@@ -132,8 +132,11 @@
 #include "mivoAmp/mivoPreampMetal.h"
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
+#include "MivoDelay/DelayModule/fxMivoDelayMultiHead.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
+#include "MivoDelay/fxMivoDelayToneStage.h"
 #include "MivoDelay/fxMivoPedalPower.h"
+#include "MivoDelay/fxMivoPedalSideChainMixer.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Phaser.h"
@@ -535,8 +538,11 @@ void registerAllEffects()
 
     // "MivoDelay.": engines of the delay pedal.
     reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");
+    reg<fxMivoDelayMultiHead>("MivoDelay.MultiHeadDelay");
+    reg<fxMivoDelayToneStage>("MivoDelay.ToneStage");
 
     // "MivoPedal.": stages of the modular pedals.
+    reg<fxMivoPedalSideChainMixer>("MivoPedal.SideChainMixer");
     reg<fxMivoPedalPower>("MivoPedal.Power");
 
     // "MivoMod1.": the first module set of the modulation pedal.
