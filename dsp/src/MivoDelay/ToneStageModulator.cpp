@@ -49,15 +49,19 @@ float ToneStageModulator::sweepLine(float in, float v, const ToneStageModulation
     return tap;
 }
 
+float ToneStageModulator::phaserCoefficient(float depth, float v, float sampleRate)
+{
+    const float c = depth * (v + 1.0f) / 2.0f + kPhaserBase;
+    if (sampleRate == kPhaserDesignRate)
+        return c;
+    const float w = sampleRate * ((1.0f - c) / (1.0f + c)) / kPhaserDesignRate;
+    return (1.0f - w) / (1.0f + w);
+}
+
 float ToneStageModulator::phase(float in, float v, float sampleRate)
 {
     float x = in + kPhaserFeedback * phaserFeedback;
-    float c = oscillator.depth() * (v + 1.0f) / 2.0f + kPhaserBase;
-    if (sampleRate != kPhaserDesignRate)
-    {
-        const float w = sampleRate * ((1.0f - c) / (1.0f + c)) / kPhaserDesignRate;
-        c = (1.0f - w) / (1.0f + w);
-    }
+    const float c = phaserCoefficient(oscillator.depth(), v, sampleRate);
     for (int k = 0; k < 4; ++k)
     {
         const float y = c * x + stages[k].x1 - c * stages[k].y1;

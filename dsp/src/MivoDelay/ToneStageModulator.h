@@ -42,6 +42,10 @@ public:
     void clearIfBroken();
     const ToneStageOscillator& lfo() const { return oscillator; }
 
+    // The phaser stages' coefficient at oscillator value v: drawn for
+    // 44100 Hz and converted so its corner stays put at other rates.
+    static float phaserCoefficient(float depth, float v, float sampleRate);
+
 private:
     float sweepLine(float in, float v, const ToneStageModulation& m);
     float phase(float in, float v, float sampleRate);
