@@ -1,6 +1,7 @@
 #include "ChannelPointerDriver.h"
 #include "Common/SharedRandom.h"
 #include "Core/Decibels.h"
+#include "Core/LibCommon.h"
 #include "MivoDelay/DelayModule/fxMivoDelayMultiHead.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
@@ -134,6 +135,31 @@ TEST_F(PedalMultiHead, LongestNotesStayInsideTheTape)
         for (const float v : ch)
             ASSERT_TRUE(std::isfinite(v));
     EXPECT_LE(fx.headDelay(2), static_cast<float>(H::TapeDelayLine::kLength - 1) + 31.0f);
+}
+
+TEST_F(PedalMultiHead, RateChangeKeepsTheHighCutInHertzAndRestartsTheTape)
+{
+    H fx;
+    fx.setParameter(H::HighCut, 0.5f);
+    const float corner = fx.headCorner();
+    EXPECT_NEAR(fx.headPole(), std::exp(-LibCommon::twoPi * corner / 44100.0f), 1e-6f);
+    fxdrive::switchOn(fx);
+    ChannelPointerDriver d(2, 4096);
+    d.run(fx);
+    EXPECT_GT(fx.headDelay(0), 1000.0f);
+    {
+        testsupport::RateScope high(96000.0f);
+        fx.fxOnSampleRateChanged();
+        EXPECT_FLOAT_EQ(fx.headCorner(), corner);
+        EXPECT_NEAR(fx.headPole(), std::exp(-LibCommon::twoPi * corner / 96000.0f), 1e-6f);
+        // The heads keep their times in milliseconds and glide up to them from 0 again.
+        EXPECT_NEAR(fx.headTarget(0), 150.0f * 96.0f, 0.01f);
+        EXPECT_EQ(fx.headDelay(0), 0.0f);
+    }
+    fx.fxOnSampleRateChanged(); // back at 44100 Hz
+    d.run(fx);
+    fx.reset();
+    EXPECT_EQ(fx.headDelay(1), 0.0f);
 }
 
 TEST_F(PedalMultiHead, TextsOfLevelsShelvesBalanceAndSwitches)

@@ -439,6 +439,37 @@ TEST_F(PedalToneStage, TremoloSweepsBetweenFortyPercentAndFull)
     EXPECT_NEAR(*std::min_element(last, d.out[0].end()), 0.4f, 1e-6f);
 }
 
+// The oscillator's shapes over one period: at 0.08 Hz (where the rate starts,
+// so it does not glide) and a rate of 800 Hz, a period is 10000 samples.
+TEST_F(PedalToneStage, OscillatorShapesStartTheirPeriodAtZero)
+{
+    using Wave = ToneStageOscillator::Wave;
+    struct Case
+    {
+        Wave wave;
+        int n;
+        float v;
+    };
+    const Case cases[] = {
+        {Wave::Sine, 0, 1.0f},        {Wave::Sine, 2500, 0.0f},      {Wave::Sine, 5000, -1.0f},
+        {Wave::Triangle, 0, 1.0f},    {Wave::Triangle, 2500, 0.0f},  {Wave::Triangle, 5000, -1.0f},
+        {Wave::Triangle, 7500, 0.0f}, {Wave::Square, 0, 1.0f},       {Wave::Square, 4999, 1.0f},
+        {Wave::Square, 5000, -1.0f},  {Wave::SawUp, 0, -1.0f},       {Wave::SawUp, 4500, 0.0f},
+        {Wave::SawUp, 9000, 1.0f},    {Wave::SawUp, 9500, 0.0f},     {Wave::SawDown, 0, -1.0f},
+        {Wave::SawDown, 500, 0.0f},   {Wave::SawDown, 1000, 1.0f},   {Wave::SawDown, 5500, 0.0f},
+        {Wave::SawDown, 10000, -1.0f}, {Wave::Sine, 10000, 1.0f},    {Wave::Square, 15000, -1.0f},
+    };
+    for (const Case c : cases)
+    {
+        ToneStageOscillator osc;
+        float v = 0.0f;
+        for (int n = 0; n <= c.n; ++n)
+            v = osc.next(c.wave, ToneStageOscillator::kSlowestRate, 0.0f, 800.0f);
+        // Tolerance: a float cosine of a float phase.
+        EXPECT_NEAR(v, c.v, 1e-3f) << static_cast<int>(c.wave) << " at " << c.n;
+    }
+}
+
 TEST_F(PedalToneStage, PhaserCoefficientKeepsItsCornerAtOtherRates)
 {
     // 44100 Hz: the coefficient as drawn, -0.6 at the bottom of the sweep.

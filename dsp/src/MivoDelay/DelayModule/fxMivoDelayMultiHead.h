@@ -109,6 +109,7 @@ public:
     float headDelay(int head) const { return heads[head].currentDelay(); }
     float headFeedback(int head) const { return heads[head].feedback; }
     float headCorner() const { return cornerHz; }
+    float headPole() const { return -heads[0].lowPass.getA1(); }
     int lineLength() const { return TapeDelayLine::kLength; }
     Mode mode() const { return timeMode; }
     DelayJitter jitterRange() const { return jitter; }
