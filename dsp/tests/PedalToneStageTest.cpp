@@ -2,6 +2,7 @@
 #include "Core/FxCommon.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
 #include "MivoDelay/fxMivoDelayToneStage.h"
+#include "TestSupport/AllocationCounter.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
 #include "mivoAmp/AmpChoices.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -519,5 +521,48 @@ TEST_F(PedalToneStage, AfterTheStandardEngineItRestoresTheMixedOutput)
         t.run(stage);
         ASSERT_EQ(t.out[0], reference.out[0]) << b;
     }
+}
+// The forms the harness does not drive: one and four pointers, with and
+// without side chains. Blocks of any length allocate nothing, and a block
+// poisoned with NaN (echo, dry and key) is silenced, after which the whole
+// chain, reverb included, plays finite audio again.
+TEST_F(PedalToneStage, EveryFormRecoversFromNonFiniteInputWithoutAllocating)
+{
+    for (const int pointers : {1, 4})
+        for (const bool keys : {false, true})
+        {
+            T fx;
+            fx.setParameter(T::DuckerSwitch, 1.0f);
+            fx.setParameter(T::ModulationType, ampchoice::codeValue(2)); // the phaser's feedback
+            fx.setParameter(T::StereoWidth, 1.0f);
+            fxdrive::switchOn(fx, pointers);
+            int block = 0;
+            for (const int samples : {1, 7, 600, 4096, 64, 4096, 4096})
+            {
+                ChannelPointerDriver d(pointers, samples, keys);
+                fillNoise(d, static_cast<unsigned>(samples));
+                const bool poisoned = block++ == 3;
+                if (poisoned)
+                    for (auto& ch : d.in)
+                        ch[5] = std::numeric_limits<float>::quiet_NaN();
+                if (poisoned && keys)
+                    d.side[0][9] = std::numeric_limits<float>::infinity();
+                alloc_counter::arm();
+                d.run(fx);
+                EXPECT_EQ(alloc_counter::disarm(), 0) << pointers << " " << samples;
+                for (int c = 0; c < (pointers == 1 ? 1 : 2); ++c)
+                    for (const float v : d.out[static_cast<size_t>(c)])
+                        ASSERT_TRUE(std::isfinite(v)) << pointers << " block " << block;
+                if (block == 7)
+                {
+                    // The last block plays again: not the silence of a recovered block.
+                    float loudest = 0.0f;
+                    for (const float v : d.out[0])
+                        loudest = std::max(loudest, std::fabs(v));
+                    EXPECT_GT(loudest, 0.1f) << pointers << " " << keys;
+                }
+            }
+            EXPECT_GE(fx.recoveredBlocks(), 1);
+        }
 }
 } // namespace pedal_tone_stage_test
