@@ -9,6 +9,7 @@
 #include "Dynamics/WindowedPeakMeter.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "MivoDelay/DelayModule/PedalDelayFrame.h"
 #include "MivoDelay/MivoDelayDelayBPM.h"
 
 #include <cmath>
@@ -42,13 +43,8 @@ public:
         OutputLevel,
         Count
     };
-    enum class Mode
-    {
-        Time,
-        Note,
-        Dotted,
-        Triplet
-    };
+    // The pedal's time modes, as its other engines read them.
+    using Mode = PedalDelayFrame::Mode;
     static constexpr int kHeads = 3;
     static constexpr int kMeterId = 0;
 
