@@ -143,7 +143,11 @@
 #include "MivoDelay/DelayModule/fxMivoDelayReverse.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
 #include "MivoDelay/DelayModule/fxMivoDelayTape.h"
+#include "MivoDelay/DelayModule/fxMivoDelayMultiHead.h"
+#include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
+#include "MivoDelay/fxMivoDelayToneStage.h"
 #include "MivoDelay/fxMivoPedalPower.h"
+#include "MivoDelay/fxMivoPedalSideChainMixer.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Phaser.h"
@@ -558,8 +562,11 @@ void registerAllEffects()
     reg<fxMivoDelayPingPong>("MivoDelay.PingPongDelay");
     reg<fxMivoDelayReverse>("MivoDelay.ReverseDelay");
     reg<fxMivoDelayTape>("MivoDelay.TapeDelay");
+    reg<fxMivoDelayMultiHead>("MivoDelay.MultiHeadDelay");
+    reg<fxMivoDelayToneStage>("MivoDelay.ToneStage");
 
     // "MivoPedal.": stages of the modular pedals.
+    reg<fxMivoPedalSideChainMixer>("MivoPedal.SideChainMixer");
     reg<fxMivoPedalPower>("MivoPedal.Power");
 
     // "MivoMod1.": the first module set of the modulation pedal.

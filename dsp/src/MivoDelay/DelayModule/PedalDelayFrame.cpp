@@ -4,6 +4,7 @@
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "MivoDelay/PedalMixLaw.h"
 #include "mivoAmp/AmpChoices.h"
 
 #include <algorithm>
@@ -136,9 +137,9 @@ void PedalDelayFrame::applyParameter(int index, float x)
     case Feedback: applyFeedback(); break;
     case Mix:
     {
-        const double v = x;
-        wet = static_cast<float>(v < 0.6 ? v / 0.6 : 1.0);
-        dry = static_cast<float>(v < 0.6 ? 1.0 : (0.4 - (v - 0.6)) / 0.4);
+        const PedalMixGains gains = pedalMixGains(x);
+        wet = gains.wet;
+        dry = gains.dry;
         break;
     }
     case HiCut:

@@ -1,5 +1,6 @@
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 
+#include "Common/EchoKnobTexts.h"
 #include "Common/SignedDecibelText.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -46,20 +47,6 @@ float smoothed(float v, float goal)
 int modeOf(float x)
 {
     return std::min(static_cast<int>(1000.0f * x), kLastMode);
-}
-
-std::wstring balanceText(float x)
-{
-    const int amount = static_cast<int>((x < 0.5f ? 0.5f - x : x - 0.5f) * 100.0f);
-    if (amount == 0)
-        return L"0";
-    return wstringWithFormat(x < 0.5f ? L"%dL" : L"%dR", amount);
-}
-
-// The tone knobs show exactly -10 dB with two decimals, the drive and master with one.
-std::wstring toneText(float db)
-{
-    return db == -10.0f ? wstringWithFormat(L"%1.2fdB", -10.0) : signedDecibelText(db);
 }
 } // namespace
 
@@ -156,10 +143,10 @@ std::wstring FxDelayEchoTapeOrba2::customText(int index, float x)
     {
     case InputDrive:
     case MasterLevel: return signedDecibelText(30.0f * x - 15.0f);
-    case Balance: return balanceText(x);
+    case Balance: return echoBalanceText(x);
     case HeadMode: return wstringWithFormat(L"Mode: %d", modeOf(x) + 1);
     case Bass:
-    case Treble: return toneText(24.0f * x - 12.0f);
+    case Treble: return shelfDecibelText(24.0f * x - 12.0f);
     case TempoSync: return x > 0.5f ? L"OFF" : L"ON";
     case Head1Readout:
     case Head2Readout:
