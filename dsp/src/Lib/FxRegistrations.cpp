@@ -139,6 +139,10 @@
 #include "MivoModulation/ModulationModule/fxMivoMod1Phaser.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Rotary.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Vibrato.h"
+#include "MivoModulation/ModulationModule/fxMivoMod2AutoSwell.h"
+#include "MivoModulation/ModulationModule/fxMivoMod2Pan.h"
+#include "MivoModulation/ModulationModule/fxMivoMod2RingMod.h"
+#include "MivoModulation/ModulationModule/fxMivoMod2Tremolo.h"
 #include "ORBA/Compressor/FxBassComp.h"
 #include "ORBA/Compressor/fxBBEOpticalComp.h"
 #include "ORBA/Compressor/FxBlueCompOrba.h"
@@ -545,5 +549,11 @@ void registerAllEffects()
     reg<fxMivoMod1Vibrato>("MivoMod1.Vibrato");
     reg<fxMivoMod1Phaser>("MivoMod1.Phaser");
     reg<fxMivoMod1Rotary>("MivoMod1.Rotary");
+
+    // "MivoMod2.": the second module set of the modulation pedal.
+    reg<fxMivoMod2RingMod>("MivoMod2.RingMod");
+    reg<fxMivoMod2Tremolo>("MivoMod2.Tremolo");
+    reg<fxMivoMod2Pan>("MivoMod2.Pan");
+    reg<fxMivoMod2AutoSwell>("MivoMod2.AutoSwell");
 }
 } // namespace DSPLib

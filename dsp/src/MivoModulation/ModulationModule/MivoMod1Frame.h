@@ -4,7 +4,8 @@
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
-#include "Tempo/DelayBPM.h"
+#include "MivoModulation/ModulationModule/ModulationOutputStage.h"
+#include "MivoModulation/ModulationModule/SyncedRateKnob.h"
 
 // The frame of the modulation pedal's first module set: one 13-knob layout
 // (sync, wave, rate, level, low cut and tone shared; the rest the module's),
@@ -43,11 +44,11 @@ public:
     void onBpmChanged() override;
 
     // Views for tests.
-    bool synced() const { return syncOn; }
-    float rateHz() const { return rate; }
-    float noteValue() const { return storedNote; }
-    float mixTarget() const { return mix; }
-    float levelTarget() const { return level; }
+    bool synced() const { return rateKnob.synced(); }
+    float rateHz() const { return rateKnob.hz(); }
+    float noteValue() const { return rateKnob.noteValue(); }
+    float mixTarget() const { return output.mix; }
+    float levelTarget() const { return output.level; }
     float wetScale() const { return wetGain; }
     const LFO& mainLfo() const { return sweep; }
     const LFO& secondLfo() const { return second; }
@@ -58,8 +59,7 @@ protected:
     struct Channel
     {
         FiltBiquad lowCut;
-        FiltBiquad lowShelf;
-        FiltBiquad highShelf;
+        TiltTone tone;
         AutoBuffer wet;
         AutoBuffer sweep; // main LFO values
     };
@@ -90,10 +90,10 @@ protected:
     // The shared second-LFO rate (5x Hz) and stereo phase (period shift 0.5x).
     void applySecondRate(float x) { second.setRate(5.0f * x); }
     void applyStereoPhase(float x) { sweep.setPeriodShift(0.5f * x); }
-    void setMixTarget(float m) { mix = m; }
+    void setMixTarget(float m) { output.mix = m; }
     void setWetScale(float s) { wetGain = s; }
     // The wet signal fades in again.
-    void restartMix() { smoothedMix = 0.0f; }
+    void restartMix() { output.smoothedMix = 0.0f; }
     // Both LFOs back to the start at the running rate; the second one a
     // cosine of depth 0.5, so that second + 0.5 runs between 0 and 1.
     void restartLfos();
@@ -109,13 +109,7 @@ protected:
 private:
     void runPiece(float* const* inputs, float* const* outputs, int at, int channels, int n);
 
-    DelayBPM notes;
-    bool syncOn = false;
-    float storedNote = 1.0f;
-    float rate = 0.0f;
-    float mix = 0.0f;
-    float smoothedMix = 0.0f;
-    float level = 0.0f;
-    float smoothedLevel = 0.0f;
+    SyncedRateKnob rateKnob;
+    SmoothedMixLevel output;
     float wetGain = 1.0f;
 };

@@ -31,8 +31,11 @@ int syncedRateRow(float knob);
 // The value handed to DelayBPM for that row: k/13 as a single-precision quotient.
 float syncedNoteValue(float knob);
 
-// The wave choice (0, 0.001, 0.002, 0.003 on the page) as an LFO type:
-// Triangle, Sine, Pulse, Rounded Pulse.
+// The wave choice (0, 0.001, 0.002, 0.003 on the page): 0..3 by cuts at
+// 0.0005, 0.0015 and 0.0025.
+int waveChoice(float knob);
+// The choice as an LFO type of the slow-edged pulses: Triangle, Sine, Pulse
+// (type 7), Rounded Pulse (type 8).
 int waveType(float knob);
 
 // The four-way choice of knob 8: 0..3 by cuts at 0.0015, 0.0025 and 0.0035.
@@ -50,6 +53,12 @@ inline constexpr float kAddedVoiceGains[4][3] = {
 
 // Output level: 2x up to a quarter, then 24x - 12 dB (unity at the centre, +12 dB at 1).
 float levelGain(float knob);
+
+// A linear mix knob's wet share: never quite 0.
+inline float linearMix(float knob)
+{
+    return 0.99999f * knob + 0.00001f;
+}
 
 // Low cut: the high-pass corner 480x + 20 Hz, while the text shows 500x.
 float lowCutHz(float knob);

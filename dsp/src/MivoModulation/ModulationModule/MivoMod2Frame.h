@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "Core/FxBase.h"
+#include "MivoModulation/ModulationModule/LFO.h"
+#include "MivoModulation/ModulationModule/ModulationOutputStage.h"
+#include "MivoModulation/ModulationModule/SyncedRateKnob.h"
+
+// The frame of the modulation pedal's second module set (tremolo, pan, ring
+// modulator): one 9-knob layout, both channels in one instance, two LFOs and
+// the shared block steps: the main LFO's vector, the module's wet loop, the
+// tilt tone over each wet channel and the smoothed mix and level. The main
+// LFO takes the wave, rate and duty knobs; a module gives its knob table, its
+// own knobs 3, 4 and 5, the preparation of its LFOs and its wet loop.
+class MivoMod2Frame : public FxBase
+{
+public:
+    enum Parameter
+    {
+        Sync,
+        Wave,
+        Rate,
+        Depth,
+        Knob4,
+        Mix,
+        Level,
+        Duty,
+        Tone,
+        Count
+    };
+
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    // One or two channels; any other count writes nothing.
+    void process(const ProcessParam& param) override;
+    using FxBase::process;
+    // The wet share fades in again and both LFOs restart.
+    void reset() final;
+    // Both LFOs restart and the tempo knobs apply again; the mix stays.
+    void onBpmChanged() final;
+
+    // Views for tests.
+    bool synced() const { return rateKnob.synced(); }
+    float rateHz() const { return rateKnob.hz(); }
+    float noteValue() const { return rateKnob.noteValue(); }
+    float mixTarget() const { return output.mix; }
+    float levelTarget() const { return output.level; }
+    float mixInUse() const { return output.smoothedMix; }
+    float levelInUse() const { return output.smoothedLevel; }
+    const LFO& mainLfo() const { return main; }
+    const LFO& auxLfo() const { return aux; }
+
+protected:
+    struct Traits
+    {
+        float freeRateScale;        // free rate: scale x knob Hz
+        int (*waveLfoType)(float);  // wave knob onto an LFO type
+    };
+    MivoMod2Frame(const ParameterRow* rows, Traits traits);
+
+    // Knobs 3, 4 and 5.
+    virtual void applyOwnKnob(int index, float x) = 0;
+    // Depth and type of both LFOs after they restart, before the knobs apply again.
+    virtual void prepareLfos() = 0;
+    // Fills wet[0] (and wet[1]) from the inputs; the main LFO's values are drawn.
+    virtual void fillWet(const float* in0, const float* in1, int channels, int n) = 0;
+    // The wet signal of a one-channel block, after its tone (wet[0] by default).
+    virtual const float* monoWet(int) { return wet[0].data; }
+
+    void prepareForRate() override;
+    void applyParameter(int index, float x) final;
+    std::wstring customText(int index, float x) override;
+    void reapply(int index) { applyParameter(index, value(index)); }
+    void setMixTarget(float m) { output.mix = m; }
+
+    LFO main;
+    LFO aux;
+    AutoBuffer mainValues;
+    AutoBuffer auxValues;
+    AutoBuffer wet[2];
+
+private:
+    void restartLfos();
+    void runPiece(float* const* inputs, float* const* outputs, int at, int channels, int n);
+
+    Traits traits;
+    SyncedRateKnob rateKnob;
+    SmoothedMixLevel output;
+    TiltTone tone[2];
+};
