@@ -1,10 +1,10 @@
-#include "ChannelPointerDriver.h"
 #include "MivoModulation/ModulationModule/ModulationKnobRows.h"
 #include "MivoModulation/ModulationModule/ModulationOutputStage.h"
 #include "MivoModulation/ModulationModule/fxMivoMod2AutoSwell.h"
 #include "MivoModulation/ModulationModule/fxMivoMod2Pan.h"
 #include "MivoModulation/ModulationModule/fxMivoMod2RingMod.h"
 #include "MivoModulation/ModulationModule/fxMivoMod2Tremolo.h"
+#include "ModulationTestSupport.h"
 #include "Tables/Taper.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
@@ -23,19 +23,8 @@ namespace modulation_second_set_frame_test
 using F = MivoMod2Frame;
 using fxdrive::ChannelPointerDriver;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
-
-// Switched on and run on silence until the mix and level glides have settled
-// (0.99^4096 leaves nothing of the start).
-void settle(FxCommon& fx, int pointers = 2)
-{
-    fxdrive::switchOn(fx, pointers);
-    ChannelPointerDriver quiet(pointers, 4096);
-    quiet.run(fx);
-}
+using modtest::narrow;
+using modtest::settle;
 
 struct Module
 {
@@ -93,8 +82,8 @@ TEST(ModulationSecondSetLayout, SyncedRateNotesAndTempo)
         float knob;
         const char* note;
     };
-    for (const Case c : {Case{0.05f, "1/2d"}, Case{0.0f, "1/1"}, Case{0.4f, "1/2t"}, Case{0.88f, "1/32"},
-                         Case{1.0f, "1/32"}})
+    for (const Case c :
+         {Case{0.05f, "1/2d"}, Case{0.0f, "1/1"}, Case{0.4f, "1/2t"}, Case{0.88f, "1/32"}, Case{1.0f, "1/32"}})
     {
         fx.setParameter(F::Rate, c.knob);
         EXPECT_EQ(narrow(fx.getParameterText(F::Rate)), c.note) << c.knob;
@@ -133,11 +122,11 @@ TEST(ModulationSecondSetLayout, DefaultsAndTextsOfEachModule)
         const char* text;
     };
     const Case cases[] = {
-        {"Tremolo", F::Sync, "ON"},       {"Tremolo", F::Rate, "1/2d"},     {"Tremolo", F::Knob4, "0.6 Hz"},
-        {"Tremolo", F::Depth, "5.0"},     {"Tremolo", F::Level, "5.0"},     {"Pan", F::Knob4, "3.0 Hz"},
-        {"Pan", F::Wave, "Triangle"},     {"RingMod", F::Sync, "OFF"},      {"RingMod", F::Rate, "0.5 Hz"},
-        {"RingMod", F::Wave, "Sine"},     {"RingMod", F::Knob4, "220.9 Hz"}, {"AutoSwell", F::Rate, "1/2d"},
-        {"AutoSwell", F::Knob4, "0.0"},   {"AutoSwell", F::Mix, "10.0"},    {"AutoSwell", F::Duty, "1.5"},
+        {"Tremolo", F::Sync, "ON"},     {"Tremolo", F::Rate, "1/2d"},      {"Tremolo", F::Knob4, "0.6 Hz"},
+        {"Tremolo", F::Depth, "5.0"},   {"Tremolo", F::Level, "5.0"},      {"Pan", F::Knob4, "3.0 Hz"},
+        {"Pan", F::Wave, "Triangle"},   {"RingMod", F::Sync, "OFF"},       {"RingMod", F::Rate, "0.5 Hz"},
+        {"RingMod", F::Wave, "Sine"},   {"RingMod", F::Knob4, "220.9 Hz"}, {"AutoSwell", F::Rate, "1/2d"},
+        {"AutoSwell", F::Knob4, "0.0"}, {"AutoSwell", F::Mix, "10.0"},     {"AutoSwell", F::Duty, "1.5"},
     };
     for (const Module& m : kModules)
     {

@@ -1,7 +1,7 @@
-#include "ChannelPointerDriver.h"
 #include "MivoModulation/ModulationModule/fxMivoMod2AutoSwell.h"
 #include "MivoModulation/ModulationModule/fxMivoMod2Pan.h"
 #include "MivoModulation/ModulationModule/fxMivoMod2RingMod.h"
+#include "ModulationTestSupport.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
 
@@ -19,18 +19,8 @@ using F = MivoMod2Frame;
 using fxdrive::ChannelPointerDriver;
 using S = fxMivoMod2AutoSwell;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
-
-// Switched on and run on silence until the mix and level glides have settled.
-void settle(FxCommon& fx, int pointers = 2)
-{
-    fxdrive::switchOn(fx, pointers);
-    ChannelPointerDriver quiet(pointers, 4096);
-    quiet.run(fx);
-}
+using modtest::narrow;
+using modtest::settle;
 
 std::vector<float> sine(int n, float hz, float amplitude)
 {
@@ -195,8 +185,8 @@ TEST(ModulationSecondSetAutoSwell, LookAheadAndEnvelopeLengthsFollowTheRate)
     };
     // Tolerance elsewhere than 44100 Hz: the lengths are truncated float products,
     // which may land one below the exact ones.
-    for (const Case c : {Case{44100.0f, 277, 264, 463, 441}, Case{48000.0f, 302, 288, 504, 480},
-                         Case{96000.0f, 604, 576, 1008, 960}})
+    for (const Case c :
+         {Case{44100.0f, 277, 264, 463, 441}, Case{48000.0f, 302, 288, 504, 480}, Case{96000.0f, 604, 576, 1008, 960}})
     {
         testsupport::RateScope rate(c.rate);
         S fx;

@@ -14,7 +14,7 @@ constexpr int kOrder[MivoMod1Frame::Count] = {0, 5, 1, 2, 3, 7, 8, 9, 10, 4, 6, 
 constexpr int kTempoKnobs[] = {0, 5, 1, 2, 3, 7, 8, 9, 10};
 } // namespace
 
-MivoMod1Frame::MivoMod1Frame(const ParameterRow* rows) : FxBase(rows, Count)
+MivoMod1Frame::MivoMod1Frame(const ParameterRow* rows) : ModulationPedalBase(rows, Count)
 {
     secondValues.growTo(kMaxChunkSamples);
     for (Channel& ch : channels)
@@ -46,13 +46,10 @@ void MivoMod1Frame::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Sync:
-        rateKnob.setSync(x);
-        reapply(Rate);
-        break;
+    case Sync: applySync(x); break;
     case Wave: sweep.setType(modknobs::waveType(x)); break;
     case Rate:
-        sweep.setRate(rateKnob.apply(x, bpm(), freeRate(x)));
+        sweep.setRate(rateOfKnob(x, freeRate(x)));
         rateChanged();
         break;
     case Level: output.level = modknobs::levelGain(x); break;

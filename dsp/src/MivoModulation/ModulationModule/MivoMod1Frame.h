@@ -1,11 +1,9 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
-#include "MivoModulation/ModulationModule/ModulationOutputStage.h"
-#include "MivoModulation/ModulationModule/SyncedRateKnob.h"
+#include "MivoModulation/ModulationModule/ModulationPedalBase.h"
 
 // The frame of the modulation pedal's first module set: one 13-knob layout
 // (sync, wave, rate, level, low cut and tone shared; the rest the module's),
@@ -14,7 +12,7 @@
 // shifted by part of a period), the wet path from the input or the mono sum,
 // and the output mix with a smoothed mix and level. A module gives its knob
 // table, its free rate, its own knobs and its wet loop.
-class MivoMod1Frame : public FxBase
+class MivoMod1Frame : public ModulationPedalBase
 {
 public:
     enum Parameter
@@ -35,7 +33,6 @@ public:
         Count
     };
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     // One or two channels; any other count writes nothing.
     void process(const ProcessParam& param) override;
     using FxBase::process;
@@ -44,11 +41,6 @@ public:
     void onBpmChanged() override;
 
     // Views for tests.
-    bool synced() const { return rateKnob.synced(); }
-    float rateHz() const { return rateKnob.hz(); }
-    float noteValue() const { return rateKnob.noteValue(); }
-    float mixTarget() const { return output.mix; }
-    float levelTarget() const { return output.level; }
     float wetScale() const { return wetGain; }
     const LFO& mainLfo() const { return sweep; }
     const LFO& secondLfo() const { return second; }
@@ -85,7 +77,6 @@ protected:
 
     void applyParameter(int index, float x) final;
     std::wstring customText(int index, float x) final;
-    void reapply(int index) { applyParameter(index, value(index)); }
 
     // The shared second-LFO rate (5x Hz) and stereo phase (period shift 0.5x).
     void applySecondRate(float x) { second.setRate(5.0f * x); }
@@ -109,7 +100,5 @@ protected:
 private:
     void runPiece(float* const* inputs, float* const* outputs, int at, int channels, int n);
 
-    SyncedRateKnob rateKnob;
-    SmoothedMixLevel output;
     float wetGain = 1.0f;
 };

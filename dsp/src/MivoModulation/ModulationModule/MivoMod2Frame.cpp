@@ -13,7 +13,7 @@ constexpr int kRestartKnobs[] = {0, 5, 1, 7, 2, 3, 4};
 } // namespace
 
 MivoMod2Frame::MivoMod2Frame(const ParameterRow* rows, Traits moduleTraits)
-    : FxBase(rows, Count), traits(moduleTraits)
+    : ModulationPedalBase(rows, Count), traits(moduleTraits)
 {
     for (AutoBuffer* b : {&mainValues, &auxValues, &wet[0], &wet[1]})
         b->growTo(kMaxChunkSamples);
@@ -57,12 +57,9 @@ void MivoMod2Frame::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Sync:
-        rateKnob.setSync(x);
-        reapply(Rate);
-        break;
+    case Sync: applySync(x); break;
     case Wave: main.setType(traits.waveLfoType(x)); break;
-    case Rate: main.setRate(rateKnob.apply(x, bpm(), traits.freeRateScale * x)); break;
+    case Rate: main.setRate(rateOfKnob(x, traits.freeRateScale * x)); break;
     case Level: output.level = modknobs::levelGain(x); break;
     case Duty: main.setDuty(x); break;
     case Tone:
@@ -103,7 +100,6 @@ void MivoMod2Frame::runPiece(float* const* inputs, float* const* outputs, int at
 
 void MivoMod2Frame::process(const ProcessParam& param)
 {
-    processOneOrTwoChannels(*this, param, [&](int at, int channels, int n) {
-        runPiece(param.ppInputs, param.ppOutputs, at, channels, n);
-    });
+    processOneOrTwoChannels(
+        *this, param, [&](int at, int channels, int n) { runPiece(param.ppInputs, param.ppOutputs, at, channels, n); });
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
 #include "MivoModulation/ModulationModule/LFO.h"
-#include "MivoModulation/ModulationModule/ModulationOutputStage.h"
-#include "MivoModulation/ModulationModule/SyncedRateKnob.h"
+#include "MivoModulation/ModulationModule/ModulationPedalBase.h"
 
 // The frame of the modulation pedal's second module set (tremolo, pan, ring
 // modulator): one 9-knob layout, both channels in one instance, two LFOs and
@@ -12,7 +10,7 @@
 // tilt tone over each wet channel and the smoothed mix and level. The main
 // LFO takes the wave, rate and duty knobs; a module gives its knob table, its
 // own knobs 3, 4 and 5, the preparation of its LFOs and its wet loop.
-class MivoMod2Frame : public FxBase
+class MivoMod2Frame : public ModulationPedalBase
 {
 public:
     enum Parameter
@@ -29,7 +27,6 @@ public:
         Count
     };
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     // One or two channels; any other count writes nothing.
     void process(const ProcessParam& param) override;
     using FxBase::process;
@@ -39,21 +36,14 @@ public:
     void onBpmChanged() final;
 
     // Views for tests.
-    bool synced() const { return rateKnob.synced(); }
-    float rateHz() const { return rateKnob.hz(); }
-    float noteValue() const { return rateKnob.noteValue(); }
-    float mixTarget() const { return output.mix; }
-    float levelTarget() const { return output.level; }
-    float mixInUse() const { return output.smoothedMix; }
-    float levelInUse() const { return output.smoothedLevel; }
     const LFO& mainLfo() const { return main; }
     const LFO& auxLfo() const { return aux; }
 
 protected:
     struct Traits
     {
-        float freeRateScale;        // free rate: scale x knob Hz
-        int (*waveLfoType)(float);  // wave knob onto an LFO type
+        float freeRateScale;       // free rate: scale x knob Hz
+        int (*waveLfoType)(float); // wave knob onto an LFO type
     };
     MivoMod2Frame(const ParameterRow* rows, Traits traits);
 
@@ -69,7 +59,6 @@ protected:
     void prepareForRate() override;
     void applyParameter(int index, float x) final;
     std::wstring customText(int index, float x) override;
-    void reapply(int index) { applyParameter(index, value(index)); }
     void setMixTarget(float m) { output.mix = m; }
 
     LFO main;
@@ -83,7 +72,5 @@ private:
     void runPiece(float* const* inputs, float* const* outputs, int at, int channels, int n);
 
     Traits traits;
-    SyncedRateKnob rateKnob;
-    SmoothedMixLevel output;
     TiltTone tone[2];
 };

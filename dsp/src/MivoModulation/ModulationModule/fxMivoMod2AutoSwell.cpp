@@ -11,9 +11,9 @@
 namespace
 {
 constexpr ParameterRow kKnobs[fxMivoMod2AutoSwell::Count] = {
-    modknobs::syncRow(1.0f),    modknobs::customRow(0.0f),  modknobs::customRow(0.1f),
-    modknobs::tenthsRow(0.2f),  modknobs::tenthsRow(0.0f),  modknobs::tenthsRow(1.0f),
-    modknobs::tenthsRow(0.5f),  modknobs::tenthsRow(0.15f), modknobs::tenthsRow(0.5f),
+    modknobs::syncRow(1.0f),   modknobs::customRow(0.0f),  modknobs::customRow(0.1f),
+    modknobs::tenthsRow(0.2f), modknobs::tenthsRow(0.0f),  modknobs::tenthsRow(1.0f),
+    modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.15f), modknobs::tenthsRow(0.5f),
 };
 constexpr int kOrder[fxMivoMod2AutoSwell::Count] = {0, 5, 1, 7, 2, 3, 4, 6, 8};
 
@@ -51,7 +51,7 @@ int behind(int write, int distance, int length)
 }
 } // namespace
 
-fxMivoMod2AutoSwell::fxMivoMod2AutoSwell() : FxBase(kKnobs, Count)
+fxMivoMod2AutoSwell::fxMivoMod2AutoSwell() : ModulationPedalBase(kKnobs, Count)
 {
     for (AutoBuffer* b : {&detector, &gain, &delayed[0], &delayed[1], &wet[0], &wet[1], &tremoloValues})
         b->growTo(kMaxChunkSamples);
@@ -130,12 +130,9 @@ void fxMivoMod2AutoSwell::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Sync:
-        rateKnob.setSync(x);
-        reapply(Rate);
-        break;
+    case Sync: applySync(x); break;
     case Wave: tremolo.setType(modknobs::waveChoice(x)); break;
-    case Rate: tremolo.setRate(rateKnob.apply(x, bpm(), 10.0f * x)); break;
+    case Rate: tremolo.setRate(rateOfKnob(x, 10.0f * x)); break;
     case Sensitivity: sensitivity = sensitivityOf(x); break;
     case TremoloDepth: tremolo.setDepth(2.0f * x); break;
     case Mix: output.mix = modknobs::linearMix(x); break;

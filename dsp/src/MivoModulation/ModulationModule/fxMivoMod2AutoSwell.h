@@ -1,10 +1,8 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
 #include "MivoModulation/ModulationModule/LFO.h"
-#include "MivoModulation/ModulationModule/ModulationOutputStage.h"
-#include "MivoModulation/ModulationModule/SyncedRateKnob.h"
+#include "MivoModulation/ModulationModule/ModulationPedalBase.h"
 
 #include <vector>
 
@@ -14,7 +12,7 @@
 // exponential curve over the swell time. A tremolo, the tilt tone and the
 // level follow; the mix knob blends in the delayed dry signal. The set's
 // 9-knob layout, with members and lifecycle of its own.
-class fxMivoMod2AutoSwell : public FxBase
+class fxMivoMod2AutoSwell : public ModulationPedalBase
 {
 public:
     enum Parameter
@@ -33,7 +31,6 @@ public:
 
     fxMivoMod2AutoSwell();
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     // One or two channels, keyed by the side chain (none reads as silence).
     void process(const ProcessParam& param) override;
     using FxBase::process;
@@ -51,9 +48,6 @@ public:
     float swellTimeMs() const { return swellTarget; }
     float duckFactor() const { return duck; }
     float swellPosition() const { return position; }
-    float mixTarget() const { return output.mix; }
-    bool synced() const { return rateKnob.synced(); }
-    float rateHz() const { return rateKnob.hz(); }
     const LFO& tremoloLfo() const { return tremolo; }
 
     // The sensitivity of knob x: 0.98 up the audio taper, plus 0.01.
@@ -74,18 +68,14 @@ private:
         float duckUp = 0.0f;
         float fallStep = 0.0f;
     };
-    void reapply(int index) { applyParameter(index, value(index)); }
     void readDetector(float* const* sideChain, int at, int channels, int n);
     void runGainCurve(int n);
     void runLookAhead(const float* const in[2], int channels, int n);
-    void runPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int at, int channels,
-                  int n);
+    void runPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int at, int channels, int n);
     void restartDetectorIfBroken();
 
-    SyncedRateKnob rateKnob;
     LFO tremolo;
     TiltTone tone[2];
-    SmoothedMixLevel output;
 
     AutoBuffer detector;
     AutoBuffer gain;

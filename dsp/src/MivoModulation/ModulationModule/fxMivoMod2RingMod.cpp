@@ -8,9 +8,9 @@
 namespace
 {
 constexpr ParameterRow kKnobs[MivoMod2Frame::Count] = {
-    modknobs::syncRow(0.0f),    modknobs::customRow(0.001f), modknobs::customRow(0.1f),
-    modknobs::tenthsRow(0.5f),  modknobs::customRow(0.3f),   modknobs::tenthsRow(1.0f),
-    modknobs::tenthsRow(0.5f),  modknobs::tenthsRow(0.5f),   modknobs::tenthsRow(0.5f),
+    modknobs::syncRow(0.0f),   modknobs::customRow(0.001f), modknobs::customRow(0.1f),
+    modknobs::tenthsRow(0.5f), modknobs::customRow(0.3f),   modknobs::tenthsRow(1.0f),
+    modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f),   modknobs::tenthsRow(0.5f),
 };
 constexpr int kCosine = 6;
 constexpr int kSine = 1;

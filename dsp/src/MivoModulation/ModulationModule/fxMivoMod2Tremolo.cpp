@@ -6,10 +6,14 @@
 namespace
 {
 constexpr ParameterRow kKnobs[MivoMod2Frame::Count] = {
-    modknobs::syncRow(1.0f),  modknobs::customRow(0.0f),
-    modknobs::customRow(0.1f), modknobs::tenthsRow(0.5f),
-    {nullptr, 0.3f, law::linear(2.0f, 0.0f, L" Hz")}, modknobs::tenthsRow(1.0f),
-    modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f),
+    modknobs::syncRow(1.0f),
+    modknobs::customRow(0.0f),
+    modknobs::customRow(0.1f),
+    modknobs::tenthsRow(0.5f),
+    {nullptr, 0.3f, law::linear(2.0f, 0.0f, L" Hz")},
+    modknobs::tenthsRow(1.0f),
+    modknobs::tenthsRow(0.5f),
+    modknobs::tenthsRow(0.5f),
     modknobs::tenthsRow(0.5f),
 };
 constexpr int kCosine = 6;
