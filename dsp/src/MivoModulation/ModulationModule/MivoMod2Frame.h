@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "MivoModulation/ModulationModule/LFO.h"
+#include "MivoModulation/ModulationModule/ModulationKnobRows.h"
 #include "MivoModulation/ModulationModule/ModulationPedalBase.h"
 
 // The frame of the modulation pedal's second module set (tremolo, pan, ring
@@ -34,6 +35,31 @@ public:
     void reset() final;
     // Both LFOs restart and the tempo knobs apply again; the mix stays.
     void onBpmChanged() final;
+
+    // The knob table of a module with the tremolo's defaults (sync on,
+    // "Triangle", "1/2d", depth 0.5, mix 1, the rest centred) whose knob 4 is
+    // a rate of `knob4Scale` x Hz, at 0.3.
+    struct KnobTable
+    {
+        ParameterRow rows[Count];
+    };
+    static constexpr KnobTable sweptRateTable(float knob4Scale)
+    {
+        const ParameterRow centred = modknobs::tenthsRow(0.5f);
+        return {{
+            modknobs::syncRow(1.0f),
+            modknobs::customRow(0.0f),
+            modknobs::customRow(0.1f),
+            centred,
+            {nullptr, 0.3f, law::linear(knob4Scale, 0.0f, L" Hz")},
+            modknobs::tenthsRow(1.0f),
+            centred,
+            centred,
+            centred,
+        }};
+    }
+    // The LFO type of the sweep, width and carrier LFOs.
+    static constexpr int kCosineLfo = 6;
 
     // Views for tests.
     const LFO& mainLfo() const { return main; }

@@ -7,23 +7,12 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod2Frame::Count] = {
-    modknobs::syncRow(1.0f),
-    modknobs::customRow(0.0f),
-    modknobs::customRow(0.1f),
-    modknobs::tenthsRow(0.5f),
-    {nullptr, 0.3f, law::linear(10.0f, 0.0f, L" Hz")},
-    modknobs::tenthsRow(1.0f),
-    modknobs::tenthsRow(0.5f),
-    modknobs::tenthsRow(0.5f),
-    modknobs::tenthsRow(0.5f),
-};
-constexpr int kCosine = 6;
+constexpr MivoMod2Frame::KnobTable kKnobs = MivoMod2Frame::sweptRateTable(10.0f);
 // The width LFO runs +-0.5, so width + 0.5 scales the swing between 0 and 1.
 constexpr float kWidthDepth = 0.5f;
 } // namespace
 
-fxMivoMod2Pan::fxMivoMod2Pan() : MivoMod2Frame(kKnobs, {10.0f, modknobs::waveType})
+fxMivoMod2Pan::fxMivoMod2Pan() : MivoMod2Frame(kKnobs.rows, {10.0f, modknobs::waveType})
 {
     start();
 }
@@ -32,7 +21,7 @@ void fxMivoMod2Pan::prepareLfos()
 {
     main.setDepth(1.0f);
     aux.setDepth(kWidthDepth);
-    aux.setType(kCosine);
+    aux.setType(kCosineLfo);
 }
 
 void fxMivoMod2Pan::applyOwnKnob(int index, float x)

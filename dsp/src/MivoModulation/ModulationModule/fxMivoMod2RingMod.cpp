@@ -12,7 +12,6 @@ constexpr ParameterRow kKnobs[MivoMod2Frame::Count] = {
     modknobs::tenthsRow(0.5f), modknobs::customRow(0.3f),   modknobs::tenthsRow(1.0f),
     modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f),   modknobs::tenthsRow(0.5f),
 };
-constexpr int kCosine = 6;
 constexpr int kSine = 1;
 constexpr float kLowestCarrier = 80.0f;
 constexpr float kHighestCarrier = 4000.0f;
@@ -35,7 +34,7 @@ float fxMivoMod2RingMod::carrierFrequency(float x)
 
 void fxMivoMod2RingMod::prepareLfos()
 {
-    aux.setType(kCosine);
+    aux.setType(kCosineLfo);
     aux.setDepth(1.0f);
     main.setType(kSine);
     main.setDepth(1.0f);

@@ -5,21 +5,10 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod2Frame::Count] = {
-    modknobs::syncRow(1.0f),
-    modknobs::customRow(0.0f),
-    modknobs::customRow(0.1f),
-    modknobs::tenthsRow(0.5f),
-    {nullptr, 0.3f, law::linear(2.0f, 0.0f, L" Hz")},
-    modknobs::tenthsRow(1.0f),
-    modknobs::tenthsRow(0.5f),
-    modknobs::tenthsRow(0.5f),
-    modknobs::tenthsRow(0.5f),
-};
-constexpr int kCosine = 6;
+constexpr MivoMod2Frame::KnobTable kKnobs = MivoMod2Frame::sweptRateTable(2.0f);
 } // namespace
 
-fxMivoMod2Tremolo::fxMivoMod2Tremolo() : MivoMod2Frame(kKnobs, {10.0f, modknobs::waveChoice})
+fxMivoMod2Tremolo::fxMivoMod2Tremolo() : MivoMod2Frame(kKnobs.rows, {10.0f, modknobs::waveChoice})
 {
     start();
 }
@@ -28,7 +17,7 @@ void fxMivoMod2Tremolo::prepareLfos()
 {
     main.setDepth(1.0f);
     aux.setDepth(1.0f);
-    aux.setType(kCosine);
+    aux.setType(kCosineLfo);
 }
 
 void fxMivoMod2Tremolo::applyOwnKnob(int index, float x)
