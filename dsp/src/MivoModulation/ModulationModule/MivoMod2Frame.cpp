@@ -6,8 +6,6 @@
 
 namespace
 {
-// Mix, wave and duty before the rate, the depth after it, as the pedal has always set them.
-constexpr int kOrder[MivoMod2Frame::Count] = {0, 5, 1, 7, 2, 3, 4, 6, 8};
 // The knobs a restart applies again, in this order (knob 0 applies knob 2 once more).
 constexpr int kRestartKnobs[] = {0, 5, 1, 7, 2, 3, 4};
 } // namespace
@@ -19,7 +17,7 @@ MivoMod2Frame::MivoMod2Frame(const ParameterRow* rows, Traits moduleTraits)
         b->growTo(kMaxChunkSamples);
     for (TiltTone& t : tone)
         t.reserveBlock(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(modknobs::kSecondSetOrder);
 }
 
 void MivoMod2Frame::restartLfos()

@@ -70,6 +70,10 @@ float toneHighShelfDb(float knob);
 inline constexpr float kToneHz = 750.0f;
 inline constexpr float kToneSlope = 4.0f;
 
+// The second set's order of applying its nine knobs: mix, wave and duty
+// before the rate, the depth after it, as the pedal has always set them.
+inline constexpr int kSecondSetOrder[9] = {0, 5, 1, 7, 2, 3, 4, 6, 8};
+
 // A free rate's text: "%1.1f Hz".
 std::wstring rateText(float hz);
 

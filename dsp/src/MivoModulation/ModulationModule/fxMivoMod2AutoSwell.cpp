@@ -15,7 +15,6 @@ constexpr ParameterRow kKnobs[fxMivoMod2AutoSwell::Count] = {
     modknobs::tenthsRow(0.2f), modknobs::tenthsRow(0.0f),  modknobs::tenthsRow(1.0f),
     modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.15f), modknobs::tenthsRow(0.5f),
 };
-constexpr int kOrder[fxMivoMod2AutoSwell::Count] = {0, 5, 1, 7, 2, 3, 4, 6, 8};
 
 constexpr int kSine = 1;
 constexpr float kLookAheadSeconds = 0.006f;
@@ -57,7 +56,7 @@ fxMivoMod2AutoSwell::fxMivoMod2AutoSwell() : ModulationPedalBase(kKnobs, Count)
         b->growTo(kMaxChunkSamples);
     for (TiltTone& t : tone)
         t.reserveBlock(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(modknobs::kSecondSetOrder);
     start();
     // The dry share does not fade in: the default output is the swelled signal alone.
     output.smoothedMix = output.mix;
