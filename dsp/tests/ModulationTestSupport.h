@@ -14,6 +14,15 @@ inline std::string narrow(const std::wstring& w)
     return std::string(w.begin(), w.end());
 }
 
+// Switched on and run on silence until the mix and level glides have
+// settled (0.99^4096 leaves nothing of their start).
+inline void settle(FxCommon& fx, int pointers = 2)
+{
+    fxdrive::switchOn(fx, pointers);
+    fxdrive::ChannelPointerDriver quiet(pointers, 4096);
+    quiet.run(fx);
+}
+
 // One block of `input` through channel 0 of the effect; its output.
 inline std::vector<float> runMono(FxCommon& fx, const std::vector<float>& input)
 {

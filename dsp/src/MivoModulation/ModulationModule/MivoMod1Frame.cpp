@@ -3,6 +3,7 @@
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
+#include "MivoModulation/ModulationModule/ModulationBlock.h"
 #include "MivoModulation/ModulationModule/ModulationKnobRows.h"
 
 namespace
@@ -13,15 +14,15 @@ constexpr int kOrder[MivoMod1Frame::Count] = {0, 5, 1, 2, 3, 7, 8, 9, 10, 4, 6, 
 constexpr int kTempoKnobs[] = {0, 5, 1, 2, 3, 7, 8, 9, 10};
 } // namespace
 
-MivoMod1Frame::MivoMod1Frame(const ParameterRow* rows) : FxBase(rows, Count)
+MivoMod1Frame::MivoMod1Frame(const ParameterRow* rows) : ModulationPedalBase(rows, Count)
 {
     secondValues.growTo(kMaxChunkSamples);
     for (Channel& ch : channels)
     {
         ch.wet.growTo(kMaxChunkSamples);
         ch.sweep.growTo(kMaxChunkSamples);
-        for (FiltBiquad* f : {&ch.lowShelf, &ch.highShelf, &ch.lowCut})
-            f->reserveBlock(kMaxChunkSamples);
+        ch.tone.reserveBlock(kMaxChunkSamples);
+        ch.lowCut.reserveBlock(kMaxChunkSamples);
     }
     setApplicationOrder(kOrder);
 }
@@ -45,36 +46,20 @@ void MivoMod1Frame::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Sync:
-        syncOn = x >= 0.5f;
-        reapply(Rate);
-        break;
+    case Sync: applySync(x); break;
     case Wave: sweep.setType(modknobs::waveType(x)); break;
     case Rate:
-        if (syncOn)
-        {
-            storedNote = modknobs::syncedNoteValue(x);
-            // The tempo is kept positive by setBpm.
-            rate = 1.0f / notes.getBPMTime(storedNote, bpm());
-        }
-        else
-        {
-            rate = freeRate(x);
-        }
-        sweep.setRate(rate);
+        sweep.setRate(rateOfKnob(x, freeRate(x)));
         rateChanged();
         break;
-    case Level: level = modknobs::levelGain(x); break;
+    case Level: output.level = modknobs::levelGain(x); break;
     case LowCut:
         for (Channel& ch : channels)
             ch.lowCut.setHP(0.0f, modknobs::lowCutHz(x), modknobs::kLowCutQ);
         break;
     case Tone:
         for (Channel& ch : channels)
-        {
-            ch.lowShelf.setLS(modknobs::toneLowShelfDb(x), modknobs::kToneHz, modknobs::kToneSlope);
-            ch.highShelf.setHS(modknobs::toneHighShelfDb(x), modknobs::kToneHz, modknobs::kToneSlope);
-        }
+            ch.tone.design(x);
         break;
     default: applyOwnKnob(index, x); break;
     }
@@ -85,7 +70,7 @@ std::wstring MivoMod1Frame::customText(int index, float x)
     if (index == Wave)
         return sweep.getTypeName();
     if (index == Rate)
-        return syncOn ? notes.getBPMName(storedNote) : modknobs::rateText(rate);
+        return rateKnob.text();
     return ownText(index, row(index).law.held(x));
 }
 
@@ -104,15 +89,17 @@ void MivoMod1Frame::onBpmChanged()
 void MivoMod1Frame::reset()
 {
     for (Channel& ch : channels)
-        clearBrokenStates(ch.lowCut, ch.lowShelf, ch.highShelf);
+    {
+        clearBrokenStates(ch.lowCut);
+        ch.tone.clearBroken();
+    }
     resetModule();
 }
 
 void MivoMod1Frame::runTone(Channel& ch, int n)
 {
     float* wet = ch.wet.data;
-    ch.lowShelf.vDSP_process(wet, wet, n);
-    ch.highShelf.vDSP_process(wet, wet, n);
+    ch.tone.run(wet, n);
     ch.lowCut.vDSP_process(wet, wet, n);
 }
 
@@ -147,36 +134,18 @@ void MivoMod1Frame::runPiece(float* const* inputs, float* const* outputs, int at
 
     if (channelCount == 1)
     {
-        const float* dry = monoDry(in0);
-        float* out = outputs[0] + at;
-        for (int j = 0; j < n; ++j)
-        {
-            smoothedMix += (mix - smoothedMix) * 0.01f;
-            smoothedLevel += (level - smoothedLevel) * 0.01f;
-            out[j] = (smoothedMix * wetGain * wet0[j] + (1.0f - smoothedMix) * dry[j]) * smoothedLevel;
-        }
+        output.writeMono(wet0, monoDry(in0), outputs[0] + at, n, wetGain);
         return;
     }
-    float* out0 = outputs[0] + at;
-    float* out1 = outputs[1] + at;
-    for (int j = 0; j < n; ++j)
-    {
-        smoothedMix += (mix - smoothedMix) * 0.01f;
-        smoothedLevel += (level - smoothedLevel) * 0.01f;
-        const float left = (smoothedMix * wetGain * wet0[j] + (1.0f - smoothedMix) * in0[j]) * smoothedLevel;
-        const float right = (smoothedMix * wetGain * wet1[j] + (1.0f - smoothedMix) * in1[j]) * smoothedLevel;
-        out0[j] = left;
-        out1[j] = right;
-    }
+    const float* const wet[2] = {wet0, wet1};
+    const float* const dry[2] = {in0, in1};
+    float* const out[2] = {outputs[0] + at, outputs[1] + at};
+    output.writeStereo(wet, dry, out, n, wetGain);
 }
 
 void MivoMod1Frame::process(const ProcessParam& param)
 {
-    const int channelCount = param.iChannels;
-    if (param.iSamples <= 0 || (channelCount != 1 && channelCount != 2))
-        return;
-    processWithFade(param.ppInputs, param.ppOutputs, param.iSamples, channelCount, [&] {
-        forEachPiece(param.iSamples,
-                     [&](int at, int n) { runPiece(param.ppInputs, param.ppOutputs, at, channelCount, n); });
+    processOneOrTwoChannels(*this, param, [&](int at, int channelCount, int n) {
+        runPiece(param.ppInputs, param.ppOutputs, at, channelCount, n);
     });
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
-#include "Tempo/DelayBPM.h"
+#include "MivoModulation/ModulationModule/ModulationPedalBase.h"
 
 // The frame of the modulation pedal's first module set: one 13-knob layout
 // (sync, wave, rate, level, low cut and tone shared; the rest the module's),
@@ -13,7 +12,7 @@
 // shifted by part of a period), the wet path from the input or the mono sum,
 // and the output mix with a smoothed mix and level. A module gives its knob
 // table, its free rate, its own knobs and its wet loop.
-class MivoMod1Frame : public FxBase
+class MivoMod1Frame : public ModulationPedalBase
 {
 public:
     enum Parameter
@@ -34,7 +33,6 @@ public:
         Count
     };
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     // One or two channels; any other count writes nothing.
     void process(const ProcessParam& param) override;
     using FxBase::process;
@@ -43,11 +41,6 @@ public:
     void onBpmChanged() override;
 
     // Views for tests.
-    bool synced() const { return syncOn; }
-    float rateHz() const { return rate; }
-    float noteValue() const { return storedNote; }
-    float mixTarget() const { return mix; }
-    float levelTarget() const { return level; }
     float wetScale() const { return wetGain; }
     const LFO& mainLfo() const { return sweep; }
     const LFO& secondLfo() const { return second; }
@@ -58,8 +51,7 @@ protected:
     struct Channel
     {
         FiltBiquad lowCut;
-        FiltBiquad lowShelf;
-        FiltBiquad highShelf;
+        TiltTone tone;
         AutoBuffer wet;
         AutoBuffer sweep; // main LFO values
     };
@@ -85,15 +77,14 @@ protected:
 
     void applyParameter(int index, float x) final;
     std::wstring customText(int index, float x) final;
-    void reapply(int index) { applyParameter(index, value(index)); }
 
     // The shared second-LFO rate (5x Hz) and stereo phase (period shift 0.5x).
     void applySecondRate(float x) { second.setRate(5.0f * x); }
     void applyStereoPhase(float x) { sweep.setPeriodShift(0.5f * x); }
-    void setMixTarget(float m) { mix = m; }
+    void setMixTarget(float m) { output.mix = m; }
     void setWetScale(float s) { wetGain = s; }
     // The wet signal fades in again.
-    void restartMix() { smoothedMix = 0.0f; }
+    void restartMix() { output.smoothedMix = 0.0f; }
     // Both LFOs back to the start at the running rate; the second one a
     // cosine of depth 0.5, so that second + 0.5 runs between 0 and 1.
     void restartLfos();
@@ -109,13 +100,5 @@ protected:
 private:
     void runPiece(float* const* inputs, float* const* outputs, int at, int channels, int n);
 
-    DelayBPM notes;
-    bool syncOn = false;
-    float storedNote = 1.0f;
-    float rate = 0.0f;
-    float mix = 0.0f;
-    float smoothedMix = 0.0f;
-    float level = 0.0f;
-    float smoothedLevel = 0.0f;
     float wetGain = 1.0f;
 };

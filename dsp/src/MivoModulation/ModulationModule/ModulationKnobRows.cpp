@@ -21,13 +21,19 @@ float syncedNoteValue(float knob)
     return static_cast<float>(syncedRateRow(knob)) / static_cast<float>(kNoteRows);
 }
 
-int waveType(float knob)
+int waveChoice(float knob)
 {
     if (knob < 0.0005f)
         return 0;
     if (knob < 0.0015f)
         return 1;
-    return knob < 0.0025f ? 7 : 8;
+    return knob < 0.0025f ? 2 : 3;
+}
+
+int waveType(float knob)
+{
+    constexpr int kSlowEdgedTypes[] = {0, 1, 7, 8};
+    return kSlowEdgedTypes[waveChoice(knob)];
 }
 
 int fourWayChoice(float knob)

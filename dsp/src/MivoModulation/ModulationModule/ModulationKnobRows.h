@@ -31,8 +31,11 @@ int syncedRateRow(float knob);
 // The value handed to DelayBPM for that row: k/13 as a single-precision quotient.
 float syncedNoteValue(float knob);
 
-// The wave choice (0, 0.001, 0.002, 0.003 on the page) as an LFO type:
-// Triangle, Sine, Pulse, Rounded Pulse.
+// The wave choice (0, 0.001, 0.002, 0.003 on the page): 0..3 by cuts at
+// 0.0005, 0.0015 and 0.0025.
+int waveChoice(float knob);
+// The choice as an LFO type of the slow-edged pulses: Triangle, Sine, Pulse
+// (type 7), Rounded Pulse (type 8).
 int waveType(float knob);
 
 // The four-way choice of knob 8: 0..3 by cuts at 0.0015, 0.0025 and 0.0035.
@@ -51,6 +54,12 @@ inline constexpr float kAddedVoiceGains[4][3] = {
 // Output level: 2x up to a quarter, then 24x - 12 dB (unity at the centre, +12 dB at 1).
 float levelGain(float knob);
 
+// A linear mix knob's wet share: never quite 0.
+inline float linearMix(float knob)
+{
+    return 0.99999f * knob + 0.00001f;
+}
+
 // Low cut: the high-pass corner 480x + 20 Hz, while the text shows 500x.
 float lowCutHz(float knob);
 inline constexpr float kLowCutQ = 0.7f;
@@ -60,6 +69,10 @@ float toneLowShelfDb(float knob);
 float toneHighShelfDb(float knob);
 inline constexpr float kToneHz = 750.0f;
 inline constexpr float kToneSlope = 4.0f;
+
+// The second set's order of applying its nine knobs: mix, wave and duty
+// before the rate, the depth after it, as the pedal has always set them.
+inline constexpr int kSecondSetOrder[9] = {0, 5, 1, 7, 2, 3, 4, 6, 8};
 
 // A free rate's text: "%1.1f Hz".
 std::wstring rateText(float hz);

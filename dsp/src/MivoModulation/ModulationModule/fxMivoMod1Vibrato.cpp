@@ -44,7 +44,7 @@ void fxMivoMod1Vibrato::applyOwnKnob(int index, float x)
     {
     case Depth: sweep.setDepth(lines[0].centre * kWidestSwing * x); break;
     case DepthRate: applySecondRate(x); break;
-    case Mix: setMixTarget(0.99999f * x + 0.00001f); break;
+    case Mix: setMixTarget(modknobs::linearMix(x)); break;
     case VoiceDelay:
     {
         const float c = kVoiceDelaySeconds * LibCommon::sampleRate * x;
