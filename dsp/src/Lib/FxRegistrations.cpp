@@ -133,6 +133,7 @@
 #include "mivoAmp/mivoTonestackReorderParameter.h"
 #include "mivoAmp/mivoTransformer.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
+#include "MivoDelay/fxMivoDelayCustomBeat.h"
 #include "MivoDelay/fxMivoPedalPower.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
@@ -200,6 +201,9 @@
 #include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 #include "ORBA2/Delay/fxEchorecDelay.h"
+#include "ORBA2/Delay/FxDelayHarmonizer.h"
+#include "ORBA2/Delay/FxMegaTapDelay.h"
+#include "ORBA2/Delay/fxTimeModeler.h"
 #include "ORBA2/Distortion/fxBKTubeDriverOrba2.h"
 #include "ORBA2/Distortion/FxDsOneOrba2.h"
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
@@ -508,6 +512,10 @@ void registerAllEffects()
     reg<fxDelayEchoplexOrba2>("TRV.Echoplex");
     reg<FxDelayDM3Orba2>("TRV.DelayDM3");
     reg<fxEchorecDelay>("TRV.EchorecDelay");
+    // Tap, pattern and harmonizer delays.
+    reg<FxMegaTapDelay>("TRV.MegaTapDelay");
+    reg<FxDelayHarmonizer>("TRV.DelayHarmonizer");
+    reg<fxTimeModeler>("TRV.TimeModeler");
     // Two-path routing: splitter, mixers and the middle routing blocks; the input auto-level.
     reg<fxSplitter>("ORBA.Splitter");
     reg<fxMixer>("ORBA.Mixer");
@@ -535,6 +543,7 @@ void registerAllEffects()
 
     // "MivoDelay.": engines of the delay pedal.
     reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");
+    reg<fxMivoDelayCustomBeat>("MivoDelay.CustomBeat");
 
     // "MivoPedal.": stages of the modular pedals.
     reg<fxMivoPedalPower>("MivoPedal.Power");
