@@ -68,7 +68,11 @@ TEST(CustomBeatDelay, DefaultsEchoTapsAndLineRepeats)
     EXPECT_NEAR(first, audio(1.0f), 1e-3);
     EXPECT_NEAR(second / first, audio(0.6f), 1e-3);
     // The taps repeat the recirculated echo too.
-    EXPECT_NEAR(out[132300 + 44099], audio(0.6f) * 0.88f, 0.02f) << "tap 0 of the first repeat, hi-cut";
+    // The line delay reaches its 132300 samples exactly, so the taps of the
+    // first repeat land on whole samples: a(0.6) times the hi-cut's first
+    // output, 1 - exp(-2 pi 14984 / 44100) = 0.88.
+    EXPECT_NEAR(out[132300 + 44099], audio(0.6f) * 0.88f, 2e-3f);
+    EXPECT_NEAR(out[132300 + 44098], 0.0f, 1e-4f);
 }
 
 TEST(CustomBeatDelay, TapTimesAreMillisecondsOfTheRate)

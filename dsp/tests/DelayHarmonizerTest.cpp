@@ -151,8 +151,9 @@ TEST(DelayHarmonizer, MixEndsKeepOnePath)
 {
     testsupport::RateScope rate(44100.0f);
     const int n = 16384;
-    // Mix 0: the dry signal alone once the dry gain has glided to 1 (0.01 a
-    // sample: below 1e-7 after 2000 samples).
+    // Mix 0: the dry signal alone once the dry gain has glided to 1. Its
+    // float glide of 0.01 a sample stops where a step rounds away, about 3e-6
+    // short of 1, hence the relative tolerance.
     {
         Fx fx;
         fx.setParameter(Fx::Mix, 0.0f);
@@ -163,7 +164,7 @@ TEST(DelayHarmonizer, MixEndsKeepOnePath)
         drive.run(fx);
         for (int c = 0; c < 2; ++c)
             for (int i = 4000; i < n; ++i)
-                ASSERT_NEAR(drive.out[c][i], drive.in[c][i], 1e-6f) << c << " " << i;
+                ASSERT_NEAR(drive.out[c][i], drive.in[c][i], 1e-5f * std::fabs(drive.in[c][i]) + 1e-7f) << c << " " << i;
     }
     // Mix 1: the dry gain stays 0, so both sides carry the same wet sum only.
     {

@@ -52,7 +52,7 @@ TEST(MegaTapDelay, NewInstanceHasTenEvenTaps)
         EXPECT_EQ(fx.tapLevel(k), 1.0f);
         EXPECT_EQ(fx.tapPan(k), 0.5f);
     }
-    EXPECT_EQ(narrow(fx.getParameterText(Fx::TotalTime)), "1251ms");
+    EXPECT_EQ(narrow(fx.getParameterText(Fx::TotalTime)), "1250ms"); // 1250.5 printed to even
     EXPECT_EQ(narrow(fx.getParameterText(Fx::TapCount)), "10");
     EXPECT_EQ(narrow(fx.getParameterText(Fx::FreeTime)), "OFF");
     EXPECT_EQ(narrow(fx.getParameterText(Fx::TimePattern)), "Constant");

@@ -67,7 +67,7 @@ private:
     struct Line
     {
         // A time constant of 1000 samples, snapped within 0.0001 samples.
-        GlidingDelayLine line{GlidingDelayLine::Glide{0.001, 0.0001f, false}};
+        GlidingDelayLine line{GlidingDelayLine::Glide{0.001, 0.0001f, false, true}};
         float last = 0.0f; // the hi-cut feedback sample
         FiltOnePole hiCut;
         FiltBiquad treble;

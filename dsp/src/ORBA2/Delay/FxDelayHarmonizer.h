@@ -75,7 +75,7 @@ private:
     {
         PvPitchShiftWhammy shifter;
         // Glides 0.001 of the way a sample, with no snap.
-        GlidingDelayLine line{GlidingDelayLine::Glide{0.001, 0.0f, false}};
+        GlidingDelayLine line{GlidingDelayLine::Glide{0.001, 0.0f, false, true}};
         AutoBuffer work;
         Smoothed level;
         float feedback = 0.0f;

@@ -119,7 +119,7 @@ std::wstring FxMegaTapDelay::customText(int index, float x)
     switch (index)
     {
     case TotalTime:
-        if (getParameter(FreeTime) < 0.5f)
+        if (!freeTime())
             return notes.getBPMName(x);
         return wstringWithFormat(L"%1.0fms", static_cast<double>(2499.0f * x + 1.0f));
     case TapCount: return wstringWithFormat(L"%d", tapCountOf(clampUnit(x)));
