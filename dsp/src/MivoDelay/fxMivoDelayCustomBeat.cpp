@@ -70,6 +70,8 @@ fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kKnobs.data(), Count)
     {
         ch.line.resize(kLineSamples);
         ch.dry.growTo(kMaxChunkSamples);
+        ch.treble.reserveBlock(kMaxChunkSamples);
+        ch.bass.reserveBlock(kMaxChunkSamples);
     }
     setApplicationOrder(kOrder.data());
     start();

@@ -93,6 +93,8 @@ fxTimeModeler::fxTimeModeler() : FxBase(kKnobs.data(), Count)
         side.taps.resize(kLineSamples);
         side.loop.resize(kLineSamples);
         side.dry.growTo(kMaxChunkSamples);
+        side.treble.reserveBlock(kMaxChunkSamples);
+        side.bass.reserveBlock(kMaxChunkSamples);
     }
     valueTextFollowsRows = true;
     start();
