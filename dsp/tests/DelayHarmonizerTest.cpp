@@ -52,12 +52,47 @@ TEST(DelayHarmonizer, FreeTimePlacesTheVoicesOnQuarters)
     EXPECT_NEAR(fx.voiceTarget(2), 0.50025f * t, 0.01f);
     EXPECT_NEAR(fx.voiceTarget(3), t, 0.01f);
 
-    // The delays glide there, 0.001 of the way a sample.
+    // The delays glide there, 0.001 of the way a sample (voices that sound).
+    for (int v = 1; v < Fx::kVoices; ++v)
+        fx.setParameter(Fx::voiceLevel(v), 0.5f);
     fxdrive::switchOn(fx, 1);
     ChannelPointerDriver drive(1, 20000);
     drive.run(fx);
     for (int v = 0; v < Fx::kVoices; ++v)
         EXPECT_NEAR(fx.voiceDelay(v), fx.voiceTarget(v), 1e-3f * fx.voiceTarget(v) + 0.01f) << v;
+}
+
+TEST(DelayHarmonizer, SilentVoicesRestAndComeBackAtTheirDelay)
+{
+    testsupport::RateScope rate(44100.0f);
+    Fx fx;
+    fx.setParameter(Fx::Time, 0.5f);
+    fxdrive::switchOn(fx, 2);
+    ChannelPointerDriver drive(2, 4096);
+    drive.in = {sine(4096, 220.0f, 0.5f), sine(4096, 220.0f, 0.5f)};
+    drive.run(fx);
+    EXPECT_FALSE(fx.voiceResting(0));
+    for (int v = 1; v < Fx::kVoices; ++v)
+        EXPECT_TRUE(fx.voiceResting(v)) << v;
+
+    // Voice 3 turned up starts from an empty line, already at its delay.
+    fx.setParameter(Fx::voiceLevel(2), 1.0f);
+    drive.run(fx);
+    EXPECT_FALSE(fx.voiceResting(2));
+    EXPECT_EQ(fx.voiceDelay(2), fx.voiceTarget(2));
+
+    // Voice 1 silenced but voice 3 heard: voice 1 still runs, the others follow it.
+    fx.setParameter(Fx::voiceLevel(0), 0.0f);
+    drive.run(fx);
+    EXPECT_FALSE(fx.voiceResting(0));
+    // Everything silent: after the levels have faded (0.001 a sample, to below 1e-6), all rest.
+    fx.setParameter(Fx::voiceLevel(2), 0.0f);
+    for (int b = 0; b < 5; ++b)
+        drive.run(fx);
+    for (int v = 0; v < Fx::kVoices; ++v)
+        EXPECT_TRUE(fx.voiceResting(v)) << v;
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_NEAR(drive.out[0][static_cast<size_t>(i)], drive.in[0][static_cast<size_t>(i)] * 1.0f, 1e-5f) << i;
 }
 
 TEST(DelayHarmonizer, SyncedTimeAndOffsetTexts)

@@ -310,6 +310,34 @@ void FxDelayHarmonizer::onBpmChanged()
     applyTime();
 }
 
+bool FxDelayHarmonizer::audible(const Voice& voice)
+{
+    // Below -120 dB a fading level counts as gone.
+    return voice.level.target > 0.0f || voice.level.now > 1.0e-6f;
+}
+
+void FxDelayHarmonizer::rest(Voice& voice, int n)
+{
+    if (!voice.resting)
+    {
+        voice.resting = true;
+        voice.level.now = 0.0f;
+    }
+    std::fill(voice.work.data, voice.work.data + n, 0.0f);
+}
+
+void FxDelayHarmonizer::wake(Voice& voice)
+{
+    if (!voice.resting)
+        return;
+    // Its echoes were never heard: it comes back with an empty line, at its delay.
+    voice.resting = false;
+    voice.shifter.reset();
+    voice.line.clear();
+    voice.line.jumpToTarget();
+    voice.last = 0.0f;
+}
+
 void FxDelayHarmonizer::runVoice(Voice& voice, const float* in, int n)
 {
     float* out = voice.work.data;
@@ -332,12 +360,32 @@ void FxDelayHarmonizer::process(const ProcessParam& param)
             float* m = mono.data;
             for (int i = 0; i < n; ++i)
                 m[i] = channels == 1 ? inL[i] : (inL[i] + inR[i]) * 0.5f;
-            runVoice(voices[0], m, n);
+            // Four shifters cost four times one: only voices that can be heard
+            // run, and voice 1 whenever any does, since the others follow it.
+            bool anyAudible = false;
+            for (const Voice& voice : voices)
+                anyAudible = anyAudible || audible(voice);
+            if (anyAudible)
+            {
+                wake(voices[0]);
+                runVoice(voices[0], m, n);
+            }
+            else
+            {
+                rest(voices[0], n);
+            }
             const float heard = voices[0].shifter.getHarmonizerMasterFreq();
             for (int v = 1; v < kVoices; ++v)
             {
-                voices[v].shifter.setHarmonizerSlaveFreq(heard);
-                runVoice(voices[v], m, n);
+                Voice& voice = voices[v];
+                if (!audible(voice))
+                {
+                    rest(voice, n);
+                    continue;
+                }
+                wake(voice);
+                voice.shifter.setHarmonizerSlaveFreq(heard);
+                runVoice(voice, m, n);
             }
             float* outL = param.ppOutputs[0] + at;
             float* outR = param.ppOutputs[channels - 1] + at;

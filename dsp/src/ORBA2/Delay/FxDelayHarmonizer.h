@@ -56,6 +56,7 @@ public:
     float wetTarget() const { return wet.target; }
     float dryTarget() const { return dry.target; }
     int lineLength() const { return voices[0].line.length(); }
+    bool voiceResting(int v) const { return voices[v].resting; }
 
     // The scale degree a knob value picks: 0 or +-2..+-8.
     static int intervalOf(float x);
@@ -83,6 +84,7 @@ private:
         float last = 0.0f;
         int interval = 0;
         int octave = 0;
+        bool resting = false; // silent and skipped: neither shifter nor line runs
     };
 
     bool synced() const { return value(Sync) >= 0.5f; }
@@ -91,6 +93,11 @@ private:
     void applyKey();
     void tuneVoice(Voice& voice);
     void runVoice(Voice& voice, const float* mono, int n);
+    // Whether a voice can be heard (its level is up or still fading out).
+    static bool audible(const Voice& voice);
+    // A voice no one hears rests; one that comes back starts from silence.
+    void rest(Voice& voice, int n);
+    void wake(Voice& voice);
     std::wstring timeText(float x);
     std::wstring keyText(float x);
 
