@@ -1,6 +1,8 @@
 #include "ChannelPointerDriver.h"
+#include "DelayTestSupport.h"
 #include "Core/LibCommon.h"
 #include "MivoDelay/fxMivoDelayCustomBeat.h"
+#include "Tables/Taper.h"
 #include "TestSupport/RateScope.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +16,8 @@ namespace custom_beat_delay_test
 using Fx = fxMivoDelayCustomBeat;
 using fxdrive::ChannelPointerDriver;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
+using delaytest::narrow;
 
-float audio(float u)
-{
-    return 0.37623838f * u + 0.31467932f * u * u + 0.16335705f * u * u * u + 0.1445363f * u * u * u * u;
-}
 
 // Sum of out[at - 30 .. at + 30]: the hi-cut spreads a line echo over a few
 // samples but keeps its sum (unity gain at DC).
@@ -65,13 +60,13 @@ TEST(CustomBeatDelay, DefaultsEchoTapsAndLineRepeats)
     // The line repeats every 3000 ms at the wet level, each repeat a(0.6) of the last.
     const double first = windowSum(out, 132299);
     const double second = windowSum(out, 2 * 132300 - 1);
-    EXPECT_NEAR(first, audio(1.0f), 1e-3);
-    EXPECT_NEAR(second / first, audio(0.6f), 1e-3);
+    EXPECT_NEAR(first, audioTaper(1.0f), 1e-3);
+    EXPECT_NEAR(second / first, audioTaper(0.6f), 1e-3);
     // The taps repeat the recirculated echo too.
     // The line delay reaches its 132300 samples exactly, so the taps of the
     // first repeat land on whole samples: a(0.6) times the hi-cut's first
     // output, 1 - exp(-2 pi 14984 / 44100) = 0.88.
-    EXPECT_NEAR(out[132300 + 44099], audio(0.6f) * 0.88f, 2e-3f);
+    EXPECT_NEAR(out[132300 + 44099], audioTaper(0.6f) * 0.88f, 2e-3f);
     EXPECT_NEAR(out[132300 + 44098], 0.0f, 1e-4f);
 }
 
@@ -225,14 +220,14 @@ TEST(CustomBeatDelay, KnobLawsAndTexts)
 {
     testsupport::RateScope rate(44100.0f);
     Fx fx;
-    EXPECT_FLOAT_EQ(fx.feedbackGain(), audio(0.6f));
-    EXPECT_FLOAT_EQ(fx.wetGain(), audio(1.0f));
+    EXPECT_FLOAT_EQ(fx.feedbackGain(), audioTaper(0.6f));
+    EXPECT_FLOAT_EQ(fx.wetGain(), audioTaper(1.0f));
     EXPECT_EQ(narrow(fx.getParameterText(Fx::LineTime)), "30000.0");
     EXPECT_EQ(narrow(fx.getParameterText(Fx::Treble)), "0dB");
     fx.setParameter(Fx::Bass, 1.0f);
     EXPECT_EQ(narrow(fx.getParameterText(Fx::Bass)), "12dB");
     fx.setParameter(Fx::Feedback, 3.0f); // out of range: stored, mapped as 1
     EXPECT_EQ(fx.getParameter(Fx::Feedback), 3.0f);
-    EXPECT_FLOAT_EQ(fx.feedbackGain(), audio(1.0f));
+    EXPECT_FLOAT_EQ(fx.feedbackGain(), audioTaper(1.0f));
 }
 } // namespace custom_beat_delay_test

@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "DelayTestSupport.h"
 #include "Core/LibCommon.h"
 #include "ORBA2/Delay/FxDelayHarmonizer.h"
 #include "TestSupport/RateScope.h"
@@ -14,10 +15,7 @@ namespace delay_harmonizer_test
 using Fx = FxDelayHarmonizer;
 using fxdrive::ChannelPointerDriver;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
+using delaytest::narrow;
 
 std::vector<float> sine(int samples, float hz, float level)
 {

@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "DelayTestSupport.h"
 #include "Core/LibCommon.h"
 #include "ORBA2/Delay/FxMegaTapDelay.h"
 #include "ORBA2/Delay/MegaTapPatterns.h"
@@ -15,10 +16,7 @@ namespace mega_tap_delay_test
 using Fx = FxMegaTapDelay;
 using fxdrive::ChannelPointerDriver;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
+using delaytest::narrow;
 
 // Knob 2 for a free total time in ms.
 float totalTimeKnob(float ms)

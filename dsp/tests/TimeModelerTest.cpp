@@ -1,4 +1,5 @@
 #include "ChannelPointerDriver.h"
+#include "DelayTestSupport.h"
 #include "Core/LibCommon.h"
 #include "ORBA2/Delay/fxTimeModeler.h"
 #include "TestSupport/RateScope.h"
@@ -14,10 +15,7 @@ namespace time_modeler_test
 using Fx = fxTimeModeler;
 using fxdrive::ChannelPointerDriver;
 
-std::string narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
+using delaytest::narrow;
 
 // Energy of out[from .. to).
 double energy(const std::vector<float>& out, int from, int to)
