@@ -77,6 +77,30 @@ TEST(GlidingDelayLine, GlidesTowardTargetPlusJitterAndSnapsToTheTarget)
     EXPECT_NEAR(line.delay(), 110.0f, 1e-3f);
 }
 
+TEST(GlidingDelayLine, LongDelaysReachTheirTargetWhenAsked)
+{
+    // A float step of 0.001 of the gap rounds away once the gap is below about
+    // 8 samples at 132300: the plain form stalls there, the reaching form
+    // goes on by float steps and lands on the target.
+    struct Case
+    {
+        bool reaches;
+        float lowestGap;
+    };
+    for (const Case c : {Case{false, 4.0f}, Case{true, 0.0f}})
+    {
+        GlidingDelayLine line({0.001, 0.0001f, false, c.reaches});
+        line.resize(200000);
+        line.setTarget(132300.0f);
+        for (int i = 0; i < 60000; ++i)
+            line.tick(0.0f);
+        if (c.reaches)
+            EXPECT_EQ(line.delay(), 132300.0f);
+        else
+            EXPECT_GT(132300.0f - line.delay(), c.lowestGap);
+    }
+}
+
 TEST(GlidingDelayLine, TargetKeepsRoomForTheLargestJitter)
 {
     GlidingDelayLine line({0.00001, 0.00001f, false});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/DelayTimeKnob.h"
 #include "Common/SharedRandom.h"
 #include "Delay/WrappedRead.h"
 
@@ -24,6 +25,10 @@ public:
         double coefficient; // g: share of the distance moved per sample
         float snap;         // s: closer than this to the target, d becomes the target
         bool doubleStep;    // the step formed in double precision (else in float)
+        // The delay keeps moving by a float step where the share's step rounds
+        // away, so a long delay reaches its target instead of stalling short
+        // of it (at 132300 samples a step of 0.001 stalls about 8 samples off).
+        bool reachesTarget = false;
     };
 
     explicit GlidingDelayLine(Glide glide) : glide(glide) {}
@@ -49,7 +54,9 @@ public:
     float tick(float x)
     {
         const float goal = held + jitter;
-        if (glide.doubleStep)
+        if (glide.reachesTarget)
+            current = delaytime::glide(current, goal, glide.coefficient);
+        else if (glide.doubleStep)
             current = static_cast<float>(current + static_cast<double>(goal - current) * glide.coefficient);
         else
             current = current + (goal - current) * static_cast<float>(glide.coefficient);

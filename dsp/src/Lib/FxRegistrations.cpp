@@ -243,6 +243,7 @@
 #include "MivoDelay/DelayModule/fxMivoDelayMultiHead.h"
 #include "MivoDelay/DelayModule/fxMivoDelayStandard.h"
 #include "MivoDelay/fxMivoDelayToneStage.h"
+#include "MivoDelay/fxMivoDelayCustomBeat.h"
 #include "MivoDelay/fxMivoPedalPower.h"
 #include "MivoDelay/fxMivoPedalSideChainMixer.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
@@ -311,6 +312,9 @@
 #include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 #include "ORBA2/Delay/fxEchorecDelay.h"
+#include "ORBA2/Delay/FxDelayHarmonizer.h"
+#include "ORBA2/Delay/FxMegaTapDelay.h"
+#include "ORBA2/Delay/fxTimeModeler.h"
 #include "ORBA2/Distortion/fxBKTubeDriverOrba2.h"
 #include "ORBA2/Distortion/FxDsOneOrba2.h"
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
@@ -629,6 +633,10 @@ void registerAllEffects()
     reg<fxDelayEchoplexOrba2>("TRV.Echoplex");
     reg<FxDelayDM3Orba2>("TRV.DelayDM3");
     reg<fxEchorecDelay>("TRV.EchorecDelay");
+    // Tap, pattern and harmonizer delays.
+    reg<FxMegaTapDelay>("TRV.MegaTapDelay");
+    reg<FxDelayHarmonizer>("TRV.DelayHarmonizer");
+    reg<fxTimeModeler>("TRV.TimeModeler");
     // Two-path routing: splitter, mixers and the middle routing blocks; the input auto-level.
     reg<fxSplitter>("ORBA.Splitter");
     reg<fxMixer>("ORBA.Mixer");
@@ -661,6 +669,7 @@ void registerAllEffects()
     reg<fxMivoDelayTape>("MivoDelay.TapeDelay");
     reg<fxMivoDelayMultiHead>("MivoDelay.MultiHeadDelay");
     reg<fxMivoDelayToneStage>("MivoDelay.ToneStage");
+    reg<fxMivoDelayCustomBeat>("MivoDelay.CustomBeat");
 
     // "MivoPedal.": stages of the modular pedals.
     reg<fxMivoPedalSideChainMixer>("MivoPedal.SideChainMixer");

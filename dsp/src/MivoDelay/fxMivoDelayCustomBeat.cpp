@@ -1,0 +1,224 @@
+#include "MivoDelay/fxMivoDelayCustomBeat.h"
+
+#include "Core/BlockChunk.h"
+#include "Core/ClearStates.h"
+#include "Core/LibCommon.h"
+#include "Tables/Taper.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+using Fx = fxMivoDelayCustomBeat;
+
+constexpr ParameterRow tapRow(int index)
+{
+    // The first three taps play 1000, 1500 and 1750 ms: centre, left, right.
+    constexpr float kTimes[] = {1000.0f, 1500.0f, 1750.0f};
+    constexpr float kPans[] = {0.5f, 0.0f, 1.0f};
+    const int k = index / 3;
+    switch (index % 3)
+    {
+    case 0: return {nullptr, k < 3 ? kTimes[k] : 0.0f, law::physical()};
+    case 1: return {nullptr, k < 3 ? 1.0f : 0.0f, law::tenths()};
+    default: return {nullptr, k < 3 ? kPans[k] : 0.5f, law::tenths()};
+    }
+}
+
+constexpr std::array<ParameterRow, Fx::Count> makeKnobs()
+{
+    std::array<ParameterRow, Fx::Count> rows{};
+    for (int i = 0; i < Fx::LineTime; ++i)
+        rows[static_cast<size_t>(i)] = tapRow(i);
+    rows[Fx::LineTime] = {nullptr, 3000.0f, law::physical()};
+    rows[Fx::TimeMode] = {nullptr, 0.0f, law::custom()};
+    rows[Fx::Unused] = {nullptr, 0.5f, law::tenths()};
+    rows[Fx::Feedback] = {nullptr, 0.6f, law::tenths()};
+    rows[Fx::DelayLevel] = {nullptr, 1.0f, law::tenths()};
+    rows[Fx::HiCut] = {nullptr, 0.0f, law::tenths()};
+    rows[Fx::Treble] = {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB", 0)};
+    rows[Fx::Bass] = {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB", 0)};
+    rows[Fx::WetOutput] = {nullptr, 0.0f, law::tenths()};
+    return rows;
+}
+constexpr std::array<ParameterRow, Fx::Count> kKnobs = makeKnobs();
+
+// The line time first, then the taps and the rest, as the pedal sets them.
+constexpr std::array<int, Fx::Count> makeOrder()
+{
+    std::array<int, Fx::Count> order{};
+    order[0] = Fx::LineTime;
+    for (int i = 0; i < Fx::LineTime; ++i)
+        order[static_cast<size_t>(i + 1)] = i;
+    for (int i = Fx::LineTime + 1; i < Fx::Count; ++i)
+        order[static_cast<size_t>(i)] = i;
+    return order;
+}
+constexpr std::array<int, Fx::Count> kOrder = makeOrder();
+
+float msToSamples(float ms)
+{
+    return ms / 1000.0f * LibCommon::sampleRate;
+}
+} // namespace
+
+fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kKnobs.data(), Count)
+{
+    for (Line& ch : lines)
+    {
+        ch.line.resize(kLineSamples);
+        ch.dry.growTo(kMaxChunkSamples);
+        ch.treble.reserveBlock(kMaxChunkSamples);
+        ch.bass.reserveBlock(kMaxChunkSamples);
+    }
+    setApplicationOrder(kOrder.data());
+    start();
+}
+
+void fxMivoDelayCustomBeat::prepareForRate()
+{
+    // The line delays glide again from 0 to their time at the new rate.
+    for (Line& ch : lines)
+    {
+        ch.line.restart();
+        ch.line.clear();
+        ch.line.setTarget(0.0f);
+        ch.line.jumpToTarget();
+    }
+}
+
+void fxMivoDelayCustomBeat::applyParameter(int index, float x)
+{
+    if (index < LineTime)
+    {
+        const int k = index / 3;
+        if (index == tapTime(k))
+            delay[k] = msToSamples(x); // held inside the line by each read
+        else if (index == tapLevel(k))
+            level[k] = x;
+        else
+            pan[k] = CrossPan(x);
+        return;
+    }
+    switch (index)
+    {
+    case LineTime:
+        for (Line& ch : lines)
+            ch.line.setTarget(msToSamples(x)); // held inside the line
+        break;
+    case Feedback: feedback = audioTaper(x); break;
+    case DelayLevel: wet = audioTaper(x); break;
+    case HiCut:
+        for (Line& ch : lines)
+            ch.hiCut.setLPF(13500.0f * audioTaper(1.0f - x) + 1500.0f);
+        break;
+    case Treble:
+        for (Line& ch : lines)
+            ch.treble.setHS(24.0f * x - 12.0f, 2500.0f, 2.0f);
+        break;
+    case Bass:
+        for (Line& ch : lines)
+            ch.bass.setLS(24.0f * x - 12.0f, 200.0f, 2.0f);
+        break;
+    case WetOutput: separateOutput = x > 0.5f; break;
+    default: break; // the time mode and the unused knob are stored only
+    }
+}
+
+std::wstring fxMivoDelayCustomBeat::customText(int, float x)
+{
+    // The time mode only names how the page shows the times.
+    if (!(x >= 0.0005f))
+        return L"TIME";
+    if (x < 0.0015f)
+        return L"NOTE";
+    return x < 0.0025f ? L"DOT" : L"TRIP";
+}
+
+void fxMivoDelayCustomBeat::reset()
+{
+    for (Line& ch : lines)
+    {
+        ch.line.clear();
+        if (!std::isfinite(ch.last))
+            ch.last = 0.0f;
+        clearBrokenStates(ch.hiCut, ch.treble, ch.bass);
+    }
+}
+
+void fxMivoDelayCustomBeat::tick(Line& ch, float x)
+{
+    const float recirculated = ch.line.tick(feedback * ch.last + x);
+    for (int k = 0; k < kTaps; ++k)
+        ch.taps[k] = level[k] * ch.line.read(delay[k]);
+    ch.last = recirculated;
+    ch.hiCut.LPF_Process(&ch.last, &ch.last, 1);
+}
+
+void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts, float* const* wetOuts,
+                                     int lineCount, bool separate, int n)
+{
+    // The outputs may be the inputs: the dry signal is copied before anything is written.
+    for (int c = 0; c < lineCount; ++c)
+        std::copy(inputs[c], inputs[c] + n, lines[c].dry.data);
+    Line& one = lines[0];
+    Line& two = lines[1];
+    float* a = wetOuts[0];
+    for (int i = 0; i < n; ++i)
+    {
+        tick(one, one.dry.data[i]);
+        float sum = wet * one.last;
+        if (lineCount == 1)
+        {
+            for (int k = 0; k < kTaps; ++k)
+                sum += one.taps[k];
+            a[i] = sum;
+            continue;
+        }
+        tick(two, two.dry.data[i]);
+        float other = wet * two.last;
+        for (int k = 0; k < kTaps; ++k)
+            pan[k].add(one.taps[k], two.taps[k], sum, other);
+        a[i] = sum;
+        wetOuts[1][i] = other;
+    }
+    for (int c = 0; c < lineCount; ++c)
+    {
+        Line& ch = lines[c];
+        ch.treble.vDSP_process(wetOuts[c], wetOuts[c], n);
+        ch.bass.vDSP_process(wetOuts[c], wetOuts[c], n);
+        float* dryOut = dryOuts[c];
+        const float* dry = ch.dry.data;
+        for (int i = 0; i < n; ++i)
+            dryOut[i] = separate ? dry[i] : dryOut[i] + dry[i];
+    }
+}
+
+void fxMivoDelayCustomBeat::process(const ProcessParam& param)
+{
+    if (param.iSamples <= 0 || param.iChannels < 1)
+        return;
+    // Only the pointers the engine passed are touched.
+    const bool stereoPairs = separateOutput && param.iChannels >= 4;
+    const bool monoPair = separateOutput && (param.iChannels == 2 || param.iChannels == 3);
+    const bool separate = stereoPairs || monoPair;
+    const int used = stereoPairs ? 4 : (monoPair ? 2 : std::min(param.iChannels, 2));
+    const int lineCount = stereoPairs || (!separate && used == 2) ? 2 : 1;
+
+    processWithFade(param.ppInputs, param.ppOutputs, param.iSamples, used, [&] {
+        forEachPiece(param.iSamples, [&](int at, int n) {
+            float* inputs[2] = {};
+            float* dryOuts[2] = {};
+            float* wetOuts[2] = {};
+            for (int c = 0; c < lineCount; ++c)
+            {
+                inputs[c] = param.ppInputs[c] + at;
+                dryOuts[c] = param.ppOutputs[separate ? 2 * c : c] + at;
+                wetOuts[c] = param.ppOutputs[separate ? 2 * c + 1 : c] + at;
+            }
+            runBlock(inputs, dryOuts, wetOuts, lineCount, separate, n);
+        });
+    });
+}
