@@ -28,5 +28,10 @@ std::vector<double> designAntiAlias(const FirTarget& target);
 double firMagnitude(const std::vector<double>& h, double f, double rate);
 // First frequency where |H| falls to |H(0)| / sqrt(2).
 double firCutoff3dB(const std::vector<double>& h, double rate);
+// First frequency where |H| falls to |H(0)| / divisor (2: the -6 dB point).
+double firCutoffAt(const std::vector<double>& h, double divisor, double rate);
+// Symmetric Kaiser-windowed sinc of `taps` taps, -6 dB near cutoffHz at
+// `rate`, the window's shape `beta`; taps summed to 1.
+std::vector<double> kaiserLowPass(int taps, double cutoffHz, double beta, double rate);
 // Largest |H| from `from` to rate / 2, in dB relative to |H(0)|.
 double firWorstStopDb(const std::vector<double>& h, double from, double rate);

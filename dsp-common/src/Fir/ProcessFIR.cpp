@@ -38,3 +38,14 @@ void ProcessFIR::Process(const float* in, float* out, int n)
 
     vops::copy(x + n, history.data, L - 1);
 }
+
+bool ProcessFIR::stateIsFinite() const
+{
+    return L < 2 || vops::allFinite(history.data, L - 1);
+}
+
+void ProcessFIR::clearState()
+{
+    if (L > 1)
+        vops::clear(history.data, L - 1);
+}
