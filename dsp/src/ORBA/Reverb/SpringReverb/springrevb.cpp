@@ -87,7 +87,7 @@ void springrevb::setParameter(int index, float value)
 
 float springrevb::getParameter(int index)
 {
-    return index >= 0 && index < Count ? knobs[index] : 0.0f;
+    return knob(index);
 }
 
 void springrevb::applyParameter(int index, float x)

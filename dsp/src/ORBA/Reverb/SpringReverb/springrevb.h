@@ -78,6 +78,8 @@ public:
     // Gives the tail the other side's tunings (its one caller passes true).
     void setRevmodelCoefExchange(bool on) { tail.setExchangeFiltCoef(on); }
 
+    // The stored value of a parameter (as getParameter, for const owners).
+    float knob(int index) const { return index >= 0 && index < Count ? knobs[index] : 0.0f; }
     float springLevelGain() const { return springLevel; }
     float reverbLevelGain() const { return reverbLevel; }
     float feedbackGain() const { return feedback; }
