@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -114,6 +115,27 @@ TEST(SpringTank, OppositeChannelsFeedNothingIntoAFreshTank)
         runTank(*tank, d);
         EXPECT_EQ(d.out, d.in) << block;
     }
+}
+
+TEST(SpringTank, ClearKeepsTheFeedbackOfTheBlockBefore)
+{
+    testsupport::RateScope rate(44100.0f);
+    auto tank = std::make_unique<springrevb>();
+    tank->setParameter(springrevb::Delay, 0.01f); // 50 samples: the line returns within the block
+    tank->setParameter(springrevb::TailWet, 0.0f);
+    ChannelPointerDriver d(1, 512);
+    for (unsigned block = 0; block < 3; ++block)
+    {
+        fillNoise(d, block);
+        runTank(*tank, d);
+    }
+    tank->clear();
+    std::fill(d.in[0].begin(), d.in[0].end(), 0.0f);
+    runTank(*tank, d);
+    float loudest = 0.0f;
+    for (float y : d.out[0])
+        loudest = std::fmax(loudest, std::fabs(y));
+    EXPECT_GT(loudest, 1e-4f) << "the previous outputs still feed the loop";
 }
 
 TEST(SpringTank, HighRatesRunTheLoopAtHalfRate)

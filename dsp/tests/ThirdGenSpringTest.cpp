@@ -217,6 +217,30 @@ TEST(SpringReverbHD, KnockOnEachNewVariationPosition)
     sharedrandom::seed(sharedrandom::kStartSeed);
 }
 
+TEST(SpringReverbHD, AKnockSoundsOnASilentInput)
+{
+    sharedrandom::seed(5);
+    testsupport::RateScope rate(44100.0f);
+    auto knocked = switchedOn<FxSpringReverbHD>();
+    auto still = switchedOn<FxSpringReverbHD>();
+    knocked->setParameter(FxSpringReverbHD::Variation, 0.5f);
+    std::vector<float> quiet(512, 0.0f), outKnocked(512), outStill(512);
+    float loudest = 0.0f, stillLoudest = 0.0f;
+    for (int block = 0; block < 8; ++block)
+    {
+        runBlock(*knocked, quiet, outKnocked);
+        runBlock(*still, quiet, outStill);
+        for (int i = 0; i < 512; ++i)
+        {
+            loudest = std::fmax(loudest, std::fabs(outKnocked[static_cast<size_t>(i)]));
+            stillLoudest = std::fmax(stillLoudest, std::fabs(outStill[static_cast<size_t>(i)]));
+        }
+    }
+    EXPECT_EQ(stillLoudest, 0.0f);
+    EXPECT_GT(loudest, 1e-3f);
+    sharedrandom::seed(sharedrandom::kStartSeed);
+}
+
 TEST(SpringReverbHD, EchoKnobChoosesTheLoopDelay)
 {
     testsupport::RateScope rate(44100.0f);
