@@ -159,8 +159,6 @@ double firWorstStopDb(const std::vector<double>& h, double from, double rate)
     return 20.0 * std::log10(worst / dc);
 }
 
-namespace
-{
 double besselI0(double x)
 {
     double sum = 1.0, term = 1.0;
@@ -171,7 +169,26 @@ double besselI0(double x)
     }
     return sum;
 }
-} // namespace
+
+void scaleToDcGain(std::vector<double>& h, double dcGain)
+{
+    double sum = 0.0;
+    for (double v : h)
+        sum += v;
+    for (double& v : h)
+        v *= dcGain / sum;
+}
+
+void writeFloatTable(std::FILE* out, const char* name, const std::vector<double>& h)
+{
+    std::fprintf(out, "const float %s[%d] = {\n", name, static_cast<int>(h.size()));
+    for (size_t i = 0; i < h.size(); ++i)
+    {
+        const bool lineStart = i % 6 == 0, lineEnd = i % 6 == 5 || i + 1 == h.size();
+        std::fprintf(out, "%s%.9gf,%s", lineStart ? "    " : " ", h[i], lineEnd ? "\n" : "");
+    }
+    std::fprintf(out, "};\n\n");
+}
 
 std::vector<double> kaiserLowPass(int taps, double cutoffHz, double beta, double rate)
 {
@@ -201,10 +218,6 @@ std::vector<double> designAntiAlias(const FirTarget& target)
         (firCutoff3dB(fit(target, mid), target.rate) < target.cutoff3dB ? lo : hi) = mid;
     }
     std::vector<double> h = fit(target, (lo + hi) / 2.0);
-    double sum = 0.0;
-    for (double v : h)
-        sum += v;
-    for (double& v : h)
-        v *= target.dcGain / sum;
+    scaleToDcGain(h, target.dcGain);
     return h;
 }

@@ -40,11 +40,7 @@ std::vector<double> design(const SpringFirDesign& d)
     }
     std::vector<double> h = kaiserLowPass(d.taps, 0.5 * (lo + hi), kBeta, d.rate);
     fir::calcMinPhaseTransform(h.data(), d.taps, kCepstrumPadding);
-    double sum = 0.0;
-    for (double v : h)
-        sum += v;
-    for (double& v : h)
-        v *= d.dcGain / sum;
+    scaleToDcGain(h, d.dcGain);
     return h;
 }
 
@@ -67,16 +63,6 @@ bool meetsItsPoints(const SpringFirDesign& d, const std::vector<double>& h)
     return fine;
 }
 
-void writeTable(std::FILE* out, const SpringFirDesign& d, const std::vector<double>& h)
-{
-    std::fprintf(out, "const float %s[%d] = {\n", d.name, d.taps);
-    for (size_t i = 0; i < h.size(); ++i)
-    {
-        const bool lineStart = i % 6 == 0, lineEnd = i % 6 == 5 || i + 1 == h.size();
-        std::fprintf(out, "%s%.9gf,%s", lineStart ? "    " : " ", h[i], lineEnd ? "\n" : "");
-    }
-    std::fprintf(out, "};\n\n");
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,7 +87,7 @@ int main(int argc, char** argv)
                       "// do not edit. Regenerate with springfir_gen.\n"
                       "#include \"ORBA2/Reverb/SpringReverb/SpringFirTables.h\"\n\n");
     for (size_t i = 0; i < tables.size(); ++i)
-        writeTable(out, kSpringFirDesigns[i], tables[i]);
+        writeFloatTable(out, kSpringFirDesigns[i].name, tables[i]);
     std::fprintf(out, "const float* const kSpringFirTaps[kSpringFirDesignCount] = {\n");
     for (const SpringFirDesign& d : kSpringFirDesigns)
         std::fprintf(out, "    %s,\n", d.name);

@@ -30,15 +30,13 @@ const float* antiAliasTaps(float rate, int* taps)
     return kUnitTap;
 }
 
-// Runs a freshly loaded filter once over zeros, so that its work buffer is
-// made here and not in the first block (its history stays zero).
-void warm(ProcessFIR& fir, int n)
-{
-    static const float zeros[ThirdGenSpringFrame::kMaxInternalBlock] = {};
-    static float sink[ThirdGenSpringFrame::kMaxInternalBlock];
-    fir.Process(zeros, sink, n);
-}
+constexpr float kZeros[ThirdGenSpringFrame::kMaxInternalBlock] = {};
 } // namespace
+
+void ThirdGenSpringFrame::warm(ProcessFIR& fir, int n)
+{
+    fir.Process(kZeros, b, n);
+}
 
 ThirdGenSpringFrame::ThirdGenSpringFrame(const ParameterRow* table, int count, float wetFactor, float startLevel,
                                          float tailLevel)
@@ -138,7 +136,8 @@ void ThirdGenSpringFrame::runPiece(const float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
         hostWork[i] *= inputRamp.step();
 
-    const int m = internalLengthFor(n, LibCommon::sampleRate);
+    const int fitting = internalLengthFor(n, LibCommon::sampleRate);
+    const int m = fitting < kMaxInternalBlock ? fitting : kMaxInternalBlock; // only a rate far below 22050 reaches it
     internalLength = m;
     down.process_fixed_outsize(hostWork, internalIn, n, m);
     if (m > 0)

@@ -87,6 +87,9 @@ private:
     void readLoop(float* b, int m);
     void closeLoop(const float* a, float* b, float* v, int m);
     void loadAntiAliasTable();
+    // Runs a freshly loaded filter once over zeros, so that its work buffer
+    // is made here and not in the first block (its history stays zero).
+    void warm(ProcessFIR& fir, int n);
     void designCore();
 
     const float wetScale;
