@@ -1,6 +1,7 @@
 // The spring's dispersion sections: both forms, their unloaded gain of 3,
 // the all-pass rows, and how the block form carries (or drops) its history.
 #include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,5 +117,21 @@ TEST(SpringDispersionSection, CoefficientsAndClearLeaveTheBlockHistory)
     sprAllPassOrba fresh;
     loadAllPass(fresh);
     EXPECT_NE(run(fresh, next), b);
+}
+TEST(SpringDispersionSection, ReturningBlockLengthsAllocateNothing)
+{
+    sprAllPassOrba s;
+    loadAllPass(s);
+    std::vector<float> x = ramp(64, 0.0f);
+    s.process(x.data(), x.data(), 64);
+    s.process(x.data(), x.data(), 32);
+    alloc_counter::arm();
+    for (int round = 0; round < 4; ++round)
+    {
+        s.process(x.data(), x.data(), 64);
+        s.process(x.data(), x.data(), 17);
+        s.process(x.data(), x.data(), 32);
+    }
+    EXPECT_EQ(alloc_counter::disarm(), 0);
 }
 } // namespace spring_dispersion_section_test
