@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -87,4 +88,28 @@ TEST(ProcessFir, SettingTheLengthAgainClearsTheHistory)
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_FLOAT_EQ(out[1], 0.75f);
     EXPECT_FLOAT_EQ(out[2], 0.875f);
+}
+
+TEST(ProcessFir, BrokenHistoryIsSeenAndCleared)
+{
+    const std::vector<float> h(8, 0.125f);
+    ProcessFIR used, fresh;
+    for (ProcessFIR* f : {&used, &fresh})
+    {
+        f->SetFIRLength(8);
+        f->SetFIRCoef(h.data());
+    }
+    EXPECT_TRUE(used.stateIsFinite());
+    std::vector<float> broken(16, 0.5f), y(16);
+    broken[14] = std::numeric_limits<float>::quiet_NaN();
+    used.Process(broken.data(), y.data(), 16);
+    EXPECT_FALSE(used.stateIsFinite());
+
+    used.clearState();
+    EXPECT_TRUE(used.stateIsFinite());
+    const auto x = fullScaleNoise(40, 3);
+    std::vector<float> a(40), b(40);
+    used.Process(x.data(), a.data(), 40);
+    fresh.Process(x.data(), b.data(), 40);
+    EXPECT_EQ(a, b);
 }

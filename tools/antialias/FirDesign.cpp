@@ -127,7 +127,12 @@ double firMagnitude(const std::vector<double>& h, double f, double rate)
 
 double firCutoff3dB(const std::vector<double>& h, double rate)
 {
-    const double level = firMagnitude(h, 0.0, rate) / std::sqrt(2.0);
+    return firCutoffAt(h, std::sqrt(2.0), rate);
+}
+
+double firCutoffAt(const std::vector<double>& h, double divisor, double rate)
+{
+    const double level = firMagnitude(h, 0.0, rate) / divisor;
     const double step = rate / 20000.0;
     double f = 0.0;
     while (f < rate / 2.0 && firMagnitude(h, f, rate) >= level)
@@ -154,6 +159,55 @@ double firWorstStopDb(const std::vector<double>& h, double from, double rate)
     return 20.0 * std::log10(worst / dc);
 }
 
+double besselI0(double x)
+{
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 60; ++k)
+    {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+void scaleToDcGain(std::vector<double>& h, double dcGain)
+{
+    double sum = 0.0;
+    for (double v : h)
+        sum += v;
+    for (double& v : h)
+        v *= dcGain / sum;
+}
+
+void writeFloatTable(std::FILE* out, const char* name, const std::vector<double>& h)
+{
+    std::fprintf(out, "const float %s[%d] = {\n", name, static_cast<int>(h.size()));
+    for (size_t i = 0; i < h.size(); ++i)
+    {
+        const bool lineStart = i % 6 == 0, lineEnd = i % 6 == 5 || i + 1 == h.size();
+        std::fprintf(out, "%s%.9gf,%s", lineStart ? "    " : " ", h[i], lineEnd ? "\n" : "");
+    }
+    std::fprintf(out, "};\n\n");
+}
+
+std::vector<double> kaiserLowPass(int taps, double cutoffHz, double beta, double rate)
+{
+    std::vector<double> h(static_cast<size_t>(taps));
+    const double centre = (taps - 1) / 2.0, fc = cutoffHz / rate, norm = besselI0(beta);
+    double sum = 0.0;
+    for (int n = 0; n < taps; ++n)
+    {
+        const double t = n - centre;
+        const double sinc = t == 0.0 ? 2.0 * fc : std::sin(2.0 * M_PI * fc * t) / (M_PI * t);
+        const double r = centre > 0.0 ? t / centre : 0.0;
+        h[static_cast<size_t>(n)] = sinc * besselI0(beta * std::sqrt(std::fmax(0.0, 1.0 - r * r))) / norm;
+        sum += h[static_cast<size_t>(n)];
+    }
+    for (double& v : h)
+        v /= sum;
+    return h;
+}
+
 std::vector<double> designAntiAlias(const FirTarget& target)
 {
     // A wider pass band moves the -3 dB point up: bisect the edge onto it.
@@ -164,10 +218,6 @@ std::vector<double> designAntiAlias(const FirTarget& target)
         (firCutoff3dB(fit(target, mid), target.rate) < target.cutoff3dB ? lo : hi) = mid;
     }
     std::vector<double> h = fit(target, (lo + hi) / 2.0);
-    double sum = 0.0;
-    for (double v : h)
-        sum += v;
-    for (double& v : h)
-        v *= target.dcGain / sum;
+    scaleToDcGain(h, target.dcGain);
     return h;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 // Linear-phase FIR low-pass design for the anti-alias tables.
@@ -28,5 +29,17 @@ std::vector<double> designAntiAlias(const FirTarget& target);
 double firMagnitude(const std::vector<double>& h, double f, double rate);
 // First frequency where |H| falls to |H(0)| / sqrt(2).
 double firCutoff3dB(const std::vector<double>& h, double rate);
+// First frequency where |H| falls to |H(0)| / divisor (2: the -6 dB point).
+double firCutoffAt(const std::vector<double>& h, double divisor, double rate);
+// The modified Bessel function of the first kind, order 0 (Kaiser windows).
+double besselI0(double x);
+// Scales the taps so that they sum to dcGain.
+void scaleToDcGain(std::vector<double>& h, double dcGain);
+// Writes the taps as `const float name[taps] = {...};`, six to a line, each
+// as the shortest text that reads back as the same float.
+void writeFloatTable(std::FILE* out, const char* name, const std::vector<double>& h);
+// Symmetric Kaiser-windowed sinc of `taps` taps, -6 dB near cutoffHz at
+// `rate`, the window's shape `beta`; taps summed to 1.
+std::vector<double> kaiserLowPass(int taps, double cutoffHz, double beta, double rate);
 // Largest |H| from `from` to rate / 2, in dB relative to |H(0)|.
 double firWorstStopDb(const std::vector<double>& h, double from, double rate);

@@ -28,16 +28,6 @@ bool meetsItsPoints(const AntiAliasDesign& d, const std::vector<double>& h)
     return fine;
 }
 
-void writeTable(std::FILE* out, const AntiAliasDesign& d, const std::vector<double>& h)
-{
-    std::fprintf(out, "const float %s[%d] = {\n", d.name, d.taps);
-    for (size_t i = 0; i < h.size(); ++i)
-    {
-        const bool lineStart = i % 6 == 0, lineEnd = i % 6 == 5 || i + 1 == h.size();
-        std::fprintf(out, "%s%.9gf,%s", lineStart ? "    " : " ", h[i], lineEnd ? "\n" : "");
-    }
-    std::fprintf(out, "};\n\n");
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,7 +52,7 @@ int main(int argc, char** argv)
                       "// Lawson's reweighting); do not edit. Regenerate with antialias_gen.\n"
                       "#include \"Oversampling/AntiAliasTables.h\"\n\n");
     for (size_t i = 0; i < tables.size(); ++i)
-        writeTable(out, kAntiAliasDesigns[i], tables[i]);
+        writeFloatTable(out, kAntiAliasDesigns[i].name, tables[i]);
     std::fprintf(out, "const float* const kAntiAliasTaps[kAntiAliasDesignCount] = {\n");
     for (const AntiAliasDesign& d : kAntiAliasDesigns)
         std::fprintf(out, "    %s,\n", d.name);

@@ -1,5 +1,7 @@
 #include "DetectFilterDesign.h"
 
+#include "FirDesign.h"
+
 #include "Fir/MinPhaseTransform.h"
 
 #include <cmath>
@@ -9,17 +11,6 @@ namespace detectfilter
 {
 namespace
 {
-double besselI0(double x)
-{
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 60; ++k)
-    {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
-    }
-    return sum;
-}
-
 std::vector<double> windowedSinc(double cutoffHz, double beta)
 {
     std::vector<double> h(kTaps);

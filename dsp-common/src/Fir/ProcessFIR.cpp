@@ -1,6 +1,7 @@
 #include "Fir/ProcessFIR.h"
 
 #include "Core/VectorOps.h"
+#include "Fir/DirectFormFir.h"
 
 #include <new>
 
@@ -28,13 +29,19 @@ void ProcessFIR::Process(const float* in, float* out, int n)
     vops::copy(history.data, x, L - 1);
     vops::copy(in, x + L - 1, n);
 
-    // out[k] = sum_j h[j] x[k - j]. Looping over taps outside and samples
-    // inside keeps each output's sum in tap order and lets the inner loop
-    // run as a plain vector multiply-add over the block.
-    const float* h = coefficients.data;
-    vops::scale(x + L - 1, h[0], out, n);
-    for (int j = 1; j < L; ++j)
-        vops::scaleAdd(x + L - 1 - j, h[j], out, out, n);
+    // out[k] = sum_j h[j] x[k - j], each sum in tap order.
+    fir::directForm(x + L - 1, coefficients.data, L, out, n);
 
     vops::copy(x + n, history.data, L - 1);
+}
+
+bool ProcessFIR::stateIsFinite() const
+{
+    return L < 2 || vops::allFinite(history.data, L - 1);
+}
+
+void ProcessFIR::clearState()
+{
+    if (L > 1)
+        vops::clear(history.data, L - 1);
 }

@@ -22,6 +22,10 @@ public:
     void Process(const float* in, float* out, int n);
 
     int length() const { return L; }
+    // False once a non-finite input has reached the carried history.
+    bool stateIsFinite() const;
+    // The carried history back to silence; length and coefficients stay.
+    void clearState();
 
 private:
     int32_t L = 0;

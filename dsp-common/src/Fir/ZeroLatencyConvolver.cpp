@@ -1,5 +1,7 @@
 #include "Fir/ZeroLatencyConvolver.h"
 
+#include "Fir/DirectFormFir.h"
+
 #include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 
@@ -26,41 +28,6 @@ MIVO_VECTOR_CLONES void multiplyAdd(const float* __restrict hr, const float* __r
     }
 }
 
-// out[i] = sum over k of h[k] newest[i - k], each sum in tap order as in the
-// direct form. Groups of 32 outputs keep their sums in registers.
-MIVO_VECTOR_CLONES void directHead(const float* __restrict newest, const float* __restrict h,
-                                                          int taps, float* __restrict out, int n)
-{
-    constexpr int kGroup = 32;
-    int i = 0;
-    for (; i + kGroup <= n; i += kGroup)
-    {
-        float sum[kGroup];
-        for (int j = 0; j < kGroup; ++j)
-            sum[j] = newest[i + j] * h[0];
-        for (int k = 1; k < taps; ++k)
-        {
-            const float c = h[k];
-            const float* x = newest + i - k;
-            for (int j = 0; j < kGroup; ++j)
-                sum[j] = x[j] * c + sum[j];
-        }
-        for (int j = 0; j < kGroup; ++j)
-            out[i + j] = sum[j];
-    }
-    if (i == n)
-        return;
-    const int rest = n - i;
-    for (int j = 0; j < rest; ++j)
-        out[i + j] = newest[i + j] * h[0];
-    for (int k = 1; k < taps; ++k)
-    {
-        const float c = h[k];
-        const float* x = newest + i - k;
-        for (int j = 0; j < rest; ++j)
-            out[i + j] = x[j] * c + out[i + j];
-    }
-}
 } // namespace
 
 ZeroLatencyConvolver::ZeroLatencyConvolver(int maxTaps, int partition)
@@ -182,7 +149,7 @@ void ZeroLatencyConvolver::process(const PartitionedResponse& response, const fl
         const int m = std::min(n - at, B - fill);
         vops::copy(in + at, current + fill, m);
         if (headTaps > 0)
-            directHead(current + fill, response.head.data(), headTaps, out + at, m);
+            fir::directForm(current + fill, response.head.data(), headTaps, out + at, m);
         else
             vops::clear(out + at, m);
         if (tail)

@@ -301,6 +301,8 @@
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
 #include "ORBA/Reverb/FDNReverb/FxReverbProRack.h"
+#include "ORBA/Reverb/SpringReverb/Fx63Spring.h"
+#include "ORBA/Reverb/SpringReverb/fxRCM2RDualSpring.h"
 #include "ORBA/Reverb/Freeverb/fxAmbientReverb.h"
 #include "ORBA/Reverb/Freeverb/FxDigitalReverb.h"
 #include "ORBA/Reverb/Freeverb/FxRevbAcousticOrba.h"
@@ -333,6 +335,8 @@
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
 #include "ORBA2/Synth/FxGuitarSynth.h"
+#include "ORBA2/Reverb/SpringReverb/Fx63SpringOrba2.h"
+#include "ORBA2/Reverb/SpringReverb/FxSpringReverbHD.h"
 #include "ORBA2/System/fxAutoGain.h"
 #include "ORBA2/System/fxMiddleFxInputRouting.h"
 #include "ORBA2/System/fxMiddleFxOutputRouting.h"
@@ -574,6 +578,12 @@ void registerAllEffects()
     reg<FxDigitalReverb>("TRV.DigitalReverb");
     reg<fxAmbientReverb>("TRV.AmbientReverb");
     reg<FxReverbProRack>("TRV.ReverbProRack");
+    // Spring reverbs: the second generation's tank pedals and the third generation's spring models.
+    reg<Fx63Spring>("ORBA.63Spring");
+    reg<fxRCM2RDualSpring>("ORBA.DualSpring");
+    reg<fxRCM2RDualSpring>("TRV.DualSpring");
+    reg<Fx63SpringOrba2>("TRV.63Spring");
+    reg<FxSpringReverbHD>("TRV.SpringReverbHD");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.

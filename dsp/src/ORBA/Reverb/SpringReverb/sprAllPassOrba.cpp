@@ -1,0 +1,73 @@
+#include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
+
+void sprAllPassOrba::clear()
+{
+    sprAllPass::clear();
+    setCoeffs(b0, b1, b2, a1, a2);
+}
+
+void sprAllPassOrba::setCoeffs(double b0Value, double b1Value, double b2Value, double a1Value, double a2Value)
+{
+    sprAllPass::setCoeffs(b0Value, b1Value, b2Value, a1Value, a2Value);
+    blockCoeffs[0] = static_cast<float>(b0Value);
+    blockCoeffs[1] = static_cast<float>(b1Value);
+    blockCoeffs[2] = static_cast<float>(b2Value);
+    blockCoeffs[3] = static_cast<float>(a1Value);
+    blockCoeffs[4] = static_cast<float>(a2Value);
+}
+
+void sprAllPassOrba::reserve(int n)
+{
+    inputHistory.growTo(n + 2);
+    outputHistory.growTo(n + 2);
+}
+
+void sprAllPassOrba::process(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    float* x = inputHistory.growTo(n + 2);
+    float* y = outputHistory.growTo(n + 2);
+    if (n != lastLength)
+    {
+        x[0] = x[1] = y[0] = y[1] = 0.0f;
+        lastLength = n;
+    }
+    else
+    {
+        x[0] = x[n];
+        x[1] = x[n + 1];
+        y[0] = y[n];
+        y[1] = y[n + 1];
+    }
+    for (int i = 0; i < n; ++i)
+        x[i + 2] = in[i];
+    const float c0 = blockCoeffs[0], c1 = blockCoeffs[1], c2 = blockCoeffs[2];
+    const float d1 = blockCoeffs[3], d2 = blockCoeffs[4];
+    for (int k = 2; k < n + 2; ++k)
+        y[k] = c0 * x[k] + c1 * x[k - 1] + c2 * x[k - 2] - d1 * y[k - 1] - d2 * y[k - 2];
+    for (int i = 0; i < n; ++i)
+        out[i] = y[i + 2];
+}
+
+bool sprAllPassOrba::stateIsFinite() const
+{
+    if (!sprAllPass::stateIsFinite())
+        return false;
+    if (lastLength == 0)
+        return true;
+    const float* x = inputHistory.data;
+    const float* y = outputHistory.data;
+    const int n = lastLength;
+    return (x[n] + x[n + 1] + y[n] + y[n + 1]) * 0.0f == 0.0f;
+}
+
+void sprAllPassOrba::clearState()
+{
+    sprAllPass::clearState();
+    if (lastLength == 0)
+        return;
+    const int n = lastLength;
+    inputHistory.data[n] = inputHistory.data[n + 1] = 0.0f;
+    outputHistory.data[n] = outputHistory.data[n + 1] = 0.0f;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Core/AutoBuffer.h"
+#include "ORBA/Reverb/SpringReverb/sprAllPass.h"
+
+// The dispersion section with a block form beside the per-sample one. The
+// block form runs the float copies of the coefficients on its own two
+// carried inputs and outputs; the two forms never share state, so an owner
+// drives a section through one of them.
+class sprAllPassOrba : public sprAllPass
+{
+public:
+    sprAllPassOrba() = default;
+    sprAllPassOrba(const sprAllPassOrba&) = delete;
+    sprAllPassOrba& operator=(const sprAllPassOrba&) = delete;
+
+    // Also sets the block coefficients to {3, 0, 0, 0, 0}; the block history stays.
+    void clear();
+    void setCoeffs(double b0, double b1, double b2, double a1, double a2);
+
+    // n samples through the block form; in and out may be the same buffer.
+    // A block length other than the previous one starts from silence (the
+    // two carried samples are zeroed). The work buffers only grow, so
+    // alternating lengths allocate nothing once the longest has been seen.
+    void process(const float* in, float* out, int n);
+    // Makes room for blocks of up to n samples.
+    void reserve(int n);
+
+    bool stateIsFinite() const;
+    // Both forms' state back to zero; the coefficients stay.
+    void clearState();
+
+private:
+    float blockCoeffs[5] = {3.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
+    AutoBuffer inputHistory, outputHistory;                // n + 2: two carried samples, then the block
+    int lastLength = 0;
+};

@@ -1,0 +1,320 @@
+#include "ORBA/Reverb/SpringReverb/springrevb.h"
+
+#include "Core/BlockChunk.h"
+#include "Core/StringFormat.h"
+#include "Core/UnitRange.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// -15..+15 dB over the knob, in float (the spring and reverb levels).
+float levelGain(float x)
+{
+    return std::pow(10.0f, (30.0f * x - 15.0f) / 20.0f);
+}
+
+// The same in double (the shelf gains).
+double shelfGain(float x)
+{
+    return std::pow(10.0, static_cast<double>(30.0f * x - 15.0f) / 20.0);
+}
+
+std::wstring decibelText(double gain)
+{
+    return wstringWithFormat(L"%1.0fdB", 20.0 * std::log10(gain));
+}
+
+bool allFinite(const float* x, int n)
+{
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+        sum += x[i] * 0.0f;
+    return sum == 0.0f;
+}
+} // namespace
+
+springrevb::springrevb()
+{
+    for (int index : {SpringLevel, ReverbLevel, Feedback, Wet, Delay})
+        setParameter(index, 0.5f);
+    setParameter(Type, 0.0f);
+    setParameter(ToneHz, 0.1f);
+    for (int k = 0; k < springtank::kInputFilters; ++k)
+    {
+        const float* c = springtank::kInputFilterCoeffs[k];
+        inputFilters[k].clear();
+        inputFilters[k].setCoeffs(c[0], c[1], c[2], c[3], c[4]);
+    }
+    tone.clear();
+    applyParameter(ToneHz, knobs[ToneHz]);
+    for (int k = 0; k < springtank::kSections; ++k)
+    {
+        const double a1 = springtank::kSectionPoles[k][0], a2 = springtank::kSectionPoles[k][1];
+        sections[k].clear();
+        sections[k].setCoeffs(a2, a1, 1.0, a1, a2);
+    }
+    for (int index = Shelf1Low; index <= ReverbShelfHz; ++index)
+        setParameter(index, 0.5f);
+    tail.mute();
+    tail.setSampleRate(44100);
+    tail.mute();
+    for (int index = TailRoom; index <= TailDry; ++index)
+        setParameter(index, 0.5f);
+    reserve(kMaxChunkSamples);
+}
+
+void springrevb::reserve(int n)
+{
+    for (AutoBuffer* b : {&springInput, &reverbInput, &springOutput, &reverbOutput, &springWork, &feedbackBuffer,
+                          &previousOutputs})
+        b->growTo(n);
+    for (FiltBiquad* f : {&inputFilters[0], &inputFilters[1], &inputFilters[2], &inputFilters[3], &tone, &shelf1,
+                          &shelf2, &reverbShelf})
+        f->reserveBlock(n);
+    for (sprAllPassOrba& s : sections)
+        s.reserve(n);
+}
+
+void springrevb::setParameter(int index, float value)
+{
+    if (index < 0 || index >= Count)
+        return;
+    knobs[index] = value;
+    applyParameter(index, clampUnit(value));
+}
+
+float springrevb::getParameter(int index)
+{
+    return knob(index);
+}
+
+void springrevb::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case SpringLevel: springLevel = levelGain(x); break;
+    case ReverbLevel: reverbLevel = levelGain(x); break;
+    case Feedback: feedback = 0.35f * x + 0.6f; break;
+    case Delay: delay = static_cast<int>(x * 5000.0f); break;
+    case Type:
+        typeValue = x;
+        toneHighPass = x > 0.5f ? 1 : 0;
+        applyParameter(ToneHz, clampUnit(knobs[ToneHz]));
+        break;
+    case Wet: wet = x; break;
+    case Shelf1Low:
+    case Shelf1High:
+    case Shelf2Low:
+    case Shelf2High:
+    case ReverbShelfLow:
+    case ReverbShelfHigh:
+    {
+        const int shelf = (index - Shelf1Low) / 3;
+        shelfSettings[index - Shelf1Low] = shelfGain(x);
+        redesignShelf(shelf);
+        break;
+    }
+    case Shelf1Hz:
+        shelfSettings[2] = 900.0 * static_cast<double>(x) + 100.0;
+        redesignShelf(0);
+        break;
+    case Shelf2Hz:
+        shelfSettings[5] = 5000.0 * static_cast<double>(x) + 3000.0;
+        redesignShelf(1);
+        break;
+    case ReverbShelfHz:
+        shelfSettings[8] = 5000.0 * static_cast<double>(x) + 3000.0;
+        redesignShelf(2);
+        break;
+    case ToneHz:
+        toneHz = 10000.0f * x + 1000.0f;
+        if (toneHighPass != 0)
+            tone.setHP(0.0f, toneHz, 1.0f);
+        else
+            tone.setLP(0.0f, toneHz, 1.0f);
+        break;
+    case TailRoom: tail.setroomsize(x); break;
+    case TailDamping: tail.setdamp(x); break;
+    case TailWidth: tail.setwidth(x); break;
+    case TailWet: tail.setwet(x); break;
+    case TailDry: tail.setdry(x); break;
+    default: break;
+    }
+}
+
+void springrevb::redesignShelf(int shelf)
+{
+    FiltBiquad* filters[3] = {&shelf1, &shelf2, &reverbShelf};
+    const double* s = shelfSettings + 3 * shelf;
+    filters[shelf]->setSH(s[0], s[1], s[2]);
+}
+
+std::wstring springrevb::getParameterText(int index)
+{
+    switch (index)
+    {
+    case SpringLevel: return decibelText(springLevel);
+    case ReverbLevel: return decibelText(reverbLevel);
+    case Feedback: return wstringWithFormat(L"%1.0f", feedback);
+    case Delay: return wstringWithFormat(L"%d", delay);
+    case Type: return knobs[Type] >= 0.5f ? L"Fender Reverb" : L"Reverb Twin";
+    case Wet: return wstringWithFormat(L"%1.0f%%", 100.0f * wet);
+    case Shelf1Low:
+    case Shelf1High:
+    case Shelf2Low:
+    case Shelf2High:
+    case ReverbShelfLow:
+    case ReverbShelfHigh: return decibelText(shelfSettings[index - Shelf1Low]);
+    case Shelf1Hz:
+    case Shelf2Hz:
+    case ReverbShelfHz: return wstringWithFormat(L"%1.0fHz", shelfSettings[index - Shelf1Low]);
+    case ToneHz: return wstringWithFormat(L"%1.0fHz", toneHz);
+    case TailRoom: return wstringWithFormat(L"%1.0f", 0.28f * tail.getroomsize() + 0.7f);
+    case TailDamping: return wstringWithFormat(L"%1.0f", 100.0f * tail.getdamp());
+    case TailWidth: return wstringWithFormat(L"%1.0f", 100.0f * tail.getwidth());
+    case TailWet: return decibelText(3.0 * static_cast<double>(tail.getwet()));
+    case TailDry: return decibelText(2.0 * static_cast<double>(tail.getdry()));
+    default: return L" ";
+    }
+}
+
+void springrevb::onSampleRateChanged()
+{
+    clear();
+    writePosition = readPosition = 0;
+    tail.setSampleRate(static_cast<int>(LibCommon::sampleRate));
+}
+
+void springrevb::clear()
+{
+    std::memset(line, 0, sizeof(line));
+    for (AutoBuffer* b : {&springInput, &reverbInput, &springOutput, &reverbOutput})
+        if (b->data != nullptr)
+            std::memset(b->data, 0, sizeof(float) * static_cast<size_t>(b->count));
+    tail.mute();
+}
+
+void springrevb::clearBrokenState()
+{
+    bool lineFinite = true;
+    for (double v : line)
+        lineFinite = lineFinite && v * 0.0 == 0.0;
+    if (!lineFinite)
+        std::memset(line, 0, sizeof(line));
+    for (FiltBiquad* f : {&inputFilters[0], &inputFilters[1], &inputFilters[2], &inputFilters[3], &tone, &shelf1,
+                          &shelf2, &reverbShelf})
+        if (!f->stateIsFinite())
+            f->clearState();
+    for (sprAllPassOrba& s : sections)
+        if (!s.stateIsFinite())
+            s.clearState();
+    for (AutoBuffer* b : {&feedbackBuffer, &previousOutputs})
+        if (b->data != nullptr && !allFinite(b->data, b->count))
+            std::memset(b->data, 0, sizeof(float) * static_cast<size_t>(b->count));
+    if (!(lastLoopSample * 0.0f == 0.0f))
+        lastLoopSample = 0.0f;
+    if (!tail.isFinite())
+        tail.clearAll();
+}
+
+void springrevb::process(const ProcessParam& param)
+{
+    processBlock(param.ppInputs, param.ppOutputs, param.iChannels >= 2 ? 2 : 1, param.iSamples);
+}
+
+void springrevb::processBlock(float* const* in, float* const* out, int channels, int n)
+{
+    if (n <= 0 || channels < 1)
+        return;
+    float* sIn = springInput.growTo(n);
+    float* rIn = reverbInput.growTo(n);
+    springOutput.growTo(n);
+    float* rOut = reverbOutput.growTo(n);
+    for (int i = 0; i < n; ++i)
+    {
+        const float s = channels == 1 ? in[0][i] : 0.5f * (in[0][i] + in[1][i]);
+        sIn[i] = rIn[i] = s;
+    }
+
+    const bool halfRate = LibCommon::sampleRate >= kHalfRateFrom;
+    const int m = halfRate ? n / 2 : n;
+    float* work = springWork.growTo(m > 0 ? m : 1);
+    if (halfRate)
+        upDown.dnSample(sIn, work, 2, m);
+    else
+        std::memcpy(work, sIn, sizeof(float) * static_cast<size_t>(n));
+    if (m > 0)
+    {
+        for (FiltBiquad& f : inputFilters)
+            f.vDSP_process(work, work, m);
+        runLoop(work, m);
+    }
+    toSystemRate(work, m, n);
+
+    float* rInPtr[1] = {rIn};
+    float* rOutPtr[1] = {rOut};
+    tail.vDSP_process(rInPtr, rOutPtr, 1, n);
+    reverbShelf.vDSP_process(rOut, rOut, n);
+
+    float* sOut = springOutput.data;
+    for (int i = 0; i < n; ++i)
+        sOut[i] = springLevel * sOut[i] + reverbLevel * rOut[i];
+    shelf1.vDSP_process(sOut, sOut, n);
+    shelf2.vDSP_process(sOut, sOut, n);
+    tone.vDSP_process(sOut, sOut, n);
+
+    for (int k = 0; k < channels; ++k)
+        for (int i = 0; i < n; ++i)
+            out[k][i] = in[k][i] + wet * sOut[i];
+}
+
+void springrevb::runLoop(float* work, int m)
+{
+    float* fb = feedbackBuffer.growTo(m);
+    float* previous = previousOutputs.growTo(m);
+    if (m != loopLength)
+    {
+        // A new loop length starts the recirculation from silence.
+        std::memset(fb, 0, sizeof(float) * static_cast<size_t>(m));
+        std::memset(previous, 0, sizeof(float) * static_cast<size_t>(m));
+        loopLength = m;
+    }
+    for (int i = 0; i < m; ++i)
+        fb[i] = feedback * previous[i];
+    for (sprAllPassOrba& s : sections)
+        s.process(fb, fb, m);
+
+    for (int i = 0; i < m; ++i)
+    {
+        if (writePosition == kLineLength)
+            writePosition = 0;
+        line[writePosition] = static_cast<double>(work[i] + fb[i]);
+        ++writePosition;
+        readPosition = writePosition - delay;
+        if (readPosition < 0)
+            readPosition += kLineLength;
+        if (readPosition == kLineLength)
+            readPosition = 0;
+        const float y = static_cast<float>(line[readPosition]);
+        previous[i] = y;
+        work[i] = y;
+    }
+    lastLoopSample = work[m - 1];
+}
+
+void springrevb::toSystemRate(const float* work, int m, int n)
+{
+    float* sOut = springOutput.data;
+    if (m == n)
+    {
+        std::memcpy(sOut, work, sizeof(float) * static_cast<size_t>(n));
+        return;
+    }
+    upDown.upSample(work, sOut, 2, m);
+    // An odd block's last sample has no loop sample of its own: it repeats
+    // the last one the loop gave (never what the buffer held before).
+    if (2 * m < n)
+        sOut[n - 1] = lastLoopSample;
+}

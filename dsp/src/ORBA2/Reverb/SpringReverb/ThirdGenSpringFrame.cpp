@@ -1,0 +1,237 @@
+#include "ORBA2/Reverb/SpringReverb/ThirdGenSpringFrame.h"
+
+#include "Core/ClearStates.h"
+#include "ORBA2/Reverb/SpringReverb/SpringFirTables.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float kRampShare = 0.01f;
+constexpr float kUnitTap[1] = {1.0f};
+
+// The anti-alias table of a host rate (exact match); rates without one run
+// a single unit tap (22050 Hz needs none, as it is the internal rate).
+const float* antiAliasTaps(float rate, int* taps)
+{
+    static constexpr struct
+    {
+        float rate;
+        int design;
+    } kByRate[] = {{32000.0f, 1}, {44100.0f, 2}, {48000.0f, 3}, {88200.0f, 4}, {96000.0f, 5}};
+    for (const auto& r : kByRate)
+        if (rate == r.rate)
+        {
+            *taps = kSpringFirDesigns[r.design].taps;
+            return kSpringFirTaps[r.design];
+        }
+    *taps = 1;
+    return kUnitTap;
+}
+
+constexpr float kZeros[ThirdGenSpringFrame::kMaxInternalBlock] = {};
+} // namespace
+
+void ThirdGenSpringFrame::warm(ProcessFIR& fir, int n)
+{
+    fir.Process(kZeros, b, n);
+}
+
+ThirdGenSpringFrame::ThirdGenSpringFrame(const ParameterRow* table, int count, float wetFactor, float startLevel,
+                                         float tailLevel)
+    : FxBase(table, count), wetScale(wetFactor), springLevelValue(startLevel), tailLevelValue(tailLevel)
+{
+    for (Glide* g : {&inputRamp, &wetRamp, &dryRamp})
+        g->setCoefficient(kRampShare);
+    inputRamp.setTarget(0.5f);
+    for (int k = 0; k < kSpringCoreSections; ++k)
+        sectionOrder[k] = &sections[k];
+    for (FiltBiquad* f : {&inputShelf, &inputHighPass, &postShelf, &postPeak, &tone[0], &tone[1]})
+        f->reserveBlock(kMaxInternalBlock);
+    springTail.core().setSampleRate(22050);
+}
+
+int ThirdGenSpringFrame::internalLengthFor(int n, float rate)
+{
+    return static_cast<int>(std::lround(static_cast<double>(n) * kInternalRate / rate));
+}
+
+void ThirdGenSpringFrame::prepareForRate()
+{
+    ratio = LibCommon::sampleRate / kInternalRate;
+    springTail.prepare(LibCommon::sampleRate, ratio);
+    designCore();
+    writePosition = 0;
+    loadAntiAliasTable();
+    compressor.reset(ratio);
+}
+
+void ThirdGenSpringFrame::designCore()
+{
+    inputShelf.setLS(-12.0f, 2600.0f * ratio, 4.0f);
+    inputHighPass.setHP(0.0f, 40.0f * ratio, 0.7f);
+    feedbackHighPass.setHPF(200.0f * ratio);
+    feedbackPeak.setPK(-9.0f, 3600.0f * ratio, 1.0f);
+    postShelf.setLS(-12.0f, 1400.0f * ratio, 4.0f);
+    postPeak.setPK(-9.0f, 4000.0f * ratio, 3.0f);
+    bandLimit.SetFIRLength(kSpringFirDesigns[0].taps);
+    bandLimit.SetFIRCoef(kSpringFirTaps[0]);
+    warm(bandLimit, kMaxInternalBlock);
+    for (int k = 0; k < kSpringCoreSections; ++k)
+    {
+        const float* c = SpringCoreAllPassFilt[k];
+        sections[k].clear();
+        sections[k].setCoeffs(c[0], c[1], c[2], c[3], c[4]);
+    }
+}
+
+void ThirdGenSpringFrame::loadAntiAliasTable()
+{
+    int taps = 0;
+    const float* coefficients = antiAliasTaps(LibCommon::sampleRate, &taps);
+    for (ProcessFIR* f : {&decimation, &interpolation})
+    {
+        f->SetFIRLength(taps);
+        f->SetFIRCoef(coefficients);
+        warm(*f, kMaxChunkSamples);
+    }
+}
+
+void ThirdGenSpringFrame::setRoom(float roomSize, float dampingCornerHz)
+{
+    springTail.core().setroomsize(roomSize);
+    springTail.core().setdampf0(dampingCornerHz);
+}
+
+void ThirdGenSpringFrame::setMixTargets(float wet, float dryGain)
+{
+    wetRamp.setTarget(wet);
+    dryRamp.setTarget(dryGain);
+}
+
+void ThirdGenSpringFrame::setTone(float lowDb, float highDb)
+{
+    tone[0].setPK(lowDb, 120.0f * ratio, 0.7f);
+    tone[1].setPK(highDb, 2500.0f * ratio, 0.6f);
+}
+
+void ThirdGenSpringFrame::processChannel(float* in, float* out, int samples)
+{
+    // Host pieces whose internal block stays within kMaxInternalBlock.
+    const double fits = std::floor(kMaxInternalBlock * static_cast<double>(LibCommon::sampleRate) / kInternalRate);
+    const int piece = fits < kMaxChunkSamples ? (fits < 1.0 ? 1 : static_cast<int>(fits)) : kMaxChunkSamples;
+    for (int done = 0; done < samples; done += piece)
+    {
+        const int n = samples - done < piece ? samples - done : piece;
+        runPiece(in + done, out + done, n);
+        afterPiece(out + done, n);
+    }
+}
+
+void ThirdGenSpringFrame::runPiece(const float* in, float* out, int n)
+{
+    std::memcpy(dry, in, sizeof(float) * static_cast<size_t>(n));
+    decimation.Process(dry, hostWork, n);
+    for (int i = 0; i < n; ++i)
+        hostWork[i] *= inputRamp.step();
+
+    const int fitting = internalLengthFor(n, LibCommon::sampleRate);
+    const int m = fitting < kMaxInternalBlock ? fitting : kMaxInternalBlock; // only a rate far below 22050 reaches it
+    internalLength = m;
+    down.process_fixed_outsize(hostWork, internalIn, n, m);
+    if (m > 0)
+        runCore(internalIn, m);
+    up.process_fixed_outsize(internalIn, hostWork, m, n);
+    interpolation.Process(hostWork, hostWork, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float wet = wetRamp.step();
+        const float dryGain = dryRamp.step();
+        out[i] = wetScale * wet * hostWork[i] + dryGain * dry[i];
+    }
+}
+
+void ThirdGenSpringFrame::runCore(float* x, int m)
+{
+    std::memcpy(a, x, sizeof(float) * static_cast<size_t>(m));
+    inputShelf.vDSP_process(a, a, m);
+    inputHighPass.vDSP_process(a, a, m);
+    std::memset(tailExtra, 0, sizeof(float) * static_cast<size_t>(m));
+    exciteSpring(a, tailExtra, m);
+
+    readLoop(b, m);
+    FiltBiquad::processCascade(sectionOrder, kSpringCoreSections, b, b, m);
+    closeLoop(a, b, v, m);
+
+    bandLimit.Process(v, v, m);
+    postShelf.vDSP_process(v, v, m);
+    postPeak.vDSP_process(v, v, m);
+    compressor.process(v, m);
+
+    if (tailTakesExtra())
+        for (int i = 0; i < m; ++i)
+            tailIn[i] = static_cast<float>(static_cast<double>(4.0f * tailExtra[i]) + 0.75 * static_cast<double>(v[i]));
+    else
+        std::memcpy(tailIn, v, sizeof(float) * static_cast<size_t>(m));
+    springTail.process(tailIn, m);
+
+    for (int i = 0; i < m; ++i)
+        x[i] = springLevelValue * v[i] + tailLevelValue * tailIn[i];
+    tone[0].vDSP_process(x, x, m);
+    tone[1].vDSP_process(x, x, m);
+}
+
+void ThirdGenSpringFrame::readLoop(float* out, int m)
+{
+    int w = writePosition;
+    for (int i = 0; i < m; ++i)
+    {
+        delayNow += kRampShare * (delayTarget - delayNow);
+        float p = static_cast<float>(w) - delayNow;
+        if (p < 0.0f)
+            p += static_cast<float>(kLineLength);
+        if (p >= static_cast<float>(kLineLength))
+            p = 0.0f;
+        int k = static_cast<int>(p);
+        if (k >= kLineLength) // guards the rounding of p just below the length
+            k = kLineLength - 1;
+        const float f = p - static_cast<float>(k);
+        const int next = k + 1 == kLineLength ? 0 : k + 1;
+        out[i] = loopGainValue * ((1.0f - f) * line[k] + f * line[next]);
+        if (++w == kLineLength)
+            w = 0;
+    }
+}
+
+void ThirdGenSpringFrame::closeLoop(const float* in, float* fb, float* spring, int m)
+{
+    for (int i = 0; i < m; ++i)
+    {
+        float x = fb[i];
+        feedbackHighPass.HPF_Process(&x, &x, 1);
+        x = feedbackPeak.tick(x);
+        const float sum = in[i] + x;
+        line[writePosition] = sum;
+        spring[i] = sum;
+        if (++writePosition == kLineLength)
+            writePosition = 0;
+    }
+}
+
+void ThirdGenSpringFrame::reset()
+{
+    bool lineFinite = true;
+    for (float s : line)
+        lineFinite = lineFinite && s * 0.0f == 0.0f;
+    if (!lineFinite)
+        std::memset(line, 0, sizeof(line));
+    if (!(delayNow * 0.0f == 0.0f))
+        delayNow = delayTarget;
+    clearBrokenStates(inputShelf, inputHighPass, sections, feedbackHighPass, feedbackPeak, postShelf, postPeak,
+                      compressor, springTail, tone, decimation, interpolation, bandLimit);
+    // The converters keep one sample each, which may be the broken one.
+    down.reset();
+    up.reset();
+}

@@ -1,0 +1,137 @@
+// The spring's dispersion sections: both forms, their unloaded gain of 3,
+// the all-pass rows, and how the block form carries (or drops) its history.
+#include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
+#include "TestSupport/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace spring_dispersion_section_test
+{
+// A section near the tank's lowest pole pair (about 72 Hz at 44.1 kHz).
+constexpr double kA1 = -1.983231, kA2 = 0.983404;
+
+void loadAllPass(sprAllPassOrba& s)
+{
+    s.clear();
+    s.setCoeffs(kA2, kA1, 1.0, kA1, kA2);
+}
+
+std::vector<float> ramp(int n, float from)
+{
+    std::vector<float> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = std::sin(0.37f * static_cast<float>(i) + from);
+    return x;
+}
+
+std::vector<float> run(sprAllPassOrba& s, const std::vector<float>& x)
+{
+    std::vector<float> y(x.size());
+    s.process(x.data(), y.data(), static_cast<int>(x.size()));
+    return y;
+}
+
+TEST(SpringDispersionSection, ClearedButUnloadedTriplesItsInputInBothForms)
+{
+    sprAllPassOrba perSample, block;
+    perSample.clear();
+    block.clear();
+    for (double x : {1.0, -0.5, 0.25})
+        EXPECT_DOUBLE_EQ(perSample.tick(x), 3.0 * x);
+    const std::vector<float> in = ramp(16, 0.0f);
+    const std::vector<float> out = run(block, in);
+    for (size_t i = 0; i < in.size(); ++i)
+        EXPECT_FLOAT_EQ(out[i], 3.0f * in[i]) << i;
+}
+
+TEST(SpringDispersionSection, AllPassRowKeepsTheEnergyOfAnImpulse)
+{
+    sprAllPassOrba s;
+    loadAllPass(s);
+    EXPECT_DOUBLE_EQ(s.tick(1.0), kA2);
+    double energy = kA2 * kA2;
+    for (int i = 0; i < 200000; ++i)
+    {
+        const double y = s.tick(0.0);
+        energy += y * y;
+    }
+    // Poles at radius 0.9917: after 200000 samples the tail is below 1e-300.
+    EXPECT_NEAR(energy, 1.0, 1e-9);
+}
+
+TEST(SpringDispersionSection, TickAndComputeSampleAdvanceOneState)
+{
+    sprAllPassOrba a, b;
+    loadAllPass(a);
+    loadAllPass(b);
+    for (int i = 0; i < 50; ++i)
+    {
+        const double x = std::sin(0.1 * i);
+        EXPECT_DOUBLE_EQ(i % 2 == 0 ? a.tick(x) : a.computeSample(x), b.computeSample(x)) << i;
+    }
+    EXPECT_DOUBLE_EQ(a.lastOutput(), b.lastOutput());
+}
+
+TEST(SpringDispersionSection, TwoEqualBlocksEqualOneDoubleBlockThroughAFreshSection)
+{
+    constexpr int kHalf = 64;
+    const std::vector<float> whole = ramp(2 * kHalf, 0.3f);
+    const std::vector<float> first(whole.begin(), whole.begin() + kHalf), second(whole.begin() + kHalf, whole.end());
+    sprAllPassOrba split, fresh;
+    loadAllPass(split);
+    loadAllPass(fresh);
+    std::vector<float> joined = run(split, first);
+    const std::vector<float> rest = run(split, second);
+    joined.insert(joined.end(), rest.begin(), rest.end());
+    const std::vector<float> reference = run(fresh, whole);
+    // The same float recursion in the same order: equal to rounding.
+    for (size_t i = 0; i < whole.size(); ++i)
+        EXPECT_NEAR(joined[i], reference[i], 1e-6f * (1.0f + std::fabs(reference[i]))) << i;
+}
+
+TEST(SpringDispersionSection, ChangedBlockLengthRestartsFromZeroHistory)
+{
+    sprAllPassOrba used, fresh;
+    loadAllPass(used);
+    loadAllPass(fresh);
+    run(used, ramp(64, 0.0f));
+    const std::vector<float> shorter = ramp(32, 1.0f);
+    EXPECT_EQ(run(used, shorter), run(fresh, shorter));
+}
+
+TEST(SpringDispersionSection, CoefficientsAndClearLeaveTheBlockHistory)
+{
+    sprAllPassOrba reloaded, kept;
+    loadAllPass(reloaded);
+    loadAllPass(kept);
+    run(reloaded, ramp(32, 0.0f));
+    run(kept, ramp(32, 0.0f));
+    loadAllPass(reloaded); // clear + setCoeffs between blocks
+    const std::vector<float> next = ramp(32, 2.0f);
+    const std::vector<float> a = run(reloaded, next), b = run(kept, next);
+    EXPECT_EQ(a, b);
+    // The carried history is really in use: a fresh section differs.
+    sprAllPassOrba fresh;
+    loadAllPass(fresh);
+    EXPECT_NE(run(fresh, next), b);
+}
+TEST(SpringDispersionSection, ReturningBlockLengthsAllocateNothing)
+{
+    sprAllPassOrba s;
+    loadAllPass(s);
+    std::vector<float> x = ramp(64, 0.0f);
+    s.process(x.data(), x.data(), 64);
+    s.process(x.data(), x.data(), 32);
+    alloc_counter::arm();
+    for (int round = 0; round < 4; ++round)
+    {
+        s.process(x.data(), x.data(), 64);
+        s.process(x.data(), x.data(), 17);
+        s.process(x.data(), x.data(), 32);
+    }
+    EXPECT_EQ(alloc_counter::disarm(), 0);
+}
+} // namespace spring_dispersion_section_test
