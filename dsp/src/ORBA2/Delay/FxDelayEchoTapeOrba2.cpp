@@ -1,6 +1,7 @@
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 
 #include "Common/SignedDecibelText.h"
+#include "Common/ThreeHeadEcho.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
@@ -33,33 +34,9 @@ constexpr double kGlideShare = 0.001;    // gains: 1000 samples
 constexpr double kHeadSlopeMs[E::kHeads] = {197.0, 375.0, 545.0};
 constexpr double kHeadOffsetMs[E::kHeads] = {69.0, 131.0, 189.0};
 
-// Heads heard in each mode, a bit per head (head 1 the lowest).
-constexpr unsigned kModeHeads[] = {0b001, 0b010, 0b100, 0b101, 0b011, 0b110, 0b111};
-constexpr int kLastMode = 6;
-
 float smoothed(float v, float goal)
 {
     return static_cast<float>(v + (goal - v) * kGlideShare);
-}
-
-// The page's mode from a value: int(1000 x), a value past the last mode plays all heads.
-int modeOf(float x)
-{
-    return std::min(static_cast<int>(1000.0f * x), kLastMode);
-}
-
-std::wstring balanceText(float x)
-{
-    const int amount = static_cast<int>((x < 0.5f ? 0.5f - x : x - 0.5f) * 100.0f);
-    if (amount == 0)
-        return L"0";
-    return wstringWithFormat(x < 0.5f ? L"%dL" : L"%dR", amount);
-}
-
-// The tone knobs show exactly -10 dB with two decimals, the drive and master with one.
-std::wstring toneText(float db)
-{
-    return db == -10.0f ? wstringWithFormat(L"%1.2fdB", -10.0) : signedDecibelText(db);
 }
 } // namespace
 
@@ -77,7 +54,7 @@ FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : FxBase(kKnobs, Count)
 
 unsigned FxDelayEchoTapeOrba2::headsOfMode(int m)
 {
-    return kModeHeads[std::clamp(m, 0, kLastMode)];
+    return threehead::headsOfMode(m);
 }
 
 void FxDelayEchoTapeOrba2::applyTimes()
@@ -90,19 +67,7 @@ void FxDelayEchoTapeOrba2::applyTimes()
             heads[k].line.setTarget(static_cast<float>((kHeadSlopeMs[k] * x + kHeadOffsetMs[k]) * 0.001 * rate));
         return;
     }
-    const float m = static_cast<float>(x * 0.5538461538461539);
-    notes[0] = m;
-    // From "1/32" the heads go to "1/16" and "1/8"; otherwise three and six rows on.
-    if (m < 0.07692308f)
-    {
-        notes[1] = m + 0.07692308f;
-        notes[2] = m + 0.30769232f;
-    }
-    else
-    {
-        notes[1] = m + 0.23076923f;
-        notes[2] = (m + 0.23076923f) + 0.23076923f;
-    }
+    threehead::noteKnobs(x, notes);
     for (int k = 0; k < kHeads; ++k)
         heads[k].line.setTarget(divisions.getBPMTime(notes[k], bpm()) * LibCommon::sampleRate);
 }
@@ -128,7 +93,7 @@ void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
         }
         break;
     }
-    case HeadMode: mode = modeOf(x); break;
+    case HeadMode: mode = threehead::modeOf(x); break;
     case Bass: bass.setLS(24.0f * x - 12.0f, 125.0f, 4.0f); break;
     case Treble: treble.setHS(24.0f * x - 12.0f, 3500.0f, 4.0f); break;
     case MasterLevel: masterGoal = static_cast<float>(dbToGainDouble(30.0 * x - 15.0)); break;
@@ -156,10 +121,10 @@ std::wstring FxDelayEchoTapeOrba2::customText(int index, float x)
     {
     case InputDrive:
     case MasterLevel: return signedDecibelText(30.0f * x - 15.0f);
-    case Balance: return balanceText(x);
-    case HeadMode: return wstringWithFormat(L"Mode: %d", modeOf(x) + 1);
+    case Balance: return threehead::balanceText(x);
+    case HeadMode: return wstringWithFormat(L"Mode: %d", threehead::modeOf(x) + 1);
     case Bass:
-    case Treble: return toneText(24.0f * x - 12.0f);
+    case Treble: return shelfDecibelText(24.0f * x - 12.0f);
     case TempoSync: return x > 0.5f ? L"OFF" : L"ON";
     case Head1Readout:
     case Head2Readout:
@@ -236,7 +201,7 @@ void FxDelayEchoTapeOrba2::process(const ProcessParam& param)
         const float j = jitter.draw(); // one wander per host block, for the whole tape
         for (TapeDelayLine& head : heads)
             head.line.setJitter(j);
-        const unsigned heard = kModeHeads[mode];
+        const unsigned heard = threehead::headsOfMode(mode);
         forEachPairPiece(param.ppInputs, param.ppOutputs, used, param.iSamples, [&](float** in, float** out, int n) {
             float* echo = work.data;
             for (int i = 0; i < n; ++i)
