@@ -1,11 +1,8 @@
 #include "ORBA/Delay/FxDelayEchoTape.h"
 
-#include "Common/SignedDecibelText.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
-#include "Core/StringFormat.h"
-#include "ORBA2/Delay/MeterData.h"
 
 #include <cmath>
 
@@ -13,19 +10,10 @@ namespace
 {
 using E = FxDelayEchoTape;
 
-constexpr ParameterRow kKnobs[E::Count] = {
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.006f, law::custom()}, {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 1.0f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},   {nullptr, 0.75f, law::tenths()},
-};
+static_assert(E::Count == 14, "the three-head layout");
 
-constexpr int kOrder[E::Count] = {0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
-
-// Free time of each head: (slope x + offset) ms.
+// Free time of each head: (slope x + 69, 131 or 189) ms.
 constexpr double kHeadSlopeMs[E::kHeads] = {108.0, 206.0, 300.0};
-constexpr double kHeadOffsetMs[E::kHeads] = {69.0, 131.0, 189.0};
 
 float levelGain(float x)
 {
@@ -33,31 +21,22 @@ float levelGain(float x)
 }
 } // namespace
 
-FxDelayEchoTape::FxDelayEchoTape() : FxBase(kKnobs, Count)
+FxDelayEchoTape::FxDelayEchoTape() : ThreeHeadEchoFrame(kHeadSlopeMs)
 {
     work.growTo(kMaxChunkSamples);
     for (TapeEchoHead& head : heads)
         head.resize(kHeadLineSamples);
     bass.reserveBlock(kMaxChunkSamples);
     treble.reserveBlock(kMaxChunkSamples);
-    valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
     start();
 }
 
 void FxDelayEchoTape::applyTimes()
 {
-    const float x = value(Time);
-    if (freeTime())
-    {
-        const double rate = LibCommon::sampleRate;
-        for (int k = 0; k < kHeads; ++k)
-            heads[k].setTarget(static_cast<float>((kHeadSlopeMs[k] * x + kHeadOffsetMs[k]) * 0.001 * rate));
-        return;
-    }
-    threehead::noteKnobs(x, notes);
+    float samples[kHeads];
+    headTimes(samples);
     for (int k = 0; k < kHeads; ++k)
-        heads[k].setTarget(divisions.getBPMTime(notes[k], bpm()) * LibCommon::sampleRate);
+        heads[k].setTarget(samples[k]);
 }
 
 void FxDelayEchoTape::applyParameter(int index, float x)
@@ -92,50 +71,6 @@ void FxDelayEchoTape::applyParameter(int index, float x)
     }
 }
 
-std::wstring FxDelayEchoTape::headTimeText(int head, float x)
-{
-    if (!freeTime())
-        return divisions.getBPMName(x);
-    return wstringWithFormat(L"%1.0f", kHeadSlopeMs[head] * x + kHeadOffsetMs[head]);
-}
-
-std::wstring FxDelayEchoTape::customText(int index, float x)
-{
-    switch (index)
-    {
-    case InputLevel:
-    case OutputLevel: return signedDecibelText(30.0f * x - 15.0f);
-    case Balance: return threehead::balanceText(x);
-    case HeadMode: return wstringWithFormat(L"Mode: %d", threehead::modeOf(x) + 1);
-    case Bass:
-    case Treble: return shelfDecibelText(24.0f * x - 12.0f);
-    case Sync: return x < 0.5f ? L"ON" : L"OFF";
-    case Head1Time:
-    case Head2Time:
-    case Head3Time:
-    {
-        // The stored readouts show the heads' own times, whatever was stored there.
-        const int head = index - Head1Time;
-        return freeTime() ? headTimeText(head, value(Time)) : divisions.getBPMName(notes[head]);
-    }
-    default: return {};
-    }
-}
-
-std::wstring FxDelayEchoTape::getParameterText(int index, float x)
-{
-    if (index >= Head1Time && index <= Head3Time)
-        return headTimeText(index - Head1Time, x);
-    return FxBase::getParameterText(index, x);
-}
-
-IFxCommon::TypeAndValueList FxDelayEchoTape::getParameterTypeAndValueList(int index)
-{
-    if (index == HeadMode)
-        return {1, {0.0f, 0.001f, 0.002f, 0.003f, 0.004f, 0.005f, 0.006f}};
-    return {index == Sync ? 1 : 0, {0.0f, 1.0f}};
-}
-
 void FxDelayEchoTape::prepareForRate()
 {
     reset();
@@ -154,16 +89,6 @@ void FxDelayEchoTape::reset()
 void FxDelayEchoTape::onBpmChanged()
 {
     applyTimes();
-}
-
-bool FxDelayEchoTape::getRealtimeData(int dataId, void* buffer, int bufferSize)
-{
-    return dataId == kMeterId && writeMeterData(clampReading(meter.readingDb(), -20.0f, 3.0f), buffer, bufferSize);
-}
-
-int FxDelayEchoTape::realtimeDataSize(int dataId)
-{
-    return dataId == kMeterId ? kMeterDataBytes : 0;
 }
 
 void FxDelayEchoTape::process(const ProcessParam& param)

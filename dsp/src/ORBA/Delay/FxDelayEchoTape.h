@@ -2,21 +2,18 @@
 
 #include "Common/GlidingDelayLine.h"
 #include "Common/TapeSaturation.h"
-#include "Common/ThreeHeadEcho.h"
+#include "Common/ThreeHeadEchoFrame.h"
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
-#include "Dynamics/WindowedPeakMeter.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "ORBA/Delay/TapeEchoHead.h"
-#include "Tempo/DelayBPM.h"
 
 // The three-head tape echo: the mono input passes a saturating preamp into
 // three heads at fixed ratios of one time knob, each with its own feedback
 // and the tape's wow; a head mode picks which are heard. Their sum, shaped by
 // bass and treble shelves and placed by a balance, is added to the untouched
-// input. The input level is published as realtime data 0.
-class FxDelayEchoTape : public FxBase
+// input. The meter reads the level entering the heads.
+class FxDelayEchoTape : public ThreeHeadEchoFrame
 {
 public:
     enum Parameter
@@ -37,8 +34,6 @@ public:
         Time,
         Count
     };
-    static constexpr int kHeads = threehead::kHeads;
-    static constexpr int kMeterId = 0;
     // Every head's line, at every rate.
     static constexpr int kHeadLineSamples = 864960;
 
@@ -47,15 +42,9 @@ public:
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     void process(const ProcessParam& param) override;
     using FxBase::process;
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
-    std::wstring getParameterText(int index, float value) override;
-    using FxBase::getParameterText;
     // Silences every head and lets its delay glide up from 0 again.
     void reset() override;
     void onBpmChanged() override;
-    // Id 0: the input level of the last 50 ms in dB, -20..+3, one float.
-    bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
-    int realtimeDataSize(int dataId) override;
 
     // Views for tests.
     float headTarget(int head) const { return heads[head].targetDelay(); }
@@ -68,12 +57,9 @@ public:
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
-    std::wstring customText(int index, float value) override;
 
 private:
-    bool freeTime() const { return value(Sync) > 0.5f; }
     void applyTimes();
-    std::wstring headTimeText(int head, float x);
 
     float inputGain = 1.0f;
     float outputGain = 1.0f;
@@ -81,8 +67,6 @@ private:
     float leftFactor = 1.0f;
     float rightFactor = 1.0f;
     int mode = threehead::kLastMode;
-    float notes[kHeads] = {};
-    DelayBPM divisions;
     DelayJitter wow{8.82f, 22.05f};
     AutoBuffer work;
     FiltOnePole inputHighPass;
@@ -90,5 +74,4 @@ private:
     FiltBiquad bass;
     FiltBiquad treble;
     TapeEchoHead heads[kHeads];
-    WindowedPeakMeter meter{0.0f, 1.0f, 0.0f};
 };

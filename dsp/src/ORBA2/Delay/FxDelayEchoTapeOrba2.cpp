@@ -1,13 +1,10 @@
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 
-#include "Common/SignedDecibelText.h"
 #include "Common/ThreeHeadEcho.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
-#include "Core/StringFormat.h"
 #include "ORBA2/Delay/EchoLineLength.h"
-#include "ORBA2/Delay/MeterData.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>
@@ -17,22 +14,13 @@ namespace
 {
 using E = FxDelayEchoTapeOrba2;
 
-constexpr ParameterRow kKnobs[E::Count] = {
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.006f, law::custom()}, {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 1.0f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},   {nullptr, 0.75f, law::tenths()},
-};
-
-constexpr int kOrder[E::Count] = {0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
+static_assert(E::Count == 14, "the three-head layout");
 
 constexpr float kEchoScale = 1.4125376f; // +3 dB at full echo level
 constexpr double kGlideShare = 0.001;    // gains: 1000 samples
 
-// Free time of each head: (slope x + offset) ms.
+// Free time of each head: (slope x + 69, 131 or 189) ms.
 constexpr double kHeadSlopeMs[E::kHeads] = {197.0, 375.0, 545.0};
-constexpr double kHeadOffsetMs[E::kHeads] = {69.0, 131.0, 189.0};
 
 float smoothed(float v, float goal)
 {
@@ -40,13 +28,11 @@ float smoothed(float v, float goal)
 }
 } // namespace
 
-FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : FxBase(kKnobs, Count)
+FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : ThreeHeadEchoFrame(kHeadSlopeMs)
 {
     work.growTo(kMaxChunkSamples);
     for (TapeDelayLine& head : heads)
         head.line.resize(kEchoLineSamples); // at every rate
-    valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
     start();
     for (TapeDelayLine& head : heads)
         head.line.jumpToTarget();
@@ -59,17 +45,10 @@ unsigned FxDelayEchoTapeOrba2::headsOfMode(int m)
 
 void FxDelayEchoTapeOrba2::applyTimes()
 {
-    const float x = value(Time);
-    const double rate = LibCommon::sampleRate;
-    if (freeTime())
-    {
-        for (int k = 0; k < kHeads; ++k)
-            heads[k].line.setTarget(static_cast<float>((kHeadSlopeMs[k] * x + kHeadOffsetMs[k]) * 0.001 * rate));
-        return;
-    }
-    threehead::noteKnobs(x, notes);
+    float samples[kHeads];
+    headTimes(samples);
     for (int k = 0; k < kHeads; ++k)
-        heads[k].line.setTarget(divisions.getBPMTime(notes[k], bpm()) * LibCommon::sampleRate);
+        heads[k].line.setTarget(samples[k]);
 }
 
 void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
@@ -108,49 +87,6 @@ void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
     }
 }
 
-std::wstring FxDelayEchoTapeOrba2::readoutText(int head, float x)
-{
-    if (!freeTime())
-        return divisions.getBPMName(x);
-    return wstringWithFormat(L"%1.0f", kHeadSlopeMs[head] * x + kHeadOffsetMs[head]);
-}
-
-std::wstring FxDelayEchoTapeOrba2::customText(int index, float x)
-{
-    switch (index)
-    {
-    case InputDrive:
-    case MasterLevel: return signedDecibelText(30.0f * x - 15.0f);
-    case Balance: return threehead::balanceText(x);
-    case HeadMode: return wstringWithFormat(L"Mode: %d", threehead::modeOf(x) + 1);
-    case Bass:
-    case Treble: return shelfDecibelText(24.0f * x - 12.0f);
-    case TempoSync: return x > 0.5f ? L"OFF" : L"ON";
-    case Head1Readout:
-    case Head2Readout:
-    case Head3Readout:
-    {
-        const int head = index - Head1Readout;
-        return freeTime() ? readoutText(head, value(Time)) : divisions.getBPMName(notes[head]);
-    }
-    default: return {};
-    }
-}
-
-std::wstring FxDelayEchoTapeOrba2::getParameterText(int index, float x)
-{
-    if (index >= Head1Readout && index <= Head3Readout)
-        return readoutText(index - Head1Readout, x);
-    return FxBase::getParameterText(index, x);
-}
-
-IFxCommon::TypeAndValueList FxDelayEchoTapeOrba2::getParameterTypeAndValueList(int index)
-{
-    if (index == HeadMode)
-        return {1, {0.0f, 0.001f, 0.002f, 0.003f, 0.004f, 0.005f, 0.006f}};
-    return {index == TempoSync ? 1 : 0, {0.0f, 1.0f}};
-}
-
 void FxDelayEchoTapeOrba2::clearHeads()
 {
     for (TapeDelayLine& head : heads)
@@ -183,16 +119,6 @@ void FxDelayEchoTapeOrba2::onBpmChanged()
 {
     applyTimes();
     clearHeads();
-}
-
-bool FxDelayEchoTapeOrba2::getRealtimeData(int dataId, void* buffer, int bufferSize)
-{
-    return dataId == kMeterId && writeMeterData(clampReading(meter.readingDb(), -20.0f, 3.0f), buffer, bufferSize);
-}
-
-int FxDelayEchoTapeOrba2::realtimeDataSize(int dataId)
-{
-    return dataId == kMeterId ? kMeterDataBytes : 0;
 }
 
 void FxDelayEchoTapeOrba2::process(const ProcessParam& param)
