@@ -11,8 +11,8 @@
 
 namespace panther_cub_delay_test
 {
-using fxdrive::ChannelPointerDriver;
 using echotest::narrow;
+using fxdrive::ChannelPointerDriver;
 using Cub = FxJHSPantherCubV2;
 using PantherCub = echotest::SeededEchoTest;
 
@@ -96,8 +96,8 @@ TEST_F(PantherCub, RepeatsCurveAndSoftClip)
         float x;
         float gain;
     };
-    for (const Case c : {Case{0.0f, 0.0f}, Case{0.25f, 0.15f}, Case{0.5f, 0.6f}, Case{0.63f, 0.93f},
-                         Case{0.75f, 1.04f}, Case{0.88f, 1.1f}, Case{1.0f, 1.15f}, Case{0.94f, 1.125f}})
+    for (const Case c : {Case{0.0f, 0.0f}, Case{0.25f, 0.15f}, Case{0.5f, 0.6f}, Case{0.63f, 0.93f}, Case{0.75f, 1.04f},
+                         Case{0.88f, 1.1f}, Case{1.0f, 1.15f}, Case{0.94f, 1.125f}})
         EXPECT_NEAR(Cub::repeatsGain(c.x), c.gain, 1e-6f) << c.x;
     for (float x = 0.76f; x <= 1.0f; x += 0.01f)
     {

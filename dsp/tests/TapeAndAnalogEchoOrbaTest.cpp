@@ -17,8 +17,8 @@
 
 namespace tape_and_analog_echo_orba_test
 {
-using fxdrive::ChannelPointerDriver;
 using echotest::narrow;
+using fxdrive::ChannelPointerDriver;
 using Tape = FxDelayEchoTape;
 using Echoplex = fxDelayEchoplex;
 using DM3 = FxDelayDM3;
@@ -95,6 +95,7 @@ TEST_F(ThreeHeadTapeEcho, SyncedTimesFollowTheTempo)
     fx.setParameter(Tape::Sync, 0.0f);
     fx.setParameter(Tape::Time, 1.0f);
     EXPECT_EQ(narrow(fx.getParameterText(Tape::Sync)), "ON");
+    EXPECT_EQ(narrow(fx.getParameterText(Tape::Sync, 0.5f)), "ON"); // 0.5 follows the tempo too
     const float seconds[Tape::kHeads] = {0.5f, 1.0f, 2.0f};
     const char* names[Tape::kHeads] = {"1/4", "1/2", "1/1"};
     for (int k = 0; k < Tape::kHeads; ++k)
@@ -185,6 +186,29 @@ TEST_F(ThreeHeadTapeEcho, StoredFiveIsHeardAsHeadsTwoAndThree)
     EXPECT_GT(h.peak[2], 0.01);
 }
 
+TEST_F(ThreeHeadTapeEcho, FeedbackRepeatsEachHeadUnfiltered)
+{
+    Tape fx;
+    fxdrive::switchOn(fx, 1);
+    fx.setParameter(Tape::Feedback, 0.5f);
+    fx.setParameter(Tape::HeadMode, 0.001f);
+    runSilence(fx, 1, 30000);
+    ChannelPointerDriver d(1, 30000);
+    d.in[0][0] = 0.1f;
+    d.run(fx);
+    const size_t at = static_cast<size_t>(fx.headDelay(1) + 0.5f);
+    double first = 0.0, second = 0.0;
+    for (size_t k = at - 60; k < at + 60; ++k)
+    {
+        first += d.out[0][k];
+        second += d.out[0][k + at];
+    }
+    // No filter in the head: the repeat is the echo times the feedback, only
+    // smeared once more by the interpolation, which keeps the window's sum.
+    EXPECT_LT(first, -0.01);
+    EXPECT_NEAR(second / first, 0.5, 0.02);
+}
+
 TEST_F(ThreeHeadTapeEcho, BalanceAndChannels)
 {
     // Balance 0: no echo on the right; balance 1: none on the left (and none in mono).
@@ -222,8 +246,8 @@ TEST_F(ThreeHeadTapeEcho, BalanceAndChannels)
         const char* text;
     };
     // Truncated in float: 0.3 is 19.99... off centre.
-    for (const Case c : {Case{0.25f, "25L"}, Case{0.3f, "19L"}, Case{0.495f, "0"}, Case{0.8f, "30R"},
-                         Case{1.0f, "50R"}})
+    for (const Case c :
+         {Case{0.25f, "25L"}, Case{0.3f, "19L"}, Case{0.495f, "0"}, Case{0.8f, "30R"}, Case{1.0f, "50R"}})
         EXPECT_EQ(narrow(fx.getParameterText(Tape::Balance, c.x)), c.text) << c.x;
 }
 
@@ -272,6 +296,7 @@ TEST_F(EchoplexEcho, DefaultsAndSync)
     fx.setParameter(Echoplex::Time, 0.6f);
     EXPECT_EQ(narrow(fx.getParameterText(Echoplex::Time)), "1/4");
     EXPECT_EQ(narrow(fx.getParameterText(Echoplex::Sync)), "ON");
+    EXPECT_EQ(narrow(fx.getParameterText(Echoplex::Sync, 0.5f)), "ON"); // 0.5 follows the tempo too
     EXPECT_FLOAT_EQ(fx.targetDelay(), 0.5f * 44100.0f);
 }
 
@@ -361,6 +386,7 @@ TEST_F(AnalogEcho, MemoryManDefaults)
     // The two switches read in opposite senses.
     EXPECT_EQ(narrow(fx.getParameterText(MemoryMan::Sync)), "OFF");
     EXPECT_EQ(narrow(fx.getParameterText(MemoryMan::Sync, 0.0f)), "ON");
+    EXPECT_EQ(narrow(fx.getParameterText(MemoryMan::Sync, 0.5f)), "ON"); // 0.5 follows the tempo too
     EXPECT_EQ(fx.getParameterTypeAndValueList(MemoryMan::Sync).first, 1);
     EXPECT_EQ(fx.getParameterTypeAndValueList(MemoryMan::Time).first, 0);
     EXPECT_EQ(narrow(fx.getParameterText(MemoryMan::Time, 0.0f)), "1ms");

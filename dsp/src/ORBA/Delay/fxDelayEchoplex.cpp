@@ -8,11 +8,13 @@
 namespace
 {
 constexpr ParameterRow kKnobs[fxDelayEchoplex::Count] = {
-    {nullptr, 0.5f, law::tenths()},  {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.75f, law::custom()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},  {nullptr, 1.0f, law::onOff(L"OFF", L"ON", SwitchRule::AtLeast)},
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()}, {nullptr, 0.75f, law::custom()},
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
 
+// The sync switch reads "ON" whenever the time follows the tempo (0.5 included).
 constexpr int kOrder[fxDelayEchoplex::Count] = {0, 2, 1, 3, 4, 5, 6, 7};
 } // namespace
 

@@ -11,9 +11,13 @@ namespace
 using M = fxDelayMemoryMan;
 
 constexpr ParameterRow kKnobs[M::Count] = {
-    {nullptr, 0.6f, law::tenths()},  {nullptr, 0.5f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.25f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.6f, law::custom()},
-    {nullptr, 1.0f, law::onOff(L"OFF", L"ON", SwitchRule::AtLeast)},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.25f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::custom()},
+    {nullptr, 1.0f, law::onOff(L"OFF", L"ON")}, // "ON" whenever the time follows the tempo
 };
 
 constexpr int kOrder[M::Count] = {0, 1, 2, 5, 3, 4, 6};

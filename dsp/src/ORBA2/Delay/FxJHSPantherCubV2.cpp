@@ -28,8 +28,7 @@ constexpr ParameterRow kKnobs[P::Count] = {
 constexpr GlidingDelayLine::Glide kRingGlide{1e-5, 0.0f, true};
 
 constexpr float kRatioFactors[4] = {1.0f, 0.75f, 0.5f, 0.33333334f};
-const wchar_t* const kRatioTexts[4] = {L"(PC)Ratio Normal", L"(PC)Ratio Dot", L"(PC)Ratio Half",
-                                       L"(PC)Ratio Triplet"};
+const wchar_t* const kRatioTexts[4] = {L"(PC)Ratio Normal", L"(PC)Ratio Dot", L"(PC)Ratio Half", L"(PC)Ratio Triplet"};
 
 struct Knot
 {
@@ -96,8 +95,8 @@ float FxJHSPantherCubV2::repeatsGain(float x)
 float FxJHSPantherCubV2::timeSamples(float x)
 {
     const float rate = LibCommon::sampleRate;
-    const float base = synced() ? notes.getBPMTime(1.0f - x, bpm()) * rate
-                                : static_cast<float>(rate * ((1.0 - x) * 0.92 + 0.08));
+    const float base =
+        synced() ? notes.getBPMTime(1.0f - x, bpm()) * rate : static_cast<float>(rate * ((1.0 - x) * 0.92 + 0.08));
     return base * kRatioFactors[ratio];
 }
 
