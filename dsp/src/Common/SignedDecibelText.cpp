@@ -11,3 +11,8 @@ std::wstring signedDecibelText(float db)
         return wstringWithFormat(L"+%1.2fdB", shown);
     return wstringWithFormat(db > -10.0f ? L"%1.2fdB" : L"%1.1fdB", shown);
 }
+
+std::wstring shelfDecibelText(float db)
+{
+    return db == -10.0f ? wstringWithFormat(L"%1.2fdB", -10.0) : signedDecibelText(db);
+}

@@ -8,6 +8,13 @@ void VoiceChain::design()
     sections[3].setPK(-2.69f, 1600.0f, 1.0f);
 }
 
+void VoiceChain::designDm3()
+{
+    design();
+    sections[0].setHP(0.0f, 100.0f, 1.0f);
+    sections[kSections - 1].setLP(0.0f, 4000.0f, 1.0f);
+}
+
 void VoiceChain::process(float* signal, int n)
 {
     for (FiltBiquad& s : sections)

@@ -10,6 +10,8 @@ class VoiceChain
 public:
     // Designs the four sections for LibCommon::sampleRate.
     void design();
+    // The DM3's variant: a 100 Hz high-pass (Q 1) first and a 4 kHz low-pass (Q 1) last.
+    void designDm3();
     // Section i (0..3), for a model that replaces one.
     FiltBiquad& section(int i) { return sections[i]; }
     void process(float* signal, int n);

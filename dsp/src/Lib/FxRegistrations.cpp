@@ -260,6 +260,10 @@
 #include "ORBA/Compressor/fxLA2AComp.h"
 #include "ORBA/Compressor/FxRedComp.h"
 #include "ORBA/Delay/FxDelayBasic.h"
+#include "ORBA/Delay/FxDelayDM3.h"
+#include "ORBA/Delay/FxDelayEchoTape.h"
+#include "ORBA/Delay/fxDelayEchoplex.h"
+#include "ORBA/Delay/fxDelayMemoryMan.h"
 #include "ORBA/Delay/FxPingPongDelay.h"
 #include "ORBA/Delay/FxReverseDelay.h"
 #include "ORBA/Distortion/fxBassDIDrive.h"
@@ -313,6 +317,7 @@
 #include "ORBA2/Delay/FxDelayDM3Orba2.h"
 #include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
+#include "ORBA2/Delay/FxJHSPantherCubV2.h"
 #include "ORBA2/Delay/fxEchorecDelay.h"
 #include "ORBA2/Delay/FxDelayHarmonizer.h"
 #include "ORBA2/Delay/FxMegaTapDelay.h"
@@ -671,6 +676,13 @@ void registerAllEffects()
     reg<FxDelayBasic>("TRV.Delay");
     reg<FxPingPongDelay>("TRV.PingPongDelay");
     reg<FxReverseDelay>("TRV.ReverseDelay");
+    // Tape and analog echoes of the second generation, and the Panther Cub.
+    reg<FxDelayEchoTape>("ORBA.DelayEchoTape");
+    reg<fxDelayEchoplex>("ORBA.Echoplex");
+    reg<FxDelayDM3>("ORBA.DelayDM3");
+    reg<fxDelayMemoryMan>("ORBA.MemoryMan");
+    reg<fxDelayMemoryMan>("TRV.MemoryMan");
+    reg<FxJHSPantherCubV2>("TRV.PantherCubV2");
 
     // "MivoDelay.": engines of the delay pedal.
     reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");

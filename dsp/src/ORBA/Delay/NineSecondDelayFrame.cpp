@@ -23,9 +23,14 @@ void NineSecondDelayFrame::prepareForRate()
     prepareMember();
 }
 
+double NineSecondDelayFrame::freeSeconds(float x) const
+{
+    return freeScale * static_cast<double>(x) + freeOffset;
+}
+
 float NineSecondDelayFrame::freeDelay(float x) const
 {
-    return delaytime::freeSamples(freeScale * static_cast<double>(x) + freeOffset);
+    return delaytime::freeSamples(freeSeconds(x));
 }
 
 void NineSecondDelayFrame::applyTime()
@@ -41,9 +46,9 @@ void NineSecondDelayFrame::applySync(float x)
     applyTime();
 }
 
-void NineSecondDelayFrame::glideDelay(float snap)
+void NineSecondDelayFrame::glideDelay(float snap, double share, float wander)
 {
-    delay = delaytime::glide(delay, target, 5e-5);
+    delay = delaytime::glide(delay, target + wander, share);
     if (std::fabs(target - delay) < snap)
         delay = target;
 }

@@ -39,8 +39,11 @@ protected:
 
     void applyTime();
     void applySync(float x);
-    // One glide step of the delay towards the target, snapping within `snap`.
-    void glideDelay(float snap);
+    // One glide step of the delay towards the target plus `wander`, by
+    // `share` of the distance, snapping to the target within `snap`.
+    void glideDelay(float snap, double share = 5e-5, float wander = 0.0f);
+    // The free time of knob x in seconds: freeScale x + freeOffset.
+    virtual double freeSeconds(float x) const;
 
     PedalDelayLine line;
     DelayBPM notes;

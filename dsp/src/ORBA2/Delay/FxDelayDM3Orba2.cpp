@@ -66,9 +66,7 @@ void FxDelayDM3Orba2::prepareForRate()
     line.clear();
     loopHighPass.setHPF(150.0f);
     loopLowPass.setLP(0.0f, 1400.0f, 0.8f);
-    voice.design();
-    voice.section(0).setHP(0.0f, 100.0f, 1.0f);
-    voice.section(VoiceChain::kSections - 1).setLP(0.0f, 4000.0f, 1.0f);
+    voice.designDm3();
 }
 
 void FxDelayDM3Orba2::reset()

@@ -2,12 +2,11 @@
 
 #include "Common/EchoKnobTexts.h"
 #include "Common/SignedDecibelText.h"
+#include "Common/ThreeHeadEcho.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
-#include "Core/StringFormat.h"
 #include "ORBA2/Delay/EchoLineLength.h"
-#include "ORBA2/Delay/MeterData.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>
@@ -17,26 +16,13 @@ namespace
 {
 using E = FxDelayEchoTapeOrba2;
 
-constexpr ParameterRow kKnobs[E::Count] = {
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.006f, law::custom()}, {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 1.0f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},   {nullptr, 0.75f, law::tenths()},
-};
-
-constexpr int kOrder[E::Count] = {0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
+static_assert(E::Count == 14, "the three-head layout");
 
 constexpr float kEchoScale = 1.4125376f; // +3 dB at full echo level
 constexpr double kGlideShare = 0.001;    // gains: 1000 samples
 
-// Free time of each head: (slope x + offset) ms.
+// Free time of each head: (slope x + 69, 131 or 189) ms.
 constexpr double kHeadSlopeMs[E::kHeads] = {197.0, 375.0, 545.0};
-constexpr double kHeadOffsetMs[E::kHeads] = {69.0, 131.0, 189.0};
-
-// Heads heard in each mode, a bit per head (head 1 the lowest).
-constexpr unsigned kModeHeads[] = {0b001, 0b010, 0b100, 0b101, 0b011, 0b110, 0b111};
-constexpr int kLastMode = 6;
 
 float smoothed(float v, float goal)
 {
@@ -50,13 +36,11 @@ int modeOf(float x)
 }
 } // namespace
 
-FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : FxBase(kKnobs, Count)
+FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : ThreeHeadEchoFrame(kHeadSlopeMs)
 {
     work.growTo(kMaxChunkSamples);
     for (TapeDelayLine& head : heads)
         head.line.resize(kEchoLineSamples); // at every rate
-    valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
     start();
     for (TapeDelayLine& head : heads)
         head.line.jumpToTarget();
@@ -64,34 +48,15 @@ FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : FxBase(kKnobs, Count)
 
 unsigned FxDelayEchoTapeOrba2::headsOfMode(int m)
 {
-    return kModeHeads[std::clamp(m, 0, kLastMode)];
+    return threehead::headsOfMode(m);
 }
 
 void FxDelayEchoTapeOrba2::applyTimes()
 {
-    const float x = value(Time);
-    const double rate = LibCommon::sampleRate;
-    if (freeTime())
-    {
-        for (int k = 0; k < kHeads; ++k)
-            heads[k].line.setTarget(static_cast<float>((kHeadSlopeMs[k] * x + kHeadOffsetMs[k]) * 0.001 * rate));
-        return;
-    }
-    const float m = static_cast<float>(x * 0.5538461538461539);
-    notes[0] = m;
-    // From "1/32" the heads go to "1/16" and "1/8"; otherwise three and six rows on.
-    if (m < 0.07692308f)
-    {
-        notes[1] = m + 0.07692308f;
-        notes[2] = m + 0.30769232f;
-    }
-    else
-    {
-        notes[1] = m + 0.23076923f;
-        notes[2] = (m + 0.23076923f) + 0.23076923f;
-    }
+    float samples[kHeads];
+    headTimes(samples);
     for (int k = 0; k < kHeads; ++k)
-        heads[k].line.setTarget(divisions.getBPMTime(notes[k], bpm()) * LibCommon::sampleRate);
+        heads[k].line.setTarget(samples[k]);
 }
 
 void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
@@ -115,7 +80,7 @@ void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
         }
         break;
     }
-    case HeadMode: mode = modeOf(x); break;
+    case HeadMode: mode = threehead::modeOf(x); break;
     case Bass: bass.setLS(24.0f * x - 12.0f, 125.0f, 4.0f); break;
     case Treble: treble.setHS(24.0f * x - 12.0f, 3500.0f, 4.0f); break;
     case MasterLevel: masterGoal = static_cast<float>(dbToGainDouble(30.0 * x - 15.0)); break;
@@ -207,23 +172,13 @@ void FxDelayEchoTapeOrba2::onBpmChanged()
     clearHeads();
 }
 
-bool FxDelayEchoTapeOrba2::getRealtimeData(int dataId, void* buffer, int bufferSize)
-{
-    return dataId == kMeterId && writeMeterData(clampReading(meter.readingDb(), -20.0f, 3.0f), buffer, bufferSize);
-}
-
-int FxDelayEchoTapeOrba2::realtimeDataSize(int dataId)
-{
-    return dataId == kMeterId ? kMeterDataBytes : 0;
-}
-
 void FxDelayEchoTapeOrba2::process(const ProcessParam& param)
 {
     processPairWithFade(param, [&](int used) {
         const float j = jitter.draw(); // one wander per host block, for the whole tape
         for (TapeDelayLine& head : heads)
             head.line.setJitter(j);
-        const unsigned heard = kModeHeads[mode];
+        const unsigned heard = threehead::headsOfMode(mode);
         forEachPairPiece(param.ppInputs, param.ppOutputs, used, param.iSamples, [&](float** in, float** out, int n) {
             float* echo = work.data;
             for (int i = 0; i < n; ++i)

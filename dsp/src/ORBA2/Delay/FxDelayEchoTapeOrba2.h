@@ -1,20 +1,18 @@
 #pragma once
 
 #include "Common/TapeSaturation.h"
+#include "Common/ThreeHeadEchoFrame.h"
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
-#include "Dynamics/WindowedPeakMeter.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "ORBA2/Delay/RecirculatingHead.h"
-#include "Tempo/DelayBPM.h"
 
 // The multi-head tape echo: a preamp feeds three playback heads at fixed
 // ratios of one time control, each recirculating through its own darkening
 // loop; a head selector picks which are heard, tape wear sets both the wow
 // and the heads' treble loss. The echo is mono, placed by a balance; a level
 // meter is published as realtime data 0.
-class FxDelayEchoTapeOrba2 : public FxBase
+class FxDelayEchoTapeOrba2 : public ThreeHeadEchoFrame
 {
 public:
     enum Parameter
@@ -35,9 +33,6 @@ public:
         Time,
         Count
     };
-    static constexpr int kHeads = 3;
-    static constexpr int kMeterId = 0;
-
     using TapeDelayLine = RecirculatingHead;
 
     FxDelayEchoTapeOrba2();
@@ -45,16 +40,10 @@ public:
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     void process(const ProcessParam& param) override;
     using FxBase::process;
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
-    std::wstring getParameterText(int index, float value) override;
-    using FxBase::getParameterText;
     // Clears every head's tape and jumps to the targets.
     void reset() override;
     // Clears the heads and jumps to the new times.
     void onBpmChanged() override;
-    // Id 0: the level of the last 50 ms in dB, -20..3, one float.
-    bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
-    int realtimeDataSize(int dataId) override;
 
     // Views for tests.
     float headTarget(int head) const { return heads[head].line.target(); }
@@ -72,21 +61,16 @@ public:
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
-    std::wstring customText(int index, float value) override;
 
 private:
-    bool freeTime() const { return value(TempoSync) > 0.5f; }
     void applyTimes();
     void clearHeads();
-    std::wstring readoutText(int head, float x);
 
     float inputGain = 0.0f;
     float master = 0.0f;
     float inputGoal = 0.0f;
     float masterGoal = 0.0f;
     int mode = 6;
-    float notes[kHeads] = {};
-    DelayBPM divisions;
     float echoLevel = 0.0f;
     float echoGoal = 0.0f;
     float leftGain = 0.0f;
@@ -100,5 +84,4 @@ private:
     FiltBiquad bass;
     FiltBiquad treble;
     TapeDelayLine heads[kHeads]{TapeDelayLine{kHeadGlide}, TapeDelayLine{kHeadGlide}, TapeDelayLine{kHeadGlide}};
-    WindowedPeakMeter meter{0.0f, 1.0f, 0.0f};
 };
