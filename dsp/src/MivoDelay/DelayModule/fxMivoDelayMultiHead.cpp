@@ -1,7 +1,7 @@
 #include "MivoDelay/DelayModule/fxMivoDelayMultiHead.h"
 
-#include "Common/EchoKnobTexts.h"
 #include "Common/SignedDecibelText.h"
+#include "Common/ThreeHeadEcho.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
@@ -168,7 +168,7 @@ std::wstring fxMivoDelayMultiHead::customText(int index, float x)
     case TimeMode: return x < 0.5f ? L"ON" : L"OFF";
     case Bass:
     case Treble: return shelfDecibelText(shelfDb(x));
-    case EchoBalance: return echoBalanceText(x);
+    case EchoBalance: return threehead::balanceText(x);
     default: return tenthsText(x);
     }
 }

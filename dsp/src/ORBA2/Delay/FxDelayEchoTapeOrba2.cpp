@@ -1,7 +1,5 @@
 #include "ORBA2/Delay/FxDelayEchoTapeOrba2.h"
 
-#include "Common/EchoKnobTexts.h"
-#include "Common/SignedDecibelText.h"
 #include "Common/ThreeHeadEcho.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -27,12 +25,6 @@ constexpr double kHeadSlopeMs[E::kHeads] = {197.0, 375.0, 545.0};
 float smoothed(float v, float goal)
 {
     return static_cast<float>(v + (goal - v) * kGlideShare);
-}
-
-// The page's mode from a value: int(1000 x), a value past the last mode plays all heads.
-int modeOf(float x)
-{
-    return std::min(static_cast<int>(1000.0f * x), kLastMode);
 }
 } // namespace
 
@@ -93,49 +85,6 @@ void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
     case EchoLevel: echoGoal = kEchoScale * x; break;
     default: break;
     }
-}
-
-std::wstring FxDelayEchoTapeOrba2::readoutText(int head, float x)
-{
-    if (!freeTime())
-        return divisions.getBPMName(x);
-    return wstringWithFormat(L"%1.0f", kHeadSlopeMs[head] * x + kHeadOffsetMs[head]);
-}
-
-std::wstring FxDelayEchoTapeOrba2::customText(int index, float x)
-{
-    switch (index)
-    {
-    case InputDrive:
-    case MasterLevel: return signedDecibelText(30.0f * x - 15.0f);
-    case Balance: return echoBalanceText(x);
-    case HeadMode: return wstringWithFormat(L"Mode: %d", modeOf(x) + 1);
-    case Bass:
-    case Treble: return shelfDecibelText(24.0f * x - 12.0f);
-    case TempoSync: return x > 0.5f ? L"OFF" : L"ON";
-    case Head1Readout:
-    case Head2Readout:
-    case Head3Readout:
-    {
-        const int head = index - Head1Readout;
-        return freeTime() ? readoutText(head, value(Time)) : divisions.getBPMName(notes[head]);
-    }
-    default: return {};
-    }
-}
-
-std::wstring FxDelayEchoTapeOrba2::getParameterText(int index, float x)
-{
-    if (index >= Head1Readout && index <= Head3Readout)
-        return readoutText(index - Head1Readout, x);
-    return FxBase::getParameterText(index, x);
-}
-
-IFxCommon::TypeAndValueList FxDelayEchoTapeOrba2::getParameterTypeAndValueList(int index)
-{
-    if (index == HeadMode)
-        return {1, {0.0f, 0.001f, 0.002f, 0.003f, 0.004f, 0.005f, 0.006f}};
-    return {index == TempoSync ? 1 : 0, {0.0f, 1.0f}};
 }
 
 void FxDelayEchoTapeOrba2::clearHeads()
