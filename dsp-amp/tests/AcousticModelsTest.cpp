@@ -149,7 +149,9 @@ void expectTypes(int index, const BodySet& set, const float* gains, const wchar_
         EXPECT_EQ(m->bodyResponse(), set.responses[c.code]) << c.value;
         EXPECT_EQ(m->typeGain(), gains[c.code]) << c.value;
         if (texts != nullptr)
+        {
             EXPECT_EQ(m->getParameterText(index), texts[c.code]) << c.value;
+        }
     }
 }
 
