@@ -49,6 +49,9 @@ void playPeak(VlmAudioProcessor& processor, float peak)
 
 TEST_F(BuiltIns, AResetWithoutADotIsLoggedThenRunsAllSevenSteps)
 {
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
     const fs::path docs = MivoAmp2HelperInstance().docPath();
     fs::create_directories(docs / "snap");
     std::ofstream(docs / "snap" / "1.json") << "{}";
@@ -252,6 +255,9 @@ TEST_F(BuiltIns, ConsoleLogWritesThePageTextUnchanged)
 
 TEST_F(BuiltIns, ApplicationDocumentsAndInfo)
 {
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
     EXPECT_EQ(call("Application.docPath"), MivoAmp2HelperInstance().docPath());
     const Json::Value info = call("DSP.getInfo");
     EXPECT_FALSE(info["date"].asString().empty());

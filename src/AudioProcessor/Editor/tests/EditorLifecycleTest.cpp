@@ -73,6 +73,9 @@ TEST_F(EditorLife, OnlyTheWindowsOwnFocusCauseReachesThePage)
 
 TEST_F(EditorLife, AnOutsideChangeOfTheCategoryFileRefreshesThePage)
 {
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
     PresetList& list = processor.getPresetManager().getPresetList();
     list.setPresetTimeStamp();
     editor->focusGained(VlmAudioEditor::kFocusChangedByWindowActivation);
@@ -90,6 +93,9 @@ TEST_F(EditorLife, AnOutsideChangeOfTheCategoryFileRefreshesThePage)
 
 TEST_F(EditorLife, UserSettingsMergeOverTheMenuAndSaveOnlyFilledValues)
 {
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
     const fs::path userFile = VlmAudioEditor::settingsJsonPathInDoc();
     fs::create_directories(userFile.parent_path());
     std::ofstream(userFile) << R"({"Settings.Latency": "", "Settings.Knob Gesture": "Circular", "Audio.Nope": 1})";
@@ -201,6 +207,9 @@ using Closing = EditorFixture;
 
 TEST_F(Closing, ADeviceAmpGivesWayToTheLastLocalAmp)
 {
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
     Amp2Model& amp = *processor.GetAppModel().project()->amp2();
     struct Case
     {
