@@ -1,5 +1,7 @@
 #include "BodyModel.h"
 
+#include "Filters/BiquadDesign.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -48,36 +50,29 @@ PickupShape shapeOf(Pickup p)
     return {1.0, 0.2, -4.5, 1.0, 7000.0};
 }
 
-// A second-order section in direct form I, run over a whole response.
-struct Section
+// Runs a second-order section (direct form I, double) over a whole response.
+void filter(const BiquadCoeffsD& c, std::vector<double>& h)
 {
-    double b0, b1, b2, a1, a2;
-
-    void filter(std::vector<double>& h) const
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (double& v : h)
     {
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-        for (double& v : h)
-        {
-            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = y;
-            v = y;
-        }
+        const double y = c.b0 * v + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        v = y;
     }
-};
+}
 
 // A band-pass resonance with its peak gain at `level`: zeros at DC and
 // Nyquist, so a mode adds nothing below the body's air mode.
 void addMode(std::vector<double>& h, const Mode& m, double rate)
 {
-    const double w = 2.0 * kPi * m.hz / rate, alpha = std::sin(w) / (2.0 * m.q), a0 = 1.0 + alpha;
-    const Section bandPass{m.level * alpha / a0, 0.0, -m.level * alpha / a0, -2.0 * std::cos(w) / a0,
-                           (1.0 - alpha) / a0};
     std::vector<double> impulse(h.size(), 0.0);
-    impulse[0] = 1.0;
-    bandPass.filter(impulse);
+    impulse[0] = m.level;
+    filter(biquad::exact::bandPass(0.0f, static_cast<float>(m.hz), static_cast<float>(m.q), static_cast<float>(rate)),
+           impulse);
     for (size_t n = 0; n < h.size(); ++n)
         h[n] += impulse[n];
 }
@@ -93,12 +88,7 @@ double ringLimitedQ(double hz, double q, size_t taps, double rate)
 
 // Butterworth sections, second order: the high-pass stands for the body's
 // stiffness below the air mode, the low-pass for the pickup's top end.
-Section butterworth(double hz, double rate, bool highPass)
-{
-    const double w = 2.0 * kPi * hz / rate, alpha = std::sin(w) / (2.0 * std::sqrt(0.5)), a0 = 1.0 + alpha;
-    const double c = std::cos(w), edge = highPass ? 1.0 + c : 1.0 - c, middle = highPass ? -edge : edge;
-    return {edge / (2.0 * a0), middle / a0, edge / (2.0 * a0), -2.0 * c / a0, (1.0 - alpha) / a0};
-}
+constexpr float kButterworthQ = 0.70710678f;
 
 // What the cut at the end of the response leaves at DC and in the lowest
 // moments is taken out with smooth (Hann-shaped) terms, so the response sums
@@ -186,8 +176,9 @@ std::vector<double> bodyResponse(const BodyVoicing& body, int variant, int taps,
     }
 
     // Below the air mode the body is stiff and the pickup rolls off.
-    butterworth(body.airHz * f, rate, true).filter(h);
-    butterworth(shape.lowPassHz, rate, false).filter(h);
+    const float fs = static_cast<float>(rate);
+    filter(biquad::exact::highPass(0.0f, static_cast<float>(body.airHz * f), kButterworthQ, fs), h);
+    filter(biquad::exact::lowPass(0.0f, static_cast<float>(shape.lowPassHz), kButterworthQ, fs), h);
 
     // The last 15 % fades out, so that the cut at the end adds no click.
     const size_t fadeStart = h.size() - h.size() * 15 / 100;
