@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -78,13 +79,21 @@ const SetCase kSets[] = {
     {&kAcousticTypeAura, kAcousticTypeWetGain}, {&kAcousticTypeTRV, kAcousticTypeTRVGain},
 };
 
-TEST(AcousticBodies, FiniteAtUnitEnergyThroughTheirGainsAndAllDifferent)
+// Every response with its length: the six sets in order, then the acoustic
+// amplifier's body.
+std::vector<std::pair<const float*, int>> allResponses()
 {
     std::vector<std::pair<const float*, int>> all;
     for (const SetCase& s : kSets)
         for (int t = 0; t < kTypeCount; ++t)
             all.emplace_back(s.set->responses[t], kBodyTaps);
     all.emplace_back(acMartinD18, kMartinTaps);
+    return all;
+}
+
+TEST(AcousticBodies, FiniteAtUnitEnergyThroughTheirGainsAndAllDifferent)
+{
+    const std::vector<std::pair<const float*, int>> all = allResponses();
     ASSERT_EQ(all.size(), 37u);
     for (size_t k = 0; k < all.size(); ++k)
     {
@@ -114,6 +123,44 @@ TEST(AcousticBodies, AreResonantBodiesNotImpulses)
             const float* h = s.set->responses[t];
             EXPECT_GT(energy(h + 1, kBodyTaps - 1), 0.2 * energy(h, kBodyTaps)) << t;
         }
+}
+
+// Level in dB of a response at `hz` (the responses are made at 44100 Hz).
+double levelDb(const float* h, int taps, double hz)
+{
+    const double w = 2.0 * M_PI * hz / 44100.0;
+    std::complex<double> sum = 0.0;
+    for (int n = 0; n < taps; ++n)
+        sum += static_cast<double>(h[n]) * std::polar(1.0, -w * n);
+    return 20.0 * std::log10(std::abs(sum) + 1e-30);
+}
+
+// The voicing of a body: it rolls off below its air mode (no DC or sub-bass
+// lump), and its top end keeps a believable distance from the low-mid peak.
+// The 3-5 kHz band is compared by its mean power, since single plate modes
+// and the notches between them swing it by 10 dB either way; piezo bodies sit
+// near the top of the range, nylon ones near the bottom.
+TEST(AcousticBodies, RollOffBelowTheAirModeAndKeepTheirTopEnd)
+{
+    const std::vector<std::pair<const float*, int>> all = allResponses();
+    for (size_t k = 0; k < all.size(); ++k)
+    {
+        const auto [h, taps] = all[k];
+        double peak = -1e9;
+        for (double hz = 100.0; hz <= 1000.0; hz *= 1.005)
+            peak = std::max(peak, levelDb(h, taps, hz));
+        double subBass = -1e9;
+        for (double hz = 20.0; hz <= 40.0; hz += 1.0)
+            subBass = std::max(subBass, levelDb(h, taps, hz));
+        double power = 0.0;
+        int points = 0;
+        for (double hz = 3000.0; hz <= 5000.0; hz *= 1.002, ++points)
+            power += std::pow(10.0, levelDb(h, taps, hz) / 10.0);
+        const double top = 10.0 * std::log10(power / points) - peak;
+        EXPECT_LT(subBass - peak, -20.0) << "response " << k;
+        EXPECT_GT(top, -22.0) << "response " << k;
+        EXPECT_LT(top, -4.0) << "response " << k;
+    }
 }
 
 class AcousticModels : public AmpBlockTest

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-// The modal model of a guitar body: the impulse response of a sum of decaying
-// resonances (air mode, top and back plate modes, a series of upper plate
-// modes) plus the direct transfer through the bridge. See README.md.
+// The modal model of a guitar body: the impulse response of a sum of
+// band-pass resonances (air mode, top and back plate modes, a series of upper
+// plate modes) plus the direct transfer through the bridge, rolled off below
+// the air mode and above the pickup's range. See README.md.
 enum class Pickup
 {
     Microphone, // the whole body as a microphone hears it
@@ -20,7 +21,7 @@ struct BodyVoicing
     double topHz;    // the first top-plate mode
     double backHz;   // the first back-plate mode
     double lowLevel; // level of the three low modes against the upper ones
-    double tilt;     // level ratio of each upper mode to the one below it
+    double tilt;     // upper modes' fall: 0.8 as the pickup sets it, lower steeper
     double q;        // quality of the plate modes
     int upperModes;  // upper plate modes above the first top mode
 };
