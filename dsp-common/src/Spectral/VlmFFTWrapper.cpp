@@ -1,5 +1,6 @@
 #include "Spectral/VlmFFTWrapper.h"
 
+#include "Core/FastTrig.h"
 #include "Core/VectorOps.h"
 #include "Spectral/FftwPlanner.h"
 
@@ -153,17 +154,19 @@ void VlmFFTWrapper::get_magnitude(float* out, int n) const
 
 void VlmFFTWrapper::get_phase(float* out, int n) const
 {
-    for (int k = 0; k < n; ++k)
-        out[k] = std::atan2(im.data[k], re.data[k]);
+    fast_trig::atan2(im.data, re.data, out, n);
 }
 
 void VlmFFTWrapper::polar_to_rect(const float* magnitude, const float* phase, int n)
 {
-    for (int k = 0; k < n; ++k)
+    // Scaled in groups on the stack: no work buffer to size, no allocation.
+    constexpr int kGroup = 64;
+    float rho[kGroup];
+    for (int k = 0; k < n; k += kGroup)
     {
-        const float rho = 2.0f * magnitude[k];
-        re.data[k] = rho * std::cos(phase[k]);
-        im.data[k] = rho * std::sin(phase[k]);
+        const int count = n - k < kGroup ? n - k : kGroup;
+        vops::scale(magnitude + k, 2.0f, rho, count);
+        fast_trig::polarToRect(rho, phase + k, re.data + k, im.data + k, count);
     }
 }
 
