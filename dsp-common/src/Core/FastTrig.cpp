@@ -84,13 +84,15 @@ inline void sincosLanes(const float* __restrict x, float* __restrict s, float* _
     }
 }
 
-// c[i] = rho[i] cos, s[i] = rho[i] sin, in place.
-inline void scaleLanes(const float* __restrict rho, float* __restrict c, float* __restrict s)
+inline void polarLanes(const float* __restrict rho, const float* __restrict phase, float* __restrict re,
+                       float* __restrict im)
 {
+    float s[kLanes], c[kLanes];
+    sincosLanes(phase, s, c);
     for (int i = 0; i < kLanes; ++i)
     {
-        c[i] = rho[i] * c[i];
-        s[i] = rho[i] * s[i];
+        re[i] = rho[i] * c[i];
+        im[i] = rho[i] * s[i];
     }
 }
 
@@ -164,21 +166,22 @@ MIVO_VECTOR_CLONES void sincos(const float* x, float* s, float* c, int n)
 
 MIVO_VECTOR_CLONES void polarToRect(const float* rho, const float* phase, float* re, float* im, int n)
 {
-    for (int i = 0; i < n; i += kLanes)
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        polarLanes(rho + i, phase + i, re + i, im + i);
+    if (i < n)
     {
-        const int count = n - i < kLanes ? n - i : kLanes;
-        Group g;
-        for (int k = 0; k < count; ++k)
+        Group g, h;
+        for (int k = 0; k < n - i; ++k)
         {
-            g.a[k] = phase[i + k];
-            g.d[k] = rho[i + k];
+            g.a[k] = rho[i + k];
+            g.b[k] = phase[i + k];
         }
-        sincosLanes(g.a, g.b, g.c);
-        scaleLanes(g.d, g.c, g.b);
-        for (int k = 0; k < count; ++k)
+        polarLanes(g.a, g.b, h.a, h.b);
+        for (int k = 0; k < n - i; ++k)
         {
-            re[i + k] = g.c[k];
-            im[i + k] = g.b[k];
+            re[i + k] = h.a[k];
+            im[i + k] = h.b[k];
         }
     }
 }

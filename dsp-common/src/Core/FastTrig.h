@@ -15,7 +15,7 @@ namespace fast_trig
 void atan2(const float* y, const float* x, float* out, int n);
 // s[i] = sin(x[i]), c[i] = cos(x[i]); no two of the three arrays may overlap.
 void sincos(const float* x, float* s, float* c, int n);
-// re[i] = rho[i] cos(phase[i]), im[i] = rho[i] sin(phase[i]).
+// re[i] = rho[i] cos(phase[i]), im[i] = rho[i] sin(phase[i]); no two arrays may overlap.
 void polarToRect(const float* rho, const float* phase, float* re, float* im, int n);
 // Wraps phases into -pi..pi in place: p + pi less its whole turns (toward
 // zero), one turn added below zero, then - pi; the same values as that
