@@ -146,6 +146,20 @@ TEST(FastTrig, ArrayTailAndSingleFormsGiveTheSameValues)
         EXPECT_EQ(im[i], rho[i] * s[i]) << i;
     }
 }
+TEST(FastTrig, HalfMagnitudeIsTheCorrectlyRoundedFormula)
+{
+    std::vector<float> re, im;
+    for (int k = 0; k < 1003; ++k) // a padded tail too
+    {
+        re.push_back(std::sin(0.37f * static_cast<float>(k)) * static_cast<float>(k));
+        im.push_back(std::cos(0.11f * static_cast<float>(k)) - 0.5f);
+    }
+    std::vector<float> out(re.size());
+    fast_trig::halfMagnitude(re.data(), im.data(), out.data(), static_cast<int>(re.size()));
+    for (size_t k = 0; k < re.size(); ++k)
+        ASSERT_EQ(out[k], std::sqrt(re[k] * re[k] + im[k] * im[k]) * 0.5f) << k;
+}
+
 TEST(FastTrig, WrappedPhasesEqualTheTruncatingFormula)
 {
     // The vocoder's phase wrap, written with std::trunc: the vectorised form

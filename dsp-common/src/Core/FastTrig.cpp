@@ -96,6 +96,12 @@ inline void polarLanes(const float* __restrict rho, const float* __restrict phas
     }
 }
 
+inline void magnitudeLanes(const float* __restrict re, const float* __restrict im, float* __restrict out)
+{
+    for (int i = 0; i < kLanes; ++i)
+        out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]) * 0.5f;
+}
+
 constexpr float kWrapPi = 3.14159265f;
 constexpr float kWrapTwoPi = 6.28318531f;
 constexpr float kWrapInverseTwoPi = 0.159154943f;
@@ -183,6 +189,25 @@ MIVO_VECTOR_CLONES void polarToRect(const float* rho, const float* phase, float*
             re[i + k] = h.a[k];
             im[i + k] = h.b[k];
         }
+    }
+}
+
+MIVO_VECTOR_CLONES void halfMagnitude(const float* re, const float* im, float* out, int n)
+{
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        magnitudeLanes(re + i, im + i, out + i);
+    if (i < n)
+    {
+        Group g;
+        for (int k = 0; k < n - i; ++k)
+        {
+            g.a[k] = re[i + k];
+            g.b[k] = im[i + k];
+        }
+        magnitudeLanes(g.a, g.b, g.c);
+        for (int k = 0; k < n - i; ++k)
+            out[i + k] = g.c[k];
     }
 }
 

@@ -17,6 +17,9 @@ void atan2(const float* y, const float* x, float* out, int n);
 void sincos(const float* x, float* s, float* c, int n);
 // re[i] = rho[i] cos(phase[i]), im[i] = rho[i] sin(phase[i]); no two arrays may overlap.
 void polarToRect(const float* rho, const float* phase, float* re, float* im, int n);
+// out[i] = sqrt(re[i]^2 + im[i]^2) / 2, correctly rounded square root as
+// std::sqrt; out may alias neither input.
+void halfMagnitude(const float* re, const float* im, float* out, int n);
 // Wraps phases into -pi..pi in place: p + pi less its whole turns (toward
 // zero), one turn added below zero, then - pi; the same values as that
 // formula with std::trunc for every phase within 6e9 rad.

@@ -148,8 +148,7 @@ void VlmFFTWrapper::inverse_transform(float* out)
 
 void VlmFFTWrapper::get_magnitude(float* out, int n) const
 {
-    for (int k = 0; k < n; ++k)
-        out[k] = std::sqrt(re.data[k] * re.data[k] + im.data[k] * im.data[k]) * 0.5f;
+    fast_trig::halfMagnitude(re.data, im.data, out, n);
 }
 
 void VlmFFTWrapper::get_phase(float* out, int n) const
