@@ -128,27 +128,34 @@ struct Group
     float c[kLanes] = {};
     float d[kLanes] = {};
 };
+// Runs a two-input, one-output eight-lane kernel over n values; inlined
+// into each vector clone of its caller.
+template <typename Kernel>
+[[gnu::always_inline]] inline void twoToOne(const float* a, const float* b, float* out, int n, Kernel kernel)
+{
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        kernel(a + i, b + i, out + i);
+    if (i < n)
+    {
+        Group g;
+        for (int k = 0; k < n - i; ++k)
+        {
+            g.a[k] = a[i + k];
+            g.b[k] = b[i + k];
+        }
+        kernel(g.a, g.b, g.c);
+        for (int k = 0; k < n - i; ++k)
+            out[i + k] = g.c[k];
+    }
+}
 } // namespace
 
 namespace fast_trig
 {
 MIVO_VECTOR_CLONES void atan2(const float* y, const float* x, float* out, int n)
 {
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        atan2Lanes(y + i, x + i, out + i);
-    if (i < n)
-    {
-        Group g;
-        for (int k = 0; k < n - i; ++k)
-        {
-            g.a[k] = y[i + k];
-            g.b[k] = x[i + k];
-        }
-        atan2Lanes(g.a, g.b, g.c);
-        for (int k = 0; k < n - i; ++k)
-            out[i + k] = g.c[k];
-    }
+    twoToOne(y, x, out, n, atan2Lanes);
 }
 
 MIVO_VECTOR_CLONES void sincos(const float* x, float* s, float* c, int n)
@@ -194,21 +201,7 @@ MIVO_VECTOR_CLONES void polarToRect(const float* rho, const float* phase, float*
 
 MIVO_VECTOR_CLONES void halfMagnitude(const float* re, const float* im, float* out, int n)
 {
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        magnitudeLanes(re + i, im + i, out + i);
-    if (i < n)
-    {
-        Group g;
-        for (int k = 0; k < n - i; ++k)
-        {
-            g.a[k] = re[i + k];
-            g.b[k] = im[i + k];
-        }
-        magnitudeLanes(g.a, g.b, g.c);
-        for (int k = 0; k < n - i; ++k)
-            out[i + k] = g.c[k];
-    }
+    twoToOne(re, im, out, n, magnitudeLanes);
 }
 
 MIVO_VECTOR_CLONES void wrapPhase(float* phases, int n)
