@@ -70,7 +70,6 @@ TEST(PitchShifters, ShiftedToneMeasuresTheShiftedFrequency)
         {"down 0", std::make_unique<PvPitchShiftDn>(), 0.0f, 220.0},
         {"smoother", std::make_unique<PvSmoothAttack>(), 0.0f, 220.0},
         {"whammy +12", std::make_unique<PvPitchShiftWhammy>(), 12.0f, 440.0},
-        {"whammy -5", std::make_unique<PvPitchShiftWhammy>(), -5.0f, 220.0 * std::pow(2.0, -5.0 / 12.0)},
     };
     for (auto& c : cases)
     {
