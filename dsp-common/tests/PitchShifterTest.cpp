@@ -3,6 +3,7 @@
 // that does not allocate.
 #include "Pitch/PvPitchShiftDn.h"
 #include "Pitch/PvPitchShiftUp.h"
+#include "Pitch/PvPitchShiftWhammy.h"
 #include "Pitch/PvSmoothAttack.h"
 #include "SignalProbe.h"
 #include "TestSupport/AllocationCounter.h"
@@ -68,6 +69,7 @@ TEST(PitchShifters, ShiftedToneMeasuresTheShiftedFrequency)
         {"down -12", std::make_unique<PvPitchShiftDn>(), -12.0f, 110.0},
         {"down 0", std::make_unique<PvPitchShiftDn>(), 0.0f, 220.0},
         {"smoother", std::make_unique<PvSmoothAttack>(), 0.0f, 220.0},
+        {"whammy +12", std::make_unique<PvPitchShiftWhammy>(), 12.0f, 440.0},
     };
     for (auto& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "Pitch/PvShifterFrame.h"
 
+#include "Core/FastTrig.h"
 #include "Core/VectorOps.h"
 #include "Spectral/CrossfadeCurves.h"
 
@@ -10,9 +11,7 @@
 namespace
 {
 // Single-precision phase constants used for wrapping.
-constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
-constexpr float kInverseTwoPi = 0.159154943f;
 constexpr int kSeamLength = 32;
 } // namespace
 
@@ -235,12 +234,5 @@ void PvShifterFrame::phase_locking(const float* previous, const float* current, 
 
 void PvShifterFrame::mapping_phase(float* p, int n)
 {
-    for (int k = 0; k < n; ++k)
-    {
-        float v = p[k] + kPi;
-        v -= std::trunc(v * kInverseTwoPi) * kTwoPi;
-        if (v < 0.0f)
-            v += kTwoPi;
-        p[k] = v + -kPi;
-    }
+    fast_trig::wrapPhase(p, n);
 }

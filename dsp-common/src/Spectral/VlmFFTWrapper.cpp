@@ -1,5 +1,6 @@
 #include "Spectral/VlmFFTWrapper.h"
 
+#include "Core/FastTrig.h"
 #include "Core/VectorOps.h"
 #include "Spectral/FftwPlanner.h"
 
@@ -147,23 +148,24 @@ void VlmFFTWrapper::inverse_transform(float* out)
 
 void VlmFFTWrapper::get_magnitude(float* out, int n) const
 {
-    for (int k = 0; k < n; ++k)
-        out[k] = std::sqrt(re.data[k] * re.data[k] + im.data[k] * im.data[k]) * 0.5f;
+    fast_trig::halfMagnitude(re.data, im.data, out, n);
 }
 
 void VlmFFTWrapper::get_phase(float* out, int n) const
 {
-    for (int k = 0; k < n; ++k)
-        out[k] = std::atan2(im.data[k], re.data[k]);
+    fast_trig::atan2(im.data, re.data, out, n);
 }
 
 void VlmFFTWrapper::polar_to_rect(const float* magnitude, const float* phase, int n)
 {
-    for (int k = 0; k < n; ++k)
+    // Scaled in groups on the stack: no work buffer to size, no allocation.
+    constexpr int kGroup = 64;
+    float rho[kGroup];
+    for (int k = 0; k < n; k += kGroup)
     {
-        const float rho = 2.0f * magnitude[k];
-        re.data[k] = rho * std::cos(phase[k]);
-        im.data[k] = rho * std::sin(phase[k]);
+        const int count = n - k < kGroup ? n - k : kGroup;
+        vops::scale(magnitude + k, 2.0f, rho, count);
+        fast_trig::polarToRect(rho, phase + k, re.data + k, im.data + k, count);
     }
 }
 

@@ -44,9 +44,11 @@ public:
     void inverse_transform(float* out);
     // |X[k]| for 1 <= k < n; out[0] = sqrt(X[0]^2 + X[N/2]^2).
     void get_magnitude(float* out, int n) const;
-    // arg X[k] in -pi..pi; out[0] = atan2(X[N/2], X[0]).
+    // arg X[k] in -pi..pi; out[0] = atan2(X[N/2], X[0]). Polynomial atan2,
+    // within 4e-7 rad of the exact angle (Core/FastTrig.h).
     void get_phase(float* out, int n) const;
-    // Held spectrum elements 0..n-1 from DFT-unit magnitudes and phases.
+    // Held spectrum elements 0..n-1 from DFT-unit magnitudes and phases
+    // (polynomial sin/cos, within 2e-7 for phases within +-8192).
     void polar_to_rect(const float* magnitude, const float* phase, int n);
     // Circular autocorrelation of the last windowed frame (n = N values);
     // consumes the held spectrum. The Nyquist power is left out.
