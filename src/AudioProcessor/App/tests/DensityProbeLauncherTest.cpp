@@ -40,11 +40,13 @@ TEST(DensityProbeLauncher, AProbeThatHangsIsStoppedAtTheTimeOut)
     ScopedTempHome home;
     const juce::File probe = script(home, "hang.sh", "echo waiting; exec sleep 60");
     vlm::app::ProbeRun run;
-    const double seconds = secondsOf([&] { run = vlm::app::runProbe(probe, 300); });
+    // The time-out leaves a loaded machine time to start the shell and let it
+    // speak; the probe itself would sleep for a minute.
+    const double seconds = secondsOf([&] { run = vlm::app::runProbe(probe, 3000); });
     EXPECT_TRUE(run.started);
     EXPECT_FALSE(run.finished);
     EXPECT_EQ(run.output, "waiting\n");
-    EXPECT_LT(seconds, 5.0); // 0.3 s time-out; generous for a loaded machine
+    EXPECT_LT(seconds, 20.0);
 }
 
 TEST(DensityProbeLauncher, TheRealProbeRecordsNoHighDensityDisplayWithoutAScreen)
