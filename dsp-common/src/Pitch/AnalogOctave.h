@@ -24,6 +24,16 @@ public:
     // One mono block; out may be in.
     void process(const float* in, float* out, int n);
 
+    // The filters' histories (for an owner that clears what a non-finite sample broke).
+    bool stateIsFinite() const { return dcHighPass.stateIsFinite() && lowShelf.stateIsFinite(); }
+    void clearState()
+    {
+        dcHighPass.clearState();
+        lowShelf.clearState();
+        upFilter.clearState();
+        downFilter.clearState();
+    }
+
 private:
     FiltOnePole dcHighPass; // 31 Hz, after down-sampling
     AudioUpDn upDown;
