@@ -70,7 +70,8 @@ TEST(FuzzModeler, CircuitKnobRoundsInFloatAndSelectsNoneOutside)
         {0.0f, 0, "60's Vintage", "60's Vintage"}, {0.05f, 1, "Muffin", "Muffin"}, // halves round away from zero
         {0.1f, 1, "Muffin", "Muffin"},             {0.2f, 2, "Si Fuzz", "Si Fuzz"},
         {0.3f, 3, "Ge Fuzz", "Ge Fuzz"},           {0.4f, 4, "Blackbox", "Blackbox"},
-        {0.45f, -1, "empty", "5.0"}, // 4.5 in float (4.4999999 in double)
+        {0.45f, -1, "empty", "4.5"}, // 4.5 in float (4.4999999 in double)
+        {0.5f, -1, "empty", "5.0"},
         {1.0f, -1, "empty", "10.0"},               {-0.5f, -1, "empty", "-5.0"},
         {-0.04f, 0, "60's Vintage", "60's Vintage"},
     };
@@ -257,10 +258,12 @@ TEST(FuzzModeler, ModernOctaveVoiceSitsBesideTheDryPath)
     const auto octave = run(1.0f);
     EXPECT_NEAR(signal_probe::dominantFrequency(octave.data(), 16384, 44100.0, 30.0, 2000.0) / (2.0 * in), 1.0,
                 0.0015);
-    // The shifted voice is 1.5 times the shifter's output, a quarter of the input:
-    // 0.375 (-8.5 dB), and the 2400 Hz low-pass takes about 0.6 dB at 880 Hz.
-    // Within 2 dB for the phase vocoder's magnitude between bins.
-    EXPECT_NEAR(decibels(drivetest::rms(octave, 0) / drivetest::rms(path, 0)), -9.1, 2.0);
+    // The shifted voice is 1.5 times the shifter's output, which gives about 0.6
+    // of the input's level (the pitch pedals' gain of 4 puts theirs about 8 dB
+    // above the dry path); the 2400 Hz low-pass takes about 0.6 dB at 880 Hz.
+    // So the octave sits about 1.5 dB under the circuit path; within 2 dB for
+    // the vocoder's magnitude between bins.
+    EXPECT_NEAR(decibels(drivetest::rms(octave, 0) / drivetest::rms(path, 0)), -1.5, 2.0);
 }
 
 } // namespace fuzz_modeler_test

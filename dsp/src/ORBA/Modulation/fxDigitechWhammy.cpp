@@ -7,7 +7,6 @@
 #include "ORBA/Modulation/ShiftedVoiceGain.h"
 #include "Tables/Taper.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace
@@ -32,6 +31,11 @@ static_assert(std::size(kHarmonyRows) == fxDigitechWhammy::kLastRow + 1, "nine h
 constexpr float kTreadleShare = 0.1f; // per block
 
 // Truncation of the held mode value: only a value of 1 runs Harmony.
+int heldRow(int r)
+{
+    return r < 0 ? 0 : (r > fxDigitechWhammy::kLastRow ? fxDigitechWhammy::kLastRow : r);
+}
+
 bool harmonyFor(float heldMode)
 {
     return static_cast<int>(heldMode) >= 1;
@@ -48,7 +52,7 @@ fxDigitechWhammy::fxDigitechWhammy() : FxBase(kKnobs, KnobCount)
 
 float fxDigitechWhammy::semitonesFor(bool harmonyRows, int r, float p)
 {
-    const IntervalRow& entry = (harmonyRows ? kHarmonyRows : kShifterRows)[std::clamp(r, 0, kLastRow)];
+    const IntervalRow& entry = (harmonyRows ? kHarmonyRows : kShifterRows)[heldRow(r)];
     return entry.base + entry.span * p;
 }
 
@@ -65,7 +69,7 @@ void fxDigitechWhammy::applyParameter(int index, float x)
     switch (index)
     {
         // In float: 0.7 gives row 7 (6.9999998 rounds to 7), rows past the last read the last.
-        case Interval: intervalIndex = std::clamp(static_cast<int>(10.0f * x), 0, kLastRow); break;
+        case Interval: intervalIndex = heldRow(static_cast<int>(10.0f * x)); break;
         case Level: levelGoal = audioTaper(x) * 0.9f + 0.1f; break;
         case Treadle: treadleGoal = x; break;
         case Mode: harmony = harmonyFor(x); break;
