@@ -33,6 +33,7 @@ FxBassOctaver::FxBassOctaver() : FxBase(kKnobs, KnobCount)
     valueTextFollowsRows = true;
     dry.growTo(kMaxChunkSamples);
     octave.growTo(kMaxChunkSamples);
+    peak.reserveBlock(kMaxChunkSamples);
     dryTaper.setType(3);
     octaveTaper.setType(3);
     start();

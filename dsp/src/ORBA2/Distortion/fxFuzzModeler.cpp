@@ -68,6 +68,7 @@ fxFuzzModeler::fxFuzzModeler() : FxBase(kKnobs, KnobCount)
 {
     for (AutoBuffer* b : {&dry, &wet, &shifted, &octave})
         b->growTo(kMaxChunkSamples);
+    analogOctave.reserve(kMaxChunkSamples);
     output.setType(3);
     start();
 }
