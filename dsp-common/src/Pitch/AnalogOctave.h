@@ -23,6 +23,18 @@ public:
     void setType(int type) { rectifier = type; }
     // One mono block; out may be in.
     void process(const float* in, float* out, int n);
+    // Makes room for blocks of n samples, so that the first one allocates nothing.
+    void reserve(int n) { oversampled.growTo(factor * n); }
+
+    // The filters' histories (for an owner that clears what a non-finite sample broke).
+    bool stateIsFinite() const { return dcHighPass.stateIsFinite() && lowShelf.stateIsFinite(); }
+    void clearState()
+    {
+        dcHighPass.clearState();
+        lowShelf.clearState();
+        upFilter.clearState();
+        downFilter.clearState();
+    }
 
 private:
     FiltOnePole dcHighPass; // 31 Hz, after down-sampling

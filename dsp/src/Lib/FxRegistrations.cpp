@@ -203,9 +203,12 @@
 #include "ORBA/Filter/FxVolume.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
 #include "ORBA/Modulation/FxBassEnvelopeFilter.h"
+#include "ORBA/Modulation/FxBassOctaver.h"
 #include "ORBA/Modulation/FxDemeterTremulatorTremolo.h"
+#include "ORBA/Modulation/fxDigitechWhammy.h"
 #include "ORBA/Modulation/FxMoogRingModulator.h"
 #include "ORBA/Modulation/FxMuTronIII.h"
+#include "ORBA/Modulation/fxPOG2PolyOctaver.h"
 #include "ORBA/Modulation/FxTremoloStereo.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
@@ -232,6 +235,7 @@
 #include "ORBA2/Distortion/FxDsOneOrba2.h"
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
 #include "ORBA2/Distortion/fxFuzzBasicOrba2.h"
+#include "ORBA2/Distortion/fxFuzzModeler.h"
 #include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
 #include "ORBA2/Distortion/FxJHSAngryCharlieV3.h"
 #include "ORBA2/Distortion/FxJHSCrayon.h"
@@ -545,6 +549,14 @@ void registerAllEffects()
     reg<fxFulltoneOCDOrba2>("TRV.FulltoneOCD");
     reg<fxHarmonixBigMuff>("ORBA.HarmonixBigMuff");
     reg<fxHarmonixBigMuffOrba2>("TRV.HarmonixBigMuff");
+    // Pitch pedals and the multi-circuit fuzz.
+    reg<fxDigitechWhammy>("ORBA.DigitechWhammy");
+    reg<fxPOG2PolyOctaver>("ORBA.POG2PolyOctaver");
+    reg<FxBassOctaver>("ORBA.BassOctaver");
+    reg<fxDigitechWhammy>("TRV.DigitechWhammy");
+    reg<fxPOG2PolyOctaver>("TRV.POG2PolyOctaver");
+    reg<FxBassOctaver>("TRV.BassOctaver");
+    reg<fxFuzzModeler>("TRV.FuzzModeler");
     // Guitar-to-guitar modelling.
     reg<fxGuitarModeling>("TRV.GuitarModeling");
     reg<fxGuitarModelingSimple>("TRV.GuitarModelingSimple");

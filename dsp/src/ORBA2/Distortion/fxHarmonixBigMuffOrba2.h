@@ -1,20 +1,8 @@
 #pragma once
 
 #include "Core/FxBase.h"
-#include "Filters/FiltBiquad.h"
-#include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
+#include "ORBA2/Distortion/MuffStages.h"
 #include "Tables/Taper.h"
-
-// The Muff tone of the remodel at the smoothed tone T: a mid scoop deepest
-// (-6 dB) at T = 0.5 and two shelves that tilt against each other.
-struct MuffToneVoicing
-{
-    float peakDb, peakHz, lowShelfDb, highShelfDb, highShelfHz;
-};
-MuffToneVoicing muffToneVoicing(float t);
-// The Muff saturator before its shelf: 0.5 d / (|d| + 1) in double.
-float muffSaturate(float d);
 
 // The Harmonix Big Muff remodel: a decibel sustain law into a symmetric
 // saturator with an input offset and a shelf inside the loop at twice the
@@ -38,7 +26,7 @@ public:
     float sustainGain() const { return gain; }
     float smoothedTone() const { return tone; }
 
-    static constexpr float kOffset = 0.05f;
+    static constexpr float kOffset = MuffStages::kOffset;
     static constexpr float kOutputGain = 1.4125f;
 
 protected:
@@ -50,9 +38,7 @@ private:
     void updateToneKnob();
 
     float gain = 1.0f;
-    OversampledCurveStage stage;
-    FiltOnePole dcIn, dcOut, inputLowPass;
+    MuffStages stages;
     Taper volume;
-    FiltBiquad saturatorShelf, toneLowShelf, toneHighShelf, tonePeak, inputHighPass;
     float tone = 0.5f, toneTarget = 0.5f;
 };

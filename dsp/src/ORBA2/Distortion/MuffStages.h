@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Filters/FiltBiquad.h"
+#include "Filters/FiltOnePole.h"
+#include "Fx/Distortion/OversampledCurveStage.h"
+
+// The Muff tone of the remodel at the smoothed tone T: a mid scoop deepest
+// (-6 dB) at T = 0.5 and two shelves that tilt against each other.
+struct MuffToneVoicing
+{
+    float peakDb, peakHz, lowShelfDb, highShelfDb, highShelfHz;
+};
+MuffToneVoicing muffToneVoicing(float t);
+// The Muff saturator before its shelf: 0.5 d / (|d| + 1) in double.
+float muffSaturate(float d);
+// The sustain gain of a knob value: 40 dB to 73.96 dB on the audio taper.
+float muffSustainGain(float knob);
+
+// The Muff signal chain: a DC blocker, a 150 Hz high-pass and a 1200 Hz
+// low-pass; at twice the rate an offset saturator with a shelf inside the
+// loop; then the three tone sections and a second DC blocker.
+class MuffStages
+{
+public:
+    static constexpr float kOffset = 0.05f;
+
+    // Every fixed design for LibCommon::sampleRate.
+    void prepareForRate();
+    // The tone sections for the tone value t.
+    void voice(float t);
+    // One block; gain() gives the sustain gain of each oversampled sample.
+    template <typename Gain>
+    void run(const float* in, float* out, int n, Gain&& gain)
+    {
+        dcIn.DCBlockProcess(in, out, n);
+        inputHighPass.process(out, out, n);
+        inputLowPass.LPF_Process(out, out, n);
+        stage.run(out, n, [this, &gain](float* w, int m) {
+            for (int i = 0; i < m; ++i)
+            {
+                float y = muffSaturate(gain() * w[i] + kOffset);
+                saturatorShelf.process(&y, &y, 1);
+                w[i] = y;
+            }
+        });
+        FiltBiquad* toneSections[3] = {&tonePeak, &toneLowShelf, &toneHighShelf};
+        FiltBiquad::processCascade(toneSections, 3, out, out, n);
+        dcOut.DCBlockProcess(out, out, n);
+    }
+    void clearBrokenState();
+
+private:
+    OversampledCurveStage stage;
+    FiltOnePole dcIn, dcOut, inputLowPass;
+    FiltBiquad saturatorShelf, toneLowShelf, toneHighShelf, tonePeak, inputHighPass;
+};
