@@ -15,7 +15,8 @@ public:
     IrListFileSystem();
     ~IrListFileSystem() override;
 
-    // Places a category entry (see the .cpp); the position, or -1 when refused.
+    // Places a category entry (see the .cpp) and takes it in every case (a
+    // refused one is deleted); the position, or -1 when refused.
     virtual int add(Json::Value* entry);
     // Reads the file: false when it is missing, unreadable or holds no entry
     // (the held entries are kept then).

@@ -29,6 +29,13 @@ std::string textOf(const Json::Value& params, const char* key)
     return params.isObject() && params[key].isString() ? params[key].asString() : std::string();
 }
 
+// The file of an absolute path; a null file for anything else.
+juce::File fileOf(const std::string& path)
+{
+    const juce::String text = juce::String::fromUTF8(path.c_str());
+    return juce::File::isAbsolutePath(text) ? juce::File(text) : juce::File();
+}
+
 std::string compact(const Json::Value& value)
 {
     return vlm::page::encode(value);
@@ -246,7 +253,7 @@ void IRLoaderNativeCommandHandler::openIrLocation(NativeContext& context)
     // An argument vector: the folder's name never passes through a shell.
     bool opened = false;
     if (editor != nullptr && editor->services().startProcess)
-        opened = editor->services().startProcess(juce::StringArray{"xdg-open", folder.getFullPathName()});
+        opened = editor->services().startProcess(juce::StringArray("xdg-open", folder.getFullPathName()));
     if (!opened)
         VLM_LOG(kVlmLogError, "OpenIrLocation, could not open %s", folderPath.c_str());
     *context.result = true;
@@ -287,8 +294,8 @@ void IRLoaderNativeCommandHandler::checkIrFileFormatByFileList(NativeContext& co
     for (const Json::Value& path : paths)
     {
         const std::string text = path.isString() ? path.asString() : std::string();
-        const juce::File file(juce::String::fromUTF8(text.c_str()));
-        if (text.empty() || !juce::File::isAbsolutePath(text) || !mayRead(text) || !file.existsAsFile())
+        const juce::File file = fileOf(text);
+        if (file == juce::File() || !mayRead(text) || !file.existsAsFile())
         {
             VLM_LOG(kVlmLogError, "file doesn't exist, %s", text.c_str());
             continue;
@@ -310,8 +317,8 @@ void IRLoaderNativeCommandHandler::parseIrFileAndImport(NativeContext& context)
     juce::Array<juce::File> files;
     if (params.isObject() && params["filesPath"].isArray())
         for (const Json::Value& path : params["filesPath"])
-            if (path.isString() && juce::File::isAbsolutePath(path.asString()))
-                files.add(juce::File(juce::String::fromUTF8(path.asCString())));
+            if (path.isString() && fileOf(path.asString()) != juce::File())
+                files.add(fileOf(path.asString()));
     if (!files.isEmpty() && files[0].getParentDirectory().isDirectory())
         library->setPreviousImportIRFolderPathToConfig(files[0].getParentDirectory().getFullPathName().toStdString());
     IWebview* page = context.webview;
