@@ -11,6 +11,14 @@ namespace fs = std::filesystem;
 
 using IrLibraryCommands = IrCommandsFixture;
 
+TEST_F(IrLibraryCommands, AProcessorOnAFirstRunStartsWithTheFirstFactoryResponse)
+{
+    fs::remove_all(library);
+    VlmAudioProcessor firstRun;
+    EXPECT_EQ(firstRun.getIrFileLibMgr().getCurrentIrFileIndexInfo(),
+              parse(R"({"ir_name": "f1.wav", "ir_uuid": "F1-UUID", "category_idx": 0})"));
+}
+
 TEST_F(IrLibraryCommands, CategoriesAreTheCabinetListsNamesThenTheUsersOwn)
 {
     EXPECT_EQ(ir("GetIRLoaderCategory"), parse(R"(["Factory IR", "Custom IR"])"));
