@@ -7,6 +7,7 @@
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/CommandGuard.h"
+#include "NativeCommandHandler/IRLoaderNativeCommandHandler.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "NativeCommandHandler/WindowNativeCommandHandler.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -43,6 +44,10 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     });
     // The handlers, in their order; each command issue adds its own line.
     commandRouter.add("Window", std::make_unique<WindowNativeCommandHandler>());
+    irLoaderCommands = commandRouter.add("IRLoader", std::make_unique<IRLoaderNativeCommandHandler>());
+    irLoaderCommands->processor = &owner;
+    irLoaderCommands->editor = this;
+    irLoaderCommands->library = &owner.getIrFileLibMgr();
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
@@ -60,6 +65,8 @@ VlmAudioEditor::~VlmAudioEditor()
     automation.reset();
     // Update workers resolve through the page: they end before it goes.
     builtIns.reset();
+    // So do the impulse-response imports and re-scans.
+    irLoaderCommands->joinWorkers();
     view = nullptr;
     if (ownedView != nullptr)
         ownedView->setDelegte(nullptr);

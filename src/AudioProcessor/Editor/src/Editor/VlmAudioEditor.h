@@ -18,6 +18,7 @@
 class AutomationNotifier;
 class BlockModel;
 class BuiltInCommands;
+class IRLoaderNativeCommandHandler;
 class VlmAudioProcessor;
 
 // The processor's one editor: fills the window (860 x 624) and hosts the
@@ -109,6 +110,7 @@ private:
     OutsidePathPolicy outsidePaths;
     CommandRouter commandRouter;
     std::unique_ptr<BuiltInCommands> builtIns;
+    IRLoaderNativeCommandHandler* irLoaderCommands = nullptr; // owned by the router
     std::unique_ptr<IWebview> ownedView;
     std::atomic<IWebview*> view{nullptr};
     std::atomic<bool> editorVisible{true};

@@ -71,7 +71,8 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");
     bindChainModels();
     logStartFacts();
-    // The impulse-response library loads its lists here once it exists.
+    // After the engine's installer seeded the library on a first run.
+    irFileLibMgr.loadInitDataFromFileSystem();
     installFactoryIrLoaderPresets();
     VLM_LOG(kVlmLogLog, "initial inout / output level");
     engine->input()->setLevel(0.0f);

@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Engine/IAudioProcessorManager.h"
+#include "Library/IrFileLibMgr.h"
 #include "Library/PresetManager.h"
 #include "Log/EncryptedFileLogger.h"
 #include "Processor/ProcessorEditor.h"
@@ -24,9 +25,8 @@
 // parameters are the current amp's control panel and the bottom bar's level
 // models are bound to the engine's level stages.
 //
-// It starts with the default amp, loaded through the amp library service.
-// Still to join it, where its step is marked in the constructor: the
-// impulse-response library. The web editor comes from the factory the
+// It starts with the default amp, loaded through the amp library service,
+// and with the impulse-response library read. The web editor comes from the factory the
 // application shell sets; without one the window shows an empty wrapper.
 class VlmAudioProcessor : public juce::AudioProcessor
 {
@@ -90,6 +90,8 @@ public:
     // The amp library service, bound to the application model.
     PresetManager& getPresetManager() { return presetManager; }
     // The current amp's id, and the category folder the library files it in.
+    // The user's impulse-response library.
+    IrFileLibMgr& getIrFileLibMgr() { return irFileLibMgr; }
     std::string getAmpId() { return currentAmp().getAmpId(); }
     std::string getCategoryPath(const std::string& ampId) { return presetManager.getCategoryPath(ampId); }
     // The current amp's chain.
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<EncryptedFileLogger> logger;
     // The documents call the library through its callables: it goes after them.
     PresetManager presetManager;
+    IrFileLibMgr irFileLibMgr;
     // Bound to the engine chain and level stages, so it goes before the engine.
     AppModel appModel;
     int lastInputChannels = 0;
