@@ -151,6 +151,7 @@ TEST_F(AmpMatch, FactorySourcesRememberTheUsersAmpUntilCurrentComesBack)
 
 TEST_F(AmpMatch, TheMatchedAmpIsSavedAsANewUserAmp)
 {
+    processor.setPlayConfigDetails(2, 2, 44100.0, 256);
     processor.prepareToPlay(44100.0, 256);
     ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
     Json::Value request(Json::objectValue);
@@ -234,6 +235,7 @@ Json::Value play(const std::string& path, bool yes)
 TEST_F(AmpMatch, APlayedFileReportsItsEndOnce)
 {
     const std::string path = writeWave("reference.wav");
+    processor.setPlayConfigDetails(2, 2, 48000.0, 256);
     processor.prepareToPlay(48000.0, 256);
     EXPECT_EQ(call("AmpMatch.PlayAudioFile", play(path, true)), true);
     juce::AudioBuffer<float> block(2, 256);

@@ -208,11 +208,15 @@ TEST_F(Fixture, TheSpectrumOfSilenceArrivesAsTheLowestFiniteFloat)
     addBlock("mivo.eq");
     const Json::Value id = params("id", "mivo.eq");
     EXPECT_EQ(call("Fx.GetFFTData", id), Json::Value(Json::arrayValue)); // nothing captured yet
+    processor.setPlayConfigDetails(2, 2, 48000.0, 256);
     processor.prepareToPlay(48000.0, 256);
     juce::AudioBuffer<float> silence(2, 256);
-    silence.clear();
     juce::MidiBuffer midi;
-    processor.processBlock(silence, midi);
+    for (int block = 0; block < 12; ++block) // the engine keeps one output block of every 11
+    {
+        silence.clear();
+        processor.processBlock(silence, midi);
+    }
     const Json::Value spectrum = call("Fx.GetFFTData", id);
     ASSERT_EQ(spectrum.size(), 128u); // half the 256-sample block
     for (const Json::Value& value : spectrum)

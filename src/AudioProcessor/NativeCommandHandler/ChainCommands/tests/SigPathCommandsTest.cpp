@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 namespace sig_path_commands_test
 {
@@ -101,9 +102,9 @@ TEST_F(Fixture, TheSelectedBlockFollowsSelectAndUnselect)
 
 TEST_F(Fixture, ASwapTellsTheDeviceTheNewOrderOfKnownBlocks)
 {
-    BlockModel& eq = addBlock("mivo.eq");
-    addBlock("mivo.toneMatching"); // no device counterpart
-    eq.deactivate();
+    BlockModel& transformer = addBlock("mivo.transformer");
+    addBlock("mivo.eq"); // no device counterpart
+    transformer.deactivate();
     Json::Value swap(Json::objectValue);
     swap["index1"] = 0;
     swap["index2"] = 1;
@@ -115,16 +116,16 @@ TEST_F(Fixture, ASwapTellsTheDeviceTheNewOrderOfKnownBlocks)
     ASSERT_EQ(connected.device->toggles.size(), 1u);
     const std::vector<ToggleData>& sent = connected.device->toggles[0];
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].fxId, vlmhw::GetFxStringToIdTable().at("mivo.eq"));
+    EXPECT_EQ(sent[0].fxId, vlmhw::GetFxStringToIdTable().at("mivo.transformer"));
     EXPECT_EQ(sent[0].isOn, 0);
-    EXPECT_TRUE(log.has("[ERROR] unknow block mivo.toneMatching"));
-    EXPECT_EQ(chain().nthBlock(0), &eq);
+    EXPECT_TRUE(log.has("[ERROR] unknow block mivo.eq"));
+    EXPECT_EQ(chain().nthBlock(0), &transformer);
 
     // A refused upload is logged; the swap stays.
     connected.device->performAnswer = false;
     call("SigPath.ExchangeFx", swap);
     EXPECT_TRUE(log.has("[ERROR] ExchangeFx: perform UploadToggleSession failed"));
-    EXPECT_EQ(chain().nthBlock(1), &eq);
+    EXPECT_EQ(chain().nthBlock(1), &transformer);
 }
 
 TEST_F(Fixture, NoiseGateCommandsReadAndWriteTheGate)

@@ -1,5 +1,6 @@
 #include "ChainCommands/AmpMatchNativeCommandHandler.h"
 
+#include "ChainCommands/ChainNames.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/OutsidePathPolicy.h"
@@ -30,7 +31,7 @@ const std::string kDataUrlPrefix = "data:image/png;base64,";
 
 const std::string& matchingBlockId()
 {
-    return BlockModel::BLOCK_NAME_TABLE.at(BlockModel::TONE_MATCHING);
+    return vlm::commands::blockIdAt(BlockModel::TONE_MATCHING);
 }
 
 BlockModel* matchingBlock(VlmAudioProcessor& processor)
@@ -38,12 +39,12 @@ BlockModel* matchingBlock(VlmAudioProcessor& processor)
     return processor.getSigPathModel().block(matchingBlockId());
 }
 
-Amp2Model& currentAmp(VlmAudioProcessor& processor)
+Amp2Model& currentAmpOf(VlmAudioProcessor& processor)
 {
     return *processor.GetAppModel().project()->amp2();
 }
 
-bool parseFile(const std::string& path, Json::Value& value)
+bool parseJsonFile(const std::string& path, Json::Value& value)
 {
     const std::string text = ProductHelper::dataWithContentsOfFile(path);
     Json::CharReaderBuilder reader;
@@ -97,7 +98,7 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
     }
     processor.ToggleAutoMuteOutputChannel(true);
     if (savedDocument.isNull())
-        savedDocument = currentAmp(processor).serializeToJson();
+        savedDocument = currentAmpOf(processor).serializeToJson();
     block->setParamValueTo(kPreviewCode, 0, nullptr);
     *context.result = true;
 }
@@ -115,7 +116,7 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
     {
         if (!rememberedAmp.empty())
             processor.getPresetManager().loadAmpWithId(rememberedAmp);
-        currentAmp(processor).deserializeJson(savedDocument);
+        currentAmpOf(processor).deserializeJson(savedDocument);
     }
     savedDocument = Json::Value();
     rememberedAmp.clear();
@@ -174,17 +175,16 @@ void AmpMatchNativeCommandHandler::switchBackToUserAmp(VlmAudioProcessor& proces
     library.loadAmpWithId(rememberedAmp);
     rememberedAmp.clear();
     if (!savedDocument.isNull())
-        currentAmp(processor).deserializeJson(savedDocument);
+        currentAmpOf(processor).deserializeJson(savedDocument);
     library.revertOneBlockData(matchingBlockId());
 }
 
 bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId)
 {
     const std::string categoryFolder = processor.getCategoryPath(ampId);
-    const bool plain = !ampId.empty() && ampId.find_first_of("/\\") == std::string::npos && ampId != "..";
     const std::string folder = ProductHelper::pathConcat(MivoAmp2HelperInstance().bundleFactoryDefaultAmps(),
                                                          std::vector<std::string>{categoryFolder, ampId});
-    if (!plain || categoryFolder.empty() || !ProductHelper::fileExistsAtPath(folder))
+    if (!vlm::commands::isPlainAmpId(ampId) || categoryFolder.empty() || !ProductHelper::fileExistsAtPath(folder))
     {
         VLM_LOG(kVlmLogError, "amp id is unavailable !!!");
         return false;
@@ -216,7 +216,7 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
         return;
     }
     block->setParamValueTo(kApplyCode, 0, nullptr);
-    Json::Value document = currentAmp(processor).serializeToJson();
+    Json::Value document = currentAmpOf(processor).serializeToJson();
     Json::Value& items = document["sigPath"]["blocks"]["items"];
     if (items.isArray())
         for (Json::Value& item : items)
@@ -229,7 +229,8 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
     const std::string categoryFolder = processor.getCategoryPath(sourceAmp);
     const std::string folder =
         currentSource ? ProductHelper::pathConcat(helper.docPath(), {"GlobalPresets", categoryFolder, sourceAmp})
-                      : ProductHelper::pathConcat(helper.bundleFactoryDefaultAmps(), {categoryFolder, sourceAmp});
+                      : ProductHelper::pathConcat(helper.bundleFactoryDefaultAmps(),
+                                                  std::vector<std::string>{categoryFolder, sourceAmp});
     const auto fail = [&context](const char* text) {
         VLM_LOG(kVlmLogLog, "%s", text);
         *context.result = "";
@@ -238,14 +239,14 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
     Json::Value meta;
     if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "meta.json")))
         return fail("[Error] no bundle meta file!");
-    if (!parseFile(ProductHelper::pathConcat(folder, "meta.json"), meta))
+    if (!parseJsonFile(ProductHelper::pathConcat(folder, "meta.json"), meta))
         return fail("[Error] can't parse bundle meta.json");
     meta["displayName"] = name;
     meta["description"] = "description for " + name;
     Json::Value panelTemplate;
     if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "template.json")))
         return fail("[Error] no bundle template file!");
-    if (!parseFile(ProductHelper::pathConcat(folder, "template.json"), panelTemplate))
+    if (!parseJsonFile(ProductHelper::pathConcat(folder, "template.json"), panelTemplate))
         return fail("[Error] can't parse bundle template.json");
     const std::string icon = Amp2Model::iconOfAmpWithPack(folder);
     if (icon.size() <= kDataUrlPrefix.size())

@@ -1,6 +1,7 @@
 #include "ChainCommands/CabNativeCommandHandler.h"
 
 #include "ChainCommands/CabinetList.h"
+#include "ChainCommands/ChainNames.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/PageScript.h"
@@ -13,12 +14,9 @@
 
 namespace
 {
-const std::string& blockIdAt(int row)
-{
-    return BlockModel::BLOCK_NAME_TABLE.at(row);
-}
+using vlm::commands::blockIdAt;
 
-std::string compact(const Json::Value& value)
+std::string compactJson(const Json::Value& value)
 {
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
@@ -30,13 +28,7 @@ Json::Value cabinetList()
     return MivoAmp2HelperInstance().loadCabIrList();
 }
 
-// An id from the page names a folder: only a plain name may.
-bool isPlainName(const std::string& id)
-{
-    return !id.empty() && id != "." && id != ".." && id.find_first_of("/\\") == std::string::npos;
-}
-
-Json::Value parsed(const std::string& text, bool& ok)
+Json::Value parsedJson(const std::string& text, bool& ok)
 {
     Json::Value value;
     Json::CharReaderBuilder reader;
@@ -60,7 +52,7 @@ CabNativeCommandHandler::CabNativeCommandHandler()
          [](NativeContext& c) {
              *c.result = vlm::cabinets::groupsOf(cabinetList(), (*c.params)["title"].asString(),
                                                  (*c.params)["subtitle"].asString());
-             VLM_LOG(kVlmLogLog, "result = %s", compact(*c.result).c_str());
+             VLM_LOG(kVlmLogLog, "result = %s", compactJson(*c.result).c_str());
          }},
         {"GetCurrentCab", [this](NativeContext& c) { getCurrentCab(c); }},
         {"GetCabByValue", [this](NativeContext& c) { getCabByValue(c, vlm::cabinets::kMivoAmpTitle); }},
@@ -68,13 +60,13 @@ CabNativeCommandHandler::CabNativeCommandHandler()
         {"SetCabStatus",
          [this](NativeContext& c) {
              cabStatus = *c.params;
-             VLM_LOG(kVlmLogLog, "cabStatus = %s", compact(cabStatus).c_str());
+             VLM_LOG(kVlmLogLog, "cabStatus = %s", compactJson(cabStatus).c_str());
          }},
         {"GetCabStatus", [this](NativeContext& c) { *c.result = cabStatus; }},
         {"GetCabInfo",
          [this](NativeContext& c) {
              *c.result = cabDataOfAmp((*c.params)["uuid"].asString());
-             VLM_LOG(kVlmLogLog, "result = %s", compact(*c.result).c_str());
+             VLM_LOG(kVlmLogLog, "result = %s", compactJson(*c.result).c_str());
          }},
         {"GetCabInfosAsync", [this](NativeContext& c) { getCabInfosAsync(c); }},
     });
@@ -102,7 +94,7 @@ void CabNativeCommandHandler::getCurrentCab(NativeContext& context) const
     if (found.isNull())
         VLM_LOG(kVlmLogError, "cab not found in cab list.");
     *context.result = vlm::cabinets::information(found);
-    VLM_LOG(kVlmLogLog, "result = %s", compact(*context.result).c_str());
+    VLM_LOG(kVlmLogLog, "result = %s", compactJson(*context.result).c_str());
 }
 
 void CabNativeCommandHandler::getCabByValue(NativeContext& context, const std::string& title) const
@@ -112,7 +104,7 @@ void CabNativeCommandHandler::getCabByValue(NativeContext& context, const std::s
     if (found.isNull())
         VLM_LOG(kVlmLogError, "cab not found in cab list.");
     *context.result = vlm::cabinets::information(found);
-    VLM_LOG(kVlmLogLog, "target = %s, result = %s", compact(target).c_str(), compact(*context.result).c_str());
+    VLM_LOG(kVlmLogLog, "target = %s, result = %s", compactJson(target).c_str(), compactJson(*context.result).c_str());
 }
 
 Json::Value CabNativeCommandHandler::cabDataOfAmp(const std::string& ampId) const
@@ -121,7 +113,7 @@ Json::Value CabNativeCommandHandler::cabDataOfAmp(const std::string& ampId) cons
     data["id"] = ampId;
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
     std::string text;
-    if (isPlainName(ampId))
+    if (vlm::commands::isPlainAmpId(ampId))
     {
         // Several workers and the message thread share the library.
         const std::lock_guard<std::recursive_mutex> scope(processor->getPresetManager().libraryLock());
@@ -131,7 +123,7 @@ Json::Value CabNativeCommandHandler::cabDataOfAmp(const std::string& ampId) cons
                 ProductHelper::pathConcat(helper.docPath(), {"GlobalPresets", categoryFolder, ampId, "data.json"}));
     }
     bool ok = false;
-    const Json::Value document = parsed(text, ok);
+    const Json::Value document = parsedJson(text, ok);
     if (!ok)
     {
         VLM_LOG(kVlmLogError, "parse fail.");
@@ -168,7 +160,7 @@ Json::Value CabNativeCommandHandler::cabDataOfAmp(const std::string& ampId) cons
     data["type"] = "Cab";
     data["name"] = found.isObject() ? found["name"] : Json::Value();
     data["grid_size"] = found.isObject() ? found["grid_size"] : Json::Value();
-    VLM_LOG(kVlmLogLog, "cabData: %s", compact(data).c_str());
+    VLM_LOG(kVlmLogLog, "cabData: %s", compactJson(data).c_str());
     return data;
 }
 
@@ -182,7 +174,7 @@ void CabNativeCommandHandler::getCabInfosAsync(NativeContext& context)
         if (ids.isArray())
             for (const Json::Value& id : ids)
                 result.append(cabDataOfAmp(id.isConvertibleTo(Json::stringValue) ? id.asString() : std::string()));
-        VLM_LOG(kVlmLogLog, "result = %s", compact(result).c_str());
+        VLM_LOG(kVlmLogLog, "result = %s", compactJson(result).c_str());
         if (page != nullptr)
             page->evaluateScript(vlm::page::resolve(promiseId, result));
     });

@@ -1,5 +1,6 @@
 #include "ChainCommands/FxNativeCommandHandler.h"
 
+#include "ChainCommands/ChainNames.h"
 #include "ChainCommands/FloatArrays.h"
 #include "ChainCommands/PageSender.h"
 #include "Core/AutoBuffer.h"
@@ -16,14 +17,11 @@
 
 namespace
 {
+using vlm::commands::blockIdAt;
+
 // A knob of the blues power amp that also drives the first transformer.
 constexpr int kBluesPowerAmpLinkedParam = 13;
 constexpr int kTransformerLinkedParam = 9;
-
-const std::string& blockIdAt(int row)
-{
-    return BlockModel::BLOCK_NAME_TABLE.at(row);
-}
 
 bool isBluesPowerAmp(const std::string& id)
 {
@@ -131,7 +129,7 @@ void FxNativeCommandHandler::setParameterHere(const Json::Value& params, Json::V
     const std::string id = block->getStr("id");
     block->setParamValueTo(value, index, vlm::commands::pageSenderFlags());
     if (isBluesPowerAmp(id) && index == kBluesPowerAmpLinkedParam)
-        if (BlockModel* transformer = chain().block(blockIdAt(BlockModel::TRANSFORMER)))
+        if (BlockModel* transformer = chain().block(vlm::commands::blockIdAt(BlockModel::TRANSFORMER)))
             transformer->setParamValueTo(value, kTransformerLinkedParam, vlm::commands::pageSenderFlags());
     const int hostIndex = processor->GetAppModel().project()->amp2()->indexOfParameter(id, index);
     if (hostIndex >= 0)
