@@ -53,14 +53,20 @@ bool parseJsonFile(const std::string& path, Json::Value& value)
     return !text.empty() && Json::parseFromStream(reader, stream, &value, &errors) && value.isObject();
 }
 
-// Refuses the processor-less context the way every command here does.
-bool hasProcessor(const NativeContext& context, bool& answer)
+// The processor of a command; null (logged) in a context without one.
+VlmAudioProcessor* processorOf(const NativeContext& context)
 {
-    if (context.processor != nullptr)
-        return true;
-    VLM_LOG(kVlmLogLog, "[Error] pAudioPrcssr == nullptr");
-    answer = false;
-    return false;
+    if (context.processor == nullptr)
+        VLM_LOG(kVlmLogLog, "[Error] pAudioPrcssr == nullptr");
+    return context.processor;
+}
+
+BlockModel* matchingBlockOrLog(VlmAudioProcessor& processor)
+{
+    BlockModel* block = matchingBlock(processor);
+    if (block == nullptr)
+        VLM_LOG(kVlmLogLog, "[Error] pAmpMatchBlock == nullptr");
+    return block;
 }
 } // namespace
 
@@ -80,35 +86,27 @@ AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
 
 void AmpMatchNativeCommandHandler::start(NativeContext& context)
 {
-    bool answer = false;
-    if (!hasProcessor(context, answer))
-    {
-        *context.result = answer;
-        return;
-    }
-    VlmAudioProcessor& processor = *context.processor;
-    BlockModel* block = matchingBlock(processor);
+    VlmAudioProcessor* processor = processorOf(context);
     // Without the block there is no run: the output keeps sounding and
     // nothing is kept.
+    BlockModel* block = processor ? matchingBlockOrLog(*processor) : nullptr;
     if (block == nullptr)
     {
-        VLM_LOG(kVlmLogLog, "[Error] pAmpMatchBlock == nullptr");
         *context.result = false;
         return;
     }
-    processor.ToggleAutoMuteOutputChannel(true);
+    processor->ToggleAutoMuteOutputChannel(true);
     if (savedDocument.isNull())
-        savedDocument = currentAmpOf(processor).serializeToJson();
+        savedDocument = currentAmpOf(*processor).serializeToJson();
     block->setParamValueTo(kPreviewCode, 0, nullptr);
     *context.result = true;
 }
 
 void AmpMatchNativeCommandHandler::finish(NativeContext& context)
 {
-    bool answer = false;
-    if (!hasProcessor(context, answer))
+    if (processorOf(context) == nullptr)
     {
-        *context.result = answer;
+        *context.result = false;
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
@@ -201,17 +199,15 @@ bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& process
 
 void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
 {
-    if (context.processor == nullptr)
+    if (processorOf(context) == nullptr)
     {
-        VLM_LOG(kVlmLogLog, "[Error] pAudioPrcssr == nullptr");
         *context.result = "";
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
-    BlockModel* block = matchingBlock(processor);
+    BlockModel* block = matchingBlockOrLog(processor);
     if (block == nullptr)
     {
-        VLM_LOG(kVlmLogLog, "[Error] pAmpMatchBlock == nullptr");
         *context.result = false;
         return;
     }
@@ -282,15 +278,14 @@ bool AmpMatchNativeCommandHandler::mayPlay(const Json::Value& params) const
 
 void AmpMatchNativeCommandHandler::playAudioFile(NativeContext& context)
 {
-    bool answer = false;
-    if (!hasProcessor(context, answer) || !mayPlay(*context.params))
+    VlmAudioProcessor* processor = processorOf(context);
+    if (processor == nullptr || !mayPlay(*context.params))
     {
-        *context.result = answer;
+        *context.result = false;
         return;
     }
-    VlmAudioProcessor* processor = context.processor;
     const bool play = (*context.params)["bPlay"].asBool();
-    answer = processor->playFileAsOutput((*context.params)["filePath"].asString(), play);
+    const bool answer = processor->playFileAsOutput((*context.params)["filePath"].asString(), play);
     IWebview* page = context.webview;
     if (page == nullptr)
     {
@@ -313,11 +308,10 @@ void AmpMatchNativeCommandHandler::playAudioFile(NativeContext& context)
 
 void AmpMatchNativeCommandHandler::captureAudioFile(NativeContext& context)
 {
-    bool answer = false;
-    if (hasProcessor(context, answer) && mayPlay(*context.params))
-        answer = context.processor->playFileAsInput((*context.params)["filePath"].asString(),
-                                                    (*context.params)["bPlay"].asBool());
-    *context.result = answer;
+    VlmAudioProcessor* processor = processorOf(context);
+    *context.result = processor != nullptr && mayPlay(*context.params) &&
+                      processor->playFileAsInput((*context.params)["filePath"].asString(),
+                                                 (*context.params)["bPlay"].asBool());
 }
 
 void AmpMatchNativeCommandHandler::getResultStatus(NativeContext& context) const
