@@ -85,6 +85,7 @@ class UploadToggleSession : public VlmRequestSession
 {
 public:
     explicit UploadToggleSession(std::vector<ToggleData> toggles) : toggles(std::move(toggles)) {}
+    const std::vector<ToggleData>& GetToggles() const { return toggles; }
 
 protected:
     bool do_perform(VlmDevice* device, int sid) override;

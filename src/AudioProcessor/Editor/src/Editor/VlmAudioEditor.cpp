@@ -1,5 +1,10 @@
 #include "Editor/VlmAudioEditor.h"
 
+#include "ChainCommands/AmpMatchNativeCommandHandler.h"
+#include "ChainCommands/CabNativeCommandHandler.h"
+#include "ChainCommands/FxNativeCommandHandler.h"
+#include "ChainCommands/NoiseGateNativeCommandHandler.h"
+#include "ChainCommands/SigPathNativeCommandHandler.h"
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
 #include "Editor/SettingsDocuments.h"
@@ -12,6 +17,7 @@
 #include "NativeCommandHandler/WindowNativeCommandHandler.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
+#include "VlmModel/NoiseGateModel.h"
 #include "VlmModel/ProjectModel.h"
 #include "VlmModel/SettingsModel.h"
 #include "VlmModel/SigPathModel.h"
@@ -48,6 +54,19 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     irLoaderCommands->processor = &owner;
     irLoaderCommands->editor = this;
     irLoaderCommands->library = &owner.getIrFileLibMgr();
+    // Chain, noise gate, blocks, cabinets and tone matching.
+    auto* sigPathCommands = commandRouter.add("SigPath", std::make_unique<SigPathNativeCommandHandler>());
+    sigPathCommands->sigPath = &owner.getSigPathModel();
+    sigPathCommands->editor = this;
+    commandRouter.add("NoiseGate", std::make_unique<NoiseGateNativeCommandHandler>())->noiseGate =
+        dynamic_cast<NoiseGateModel*>(owner.getSigPathModel().noisegate());
+    auto* fxCommands = commandRouter.add("Fx", std::make_unique<FxNativeCommandHandler>());
+    fxCommands->processor = &owner;
+    fxCommands->editor = this;
+    auto* cabCommands = commandRouter.add("Cab", std::make_unique<CabNativeCommandHandler>());
+    cabCommands->processor = &owner;
+    cabCommands->editor = this;
+    commandRouter.add("AmpMatch", std::make_unique<AmpMatchNativeCommandHandler>())->paths = &outsidePaths;
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
@@ -67,6 +86,9 @@ VlmAudioEditor::~VlmAudioEditor()
     builtIns.reset();
     // So do the impulse-response imports and re-scans.
     irLoaderCommands->joinWorkers();
+    // So do the cabinet and playback workers.
+    static_cast<CabNativeCommandHandler*>(commandRouter.handler("Cab"))->endWorkers();
+    static_cast<AmpMatchNativeCommandHandler*>(commandRouter.handler("AmpMatch"))->endWorkers();
     view = nullptr;
     if (ownedView != nullptr)
         ownedView->setDelegte(nullptr);

@@ -301,6 +301,12 @@ void VlmAudioProcessor::setParameter(int index, float value)
         hooks->notifyDawParamsChanged(index, value);
 }
 
+void VlmAudioProcessor::notifyHostParameterChanged(int index, float value)
+{
+    if (index >= 0 && index < getNumParameters())
+        sendParamChangeMessageToListeners(index, value);
+}
+
 const juce::String VlmAudioProcessor::getParameterName(int index)
 {
     if (index < 0 || index >= kDefaultParameterCount)

@@ -72,6 +72,9 @@ public:
     int getNumParameters() override;
     float getParameter(int index) override;
     void setParameter(int index, float value) override;
+    // Tells the host-parameter listeners that host parameter `index` (a
+    // control of the amp's panel) changed; nothing for an index off the panel.
+    void notifyHostParameterChanged(int index, float value);
     const juce::String getParameterName(int index) override;
     const juce::String getParameterText(int index) override;
 

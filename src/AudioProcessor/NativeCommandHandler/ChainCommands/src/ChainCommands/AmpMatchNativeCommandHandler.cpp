@@ -1,0 +1,341 @@
+#include "ChainCommands/AmpMatchNativeCommandHandler.h"
+
+#include "ChainCommands/ChainNames.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+#include "NativeCommandHandler/OutsidePathPolicy.h"
+#include "NativeCommandHandler/PageScript.h"
+#include "Processor/VlmAudioProcessor.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/BlockModel.h"
+#include "VlmModel/SigPathModel.h"
+#include "Webview/IWebview.h"
+
+#include <chrono>
+#include <sstream>
+
+namespace
+{
+// Command codes of the matching block, written as code / 1000.
+constexpr float kPreviewCode = 0.202f;
+constexpr float kSourceChosenCode = 0.102f;
+constexpr float kApplyCode = 0.4f;
+// Parameter 9: the rate the block's matching filter was made at.
+constexpr int kFilterRateParam = 9;
+// Entries of the block's JSON: the command, the captured spectra.
+constexpr int kCommandEntry = 100;
+constexpr int kSourceSpectrumEntry = 103;
+constexpr int kTargetSpectrumEntry = 104;
+constexpr auto kPlaybackPoll = std::chrono::milliseconds(200);
+const std::string kDataUrlPrefix = "data:image/png;base64,";
+
+const std::string& matchingBlockId()
+{
+    return vlm::commands::blockIdAt(BlockModel::TONE_MATCHING);
+}
+
+BlockModel* matchingBlock(VlmAudioProcessor& processor)
+{
+    return processor.getSigPathModel().block(matchingBlockId());
+}
+
+Amp2Model& currentAmpOf(VlmAudioProcessor& processor)
+{
+    return *processor.GetAppModel().project()->amp2();
+}
+
+bool parseJsonFile(const std::string& path, Json::Value& value)
+{
+    const std::string text = ProductHelper::dataWithContentsOfFile(path);
+    Json::CharReaderBuilder reader;
+    std::istringstream stream(text);
+    std::string errors;
+    return !text.empty() && Json::parseFromStream(reader, stream, &value, &errors) && value.isObject();
+}
+
+// The processor of a command; null (logged) in a context without one.
+VlmAudioProcessor* processorOf(const NativeContext& context)
+{
+    if (context.processor == nullptr)
+        VLM_LOG(kVlmLogLog, "[Error] pAudioPrcssr == nullptr");
+    return context.processor;
+}
+
+BlockModel* matchingBlockOrLog(VlmAudioProcessor& processor)
+{
+    BlockModel* block = matchingBlock(processor);
+    if (block == nullptr)
+        VLM_LOG(kVlmLogLog, "[Error] pAmpMatchBlock == nullptr");
+    return block;
+}
+} // namespace
+
+AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
+{
+    using namespace std::placeholders;
+    functions.append({
+        {"Start", std::bind(&AmpMatchNativeCommandHandler::start, this, _1)},
+        {"Finish", std::bind(&AmpMatchNativeCommandHandler::finish, this, _1)},
+        {"SetSourceType", std::bind(&AmpMatchNativeCommandHandler::setSourceType, this, _1)},
+        {"GenerateMatchedPreset", std::bind(&AmpMatchNativeCommandHandler::generateMatchedPreset, this, _1)},
+        {"PlayAudioFile", std::bind(&AmpMatchNativeCommandHandler::playAudioFile, this, _1)},
+        {"CaptureAudioFile", std::bind(&AmpMatchNativeCommandHandler::captureAudioFile, this, _1)},
+        {"GetAmpMatchingResultStatus", std::bind(&AmpMatchNativeCommandHandler::getResultStatus, this, _1)},
+    });
+}
+
+void AmpMatchNativeCommandHandler::start(NativeContext& context)
+{
+    VlmAudioProcessor* processor = processorOf(context);
+    // Without the block there is no run: the output keeps sounding and
+    // nothing is kept.
+    BlockModel* block = processor ? matchingBlockOrLog(*processor) : nullptr;
+    if (block == nullptr)
+    {
+        *context.result = false;
+        return;
+    }
+    processor->ToggleAutoMuteOutputChannel(true);
+    if (savedDocument.isNull())
+        savedDocument = currentAmpOf(*processor).serializeToJson();
+    block->setParamValueTo(kPreviewCode, 0, nullptr);
+    *context.result = true;
+}
+
+void AmpMatchNativeCommandHandler::finish(NativeContext& context)
+{
+    if (processorOf(context) == nullptr)
+    {
+        *context.result = false;
+        return;
+    }
+    VlmAudioProcessor& processor = *context.processor;
+    if ((*context.params)["bCancel"].asBool() && !savedDocument.isNull())
+    {
+        if (!rememberedAmp.empty())
+            processor.getPresetManager().loadAmpWithId(rememberedAmp);
+        currentAmpOf(processor).deserializeJson(savedDocument);
+    }
+    savedDocument = Json::Value();
+    rememberedAmp.clear();
+    processor.ToggleAutoMuteOutputChannel(false);
+    sourceAmp.clear();
+    *context.result = true;
+}
+
+void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
+{
+    if (context.processor == nullptr)
+    {
+        VLM_LOG(kVlmLogError, "pAudioPrcssr == nullptr");
+        *context.result = false;
+        return;
+    }
+    VlmAudioProcessor& processor = *context.processor;
+    const std::string type = (*context.params)["type"].asString();
+    if (type == "current")
+    {
+        currentSource = true;
+        if (!rememberedAmp.empty())
+            switchBackToUserAmp(processor);
+        sourceAmp = processor.getAmpId();
+    }
+    else if (type == "genre")
+    {
+        currentSource = false;
+        if (!switchToFactoryAmp(processor, (*context.params)["ampId"].asString()))
+        {
+            *context.result = false;
+            return;
+        }
+    }
+    else
+    {
+        VLM_LOG(kVlmLogError, "type is wrong !!!");
+        *context.result = false;
+        return;
+    }
+    BlockModel* block = matchingBlock(processor);
+    if (block == nullptr)
+    {
+        VLM_LOG(kVlmLogError, "pAmpMatchBlock == nullptr");
+        *context.result = false;
+        return;
+    }
+    block->setParamValueTo(kSourceChosenCode, 0, nullptr);
+    *context.result = true;
+}
+
+void AmpMatchNativeCommandHandler::switchBackToUserAmp(VlmAudioProcessor& processor)
+{
+    PresetManager& library = processor.getPresetManager();
+    library.keepBlockData(matchingBlockId());
+    library.loadAmpWithId(rememberedAmp);
+    rememberedAmp.clear();
+    if (!savedDocument.isNull())
+        currentAmpOf(processor).deserializeJson(savedDocument);
+    library.revertOneBlockData(matchingBlockId());
+}
+
+bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId)
+{
+    const std::string categoryFolder = processor.getCategoryPath(ampId);
+    const std::string folder = ProductHelper::pathConcat(MivoAmp2HelperInstance().bundleFactoryDefaultAmps(),
+                                                         std::vector<std::string>{categoryFolder, ampId});
+    if (!vlm::commands::isPlainAmpId(ampId) || categoryFolder.empty() || !ProductHelper::fileExistsAtPath(folder))
+    {
+        VLM_LOG(kVlmLogError, "amp id is unavailable !!!");
+        return false;
+    }
+    if (rememberedAmp.empty())
+        rememberedAmp = processor.getAmpId();
+    sourceAmp = ampId;
+    PresetManager& library = processor.getPresetManager();
+    library.keepBlockData(matchingBlockId());
+    library.loadBundleAmpWithId(ampId);
+    library.revertOneBlockData(matchingBlockId());
+    return true;
+}
+
+void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
+{
+    if (processorOf(context) == nullptr)
+    {
+        *context.result = "";
+        return;
+    }
+    VlmAudioProcessor& processor = *context.processor;
+    BlockModel* block = matchingBlockOrLog(processor);
+    if (block == nullptr)
+    {
+        *context.result = false;
+        return;
+    }
+    block->setParamValueTo(kApplyCode, 0, nullptr);
+    Json::Value document = currentAmpOf(processor).serializeToJson();
+    Json::Value& items = document["sigPath"]["blocks"]["items"];
+    if (items.isArray())
+        for (Json::Value& item : items)
+            if (item.isObject() && item.get("id", "") == matchingBlockId() && item["params"].isArray())
+                for (Json::Value& param : item["params"])
+                    if (param.isObject() && param.get("id", -1) == kFilterRateParam)
+                        param["value"] = static_cast<double>(static_cast<float>(processor.getSampleRate()));
+
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const std::string categoryFolder = processor.getCategoryPath(sourceAmp);
+    const std::string folder =
+        currentSource ? ProductHelper::pathConcat(helper.docPath(), {"GlobalPresets", categoryFolder, sourceAmp})
+                      : ProductHelper::pathConcat(helper.bundleFactoryDefaultAmps(),
+                                                  std::vector<std::string>{categoryFolder, sourceAmp});
+    const auto fail = [&context](const char* text) {
+        VLM_LOG(kVlmLogLog, "%s", text);
+        *context.result = "";
+    };
+    const std::string name = (*context.params)["name"].asString();
+    Json::Value meta;
+    if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "meta.json")))
+        return fail("[Error] no bundle meta file!");
+    if (!parseJsonFile(ProductHelper::pathConcat(folder, "meta.json"), meta))
+        return fail("[Error] can't parse bundle meta.json");
+    meta["displayName"] = name;
+    meta["description"] = "description for " + name;
+    Json::Value panelTemplate;
+    if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "template.json")))
+        return fail("[Error] no bundle template file!");
+    if (!parseJsonFile(ProductHelper::pathConcat(folder, "template.json"), panelTemplate))
+        return fail("[Error] can't parse bundle template.json");
+    const std::string icon = Amp2Model::iconOfAmpWithPack(folder);
+    if (icon.size() <= kDataUrlPrefix.size())
+        return fail("[Error] no bundle icon file!");
+
+    SaveDataInfo info;
+    info.data = document;
+    info.meta = meta;
+    info.templ = panelTemplate;
+    info.downloaded = false;
+    info.custom = true;
+    info.icon = icon.substr(kDataUrlPrefix.size());
+    info.category = (*context.params)["category"].asString();
+    info.position = -1;
+    *context.result = processor.getPresetManager().saveAsWithData(info);
+    if (context.webview != nullptr)
+        context.webview->evaluateScript(vlm::page::notify("refreshCustomAmp"));
+    else
+        VLM_LOG(kVlmLogLog, "[Error] pWebview == nullptr");
+}
+
+bool AmpMatchNativeCommandHandler::mayPlay(const Json::Value& params) const
+{
+    // Stopping names no file.
+    if (!params["bPlay"].asBool())
+        return true;
+    const std::string path = params["filePath"].asString();
+    if (paths != nullptr && paths->mayRead(path))
+        return true;
+    VLM_LOG(kVlmLogError, "AmpMatch: the path is outside the product's folders: %s", path.c_str());
+    return false;
+}
+
+void AmpMatchNativeCommandHandler::playAudioFile(NativeContext& context)
+{
+    VlmAudioProcessor* processor = processorOf(context);
+    if (processor == nullptr || !mayPlay(*context.params))
+    {
+        *context.result = false;
+        return;
+    }
+    const bool play = (*context.params)["bPlay"].asBool();
+    const bool answer = processor->playFileAsOutput((*context.params)["filePath"].asString(), play);
+    IWebview* page = context.webview;
+    if (page == nullptr)
+    {
+        VLM_LOG(kVlmLogLog, "[Error] pWebview == nullptr");
+        *context.result = false;
+        return;
+    }
+    // Only a playback that started has an end to report.
+    if (play && answer)
+        workers.start("AmpMatch.PlayAudioFile", [this, processor, page] {
+            while (workers.pause(kPlaybackPoll))
+                if (processor->isPlayFileAsOutputDone())
+                {
+                    page->evaluateScript(vlm::page::notify("AmpMatch.playAudioFileDone"));
+                    return;
+                }
+        });
+    *context.result = answer;
+}
+
+void AmpMatchNativeCommandHandler::captureAudioFile(NativeContext& context)
+{
+    VlmAudioProcessor* processor = processorOf(context);
+    *context.result = processor != nullptr && mayPlay(*context.params) &&
+                      processor->playFileAsInput((*context.params)["filePath"].asString(),
+                                                 (*context.params)["bPlay"].asBool());
+}
+
+void AmpMatchNativeCommandHandler::getResultStatus(NativeContext& context) const
+{
+    const BlockModel* block = context.processor ? matchingBlock(*context.processor) : nullptr;
+    if (block == nullptr)
+    {
+        *context.result = 0;
+        return;
+    }
+    bool applied = false;
+    bool sourceCaptured = false;
+    bool targetCaptured = false;
+    const Json::Value params = block->serializeToJson()["params"];
+    if (params.isArray())
+        for (const Json::Value& entry : params)
+        {
+            const int id = entry["id"].isNumeric() ? entry["id"].asInt() : -1;
+            if (id == kCommandEntry)
+                applied = entry["value"].isNumeric() && entry["value"].asFloat() == kApplyCode;
+            else if (id == kSourceSpectrumEntry)
+                sourceCaptured = entry["value"].isArray();
+            else if (id == kTargetSpectrumEntry)
+                targetCaptured = entry["value"].isArray();
+        }
+    *context.result = applied ? (sourceCaptured && targetCaptured ? 2 : 1) : 0;
+}

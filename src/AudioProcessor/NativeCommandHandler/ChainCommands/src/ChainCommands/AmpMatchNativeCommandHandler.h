@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ChainCommands/CommandWorkers.h"
+#include "NativeCommandHandler/NativeCommandHandler.h"
+
+#include <string>
+
+class BlockModel;
+class OutsidePathPolicy;
+class VlmAudioProcessor;
+
+// The prefix "AmpMatch": the page's tone matching around the current amp's
+// "mivo.toneMatching" block. A run lies between "Start" (output muted, the
+// amp document kept to fall back on) and "Finish" (cancel restores it);
+// between them the page chooses the source amp (the current one or a
+// factory amp), plays reference files, and saves the matched amp as a new
+// user amp. The block itself captures and computes; this handler only writes
+// its command code (parameter 0, code / 1000) at the points named below.
+class AmpMatchNativeCommandHandler : public NativeCommandHandler
+{
+public:
+    AmpMatchNativeCommandHandler();
+
+    // Set by the editor right after construction: which paths from the page
+    // may be played. Without it no file is played.
+    const OutsidePathPolicy* paths = nullptr;
+
+    // Ends the playback watchers; the editor calls it before its page goes.
+    void endWorkers() { workers.endAll(); }
+
+    // The run's state, for the page's questions and for tests.
+    bool sourceIsCurrentAmp() const { return currentSource; }
+    const std::string& sourceAmpId() const { return sourceAmp; }
+    const std::string& rememberedAmpId() const { return rememberedAmp; }
+
+private:
+    void start(NativeContext& context);
+    void finish(NativeContext& context);
+    void setSourceType(NativeContext& context);
+    void generateMatchedPreset(NativeContext& context);
+    void playAudioFile(NativeContext& context);
+    void captureAudioFile(NativeContext& context);
+    void getResultStatus(NativeContext& context) const;
+
+    // Loads a factory amp as the source, carrying the matching block's data over.
+    bool switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId);
+    void switchBackToUserAmp(VlmAudioProcessor& processor);
+    bool mayPlay(const Json::Value& params) const;
+
+    bool currentSource = false;
+    std::string sourceAmp;
+    std::string rememberedAmp;
+    Json::Value savedDocument;
+    CommandWorkers workers;
+};

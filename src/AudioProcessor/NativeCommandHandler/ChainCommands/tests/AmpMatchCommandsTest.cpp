@@ -1,0 +1,278 @@
+// Tone matching ("AmpMatch") around the real "mivo.toneMatching" block.
+#include "ChainCommandsFixture.h"
+
+#include "Helper/MivoAmp2Helper.h"
+#include "NativeCommandHandler/PageScript.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/ProjectModel.h"
+
+#include <cmath>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <fstream>
+
+namespace amp_match_commands_test
+{
+// Codes of the matching block's parameter 0, as code / 1000.
+constexpr float kPreview = 0.202f;
+constexpr float kSourceChosen = 0.102f;
+constexpr float kApply = 0.4f;
+constexpr const char* kUserAmpId = "A0000000-1111-2222-3333-444444444444";
+
+struct AmpMatch : ChainCommandsFixture
+{
+    void SetUp() override
+    {
+        ChainCommandsFixture::SetUp();
+        library().insertCategoryPath(kFactoryAmpId, "Clean");
+    }
+    PresetManager& library() { return processor.getPresetManager(); }
+    Amp2Model& amp() { return *processor.GetAppModel().project()->amp2(); }
+    bool muted() { return processor.getEngine().getOutputMuteState(); }
+    float command() { return chain().block("mivo.toneMatching")->paramValueForIndex(0); }
+
+    // A user amp of the library: the factory amp's files under its own id,
+    // its eq at `eqLevel`.
+    void fileUserAmp(const std::string& id, double eqLevel)
+    {
+        const std::filesystem::path from = testBundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / kFactoryAmpId;
+        const std::filesystem::path to = std::filesystem::path(MivoAmp2HelperInstance().docGlobalPresets()) / "Clean" / id;
+        std::filesystem::create_directories(to);
+        for (const char* file : {"template.json", "icon.png"})
+            std::filesystem::copy_file(from / file, to / file, std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(to / "meta.json") << "{\"id\": \"" << id << "\", \"displayName\": \"Mine\", \"version\": \"2.0\"}";
+        std::ofstream(to / "data.json")
+            << R"({"sigPath": {"blocks": {"items": [
+                 {"id": "mivo.toneMatching", "name": "match", "isActive": true, "selected": "false", "params": []},
+                 {"id": "mivo.eq", "name": "eq", "isActive": true, "selected": "false",
+                  "params": [{"id": 1, "value": )"
+            << eqLevel << "}]}]}}}";
+        library().insertCategoryPath(id, "Clean");
+        library().insertAmpToPresetList(id, "Clean");
+    }
+    float eqLevel() { return chain().block("mivo.eq")->paramValueForIndex(1); }
+};
+
+Json::Value cancel(bool yes)
+{
+    return ChainCommandsFixture::params("bCancel", yes);
+}
+
+Json::Value source(const std::string& type, const std::string& ampId = "")
+{
+    Json::Value made(Json::objectValue);
+    made["type"] = type;
+    made["ampId"] = ampId;
+    return made;
+}
+
+TEST_F(AmpMatch, WithoutTheBlockThereIsNoRunAndTheOutputSounds)
+{
+    addBlock("mivo.eq");
+    EXPECT_EQ(call("AmpMatch.Start"), false);
+    EXPECT_FALSE(muted());
+    EXPECT_TRUE(log.has("[Error] pAmpMatchBlock == nullptr"));
+    // Nothing was kept: a cancel has nothing to restore.
+    chain().nthBlock(0)->setParamValueTo(0.9f, 1, nullptr);
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    EXPECT_EQ(eqLevel(), 0.9f);
+    EXPECT_EQ(call("AmpMatch.GetAmpMatchingResultStatus"), 0);
+    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset"), false);
+}
+
+TEST_F(AmpMatch, ACancelledRunRestoresTheFirstKeptDocument)
+{
+    addBlock("mivo.toneMatching");
+    addBlock("mivo.eq").setParamValueTo(0.2f, 1, nullptr);
+    EXPECT_EQ(call("AmpMatch.Start"), true);
+    EXPECT_TRUE(muted());
+    EXPECT_EQ(command(), kPreview);
+    chain().block("mivo.eq")->setParamValueTo(0.6f, 1, nullptr);
+    EXPECT_EQ(call("AmpMatch.Start"), true); // keeps the first copy
+    chain().block("mivo.eq")->setParamValueTo(0.8f, 1, nullptr);
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    EXPECT_EQ(eqLevel(), 0.2f);
+    EXPECT_FALSE(muted());
+    // Finishing without a cancel keeps the amp as it is.
+    EXPECT_EQ(call("AmpMatch.Start"), true);
+    chain().block("mivo.eq")->setParamValueTo(0.7f, 1, nullptr);
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(false)), true);
+    EXPECT_EQ(eqLevel(), 0.7f);
+}
+
+TEST_F(AmpMatch, FinishWithoutStartUnmutes)
+{
+    processor.ToggleAutoMuteOutputChannel(true);
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    EXPECT_FALSE(muted());
+}
+
+TEST_F(AmpMatch, AMissingFactoryAmpChangesOnlyTheFlag)
+{
+    addBlock("mivo.toneMatching");
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("current")), true);
+    EXPECT_TRUE(ampMatch->sourceIsCurrentAmp());
+    const std::string before = ampMatch->sourceAmpId();
+    for (const char* missing : {"FFFF0000-1111-2222-3333-444444444444", "../Clean", ""})
+    {
+        EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", missing)), false) << missing;
+        EXPECT_FALSE(ampMatch->sourceIsCurrentAmp());
+        EXPECT_EQ(ampMatch->sourceAmpId(), before);
+        EXPECT_EQ(ampMatch->rememberedAmpId(), "");
+        EXPECT_EQ(chain().blockCount(), 1);
+    }
+    EXPECT_TRUE(log.has("amp id is unavailable !!!"));
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("other")), false);
+    EXPECT_TRUE(log.has("type is wrong !!!"));
+}
+
+TEST_F(AmpMatch, FactorySourcesRememberTheUsersAmpUntilCurrentComesBack)
+{
+    fileUserAmp(kUserAmpId, 0.3);
+    ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+    ASSERT_EQ(processor.getAmpId(), kUserAmpId);
+    EXPECT_EQ(call("AmpMatch.Start"), true);
+
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
+    EXPECT_EQ(processor.getAmpId(), kFactoryAmpId);
+    EXPECT_EQ(eqLevel(), 0.25f);
+    EXPECT_EQ(command(), kSourceChosen);
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
+    EXPECT_EQ(ampMatch->rememberedAmpId(), kUserAmpId); // from before the first switch
+    EXPECT_EQ(ampMatch->sourceAmpId(), kFactoryAmpId);
+
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("current")), true);
+    EXPECT_EQ(processor.getAmpId(), kUserAmpId);
+    EXPECT_EQ(eqLevel(), 0.3f);
+    EXPECT_EQ(ampMatch->rememberedAmpId(), "");
+    EXPECT_EQ(ampMatch->sourceAmpId(), kUserAmpId);
+    EXPECT_EQ(command(), kSourceChosen);
+    call("AmpMatch.Finish", cancel(false));
+}
+
+TEST_F(AmpMatch, TheMatchedAmpIsSavedAsANewUserAmp)
+{
+    processor.setPlayConfigDetails(2, 2, 44100.0, 256);
+    processor.prepareToPlay(44100.0, 256);
+    ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
+    Json::Value request(Json::objectValue);
+    request["name"] = "Clean Match";
+    request["category"] = "custom";
+    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", request);
+    ASSERT_TRUE(id.isString());
+    ASSERT_FALSE(id.asString().empty());
+    EXPECT_EQ(command(), kApply);
+    EXPECT_EQ(page.allScripts().back(), vlm::page::notify("refreshCustomAmp"));
+
+    const Json::Value saved = library().getAmpData(id.asString());
+    EXPECT_EQ(saved["meta"]["displayName"], "Clean Match");
+    EXPECT_EQ(saved["meta"]["description"], "description for Clean Match");
+    bool rateWritten = false;
+    for (const Json::Value& item : saved["data"]["sigPath"]["blocks"]["items"])
+        if (item["id"] == "mivo.toneMatching")
+            for (const Json::Value& param : item["params"])
+                if (param["id"] == 9)
+                    rateWritten = param["value"].asDouble() == 44100.0;
+    EXPECT_TRUE(rateWritten);
+}
+
+TEST_F(AmpMatch, ASaveWithoutItsSourceFilesAnswersEmpty)
+{
+    addBlock("mivo.toneMatching");
+    call("AmpMatch.SetSourceType", source("current")); // the current amp has no pack folder
+    Json::Value request(Json::objectValue);
+    request["name"] = "Nothing";
+    request["category"] = "custom";
+    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", request), "");
+    EXPECT_TRUE(log.has("[Error] no bundle meta file!"));
+}
+
+TEST_F(AmpMatch, ResultStatusFollowsTheBlock)
+{
+    EXPECT_EQ(call("AmpMatch.GetAmpMatchingResultStatus"), 0); // no block
+    BlockModel& matching = addBlock("mivo.toneMatching");
+    struct Case
+    {
+        float code;
+        bool source, target;
+        int status;
+    };
+    for (const Case& c : {Case{kApply, true, false, 1}, Case{kApply, true, true, 2}, Case{kApply, false, false, 1},
+                          Case{kSourceChosen, true, true, 0}, Case{0.4001f, true, true, 0}})
+    {
+        matching.setParamValueTo(c.source ? 1.0f : 0.0f, 1, nullptr);
+        matching.setParamValueTo(c.target ? 1.0f : 0.0f, 2, nullptr);
+        matching.setParamValueTo(c.code, 0, nullptr);
+        EXPECT_EQ(call("AmpMatch.GetAmpMatchingResultStatus"), c.status)
+            << c.code << " " << c.source << " " << c.target;
+    }
+}
+
+// A short mono wave in the product's documents folder (where the page may
+// read), 1200 samples at 48 kHz.
+std::string writeWave(const std::string& name)
+{
+    const juce::File file(juce::String(MivoAmp2HelperInstance().docPath() + "/" + name));
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(new juce::FileOutputStream(file), 48000.0, 1, 16, {}, 0));
+    juce::AudioBuffer<float> tone(1, 1200);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample(0, i, 0.25f * std::sin(0.05f * static_cast<float>(i)));
+    writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
+    return file.getFullPathName().toStdString();
+}
+
+Json::Value play(const std::string& path, bool yes)
+{
+    Json::Value made(Json::objectValue);
+    made["filePath"] = path;
+    made["bPlay"] = yes;
+    return made;
+}
+
+TEST_F(AmpMatch, APlayedFileReportsItsEndOnce)
+{
+    const std::string path = writeWave("reference.wav");
+    processor.setPlayConfigDetails(2, 2, 48000.0, 256);
+    processor.prepareToPlay(48000.0, 256);
+    EXPECT_EQ(call("AmpMatch.PlayAudioFile", play(path, true)), true);
+    juce::AudioBuffer<float> block(2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i) // well past the file's 1200 samples
+    {
+        block.clear();
+        processor.processBlock(block, midi);
+    }
+    const std::string done = vlm::page::notify("AmpMatch.playAudioFileDone");
+    EXPECT_EQ(page.waitForScripts(done, 1).size(), 1u);
+    pumpMessages(std::chrono::milliseconds(500)); // two more polls
+    EXPECT_EQ(page.waitForScripts(done, 2, std::chrono::milliseconds(0)).size(), 1u);
+    EXPECT_EQ(call("AmpMatch.PlayAudioFile", play(path, false)), true);
+}
+
+TEST_F(AmpMatch, OnlyWaveFilesInReadableFoldersArePlayed)
+{
+    const std::string upper = writeWave("take.WAV");
+    const std::string lower = writeWave("take.wav");
+    EXPECT_EQ(call("AmpMatch.PlayAudioFile", play(upper, true)), false); // the extension test is case-sensitive
+    EXPECT_EQ(call("AmpMatch.CaptureAudioFile", play(upper, true)), false);
+    // Outside the product's folders: refused before the engine sees it.
+    const std::filesystem::path outside = std::filesystem::temp_directory_path() / "mivo-outside-take.wav";
+    std::filesystem::copy_file(lower, outside, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(call("AmpMatch.PlayAudioFile", play(outside.string(), true)), false);
+    EXPECT_EQ(call("AmpMatch.CaptureAudioFile", play(outside.string(), true)), false);
+    std::filesystem::remove(outside);
+    EXPECT_EQ(call("AmpMatch.CaptureAudioFile", play(lower, true)), true);
+    EXPECT_EQ(call("AmpMatch.CaptureAudioFile", play(lower, false)), true);
+    // Without a page nothing could report the end.
+    withPage = false;
+    EXPECT_EQ(call("AmpMatch.PlayAudioFile", play(lower, true)), false);
+    EXPECT_TRUE(log.has("[Error] pWebview == nullptr"));
+    processor.playFileAsOutput(lower, false);
+    pumpMessages(std::chrono::milliseconds(300));
+    EXPECT_TRUE(page.waitForScripts("playAudioFileDone", 1, std::chrono::milliseconds(0)).empty());
+}
+
+} // namespace amp_match_commands_test
