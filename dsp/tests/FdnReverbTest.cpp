@@ -65,6 +65,38 @@ TEST(FdnReverb, PreDelayInSamples)
     }
 }
 
+// After a rate change, reset() gives the core of a fresh one at the new rate:
+// lengths, pre-delay and designs from the stored values, and the same output.
+TEST(FdnReverb, ResetAfterARateChangeMatchesAFreshCore)
+{
+    RateScope rate(44100.0f);
+    auto core = std::make_unique<FDNReverb>();
+    const float settings[][2] = {{21, 0.7f}, {22, 0.35f}, {23, 0.62f}, {24, 1.0f}, {25, 0.25f}, {15, 0.8f}};
+    for (const auto& s : settings)
+        core->setParameter(static_cast<int>(s[0]), s[1]);
+
+    RateScope lower(22050.0f);
+    auto fresh = std::make_unique<FDNReverb>();
+    for (const auto& s : settings)
+        fresh->setParameter(static_cast<int>(s[0]), s[1]);
+    core->reset();
+    fresh->reset();
+    EXPECT_EQ(core->lineLength(0), 765);
+    EXPECT_EQ(core->preDelaySamples(), fresh->preDelaySamples());
+    EXPECT_FLOAT_EQ(core->getParameter(FDNReverb::DecayLow), 0.7f);
+    EXPECT_EQ(core->getParameterText(FDNReverb::PreDelay), L"2.5");
+    EXPECT_EQ(core->getParameterName(FDNReverb::PreDelay), L"25");
+    EXPECT_EQ(core->getNumParameters(), 27);
+
+    auto a = dsptest::fullScaleNoise(4096, 5);
+    auto b = a;
+    float* pa[1] = {a.data()};
+    float* pb[1] = {b.data()};
+    core->process_vDSP(pa, pa, static_cast<int>(a.size()));
+    fresh->process_vDSP(pb, pb, static_cast<int>(b.size()));
+    EXPECT_EQ(a, b) << "same state, same arithmetic: equal to the bit";
+}
+
 // The crossover knob's top (16 kHz) reaches half the rate at 22050 and 32000 Hz:
 // the design holds it below, so every line section stays stable.
 TEST(FdnReverb, LineSectionsStayStableAtEveryRate)

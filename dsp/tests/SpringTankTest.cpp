@@ -85,6 +85,71 @@ TEST(SpringTank, KnobMappingsAndTexts)
     EXPECT_EQ(tank->getParameterText(21), L" ");
 }
 
+// Values stored outside 0..1 read as the value the tank runs with.
+TEST(SpringTank, TextsReadTheHeldValue)
+{
+    testsupport::RateScope rate(44100.0f);
+    auto tank = std::make_unique<springrevb>();
+    const struct
+    {
+        int index;
+        float stored;
+        const wchar_t* text;
+    } cases[] = {
+        {springrevb::Wet, 2.0f, L"100%"},
+        {springrevb::Wet, std::nanf(""), L"0%"},
+        {springrevb::Delay, -1.0f, L"0"},
+        {springrevb::Delay, 1.0f, L"5000"},
+        {springrevb::Feedback, 1.7f, L"1"},
+        {springrevb::ToneHz, 5.0f, L"11000Hz"},
+        {springrevb::Shelf1Hz, -3.0f, L"100Hz"},
+        {springrevb::Shelf2Hz, 1.0f, L"8000Hz"},
+        {springrevb::ReverbShelfHz, 0.0f, L"3000Hz"},
+        {springrevb::SpringLevel, 1.0f, L"15dB"},
+        {springrevb::ReverbShelfLow, -2.0f, L"-15dB"},
+        {springrevb::Type, 0.49f, L"Reverb Twin"},
+        {springrevb::Type, 2.0f, L"Fender Reverb"},
+        {springrevb::TailDamping, 0.25f, L"25"},
+        {springrevb::TailWidth, 7.0f, L"100"},
+        {springrevb::TailWet, 0.5f, L"4dB"}, // 3 x 0.5: +3.5 dB
+        {springrevb::TailDry, 0.5f, L"0dB"},
+    };
+    for (const auto& c : cases)
+    {
+        tank->setParameter(c.index, c.stored);
+        EXPECT_EQ(tank->getParameterText(c.index), c.text) << c.index << " = " << c.stored;
+    }
+    EXPECT_FLOAT_EQ(tank->getParameter(springrevb::TailWidth), 7.0f) << "stored as given";
+}
+
+// A rate change empties the tank and designs every filter again for the new
+// rate from the stored values; until its first one a tank keeps its tail
+// tuned for 44100 Hz (the dual pedal never gives its tanks one).
+TEST(SpringTank, RateChangeRedesignsFromTheStoredValues)
+{
+    testsupport::RateScope rate(44100.0f);
+    auto tank = std::make_unique<springrevb>();
+    const float settings[][2] = {{springrevb::Type, 0.7f}, {springrevb::ToneHz, 0.3f}, {springrevb::Shelf2Hz, 0.2f}};
+    for (const auto& s : settings)
+        tank->setParameter(static_cast<int>(s[0]), s[1]);
+
+    testsupport::RateScope higher(96000.0f);
+    auto fresh = std::make_unique<springrevb>();
+    EXPECT_EQ(fresh->tailCore().sampleRateInUse(), 44100);
+    for (const auto& s : settings)
+        fresh->setParameter(static_cast<int>(s[0]), s[1]);
+    tank->onSampleRateChanged();
+    EXPECT_EQ(tank->tailCore().sampleRateInUse(), 96000);
+    EXPECT_FLOAT_EQ(tank->getParameter(springrevb::ToneHz), 0.3f);
+    EXPECT_TRUE(tank->toneIsHighPass());
+    const BiquadCoeffs a = tank->toneFilter().coeffs(), b = fresh->toneFilter().coeffs();
+    // The same design function of the same values: equal to the bit.
+    EXPECT_EQ(a.b0, b.b0);
+    EXPECT_EQ(a.b1, b.b1);
+    EXPECT_EQ(a.a1, b.a1);
+    EXPECT_EQ(a.a2, b.a2);
+}
+
 TEST(SpringTank, WetZeroPassesTheInputOnEveryChannel)
 {
     testsupport::RateScope rate(44100.0f);

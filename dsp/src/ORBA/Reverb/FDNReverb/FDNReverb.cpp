@@ -1,7 +1,6 @@
 #include "ORBA/Reverb/FDNReverb/FDNReverb.h"
 
 #include "Core/LibCommon.h"
-#include "Core/UnitRange.h"
 #include "Filters/DesignLimits.h"
 
 #include <algorithm>
@@ -9,6 +8,22 @@
 
 namespace
 {
+// Every knob starts at 0.2 and reads as tenths; the mappings are in applyParameter.
+constexpr ParameterLaw kKnob = law::tenths();
+// clang-format off
+constexpr ParameterRow kParameters[FDNReverb::Count] = {
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // levels
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // early low shelf
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // early peak
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // early high shelf
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // late low shelf
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // late peak
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // late high shelf
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // decay
+    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // mix, pre-delay, boost
+};
+// clang-format on
+
 struct FloatMatrix
 {
     float m[fdn::kLines][fdn::kLines];
@@ -44,7 +59,7 @@ void FDNReverb::Line::setLength(int64_t samplesLong)
         read -= kLineCapacity;
 }
 
-FDNReverb::FDNReverb()
+FDNReverb::FDNReverb() : FxBase(kParameters, Count)
 {
     lineMemory.assign(static_cast<size_t>(kAllLines) * kLineCapacity, 0.0);
     for (int i = 0; i < kAllLines; ++i)
@@ -53,13 +68,9 @@ FDNReverb::FDNReverb()
     for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &lateLowShelf, &lateHighShelf, &latePeak,
                           &earlyBoost})
         f->reserveBlock(kMaxChunkSamples);
-    assignLengths();
-    designLineSections();
-    for (int i = 0; i < Count; ++i)
-        setParameter(i, 0.2f);
-    std::fill(preDelayLine.begin(), preDelayLine.end(), 0.0f);
-    preDelayWrite = 0;
-    preDelay = 0;
+    start();
+    // A new core runs without pre-delay until the knob is set again or the core is reset.
+    clearLines();
 }
 
 int FDNReverb::lengthAtRate(float length44k)
@@ -97,12 +108,10 @@ void FDNReverb::clearLines()
     preDelay = 0;
 }
 
-void FDNReverb::reset()
+void FDNReverb::prepareForRate()
 {
     clearLines();
     assignLengths();
-    for (int i = 0; i < Count; ++i)
-        setParameter(i, knobs[i]);
 }
 
 void FDNReverb::clearFilterStates()
@@ -141,27 +150,8 @@ void FDNReverb::designLineSections()
     }
 }
 
-void FDNReverb::setParameter(int index, float value)
+void FDNReverb::applyParameter(int index, float v)
 {
-    if (index < 0 || index >= Count)
-        return;
-    knobs[index] = value;
-    applyParameter(index);
-}
-
-float FDNReverb::getParameter(int index)
-{
-    return index >= 0 && index < Count ? knobs[index] : 0.0f;
-}
-
-float FDNReverb::held(int index) const
-{
-    return clampUnit(knobs[index]);
-}
-
-void FDNReverb::applyParameter(int index)
-{
-    const float v = held(index);
     switch (index)
     {
     case DryLevel: dryLevel = decibels(30.0f * v - 15.0f); break;
@@ -170,38 +160,38 @@ void FDNReverb::applyParameter(int index)
     case EarlyLowShelfHz:
     case EarlyLowShelfQ:
     case EarlyLowShelfGain:
-        earlyLowShelf.setLS(40.0f * held(EarlyLowShelfGain) - 30.0f, 480.0f * held(EarlyLowShelfHz) + 20.0f,
-                            qOf(held(EarlyLowShelfQ)));
+        earlyLowShelf.setLS(40.0f * value(EarlyLowShelfGain) - 30.0f, 480.0f * value(EarlyLowShelfHz) + 20.0f,
+                            qOf(value(EarlyLowShelfQ)));
         break;
     case EarlyPeakHz:
     case EarlyPeakGain:
     case EarlyPeakQ:
-        earlyPeak.setPK(30.0f * held(EarlyPeakGain) - 15.0f, 4900.0f * held(EarlyPeakHz) + 100.0f,
-                        qOf(held(EarlyPeakQ)));
+        earlyPeak.setPK(30.0f * value(EarlyPeakGain) - 15.0f, 4900.0f * value(EarlyPeakHz) + 100.0f,
+                        qOf(value(EarlyPeakQ)));
         break;
     case EarlyHighShelfHz:
     case EarlyHighShelfQ:
     case EarlyHighShelfGain:
-        earlyHighShelf.setHS(40.0f * held(EarlyHighShelfGain) - 30.0f, 9000.0f * held(EarlyHighShelfHz) + 1000.0f,
-                             qOf(held(EarlyHighShelfQ)));
+        earlyHighShelf.setHS(40.0f * value(EarlyHighShelfGain) - 30.0f, 9000.0f * value(EarlyHighShelfHz) + 1000.0f,
+                             qOf(value(EarlyHighShelfQ)));
         break;
     case LateLowShelfHz:
     case LateLowShelfQ:
     case LateLowShelfGain:
-        lateLowShelf.setLS(40.0f * held(LateLowShelfGain) - 30.0f, 480.0f * held(LateLowShelfHz) + 20.0f,
-                           qOf(held(LateLowShelfQ)));
+        lateLowShelf.setLS(40.0f * value(LateLowShelfGain) - 30.0f, 480.0f * value(LateLowShelfHz) + 20.0f,
+                           qOf(value(LateLowShelfQ)));
         break;
     case LatePeakHz:
     case LatePeakGain:
     case LatePeakQ:
-        latePeak.setPK(30.0f * held(LatePeakGain) - 15.0f, 4900.0f * held(LatePeakHz) + 100.0f,
-                       qOf(held(LatePeakQ)));
+        latePeak.setPK(30.0f * value(LatePeakGain) - 15.0f, 4900.0f * value(LatePeakHz) + 100.0f,
+                       qOf(value(LatePeakQ)));
         break;
     case LateHighShelfHz:
     case LateHighShelfQ:
     case LateHighShelfGain:
-        lateHighShelf.setHS(40.0f * held(LateHighShelfGain) - 30.0f, 9000.0f * held(LateHighShelfHz) + 1000.0f,
-                            qOf(held(LateHighShelfQ)));
+        lateHighShelf.setHS(40.0f * value(LateHighShelfGain) - 30.0f, 9000.0f * value(LateHighShelfHz) + 1000.0f,
+                            qOf(value(LateHighShelfQ)));
         break;
     case DecayLow:
         tLow = 9.99 * v + 0.01;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/BlockChunk.h"
-#include "Core/FxCommon.h"
+#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "ORBA/Reverb/FDNReverb/FdnLineSection.h"
 #include "ORBA/Reverb/FDNReverb/FdnTables.h"
@@ -18,7 +18,7 @@
 //
 // After a rate change the owner calls reset(): the lengths and designs follow
 // the rate there.
-class FDNReverb : public FxCommon
+class FDNReverb : public FxBase
 {
 public:
     enum Parameter
@@ -58,20 +58,17 @@ public:
 
     FDNReverb();
 
-    int getNumParameters() override { return Count; }
-    // Stored as given; the mapping reads the value held to 0..1. Indices past the last are ignored.
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
     // Clears every line and the pre-delay, takes the lengths for the current
-    // rate and applies every stored value again; filter memories stay.
-    void reset() override;
+    // rate and applies every stored value again (a rate change does the
+    // same); filter memories stay.
+    void reset() override { onSampleRateChanged(); }
     // Filter and line-section memories too (after a block that was not finite).
     void clearFilterStates();
 
     // The per-sample path, in double precision.
     void process(float** inputs, float** outputs, int samples) override;
-    using FxCommon::process;
+    using FxBase::process;
     // The block path: one single-precision matrix product a sample and block
     // filters. A block longer than the shortest line runs in pieces within it.
     void process_vDSP(float** inputs, float** outputs, int samples);
@@ -90,6 +87,11 @@ public:
     const FdnLineSection& section(int line) const { return sections[line]; }
     // The longest piece the block path runs at once.
     int blockPieceLimit() const;
+
+protected:
+    // Empties the lines and the pre-delay and takes the lengths for the rate.
+    void prepareForRate() override;
+    void applyParameter(int index, float v) override;
 
 private:
     struct Line
@@ -110,11 +112,9 @@ private:
     };
     static constexpr int kAllLines = fdn::kLines + fdn::kCombs;
 
-    void applyParameter(int index);
     void designLineSections();
     void assignLengths();
     void clearLines();
-    float held(int index) const;
     float early(float x);
     float preDelayed(float wet, float x);
     void runBlockPiece(const float* x, float* y, int n);
@@ -131,5 +131,4 @@ private:
     float earlyBlock[kMaxChunkSamples] = {};
     float lateBlock[kMaxChunkSamples] = {};
     float lineInput[fdn::kLines][kMaxChunkSamples] = {};
-    float knobs[Count] = {};
 };

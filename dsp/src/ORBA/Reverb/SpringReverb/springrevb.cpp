@@ -1,14 +1,33 @@
 #include "ORBA/Reverb/SpringReverb/springrevb.h"
 
 #include "Core/BlockChunk.h"
+#include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
-#include "Core/UnitRange.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
+// The texts come from the mappings (customText); the type reads its switch.
+constexpr ParameterLaw kKnob = law::custom();
+// clang-format off
+constexpr ParameterRow kParameters[springrevb::Count] = {
+    {nullptr, 0.5f, kKnob}, // spring level
+    {nullptr, 0.5f, kKnob}, // reverb level
+    {nullptr, 0.5f, kKnob}, // feedback
+    {nullptr, 0.5f, kKnob}, // delay
+    {nullptr, 0.0f, law::onOff(L"Fender Reverb", L"Reverb Twin", SwitchRule::AtLeast, 0.5f)},
+    {nullptr, 0.5f, kKnob}, // wet
+    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // shelf 1: low, high, Hz
+    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // shelf 2
+    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // reverb shelf
+    {nullptr, 0.1f, kKnob}, // tone
+    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // tail room, damping, width
+    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob},                         // tail wet, dry
+};
+// clang-format on
+
 // -15..+15 dB over the knob, in float (the spring and reverb levels).
 float levelGain(float x)
 {
@@ -19,6 +38,27 @@ float levelGain(float x)
 double shelfGain(float x)
 {
     return std::pow(10.0, static_cast<double>(30.0f * x - 15.0f) / 20.0);
+}
+
+float feedbackOf(float x)
+{
+    return 0.35f * x + 0.6f;
+}
+
+int delayOf(float x)
+{
+    return static_cast<int>(x * 5000.0f);
+}
+
+float toneHzOf(float x)
+{
+    return 10000.0f * x + 1000.0f;
+}
+
+// The corner of shelf 1, shelf 2 or the reverb shelf (0, 1, 2).
+double shelfHzOf(int shelf, float x)
+{
+    return shelf == 0 ? 900.0 * static_cast<double>(x) + 100.0 : 5000.0 * static_cast<double>(x) + 3000.0;
 }
 
 std::wstring decibelText(double gain)
@@ -35,34 +75,23 @@ bool allFinite(const float* x, int n)
 }
 } // namespace
 
-springrevb::springrevb()
+springrevb::springrevb() : FxBase(kParameters, Count)
 {
-    for (int index : {SpringLevel, ReverbLevel, Feedback, Wet, Delay})
-        setParameter(index, 0.5f);
-    setParameter(Type, 0.0f);
-    setParameter(ToneHz, 0.1f);
     for (int k = 0; k < springtank::kInputFilters; ++k)
     {
         const float* c = springtank::kInputFilterCoeffs[k];
         inputFilters[k].clear();
         inputFilters[k].setCoeffs(c[0], c[1], c[2], c[3], c[4]);
     }
-    tone.clear();
-    applyParameter(ToneHz, knobs[ToneHz]);
     for (int k = 0; k < springtank::kSections; ++k)
     {
         const double a1 = springtank::kSectionPoles[k][0], a2 = springtank::kSectionPoles[k][1];
         sections[k].clear();
         sections[k].setCoeffs(a2, a1, 1.0, a1, a2);
     }
-    for (int index = Shelf1Low; index <= ReverbShelfHz; ++index)
-        setParameter(index, 0.5f);
-    tail.mute();
-    tail.setSampleRate(44100);
-    tail.mute();
-    for (int index = TailRoom; index <= TailDry; ++index)
-        setParameter(index, 0.5f);
     reserve(kMaxChunkSamples);
+    start();
+    tail.setSampleRate(44100);
 }
 
 void springrevb::reserve(int n)
@@ -77,31 +106,18 @@ void springrevb::reserve(int n)
         s.reserve(n);
 }
 
-void springrevb::setParameter(int index, float value)
-{
-    if (index < 0 || index >= Count)
-        return;
-    knobs[index] = value;
-    applyParameter(index, clampUnit(value));
-}
-
-float springrevb::getParameter(int index)
-{
-    return knob(index);
-}
-
 void springrevb::applyParameter(int index, float x)
 {
     switch (index)
     {
     case SpringLevel: springLevel = levelGain(x); break;
     case ReverbLevel: reverbLevel = levelGain(x); break;
-    case Feedback: feedback = 0.35f * x + 0.6f; break;
-    case Delay: delay = static_cast<int>(x * 5000.0f); break;
+    case Feedback: feedback = feedbackOf(x); break;
+    case Delay: delay = delayOf(x); break;
     case Type:
         typeValue = x;
         toneHighPass = x > 0.5f ? 1 : 0;
-        applyParameter(ToneHz, clampUnit(knobs[ToneHz]));
+        applyParameter(ToneHz, value(ToneHz));
         break;
     case Wet: wet = x; break;
     case Shelf1Low:
@@ -117,19 +133,16 @@ void springrevb::applyParameter(int index, float x)
         break;
     }
     case Shelf1Hz:
-        shelfSettings[2] = 900.0 * static_cast<double>(x) + 100.0;
-        redesignShelf(0);
-        break;
     case Shelf2Hz:
-        shelfSettings[5] = 5000.0 * static_cast<double>(x) + 3000.0;
-        redesignShelf(1);
-        break;
     case ReverbShelfHz:
-        shelfSettings[8] = 5000.0 * static_cast<double>(x) + 3000.0;
-        redesignShelf(2);
+    {
+        const int shelf = (index - Shelf1Low) / 3;
+        shelfSettings[index - Shelf1Low] = shelfHzOf(shelf, x);
+        redesignShelf(shelf);
         break;
+    }
     case ToneHz:
-        toneHz = 10000.0f * x + 1000.0f;
+        toneHz = toneHzOf(x);
         if (toneHighPass != 0)
             tone.setHP(0.0f, toneHz, 1.0f);
         else
@@ -153,24 +166,30 @@ void springrevb::redesignShelf(int shelf)
 
 std::wstring springrevb::getParameterText(int index)
 {
+    return index >= 0 && index < Count ? FxBase::getParameterText(index) : L" ";
+}
+
+std::wstring springrevb::customText(int index, float stored)
+{
+    const float x = row(index).law.held(stored);
     switch (index)
     {
-    case SpringLevel: return decibelText(springLevel);
-    case ReverbLevel: return decibelText(reverbLevel);
-    case Feedback: return wstringWithFormat(L"%1.0f", feedback);
-    case Delay: return wstringWithFormat(L"%d", delay);
-    case Type: return knobs[Type] >= 0.5f ? L"Fender Reverb" : L"Reverb Twin";
-    case Wet: return wstringWithFormat(L"%1.0f%%", 100.0f * wet);
+    case SpringLevel:
+    case ReverbLevel: return decibelText(levelGain(x));
+    case Feedback: return wstringWithFormat(L"%1.0f", feedbackOf(x));
+    case Delay: return wstringWithFormat(L"%d", delayOf(x));
+    case Wet: return wstringWithFormat(L"%1.0f%%", 100.0f * x);
     case Shelf1Low:
     case Shelf1High:
     case Shelf2Low:
     case Shelf2High:
     case ReverbShelfLow:
-    case ReverbShelfHigh: return decibelText(shelfSettings[index - Shelf1Low]);
+    case ReverbShelfHigh: return decibelText(shelfGain(x));
     case Shelf1Hz:
     case Shelf2Hz:
-    case ReverbShelfHz: return wstringWithFormat(L"%1.0fHz", shelfSettings[index - Shelf1Low]);
-    case ToneHz: return wstringWithFormat(L"%1.0fHz", toneHz);
+    case ReverbShelfHz: return wstringWithFormat(L"%1.0fHz", shelfHzOf((index - Shelf1Low) / 3, x));
+    case ToneHz: return wstringWithFormat(L"%1.0fHz", toneHzOf(x));
+    // The tail rows read back what the tail holds (the stored value's setting).
     case TailRoom: return wstringWithFormat(L"%1.0f", 0.28f * tail.getroomsize() + 0.7f);
     case TailDamping: return wstringWithFormat(L"%1.0f", 100.0f * tail.getdamp());
     case TailWidth: return wstringWithFormat(L"%1.0f", 100.0f * tail.getwidth());
@@ -180,7 +199,7 @@ std::wstring springrevb::getParameterText(int index)
     }
 }
 
-void springrevb::onSampleRateChanged()
+void springrevb::prepareForRate()
 {
     clear();
     writePosition = readPosition = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxCommon.h"
+#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Fx/Reverb/Freeverb/revmodel.h"
 #include "ORBA/Reverb/SpringReverb/SpringTankTables.h"
@@ -18,8 +18,9 @@
 //
 // Not an effect of the registry: owners hold tanks by value, set the tank
 // parameters through setParameter and call processBlock from their own
-// closure (the tank's own power fade is never used).
-class springrevb : public FxCommon
+// closure (the tank's own power fade is never used). A new tank's tail is
+// tuned for 44100 Hz until the tank's first rate change.
+class springrevb : public FxBase
 {
 public:
     enum Parameter
@@ -53,16 +54,12 @@ public:
 
     springrevb();
 
-    int getNumParameters() override { return Count; }
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
+    // A blank for an index past the last.
     std::wstring getParameterText(int index) override;
+    using FxBase::getParameterText;
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    // Empties the line and the tail, positions back to 0, the tail tuned for
-    // the running rate. Filters keep their designs (owners apply them again).
-    void onSampleRateChanged() override;
     void process(const ProcessParam& param) override;
-    using FxCommon::process;
+    using FxBase::process;
 
     // One block of one or two channels: each output is its input plus the
     // wet tank signal of the (mean) input. Inputs are only read.
@@ -78,8 +75,8 @@ public:
     // Gives the tail the other side's tunings (its one caller passes true).
     void setRevmodelCoefExchange(bool on) { tail.setExchangeFiltCoef(on); }
 
-    // The stored value of a parameter (as getParameter, for const owners).
-    float knob(int index) const { return index >= 0 && index < Count ? knobs[index] : 0.0f; }
+    // The value a parameter drives the tank with (held to 0..1), for const owners.
+    float knob(int index) const { return index >= 0 && index < Count ? value(index) : 0.0f; }
     float springLevelGain() const { return springLevel; }
     float reverbLevelGain() const { return reverbLevel; }
     float feedbackGain() const { return feedback; }
@@ -93,13 +90,18 @@ public:
     // Spring-rate samples the loop ran in the last block.
     int lastLoopLength() const { return loopLength; }
 
+protected:
+    // Empties the line and the tail, positions back to 0, the tail tuned for
+    // the running rate.
+    void prepareForRate() override;
+    void applyParameter(int index, float x) override;
+    std::wstring customText(int index, float x) override;
+
 private:
-    void applyParameter(int index, float x);
     void redesignShelf(int shelf);
     void runLoop(float* work, int m);
     void toSystemRate(const float* work, int m, int n);
 
-    float knobs[Count] = {};
     float springLevel = 1.0f, reverbLevel = 1.0f, feedback = 0.0f, typeValue = 0.0f, toneHz = 1000.0f, wet = 0.0f;
     int delay = 0;
     int toneHighPass = 0;
