@@ -110,8 +110,9 @@ gboolean onControl(gint fd, GIOCondition, gpointer data)
 
 WebKitWebView* makeView(const std::string& bridgeName, const std::string& extensionFolder, const std::string& page)
 {
-    // Ephemeral: the page keeps its own data in the product's folders.
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    // The page's own storage lives in the XDG data and cache folders, under
+    // this program's name, and survives restarts as a browser's does.
+    WebKitWebContext* context = webkit_web_context_new();
     webkit_web_context_set_web_extensions_directory(context, extensionFolder.c_str());
     webkit_web_context_set_web_extensions_initialization_user_data(
         context, g_variant_new("(ss)", bridgeName.c_str(), page.c_str()));

@@ -72,7 +72,7 @@ bool WebHostProcess::start(const std::string& program, const std::vector<std::st
         return false;
     }
     control = ends[0];
-    reader = std::thread([fd = control, receiver = std::move(receiver)] {
+    reader = std::thread([fd = ends[0], receiver = std::move(receiver)] {
         while (const std::optional<vlm::webview::Frame> frame = vlm::webview::readFrame(fd))
             receiver(*frame);
     });
@@ -87,11 +87,8 @@ bool WebHostProcess::send(char kind, const std::string& text)
 
 void WebHostProcess::stop()
 {
-    {
-        std::lock_guard<std::mutex> scope(sendLock);
-        if (control >= 0)
-            ::shutdown(control, SHUT_RDWR);
-    }
+    if (const int fd = control; fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
     if (reader.joinable())
         reader.join();
     {

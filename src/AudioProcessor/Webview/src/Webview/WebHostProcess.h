@@ -1,6 +1,6 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -35,7 +35,9 @@ public:
 
 private:
     std::mutex sendLock;
-    int control = -1;
+    // Read without the lock by stop(), so a send stuck on a hung program
+    // is woken rather than waited for.
+    std::atomic<int> control{-1};
     pid_t child = -1;
     std::thread reader;
 };
