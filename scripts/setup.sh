@@ -18,9 +18,13 @@ packages=(
   # JUCE and what its audio, MIDI and GUI modules link
   juce-modules-source libasound2-dev libjack-jackd2-dev libfreetype-dev
   libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
-  libxcursor-dev libgtk-3-dev libwebkit2gtk-4.0-dev
+  libxcursor-dev
   libflac-dev libvorbis-dev libogg-dev
-  # headless application tests
+  # the page's web view: its host program (GTK 3) and the page bridge
+  # (WebKitGTK's 4.0 API, whose web-process extensions give the page its
+  # synchronous bridge)
+  libgtk-3-dev libwebkit2gtk-4.0-dev
+  # headless application tests, also those of the web view (virtual display)
   xvfb xauth
 )
 

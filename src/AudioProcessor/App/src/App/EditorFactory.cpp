@@ -2,6 +2,7 @@
 
 #include "App/KeyForwarding.h"
 #include "Editor/VlmAudioEditor.h"
+#include "Webview/IWebview.h"
 
 namespace vlm::app
 {
@@ -11,7 +12,8 @@ EditorServices applicationEditorServices(const juce::PropertySet* settings)
     services.forwardKeycode = &forwardJSKeycodeToMainWindow;
     if (settings != nullptr)
         services.updateSource.documentUrl = settings->getValue(kUpdateDocumentUrlKey).toStdString();
-    // The web view factory joins here with the web host.
+    // The page's view: the web host program beside the executable.
+    services.makeWebview = [] { return IWebview::newInstance(); };
     return services;
 }
 

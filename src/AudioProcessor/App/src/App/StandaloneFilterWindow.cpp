@@ -1,6 +1,7 @@
 #include "App/StandaloneFilterWindow.h"
 
 #include "App/EditorFactory.h"
+#include "App/WindowActivation.h"
 #include "App/WindowSettings.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
 #include "Log/VlmLog.h"
@@ -65,6 +66,12 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 void StandaloneFilterWindow::closeButtonPressed()
 {
     juce::JUCEApplicationBase::quit();
+}
+
+void StandaloneFilterWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    vlm::app::notifyWindowActivation(getContentComponent(), isActiveWindow());
 }
 
 void StandaloneFilterWindow::createFilter()

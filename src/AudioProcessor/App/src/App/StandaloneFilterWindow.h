@@ -27,6 +27,8 @@ public:
     ~StandaloneFilterWindow() override;
 
     void closeButtonPressed() override;
+    // The editor hears when the window becomes or stops being the active one.
+    void activeWindowStatusChanged() override;
 
     juce::AudioProcessor* getAudioProcessor() const { return processor.get(); }
     // The text the device manager returned when it was initialised; empty on success.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace juce
@@ -29,6 +30,8 @@ class IWebview
 {
 public:
     virtual ~IWebview() = default;
+    // The web host's view (WebComponentWebview, in the webview library).
+    static std::unique_ptr<IWebview> newInstance();
     // Makes the browser inside `parent` and loads `url`.
     virtual void create(juce::Component* parent, const std::string& url) = 0;
     virtual void resize(int width, int height) = 0;
