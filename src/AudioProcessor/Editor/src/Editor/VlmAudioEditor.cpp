@@ -1,5 +1,7 @@
 #include "Editor/VlmAudioEditor.h"
 
+#include "AudioProcessorManager/AudioProcessorManagerNativeCommandHandler.h"
+
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
 #include "Editor/SettingsDocuments.h"
@@ -43,6 +45,13 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     });
     // The handlers, in their order; each command issue adds its own line.
     commandRouter.add("Window", std::make_unique<WindowNativeCommandHandler>());
+    if (auto* amps = commandRouter.add("AudioProcessorManager",
+                                       std::make_unique<AudioProcessorManagerNativeCommandHandler>()))
+    {
+        amps->editor = this;
+        amps->processor = &owner;
+        amps->engine = &owner.getEngine();
+    }
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
