@@ -42,7 +42,11 @@ TEST(HostFacts, FormatNamesFollowTheWrapper)
 
 TEST_F(ApplicationCommandsTest, TheStandaloneProgramSaysSo)
 {
+    // The processor records the wrapper type of the last one made.
+    const auto recorded = VlmAudioProcessor::currentWrapperType;
+    VlmAudioProcessor::currentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
     EXPECT_EQ(call("AppFormat"), "Standalone");
+    VlmAudioProcessor::currentWrapperType = recorded;
     EXPECT_EQ(call("IsStandaloneMode"), true);
     EXPECT_EQ(call("isDebug"), false);
 }

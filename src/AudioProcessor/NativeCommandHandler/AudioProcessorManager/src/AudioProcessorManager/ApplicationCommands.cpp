@@ -11,6 +11,7 @@
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/AppModel.h"
 #include "VlmModel/BottomBarModel.h"
+#include "VlmModel/DocumentText.h"
 #include "VlmModel/PanelModel.h"
 #include "utility/PluginHostType.h"
 #include "utility/VlmBuildInfo.h"
@@ -198,19 +199,11 @@ void AudioProcessorManagerNativeCommandHandler::saveGeneralPAMessageInfo(NativeC
 
 void AudioProcessorManagerNativeCommandHandler::loadGeneralPAMessageInfo(NativeContext& c)
 {
-    std::string text;
-    ProductHelper::readFileAsData(generalPAMessageSavePath(), text);
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
-    std::string errors;
-    const bool parsedWell = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
-    *c.result = parsed;
-    if (!parsedWell)
+    if (parseDocumentFile(generalPAMessageSavePath(), parsed))
     {
-        if (!c.result->isObject() && !c.result->isNull())
-            *c.result = Json::Value(Json::objectValue);
-        (*c.result)["error"] = "invalid JSON format";
+        *c.result = parsed;
+        return;
     }
+    (*c.result)["error"] = "invalid JSON format";
 }

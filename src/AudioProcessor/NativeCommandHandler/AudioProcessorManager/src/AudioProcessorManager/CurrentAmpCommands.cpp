@@ -8,6 +8,7 @@
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/BlockModel.h"
+#include "VlmModel/DocumentText.h"
 #include "VlmModel/PanelModel.h"
 #include "VlmModel/SigPathModel.h"
 #include "VlmModel/VlmCollection.h"
@@ -43,13 +44,8 @@ Json::Value deviceEntryOf(const Amp2Model& amp)
 
 Json::Value readBundleJson(const std::string& relativePath)
 {
-    std::string text;
-    if (!ProductHelper::readFileAsData(ProductHelper::pathConcat(getBundlePath(), relativePath), text))
-        return Json::Value();
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr))
+    if (!parseDocumentFile(ProductHelper::pathConcat(getBundlePath(), relativePath), parsed))
         return Json::Value();
     return parsed;
 }

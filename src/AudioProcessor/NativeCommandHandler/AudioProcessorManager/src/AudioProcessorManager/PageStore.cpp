@@ -3,9 +3,9 @@
 #include "Files/AtomicFile.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
+#include "VlmModel/DocumentText.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -21,17 +21,14 @@ PageStore::PageStore() : path(ProductHelper::pathConcat(MivoAmp2HelperInstance()
 
 Json::Value PageStore::readAll() const
 {
-    std::ifstream file(path, std::ios::binary);
-    Json::Value all(Json::objectValue);
-    if (!file)
-        return all;
-    Json::CharReaderBuilder reader;
-    std::string errors;
     Json::Value parsed;
-    if (Json::parseFromStream(reader, file, &parsed, &errors) && parsed.isObject())
+    if (!std::filesystem::exists(path))
+        return Json::Value(Json::objectValue);
+    if (parseDocumentFile(path, parsed) && parsed.isObject())
         return parsed;
-    VLM_LOG(kVlmLogError, "the page store %s is unreadable: %s", path.c_str(), errors.c_str());
-    return all;
+    // Refusing every store would lock the page out for good: start afresh.
+    VLM_LOG(kVlmLogError, "the page store %s is unreadable", path.c_str());
+    return Json::Value(Json::objectValue);
 }
 
 bool PageStore::store(const std::string& key, const Json::Value& value)

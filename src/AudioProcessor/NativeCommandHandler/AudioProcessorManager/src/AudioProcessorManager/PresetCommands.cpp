@@ -11,6 +11,7 @@
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/AppModel.h"
 #include "VlmModel/BrowsePathModel.h"
+#include "VlmModel/DocumentText.h"
 
 using vlm::ampcommands::buildDevicePreset;
 using vlm::ampcommands::connectedDevice;
@@ -22,14 +23,6 @@ using vlm::ampcommands::textParam;
 
 namespace
 {
-bool parseWithComments(const std::string& text, Json::Value& parsed)
-{
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr);
-}
-
 Json::Value loadFailure()
 {
     Json::Value result(Json::objectValue);
@@ -161,7 +154,7 @@ bool AudioProcessorManagerNativeCommandHandler::moveToDevice(const Json::Value& 
         return false;
     Json::Value data;
     Json::Value meta;
-    if (!parseWithComments(dataText, data) || !parseWithComments(metaText, meta))
+    if (!parseDocumentText(dataText, data) || !parseDocumentText(metaText, meta))
     {
         VLM_LOG(kVlmLogLog, "MovePreset error. parse data failed");
         return false;
@@ -176,7 +169,7 @@ bool AudioProcessorManagerNativeCommandHandler::moveToDevice(const Json::Value& 
     if (bytes.empty() || !device->UploadPreset(model, type, bytes))
         return false;
     Json::Value templ;
-    if (parseWithComments(metaText, meta) && parseWithComments(templateText, templ))
+    if (parseDocumentText(metaText, meta) && parseDocumentText(templateText, templ))
     {
         const std::string icon = Amp2Model::iconOfAmpWithPack(folder);
         device->UpdatePresetEntry(static_cast<std::size_t>(device->ToSlotIndex(type, model)), [&](Json::Value& entry) {
@@ -204,8 +197,10 @@ void AudioProcessorManagerNativeCommandHandler::movePreset(NativeContext& c)
     std::string newId;
     if (library().moveAmp(textParam(params, "id"), textParam(params, "toCategory"), position, &newId))
     {
-        (*c.result)["succeeded"] = true;
-        (*c.result)["newAmpId"] = newId;
+        Json::Value moved(Json::objectValue);
+        moved["succeeded"] = true;
+        moved["newAmpId"] = newId;
+        *c.result = moved;
     }
 }
 

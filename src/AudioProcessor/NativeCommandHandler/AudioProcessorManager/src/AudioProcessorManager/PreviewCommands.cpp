@@ -8,6 +8,7 @@
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
+#include "VlmModel/DocumentText.h"
 
 using vlm::ampcommands::asText;
 using vlm::ampcommands::buildDevicePreset;
@@ -90,11 +91,8 @@ void AudioProcessorManagerNativeCommandHandler::previewPreset(NativeContext& c)
 {
     *c.result = false;
     Json::Value preset;
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     const std::string text = c.params->isString() ? c.params->asString() : std::string();
-    if (!reader->parse(text.data(), text.data() + text.size(), &preset, nullptr) || !preset.isObject())
+    if (!parseDocumentText(text, preset) || !preset.isObject())
     {
         notifyPage(vlm::page::postMessage("PreviewStopped"));
         return;
