@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AmpDocumentJson.h"
 #include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "Helper/MivoAmp2Helper.h"
@@ -8,6 +9,7 @@
 #include "Processor/VlmAudioProcessor.h"
 #include "RecordingDeviceContext.h"
 #include "RecordingWebview.h"
+#include "TestFiles.h"
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/AppModel.h"
 #include "VlmModel/ProjectModel.h"
@@ -81,17 +83,8 @@ struct AmpCommandsFixture : ::testing::Test
     static std::filesystem::path ampLibrary() { return MivoAmp2HelperInstance().docGlobalPresets(); }
     static std::filesystem::path bundle() { return ampCommandsTestHome() / "bundle"; }
 
-    static void write(const std::filesystem::path& path, const std::string& text)
-    {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
-    static std::string read(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static void write(const std::filesystem::path& path, const std::string& text) { testfiles::write(path, text); }
+    static std::string read(const std::filesystem::path& path) { return testfiles::contentOf(path); }
 
     static void writeCategories()
     {
@@ -102,20 +95,7 @@ struct AmpCommandsFixture : ::testing::Test
 
     static Json::Value block(const std::string& id, bool active, const std::vector<std::pair<int, double>>& params)
     {
-        Json::Value item(Json::objectValue);
-        item["id"] = id;
-        item["name"] = id;
-        item["isActive"] = active;
-        item["selected"] = "false";
-        item["params"] = Json::Value(Json::arrayValue);
-        for (const auto& [index, value] : params)
-        {
-            Json::Value param(Json::objectValue);
-            param["id"] = index;
-            param["value"] = value;
-            item["params"].append(param);
-        }
-        return item;
+        return testamps::block(id, active, params);
     }
 
     static Json::Value chainOf(const std::vector<Json::Value>& blocks)

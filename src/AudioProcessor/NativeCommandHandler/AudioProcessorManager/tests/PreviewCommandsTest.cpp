@@ -1,4 +1,5 @@
 #include "AmpCommandsFixture.h"
+#include "StubPresetConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,46 @@ TEST_F(PreviewCommandsTest, TwoPreviewsAndOneStopGiveBackTheAmpFromBeforeTheFirs
     EXPECT_EQ(call("isPreviewingPreset"), false);
     EXPECT_EQ(page->waitForScripts("PreviewStarted", 2).size(), 2u);
     EXPECT_EQ(page->waitForScripts("PreviewStopped", 1).size(), 1u);
+}
+
+TEST_F(PreviewCommandsTest, AFailedMigrationWithoutADeviceEndsThePreviewWithTheOwnAmp)
+{
+    ASSERT_EQ(call("PreviewPreset", presetText(chainOf({block("mivo.preamp", true, {})}))), true);
+    // An old cabinet whose microphone position is text: its migration rule throws.
+    Json::Value oldCab = block("mivo.cab", true, {});
+    Json::Value position(Json::objectValue);
+    position["id"] = 3;
+    position["value"] = "left";
+    oldCab["params"].append(position);
+
+    EXPECT_EQ(call("PreviewPreset", presetText(chainOf({oldCab}), "1.0")), false);
+
+    EXPECT_TRUE(log.has("PreviewPreset error, MigratePreset failed"));
+    EXPECT_EQ(call("isPreviewingPreset"), false);
+    EXPECT_EQ(chainIds(), (std::vector<std::string>{"mivo.eq"}));
+}
+
+TEST_F(PreviewCommandsTest, OnADeviceThePreviewPlaysOnThePreviewSlotAndStopUploadsTheOwnAmpBack)
+{
+    auto device = connectDevice();
+    auto converter = std::make_shared<StubPresetConverter>();
+    device->converter = converter;
+    const Json::Value own = amp().serializeToJson();
+
+    EXPECT_EQ(call("PreviewPreset", presetText(chainOf({block("mivo.preamp", true, {})}))), true);
+    EXPECT_EQ(call("isPreviewingPreset"), true);
+    EXPECT_EQ(chainIds(), (std::vector<std::string>{"mivo.eq"})) << "the document stays";
+    call("PreviewPreset", presetText(chainOf({block("mivo.poweramp", true, {})})));
+    call("StopPreviewPreset");
+
+    const auto uploads = device->uploadedPresets();
+    ASSERT_EQ(uploads.size(), 3u);
+    for (const auto& upload : uploads)
+        EXPECT_EQ(std::make_pair(upload.a, upload.b), std::make_pair(127, 0));
+    Json::Value restored;
+    ASSERT_TRUE(Json::Reader().parse(converter->lastData, restored));
+    EXPECT_EQ(restored, own) << "the amp from before the first preview";
+    EXPECT_EQ(call("isPreviewingPreset"), false);
 }
 
 TEST_F(PreviewCommandsTest, ANewerVersionIsRefusedWithTheAlert)
