@@ -186,6 +186,25 @@ TEST_F(PresetCommandsTest, SavePresetOfADeviceAmpWithoutADeviceChangesNothing)
     EXPECT_EQ(read(ampLibrary() / "Clean" / kAmpA / "data.json"), before);
 }
 
+TEST_F(PresetCommandsTest, SavePresetOfADeviceAmpUpdatesItsSlotAndUploadsModelFirst)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    amp().set("is_remote", __VlmValue__<bool>(true), nullptr);
+    amp().set("model", __VlmValue__<int>(2), nullptr);
+    amp().set("type", __VlmValue__<int>(1), nullptr);
+    auto device = connectDevice();
+    device->converter = std::make_shared<StubPresetConverter>();
+
+    EXPECT_EQ(call("SavePreset", Json::Value(Json::objectValue)), true);
+
+    const auto uploads = device->uploadedPresets();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(std::make_pair(uploads[0].a, uploads[0].b), std::make_pair(2, 1));
+    const Json::Value entry = device->GetPresetList()[static_cast<std::size_t>(device->ToSlotIndex(1, 2))];
+    EXPECT_TRUE(entry["data"].isObject()) << entry;
+}
+
 TEST_F(PresetCommandsTest, ImportPackFileRefusesAPathOutsideTheProductFolders)
 {
     Json::Value params(Json::objectValue);
