@@ -2,6 +2,7 @@
 
 #include "CapturingLogger.h"
 #include "ScopedTempHome.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,8 @@ protected:
 
     void SetUp() override { home.set("MIVO_BUNDLE_PATH", bundle); }
 
-    static void write(const std::filesystem::path& path, const std::string& text)
-    {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
-    static std::string read(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static void write(const std::filesystem::path& path, const std::string& text) { testfiles::write(path, text); }
+    static std::string read(const std::filesystem::path& path) { return testfiles::contentOf(path); }
 
     // True when a captured line holds the text; the lines are consumed.
     bool logged(const std::string& text)

@@ -16,6 +16,13 @@ inline std::string contentOf(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Writes the text as the whole file, making its folders first.
+inline void write(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 // How many entries a folder holds (a left-over temporary file shows here).
 inline std::size_t entriesIn(const std::filesystem::path& folder)
 {

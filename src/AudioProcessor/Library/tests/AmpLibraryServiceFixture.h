@@ -2,6 +2,7 @@
 
 #include "Library/PresetManager.h"
 
+#include "AmpDocumentJson.h"
 #include "Engine/IBlock.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "ProductFolderFixture.h"
@@ -79,20 +80,7 @@ protected:
 
     static Json::Value block(const std::string& id, bool active, const std::vector<std::pair<int, double>>& params)
     {
-        Json::Value item(Json::objectValue);
-        item["id"] = id;
-        item["name"] = id;
-        item["isActive"] = active;
-        item["selected"] = "false";
-        item["params"] = Json::Value(Json::arrayValue);
-        for (const auto& [index, value] : params)
-        {
-            Json::Value param(Json::objectValue);
-            param["id"] = index;
-            param["value"] = value;
-            item["params"].append(param);
-        }
-        return item;
+        return testamps::block(id, active, params);
     }
 
     // An amp document of the given blocks, with the gate threshold (parameter 0).

@@ -1,10 +1,12 @@
 #include "Editor/VlmAudioEditor.h"
 
+#include "AudioProcessorManager/AudioProcessorManagerNativeCommandHandler.h"
 #include "ChainCommands/AmpMatchNativeCommandHandler.h"
 #include "ChainCommands/CabNativeCommandHandler.h"
 #include "ChainCommands/FxNativeCommandHandler.h"
 #include "ChainCommands/NoiseGateNativeCommandHandler.h"
 #include "ChainCommands/SigPathNativeCommandHandler.h"
+
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
 #include "Editor/SettingsDocuments.h"
@@ -67,6 +69,13 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     cabCommands->processor = &owner;
     cabCommands->editor = this;
     commandRouter.add("AmpMatch", std::make_unique<AmpMatchNativeCommandHandler>())->paths = &outsidePaths;
+    if (auto* amps = commandRouter.add("AudioProcessorManager",
+                                       std::make_unique<AudioProcessorManagerNativeCommandHandler>()))
+    {
+        amps->editor = this;
+        amps->processor = &owner;
+        amps->engine = &owner.getEngine();
+    }
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {

@@ -67,6 +67,8 @@ public:
     void alertUserTargetInputError() const;
     void showAlertMessage(const std::string& text) const;
     void refreshPreset() const;
+    // Repaints the page once, a second after the last call.
+    void repaintPageSoon() { startTimer(1000); }
 
     // ---- IProcessorEditor ----
     juce::Component& component() override { return *this; }

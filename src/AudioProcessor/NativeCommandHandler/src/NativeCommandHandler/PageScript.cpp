@@ -104,3 +104,13 @@ std::string alertMessage(const std::string& text)
     return notify("ShowAlertMessage", argument);
 }
 } // namespace vlm::page
+
+namespace vlm::page
+{
+std::string postMessage(const std::string& type)
+{
+    Json::Value message(Json::objectValue);
+    message["type"] = type;
+    return call("onKelpioPostMessage", encode(message));
+}
+} // namespace vlm::page

@@ -38,4 +38,8 @@ std::string automationNotice(int index, float value);
 // The page's alert: Native.onNativeNotify("ShowAlertMessage",
 // {"message":<text>,"size":"lg"}).
 std::string alertMessage(const std::string& text);
+
+// Native.onKelpioPostMessage({"type":<type>}): the preset-sharing page's
+// messages ("PreviewStarted", "PreviewStopped").
+std::string postMessage(const std::string& type);
 } // namespace vlm::page

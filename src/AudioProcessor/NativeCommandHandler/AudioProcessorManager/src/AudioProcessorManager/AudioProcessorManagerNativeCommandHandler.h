@@ -1,0 +1,167 @@
+#pragma once
+
+#include "AudioProcessorManager/PageStore.h"
+#include "NativeCommandHandler/NativeCommandHandler.h"
+
+#include <json/json.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class Amp2Model;
+class AppModel;
+class PanelModel;
+class PresetManager;
+class VlmAudioEditor;
+class VlmAudioProcessor;
+
+namespace vlm::mivo
+{
+class IAudioProcessorManager;
+}
+
+// The "AudioProcessorManager" commands: the page's amp browser, preset menus,
+// amp editor, preview, settings and block exchange. The library work is the
+// amp library service's (PresetManager); this handler picks the operation,
+// shapes the answer, sends the page's notices and, with a device connected,
+// the uploads that go with loading, saving, moving and previewing. See
+// docs/COMMANDS.md.
+//
+// Threads: every command runs on the message thread; "GetPresetInfosAsync"
+// finishes on a worker, which the destructor waits for.
+class AudioProcessorManagerNativeCommandHandler : public NativeCommandHandler
+{
+public:
+    AudioProcessorManagerNativeCommandHandler();
+    ~AudioProcessorManagerNativeCommandHandler() override;
+
+    // Not owned; the editor sets them right after construction.
+    VlmAudioProcessor* processor = nullptr;
+    VlmAudioEditor* editor = nullptr;
+    vlm::mivo::IAudioProcessorManager* engine = nullptr;
+
+    // ---- used by the commands only ----
+    Json::Value getPresetInfo(const std::string& categoryFolder, const std::string& ampId);
+    std::string getDataUrlOfAmpIcon(const std::string& ampId);
+    void preChangeBlock(std::string& fromId, std::string& toId);
+
+private:
+    // ---- application facts, engine switches, settings ----
+    void appVersion(NativeContext& c);
+    void osVersion(NativeContext& c);
+    void hostVersion(NativeContext& c);
+    void hostName(NativeContext& c);
+    void isActive(NativeContext& c);
+    void activate(NativeContext& c);
+    void deactivate(NativeContext& c);
+    void setOutputMuteState(NativeContext& c);
+    void activateAutoMuteInput(NativeContext& c);
+    void deactivateAutoMuteInput(NativeContext& c);
+    void hasAmpMatchData(NativeContext& c);
+    void setSystemParam(NativeContext& c);
+    void getSysSettings(NativeContext& c);
+    void saveSettings(NativeContext& c);
+    void getBottomBar(NativeContext& c);
+    void setBottomBar(NativeContext& c);
+    void changeBlockFxWithId(NativeContext& c);
+    void storeDataToDisk(NativeContext& c);
+    void getDataFromDisk(NativeContext& c);
+    void enterPanelStyleSetting(NativeContext& c);
+    void applyPanelStyleSetting(NativeContext& c);
+    void setTempPresetName(NativeContext& c);
+    void getTempPresetName(NativeContext& c);
+    void clearTempPresetName(NativeContext& c);
+    void isNeedToAutoMuteInput(NativeContext& c);
+    void appFormat(NativeContext& c);
+    void saveGeneralPAMessageInfo(NativeContext& c);
+    void loadGeneralPAMessageInfo(NativeContext& c);
+
+    // ---- library queries ----
+    void getFactoryDefaultAmps(NativeContext& c);
+    void getCustomAmps(NativeContext& c);
+    void presetExists(NativeContext& c);
+    void pathOfAmp(NativeContext& c);
+    void nameOfAmp(NativeContext& c);
+    void categoryOfAmp(NativeContext& c);
+    void getAmpIdWithPos(NativeContext& c);
+    void changeAmpOrder(NativeContext& c);
+    void dataUrlOfAmpIcon(NativeContext& c);
+    void getPresetInfoCommand(NativeContext& c);
+    void getPresetInfosAsync(NativeContext& c);
+    void idOfCurrentPreset(NativeContext& c);
+    void idOfFirstAvailablePreset(NativeContext& c);
+    void getAmpData(NativeContext& c);
+    void getActiveBlocks(NativeContext& c);
+    void isFirstTimeShowHWSync(NativeContext& c);
+
+    // ---- the current amp ----
+    void currentAmpIsCustom(NativeContext& c);
+    void currentAmpIsDownloaded(NativeContext& c);
+    void categoryOfCurrentAmp(NativeContext& c);
+    void displayNameOfCurrentAmp(NativeContext& c);
+    void setNameOfCurrentAmp(NativeContext& c);
+    void panelOfAmp(NativeContext& c);
+    void panelOfCurrentAmp(NativeContext& c);
+    void setPanelOfCurrentAmp(NativeContext& c);
+    void setKnobsOfCurrentAmp(NativeContext& c);
+    void currentCabImage(NativeContext& c);
+
+    // ---- loading, saving, copying, moving, deleting ----
+    void loadPreset(NativeContext& c);
+    void copyPreset(NativeContext& c);
+    void savePreset(NativeContext& c);
+    void saveAsPreset(NativeContext& c);
+    void movePreset(NativeContext& c);
+    void deletePreset(NativeContext& c);
+    void renamePreset(NativeContext& c);
+
+    // ---- preview and the preset-sharing service ----
+    void isPreviewingPreset(NativeContext& c);
+    void downloadPreset(NativeContext& c);
+    void previewPreset(NativeContext& c);
+    void stopPreviewPreset(NativeContext& c);
+
+    // ---- local block presets, import, migration ----
+    void getLocalPresets(NativeContext& c);
+    void loadLocalPreset(NativeContext& c);
+    void saveLocalPreset(NativeContext& c);
+    void deleteLocalPreset(NativeContext& c);
+    void renameLocalPreset(NativeContext& c);
+    void importPackFile(NativeContext& c);
+    void migrateAmp1Presets(NativeContext& c);
+
+    // ---- helpers ----
+    PresetManager& library() const;
+    AppModel& appModel() const;
+    Amp2Model& currentAmp() const;
+    PanelModel& currentPanel() const;
+    void notifyPage(const std::string& script) const;
+    void setPreviewing(bool previewing);
+    bool previewing() const;
+    void restoreAmpFromBackup();
+    bool moveToDevice(const Json::Value& params);
+    void uploadBlockAfterExchange(const std::string& fromId, const std::string& toId);
+    void joinFinishedWorkers();
+
+    // Held by "LoadPreset" for its whole run.
+    std::mutex loadPresetMutex;
+    // The panel saved by "EnterPanelStyleSetting"; a session is open while it is not empty.
+    Json::Value panelStyleBackup;
+    std::string tempPresetName;
+    // The amp from before a preview: restored when it stops (no device), or
+    // uploaded back to the device's preview slot.
+    Json::Value ampDataBackup;
+    Json::Value t3Backup;
+    PageStore pageStore;
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex workersLock;
+    std::vector<Worker> workers;
+};

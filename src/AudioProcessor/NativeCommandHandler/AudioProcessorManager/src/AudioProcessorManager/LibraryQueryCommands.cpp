@@ -1,0 +1,207 @@
+#include "AudioProcessorManager/AudioProcessorManagerNativeCommandHandler.h"
+#include "AudioProcessorManager/CommandParams.h"
+
+#include "DeviceContext.h"
+#include "Editor/VlmAudioEditor.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandGuard.h"
+#include "NativeCommandHandler/PageScript.h"
+#include "Processor/VlmAudioProcessor.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/PanelModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using vlm::ampcommands::intParam;
+using vlm::ampcommands::member;
+using vlm::ampcommands::textParam;
+
+namespace
+{
+std::string ampFolder(VlmAudioProcessor& processor, const std::string& ampId)
+{
+    return MivoAmp2HelperInstance().docGlobalPresetItem(processor.getCategoryPath(ampId), ampId);
+}
+
+// The icon of an amp; the current amp's comes from its panel, which may hold
+// an unsaved icon. `currentId` and `currentIcon` are read on the message thread.
+std::string iconUrl(const Amp2Model& amp, const std::string& ampId, const std::string& currentId,
+                    const std::string& currentIcon)
+{
+    return ampId == currentId ? currentIcon : amp.iconOfAmpWithId(ampId);
+}
+
+// {"id", "category", "name", "imageUrl", "hasAmpMatchData"}; null when the
+// amp has no folder.
+Json::Value presetInfo(PresetManager& library, const Amp2Model& amp, const std::string& categoryFolder,
+                       const std::string& ampId, const std::string& currentId, const std::string& currentIcon)
+{
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const std::string folder = helper.docGlobalPresetItem(categoryFolder, ampId);
+    if (folder.empty() || !ProductHelper::fileExistsAtPath(folder))
+        return Json::Value();
+    Json::Value info(Json::objectValue);
+    info["id"] = ampId;
+    info["category"] = library.getAmpCategory(ampId);
+    info["name"] = helper.nameOfMivoAmp(categoryFolder, ampId);
+    info["imageUrl"] = iconUrl(amp, ampId, currentId, currentIcon);
+    info["hasAmpMatchData"] = library.hasAmpMatchData(ampId);
+    return info;
+}
+} // namespace
+
+std::string AudioProcessorManagerNativeCommandHandler::getDataUrlOfAmpIcon(const std::string& ampId)
+{
+    return iconUrl(currentAmp(), ampId, currentAmp().getAmpId(), currentPanel().getStr("iconImage"));
+}
+
+Json::Value AudioProcessorManagerNativeCommandHandler::getPresetInfo(const std::string& categoryFolder,
+                                                                     const std::string& ampId)
+{
+    return presetInfo(library(), currentAmp(), categoryFolder, ampId, currentAmp().getAmpId(),
+                      currentPanel().getStr("iconImage"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::getFactoryDefaultAmps(NativeContext& c)
+{
+    *c.result = PresetManager::getFactoryDefaultAmps();
+}
+
+void AudioProcessorManagerNativeCommandHandler::getCustomAmps(NativeContext& c)
+{
+    *c.result = library().getCustomAmpsListWithOrder();
+    VLM_LOG(kVlmLogLog, "result = %s", c.result->toStyledString().c_str());
+}
+
+void AudioProcessorManagerNativeCommandHandler::presetExists(NativeContext& c)
+{
+    const std::string folder = ampFolder(*processor, textParam(*c.params, "id"));
+    *c.result = !folder.empty() && ProductHelper::fileExistsAtPath(folder);
+}
+
+void AudioProcessorManagerNativeCommandHandler::pathOfAmp(NativeContext& c)
+{
+    if (currentAmp().getBool("is_remote"))
+    {
+        *c.result = "";
+        return;
+    }
+    const Json::Value& id = member(*c.params, "id");
+    if (!id.isString())
+        return;
+    *c.result = ampFolder(*processor, id.asString());
+    VLM_LOG(kVlmLogLog, "result = %s", c.result->toStyledString().c_str());
+}
+
+void AudioProcessorManagerNativeCommandHandler::nameOfAmp(NativeContext& c)
+{
+    const std::string id = textParam(*c.params, "id");
+    *c.result = MivoAmp2HelperInstance().nameOfMivoAmp(processor->getCategoryPath(id), id);
+}
+
+void AudioProcessorManagerNativeCommandHandler::categoryOfAmp(NativeContext& c)
+{
+    *c.result = library().getAmpCategory(textParam(*c.params, "id"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::getAmpIdWithPos(NativeContext& c)
+{
+    const Json::Value& category = member(*c.params, "category");
+    const Json::Value& position = member(*c.params, "pos");
+    if (!category.isString() || !position.isInt())
+    {
+        *c.result = "";
+        return;
+    }
+    *c.result = library().getAmpIdWithPos(category.asString(), position.asInt());
+}
+
+void AudioProcessorManagerNativeCommandHandler::changeAmpOrder(NativeContext& c)
+{
+    *c.result = library().changeOrder(textParam(*c.params, "category"), intParam(*c.params, "from"),
+                                      intParam(*c.params, "to"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::dataUrlOfAmpIcon(NativeContext& c)
+{
+    *c.result = getDataUrlOfAmpIcon(textParam(*c.params, "id"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::getPresetInfoCommand(NativeContext& c)
+{
+    const std::string id = textParam(*c.params, "id");
+    *c.result = getPresetInfo(processor->getCategoryPath(id), id);
+}
+
+void AudioProcessorManagerNativeCommandHandler::getPresetInfosAsync(NativeContext& c)
+{
+    joinFinishedWorkers();
+    std::string promiseId = textParam(*c.params, "promiseId");
+    Json::Value ids = member(*c.params, "ids");
+    // The document models belong to the message thread: the worker gets the
+    // current amp's id and icon as they are now.
+    const std::string currentId = currentAmp().getAmpId();
+    const std::string currentIcon = currentPanel().getStr("iconImage");
+    const Amp2Model* amp = &currentAmp();
+    PresetManager* amps = &library();
+    juce::Component::SafePointer<VlmAudioEditor> page(editor);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+
+    std::thread worker([amp, amps, page, done, promiseId = std::move(promiseId), ids = std::move(ids), currentId,
+                        currentIcon]() mutable {
+        vlm::commands::runGuardedThread("GetPresetInfosAsync", [&] {
+            Json::Value infos(Json::arrayValue);
+            {
+                // Device threads and other commands change the library meanwhile.
+                const std::lock_guard<std::recursive_mutex> scope(amps->libraryLock());
+                for (const Json::Value& element : ids)
+                {
+                    const std::string id = vlm::ampcommands::asText(element);
+                    const std::string folder = amps->getCategoryPath(id);
+                    if (!folder.empty())
+                        infos.append(presetInfo(*amps, *amp, folder, id, currentId, currentIcon));
+                }
+            }
+            const std::string script = vlm::page::resolve(promiseId, infos);
+            // The page may go meanwhile: the script is sent from the message thread.
+            juce::MessageManager::callAsync([page, script] {
+                if (page != nullptr)
+                    page->notifyPage(script);
+            });
+        });
+        done->store(true);
+    });
+    {
+        const std::lock_guard<std::mutex> scope(workersLock);
+        workers.push_back({std::move(worker), done});
+    }
+    *c.result = true;
+    VLM_LOG(kVlmLogLog, "result = %s", c.result->toStyledString().c_str());
+}
+
+void AudioProcessorManagerNativeCommandHandler::idOfCurrentPreset(NativeContext& c)
+{
+    *c.result = currentAmp().getStr("ampId");
+    VLM_LOG(kVlmLogLog, "results = %s", c.result->toStyledString().c_str());
+}
+
+void AudioProcessorManagerNativeCommandHandler::idOfFirstAvailablePreset(NativeContext& c)
+{
+    *c.result = MivoAmp2HelperInstance().idDefaultAmp();
+}
+
+void AudioProcessorManagerNativeCommandHandler::getAmpData(NativeContext& c)
+{
+    *c.result = library().getAmpData();
+}
+
+void AudioProcessorManagerNativeCommandHandler::getActiveBlocks(NativeContext& c)
+{
+    *c.result = library().getActiveBlocks();
+}
+
+void AudioProcessorManagerNativeCommandHandler::isFirstTimeShowHWSync(NativeContext& c)
+{
+    *c.result = library().isFirstTimeShowHWSync();
+}

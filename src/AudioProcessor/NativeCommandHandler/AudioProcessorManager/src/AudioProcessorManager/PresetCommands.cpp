@@ -1,0 +1,271 @@
+#include "AudioProcessorManager/AudioProcessorManagerNativeCommandHandler.h"
+#include "AudioProcessorManager/CommandParams.h"
+#include "AudioProcessorManager/DevicePresetUpload.h"
+
+#include "DeviceContext.h"
+#include "Editor/VlmAudioEditor.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+#include "NativeCommandHandler/PageScript.h"
+#include "Processor/VlmAudioProcessor.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/AppModel.h"
+#include "VlmModel/BrowsePathModel.h"
+#include "VlmModel/DocumentText.h"
+
+using vlm::ampcommands::buildDevicePreset;
+using vlm::ampcommands::connectedDevice;
+using vlm::ampcommands::intParam;
+using vlm::ampcommands::member;
+using vlm::ampcommands::MigratePreset;
+using vlm::ampcommands::styled;
+using vlm::ampcommands::textParam;
+
+namespace
+{
+Json::Value loadFailure()
+{
+    Json::Value result(Json::objectValue);
+    result["response"] = -1;
+    result["description"] = "Load preset fail, wrong file format";
+    return result;
+}
+
+// The current amp onto the device's preview slot. Failures are only logged:
+// the page's load already succeeded.
+void uploadLoadedAmp(PresetManager& library, const DeviceContext& device)
+{
+    if (device.GetBinaryPresetConverter() == nullptr)
+    {
+        VLM_LOG(kVlmLogError, "AudioProcessorManagerNativeCommandHandler::LoadPreset, binaryPresetConverter cannot nullptr");
+        return;
+    }
+    const Json::Value amp = library.getAmpData();
+    const Json::Value migrated = MigratePreset(amp["meta"], amp["data"]);
+    if (migrated.isNull())
+    {
+        VLM_LOG(kVlmLogError, "LoadPreset error, MigratePreset failed");
+        return;
+    }
+    const auto bytes = buildDevicePreset(device, styled(migrated), styled(amp["meta"]), styled(amp["template"]));
+    const int slot = device.GetPreviewSlotIndex();
+    if (bytes.empty() || !device.UploadPreset(slot, 0, bytes))
+    {
+        VLM_LOG(kVlmLogError, "AudioProcessorManagerNativeCommandHandler::LoadPreset, upload preset failed");
+        return;
+    }
+    device.SwitchPreset(slot, 0);
+    // The device relay follows the cabinet switch from here once it exists.
+}
+} // namespace
+
+void AudioProcessorManagerNativeCommandHandler::loadPreset(NativeContext& c)
+{
+    const std::lock_guard<std::mutex> scope(loadPresetMutex);
+    const std::string id = textParam(*c.params, "id");
+    try
+    {
+        library().loadAmpWithId(id);
+        (*c.result)["response"] = 0;
+        (*c.result)["description"] = "OK";
+        BrowsePathModel& browsePath = *appModel().browsePath();
+        if (browsePath.length() > 0)
+            if (BrowseItemModel* first = browsePath.item(0))
+                first->set("ampId", __VlmValue__<std::string>(id), nullptr);
+        if (editor != nullptr)
+            editor->setLocalPresetIdBackup(id);
+        if (const auto device = connectedDevice())
+            uploadLoadedAmp(library(), *device);
+    }
+    catch (const Amp2ModelExceptionType& error)
+    {
+        VLM_LOG(kVlmLogError, "catch error. e = %d", error.reason);
+        if ((error.reason & Amp2ModelExceptionType::kInvalidFileFormat) != 0)
+            *c.result = loadFailure();
+    }
+    catch (const std::exception& error)
+    {
+        // A migration rule that throws: the amp is as unreadable as bad JSON.
+        VLM_LOG(kVlmLogError, "LoadPreset failed, what = %s", error.what());
+        *c.result = loadFailure();
+    }
+    VLM_LOG(kVlmLogLog, "result = %s", c.result->toStyledString().c_str());
+}
+
+void AudioProcessorManagerNativeCommandHandler::savePreset(NativeContext& c)
+{
+    const std::string icon = textParam(*c.params, "smallIconData");
+    Amp2Model& amp = currentAmp();
+    if (!amp.getBool("is_remote"))
+    {
+        *c.result = library().saveAmp(icon);
+        return;
+    }
+    const auto device = connectedDevice();
+    if (device == nullptr)
+        return;
+    const int model = amp.getInt("model");
+    const int type = amp.getInt("type");
+    library().saveDeviceAmp(*device, amp.getStr("ampName"), model, type, icon);
+    const std::vector<Json::Value> list = device->GetPresetList();
+    const int slot = device->ToSlotIndex(type, model);
+    if (device->GetBinaryPresetConverter() == nullptr || slot < 0 || slot >= static_cast<int>(list.size()))
+        return;
+    const Json::Value& entry = list[static_cast<std::size_t>(slot)];
+    const Json::Value migrated = MigratePreset(entry["meta"], entry["data"]);
+    if (migrated.isNull())
+    {
+        VLM_LOG(kVlmLogError, "SavePreset error, MigratePreset failed");
+        return;
+    }
+    const auto bytes = buildDevicePreset(*device, styled(migrated), styled(entry["meta"]), styled(entry["template"]));
+    if (!bytes.empty())
+        *c.result = device->UploadPreset(model, type, bytes);
+}
+
+void AudioProcessorManagerNativeCommandHandler::saveAsPreset(NativeContext& c)
+{
+    *c.result = library().saveAsAmp(textParam(*c.params, "name"), textParam(*c.params, "category"),
+                                    textParam(*c.params, "smallIconData"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::copyPreset(NativeContext& c)
+{
+    *c.result = library().copyAmp(textParam(*c.params, "id"), textParam(*c.params, "toCategory"),
+                                  intParam(*c.params, "toPos"), nullptr);
+}
+
+bool AudioProcessorManagerNativeCommandHandler::moveToDevice(const Json::Value& params)
+{
+    const auto device = connectedDevice();
+    if (device == nullptr)
+        return false;
+    const std::string id = textParam(params, "id");
+    const std::string folder = MivoAmp2HelperInstance().docGlobalPresetItem(processor->getCategoryPath(id), id);
+    const int type = intParam(params, "type");
+    const int model = intParam(params, "model");
+    if (folder.empty())
+        return false;
+    const std::string dataText = ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "data.json"));
+    const std::string metaText = ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "meta.json"));
+    const std::string templateText =
+        ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "template.json"));
+    if (device->GetBinaryPresetConverter() == nullptr)
+        return false;
+    Json::Value data;
+    Json::Value meta;
+    if (!parseDocumentText(dataText, data) || !parseDocumentText(metaText, meta))
+    {
+        VLM_LOG(kVlmLogLog, "MovePreset error. parse data failed");
+        return false;
+    }
+    data = MigratePreset(meta, data);
+    if (data.isNull())
+    {
+        VLM_LOG(kVlmLogError, "MovePreset error, MigratePreset failed");
+        return false;
+    }
+    const auto bytes = buildDevicePreset(*device, styled(data), metaText, templateText);
+    if (bytes.empty() || !device->UploadPreset(model, type, bytes))
+        return false;
+    Json::Value templ;
+    if (parseDocumentText(metaText, meta) && parseDocumentText(templateText, templ))
+    {
+        const std::string icon = Amp2Model::iconOfAmpWithPack(folder);
+        device->UpdatePresetEntry(static_cast<std::size_t>(device->ToSlotIndex(type, model)), [&](Json::Value& entry) {
+            entry["data"] = data;
+            entry["meta"] = meta;
+            entry["template"] = templ;
+            entry["icon"] = icon;
+        });
+    }
+    library().deleteAmp(id);
+    return true;
+}
+
+void AudioProcessorManagerNativeCommandHandler::movePreset(NativeContext& c)
+{
+    const Json::Value& params = *c.params;
+    *c.result = false;
+    if (params.isObject() && params.isMember("type") && params.isMember("model"))
+    {
+        *c.result = moveToDevice(params);
+        return;
+    }
+    const Json::Value& toPos = member(params, "toPos");
+    const int position = toPos.empty() ? -1 : intParam(params, "toPos");
+    std::string newId;
+    if (library().moveAmp(textParam(params, "id"), textParam(params, "toCategory"), position, &newId))
+    {
+        Json::Value moved(Json::objectValue);
+        moved["succeeded"] = true;
+        moved["newAmpId"] = newId;
+        *c.result = moved;
+    }
+}
+
+void AudioProcessorManagerNativeCommandHandler::deletePreset(NativeContext& c)
+{
+    const std::string id = textParam(*c.params, "id");
+    if (!id.empty())
+    {
+        library().deleteAmp(id);
+        return;
+    }
+    // The current amp, through the library so that its category list follows;
+    // a device amp has no library folder.
+    if (!currentAmp().getBool("is_remote"))
+        library().deleteAmp(currentAmp().getAmpId());
+}
+
+void AudioProcessorManagerNativeCommandHandler::renamePreset(NativeContext& c)
+{
+    library().renameAmp(textParam(*c.params, "id"), textParam(*c.params, "name"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::getLocalPresets(NativeContext& c)
+{
+    (*c.result)["content"] = library().getLocalPresets(textParam(*c.params, "id"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::loadLocalPreset(NativeContext& c)
+{
+    library().loadLocalPreset(textParam(*c.params, "id"), textParam(*c.params, "name"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::saveLocalPreset(NativeContext& c)
+{
+    library().saveLocalPreset(textParam(*c.params, "id"), textParam(*c.params, "name"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::deleteLocalPreset(NativeContext& c)
+{
+    library().deleteLocalPreset(textParam(*c.params, "id"), textParam(*c.params, "name"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::renameLocalPreset(NativeContext& c)
+{
+    *c.result = library().renameLocalPreset(textParam(*c.params, "id"), textParam(*c.params, "name"),
+                                            textParam(*c.params, "newname"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
+{
+    const std::string path = textParam(*c.params, "filePath");
+    bool imported = false;
+    if (editor == nullptr || !editor->pathPolicy().mayRead(path))
+        VLM_LOG(kVlmLogError, "ImportPackFile: the path %s may not be read", path.c_str());
+    else
+        imported = library().importPack(path);
+    (*c.result)["rc"] = imported;
+    if (imported)
+        notifyPage(vlm::page::notify("refreshCustomAmp"));
+}
+
+void AudioProcessorManagerNativeCommandHandler::migrateAmp1Presets(NativeContext& c)
+{
+    const bool migrated = library().migrateAmp1Presets();
+    *c.result = migrated;
+    if (migrated)
+        notifyPage(vlm::page::notify("refreshCustomAmp"));
+}

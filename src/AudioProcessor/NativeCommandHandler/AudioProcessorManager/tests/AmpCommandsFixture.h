@@ -1,0 +1,151 @@
+#pragma once
+
+#include "AmpDocumentJson.h"
+#include "Editor/VlmAudioEditor.h"
+#include "ExternalDevice/VlmDeviceManager.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "LogLines.h"
+#include "MessagePump.h"
+#include "Processor/VlmAudioProcessor.h"
+#include "RecordingDeviceContext.h"
+#include "RecordingWebview.h"
+#include "TestFiles.h"
+#include "VlmModel/Amp2Model.h"
+#include "VlmModel/AppModel.h"
+#include "VlmModel/ProjectModel.h"
+#include "VlmModel/SigPathModel.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The temporary home of the whole test program (AmpCommandsTestHome.cpp);
+// its bundle folder is empty until a test writes into it.
+const std::filesystem::path& ampCommandsTestHome();
+
+// A processor with its editor on a recording page, an amp library of two
+// categories ("Clean" in folder "Clean", "custom" in folder "Custom") and no
+// device; `connectDevice` installs a recording one.
+struct AmpCommandsFixture : ::testing::Test
+{
+    static constexpr const char* kAmpA = "AAAAAAAA-1111-2222-3333-444444444444";
+    static constexpr const char* kAmpB = "BBBBBBBB-1111-2222-3333-444444444444";
+
+    void SetUp() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(documents(), ignored);
+        std::filesystem::remove_all(bundle(), ignored);
+        std::filesystem::create_directories(bundle());
+        writeCategories();
+        library().getPresetList().init();
+        editor = std::make_unique<VlmAudioEditor>(processor, services());
+        ASSERT_TRUE(pumpUntil([&] { return editor->webview() != nullptr; }));
+        page = static_cast<RecordingWebview*>(editor->webview());
+    }
+    void TearDown() override
+    {
+        VlmDeviceManager::SetDeviceContext(nullptr);
+        editor.reset();
+    }
+
+    static EditorServices services()
+    {
+        EditorServices made;
+        made.makeWebview = [] { return std::make_unique<RecordingWebview>(); };
+        made.showMessage = [](const std::string&) {};
+        made.startProcess = [](const juce::StringArray&) { return true; };
+        return made;
+    }
+
+    Json::Value call(const std::string& command, const Json::Value& params = Json::Value())
+    {
+        Json::Value result;
+        editor->executeNativeCommand("AudioProcessorManager." + command, params, result);
+        return result;
+    }
+
+    // ---- the device ----
+    std::shared_ptr<RecordingDeviceContext> connectDevice()
+    {
+        auto device = std::make_shared<RecordingDeviceContext>();
+        VlmDeviceManager::SetDeviceContext(device);
+        return device;
+    }
+
+    // ---- folders and files ----
+    static std::filesystem::path documents() { return MivoAmp2HelperInstance().docPath(); }
+    static std::filesystem::path ampLibrary() { return MivoAmp2HelperInstance().docGlobalPresets(); }
+    static std::filesystem::path bundle() { return ampCommandsTestHome() / "bundle"; }
+
+    static void write(const std::filesystem::path& path, const std::string& text) { testfiles::write(path, text); }
+    static std::string read(const std::filesystem::path& path) { return testfiles::contentOf(path); }
+
+    static void writeCategories()
+    {
+        write(ampLibrary() / "cate.json", R"([
+            {"category": "Clean", "category_path": "Clean", "amps": []},
+            {"category": "custom", "category_path": "Custom", "amps": []}])");
+    }
+
+    static Json::Value block(const std::string& id, bool active, const std::vector<std::pair<int, double>>& params)
+    {
+        return testamps::block(id, active, params);
+    }
+
+    static Json::Value chainOf(const std::vector<Json::Value>& blocks)
+    {
+        Json::Value data(Json::objectValue);
+        data["sigPath"]["blocks"]["items"] = Json::Value(Json::arrayValue);
+        for (const Json::Value& item : blocks)
+            data["sigPath"]["blocks"]["items"].append(item);
+        return data;
+    }
+
+    static std::string metaText(const std::string& id, const std::string& name, const std::string& version = "2.0")
+    {
+        return "{\"id\": \"" + id + "\", \"displayName\": \"" + name + "\", \"version\": \"" + version + "\"}";
+    }
+
+    static std::string templateText()
+    {
+        return R"({"templateId": "t1", "iconImage": "", "elements": {"items": [
+            {"type": "knob", "paramID": "1", "indexID": "0", "res": "a", "position": "0"},
+            {"type": "knob", "paramID": "2", "indexID": "1", "res": "b", "position": "1"}]}})";
+    }
+
+    // Writes an amp pack folder and lists the amp in the category.
+    void addAmp(const std::string& category, const std::string& folder, const std::string& id,
+                const std::string& name, const std::string& dataText)
+    {
+        const std::filesystem::path pack = ampLibrary() / folder / id;
+        write(pack / "data.json", dataText);
+        write(pack / "meta.json", metaText(id, name));
+        write(pack / "template.json", templateText());
+        write(pack / "icon.png", "icon");
+        library().insertCategoryPath(id, folder);
+        library().insertAmpToPresetList(id, category);
+    }
+    void addAmp(const std::string& category, const std::string& folder, const std::string& id,
+                const std::string& name, const Json::Value& data = chainOf({}))
+    {
+        addAmp(category, folder, id, name, data.toStyledString());
+    }
+
+    PresetManager& library() { return processor.getPresetManager(); }
+    AppModel& app() { return processor.GetAppModel(); }
+    Amp2Model& amp() { return *app().project()->amp2(); }
+    SigPathModel& chain() { return *amp().sigPath(); }
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    VlmAudioProcessor processor;
+    // After the processor, which installs its own log writer.
+    LogLines log;
+    std::unique_ptr<VlmAudioEditor> editor;
+    RecordingWebview* page = nullptr;
+};

@@ -1,0 +1,219 @@
+#include "AmpCommandsFixture.h"
+#include "StubPresetConverter.h"
+
+#include "VlmModel/BrowsePathModel.h"
+
+#include <gtest/gtest.h>
+
+namespace preset_commands_test
+{
+namespace fs = std::filesystem;
+
+struct PresetCommandsTest : AmpCommandsFixture
+{
+    static Json::Value idParams(const std::string& id)
+    {
+        Json::Value params(Json::objectValue);
+        params["id"] = id;
+        return params;
+    }
+    Json::Value load(const std::string& id) { return call("LoadPreset", idParams(id)); }
+    std::vector<std::string> idsOf(const std::string& category)
+    {
+        return library().getPresetList().ampsOfCategory(category);
+    }
+    BrowseItemModel* firstBrowseItem() { return app().browsePath()->item(0); }
+};
+
+TEST_F(PresetCommandsTest, LoadPresetLoadsTheAmpAndRecordsItInTheBrowsePath)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A", chainOf({block("mivo.eq", true, {{1, 0.25}})}));
+    ASSERT_NE(firstBrowseItem(), nullptr);
+
+    const Json::Value result = load(kAmpA);
+
+    EXPECT_EQ(result["response"], 0);
+    EXPECT_EQ(result["description"], "OK");
+    EXPECT_EQ(amp().getAmpId(), kAmpA);
+    EXPECT_EQ(editor->localPresetId(), kAmpA);
+    EXPECT_EQ(firstBrowseItem()->getStr("ampId"), kAmpA);
+    EXPECT_TRUE(log.has("result = "));
+}
+
+TEST_F(PresetCommandsTest, LoadPresetWithAnEmptyBrowsePathLoadsAndAnswersOk)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    app().browsePath()->reset({});
+
+    EXPECT_EQ(load(kAmpA)["description"], "OK");
+    EXPECT_EQ(amp().getAmpId(), kAmpA);
+    EXPECT_EQ(app().browsePath()->length(), 0);
+}
+
+TEST_F(PresetCommandsTest, LoadPresetOfAnUnreadableAmpAnswersMinusOneAndKeepsBrowsePathAndLocalId)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    addAmp("Clean", "Clean", kAmpB, "Amp B", std::string("{ this is no JSON"));
+
+    const Json::Value result = load(kAmpB);
+
+    EXPECT_EQ(result["response"], -1);
+    EXPECT_EQ(result["description"], "Load preset fail, wrong file format");
+    EXPECT_TRUE(log.has("catch error. e = 2"));
+    EXPECT_EQ(firstBrowseItem()->getStr("ampId"), kAmpA);
+    EXPECT_EQ(editor->localPresetId(), kAmpA);
+}
+
+TEST_F(PresetCommandsTest, LoadPresetOfAnAmpWhoseMigrationThrowsAnswersMinusOne)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    // An old cabinet whose microphone position is text: its migration rule throws.
+    Json::Value oldCab = block("mivo.cab", true, {});
+    Json::Value position(Json::objectValue);
+    position["id"] = 3;
+    position["value"] = "left";
+    oldCab["params"].append(position);
+    addAmp("Clean", "Clean", kAmpB, "Amp B", chainOf({oldCab}));
+
+    const Json::Value result = load(kAmpB);
+
+    EXPECT_EQ(result["response"], -1);
+    EXPECT_EQ(result["description"], "Load preset fail, wrong file format");
+    EXPECT_EQ(editor->localPresetId(), kAmpA);
+}
+
+TEST_F(PresetCommandsTest, LoadPresetWithADeviceUploadsToThePreviewSlotAndStillAnswersOkWhenItFails)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    auto device = connectDevice();
+    auto converter = std::make_shared<StubPresetConverter>();
+    device->converter = converter;
+
+    EXPECT_EQ(load(kAmpA)["description"], "OK");
+    ASSERT_EQ(device->uploadedPresets().size(), 1u);
+    EXPECT_EQ(device->uploadedPresets()[0].a, 127);
+    EXPECT_EQ(device->uploadedPresets()[0].b, 0);
+    EXPECT_EQ(device->switchedPresets(), (std::vector<std::pair<int, int>>{{127, 0}}));
+
+    device->performAnswer = false;
+    EXPECT_EQ(load(kAmpA)["description"], "OK");
+    EXPECT_TRUE(log.has("LoadPreset, upload preset failed"));
+    EXPECT_EQ(device->switchedPresets().size(), 1u) << "no switch after a failed upload";
+}
+
+TEST_F(PresetCommandsTest, MovePresetBetweenCategoriesWithoutPositionAppends)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    addAmp("custom", "Custom", kAmpB, "Amp B");
+    Json::Value params = idParams(kAmpA);
+    params["toCategory"] = "custom";
+
+    const Json::Value result = call("MovePreset", params);
+
+    ASSERT_TRUE(result.isObject()) << result;
+    EXPECT_EQ(result["succeeded"], true);
+    const std::string newId = result["newAmpId"].asString();
+    EXPECT_FALSE(newId.empty());
+    EXPECT_EQ(idsOf("custom"), (std::vector<std::string>{kAmpB, newId}));
+    EXPECT_TRUE(idsOf("Clean").empty());
+}
+
+TEST_F(PresetCommandsTest, MovePresetOntoTheDeviceKeepsTheAmpUnlessTheUploadSucceeds)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    Json::Value params = idParams(kAmpA);
+    params["type"] = 1;
+    params["model"] = 2;
+    const fs::path pack = ampLibrary() / "Clean" / kAmpA;
+
+    EXPECT_EQ(call("MovePreset", params), false) << "no device";
+    EXPECT_TRUE(fs::exists(pack));
+
+    auto device = connectDevice();
+    device->converter = std::make_shared<StubPresetConverter>();
+    device->performAnswer = false;
+    EXPECT_EQ(call("MovePreset", params), false) << "the device refused the upload";
+    EXPECT_TRUE(fs::exists(pack));
+    EXPECT_EQ(idsOf("Clean"), (std::vector<std::string>{kAmpA}));
+
+    device->performAnswer = true;
+    EXPECT_EQ(call("MovePreset", params), true);
+    ASSERT_EQ(device->uploadedPresets().size(), 2u);
+    EXPECT_EQ(device->uploadedPresets()[1].a, 2) << "model first";
+    EXPECT_EQ(device->uploadedPresets()[1].b, 1);
+    const Json::Value entry = device->GetPresetList()[static_cast<std::size_t>(device->ToSlotIndex(1, 2))];
+    EXPECT_EQ(entry["meta"]["displayName"], "Amp A");
+    EXPECT_EQ(entry["template"]["templateId"], "t1");
+    EXPECT_EQ(entry["icon"].asString().rfind("data:image/png;base64,", 0), 0u);
+    EXPECT_FALSE(fs::exists(pack));
+    EXPECT_TRUE(idsOf("Clean").empty());
+}
+
+TEST_F(PresetCommandsTest, DeletePresetWithAnEmptyIdDeletesTheCurrentAmpAndItsListEntry)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    addAmp("Clean", "Clean", kAmpB, "Amp B");
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+
+    EXPECT_TRUE(call("DeletePreset", idParams("")).isNull());
+
+    EXPECT_FALSE(fs::exists(ampLibrary() / "Clean" / kAmpA));
+    EXPECT_EQ(idsOf("Clean"), (std::vector<std::string>{kAmpB}));
+}
+
+TEST_F(PresetCommandsTest, DeletePresetWithAnEmptyIdLeavesADeviceAmpAlone)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    amp().set("is_remote", __VlmValue__<bool>(true), nullptr);
+
+    call("DeletePreset", idParams(""));
+
+    EXPECT_TRUE(fs::exists(ampLibrary() / "Clean" / kAmpA));
+    EXPECT_EQ(idsOf("Clean"), (std::vector<std::string>{kAmpA}));
+}
+
+TEST_F(PresetCommandsTest, SavePresetOfADeviceAmpWithoutADeviceChangesNothing)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    amp().set("is_remote", __VlmValue__<bool>(true), nullptr);
+    const std::string before = read(ampLibrary() / "Clean" / kAmpA / "data.json");
+
+    EXPECT_TRUE(call("SavePreset", Json::Value(Json::objectValue)).isNull());
+    EXPECT_EQ(read(ampLibrary() / "Clean" / kAmpA / "data.json"), before);
+}
+
+TEST_F(PresetCommandsTest, SavePresetOfADeviceAmpUpdatesItsSlotAndUploadsModelFirst)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    amp().set("is_remote", __VlmValue__<bool>(true), nullptr);
+    amp().set("model", __VlmValue__<int>(2), nullptr);
+    amp().set("type", __VlmValue__<int>(1), nullptr);
+    auto device = connectDevice();
+    device->converter = std::make_shared<StubPresetConverter>();
+
+    EXPECT_EQ(call("SavePreset", Json::Value(Json::objectValue)), true);
+
+    const auto uploads = device->uploadedPresets();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(std::make_pair(uploads[0].a, uploads[0].b), std::make_pair(2, 1));
+    const Json::Value entry = device->GetPresetList()[static_cast<std::size_t>(device->ToSlotIndex(1, 2))];
+    EXPECT_TRUE(entry["data"].isObject()) << entry;
+}
+
+TEST_F(PresetCommandsTest, ImportPackFileRefusesAPathOutsideTheProductFolders)
+{
+    Json::Value params(Json::objectValue);
+    params["filePath"] = "/etc/passwd";
+
+    const Json::Value result = call("ImportPackFile", params);
+
+    EXPECT_EQ(result["rc"], false);
+    EXPECT_TRUE(log.has("may not be read"));
+    EXPECT_TRUE(page->waitForScripts("refreshCustomAmp", 1, std::chrono::milliseconds(50)).empty());
+}
+} // namespace preset_commands_test
