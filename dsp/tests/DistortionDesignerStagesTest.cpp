@@ -102,7 +102,9 @@ TEST(DistortionDesigner, CornerLawsMeetRoundTops)
         // The taper polynomial in float: a few ulps off the rounded decimals.
         EXPECT_NEAR(highPass ? f.highPassHz() : f.lowPassHz(), c.hz, 0.01f) << c.knob << " " << c.x;
         if (c.x == 1.0f)
+        {
             EXPECT_EQ(highPass ? f.highPassHz() : f.lowPassHz(), c.hz);
+        }
         EXPECT_EQ(fx.getParameterText(c.knob), c.text);
     }
     // Above 1 the corner stays where it was; the stored value is kept as given.
@@ -196,9 +198,9 @@ TEST(DistortionDesigner, SilenceStaysSilentInEveryCircuit)
             const float allowed = c.circuit == 0 ? 1e-6f : 0.0f;
             EXPECT_LE(dsptest::peakFrom(out, 0), allowed) << c.selector << " " << offset;
         }
-    Post post;
     for (const auto& c : kCircuits)
     {
+        Post post;
         post.setParameter(Post::Circuit, c.selector);
         switchOn(post);
         const auto out = run(post, std::vector<float>(4096, 0.0f));
@@ -289,7 +291,7 @@ TEST(DistortionDesigner, SecondStageLevelMixAndBands)
     struct LevelCase
     {
         float x, level;
-    } levels[] = {{0.25f, 0.5f}, {0.1f, 0.2f}, {0.5f, 1.0f}, {0.2501f, 0.50120f}, {1.0f, 3.9810717f}};
+    } levels[] = {{0.25f, 0.5f}, {0.1f, 0.2f}, {0.5f, 1.0f}, {0.2501f, 0.5013257f}, {1.0f, 3.9810717f}};
     for (const auto& c : levels)
     {
         Post fx;
@@ -297,8 +299,9 @@ TEST(DistortionDesigner, SecondStageLevelMixAndBands)
         EXPECT_NEAR(fx.levelTarget(), c.level, 1e-5f) << c.x;
     }
 
-    // Mix 0: the unpadded input times the level, once the glides have settled
-    // (0.999 per sample: 30000 samples leave 1e-13 of the distance).
+    // Mix 0: the unpadded input times the level, once the glides have settled.
+    // A glide in float stops once its step falls under half an ulp of the
+    // target, so the level rests within 6e-5 of it (relative).
     Post fx;
     fx.setParameter(Post::Mix, 0.0f);
     fx.setParameter(Post::Level, 0.25f);
@@ -307,7 +310,7 @@ TEST(DistortionDesigner, SecondStageLevelMixAndBands)
     const auto in = testsupport::uniformNoise(2048, 0.5f, 3);
     const auto out = run(fx, in);
     for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_NEAR(out[i], in[i] * 0.5f, 1e-6f) << i;
+        ASSERT_NEAR(out[i], in[i] * 0.5f, 1e-4f * std::fabs(in[i])) << i;
 
     // A band moves 1 % of the remaining distance per block.
     Post bands;

@@ -15,6 +15,7 @@ public:
 
     // Off the table: "%1.1f" of 10 x the stored value (0).
     std::wstring getParameterText(int index) override;
+    using FxBase::getParameterText;
     // Finite section states survive a power cycle; broken ones restart.
     void reset() override;
 
