@@ -234,6 +234,39 @@ TEST(DistortionDesigner, EveryCircuitCompressesADrivenInput)
     }
 }
 
+// Circuit 4 holds its curve to a window of width 0.1 whose centre moves from
+// 0.01 (below -36.87 dB) toward -0.02 as the block's level rises to 0 dB,
+// and sits at 0 from 0 dB up.
+TEST(DistortionDesigner, LevelWindowFollowsTheBlock)
+{
+    RateScope rate(44100.0f);
+    struct Case
+    {
+        float amplitude, lowestCentre, highestCentre;
+    } cases[] = {{0.0f, 0.01f, 0.01f}, {0.001f, 0.01f, 0.01f}, {0.3f, -0.02f, 0.005f}, {8.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        DesignerClipper clipper;
+        clipper.prepareForRate();
+        clipper.setCircuit(4);
+        clipper.setGainsDb(-5.0f, 10.0f);
+        auto block = dsptest::sine(512, 1000.0, 44100.0, c.amplitude);
+        for (int k = 0; k < 4; ++k) // the gain into the curve glides in over a few blocks
+        {
+            block = dsptest::sine(512, 1000.0, 44100.0, c.amplitude);
+            clipper.process(block.data(), 512);
+        }
+        const float centre = 0.5f * (clipper.lastWindow()[0] + clipper.lastWindow()[1]);
+        EXPECT_NEAR(clipper.lastWindow()[1] - clipper.lastWindow()[0], 0.1f, 1e-6f);
+        EXPECT_GE(centre, c.lowestCentre - 1e-6f) << c.amplitude;
+        EXPECT_LE(centre, c.highestCentre + 1e-6f) << c.amplitude;
+        // The DC term is the held curve at the offset point, times the gain after it.
+        EXPECT_GE(clipper.lastDcTerm(), clipper.lastWindow()[0] * clipper.postGain() - 1e-6f);
+        EXPECT_LE(clipper.lastDcTerm(), clipper.lastWindow()[1] * clipper.postGain() + 1e-6f);
+        EXPECT_TRUE(std::isfinite(dsptest::peakFrom(block, 0)));
+    }
+}
+
 TEST(DistortionDesigner, VintageTableBySetAndRate)
 {
     KnobTable setB44 = {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ParameterLaw.h"
 #include "Filters/FiltOnePole.h"
 
 #include <string>
@@ -11,6 +12,13 @@
 class SwitchedCorners
 {
 public:
+    // The rows of a switch and of a corner knob (held up to 2, so that a
+    // value above 1 reaches the corner law and keeps the corner).
+    static constexpr ParameterLaw kSwitchLaw = law::onOff(L"ON", L"OFF");
+    static constexpr ParameterLaw kCornerLaw = law::within(law::custom(), 0.0f, 2.0f);
+    static constexpr ParameterRow switchRow(float initial) { return {nullptr, initial, kSwitchLaw}; }
+    static constexpr ParameterRow cornerRow(float initial) { return {nullptr, initial, kCornerLaw}; }
+
     static float highPassCorner(float x, float previous);
     static float lowPassCorner(float x, float previous);
 

@@ -10,12 +10,11 @@ namespace
 {
 using P = fxMivoDistPostDist;
 
-constexpr ParameterLaw kCornerLaw = law::within(law::custom(), 0.0f, 2.0f);
 constexpr ParameterRow kKnobs[P::Count] = {
-    {nullptr, 1.0f, law::onOff(L"ON", L"OFF")},
-    {nullptr, 0.0f, kCornerLaw},
-    {nullptr, 0.0f, law::onOff(L"ON", L"OFF")},
-    {nullptr, 1.0f, kCornerLaw},
+    SwitchedCorners::switchRow(1.0f),
+    SwitchedCorners::cornerRow(0.0f),
+    SwitchedCorners::switchRow(0.0f),
+    SwitchedCorners::cornerRow(1.0f),
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},

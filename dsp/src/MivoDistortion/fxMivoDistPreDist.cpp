@@ -7,22 +7,20 @@ namespace
 {
 using P = fxMivoDistPreDist;
 
-// Corner knobs reach past 1 only so that such a value keeps its corner.
-constexpr ParameterLaw kCornerLaw = law::within(law::custom(), 0.0f, 2.0f);
 constexpr ParameterRow kKnobs[P::Count] = {
-    {nullptr, 1.0f, law::onOff(L"ON", L"OFF")},
-    {nullptr, 0.0f, kCornerLaw},
-    {nullptr, 0.0f, law::onOff(L"ON", L"OFF")},
-    {nullptr, 1.0f, kCornerLaw},
+    SwitchedCorners::switchRow(1.0f),
+    SwitchedCorners::cornerRow(0.0f),
+    SwitchedCorners::switchRow(0.0f),
+    SwitchedCorners::cornerRow(1.0f),
     {nullptr, 1.0f, law::onOff(L"Vintage", L"Modern")},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.004f, law::tenths()},
-    {nullptr, 0.0f, law::onOff(L"ON", L"OFF")},
-    {nullptr, 0.0f, kCornerLaw},
-    {nullptr, 1.0f, law::onOff(L"ON", L"OFF")},
-    {nullptr, 1.0f, kCornerLaw},
+    SwitchedCorners::switchRow(0.0f),
+    SwitchedCorners::cornerRow(0.0f),
+    SwitchedCorners::switchRow(1.0f),
+    SwitchedCorners::cornerRow(1.0f),
 };
 
 // The offset knob's reach differs by circuit: wide for the quartic, a few
