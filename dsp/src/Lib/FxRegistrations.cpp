@@ -148,6 +148,12 @@
 #include "MivoDelay/fxMivoDelayToneStage.h"
 #include "MivoDelay/fxMivoPedalPower.h"
 #include "MivoDelay/fxMivoPedalSideChainMixer.h"
+#include "MivoDistortion/fxMivoDistEQ.h"
+#include "MivoDistortion/fxMivoDistFilter.h"
+#include "MivoDistortion/fxMivoDistGEQ.h"
+#include "MivoDistortion/fxMivoDistPostDist.h"
+#include "MivoDistortion/fxMivoDistPower.h"
+#include "MivoDistortion/fxMivoDistPreDist.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
 #include "MivoModulation/ModulationModule/fxMivoMod1Phaser.h"
@@ -601,6 +607,14 @@ void registerAllEffects()
     reg<fxDelayMemoryMan>("ORBA.MemoryMan");
     reg<fxDelayMemoryMan>("TRV.MemoryMan");
     reg<FxJHSPantherCubV2>("TRV.PantherCubV2");
+
+    // "ZR.": modules of the distortion-pedal designer.
+    reg<fxMivoDistEQ>("ZR.EQ");
+    reg<fxMivoDistFilter>("ZR.Filter");
+    reg<fxMivoDistPreDist>("ZR.PreDist");
+    reg<fxMivoDistPostDist>("ZR.PostDist");
+    reg<fxMivoDistPower>("ZR.Power");
+    reg<fxMivoDistGEQ>("ZR.GEQ");
 
     // "MivoDelay.": engines of the delay pedal.
     reg<fxMivoDelayStandard>("MivoDelay.StandardDelay");

@@ -1,51 +1,14 @@
 #pragma once
 
-#include "Dynamics/HardKneeCompressor.h"
-#include "ORBA/Compressor/CompressorFrame.h"
+#include "Common/SupplySagFrame.h"
 
-// The power stage of the modular pedals: a feed-forward compressor whose
-// supply voltage sets a fixed gain after the gain law and the range of the
-// threshold, so a lower voltage drives the signal harder into compression.
-// Realtime id 0: whether the last sample was at or above the threshold
-// (1.0 or 0.0, one float).
-class fxMivoPedalPower : public CompressorFrame
+// The power stage of the modular pedals: its output knob is stored only, the
+// level staying at unity (it glides up from silence when the stage is made).
+class fxMivoPedalPower : public SupplySagFrame
 {
 public:
-    enum Parameter
-    {
-        Voltage,
-        Attack,
-        Release,
-        Ratio,
-        Threshold,
-        OutputLevel,
-        Count
-    };
-
-    fxMivoPedalPower();
-
-    // Given values show as tenths; only the stored ones read as their choices.
-    std::wstring getParameterText(int index, float value) override;
-    using CompressorFrame::getParameterText;
-    // A broken (non-finite) envelope restarts; a finite one survives a power cycle.
-    void reset() override { loop.clearIfBroken(); }
-
-    const HardKneeCompressor& compressor() const { return loop; }
-    float inputGain() const { return input; }
+    fxMivoPedalPower() { start(); }
 
 protected:
-    void applyParameter(int index, float value) override;
-    void processChannel(float* in, float* out, int samples) override;
-    std::wstring customText(int index, float value) override;
-    float meterReading(int dataId) override;
-
-private:
-    void applyVoltage();
-    void applyThreshold();
-
-    HardKneeCompressor loop;
-    float input = 1.0f;
-    float rangeTopDb = 0.0f;
-    float rangeBottomDb = -15.0f;
-    float compressing = 0.0f;
+    float outputLevelFor(float) override { return 1.0f; }
 };

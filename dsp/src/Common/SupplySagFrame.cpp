@@ -1,10 +1,10 @@
-#include "MivoDelay/fxMivoPedalPower.h"
+#include "Common/SupplySagFrame.h"
 
 #include "Common/CompressorKnobLaws.h"
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxMivoPedalPower::Count] = {
+constexpr ParameterRow kKnobs[SupplySagFrame::Count] = {
     {nullptr, 0.003f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 0.4f, law::custom()},   {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
 };
@@ -50,12 +50,9 @@ constexpr float kRatios[] = {1.0f, 2.0f, 4.0f, 8.0f};
 constexpr const wchar_t* kRatioNames[] = {L"1:1", L"2:1", L"4:1", L"8:1"};
 } // namespace
 
-fxMivoPedalPower::fxMivoPedalPower() : CompressorFrame(kKnobs, Count, 1)
-{
-    start();
-}
+SupplySagFrame::SupplySagFrame() : CompressorFrame(kKnobs, Count, 1) {}
 
-void fxMivoPedalPower::applyParameter(int index, float x)
+void SupplySagFrame::applyParameter(int index, float x)
 {
     switch (index)
     {
@@ -67,13 +64,12 @@ void fxMivoPedalPower::applyParameter(int index, float x)
         applyVoltage();
         break;
     case Threshold: applyThreshold(); break;
-    // Any value: the level stays at unity (it only glides up from silence).
-    case OutputLevel: loop.setOutputTarget(1.0f); break;
+    case OutputLevel: loop.setOutputTarget(outputLevelFor(x)); break;
     default: break;
     }
 }
 
-void fxMivoPedalPower::applyVoltage()
+void SupplySagFrame::applyVoltage()
 {
     const Supply& s = kSupplies[supplyOf(value(Voltage))];
     rangeTopDb = s.thresholdTopDb;
@@ -84,12 +80,12 @@ void fxMivoPedalPower::applyVoltage()
     applyThreshold();
 }
 
-void fxMivoPedalPower::applyThreshold()
+void SupplySagFrame::applyThreshold()
 {
     loop.setThreshold((1.0f - value(Threshold)) * (rangeTopDb - rangeBottomDb) + rangeBottomDb);
 }
 
-void fxMivoPedalPower::processChannel(float* in, float* out, int n)
+void SupplySagFrame::processChannel(float* in, float* out, int n)
 {
     const float gain = input;
     for (int i = 0; i < n; ++i)
@@ -98,12 +94,12 @@ void fxMivoPedalPower::processChannel(float* in, float* out, int n)
         compressing = loop.gainLaw().compressing() ? 1.0f : 0.0f;
 }
 
-float fxMivoPedalPower::meterReading(int)
+float SupplySagFrame::meterReading(int)
 {
     return compressing;
 }
 
-std::wstring fxMivoPedalPower::customText(int index, float stored)
+std::wstring SupplySagFrame::customText(int index, float stored)
 {
     const float x = row(index).law.held(stored);
     switch (index)
@@ -116,7 +112,7 @@ std::wstring fxMivoPedalPower::customText(int index, float stored)
     }
 }
 
-std::wstring fxMivoPedalPower::getParameterText(int index, float value)
+std::wstring SupplySagFrame::getParameterText(int index, float value)
 {
     return FxBase::getParameterText(index, value);
 }

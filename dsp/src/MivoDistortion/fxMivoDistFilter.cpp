@@ -1,0 +1,52 @@
+#include "MivoDistortion/fxMivoDistFilter.h"
+
+#include "Common/SignedDecibelText.h"
+#include "Core/Decibels.h"
+#include "MivoDistortion/DesignerEqLaws.h"
+
+namespace
+{
+using P = fxMivoDistFilter;
+
+constexpr ParameterRow kKnobs[P::Count] = {
+    {nullptr, 0.5f, law::linear(150.0f, 50.0f, L"Hz", 0)},   {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(600.0f, 200.0f, L"Hz", 0)},  {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(1200.0f, 800.0f, L"Hz", 0)}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(4000.0f, 2000.0f, L"Hz", 0)}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},                          {nullptr, 1.0f, designereq::kMixLaw},
+};
+
+float bandGainDb(float x)
+{
+    return 24.0f * x - 12.0f;
+}
+} // namespace
+
+fxMivoDistFilter::fxMivoDistFilter() : DesignerEqFrame(kKnobs, Count, 4, false)
+{
+    start();
+}
+
+void fxMivoDistFilter::applyParameter(int index, float x)
+{
+    if (index < Level)
+    {
+        const int band = index / 2;
+        const int frequency = 2 * band;
+        section(band).setPK(bandGainDb(value(frequency + 1)), row(frequency).law.value(value(frequency)), 0.7f);
+    }
+    else if (index == Level)
+    {
+        setLevel(dbToGain(designereq::levelDb(x)));
+    }
+    else
+    {
+        setMix(x);
+    }
+}
+
+std::wstring fxMivoDistFilter::customText(int index, float value)
+{
+    const float x = row(index).law.held(value);
+    return signedDecibelText(index == Level ? designereq::levelDb(x) : bandGainDb(x));
+}

@@ -1,0 +1,96 @@
+#include "MivoDistortion/fxMivoDistGEQ.h"
+
+#include "Core/Decibels.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+using P = fxMivoDistGEQ;
+
+struct BandDefault
+{
+    float hz, q;
+};
+constexpr BandDefault kBandDefaults[P::kBands] = {
+    {50.0f, 0.7f}, {100.0f, 1.0f}, {200.0f, 1.0f}, {400.0f, 1.0f},
+    {1000.0f, 1.0f}, {2000.0f, 1.0f}, {5000.0f, 1.0f}, {10000.0f, 0.7f},
+};
+
+constexpr ParameterRow band(int b, int k)
+{
+    switch (k)
+    {
+    case P::BandFrequency: return {nullptr, kBandDefaults[b].hz, law::physical()};
+    case P::BandQ: return {nullptr, kBandDefaults[b].q, law::physical()};
+    default: return {nullptr, 0.0f, law::physical()};
+    }
+}
+
+template <int... I>
+constexpr std::array<ParameterRow, P::Count> knobTable(std::integer_sequence<int, I...>)
+{
+    return {ParameterRow{nullptr, 1.0f, law::linear(100.0f, 0.0f, L"%", 1)},
+            // The level reads as -15..+15 dB though it applies -6..+6 dB.
+            ParameterRow{nullptr, 0.5f, law::linear(30.0f, -15.0f, L"dB", 1)},
+            band(I / P::KnobsPerBand, I % P::KnobsPerBand)...};
+}
+constexpr std::array<ParameterRow, P::Count> kKnobs =
+    knobTable(std::make_integer_sequence<int, P::kBands * P::KnobsPerBand>());
+
+float heldGainDb(float db)
+{
+    if (std::isnan(db))
+        return 0.0f;
+    return db > P::kHighestGainDb ? P::kHighestGainDb : (db < -P::kHighestGainDb ? -P::kHighestGainDb : db);
+}
+
+float heldQ(float q)
+{
+    if (!(q > P::kLowestQ))
+        return P::kLowestQ;
+    return q < P::kHighestQ ? q : P::kHighestQ;
+}
+} // namespace
+
+fxMivoDistGEQ::fxMivoDistGEQ() : DesignerEqFrame(kKnobs.data(), Count, kBands, true)
+{
+    start();
+}
+
+void fxMivoDistGEQ::applyParameter(int index, float x)
+{
+    if (index == Mix)
+    {
+        setMix(x);
+        return;
+    }
+    if (index == Level)
+    {
+        setLevel(dbToGain(12.0f * x - 6.0f));
+        return;
+    }
+    const int b = (index - FirstBand) / KnobsPerBand;
+    if ((index - FirstBand) % KnobsPerBand == BandEnable)
+        enable[b] = x;
+    else
+        designBand(b);
+}
+
+void fxMivoDistGEQ::designBand(int b)
+{
+    const float db = heldGainDb(value(knobOf(b, BandGain)));
+    float hz = value(knobOf(b, BandFrequency));
+    if (std::isnan(hz))
+        hz = kBandDefaults[b].hz;
+    // Corners beyond 1 Hz .. 0.4899 x rate are held there by the design itself.
+    const float q = heldQ(value(knobOf(b, BandQ)));
+    if (b == 0)
+        section(b).setHP(db, hz, q);
+    else if (b == kBands - 1)
+        section(b).setLP(db, hz, q);
+    else
+        section(b).setPK(db, hz, q);
+}
