@@ -23,6 +23,8 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // Helpers that speak the command socket's wire format by hand, so tests see
 // exactly what goes over the socket and can misbehave as a client.

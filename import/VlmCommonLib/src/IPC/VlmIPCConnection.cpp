@@ -47,7 +47,13 @@ struct FrameDelivery
 struct FrameStream
 {
     explicit FrameStream(int descriptorToOwn) : descriptor(descriptorToOwn) {}
-    ~FrameStream() { closeDescriptor(descriptor); }
+    ~FrameStream()
+    {
+        // Normally joined by its connection; never let a running reader end the program.
+        if (reader.joinable())
+            reader.detach();
+        closeDescriptor(descriptor);
+    }
 
     const int descriptor;
     std::mutex writeLock;
@@ -211,30 +217,32 @@ void VlmIPCConnection::acceptLoop(int listening)
 void VlmIPCConnection::disconnect()
 {
     std::shared_ptr<FrameDelivery> ending;
+    int listening = -1;
+    std::thread acceptorToJoin;
     {
         std::lock_guard<std::mutex> scope(lock);
         ending = delivery;
-    }
-    ending->close();
-    std::thread acceptorToJoin;
-    std::vector<std::shared_ptr<FrameStream>> streams;
-    {
-        std::lock_guard<std::mutex> scope(lock);
-        if (listener >= 0)
+        // The acceptor sees -1 and takes no more peers.
+        listening = std::exchange(listener, -1);
+        if (listening >= 0)
         {
-            shutDown(listener);
+            shutDown(listening);
             ::unlink(path.c_str());
         }
         acceptorToJoin = std::move(acceptor);
-        streams.swap(peers);
     }
+    ending->close();
     if (acceptorToJoin.joinable())
         acceptorToJoin.join();
+    std::vector<std::shared_ptr<FrameStream>> streams;
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        streams.swap(peers);
+    }
     for (const auto& stream : streams)
         stopStream(*stream);
+    closeDescriptor(listening);
     std::lock_guard<std::mutex> scope(lock);
-    closeDescriptor(listener);
-    listener = -1;
     path.clear();
     // A connection that is made again delivers again, with fresh state.
     auto fresh = std::make_shared<FrameDelivery>();

@@ -113,7 +113,9 @@ TEST_F(CommandSocket, PipeNamesStayOnePlainComponentInThePrivateFolder)
         const auto path = vlm::ipc::socketPathFor(c.name);
         EXPECT_EQ(path.has_value(), c.usable) << c.name;
         if (path)
+        {
             EXPECT_EQ(fs::path(*path), home.path() / "runtime" / "MIVO_Amp2" / c.file) << c.name;
+        }
     }
 }
 
