@@ -11,6 +11,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <condition_variable>
@@ -84,7 +85,9 @@ inline bool closedWithin(int descriptor, int timeoutMs)
     pollfd entry{descriptor, POLLIN, 0};
     if (::poll(&entry, 1, timeoutMs) <= 0)
         return false;
-    return ::recv(descriptor, &byte, 1, MSG_DONTWAIT) == 0;
+    // A peer that closes with our bytes unread resets the stream instead.
+    const ssize_t got = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
 inline Json::Value request(const std::string& sid, const std::string& clientPipe)
@@ -133,13 +136,20 @@ public:
     RawClient& operator=(const RawClient&) = delete;
 
     // Sends one control message on a connection of its own, as the library's client does.
-    static bool tell(const std::string& serverPipe, const Json::Value& message)
+    // Several on one connection arrive in order.
+    static bool tell(const std::string& serverPipe, const std::vector<Json::Value>& messages)
     {
         const auto path = vlm::ipc::socketPathFor(serverPipe);
         const int descriptor = path ? vlm::ipc::connectTo(*path, 2000) : -1;
-        const bool sent = descriptor >= 0 && sendFrame(descriptor, styled(message));
+        bool sent = descriptor >= 0;
+        for (const Json::Value& message : messages)
+            sent = sent && sendFrame(descriptor, styled(message));
         vlm::ipc::closeDescriptor(descriptor);
         return sent;
+    }
+    static bool tell(const std::string& serverPipe, const Json::Value& message)
+    {
+        return tell(serverPipe, std::vector<Json::Value>{message});
     }
 
     // Asks for a session with `sid` and waits for the server's connection.

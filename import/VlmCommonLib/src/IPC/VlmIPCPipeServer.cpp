@@ -172,13 +172,13 @@ private:
         // The name check keeps the connection inside the private folder.
         if (!connection->connectToPipe(juce::String::fromUTF8(clientPipeName.asCString()), timeout))
             return;
-        if (!connection->SendMessage(styled(control(id, ControlPayload::CommandAcceptConnect))))
-            return;
         std::weak_ptr<VlmIPCConnection> weakConnection = connection;
         connection->onConnectionLost([weak, id, weakConnection] {
             if (auto self = weak.lock())
                 self->dropLostSession(id, weakConnection);
         });
+        // Stored before "Ack", so that a client that has its "Ack" is already
+        // in every broadcast.
         Session replaced;
         {
             std::lock_guard<std::mutex> scope(lock);
@@ -187,6 +187,8 @@ private:
         }
         if (replaced != nullptr)
             replaced->disconnect();
+        if (!connection->SendMessage(styled(control(id, ControlPayload::CommandAcceptConnect))))
+            dropLostSession(id, weakConnection);
     }
 
     void closeSession(const std::string& id)
@@ -214,7 +216,6 @@ private:
             return;
         dropped = std::move(found->second);
         sessions.erase(found);
-        VLM_LOG(kVlmLogLog, "VlmIPCPipeServer: session %s lost its connection", id.c_str());
     }
 
     void onDataMessage(const juce::MemoryBlock& block)

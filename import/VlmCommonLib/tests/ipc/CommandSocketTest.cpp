@@ -3,7 +3,6 @@
 #include "IpcTestPeer.h"
 
 #include "CapturingLogger.h"
-#include "Log/ILogManager.h"
 #include "Log/VlmLog.h"
 #include "ScopedTempHome.h"
 
@@ -32,10 +31,22 @@ struct CommandSocket : ::testing::Test
 {
     void SetUp() override
     {
-        ILogManager::addLogType(kVlmLogLog | kVlmLogError | kVlmLogInfo);
         ASSERT_TRUE(server->Create(kServerPipe));
     }
     std::vector<std::string> logLines() { return logger.taken(); }
+    // Waits until a line written from now on holds `text`.
+    bool logsSoon(const std::string& text)
+    {
+        std::vector<std::string> seen;
+        const bool found = waitUntil([&] {
+            for (auto& line : logger.taken())
+                seen.push_back(line);
+            return hasLine(seen, text);
+        });
+        if (!found)
+            ADD_FAILURE() << "no line with \"" << text << "\" in " << ::testing::PrintToString(seen);
+        return found;
+    }
     static bool hasLine(const std::vector<std::string>& lines, const std::string& text)
     {
         for (const auto& line : lines)
@@ -173,7 +184,7 @@ TEST_F(CommandSocket, MessagesThatAreNotRequestsOfAKnownSessionGetNoAnswer)
         ASSERT_TRUE(sendFrame(client.session, text)) << text;
     EXPECT_FALSE(readFrame(client.session, 300)) << "nothing is answered";
     EXPECT_TRUE(server->received().empty());
-    EXPECT_TRUE(logLines().empty()) << "and nothing is logged";
+    EXPECT_TRUE(logLines().empty()) << "and nothing is logged at the types always on";
     // The session still works.
     ASSERT_TRUE(sendFrame(client.session, styled(data("sid-a", "ok"))));
     EXPECT_TRUE(readFrame(client.session));
@@ -196,23 +207,21 @@ TEST_F(CommandSocket, ASecondRequestWithTheSameIdMovesTheSessionToTheNewConnecti
     EXPECT_EQ(*notice, data("same", "notice"));
 }
 
-TEST_F(CommandSocket, ByeClosesAKnownSessionAndOnlyLogsAnUnknownOne)
+TEST_F(CommandSocket, ByeClosesAKnownSessionAndChangesNothingForAnUnknownOne)
 {
     RawClient client("client-a");
     ASSERT_TRUE(client.open(kServerPipe, "sid-a"));
     ASSERT_TRUE(readFrame(client.session));
     logLines();
 
-    ASSERT_TRUE(RawClient::tell(kServerPipe, control("nobody", "Bye")));
-    ASSERT_TRUE(waitUntil([&] { return hasLine(logger.taken(), "On session: nobody closing"); }));
+    // (The closing line is checked with the editor's server, whose tests enable its type.)
+    ASSERT_TRUE(RawClient::tell(kServerPipe, {control("nobody", "Bye"), control("sid-a", "Hello")}));
+    EXPECT_TRUE(logsSoon("recived unknow commnad: Hello")) << "control messages are handled in order";
     EXPECT_EQ(server->sessionCount(), 1u);
 
     ASSERT_TRUE(RawClient::tell(kServerPipe, control("sid-a", "Bye")));
     EXPECT_TRUE(waitUntil([&] { return server->sessionCount() == 0; }));
     EXPECT_TRUE(closedWithin(client.session, 2000));
-
-    ASSERT_TRUE(RawClient::tell(kServerPipe, control("sid-a", "Hello")));
-    EXPECT_TRUE(waitUntil([&] { return hasLine(logger.taken(), "recived unknow commnad: Hello"); }));
 }
 
 TEST_F(CommandSocket, BroadcastReachesEverySessionWithItsOwnId)

@@ -136,6 +136,14 @@ TEST_F(EditorSocket, ARequestIsAnsweredLikeThePageAndRefusedCommandsAnswerNull)
     EXPECT_TRUE(log.has("refused for socket callers: ResetToFactoryDefault"));
 }
 
+TEST_F(EditorSocket, ByeForAnUnknownSessionIsLoggedAsClosingAndChangesNothing)
+{
+    ASSERT_TRUE(ipc_test::RawClient::tell(mivoAmpIPCServerName, ipc_test::control("nobody", "Bye")));
+    EXPECT_TRUE(pumpUntil([&] { return log.has("On session: nobody closing"); }));
+    EXPECT_EQ(editor->GetIPCServer()->sessionCount(), 1u);
+    EXPECT_EQ(ask(request("Native.Is64bitCpuArch")), result(true));
+}
+
 TEST_F(EditorSocket, TheSocketIsPrivateAndGoesWithTheEditor)
 {
     const fs::path socket = editor->GetIPCServer()->socketPath();
