@@ -7,6 +7,7 @@
 #include "IPC/VlmIPCConnection.h"
 #include "IPC/VlmIPCPipeClient.h"
 #include "IPC/VlmIPCPipeServer.h"
+#include "ScopedTempHome.h"
 
 #include <json/json.h>
 
@@ -31,6 +32,16 @@
 // exactly what goes over the socket and can misbehave as a client.
 namespace ipc_test
 {
+// Points XDG_RUNTIME_DIR at a folder of `home` (made, ours alone), so the
+// sockets never reach the real user's runtime folder.
+inline void useRuntimeFolderIn(ScopedTempHome& home)
+{
+    const std::filesystem::path runtime = home.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    home.set("XDG_RUNTIME_DIR", runtime);
+}
+
 inline std::string frame(const std::string& text, std::uint32_t magic = VlmIPCConnection::kMagic)
 {
     std::string bytes(8, '\0');

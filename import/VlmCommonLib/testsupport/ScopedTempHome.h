@@ -25,10 +25,6 @@ public:
         set("XDG_DATA_HOME", root / "data");
         set("XDG_STATE_HOME", root / "state");
         set("XDG_CACHE_HOME", root / "cache");
-        // Sockets and other runtime files; the folder must exist and be ours alone.
-        std::filesystem::create_directory(root / "runtime");
-        std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
-        set("XDG_RUNTIME_DIR", root / "runtime");
     }
 
     ~ScopedTempHome()

@@ -31,6 +31,7 @@ struct CommandSocket : ::testing::Test
 {
     void SetUp() override
     {
+        useRuntimeFolderIn(home);
         ASSERT_TRUE(server->Create(kServerPipe));
     }
     std::vector<std::string> logLines() { return logger.taken(); }
@@ -46,6 +47,12 @@ struct CommandSocket : ::testing::Test
         if (!found)
             ADD_FAILURE() << "no line with \"" << text << "\" in " << ::testing::PrintToString(seen);
         return found;
+    }
+    // Opens a session and reads its "Ack".
+    static bool joined(RawClient& client, const std::string& sid)
+    {
+        const auto ack = client.open(kServerPipe, sid) ? readFrame(client.session) : std::nullopt;
+        return ack && *ack == control(sid, "Ack");
     }
     static bool hasLine(const std::vector<std::string>& lines, const std::string& text)
     {
@@ -166,8 +173,7 @@ TEST_F(CommandSocket, MessagesThatAreNotRequestsOfAKnownSessionGetNoAnswer)
 {
     server->answer = [](const vlm::IPCMessage& message) { message.Reply("answer"); };
     RawClient client("client-a");
-    ASSERT_TRUE(client.open(kServerPipe, "sid-a"));
-    ASSERT_TRUE(readFrame(client.session));
+    ASSERT_TRUE(joined(client, "sid-a"));
     logLines();
 
     Json::Value withCommand = data("sid-a", "{}");
@@ -194,10 +200,8 @@ TEST_F(CommandSocket, ASecondRequestWithTheSameIdMovesTheSessionToTheNewConnecti
 {
     RawClient first("client-a");
     RawClient second("client-b");
-    ASSERT_TRUE(first.open(kServerPipe, "same"));
-    ASSERT_TRUE(readFrame(first.session));
-    ASSERT_TRUE(second.open(kServerPipe, "same"));
-    ASSERT_TRUE(readFrame(second.session));
+    ASSERT_TRUE(joined(first, "same"));
+    ASSERT_TRUE(joined(second, "same"));
 
     EXPECT_EQ(server->sessionCount(), 1u);
     EXPECT_TRUE(closedWithin(first.session, 2000)) << "the replaced connection closes";
@@ -210,8 +214,7 @@ TEST_F(CommandSocket, ASecondRequestWithTheSameIdMovesTheSessionToTheNewConnecti
 TEST_F(CommandSocket, ByeClosesAKnownSessionAndChangesNothingForAnUnknownOne)
 {
     RawClient client("client-a");
-    ASSERT_TRUE(client.open(kServerPipe, "sid-a"));
-    ASSERT_TRUE(readFrame(client.session));
+    ASSERT_TRUE(joined(client, "sid-a"));
     logLines();
 
     // (The closing line is checked with the editor's server, whose tests enable its type.)
@@ -230,10 +233,8 @@ TEST_F(CommandSocket, BroadcastReachesEverySessionWithItsOwnId)
 
     RawClient a("client-a");
     RawClient b("client-b");
-    ASSERT_TRUE(a.open(kServerPipe, "sid-a"));
-    ASSERT_TRUE(b.open(kServerPipe, "sid-b"));
-    ASSERT_TRUE(readFrame(a.session));
-    ASSERT_TRUE(readFrame(b.session));
+    ASSERT_TRUE(joined(a, "sid-a"));
+    ASSERT_TRUE(joined(b, "sid-b"));
 
     EXPECT_TRUE(server->Broadcast(""));
     EXPECT_FALSE(readFrame(a.session, 200)) << "an empty text sends nothing";
@@ -250,10 +251,8 @@ TEST_F(CommandSocket, AClientGoneWithoutByeIsDroppedAndDelaysNoBroadcast)
 {
     RawClient gone("client-gone");
     RawClient live("client-live");
-    ASSERT_TRUE(gone.open(kServerPipe, "sid-gone"));
-    ASSERT_TRUE(live.open(kServerPipe, "sid-live"));
-    ASSERT_TRUE(readFrame(gone.session));
-    ASSERT_TRUE(readFrame(live.session));
+    ASSERT_TRUE(joined(gone, "sid-gone"));
+    ASSERT_TRUE(joined(live, "sid-live"));
 
     gone.drop();
     EXPECT_TRUE(waitUntil([&] { return server->sessionCount() == 1; }));
@@ -270,10 +269,8 @@ TEST_F(CommandSocket, AtShutdownEverySessionHearsByeWithItsOwnId)
 {
     RawClient a("client-a");
     RawClient b("client-b");
-    ASSERT_TRUE(a.open(kServerPipe, "sid-a"));
-    ASSERT_TRUE(b.open(kServerPipe, "sid-b"));
-    ASSERT_TRUE(readFrame(a.session));
-    ASSERT_TRUE(readFrame(b.session));
+    ASSERT_TRUE(joined(a, "sid-a"));
+    ASSERT_TRUE(joined(b, "sid-b"));
 
     server.reset();
     const auto byeA = readFrame(a.session);
@@ -287,8 +284,7 @@ TEST_F(CommandSocket, AtShutdownEverySessionHearsByeWithItsOwnId)
 TEST_F(CommandSocket, AFrameWithTheWrongMagicWordEndsTheConnection)
 {
     RawClient client("client-a");
-    ASSERT_TRUE(client.open(kServerPipe, "sid-a"));
-    ASSERT_TRUE(readFrame(client.session));
+    ASSERT_TRUE(joined(client, "sid-a"));
     const std::string bad = frame(styled(data("sid-a", "x")), 0x12345678u);
     ASSERT_TRUE(vlm::ipc::writeAll(client.session, bad.data(), bad.size(), 1000));
     EXPECT_TRUE(closedWithin(client.session, 2000));

@@ -18,6 +18,7 @@ using namespace ipc_test;
 TEST(SessionTableConcurrency, SessionsComeAndGoWhileOtherThreadsBroadcast)
 {
     ScopedTempHome home;
+    useRuntimeFolderIn(home);
     RecordingServer server;
     server.answer = [&server](const vlm::IPCMessage& message) {
         server.Broadcast("during a request");
