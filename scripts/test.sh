@@ -31,10 +31,10 @@ echo "== sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 3000 -L library
 
-echo "== thread-sanitizer build of the concurrency tests (engine, amp library, device integration)"
+echo "== thread-sanitizer build of the concurrency tests (engine, amp library, device integration, command socket)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DMIVO_SANITIZE=thread -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target audio-engine_tsan amp-library_tsan external-device_tsan
+cmake --build build-tsan -j"$jobs" --target audio-engine_tsan amp-library_tsan external-device_tsan import-vlmcommonlib_tsan
 
 echo "== thread-sanitizer test"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "IpcTestPeer.h"
 #include "Webview/NativeHelpers.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ public:
     void SetUp() override
     {
         home = std::make_unique<ScopedTempHome>();
+        ipc_test::useRuntimeFolderIn(*home); // the editor's command socket
 #ifdef MIVO_RESOURCES_DIR
         home->set(kBundlePathVariable, std::filesystem::path(MIVO_RESOURCES_DIR));
 #else

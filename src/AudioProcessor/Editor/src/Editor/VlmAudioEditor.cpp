@@ -9,6 +9,7 @@
 
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
+#include "Editor/MivoAmpIPCServer.h"
 #include "Editor/SettingsDocuments.h"
 #include "Files/AtomicFile.h"
 #include "Helper/MivoAmp2Helper.h"
@@ -82,11 +83,21 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
         notifyPage(vlm::page::notify("sigpath.didDeserializeJson"));
     });
     startTimer(50);
-    // The command socket and the device delegation join here in their issues.
+    // The application runs on without the socket when it cannot be made.
+    try
+    {
+        ipcServer = std::make_unique<MivoAmpIPCServer>(this, mivoAmpIPCServerName, 2000, true);
+    }
+    catch (const std::exception& e)
+    {
+        VLM_LOG(kVlmLogError, "%s; running without the command socket", e.what());
+    }
+    // The device delegation joins here in its issue.
 }
 
 VlmAudioEditor::~VlmAudioEditor()
 {
+    ipcServer.reset();
     owner.getSigPathModel().offAllFrom(this);
     stopTimer();
     VLM_LOG(kVlmLogLog, "VlmAudioEditor destructor");
@@ -295,6 +306,23 @@ BlockModel* VlmAudioEditor::getBlock(const Json::Value& params) const
 std::string VlmAudioEditor::CreateDashedUuid()
 {
     return juce::Uuid().toDashedString().toLowerCase().toStdString();
+}
+
+vlm::VlmIPCPipeServer* VlmAudioEditor::GetIPCServer() const
+{
+    return ipcServer.get();
+}
+
+bool VlmAudioEditor::broadcastNotice(const std::string& event, const Json::Value& param) const
+{
+    if (ipcServer == nullptr)
+        return true;
+    Json::Value notice(Json::objectValue);
+    notice["notify"] = event;
+    notice["tid"] = CreateDashedUuid();
+    if (!param.isNull())
+        notice["param"] = param;
+    return ipcServer->Broadcast(juce::String::fromUTF8(notice.toStyledString().c_str()));
 }
 
 bool VlmAudioEditor::isGarageBand()

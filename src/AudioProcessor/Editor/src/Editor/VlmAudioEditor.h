@@ -20,6 +20,13 @@ class BlockModel;
 class BuiltInCommands;
 class IRLoaderNativeCommandHandler;
 class VlmAudioProcessor;
+namespace vlm
+{
+class VlmIPCPipeServer;
+}
+
+// The command socket's name.
+inline const char* const mivoAmpIPCServerName = "Mivo Amp Standalone";
 
 // The processor's one editor: fills the window (860 x 624) and hosts the
 // page. It owns the command router with every handler, the built-in and
@@ -92,6 +99,14 @@ public:
     BlockModel* getBlock(const Json::Value& params) const;
     static std::string CreateDashedUuid();
     static bool isGarageBand();
+
+    // ---- the command socket (MivoAmpIPCServer.h) ----
+    class MivoAmpIPCServer;
+    // Null when the socket could not be made.
+    vlm::VlmIPCPipeServer* GetIPCServer() const;
+    // Sends {"notify": event, "tid": a new CreateDashedUuid(), "param": param}
+    // to every socket session ("param" left out when null). Any thread.
+    bool broadcastNotice(const std::string& event, const Json::Value& param = Json::Value()) const;
     // Cleared by device commands while they run; see the device relay.
     std::atomic<bool> deviceEventsEnabled{true};
 
@@ -120,4 +135,5 @@ private:
     std::map<int, float> hiddenChanges;
     std::unique_ptr<AutomationNotifier> automation;
     std::string localAmpId;
+    std::unique_ptr<MivoAmpIPCServer> ipcServer;
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vlm::ipc
+{
+struct FrameStream;
+struct FrameDelivery;
+} // namespace vlm::ipc
+
+// One end of the command socket: either it creates a pipe (listens on a
+// socket file in the private folder and takes the frames of every peer that
+// connects) or it connects to one. Each message is one frame: the magic word
+// and the byte count (both 32-bit little-endian), then UTF-8 text. Every
+// peer must run as our own user; any other is closed at once.
+//
+// Threads: each accepted or made connection has its own reader thread; the
+// receiver runs there or, with callbacks on the message thread, is posted
+// there. Sends may come from any thread; frames never interleave.
+class VlmIPCConnection
+{
+public:
+    using Receiver = std::function<void(const juce::MemoryBlock&)>;
+    static constexpr juce::uint32 kMagic = 0xf2b49e2c;
+    // Longer frames are refused and end the connection.
+    static constexpr juce::uint32 kMaxFrameBytes = 16u * 1024u * 1024u;
+
+    VlmIPCConnection(bool callbacksOnMessageThread, juce::uint32 magic, Receiver receiver);
+    ~VlmIPCConnection();
+    VlmIPCConnection(const VlmIPCConnection&) = delete;
+    VlmIPCConnection& operator=(const VlmIPCConnection&) = delete;
+
+    // Listens as `pipeName`; false when the name, the folder or the socket fails.
+    bool createPipe(const juce::String& pipeName, int timeoutMs);
+    // Connects to the pipe `pipeName`; false when it cannot be reached in time.
+    bool connectToPipe(const juce::String& pipeName, int timeoutMs);
+    // Runs once, where the receiver runs, when a made connection ends from
+    // the other side (not after disconnect()).
+    void onConnectionLost(std::function<void()> lost);
+    void disconnect();
+    bool isConnected() const;
+
+    // One frame to the other end (for a created pipe: the peer that connected
+    // last); true only when the whole frame was written.
+    bool SendMessage(const juce::String& text);
+
+    // The socket file of a created pipe (empty otherwise).
+    std::string socketPath() const;
+
+private:
+    void acceptLoop(int listener);
+    std::shared_ptr<vlm::ipc::FrameStream> startStream(int descriptor, bool reportsLoss);
+    std::shared_ptr<vlm::ipc::FrameStream> currentPeer() const;
+
+    const juce::uint32 magic;
+    int timeout = 0;
+    std::shared_ptr<vlm::ipc::FrameDelivery> delivery;
+    mutable std::mutex lock;
+    int listener = -1;
+    std::string path;
+    std::thread acceptor;
+    std::vector<std::shared_ptr<vlm::ipc::FrameStream>> peers;
+};

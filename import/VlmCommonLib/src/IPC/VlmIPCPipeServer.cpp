@@ -1,0 +1,300 @@
+#include "IPC/VlmIPCPipeServer.h"
+
+#include "IPC/JsonText.h"
+#include "IPC/VlmIPCConnection.h"
+#include "Log/VlmLog.h"
+
+#include <json/json.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vlm
+{
+namespace
+{
+bool parseObject(const juce::MemoryBlock& block, Json::Value& parsed)
+{
+    const std::string_view text(static_cast<const char*>(block.getData()), block.getSize());
+    return ipc::parseJsonText(text, parsed) && parsed.isObject();
+}
+
+juce::String styled(const Json::Value& value)
+{
+    return juce::String::fromUTF8(value.toStyledString().c_str());
+}
+
+Json::Value control(const std::string& sessionId, const std::string& command)
+{
+    Json::Value message(Json::objectValue);
+    message[ControlPayload::SessionIDField] = sessionId;
+    message[ControlPayload::CommandField] = command;
+    return message;
+}
+} // namespace
+
+class VlmIPCPipeServerImpl : public std::enable_shared_from_this<VlmIPCPipeServerImpl>
+{
+public:
+    using Session = std::shared_ptr<VlmIPCConnection>;
+
+    VlmIPCPipeServerImpl(int timeoutMs, bool onMessageThread) : timeout(timeoutMs), callbacksOnMessageThread(onMessageThread) {}
+
+    bool create(const juce::String& name)
+    {
+        std::weak_ptr<VlmIPCPipeServerImpl> weak = weak_from_this();
+        auto made = std::make_shared<VlmIPCConnection>(callbacksOnMessageThread, VlmIPCConnection::kMagic,
+                                                       [weak](const juce::MemoryBlock& block) {
+                                                           if (auto self = weak.lock())
+                                                               self->onControlMessage(block);
+                                                       });
+        if (!made->createPipe(name, timeout))
+            return false;
+        std::shared_ptr<VlmIPCConnection> previous;
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            pipeName = name;
+            previous = std::exchange(mainConnection, made);
+        }
+        return true;
+    }
+
+    bool broadcast(const juce::String& text) const
+    {
+        if (text.isEmpty())
+            return true;
+        try
+        {
+            Json::Value message(Json::objectValue);
+            message[ControlPayload::MessageFiled] = text.toStdString();
+            // Sent outside the lock: a slow session delays no request and no other broadcast's table work.
+            for (const auto& [id, connection] : snapshot())
+            {
+                message[ControlPayload::SessionIDField] = id;
+                if (!connection->SendMessage(styled(message)))
+                    VLM_LOG(kVlmLogLog, "VlmIPCPipeServer::Broadcast, SendMessage to session: %s failed", id.c_str());
+            }
+            return true;
+        }
+        catch (const std::exception& e)
+        {
+            VLM_LOG(kVlmLogError, "VlmIPCPipeServer::Broadcast, an exception has been caught: %s", e.what());
+        }
+        catch (...)
+        {
+            VLM_LOG(kVlmLogError, "VlmIPCPipeServer::Broadcast, an unknow exception has been caught");
+        }
+        return false;
+    }
+
+    void shutdown()
+    {
+        std::shared_ptr<VlmIPCConnection> main;
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            main = std::move(mainConnection);
+        }
+        // The server's pipe stops accepting first; a "Req" being handled finishes.
+        main.reset();
+        std::unordered_map<std::string, Session> ending;
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            ending.swap(sessions);
+            forward = nullptr;
+        }
+        for (const auto& [id, connection] : ending)
+            connection->SendMessage(styled(control(id, ControlPayload::CommandDisconnect)));
+        for (const auto& entry : ending)
+            entry.second->disconnect();
+    }
+
+    std::size_t sessionCount() const
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        return sessions.size();
+    }
+
+    std::string socketPath() const
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        return mainConnection != nullptr ? mainConnection->socketPath() : std::string();
+    }
+
+    void setForward(std::function<void(const IPCMessage&)> receiver)
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        forward = std::move(receiver);
+    }
+
+private:
+    std::vector<std::pair<std::string, Session>> snapshot() const
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        return {sessions.begin(), sessions.end()};
+    }
+
+    void onControlMessage(const juce::MemoryBlock& block)
+    {
+        try
+        {
+            Json::Value message;
+            if (!parseObject(block, message) || !message[ControlPayload::SessionIDField].isString()
+                || !message[ControlPayload::CommandField].isString())
+                return;
+            const std::string id = message[ControlPayload::SessionIDField].asString();
+            const std::string command = message[ControlPayload::CommandField].asString();
+            if (command == ControlPayload::CommandRequesConnect)
+                openSession(id, message[ControlPayload::ClientPipeNameField]);
+            else if (command == ControlPayload::CommandDisconnect)
+                closeSession(id);
+            else
+                VLM_LOG(kVlmLogInfo, "VlmIPCPipeServer::OnServerMessage, recived unknow commnad: %s", command.c_str());
+        }
+        catch (...)
+        {
+        }
+    }
+
+    void openSession(const std::string& id, const Json::Value& clientPipeName)
+    {
+        if (!clientPipeName.isString())
+            return;
+        std::weak_ptr<VlmIPCPipeServerImpl> weak = weak_from_this();
+        auto connection = std::make_shared<VlmIPCConnection>(callbacksOnMessageThread, VlmIPCConnection::kMagic,
+                                                             [weak](const juce::MemoryBlock& block) {
+                                                                 if (auto self = weak.lock())
+                                                                     self->onDataMessage(block);
+                                                             });
+        // The name check keeps the connection inside the private folder.
+        if (!connection->connectToPipe(juce::String::fromUTF8(clientPipeName.asCString()), timeout))
+            return;
+        std::weak_ptr<VlmIPCConnection> weakConnection = connection;
+        connection->onConnectionLost([weak, id, weakConnection] {
+            if (auto self = weak.lock())
+                self->dropLostSession(id, weakConnection);
+        });
+        // Stored before "Ack", so that a client that has its "Ack" is already
+        // in every broadcast.
+        Session replaced;
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            Session& slot = sessions[id];
+            replaced = std::exchange(slot, connection);
+        }
+        if (replaced != nullptr)
+            replaced->disconnect();
+        if (!connection->SendMessage(styled(control(id, ControlPayload::CommandAcceptConnect))))
+            dropLostSession(id, weakConnection);
+    }
+
+    void closeSession(const std::string& id)
+    {
+        VLM_LOG(kVlmLogLog, "On session: %s closing", id.c_str());
+        Session closing;
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            const auto found = sessions.find(id);
+            if (found == sessions.end())
+                return;
+            closing = std::move(found->second);
+            sessions.erase(found);
+        }
+        closing->disconnect();
+    }
+
+    void dropLostSession(const std::string& id, const std::weak_ptr<VlmIPCConnection>& lost)
+    {
+        Session dropped;
+        std::lock_guard<std::mutex> scope(lock);
+        const auto found = sessions.find(id);
+        // A second "Req" may have replaced the lost connection already.
+        if (found == sessions.end() || found->second != lost.lock())
+            return;
+        dropped = std::move(found->second);
+        sessions.erase(found);
+    }
+
+    void onDataMessage(const juce::MemoryBlock& block)
+    {
+        try
+        {
+            Json::Value message;
+            if (!parseObject(block, message) || !message.isMember(ControlPayload::SessionIDField)
+                || message[ControlPayload::CommandField].isString() || !message[ControlPayload::MessageFiled].isString())
+                return;
+            const Json::Value& id = message[ControlPayload::SessionIDField];
+            if (!id.isString())
+                return;
+            Session connection;
+            std::function<void(const IPCMessage&)> receiver;
+            {
+                // Only the look-up is locked: the request itself may broadcast.
+                std::lock_guard<std::mutex> scope(lock);
+                const auto found = sessions.find(id.asString());
+                if (found == sessions.end())
+                    return;
+                connection = found->second;
+                receiver = forward;
+            }
+            if (receiver)
+                receiver(ConcreteIPCMessage(connection, id.asString(), message[ControlPayload::MessageFiled].asString()));
+        }
+        catch (const std::exception& e)
+        {
+            VLM_LOG(kVlmLogError, "VlmIPCPipeServer::OnServerMessage, an exception has been caught: %s", e.what());
+        }
+        catch (...)
+        {
+            VLM_LOG(kVlmLogError, "VlmIPCPipeServer::OnServerMessage, an unknow exception has been caught");
+        }
+    }
+
+    const int timeout;
+    const bool callbacksOnMessageThread;
+    mutable std::mutex lock;
+    juce::String pipeName;
+    std::shared_ptr<VlmIPCConnection> mainConnection;
+    std::unordered_map<std::string, Session> sessions;
+    std::function<void(const IPCMessage&)> forward;
+};
+
+VlmIPCPipeServer::VlmIPCPipeServer(int timeoutMs, bool callbacksOnMessageThread)
+    : impl(std::make_shared<VlmIPCPipeServerImpl>(timeoutMs, callbacksOnMessageThread))
+{
+    impl->setForward([this](const IPCMessage& message) { OnReceived(message); });
+}
+
+VlmIPCPipeServer::~VlmIPCPipeServer()
+{
+    Shutdown();
+}
+
+bool VlmIPCPipeServer::Create(const juce::String& pipeName)
+{
+    return impl->create(pipeName);
+}
+
+bool VlmIPCPipeServer::Broadcast(const juce::String& text) const
+{
+    return impl->broadcast(text);
+}
+
+std::size_t VlmIPCPipeServer::sessionCount() const
+{
+    return impl->sessionCount();
+}
+
+std::string VlmIPCPipeServer::socketPath() const
+{
+    return impl->socketPath();
+}
+
+void VlmIPCPipeServer::Shutdown()
+{
+    impl->shutdown();
+}
+} // namespace vlm

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "IPC/IPCMessage.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace vlm
+{
+class VlmIPCPipeServerImpl;
+
+// Sessions over the command socket: clients open one with "Req" (the server
+// connects to the client's own pipe and answers "Ack"), exchange data
+// messages on it and end it with "Bye". A session whose connection is lost
+// is dropped. Knows envelopes, not commands: a subclass answers each data
+// message in OnReceived.
+//
+// Threads: OnReceived runs where the callbacks run (the message thread when
+// asked) and never under the session lock, so it may broadcast. Broadcast
+// may be called from any thread.
+class VlmIPCPipeServer
+{
+public:
+    VlmIPCPipeServer(int timeoutMs, bool callbacksOnMessageThread);
+    virtual ~VlmIPCPipeServer();
+    VlmIPCPipeServer(const VlmIPCPipeServer&) = delete;
+    VlmIPCPipeServer& operator=(const VlmIPCPipeServer&) = delete;
+
+    virtual void OnReceived(const IPCMessage& message) = 0;
+
+    // Listens as `pipeName` in the private socket folder.
+    bool Create(const juce::String& pipeName);
+    // `text` as a data message to every open session; true unless it threw.
+    bool Broadcast(const juce::String& text) const;
+
+    std::size_t sessionCount() const;
+    // The socket file of the server's pipe (empty before Create).
+    std::string socketPath() const;
+
+protected:
+    // Says "Bye" to every session and closes every pipe; a subclass calls it
+    // first in its destructor, so that no message reaches a half-destroyed
+    // object. Later calls do nothing.
+    void Shutdown();
+
+private:
+    std::shared_ptr<VlmIPCPipeServerImpl> impl;
+};
+} // namespace vlm

@@ -1,0 +1,41 @@
+#include "Editor/SocketCommands.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace vlm::editor
+{
+namespace
+{
+// Every command of these handlers, except the ones below.
+constexpr std::array<std::string_view, 8> kAllowedPrefixes = {
+    "Remote", "Fx", "SigPath", "NoiseGate", "Cab", "AudioProcessorManager", "InputStage", "OutputStage",
+};
+// They take a path or an address from the caller.
+constexpr std::array<std::string_view, 2> kRefused = {
+    "AudioProcessorManager.ImportPackFile",
+    "AudioProcessorManager.downloadPreset",
+};
+constexpr std::array<std::string_view, 5> kAllowedCommands = {
+    "Native.Is64bitCpuArch", "Native.IsRetinaDisplay", "DSP.getInfo", "AppModel.serializeToJson",
+    "Payment.getServerUrls",
+};
+
+bool contains(const auto& table, std::string_view text)
+{
+    return std::find(table.begin(), table.end(), text) != table.end();
+}
+} // namespace
+
+bool socketMayRun(const std::string& command)
+{
+    if (contains(kRefused, command))
+        return false;
+    if (contains(kAllowedCommands, command))
+        return true;
+    const std::size_t dot = command.find('.');
+    return dot != std::string::npos && dot + 1 < command.size()
+        && contains(kAllowedPrefixes, std::string_view(command).substr(0, dot));
+}
+} // namespace vlm::editor

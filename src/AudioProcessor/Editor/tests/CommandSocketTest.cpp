@@ -1,0 +1,221 @@
+// The editor's command socket: requests run through the router like page
+// commands, only the commands a local program may run, and device notices
+// reach every session.
+#include "EditorFixture.h"
+#include "Editor/SocketCommands.h"
+#include "IPC/VlmIPCPipeServer.h"
+#include "IpcTestPeer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <regex>
+#include <thread>
+
+namespace editor_command_socket_test
+{
+namespace fs = std::filesystem;
+
+TEST(SocketCommands, OnlyCommandsThatTakeNoPathAddressOrUserDecisionAreAllowed)
+{
+    struct Case
+    {
+        const char* command;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"Remote.GetPresetList", true},
+        {"Fx.SetParameter", true},
+        {"SigPath.serializeToJson", true},
+        {"NoiseGate.setEnabled", true},
+        {"Cab.setCab", true},
+        {"AudioProcessorManager.loadAmpWithId", true},
+        {"AudioProcessorManager.ImportPackFile", false},
+        {"AudioProcessorManager.downloadPreset", false},
+        {"Native.Is64bitCpuArch", true},
+        {"Native.IsRetinaDisplay", true},
+        {"Native.Open", false},
+        {"Native.copyToClipboard", false},
+        {"DSP.getInfo", true},
+        {"AppModel.serializeToJson", true},
+        {"AppModel.deserializeJson", false},
+        {"InputStage.getVolume", true},
+        {"OutputStage.setVolume", true},
+        {"Payment.getServerUrls", true},
+        {"Payment.other", false},
+        {"FileSystem.contentOfFile", false},
+        {"IRLoader.loadIR", false},
+        {"AmpMatch.start", false},
+        {"Standalone.getAudioSetup", false},
+        {"UserSettings.get", false},
+        {"Facebook.login", false},
+        {"Window.close", false},
+        {"Event.track", false},
+        {"Update.Check", false},
+        {"ResetToFactoryDefault", false},
+        // A prefix counts only as the whole text before the first dot.
+        {"Fx", false},
+        {"Fx.", false},
+        {"FxExtra.SetParameter", false},
+        {"CabX.setCab", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vlm::editor::socketMayRun(c.command), c.allowed) << c.command;
+}
+
+// A session with the editor's socket. The editor answers on the message
+// thread, which is the test's: every wait pumps it.
+struct EditorSocket : EditorFixture
+{
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ASSERT_NE(editor->GetIPCServer(), nullptr);
+        ASSERT_TRUE(connect(client));
+    }
+
+    static bool connect(ipc_test::RecordingClient& session)
+    {
+        auto connected = std::async(std::launch::async, [&] { return session.ConnectTo(mivoAmpIPCServerName); });
+        pumpUntil([&] { return connected.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        return connected.get();
+    }
+    // The answer's JSON (the first message with "result" after sending:
+    // notices may arrive in between), or a string "no answer".
+    Json::Value ask(const std::string& text)
+    {
+        const std::size_t before = client.waitFor(0, 0).size();
+        if (!client.Send(text))
+            return "not sent";
+        Json::Value answer = "no answer";
+        pumpUntil([&] {
+            const std::vector<std::string> got = client.waitFor(0, 0);
+            for (std::size_t i = before; i < got.size(); ++i)
+            {
+                Json::Value parsed;
+                if (vlm::ipc::parseJsonText(got[i], parsed) && parsed.isObject() && parsed.isMember("result"))
+                {
+                    answer = parsed;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return answer;
+    }
+    static std::string request(const std::string& command)
+    {
+        Json::Value value(Json::objectValue);
+        value["cmd"] = command;
+        value["param"] = Json::Value(Json::objectValue);
+        return value.toStyledString();
+    }
+    static Json::Value result(const Json::Value& value)
+    {
+        Json::Value answer(Json::objectValue);
+        answer["result"] = value;
+        return answer;
+    }
+
+    ipc_test::RecordingClient client;
+};
+
+TEST_F(EditorSocket, ARequestIsAnsweredLikeThePageAndRefusedCommandsAnswerNull)
+{
+    EXPECT_EQ(ask(request("Native.Is64bitCpuArch")), result(true));
+    EXPECT_TRUE(log.has("MivoAmpIPCServer::OnReceived, message = "));
+
+    EXPECT_EQ(ask("{ not json"), result(Json::Value()));
+    EXPECT_TRUE(log.has("error, parse failed"));
+
+    EXPECT_EQ(ask(request("FileSystem.contentOfFile")), result(Json::Value()));
+    EXPECT_TRUE(log.has("refused for socket callers: FileSystem.contentOfFile"));
+    EXPECT_EQ(ask(request("ResetToFactoryDefault")), result(Json::Value()));
+    EXPECT_TRUE(log.has("refused for socket callers: ResetToFactoryDefault"));
+}
+
+TEST_F(EditorSocket, ByeForAnUnknownSessionIsLoggedAsClosingAndChangesNothing)
+{
+    ASSERT_TRUE(ipc_test::RawClient::tell(mivoAmpIPCServerName, ipc_test::control("nobody", "Bye")));
+    EXPECT_TRUE(pumpUntil([&] { return log.has("On session: nobody closing"); }));
+    EXPECT_EQ(editor->GetIPCServer()->sessionCount(), 1u);
+    EXPECT_EQ(ask(request("Native.Is64bitCpuArch")), result(true));
+}
+
+TEST_F(EditorSocket, TheSocketIsPrivateAndGoesWithTheEditor)
+{
+    const fs::path socket = editor->GetIPCServer()->socketPath();
+    EXPECT_EQ(socket.filename(), "Mivo Amp Standalone");
+    EXPECT_EQ(fs::status(socket).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(socket.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    editor.reset();
+    EXPECT_FALSE(fs::exists(socket));
+}
+
+TEST_F(EditorSocket, ANoticeReachesEverySessionWithAFreshDashedId)
+{
+    ipc_test::RecordingClient second;
+    ASSERT_TRUE(connect(second));
+    Json::Value param(Json::objectValue);
+    param["state"] = 3;
+    EXPECT_TRUE(editor->broadcastNotice("Remote.ConnectStatusChanged", param));
+    EXPECT_TRUE(editor->broadcastNotice("Remote.AbnormallyDisconnect"));
+
+    for (ipc_test::RecordingClient* session : {&client, &second})
+    {
+        const auto texts = session->waitFor(2);
+        ASSERT_EQ(texts.size(), 2u);
+        Json::Value status;
+        Json::Value lost;
+        ASSERT_TRUE(vlm::ipc::parseJsonText(texts[0], status));
+        ASSERT_TRUE(vlm::ipc::parseJsonText(texts[1], lost));
+        EXPECT_EQ(status["notify"], "Remote.ConnectStatusChanged");
+        EXPECT_EQ(status["param"], param);
+        EXPECT_FALSE(lost.isMember("param"));
+        const std::regex dashed("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+        EXPECT_TRUE(std::regex_match(status["tid"].asString(), dashed)) << status["tid"];
+        EXPECT_NE(status["tid"], lost["tid"]);
+    }
+}
+
+TEST_F(EditorSocket, ANoticeFromAWorkerWhileRequestsAreAnsweredReachesEverySession)
+{
+    constexpr int kCount = 30;
+    std::atomic<bool> sent{false};
+    std::thread device([&] {
+        for (int i = 0; i < kCount; ++i)
+            editor->broadcastNotice("Remote.PresetSaved");
+        sent = true;
+    });
+    int answered = 0;
+    for (int i = 0; i < kCount; ++i)
+        if (ask(request("Native.Is64bitCpuArch")) == result(true))
+            ++answered;
+    device.join();
+    EXPECT_EQ(answered, kCount);
+    EXPECT_TRUE(sent);
+    const auto texts = client.waitFor(2 * kCount);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.find("Remote.PresetSaved") != std::string::npos; }),
+              kCount);
+}
+
+using EditorWithoutSocket = EditorFixture;
+
+TEST_F(EditorWithoutSocket, WhenTheSocketCannotBeMadeTheEditorRunsWithoutIt)
+{
+    ASSERT_NE(editor->GetIPCServer(), nullptr);
+    const fs::path folder = fs::path(editor->GetIPCServer()->socketPath()).parent_path();
+    editor.reset();
+    fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    editor = std::make_unique<VlmAudioEditor>(processor, services());
+    fs::permissions(folder, fs::perms::others_exec, fs::perm_options::remove);
+
+    EXPECT_EQ(editor->GetIPCServer(), nullptr);
+    EXPECT_TRUE(log.has("error, MivoAmpIPCServer create failed"));
+    EXPECT_TRUE(editor->broadcastNotice("Remote.AbnormallyDisconnect")) << "nobody to tell is no failure";
+    EXPECT_EQ(call("Native.Is64bitCpuArch"), Json::Value(true));
+}
+} // namespace editor_command_socket_test
