@@ -25,6 +25,11 @@ public:
         set("XDG_DATA_HOME", root / "data");
         set("XDG_STATE_HOME", root / "state");
         set("XDG_CACHE_HOME", root / "cache");
+        // Every editor opens the command socket: keep it out of the real
+        // runtime folder (private, as the socket folder must be).
+        std::filesystem::create_directories(root / "runtime");
+        std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+        set("XDG_RUNTIME_DIR", root / "runtime");
     }
 
     ~ScopedTempHome()
