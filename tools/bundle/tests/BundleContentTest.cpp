@@ -254,6 +254,8 @@ TEST_F(BundleContent, TheResourceIdIsTheBuildsAndTwoRunsGiveIdenticalTrees)
     auto built = treeOf(kResources);
     built.erase("DensityProbe");
     built.erase("PresetDecodeHelper");
+    built.erase("mivo-web-host");
+    built.erase("WebExtensions/libmivo-bridge-extension.so");
     EXPECT_TRUE(built == a);
 }
 } // namespace bundle_content_test
