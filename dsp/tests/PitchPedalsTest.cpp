@@ -375,4 +375,56 @@ TEST(BassOctaver, DefaultsAndOctaveVoiceBesideTheDry)
     EXPECT_NEAR(decibels(level(octave) / level(dry)), kVoiceAboveDryDb, kLevelToleranceDb);
 }
 
+// ---- Long host blocks ----
+
+// The voice's steady level when the host's blocks are `block` samples long.
+// Blocks over 512 samples run in pieces (700 as 512 + 188); the run is a
+// whole number of blocks of either length, so the last block is not shorter.
+template <typename Effect, typename SetUp>
+double voiceLevelInBlocksOf(int block, SetUp&& setUp)
+{
+    RateScope rate(static_cast<float>(kRate));
+    Effect fx;
+    setUp(fx);
+    fx.powerOn(true);
+    constexpr int kLength = 89600; // 175 x 512 = 128 x 700
+    const auto in = drivetest::sine(kLength, 220.0, 0.3f, kRate);
+    std::vector<float> out(in.size());
+    for (int at = 0; at < kLength; at += block)
+        drivetest::runBlock(fx, in.data() + at, out.data() + at, block);
+    return signal_probe::rms(out.data() + kLength - kMeasure, kMeasure);
+}
+
+TEST(PitchPedals, HostBlocksRunInPiecesKeepTheShiftedVoice)
+{
+    // Each shifter restarts when the block length changes; the pieces of one
+    // host block must not count as changes, or the voice stays silent.
+    auto whammy = [](W& fx) {
+        fx.setParameter(W::Mode, 0.0f);
+        fx.setParameter(W::Interval, 0.7f); // an octave down at the toe
+        fx.setParameter(W::Level, 1.0f);
+        fx.setParameter(W::Treadle, 1.0f);
+    };
+    auto bassOctaver = [](B& fx) {
+        fx.setParameter(B::DryLevel, 0.0f);
+        fx.setParameter(B::OctaveLevel, 1.0f);
+    };
+    auto polyOctaver = [](P& fx) {
+        fx.setParameter(P::DryLevel, 0.0f);
+        fx.setParameter(P::OneOctaveDown, 1.0f);
+    };
+    const std::pair<const char*, std::pair<double, double>> cases[] = {
+        {"whammy", {voiceLevelInBlocksOf<W>(512, whammy), voiceLevelInBlocksOf<W>(700, whammy)}},
+        {"bass octaver", {voiceLevelInBlocksOf<B>(512, bassOctaver), voiceLevelInBlocksOf<B>(700, bassOctaver)}},
+        {"polyphonic octaver", {voiceLevelInBlocksOf<P>(512, polyOctaver), voiceLevelInBlocksOf<P>(700, polyOctaver)}},
+    };
+    for (const auto& [name, levels] : cases)
+    {
+        ASSERT_GT(levels.first, 0.01) << name;
+        // Same voice, other piece lengths: the glide and the vocoder's frames
+        // fall differently, well inside 2 dB; a restarting voice is silent.
+        EXPECT_NEAR(decibels(levels.second / levels.first), 0.0, 2.0) << name;
+    }
+}
+
 } // namespace pitch_pedals_test

@@ -111,7 +111,9 @@ void PvShifterFrame::core_process(const float* in, float* out, int n)
     if (hopChunk.count != N)
         hopChunk.resizeTo(N);
     currentBlockSize = n;
-    if (n != previousBlockSize)
+    const bool lengthChanged =
+        hostBlockLength > 0 ? hostBlockLength != previousHostBlockLength : n != previousBlockSize;
+    if (lengthChanged)
         reset();
     // Feed at most largestPass samples before emitting, so that a variant
     // with fixed rings never receives more than they hold.
@@ -125,6 +127,7 @@ void PvShifterFrame::core_process(const float* in, float* out, int n)
         done += chunk;
     }
     previousBlockSize = n;
+    previousHostBlockLength = hostBlockLength;
 }
 
 void PvShifterFrame::emit(float* out, int n)

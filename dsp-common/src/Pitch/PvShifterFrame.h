@@ -33,6 +33,11 @@ public:
     // kept). The rings are sized for the current block length; their storage
     // only grows, so a block length that comes back allocates nothing.
     virtual void reset();
+    // An effect that runs each host block in pieces gives the host's block
+    // length here before the pieces: the restart on a change of block length
+    // then watches the host's blocks rather than the pieces, so a 700-sample
+    // block run as 512 + 188 keeps sounding. 0 watches each call's length.
+    void setHostBlockLength(int n) { hostBlockLength = n > 0 ? n : 0; }
     // Makes room for host blocks of n samples (rings and rate conversion),
     // so that the first such block allocates nothing; the state is untouched.
     void reserve(int n);
@@ -117,6 +122,8 @@ protected:
     float omegaStepInverse;
     int32_t previousBlockSize = 0;
     int32_t currentBlockSize = 0;
+    int32_t hostBlockLength = 0;
+    int32_t previousHostBlockLength = 0;
 
 private:
     void emit(float* out, int n);

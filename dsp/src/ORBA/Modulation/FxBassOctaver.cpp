@@ -67,6 +67,14 @@ void FxBassOctaver::applyParameter(int index, float x)
     }
 }
 
+void FxBassOctaver::process(float** inputs, float** outputs, int samples)
+{
+    // The base runs long host blocks in pieces: the shifter restarts only
+    // when the host's block length changes, not between the pieces.
+    shifter.setHostBlockLength(samples);
+    FxBase::process(inputs, outputs, samples);
+}
+
 void FxBassOctaver::processChannel(float* in, float* out, int n)
 {
     float* o = octave.data;

@@ -77,6 +77,14 @@ void fxDigitechWhammy::applyParameter(int index, float x)
     }
 }
 
+void fxDigitechWhammy::process(float** inputs, float** outputs, int samples)
+{
+    // The base runs long host blocks in pieces: the shifter restarts only
+    // when the host's block length changes, not between the pieces.
+    shifter.setHostBlockLength(samples);
+    FxBase::process(inputs, outputs, samples);
+}
+
 void fxDigitechWhammy::processChannel(float* in, float* out, int n)
 {
     treadle = treadle + kTreadleShare * (treadleGoal - treadle);

@@ -136,6 +136,12 @@ void fxPOG2PolyOctaver::designLowPasses()
 
 void fxPOG2PolyOctaver::process(const ProcessParam& param)
 {
+    // Long host blocks run in pieces: the shifters restart only when the
+    // host's block length changes, not between the pieces.
+    for (PvShifterFrame* shifter : {static_cast<PvShifterFrame*>(&down24), static_cast<PvShifterFrame*>(&down12),
+                                    static_cast<PvShifterFrame*>(&up12), static_cast<PvShifterFrame*>(&up24),
+                                    static_cast<PvShifterFrame*>(&smoother)})
+        shifter->setHostBlockLength(param.iSamples);
     processPairWithFade(param, [&](int channels) {
         forEachPiece(param.iSamples, [&](int at, int n) { processBlock(param.ppInputs[0] + at, param.ppOutputs[0] + at, n); });
         if (channels == 2)

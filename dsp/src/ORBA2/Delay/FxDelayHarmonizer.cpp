@@ -353,6 +353,10 @@ void FxDelayHarmonizer::runVoice(Voice& voice, const float* in, int n)
 
 void FxDelayHarmonizer::process(const ProcessParam& param)
 {
+    // Long host blocks run in pieces: the shifters restart only when the
+    // host's block length changes, not between the pieces.
+    for (Voice& voice : voices)
+        voice.shifter.setHostBlockLength(param.iSamples);
     processPairWithFade(param, [&](int channels) {
         forEachPiece(param.iSamples, [&](int at, int n) {
             const float* inL = param.ppInputs[0] + at;

@@ -155,6 +155,14 @@ void fxFuzzModeler::stepBalance()
     octaveWeight = glideStep(octaveWeight, octaveTarget);
 }
 
+void fxFuzzModeler::process(float** inputs, float** outputs, int samples)
+{
+    // The base runs long host blocks in pieces: the shifter restarts only
+    // when the host's block length changes, not between the pieces.
+    shifter.setHostBlockLength(samples);
+    FxBase::process(inputs, outputs, samples);
+}
+
 void fxFuzzModeler::processChannel(float* in, float* out, int n)
 {
     float* d = dry.data;

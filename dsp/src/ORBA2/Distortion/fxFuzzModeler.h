@@ -76,6 +76,8 @@ public:
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
+    void process(float** inputs, float** outputs, int samples) override;
+    using FxBase::process;
     void processChannel(float* in, float* out, int n) override;
     std::wstring customText(int index, float value) override;
 
