@@ -26,10 +26,13 @@ public:
         set("XDG_STATE_HOME", root / "state");
         set("XDG_CACHE_HOME", root / "cache");
         // Every editor opens the command socket: keep it out of the real
-        // runtime folder (private, as the socket folder must be).
-        std::filesystem::create_directories(root / "runtime");
-        std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
-        set("XDG_RUNTIME_DIR", root / "runtime");
+        // runtime folder, in a private folder of its own beside the home, so
+        // tests that count what the home holds are not disturbed.
+        std::string runtimePattern = (std::filesystem::temp_directory_path() / "mivo-run-XXXXXX").string();
+        if (mkdtemp(runtimePattern.data()) == nullptr)
+            std::abort();
+        runtime = runtimePattern;
+        set("XDG_RUNTIME_DIR", runtime);
     }
 
     ~ScopedTempHome()
@@ -43,6 +46,7 @@ public:
         }
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
+        std::filesystem::remove_all(runtime, ignored);
     }
 
     ScopedTempHome(const ScopedTempHome&) = delete;
@@ -63,5 +67,6 @@ public:
 
 private:
     std::filesystem::path root;
+    std::filesystem::path runtime;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
