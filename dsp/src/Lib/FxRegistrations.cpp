@@ -212,8 +212,15 @@
 #include "ORBA/Modulation/FxBassOctaver.h"
 #include "ORBA/Modulation/FxDemeterTremulatorTremolo.h"
 #include "ORBA/Modulation/fxDigitechWhammy.h"
+#include "ORBA/Modulation/fxEVH117Flanger.h"
+#include "ORBA/Modulation/FxFlangerPro.h"
+#include "ORBA/Modulation/FxFlangerStereo.h"
+#include "ORBA/Modulation/fxMoogMF103Phaser.h"
 #include "ORBA/Modulation/FxMoogRingModulator.h"
 #include "ORBA/Modulation/FxMuTronIII.h"
+#include "ORBA/Modulation/fxMutronPhaserII.h"
+#include "ORBA/Modulation/FxOrangePhaser.h"
+#include "ORBA/Modulation/FxPhaserPro.h"
 #include "ORBA/Modulation/fxPOG2PolyOctaver.h"
 #include "ORBA/Modulation/FxTremoloStereo.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
@@ -255,6 +262,8 @@
 #include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
+#include "ORBA2/Modulation/FxFlangerProOrba2.h"
+#include "ORBA2/Modulation/fxTriChorus.h"
 #include "ORBA2/Reverb/SpringReverb/Fx63SpringOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/FxSpringReverbHD.h"
 #include "ORBA2/Synth/FxGuitarSynth.h"
@@ -505,6 +514,22 @@ void registerAllEffects()
     reg<fxRCM2RDualSpring>("TRV.DualSpring");
     reg<Fx63SpringOrba2>("TRV.63Spring");
     reg<FxSpringReverbHD>("TRV.SpringReverbHD");
+    // Flangers, phasers and the tri-chorus, second-generation models under both ids.
+    reg<FxOrangePhaser>("ORBA.OrangePhaser");
+    reg<FxPhaserPro>("ORBA.PhaserPro");
+    reg<FxFlangerStereo>("ORBA.Flanger");
+    reg<FxFlangerPro>("ORBA.FlangerPro");
+    reg<fxMutronPhaserII>("ORBA.MutronPhaserII");
+    reg<fxEVH117Flanger>("ORBA.EVH117");
+    reg<fxMoogMF103Phaser>("ORBA.MoogMF103Phaser");
+    reg<fxTriChorus>("TRV.TriChorus");
+    reg<FxFlangerProOrba2>("TRV.FlangerPro");
+    reg<FxOrangePhaser>("TRV.OrangePhaser");
+    reg<FxPhaserPro>("TRV.PhaserPro");
+    reg<FxFlangerStereo>("TRV.Flanger");
+    reg<fxMutronPhaserII>("TRV.MutronPhaserII");
+    reg<fxEVH117Flanger>("TRV.EVH117");
+    reg<fxMoogMF103Phaser>("TRV.MoogMF103Phaser");
 
     // "TRV.": third-generation pedals and the second generation's second ids.
     // Volume, noise and hum reduction, equalisers.

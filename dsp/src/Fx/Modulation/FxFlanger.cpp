@@ -13,14 +13,12 @@ constexpr ParameterRow kParameters[FxFlanger::Count] = {
 };
 constexpr int kOrder[FxFlanger::Count] = {FxFlanger::Rate, FxFlanger::Depth, FxFlanger::Mix};
 constexpr float kStartMix = 0.5f;
-// Closer than this, the swing takes its knob's value exactly.
-constexpr float kSwingSnap = 0.00001f;
 } // namespace
 
 FxFlanger::FxFlanger() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
 {
     familyglides::startRate(rateGlide, familyglides::kChorusStartHz);
-    familyglides::startSwing(depthGlide);
+    depthGlide.setCoefficient(familyglides::kSwingShare);
     mixGlide.setCoefficient(familyglides::kRateShare);
     mixGlide.jumpTo(kStartMix);
     setApplicationOrder(kOrder);
@@ -46,19 +44,6 @@ void FxFlanger::applyParameter(int index, float x)
     }
 }
 
-float FxFlanger::stepSwing()
-{
-    const float target = depthGlide.targetValue();
-    const float previous = depthGlide.value();
-    const float next = depthGlide.step();
-    // In float the 0.05 % step stops moving some 0.004 samples short of most
-    // targets, where the snap distance is never reached: a step that no
-    // longer moves the swing ends the glide as well.
-    if (std::fabs(target - next) < kSwingSnap || next == previous)
-        depthGlide.jumpTo(target);
-    return depthGlide.value();
-}
-
 void FxFlanger::processPair(float* const* in, float* const* out, int n, bool stereo)
 {
     // The input gain of the circuit is 1.
@@ -69,7 +54,7 @@ void FxFlanger::processPair(float* const* in, float* const* out, int n, bool ste
         const float xi = x[i];
         const float hz = rateGlide.step();
         const float mix = mixGlide.step();
-        const float swing = stepSwing();
+        const float swing = depthGlide.step();
         lastWet[0] = left.run(xi + kFeedback * lastWet[0], centreSamples, swing, hz);
         y[i] = lastWet[0] * mix + xi;
     }

@@ -2,6 +2,7 @@
 
 #include "Core/Glide.h"
 #include "Fx/Modulation/FirstGenModulationFrame.h"
+#include "Fx/Modulation/SnappingGlide.h"
 #include "Fx/Modulation/SweptDelay.h"
 
 // Two-channel flanger: a one-second line per channel with a fixed feedback
@@ -33,13 +34,12 @@ protected:
 
 private:
     void processPair(float* const* in, float* const* out, int n, bool stereo) override;
-    float stepSwing();
 
     SweptDelay left{kLineSamples};
     SweptDelay right{kLineSamples};
     Glide rateGlide;
     Glide mixGlide;
-    Glide depthGlide;
+    SnappingGlide depthGlide;
     float centreSamples = 0.0f;
     float lastWet[2] = {0.0f, 0.0f};
 
