@@ -144,12 +144,7 @@ TEST(FlangerProPair, SecondGenerationSweepsBothChannelsInPhaseAndOneChannelWrite
     EXPECT_EQ(pair.out[0], pair.out[1]);
     EXPECT_NE(pair.out[0], input);
 
-    ChannelPointerDriver four(4, 128);
-    four.in[0] = fxdrive::impulse(128);
-    four.run(fx, 5.0f);
-    EXPECT_NE(four.out[0][0], 5.0f);
-    for (size_t ch = 1; ch < 4; ++ch)
-        EXPECT_EQ(four.out[ch], std::vector<float>(128, 5.0f)) << ch;
+    EXPECT_TRUE(modtest::writesOutputZeroOnly(fx));
 }
 
 TEST(FlangerProPair, SecondGenerationFullFeedbackStaysBoundedForAMinute)

@@ -31,4 +31,18 @@ inline std::vector<float> runMono(FxCommon& fx, const std::vector<float>& input)
     d.run(fx);
     return d.out[0];
 }
+// Four channel pointers are no stereo pair: an effect that serves a pair
+// processes channel 0 only. True when an impulse block changed output 0 and
+// left outputs 1 to 3 as they were.
+inline bool writesOutputZeroOnly(FxCommon& fx)
+{
+    constexpr float kUntouched = 7.0f;
+    fxdrive::ChannelPointerDriver four(4, 64);
+    four.in[0] = fxdrive::impulse(64);
+    four.run(fx, kUntouched);
+    bool only = four.out[0][0] != kUntouched;
+    for (size_t ch = 1; ch < 4; ++ch)
+        only = only && four.out[ch] == std::vector<float>(64, kUntouched);
+    return only;
+}
 } // namespace modtest

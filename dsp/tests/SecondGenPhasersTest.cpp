@@ -145,13 +145,7 @@ TEST(SecondGenPhasers, PairedPhasersSweepBothChannelsInPhaseAndOneChannelWritesO
         pair.run(*fx);
         EXPECT_EQ(pair.out[0], pair.out[1]);
 
-        // Four pointers are no stereo pair: only channel 0 is processed.
-        ChannelPointerDriver four(4, 256);
-        four.in[0] = fxdrive::impulse(256);
-        four.run(*fx, 7.0f);
-        EXPECT_NE(four.out[0][0], 7.0f);
-        for (size_t ch = 1; ch < 4; ++ch)
-            EXPECT_EQ(four.out[ch], std::vector<float>(256, 7.0f)) << ch;
+        EXPECT_TRUE(modtest::writesOutputZeroOnly(*fx));
     }
 }
 

@@ -88,12 +88,7 @@ TEST(StereoFlanger, ChannelsSweepInPhaseAndOneChannelWritesOutputZero)
     pair.run(fx);
     EXPECT_EQ(pair.out[0], pair.out[1]);
 
-    ChannelPointerDriver four(4, 64);
-    four.in[0] = fxdrive::impulse(64);
-    four.run(fx, 3.0f);
-    EXPECT_NE(four.out[0][0], 3.0f);
-    for (size_t ch = 1; ch < 4; ++ch)
-        EXPECT_EQ(four.out[ch], std::vector<float>(64, 3.0f)) << ch;
+    EXPECT_TRUE(modtest::writesOutputZeroOnly(fx));
 }
 
 TEST(Evh117Flanger, SettlesToOneEchoAtTheLongestDelay)

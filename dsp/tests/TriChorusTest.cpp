@@ -181,14 +181,8 @@ TEST(TriChorus, OneChannelRunsTheLeftAndCentreVoicesOnly)
     EXPECT_EQ(run(0.0f, 1.0f, 1.0f), plain);
     EXPECT_NE(plain, testsupport::noise(4096, 9));
 
-    // Four pointers: channel 0 only.
     fxTriChorus fx;
     modtest::settle(fx, 4);
-    ChannelPointerDriver four(4, 64);
-    four.in[0] = fxdrive::impulse(64);
-    four.run(fx, 2.0f);
-    EXPECT_EQ(four.out[0][0], 1.0f);
-    for (size_t ch = 1; ch < 4; ++ch)
-        EXPECT_EQ(four.out[ch], std::vector<float>(64, 2.0f)) << ch;
+    EXPECT_TRUE(modtest::writesOutputZeroOnly(fx));
 }
 } // namespace tri_chorus_test

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Core/Glide.h"
 #include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "Fx/Modulation/SnappingGlide.h"
-#include "Fx/Modulation/SweptDelay.h"
+#include "Fx/Modulation/SweptFlangerPair.h"
 
 // Two-channel flanger: a one-second line per channel with a fixed feedback
-// of 0.6, a linear rate knob and a glided mix. The swing snaps onto its knob
-// once the glide is within 1e-5 samples of it.
+// of 0.6, a linear rate knob and a glided mix; the channels sweep in
+// opposite directions. The swing snaps onto its knob once the glide is
+// within 1e-5 samples of it.
 class FxFlanger : public FirstGenModulationFrame
 {
 public:
@@ -20,11 +19,11 @@ public:
     };
 
     FxFlanger();
-    void reset() override;
+    void reset() override { pair.clear(); }
 
-    float centre() const { return centreSamples; }
-    float swingNow() const { return depthGlide.value(); }
-    float swingTarget() const { return depthGlide.targetValue(); }
+    float centre() const { return settings.centre; }
+    float swingNow() const { return pair.swing.value(); }
+    float swingTarget() const { return pair.swing.targetValue(); }
 
     static constexpr float kFeedback = 0.6f;
 
@@ -33,15 +32,11 @@ protected:
     void applyParameter(int index, float x) override;
 
 private:
-    void processPair(float* const* in, float* const* out, int n, bool stereo) override;
+    void processPair(float* const* in, float* const* out, int n, bool stereo) override
+    {
+        pair.process(in, out, n, stereo, settings);
+    }
 
-    SweptDelay left{kLineSamples};
-    SweptDelay right{kLineSamples};
-    Glide rateGlide;
-    Glide mixGlide;
-    SnappingGlide depthGlide;
-    float centreSamples = 0.0f;
-    float lastWet[2] = {0.0f, 0.0f};
-
-    static constexpr int kLineSamples = 44100;
+    SweptFlangerPair pair;
+    SweptFlangerPair::Settings settings;
 };

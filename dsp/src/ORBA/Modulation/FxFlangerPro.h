@@ -1,9 +1,7 @@
 #pragma once
 
-#include "Core/Glide.h"
 #include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "Fx/Modulation/SnappingGlide.h"
-#include "Fx/Modulation/SweptDelay.h"
+#include "Fx/Modulation/SweptFlangerPair.h"
 
 // Five-knob flanger: a cosine sweep around a 0.1 .. 4.1 ms delay, its swing
 // capped at the delay and at 4 ms, feedback up to 1 (bounded by the soft
@@ -24,30 +22,25 @@ public:
     };
 
     FxFlangerPro();
-    void reset() override;
+    void reset() override { pair.clear(); }
     TypeAndValueList getParameterTypeAndValueList(int index) override;
 
-    float rateTarget() const { return rateGlide.targetValue(); }
-    float centre() const { return centreSamples; }
-    float swingTarget() const { return depthGlide.targetValue(); }
-    float swingNow() const { return depthGlide.value(); }
+    float rateTarget() const { return pair.rate.targetValue(); }
+    float centre() const { return settings.centre; }
+    float swingTarget() const { return pair.swing.targetValue(); }
+    float swingNow() const { return pair.swing.value(); }
 
 protected:
     void applyParameter(int index, float x) override;
-    void prepareForRate() override;
+    void prepareForRate() override { pair.clear(); }
 
 private:
-    void processPair(float* const* in, float* const* out, int n, bool stereo) override;
+    void processPair(float* const* in, float* const* out, int n, bool stereo) override
+    {
+        pair.process(in, out, n, stereo, settings);
+    }
     void applyDepth(float x);
 
-    static constexpr int kLineSamples = 44100;
-
-    SweptDelay lines[2] = {SweptDelay{kLineSamples}, SweptDelay{kLineSamples}};
-    Glide rateGlide;
-    Glide wetGlide;
-    SnappingGlide depthGlide;
-    float centreSamples = 0.0f;
-    float feedback = 0.0f;
-    bool odd = false;
-    float lastWet[2] = {0.0f, 0.0f};
+    SweptFlangerPair pair;
+    SweptFlangerPair::Settings settings;
 };

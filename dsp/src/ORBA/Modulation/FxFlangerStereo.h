@@ -1,9 +1,7 @@
 #pragma once
 
-#include "Core/Glide.h"
 #include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "Fx/Modulation/SnappingGlide.h"
-#include "Fx/Modulation/SweptDelay.h"
+#include "Fx/Modulation/SweptFlangerPair.h"
 
 // Stereo flanger: a one-second line per channel swept by a cosine around a
 // fixed 4.1 ms, a fixed feedback of 0.6 and a glided mix added to the dry
@@ -22,12 +20,12 @@ public:
     };
 
     FxFlangerStereo();
-    void reset() override;
+    void reset() override { pair.clear(); }
 
-    float centre() const { return centreSamples; }
-    float rateNow() const { return rateGlide.value(); }
-    float swingNow() const { return depthGlide.value(); }
-    float mixNow() const { return mixGlide.value(); }
+    float centre() const { return settings.centre; }
+    float rateNow() const { return pair.rate.value(); }
+    float swingNow() const { return pair.swing.value(); }
+    float mixNow() const { return pair.mix.value(); }
 
     static constexpr float kFeedback = 0.6f;
 
@@ -36,14 +34,11 @@ protected:
     void applyParameter(int index, float x) override;
 
 private:
-    void processPair(float* const* in, float* const* out, int n, bool stereo) override;
+    void processPair(float* const* in, float* const* out, int n, bool stereo) override
+    {
+        pair.process(in, out, n, stereo, settings);
+    }
 
-    static constexpr int kLineSamples = 44100;
-
-    SweptDelay lines[2] = {SweptDelay{kLineSamples}, SweptDelay{kLineSamples}};
-    Glide rateGlide;
-    Glide mixGlide;
-    SnappingGlide depthGlide;
-    float centreSamples = 0.0f;
-    float lastWet[2] = {0.0f, 0.0f};
+    SweptFlangerPair pair;
+    SweptFlangerPair::Settings settings;
 };

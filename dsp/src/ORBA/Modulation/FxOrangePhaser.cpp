@@ -1,6 +1,5 @@
 #include "ORBA/Modulation/FxOrangePhaser.h"
 
-#include "Core/ClearStates.h"
 #include "ORBA/Modulation/PhaserKnobs.h"
 #include "Tables/Taper.h"
 
@@ -13,7 +12,7 @@ constexpr ParameterRow kParameters[FxOrangePhaser::Count] = {
 constexpr int kWidthTaper = 4;
 } // namespace
 
-FxOrangePhaser::FxOrangePhaser() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
+FxOrangePhaser::FxOrangePhaser() : PairedPhaserFrame(kParameters, Count)
 {
     start();
 }
@@ -37,16 +36,4 @@ void FxOrangePhaser::runChannel(PhaserCore& phaser, const float* in, float* out,
         // The input gain of the circuit is 1.
         out[i] = phaser.run(in[i], kFeedback * phaser.last(), a, kSections);
     }
-}
-
-void FxOrangePhaser::processPair(float* const* in, float* const* out, int n, bool stereo)
-{
-    runChannel(phasers[0], in[0], out[0], n);
-    if (stereo)
-        runChannel(phasers[1], in[1], out[1], n);
-}
-
-void FxOrangePhaser::reset()
-{
-    clearStates(phasers);
 }

@@ -1,6 +1,5 @@
 #include "ORBA/Modulation/FxPhaserPro.h"
 
-#include "Core/ClearStates.h"
 #include "ORBA/Modulation/PhaserKnobs.h"
 #include "Tables/Taper.h"
 
@@ -22,7 +21,7 @@ constexpr float kFallShare = 0.9f;
 constexpr float kRiseShare = 0.1f;
 } // namespace
 
-FxPhaserPro::FxPhaserPro() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
+FxPhaserPro::FxPhaserPro() : PairedPhaserFrame(kParameters, Count)
 {
     valueTextFollowsRows = true;
     start();
@@ -61,7 +60,7 @@ IFxCommon::TypeAndValueList FxPhaserPro::getParameterTypeAndValueList(int index)
 {
     if (index == SweepMode)
         return {1, {0.0f, 0.45f, 0.55f, 1.0f}};
-    return FirstGenModulationFrame::getParameterTypeAndValueList(index);
+    return PairedPhaserFrame::getParameterTypeAndValueList(index);
 }
 
 float FxPhaserPro::sweepAt(const PhaserCore& phaser) const
@@ -110,16 +109,4 @@ void FxPhaserPro::runChannel(PhaserCore& phaser, const float* in, float* out, in
         // The input gain of the circuit is 1.
         out[i] = phaser.run(in[i], fed, a, kSections);
     }
-}
-
-void FxPhaserPro::processPair(float* const* in, float* const* out, int n, bool stereo)
-{
-    runChannel(phasers[0], in[0], out[0], n);
-    if (stereo)
-        runChannel(phasers[1], in[1], out[1], n);
-}
-
-void FxPhaserPro::reset()
-{
-    clearStates(phasers);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "ORBA/Modulation/PhaserCore.h"
+#include "ORBA/Modulation/PairedPhaserFrame.h"
 
 // Four-section phaser with four sweep shapes: a sine ("NORM"), a slow rise
 // with a quick return ("RISE"), the reverse ("FALL") and a seven-step
 // triangle ("STEP"); the shaped sweeps push the resonance by 1.15. Both
 // channels swept in phase; a one-channel block writes output 0 only.
-class FxPhaserPro : public FirstGenModulationFrame
+class FxPhaserPro : public PairedPhaserFrame
 {
 public:
     enum Parameter
@@ -28,13 +27,11 @@ public:
     };
 
     FxPhaserPro();
-    void reset() override;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     static Mode modeOf(float x);
     Mode mode() const { return sweepMode; }
     float rateHz() const { return rate; }
-    const PhaserCore& core(int channel) const { return phasers[channel]; }
     float coefficientNow() const { return lastCoefficient; }
 
     static constexpr int kSections = 4;
@@ -45,12 +42,10 @@ protected:
     std::wstring customText(int index, float x) override;
 
 private:
-    void processPair(float* const* in, float* const* out, int n, bool stereo) override;
-    void runChannel(PhaserCore& phaser, const float* in, float* out, int n);
+    void runChannel(PhaserCore& phaser, const float* in, float* out, int n) override;
     // The sweep value (-1..1) of the running shape at counter position n.
     float sweepAt(const PhaserCore& phaser) const;
 
-    PhaserCore phasers[2];
     Mode sweepMode = Mode::Norm;
     float rate = 0.0f;
     float width = 0.0f;
