@@ -17,14 +17,7 @@ namespace flanger_pro_pair_test
 {
 using fxdrive::ChannelPointerDriver;
 using modtest::narrow;
-
-// Runs `samples` of silence through the effect in blocks of `pointers` channels.
-void runSilence(FxCommon& fx, int samples, int pointers)
-{
-    ChannelPointerDriver quiet(pointers, 512);
-    for (int done = 0; done < samples; done += 512)
-        quiet.run(fx);
-}
+using modtest::runSilence;
 
 TEST(FlangerProPair, PolarityTextsAndTypes)
 {

@@ -23,6 +23,14 @@ inline void settle(FxCommon& fx, int pointers = 2)
     quiet.run(fx);
 }
 
+// `samples` of silence through `pointers` channels in blocks of 512 (glides move on).
+inline void runSilence(FxCommon& fx, int samples, int pointers)
+{
+    fxdrive::ChannelPointerDriver quiet(pointers, 512);
+    for (int done = 0; done < samples; done += 512)
+        quiet.run(fx);
+}
+
 // One block of `input` through channel 0 of the effect; its output.
 inline std::vector<float> runMono(FxCommon& fx, const std::vector<float>& input)
 {

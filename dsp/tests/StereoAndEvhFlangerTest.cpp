@@ -13,13 +13,7 @@ namespace stereo_and_evh_flanger_test
 {
 using fxdrive::ChannelPointerDriver;
 using modtest::narrow;
-
-void runSilence(FxCommon& fx, int samples, int pointers)
-{
-    ChannelPointerDriver quiet(pointers, 512);
-    for (int done = 0; done < samples; done += 512)
-        quiet.run(fx);
-}
+using modtest::runSilence;
 
 // The impulse response of a line read `delay` samples late by linear
 // interpolation, scaled by `wet`, on top of the dry impulse.

@@ -11,7 +11,7 @@ constexpr int kOrder[FxFlanger::Count] = {FxFlanger::Rate, FxFlanger::Depth, FxF
 constexpr float kStartMix = 0.5f;
 } // namespace
 
-FxFlanger::FxFlanger() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
+FxFlanger::FxFlanger() : SweptFlangerFrame(kParameters, Count)
 {
     pair.mix.jumpTo(kStartMix);
     settings.feedback = kFeedback;

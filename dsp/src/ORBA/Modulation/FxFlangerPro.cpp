@@ -19,7 +19,7 @@ constexpr int kOrder[FxFlangerPro::Count] = {FxFlangerPro::Rate, FxFlangerPro::D
 constexpr float kLongestSwingSeconds = 0.004f;
 } // namespace
 
-FxFlangerPro::FxFlangerPro() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
+FxFlangerPro::FxFlangerPro() : SweptFlangerFrame(kParameters, Count)
 {
     // The wet part fades in from silence.
     pair.mix.jumpTo(0.0f);
@@ -59,5 +59,5 @@ IFxCommon::TypeAndValueList FxFlangerPro::getParameterTypeAndValueList(int index
 {
     if (index == Polarity)
         return {1, {0.0f, 1.0f}};
-    return FirstGenModulationFrame::getParameterTypeAndValueList(index);
+    return SweptFlangerFrame::getParameterTypeAndValueList(index);
 }

@@ -13,7 +13,7 @@ constexpr int kOrder[FxFlangerStereo::Count] = {FxFlangerStereo::Rate, FxFlanger
 constexpr double kCentreSeconds = 0.0041;
 } // namespace
 
-FxFlangerStereo::FxFlangerStereo() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
+FxFlangerStereo::FxFlangerStereo() : SweptFlangerFrame(kParameters, Count)
 {
     // The wet part fades in from silence.
     pair.mix.jumpTo(0.0f);
