@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr TrebleBoostVoice kFirstGeneration = {468.0f, 8000.0f, kBoosterCurvePlus3Db};
+constexpr TrebleBoostVoice kFirstGeneration = {468.0f, 8000.0f, kBoosterCurvePlus3Db, true};
 }
 
 FxBoosterTreble::FxBoosterTreble() : FxBoosterTreble(kFirstGeneration)
@@ -35,4 +35,12 @@ void FxBoosterTreble::processChannel(float* in, float* out, int n)
     highPass.HPF_Process(in, out, n);
     stage.process(out, out, n);
     lowPass.LPF_Process(out, out, n);
+}
+
+void FxBoosterTreble::reset()
+{
+    if (voice.resetClearsStates)
+        clearStates(stage, highPass, lowPass);
+    else
+        clearBrokenStates(stage, highPass, lowPass);
 }

@@ -12,6 +12,8 @@ struct TrebleBoostVoice
     float highPassHz;
     float lowPassHz;
     float curvePreGain;
+    // A power cycle clears every filter state, or (false) only the broken ones.
+    bool resetClearsStates;
 };
 
 // The treble booster: the booster between a 468 Hz high-pass and an 8 kHz low-pass.
@@ -26,7 +28,7 @@ public:
 
     FxBoosterTreble();
 
-    void reset() override { clearStates(stage, highPass, lowPass); }
+    void reset() override;
     const BoosterCurveStage& boostStage() const { return stage; }
 
 protected:
