@@ -178,8 +178,11 @@
 #include "ORBA/Delay/fxDelayMemoryMan.h"
 #include "ORBA/Delay/FxPingPongDelay.h"
 #include "ORBA/Delay/FxReverseDelay.h"
+#include "ORBA/Distortion/FxAcousticPreamp.h"
+#include "ORBA/Distortion/fxBassDeluxe.h"
 #include "ORBA/Distortion/fxBassDIDrive.h"
 #include "ORBA/Distortion/fxBKTubeDriver.h"
+#include "ORBA/Distortion/FxBoosterBasic.h"
 #include "ORBA/Distortion/fxDistortionBasic.h"
 #include "ORBA/Distortion/FxDsOne.h"
 #include "ORBA/Distortion/fxFulltoneOCD.h"
@@ -189,7 +192,10 @@
 #include "ORBA/Distortion/fxOverdrivePro.h"
 #include "ORBA/Distortion/fxPSA1.h"
 #include "ORBA/Distortion/fxShredMaster.h"
+#include "ORBA/Distortion/fxSparkBooster.h"
+#include "ORBA/Distortion/FxTrebleBooster.h"
 #include "ORBA/Distortion/FxTS9.h"
+#include "ORBA/Distortion/fxVoxV810ValveTone.h"
 #include "ORBA/Distortion/fxZvexFuzzFactory.h"
 #include "ORBA/Distortion/RogerMayer/fxRMAxis.h"
 #include "ORBA/Distortion/RogerMayer/fxRMOctavia.h"
@@ -257,6 +263,7 @@
 #include "ORBA2/Distortion/FxJHSSuperBoltV2.h"
 #include "ORBA2/Distortion/fxKlonCentaurOrba2.h"
 #include "ORBA2/Distortion/fxShredMasterOrba2.h"
+#include "ORBA2/Distortion/FxTrebleBoosterOrba2.h"
 #include "ORBA2/Filter/fxManleyPultecEQOrba2.h"
 #include "ORBA2/Filter/fxPresonusEQ3B.h"
 #include "ORBA2/Filter/FxWahHD.h"
@@ -499,6 +506,19 @@ void registerAllEffects()
     reg<fxZvexFuzzFactory>("TRV.FuzzFactory");
     reg<fxDistortionBasic>("TRV.Distortion");
     reg<fxPSA1>("TRV.PSA1");
+    // Acoustic preamp, boosters and the gated bass drive under both ids; "TRV.TrebleBooster" is the remodel.
+    reg<FxAcousticPreamp>("ORBA.AcousticPreamp");
+    reg<FxAcousticPreamp>("TRV.AcousticPreamp");
+    reg<fxSparkBooster>("ORBA.SparkBooster");
+    reg<fxSparkBooster>("TRV.SparkBooster");
+    reg<FxBoosterBasic>("ORBA.Booster");
+    reg<FxBoosterBasic>("TRV.Booster");
+    reg<fxVoxV810ValveTone>("ORBA.VoxV810");
+    reg<fxVoxV810ValveTone>("TRV.VoxV810");
+    reg<fxBassDeluxe>("ORBA.BassDeluxe");
+    reg<fxBassDeluxe>("TRV.BassDeluxe");
+    reg<FxTrebleBooster>("ORBA.TrebleBooster");
+    reg<FxTrebleBoosterOrba2>("TRV.TrebleBooster");
     // Reverb pedals and the rack reverb, each under both ids.
     reg<FxRevbAcousticOrba>("ORBA.AcousticReverb");
     reg<FxDigitalReverb>("ORBA.DigitalReverb");

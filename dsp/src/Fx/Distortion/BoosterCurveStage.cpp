@@ -6,10 +6,9 @@ constexpr float kDcBlockerPole = 0.997f;
 constexpr int kAudioTaperType = 3;
 } // namespace
 
-void loadBoosterCurve(AudioNonLinearCurve& curve)
+void loadBoosterCurve(AudioNonLinearCurve& curve, float preGain)
 {
-    curve.setRationalBias(1.4125376f, 1.0f, 0.2f, -0.60028f, 1.0f, 0.49206388f, -2.206259f, 1.0f, -0.6478665f,
-                          1.3620616f);
+    curve.setRationalBias(preGain, 1.0f, 0.2f, -0.60028f, 1.0f, 0.49206388f, -2.206259f, 1.0f, -0.6478665f, 1.3620616f);
 }
 
 BoosterCurveStage::BoosterCurveStage()
@@ -22,12 +21,4 @@ void BoosterCurveStage::prepareForRate()
 {
     dcBefore.DCBlockSet(kDcBlockerPole);
     dcAfter.DCBlockSet(kDcBlockerPole);
-}
-
-void BoosterCurveStage::process(const float* in, float* out, int n)
-{
-    boost.process(in, out, n);
-    dcBefore.DCBlockProcess(out, out, n);
-    curve.vDSP_rationalBiasProcess(out, out, n);
-    dcAfter.DCBlockProcess(out, out, n);
 }

@@ -2,16 +2,26 @@
 
 #include "Fx/Distortion/BoosterKnob.h"
 
-FxBoosterTreble::FxBoosterTreble() : FxBase(kBoosterKnob, KnobCount)
+namespace
+{
+constexpr TrebleBoostVoice kFirstGeneration = {468.0f, 8000.0f, kBoosterCurvePlus3Db, true};
+}
+
+FxBoosterTreble::FxBoosterTreble() : FxBoosterTreble(kFirstGeneration)
 {
     start();
+}
+
+FxBoosterTreble::FxBoosterTreble(const TrebleBoostVoice& v) : FxBase(kBoosterKnob, KnobCount), voice(v)
+{
+    stage.setCurvePreGain(voice.curvePreGain);
 }
 
 void FxBoosterTreble::prepareForRate()
 {
     stage.prepareForRate();
-    highPass.setHPF(468.0f);
-    lowPass.setLPF(8000.0f);
+    highPass.setHPF(voice.highPassHz);
+    lowPass.setLPF(voice.lowPassHz);
 }
 
 void FxBoosterTreble::applyParameter(int index, float x)
@@ -25,4 +35,12 @@ void FxBoosterTreble::processChannel(float* in, float* out, int n)
     highPass.HPF_Process(in, out, n);
     stage.process(out, out, n);
     lowPass.LPF_Process(out, out, n);
+}
+
+void FxBoosterTreble::reset()
+{
+    if (voice.resetClearsStates)
+        clearStates(stage, highPass, lowPass);
+    else
+        clearBrokenStates(stage, highPass, lowPass);
 }
