@@ -1,0 +1,72 @@
+#include "ORBA/Modulation/fxBossCE1Chorus.h"
+
+namespace
+{
+constexpr ParameterRow kParameters[fxBossCE1Chorus::Count] = {
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.8f, law::tenths()},
+    {nullptr, 0.7f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 1.0f, law::onOff(L"Chorus", L"Vibrator")},
+};
+// Rate first, the mode last (it sends rate and depth to the mode in force).
+constexpr int kOrder[fxBossCE1Chorus::Count] = {fxBossCE1Chorus::Rate, fxBossCE1Chorus::EffectLevel,
+                                                fxBossCE1Chorus::Depth, fxBossCE1Chorus::OutputLevel,
+                                                fxBossCE1Chorus::Mode};
+} // namespace
+
+fxBossCE1Chorus::fxBossCE1Chorus() : FxBase(kParameters, Count)
+{
+    valueTextFollowsRows = true;
+    setApplicationOrder(kOrder);
+    start();
+}
+
+IFxCommon::TypeAndValueList fxBossCE1Chorus::getParameterTypeAndValueList(int index)
+{
+    if (index == Mode)
+        return {1, {0.0f, 1.0f}};
+    return FxBase::getParameterTypeAndValueList(index);
+}
+
+void fxBossCE1Chorus::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case OutputLevel: outputGain = x; break;
+    case EffectLevel: effectGain = x; break;
+    case Depth: ensemble.setDepthKnob(x); break;
+    case Rate: ensemble.setRateKnob(x); break;
+    case Mode:
+        ensemble.setChorusMode(row(Mode).law.isOn(x));
+        ensemble.setRateKnob(value(Rate));
+        ensemble.setDepthKnob(value(Depth));
+        break;
+    default: break;
+    }
+}
+
+void fxBossCE1Chorus::process(const ProcessParam& param)
+{
+    processPairWithFade(param,
+                        [&](int channels) { processBlock(param.ppInputs, param.ppOutputs, param.iSamples, channels); });
+}
+
+void fxBossCE1Chorus::processBlock(float* const* in, float* const* out, int n, int channels)
+{
+    ensemble.render(in, n, channels);
+    const bool chorus = ensemble.chorusMode();
+    const auto dryShare = static_cast<double>(1.0f - effectGain) * 0.6 + 0.4;
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* wet = ensemble.wet(c);
+        for (int i = 0; i < n; ++i)
+        {
+            const float dry = in[c][i];
+            const float y = chorus ? dry + effectGain * wet[i]
+                                   : static_cast<float>(static_cast<double>(effectGain * wet[i])
+                                                        + dryShare * static_cast<double>(dry));
+            out[c][i] = y * outputGain;
+        }
+    }
+}
