@@ -1,5 +1,6 @@
 #include "ORBA/Modulation/EnsembleSource.h"
 
+#include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
 #include "Tables/Taper.h"
@@ -7,6 +8,8 @@
 EnsembleSource::EnsembleSource()
 {
     configureCrossPannedEnsemble(core);
+    for (AutoBuffer& b : buffers)
+        b.growTo(kMaxChunkSamples);
 }
 
 void EnsembleSource::setRateKnob(float x)

@@ -1,5 +1,7 @@
 #include "ORBA/Modulation/FxAcousticChorus.h"
 
+#include "Core/BlockChunk.h"
+
 #include "Core/ClearStates.h"
 #include "ORBA/Distortion/MixGlide.h"
 
@@ -75,8 +77,10 @@ void FxAcousticChorus::reset()
 
 void FxAcousticChorus::process(const ProcessParam& param)
 {
-    processPairWithFade(param,
-                        [&](int channels) { processBlock(param.ppInputs, param.ppOutputs, param.iSamples, channels); });
+    processPairWithFade(param, [&](int channels) {
+        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
+                         [&](float* const* in, float* const* out, int n) { processBlock(in, out, n, channels); });
+    });
 }
 
 void FxAcousticChorus::processBlock(float* const* in, float* const* out, int n, int channels)

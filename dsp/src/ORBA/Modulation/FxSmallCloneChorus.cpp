@@ -1,5 +1,6 @@
 #include "ORBA/Modulation/FxSmallCloneChorus.h"
 
+#include "Core/BlockChunk.h"
 #include "Tables/Taper.h"
 
 namespace
@@ -61,9 +62,12 @@ void FxSmallCloneChorus::applyParameter(int index, float x)
 void FxSmallCloneChorus::process(const ProcessParam& param)
 {
     processPairWithFade(param, [&](int channels) {
-        core.process(param.ppInputs, param.ppOutputs, param.iSamples, channels);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < param.iSamples; ++i)
-                param.ppOutputs[c][i] *= kOutputGain;
+        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
+                         [&](float* const* in, float* const* out, int n) {
+                             core.process(in, out, n, channels);
+                             for (int c = 0; c < channels; ++c)
+                                 for (int i = 0; i < n; ++i)
+                                     out[c][i] *= kOutputGain;
+                         });
     });
 }

@@ -1,5 +1,7 @@
 #include "ORBA/Modulation/FxUnivoxUniVibe.h"
 
+#include "Core/BlockChunk.h"
+
 #include "Core/ClearStates.h"
 
 #include <algorithm>
@@ -26,6 +28,8 @@ FxUnivoxUniVibe::FxUnivoxUniVibe() : FxBase(kParameters, Count)
 {
     valueTextFollowsRows = true;
     configureCrossPannedEnsemble(core);
+    for (AutoBuffer& b : vibeBuffers)
+        b.growTo(kMaxChunkSamples);
     start();
 }
 
@@ -115,8 +119,10 @@ void FxUnivoxUniVibe::vibe(Lane& lane, const float* in, float* out, int n)
 
 void FxUnivoxUniVibe::process(const ProcessParam& param)
 {
-    processPairWithFade(param,
-                        [&](int channels) { processBlock(param.ppInputs, param.ppOutputs, param.iSamples, channels); });
+    processPairWithFade(param, [&](int channels) {
+        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
+                         [&](float* const* in, float* const* out, int n) { processBlock(in, out, n, channels); });
+    });
 }
 
 void FxUnivoxUniVibe::processBlock(float* const* in, float* const* out, int n, int channels)

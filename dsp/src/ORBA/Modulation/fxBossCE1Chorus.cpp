@@ -1,5 +1,7 @@
 #include "ORBA/Modulation/fxBossCE1Chorus.h"
 
+#include "Core/BlockChunk.h"
+
 namespace
 {
 constexpr ParameterRow kParameters[fxBossCE1Chorus::Count] = {
@@ -48,8 +50,10 @@ void fxBossCE1Chorus::applyParameter(int index, float x)
 
 void fxBossCE1Chorus::process(const ProcessParam& param)
 {
-    processPairWithFade(param,
-                        [&](int channels) { processBlock(param.ppInputs, param.ppOutputs, param.iSamples, channels); });
+    processPairWithFade(param, [&](int channels) {
+        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
+                         [&](float* const* in, float* const* out, int n) { processBlock(in, out, n, channels); });
+    });
 }
 
 void fxBossCE1Chorus::processBlock(float* const* in, float* const* out, int n, int channels)

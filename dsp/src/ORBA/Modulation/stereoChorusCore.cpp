@@ -1,5 +1,7 @@
 #include "ORBA/Modulation/stereoChorusCore.h"
 
+#include "Core/BlockChunk.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -53,6 +55,9 @@ stereoChorusCore::stereoChorusCore()
     for (Channel& c : lanes)
         std::fill(std::begin(c.line), std::end(c.line), 0.0f);
     lanes[1].pan = 1.0f;
+    // Owners hand blocks of at most this length: process() then never allocates.
+    wet[0].growTo(kMaxChunkSamples);
+    wet[1].growTo(kMaxChunkSamples);
     setWidth(0.5f);
     setSampleRate(44100.0f);
 }

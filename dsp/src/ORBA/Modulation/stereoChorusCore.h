@@ -51,8 +51,8 @@ public:
 
     // One block of `channels` channels: 1 reads and writes channel 0 only,
     // 2 or more channels 0 and 1 (further channels are left alone). An output
-    // may be its own input array. Buffers grow only, so a block length seen
-    // before allocates nothing.
+    // may be its own input array. Blocks of up to kMaxChunkSamples allocate
+    // nothing; buffers for longer ones grow only.
     void process(float* const* inputs, float* const* outputs, int samples, int channels);
 
     // For reset(): false once a non-finite sample has reached a line.
