@@ -101,9 +101,9 @@ int BucketBrigadeStage::lineSamplesFor(int n)
     return t > 1 ? t : 1;
 }
 
-float BucketBrigadeStage::warped(float v) const
+float BucketBrigadeStage::warped(Warp w, float v)
 {
-    switch (warp)
+    switch (w)
     {
     case Warp::Slight: return 2.0f * kSlightScale * (std::pow(1.02f, (v + 1.0f) * 0.5f) - 1.0f) - 1.0f;
     case Warp::Base2: return 2.0f * (std::exp2((v + 1.0f) * 0.5f) - 1.0f) - 1.0f;
@@ -117,7 +117,7 @@ void BucketBrigadeStage::runLine(const float* in, float* out, int t)
     lfo.getVector(v, t);
     for (int j = 0; j < t; ++j)
     {
-        const float sweepValue = warped(v[j]);
+        const float sweepValue = warped(warp, v[j]);
         swing = swing + (swingTarget - swing) * kSwingShare;
         // 20 ms +- the swing; held inside the line whatever the settings.
         const float d = std::clamp(swing * kInternalRate * sweepValue + centre, 0.0f, kLongestDelay);

@@ -47,6 +47,8 @@ public:
 
     // Line samples a host block of n samples runs on (at least 1).
     static int lineSamplesFor(int n);
+    // A sweep value -1..+1 bent by `w`; the ends stay where they are.
+    static float warped(Warp w, float v);
     int lastLineSamples() const { return lastT; }
     float swingNow() const { return swing; }
     float swingGoal() const { return swingTarget; }
@@ -62,7 +64,6 @@ private:
         bool stateIsFinite() const;
     };
 
-    float warped(float v) const;
     void runLine(const float* in, float* out, int t);
     void reserve(int n);
 
