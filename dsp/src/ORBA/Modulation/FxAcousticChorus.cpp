@@ -1,7 +1,5 @@
 #include "ORBA/Modulation/FxAcousticChorus.h"
 
-#include "Core/BlockChunk.h"
-
 #include "Core/ClearStates.h"
 #include "ORBA/Distortion/MixGlide.h"
 
@@ -26,17 +24,9 @@ float shelfDb(float x)
 }
 } // namespace
 
-FxAcousticChorus::FxAcousticChorus() : FxBase(kParameters, Count)
+FxAcousticChorus::FxAcousticChorus() : ModulationModelFrame(kParameters, Count, Channels::Pair)
 {
-    valueTextFollowsRows = true;
     start();
-}
-
-IFxCommon::TypeAndValueList FxAcousticChorus::getParameterTypeAndValueList(int index)
-{
-    if (index == Mode)
-        return {1, {0.0f, 1.0f}};
-    return FxBase::getParameterTypeAndValueList(index);
 }
 
 void FxAcousticChorus::prepareForRate()
@@ -75,15 +65,7 @@ void FxAcousticChorus::reset()
     clearBrokenStates(lowShelves, highShelves);
 }
 
-void FxAcousticChorus::process(const ProcessParam& param)
-{
-    processPairWithFade(param, [&](int channels) {
-        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
-                         [&](float* const* in, float* const* out, int n) { processBlock(in, out, n, channels); });
-    });
-}
-
-void FxAcousticChorus::processBlock(float* const* in, float* const* out, int n, int channels)
+void FxAcousticChorus::processPair(float* const* in, float* const* out, int n, int channels)
 {
     ensemble.render(in, n, channels);
     for (int c = 0; c < channels; ++c)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/FxBase.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "ORBA/Modulation/EnsembleSource.h"
 
@@ -9,7 +9,7 @@
 // signal by a glided effect level. Chorus mode keeps the dry signal at unity;
 // Vibrato mode lowers it toward 0.4 as the level rises. One instance serves
 // one or two channels.
-class FxAcousticChorus : public FxBase
+class FxAcousticChorus : public ModulationModelFrame
 {
 public:
     enum Parameter
@@ -25,11 +25,7 @@ public:
 
     FxAcousticChorus();
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void process(const ProcessParam& param) override;
-    using FxBase::process;
     void reset() override;
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     const EnsembleSource& source() const { return ensemble; }
     float levelNow() const { return level; }
@@ -37,9 +33,9 @@ public:
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float x) override;
+    void processPair(float* const* in, float* const* out, int n, int channels) override;
 
 private:
-    void processBlock(float* const* in, float* const* out, int n, int channels);
 
     EnsembleSource ensemble;
     FiltBiquad lowShelves[2];

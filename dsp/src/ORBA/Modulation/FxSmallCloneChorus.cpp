@@ -1,6 +1,5 @@
 #include "ORBA/Modulation/FxSmallCloneChorus.h"
 
-#include "Core/BlockChunk.h"
 #include "Tables/Taper.h"
 
 namespace
@@ -19,9 +18,8 @@ constexpr float kWetShare = 0.9f;
 constexpr float kOutputGain = 2.0f;
 } // namespace
 
-FxSmallCloneChorus::FxSmallCloneChorus() : FxBase(kParameters, Count)
+FxSmallCloneChorus::FxSmallCloneChorus() : ModulationModelFrame(kParameters, Count, Channels::Pair)
 {
-    valueTextFollowsRows = true;
     const float delays[2] = {kFirstLineDelay, kSecondLineDelay};
     const float pans[2] = {0.6f, 0.4f};
     for (int c = 0; c < 2; ++c)
@@ -34,13 +32,6 @@ FxSmallCloneChorus::FxSmallCloneChorus() : FxBase(kParameters, Count)
     core.setWidth(0.4f);
     core.setMix(kWetShare);
     start();
-}
-
-IFxCommon::TypeAndValueList FxSmallCloneChorus::getParameterTypeAndValueList(int index)
-{
-    if (index == Depth)
-        return {1, {0.0f, 1.0f}};
-    return FxBase::getParameterTypeAndValueList(index);
 }
 
 void FxSmallCloneChorus::applyParameter(int index, float x)
@@ -59,15 +50,10 @@ void FxSmallCloneChorus::applyParameter(int index, float x)
     }
 }
 
-void FxSmallCloneChorus::process(const ProcessParam& param)
+void FxSmallCloneChorus::processPair(float* const* in, float* const* out, int n, int channels)
 {
-    processPairWithFade(param, [&](int channels) {
-        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
-                         [&](float* const* in, float* const* out, int n) {
-                             core.process(in, out, n, channels);
-                             for (int c = 0; c < channels; ++c)
-                                 for (int i = 0; i < n; ++i)
-                                     out[c][i] *= kOutputGain;
-                         });
-    });
+    core.process(in, out, n, channels);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+            out[c][i] *= kOutputGain;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/FxBase.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA/Modulation/stereoChorusCore.h"
 
 // Electro-Harmonix Small Clone: two cosine-swept lines of two voices each
@@ -8,7 +8,7 @@
 // +-4.8 dB, each line sent 60 % to the opposite side, a wet share of 0.9 and
 // the whole doubled. The second line runs at a tenth of the rate. One
 // instance serves one or two channels.
-class FxSmallCloneChorus : public FxBase
+class FxSmallCloneChorus : public ModulationModelFrame
 {
 public:
     enum Parameter
@@ -20,18 +20,15 @@ public:
 
     FxSmallCloneChorus();
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void process(const ProcessParam& param) override;
-    using FxBase::process;
     // Clears both lines.
     void reset() override { core.reset(); }
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     const stereoChorusCore& chorusCore() const { return core; }
 
 protected:
     void prepareForRate() override { core.setSampleRate(sampleRate); }
     void applyParameter(int index, float x) override;
+    void processPair(float* const* in, float* const* out, int n, int channels) override;
 
 private:
     stereoChorusCore core;

@@ -24,20 +24,12 @@ constexpr double kThrobLift = 0.6;
 constexpr float kDesignRate = 44100.0f;
 } // namespace
 
-FxUnivoxUniVibe::FxUnivoxUniVibe() : FxBase(kParameters, Count)
+FxUnivoxUniVibe::FxUnivoxUniVibe() : ModulationModelFrame(kParameters, Count, Channels::Pair)
 {
-    valueTextFollowsRows = true;
     configureCrossPannedEnsemble(core);
     for (AutoBuffer& b : vibeBuffers)
         b.growTo(kMaxChunkSamples);
     start();
-}
-
-IFxCommon::TypeAndValueList FxUnivoxUniVibe::getParameterTypeAndValueList(int index)
-{
-    if (index == Mode)
-        return {1, {0.0f, 1.0f}};
-    return FxBase::getParameterTypeAndValueList(index);
 }
 
 void FxUnivoxUniVibe::prepareForRate()
@@ -117,15 +109,7 @@ void FxUnivoxUniVibe::vibe(Lane& lane, const float* in, float* out, int n)
     }
 }
 
-void FxUnivoxUniVibe::process(const ProcessParam& param)
-{
-    processPairWithFade(param, [&](int channels) {
-        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
-                         [&](float* const* in, float* const* out, int n) { processBlock(in, out, n, channels); });
-    });
-}
-
-void FxUnivoxUniVibe::processBlock(float* const* in, float* const* out, int n, int channels)
+void FxUnivoxUniVibe::processPair(float* const* in, float* const* out, int n, int channels)
 {
     float* vibed[2] = {vibeBuffers[0].growTo(n), vibeBuffers[1].growTo(n)};
     for (int c = 0; c < channels; ++c)

@@ -3,7 +3,7 @@
 #include "Common/FirstOrderAllPass.h"
 #include "Common/VoiceChain.h"
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA/Modulation/stereoChorusCore.h"
 
 // Univox Uni-Vibe: per channel four all-pass stages sharing one coefficient
@@ -13,7 +13,7 @@
 // cross-panned chorus core; the voice chain follows, and no dry signal is
 // mixed back. One instance serves one or two channels; the caller's inputs
 // are only read.
-class FxUnivoxUniVibe : public FxBase
+class FxUnivoxUniVibe : public ModulationModelFrame
 {
 public:
     enum Parameter
@@ -26,13 +26,9 @@ public:
 
     FxUnivoxUniVibe();
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void process(const ProcessParam& param) override;
-    using FxBase::process;
     // The stages, counters and core carry on across a power cycle; only
     // state broken by a non-finite sample is cleared.
     void reset() override;
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     bool chorusMode() const { return row(Mode).law.isOn(modeValue); }
     float sweepHz() const { return sweepRate; }
@@ -48,6 +44,7 @@ public:
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float x) override;
+    void processPair(float* const* in, float* const* out, int n, int channels) override;
 
 private:
     struct Lane
@@ -61,7 +58,6 @@ private:
     };
 
     void vibe(Lane& lane, const float* in, float* out, int n);
-    void processBlock(float* const* in, float* const* out, int n, int channels);
 
     Lane lanes[2];
     VoiceChain chains[2];

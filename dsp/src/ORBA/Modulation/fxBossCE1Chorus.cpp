@@ -1,7 +1,5 @@
 #include "ORBA/Modulation/fxBossCE1Chorus.h"
 
-#include "Core/BlockChunk.h"
-
 namespace
 {
 constexpr ParameterRow kParameters[fxBossCE1Chorus::Count] = {
@@ -17,18 +15,10 @@ constexpr int kOrder[fxBossCE1Chorus::Count] = {fxBossCE1Chorus::Rate, fxBossCE1
                                                 fxBossCE1Chorus::Mode};
 } // namespace
 
-fxBossCE1Chorus::fxBossCE1Chorus() : FxBase(kParameters, Count)
+fxBossCE1Chorus::fxBossCE1Chorus() : ModulationModelFrame(kParameters, Count, Channels::Pair)
 {
-    valueTextFollowsRows = true;
     setApplicationOrder(kOrder);
     start();
-}
-
-IFxCommon::TypeAndValueList fxBossCE1Chorus::getParameterTypeAndValueList(int index)
-{
-    if (index == Mode)
-        return {1, {0.0f, 1.0f}};
-    return FxBase::getParameterTypeAndValueList(index);
 }
 
 void fxBossCE1Chorus::applyParameter(int index, float x)
@@ -48,15 +38,7 @@ void fxBossCE1Chorus::applyParameter(int index, float x)
     }
 }
 
-void fxBossCE1Chorus::process(const ProcessParam& param)
-{
-    processPairWithFade(param, [&](int channels) {
-        forEachPairPiece(param.ppInputs, param.ppOutputs, channels, param.iSamples,
-                         [&](float* const* in, float* const* out, int n) { processBlock(in, out, n, channels); });
-    });
-}
-
-void fxBossCE1Chorus::processBlock(float* const* in, float* const* out, int n, int channels)
+void fxBossCE1Chorus::processPair(float* const* in, float* const* out, int n, int channels)
 {
     ensemble.render(in, n, channels);
     const bool chorus = ensemble.chorusMode();

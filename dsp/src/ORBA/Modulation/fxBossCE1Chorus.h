@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/FxBase.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA/Modulation/EnsembleSource.h"
 
 // Boss CE-1 chorus ensemble: the ensemble source (chorus core or cos^2
@@ -8,7 +8,7 @@
 // level, all scaled by the output level; both levels apply at once, without
 // a glide. Chorus mode keeps the dry signal at unity; Vibrato mode lowers it
 // toward 0.4 as the effect level rises. One instance serves one or two channels.
-class fxBossCE1Chorus : public FxBase
+class fxBossCE1Chorus : public ModulationModelFrame
 {
 public:
     enum Parameter
@@ -23,20 +23,16 @@ public:
 
     fxBossCE1Chorus();
 
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void process(const ProcessParam& param) override;
-    using FxBase::process;
     void reset() override { ensemble.reset(); }
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     const EnsembleSource& source() const { return ensemble; }
 
 protected:
     void prepareForRate() override { ensemble.prepareForRate(); }
     void applyParameter(int index, float x) override;
+    void processPair(float* const* in, float* const* out, int n, int channels) override;
 
 private:
-    void processBlock(float* const* in, float* const* out, int n, int channels);
 
     EnsembleSource ensemble;
     float outputGain = 0.0f;

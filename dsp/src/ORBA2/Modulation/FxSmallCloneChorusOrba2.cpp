@@ -15,19 +15,11 @@ constexpr float kLevelTarget = 1.0f;
 constexpr double kLevelShare = 0.001;
 } // namespace
 
-FxSmallCloneChorusOrba2::FxSmallCloneChorusOrba2() : FxBase(kParameters, Count)
+FxSmallCloneChorusOrba2::FxSmallCloneChorusOrba2() : ModulationModelFrame(kParameters, Count, Channels::PerChannel)
 {
-    valueTextFollowsRows = true;
     dry.growTo(kMaxChunkSamples);
     wet.growTo(kMaxChunkSamples);
     start();
-}
-
-IFxCommon::TypeAndValueList FxSmallCloneChorusOrba2::getParameterTypeAndValueList(int index)
-{
-    if (index == Depth)
-        return {1, {0.0f, 1.0f}};
-    return FxBase::getParameterTypeAndValueList(index);
 }
 
 void FxSmallCloneChorusOrba2::applyParameter(int index, float x)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA2/Modulation/BucketBrigadeStage.h"
 
 // Electro-Harmonix Small Clone, third generation: the bucket-brigade stage
@@ -9,7 +9,7 @@
 // signal, which always passes at unity. The swing shrinks as the rate rises;
 // Low halves it. The wet signal fades in once after construction. One
 // instance per channel.
-class FxSmallCloneChorusOrba2 : public FxBase
+class FxSmallCloneChorusOrba2 : public ModulationModelFrame
 {
 public:
     enum Parameter
@@ -23,7 +23,6 @@ public:
 
     // Clears the line only (and whatever a non-finite sample broke).
     void reset() override;
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     float rateHz() const { return rate; }
     bool high() const { return row(Depth).law.isOn(value(Depth)); }

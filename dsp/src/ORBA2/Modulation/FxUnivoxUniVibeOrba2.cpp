@@ -24,20 +24,12 @@ constexpr float kShelfHz = 5000.0f;
 constexpr float kShelfSlope = 4.0f;
 } // namespace
 
-FxUnivoxUniVibeOrba2::FxUnivoxUniVibeOrba2() : FxBase(kParameters, Count)
+FxUnivoxUniVibeOrba2::FxUnivoxUniVibeOrba2() : ModulationModelFrame(kParameters, Count, Channels::PerChannel)
 {
-    valueTextFollowsRows = true;
     work.growTo(kMaxChunkSamples);
     sweepValues.growTo(kMaxChunkSamples);
     shelf.reserveBlock(kMaxChunkSamples);
     start();
-}
-
-IFxCommon::TypeAndValueList FxUnivoxUniVibeOrba2::getParameterTypeAndValueList(int index)
-{
-    if (index == Mode)
-        return {1, {0.0f, 1.0f}};
-    return FxBase::getParameterTypeAndValueList(index);
 }
 
 void FxUnivoxUniVibeOrba2::prepareForRate()

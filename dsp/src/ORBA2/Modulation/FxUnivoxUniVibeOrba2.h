@@ -2,7 +2,7 @@
 
 #include "Common/FirstOrderAllPass.h"
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
 
@@ -11,7 +11,7 @@
 // gliding mix with the dry signal. CHORUS mode blends the stages half and
 // half with the input first and lifts the output by 3 dB. One instance per
 // channel.
-class FxUnivoxUniVibeOrba2 : public FxBase
+class FxUnivoxUniVibeOrba2 : public ModulationModelFrame
 {
 public:
     enum Parameter
@@ -27,7 +27,6 @@ public:
     // The mix starts again from dry and glides back; the stages carry on
     // (only state broken by a non-finite sample is cleared).
     void reset() override;
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     bool chorusMode() const { return chorus; }
     const LFO& sweep() const { return lfo; }

@@ -33,21 +33,13 @@ float glideStep(float value, float target)
 }
 } // namespace
 
-fxBossCE1ChorusOrba2::fxBossCE1ChorusOrba2() : FxBase(kParameters, Count)
+fxBossCE1ChorusOrba2::fxBossCE1ChorusOrba2() : ModulationModelFrame(kParameters, Count, Channels::PerChannel)
 {
-    valueTextFollowsRows = true;
     setApplicationOrder(kOrder);
     dry.growTo(kMaxChunkSamples);
     wet.growTo(kMaxChunkSamples);
     sweepValues.growTo(kMaxChunkSamples);
     start();
-}
-
-IFxCommon::TypeAndValueList fxBossCE1ChorusOrba2::getParameterTypeAndValueList(int index)
-{
-    if (index == Mode)
-        return {1, {0.0f, 1.0f}};
-    return FxBase::getParameterTypeAndValueList(index);
 }
 
 void fxBossCE1ChorusOrba2::prepareForRate()

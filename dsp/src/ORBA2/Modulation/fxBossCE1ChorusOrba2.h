@@ -2,7 +2,7 @@
 
 #include "Common/FirstOrderAllPass.h"
 #include "Core/AutoBuffer.h"
-#include "Core/FxBase.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
 #include "ORBA2/Modulation/BucketBrigadeStage.h"
@@ -12,7 +12,7 @@
 // dry signal by a glided wet gain and scaled by a glided level; in Chorus
 // mode a twelve-stage all-pass sweep at half the rate is added on top. Every
 // gain glides 0.1 % of the way per sample. One instance per channel.
-class fxBossCE1ChorusOrba2 : public FxBase
+class fxBossCE1ChorusOrba2 : public ModulationModelFrame
 {
 public:
     enum Parameter
@@ -29,7 +29,6 @@ public:
 
     // Clears the line only (and whatever a non-finite sample broke).
     void reset() override;
-    TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     bool chorusMode() const { return chorus; }
     float rateHz() const { return rate; }
