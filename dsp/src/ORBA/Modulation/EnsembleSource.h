@@ -15,8 +15,14 @@ class EnsembleSource
 public:
     EnsembleSource();
 
-    // Rate and depth go to the mode in force; an owner sets them again after a mode change.
-    void setChorusMode(bool on) { chorus = on; }
+    // Rate and depth go to the mode in force: a mode change takes the
+    // owner's stored knobs along to the new mode.
+    void switchMode(bool chorusOn, float rateKnob, float depthKnob)
+    {
+        chorus = chorusOn;
+        setRateKnob(rateKnob);
+        setDepthKnob(depthKnob);
+    }
     // Chorus: core rates a(x) 5.92 + 0.08 Hz and a tenth of that; Vibrato: a(x) 6 + 4 Hz.
     void setRateKnob(float x);
     // Chorus: the core's swing (0..2 ms); Vibrato: the throb depth.

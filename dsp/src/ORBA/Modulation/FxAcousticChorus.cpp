@@ -50,10 +50,7 @@ void FxAcousticChorus::applyParameter(int index, float x)
     case Rate: ensemble.setRateKnob(x); break;
     case Depth: ensemble.setDepthKnob(x); break;
     case Mode:
-        // Rate and depth move to the mode now in force.
-        ensemble.setChorusMode(row(Mode).law.isOn(x));
-        ensemble.setRateKnob(value(Rate));
-        ensemble.setDepthKnob(value(Depth));
+        ensemble.switchMode(row(Mode).law.isOn(x), value(Rate), value(Depth));
         break;
     default: break;
     }

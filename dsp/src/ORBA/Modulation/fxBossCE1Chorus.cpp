@@ -1,21 +1,6 @@
 #include "ORBA/Modulation/fxBossCE1Chorus.h"
 
-namespace
-{
-constexpr ParameterRow kParameters[fxBossCE1Chorus::Count] = {
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.8f, law::tenths()},
-    {nullptr, 0.7f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 1.0f, law::onOff(L"Chorus", L"Vibrator")},
-};
-// Rate first, the mode last (it sends rate and depth to the mode in force).
-constexpr int kOrder[fxBossCE1Chorus::Count] = {fxBossCE1Chorus::Rate, fxBossCE1Chorus::EffectLevel,
-                                                fxBossCE1Chorus::Depth, fxBossCE1Chorus::OutputLevel,
-                                                fxBossCE1Chorus::Mode};
-} // namespace
-
-fxBossCE1Chorus::fxBossCE1Chorus() : ModulationModelFrame(kParameters, Count, Channels::Pair)
+fxBossCE1Chorus::fxBossCE1Chorus() : ModulationModelFrame(kRows, Count, Channels::Pair)
 {
     setApplicationOrder(kOrder);
     start();
@@ -30,9 +15,7 @@ void fxBossCE1Chorus::applyParameter(int index, float x)
     case Depth: ensemble.setDepthKnob(x); break;
     case Rate: ensemble.setRateKnob(x); break;
     case Mode:
-        ensemble.setChorusMode(row(Mode).law.isOn(x));
-        ensemble.setRateKnob(value(Rate));
-        ensemble.setDepthKnob(value(Depth));
+        ensemble.switchMode(row(Mode).law.isOn(x), value(Rate), value(Depth));
         break;
     default: break;
     }

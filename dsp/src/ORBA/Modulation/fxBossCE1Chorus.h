@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ORBA/Modulation/CE1Knobs.h"
 #include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA/Modulation/EnsembleSource.h"
 
@@ -8,19 +9,9 @@
 // level, all scaled by the output level; both levels apply at once, without
 // a glide. Chorus mode keeps the dry signal at unity; Vibrato mode lowers it
 // toward 0.4 as the effect level rises. One instance serves one or two channels.
-class fxBossCE1Chorus : public ModulationModelFrame
+class fxBossCE1Chorus : public ModulationModelFrame, public CE1Knobs
 {
 public:
-    enum Parameter
-    {
-        OutputLevel,
-        EffectLevel,
-        Depth,
-        Rate,
-        Mode,
-        Count
-    };
-
     fxBossCE1Chorus();
 
     void reset() override { ensemble.reset(); }

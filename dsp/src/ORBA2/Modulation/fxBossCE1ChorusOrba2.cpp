@@ -9,16 +9,6 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxBossCE1ChorusOrba2::Count] = {
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.8f, law::tenths()},
-    {nullptr, 0.7f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 1.0f, law::onOff(L"Chorus", L"Vibrator")},
-};
-constexpr int kOrder[fxBossCE1ChorusOrba2::Count] = {fxBossCE1ChorusOrba2::Rate, fxBossCE1ChorusOrba2::EffectLevel,
-                                                     fxBossCE1ChorusOrba2::Depth, fxBossCE1ChorusOrba2::OutputLevel,
-                                                     fxBossCE1ChorusOrba2::Mode};
 constexpr int kTriangleType = 0;
 constexpr int kSineType = 1;
 constexpr int kAmountTaper = 5;
@@ -33,7 +23,7 @@ float glideStep(float value, float target)
 }
 } // namespace
 
-fxBossCE1ChorusOrba2::fxBossCE1ChorusOrba2() : ModulationModelFrame(kParameters, Count, Channels::PerChannel)
+fxBossCE1ChorusOrba2::fxBossCE1ChorusOrba2() : ModulationModelFrame(kRows, Count, Channels::PerChannel)
 {
     setApplicationOrder(kOrder);
     dry.growTo(kMaxChunkSamples);

@@ -2,6 +2,7 @@
 
 #include "Common/FirstOrderAllPass.h"
 #include "Core/AutoBuffer.h"
+#include "ORBA/Modulation/CE1Knobs.h"
 #include "ORBA/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
@@ -12,19 +13,9 @@
 // dry signal by a glided wet gain and scaled by a glided level; in Chorus
 // mode a twelve-stage all-pass sweep at half the rate is added on top. Every
 // gain glides 0.1 % of the way per sample. One instance per channel.
-class fxBossCE1ChorusOrba2 : public ModulationModelFrame
+class fxBossCE1ChorusOrba2 : public ModulationModelFrame, public CE1Knobs
 {
 public:
-    enum Parameter
-    {
-        OutputLevel,
-        EffectLevel,
-        Depth,
-        Rate,
-        Mode,
-        Count
-    };
-
     fxBossCE1ChorusOrba2();
 
     // Clears the line only (and whatever a non-finite sample broke).
