@@ -260,6 +260,22 @@ TEST(StereoChorusCore, EveryLfoShapeSwingsTheVoicesWithinTheDepth)
     }
 }
 
+TEST(StereoChorusCore, AStoppedLfoOfAnyShapeKeepsTheOutputFinite)
+{
+    for (auto type : {stereoChorusCore::Cosine, stereoChorusCore::Triangle, stereoChorusCore::RisingRamp,
+                      stereoChorusCore::FallingRamp})
+    {
+        stereoChorusCore core;
+        core.setLFOType(0, type);
+        core.setRate(0, 0.0f);
+        Block b(1, 20000);
+        b.in[0] = testsupport::noise(20000, 9);
+        b.run(core);
+        EXPECT_TRUE(std::all_of(b.out[0].begin(), b.out[0].end(), [](float v) { return std::isfinite(v); }))
+            << type;
+    }
+}
+
 TEST(StereoChorusCore, ReadsStayInsideTheLineAtTheHighestRate)
 {
     stereoChorusCore core;

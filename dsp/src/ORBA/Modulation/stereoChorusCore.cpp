@@ -20,6 +20,14 @@ constexpr double kDepthShare = 0.0005;
 // 41 ms, needs rates below about 240 kHz).
 constexpr float kLongestDelay = static_cast<float>(stereoChorusCore::kLineLength - 2);
 
+// A delay inside the line; NaN (a shape at a rate of 0) reads the newest sample.
+float heldDelay(float d)
+{
+    if (!(d > 0.0f))
+        return 0.0f;
+    return d < kLongestDelay ? d : kLongestDelay;
+}
+
 bool unit(float x)
 {
     return x >= 0.0f && x <= 1.0f;
@@ -188,7 +196,7 @@ void stereoChorusCore::runChannel(Channel& c, const float* in, float* wet, int s
         {
             // Voices 0 and 2 move with the LFO, 1 and 3 against it.
             float d = (k & 1) == 0 ? c.voiceDelay[k] + c.depth * lfo : c.voiceDelay[k] - c.depth * lfo;
-            d = std::clamp(d, 0.0f, kLongestDelay);
+            d = heldDelay(d);
             float p = static_cast<float>(c.write) - d;
             auto i0 = static_cast<int>(std::floor(p));
             if (i0 < 0)

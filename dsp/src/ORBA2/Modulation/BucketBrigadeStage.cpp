@@ -120,7 +120,11 @@ void BucketBrigadeStage::runLine(const float* in, float* out, int t)
         const float sweepValue = warped(warp, v[j]);
         swing = swing + (swingTarget - swing) * kSwingShare;
         // 20 ms +- the swing; held inside the line whatever the settings.
-        const float d = std::clamp(swing * kInternalRate * sweepValue + centre, 0.0f, kLongestDelay);
+        float d = swing * kInternalRate * sweepValue + centre;
+        if (!(d > 0.0f))
+            d = 0.0f;
+        else if (d > kLongestDelay)
+            d = kLongestDelay;
         float p = static_cast<float>(write) - d;
         if (p < 0.0f)
             p += static_cast<float>(kLineLength);
