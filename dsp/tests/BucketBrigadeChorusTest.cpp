@@ -39,8 +39,7 @@ TEST(BucketBrigadeStage, WarpsBendTheSweepButKeepItsEnds)
         BucketBrigadeStage::Warp warp;
         float middle;
     };
-    for (const Case& c : {Case{BucketBrigadeStage::Warp::None, 0.0f},
-                          Case{BucketBrigadeStage::Warp::Slight, -0.00495f},
+    for (const Case& c : {Case{BucketBrigadeStage::Warp::None, 0.0f}, Case{BucketBrigadeStage::Warp::Slight, -0.00495f},
                           Case{BucketBrigadeStage::Warp::Base2, -0.1716f}})
     {
         // Single-precision powers: the ends within a few ulps.
@@ -129,9 +128,9 @@ TEST(BucketBrigadeSmallClone, RateSetsSweepAndSwingAndLowHalvesIt)
     {
         float rate, depth, hz, swing;
     };
-    for (const Case& c : {Case{0.0f, 1.0f, 0.5f, 0.002f}, Case{1.0f, 1.0f, 9.5f, 0.001f},
-                          Case{0.0f, 0.0f, 0.5f, 0.001f}, Case{1.0f, 0.5f, 9.5f, 0.0005f},
-                          Case{0.5f, 0.7f, 1.921f, 0.001842f}})
+    for (const Case& c :
+         {Case{0.0f, 1.0f, 0.5f, 0.002f}, Case{1.0f, 1.0f, 9.5f, 0.001f}, Case{0.0f, 0.0f, 0.5f, 0.001f},
+          Case{1.0f, 0.5f, 9.5f, 0.0005f}, Case{0.5f, 0.7f, 1.921f, 0.001842f}})
     {
         FxSmallCloneChorusOrba2 fx;
         fx.setParameter(FxSmallCloneChorusOrba2::Rate, c.rate);

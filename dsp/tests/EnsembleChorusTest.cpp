@@ -91,8 +91,8 @@ TEST(EnsembleChorus, ModeIsChorusOnlyAboveOneHalfAndTakesRateAndDepthAlong)
         auto fx = c.make();
         EXPECT_EQ(fx->getParameterTypeAndValueList(c.mode), (IFxCommon::TypeAndValueList{1, {0.0f, 1.0f}}));
         EXPECT_EQ(fx->getParameterTypeAndValueList(0).first, 0);
-        for (const ModeCase& m : {ModeCase{0.0f, false}, ModeCase{0.5f, false}, ModeCase{0.5001f, true},
-                                  ModeCase{1.0f, true}})
+        for (const ModeCase& m :
+             {ModeCase{0.0f, false}, ModeCase{0.5f, false}, ModeCase{0.5001f, true}, ModeCase{1.0f, true}})
         {
             fx->setParameter(c.mode, m.value);
             EXPECT_EQ(c.source(*fx).chorusMode(), m.chorus) << c.name << " " << m.value;

@@ -232,10 +232,9 @@ struct ShapeCase
 TEST(StereoChorusCore, EveryLfoShapeSwingsTheVoicesWithinTheDepth)
 {
     // 10 Hz over a full second: every shape's extremes are reached.
-    for (const ShapeCase& c : {ShapeCase{stereoChorusCore::Cosine, -1.0f, 1.0f},
-                               ShapeCase{stereoChorusCore::Triangle, -1.0f, 1.0f},
-                               ShapeCase{stereoChorusCore::RisingRamp, -1.0f, 1.0f},
-                               ShapeCase{stereoChorusCore::FallingRamp, -1.0f, 1.0f}})
+    for (const ShapeCase& c :
+         {ShapeCase{stereoChorusCore::Cosine, -1.0f, 1.0f}, ShapeCase{stereoChorusCore::Triangle, -1.0f, 1.0f},
+          ShapeCase{stereoChorusCore::RisingRamp, -1.0f, 1.0f}, ShapeCase{stereoChorusCore::FallingRamp, -1.0f, 1.0f}})
     {
         stereoChorusCore core;
         core.setLFOType(0, c.type);
@@ -271,8 +270,7 @@ TEST(StereoChorusCore, AStoppedLfoOfAnyShapeKeepsTheOutputFinite)
         Block b(1, 20000);
         b.in[0] = testsupport::noise(20000, 9);
         b.run(core);
-        EXPECT_TRUE(std::all_of(b.out[0].begin(), b.out[0].end(), [](float v) { return std::isfinite(v); }))
-            << type;
+        EXPECT_TRUE(std::all_of(b.out[0].begin(), b.out[0].end(), [](float v) { return std::isfinite(v); })) << type;
     }
 }
 

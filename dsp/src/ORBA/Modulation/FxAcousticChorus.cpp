@@ -49,9 +49,7 @@ void FxAcousticChorus::applyParameter(int index, float x)
         break;
     case Rate: ensemble.setRateKnob(x); break;
     case Depth: ensemble.setDepthKnob(x); break;
-    case Mode:
-        ensemble.switchMode(row(Mode).law.isOn(x), value(Rate), value(Depth));
-        break;
+    case Mode: ensemble.switchMode(row(Mode).law.isOn(x), value(Rate), value(Depth)); break;
     default: break;
     }
 }
@@ -78,10 +76,11 @@ void FxAcousticChorus::processPair(float* const* in, float* const* out, int n, i
         {
             const float dry = in[c][i];
             const float wet = level * ensemble.wet(c)[i];
-            out[c][i] = chorus ? dry + wet
-                               : static_cast<float>(static_cast<double>(wet)
-                                                    + (static_cast<double>(1.0f - level) * 0.6 + 0.4)
-                                                          * static_cast<double>(dry));
+            out[c][i] =
+                chorus
+                    ? dry + wet
+                    : static_cast<float>(static_cast<double>(wet)
+                                         + (static_cast<double>(1.0f - level) * 0.6 + 0.4) * static_cast<double>(dry));
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "ORBA/Modulation/EnsembleSource.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 
 // Chorus for acoustic guitar: the ensemble source (chorus core or cos^2
 // vibrato, then the voice chain), a bass and a treble shelf, added to the dry
@@ -36,7 +36,6 @@ protected:
     void processPair(float* const* in, float* const* out, int n, int channels) override;
 
 private:
-
     EnsembleSource ensemble;
     FiltBiquad lowShelves[2];
     FiltBiquad highShelves[2];

@@ -55,8 +55,8 @@ void FxUnivoxUniVibe::applyParameter(int index, float x)
 
 float FxUnivoxUniVibe::inputGain(float cosine) const
 {
-    return static_cast<float>(static_cast<double>((cosine + 1.0f) * 0.5f * throb)
-                              + static_cast<double>(1.0f - throb) + kThrobLift);
+    return static_cast<float>(static_cast<double>((cosine + 1.0f) * 0.5f * throb) + static_cast<double>(1.0f - throb)
+                              + kThrobLift);
 }
 
 void FxUnivoxUniVibe::Lane::clearState()
@@ -84,10 +84,12 @@ void FxUnivoxUniVibe::vibe(Lane& lane, const float* in, float* out, int n)
     {
         const auto count = static_cast<float>(lane.counter);
         const float c = std::cos(twoPi * count * r / fs);
-        const auto u = static_cast<float>(static_cast<double>(feedback * lane.lastOut)
-                                          + static_cast<double>(inputGain(c)) * static_cast<double>(in[i] * kInputGain));
+        const auto u =
+            static_cast<float>(static_cast<double>(feedback * lane.lastOut)
+                               + static_cast<double>(inputGain(c)) * static_cast<double>(in[i] * kInputGain));
         auto a = static_cast<float>(
-            (std::sin(static_cast<double>(twoPi * r) * static_cast<double>(count) / static_cast<double>(fs)) * 0.5 + 0.5)
+            (std::sin(static_cast<double>(twoPi * r) * static_cast<double>(count) / static_cast<double>(fs)) * 0.5
+             + 0.5)
                 * kSweepScale
             + kSweepOffset);
         // The sweep was laid out at 44.1 kHz: other rates keep its corner frequencies.

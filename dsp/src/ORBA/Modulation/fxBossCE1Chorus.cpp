@@ -14,9 +14,7 @@ void fxBossCE1Chorus::applyParameter(int index, float x)
     case EffectLevel: effectGain = x; break;
     case Depth: ensemble.setDepthKnob(x); break;
     case Rate: ensemble.setRateKnob(x); break;
-    case Mode:
-        ensemble.switchMode(row(Mode).law.isOn(x), value(Rate), value(Depth));
-        break;
+    case Mode: ensemble.switchMode(row(Mode).law.isOn(x), value(Rate), value(Depth)); break;
     default: break;
     }
 }

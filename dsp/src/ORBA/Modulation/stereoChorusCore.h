@@ -16,7 +16,7 @@ public:
     enum LFOType
     {
         Cosine = 0,
-        Triangle = 1,  // +1 at the start of the period, -1 at its middle
+        Triangle = 1,   // +1 at the start of the period, -1 at its middle
         RisingRamp = 2, // up over 90 % of the period, down over the rest
         FallingRamp = 3 // up over 10 % of the period, down over the rest
     };

@@ -56,8 +56,8 @@ void FxSmallCloneChorusOrba2::processChannel(float* in, float* out, int n)
     bbd.process(s, w, n);
     for (int i = 0; i < n; ++i)
     {
-        level = static_cast<float>(static_cast<double>(level)
-                                   + static_cast<double>(kLevelTarget - level) * kLevelShare);
+        level =
+            static_cast<float>(static_cast<double>(level) + static_cast<double>(kLevelTarget - level) * kLevelShare);
         out[i] = level * w[i] + s[i];
     }
 }

@@ -2,9 +2,9 @@
 
 #include "Common/FirstOrderAllPass.h"
 #include "Core/AutoBuffer.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 
 // Univox Uni-Vibe, third generation: two all-pass stages whose coefficient
 // follows the fourth root of a sine sweep, a -12 dB shelf at 5 kHz and a

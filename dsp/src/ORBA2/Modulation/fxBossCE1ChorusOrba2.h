@@ -2,10 +2,10 @@
 
 #include "Common/FirstOrderAllPass.h"
 #include "Core/AutoBuffer.h"
-#include "ORBA/Modulation/CE1Knobs.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
+#include "ORBA/Modulation/CE1Knobs.h"
+#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA2/Modulation/BucketBrigadeStage.h"
 
 // Boss CE-1, third generation: the bucket-brigade stage (slightly bent
