@@ -214,8 +214,10 @@
 #include "ORBA/Filter/fxManleyPultecEQ.h"
 #include "ORBA/Filter/FxVolume.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
+#include "ORBA/Modulation/FxAcousticChorus.h"
 #include "ORBA/Modulation/FxBassEnvelopeFilter.h"
 #include "ORBA/Modulation/FxBassOctaver.h"
+#include "ORBA/Modulation/fxBossCE1Chorus.h"
 #include "ORBA/Modulation/FxDemeterTremulatorTremolo.h"
 #include "ORBA/Modulation/fxDigitechWhammy.h"
 #include "ORBA/Modulation/fxEVH117Flanger.h"
@@ -228,7 +230,9 @@
 #include "ORBA/Modulation/FxOrangePhaser.h"
 #include "ORBA/Modulation/FxPhaserPro.h"
 #include "ORBA/Modulation/fxPOG2PolyOctaver.h"
+#include "ORBA/Modulation/FxSmallCloneChorus.h"
 #include "ORBA/Modulation/FxTremoloStereo.h"
+#include "ORBA/Modulation/FxUnivoxUniVibe.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
@@ -269,8 +273,11 @@
 #include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
+#include "ORBA2/Modulation/fxBossCE1ChorusOrba2.h"
 #include "ORBA2/Modulation/FxFlangerProOrba2.h"
+#include "ORBA2/Modulation/FxSmallCloneChorusOrba2.h"
 #include "ORBA2/Modulation/fxTriChorus.h"
+#include "ORBA2/Modulation/FxUnivoxUniVibeOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/Fx63SpringOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/FxSpringReverbHD.h"
 #include "ORBA2/Synth/FxGuitarSynth.h"
@@ -589,6 +596,15 @@ void registerAllEffects()
     reg<FxTremoloStereo>("TRV.TremoloStereo");
     reg<FxDemeterTremulatorTremolo>("TRV.Tremulator");
     reg<FxMoogRingModulator>("TRV.MoogRingModulator");
+    // Ensemble choruses and vibes: the acoustic chorus, the CE-1, Small Clone and Uni-Vibe pairs.
+    reg<FxAcousticChorus>("ORBA.AcousticChorus");
+    reg<FxAcousticChorus>("TRV.AcousticChorus");
+    reg<fxBossCE1Chorus>("ORBA.CE1");
+    reg<fxBossCE1ChorusOrba2>("TRV.CE1");
+    reg<FxSmallCloneChorus>("ORBA.SmallClone");
+    reg<FxSmallCloneChorusOrba2>("TRV.SmallClone");
+    reg<FxUnivoxUniVibe>("ORBA.UniVibe");
+    reg<FxUnivoxUniVibeOrba2>("TRV.UniVibe");
     // Measured-response drives.
     reg<FxJHSSuperBoltV2>("TRV.SuperBoltV2");
     reg<FxJHSMorningGloryV4>("TRV.MorningGloryV4");

@@ -1,0 +1,29 @@
+#include "ORBA/Modulation/EnsembleVibrato.h"
+
+#include "Core/LibCommon.h"
+
+#include <climits>
+#include <cmath>
+
+namespace
+{
+constexpr double kRateShare = 0.01;
+constexpr double kDepthShare = 0.0005;
+constexpr float kDepthSnap = 0.00001f;
+} // namespace
+
+float EnsembleVibrato::next()
+{
+    rate = static_cast<float>(static_cast<double>(rate) + static_cast<double>(rateTarget - rate) * kRateShare);
+    const auto moved =
+        static_cast<float>(static_cast<double>(depth) + static_cast<double>(depthTarget - depth) * kDepthShare);
+    depth = std::fabs(depthTarget - moved) < kDepthSnap ? depthTarget : moved;
+    const float c = std::cos(static_cast<float>(counter) * LibCommon::twoPi * rate / LibCommon::sampleRate);
+    gain = c * c * depth;
+    if (counter < INT_MAX)
+        ++counter;
+    // One period of the cosine (two of its square), then the count restarts.
+    if (!(static_cast<float>(counter) * rate < LibCommon::sampleRate))
+        counter = 0;
+    return gain;
+}

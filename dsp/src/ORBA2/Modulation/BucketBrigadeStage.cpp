@@ -1,0 +1,164 @@
+#include "ORBA2/Modulation/BucketBrigadeStage.h"
+
+#include "Core/BlockChunk.h"
+#include "Core/LibCommon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+constexpr int kTriangleType = 0;
+constexpr float kSwingShare = 0.01f;
+// 1 / (1.02 - 1), as float.
+constexpr float kSlightScale = 50.0000496f;
+constexpr float kLongestDelay = static_cast<float>(BucketBrigadeStage::kLineLength - 2);
+} // namespace
+
+void BucketBrigadeStage::ToneFilters::design()
+{
+    lowPass.setLP(0.0f, 5000.0f, 0.7f);
+    highPass.setHP(0.0f, 40.0f, 0.7f);
+    peak.setPK(-25.0f, 10000.0f, 3.0f);
+}
+
+void BucketBrigadeStage::ToneFilters::process(float* x, int n)
+{
+    lowPass.vDSP_process(x, x, n);
+    highPass.vDSP_process(x, x, n);
+    peak.vDSP_process(x, x, n);
+}
+
+void BucketBrigadeStage::ToneFilters::clearState()
+{
+    lowPass.clearState();
+    highPass.clearState();
+    peak.clearState();
+}
+
+bool BucketBrigadeStage::ToneFilters::stateIsFinite() const
+{
+    return lowPass.stateIsFinite() && highPass.stateIsFinite() && peak.stateIsFinite();
+}
+
+BucketBrigadeStage::BucketBrigadeStage()
+{
+    lfo.reset();
+    lfo.setSampleRate(kInternalRate);
+    lfo.setType(kTriangleType);
+}
+
+void BucketBrigadeStage::reserve(int n)
+{
+    filtered.growTo(n);
+    inputFilters.lowPass.reserveBlock(n);
+    inputFilters.highPass.reserveBlock(n);
+    inputFilters.peak.reserveBlock(n);
+    outputFilters.lowPass.reserveBlock(n);
+    outputFilters.highPass.reserveBlock(n);
+    outputFilters.peak.reserveBlock(n);
+    const int t = lineSamplesFor(n);
+    lowRate.growTo(t);
+    lineOut.growTo(t);
+    sweepValues.growTo(t);
+}
+
+void BucketBrigadeStage::prepareForRate()
+{
+    inputFilters.design();
+    outputFilters.design();
+    clearLine();
+    lfo.reset();
+    lfo.setSampleRate(kInternalRate);
+    lfo.setType(kTriangleType);
+    write = 0;
+    centre = static_cast<float>(0.02 * static_cast<double>(kInternalRate));
+    reserve(kMaxChunkSamples);
+}
+
+void BucketBrigadeStage::clearLine()
+{
+    std::fill(std::begin(line), std::end(line), 0.0f);
+}
+
+void BucketBrigadeStage::clearBrokenState()
+{
+    if (!inputFilters.stateIsFinite())
+        inputFilters.clearState();
+    if (!outputFilters.stateIsFinite())
+        outputFilters.clearState();
+    if (!std::all_of(std::begin(line), std::end(line), [](float v) { return std::isfinite(v); }))
+        clearLine();
+    down.reset();
+    up.reset();
+}
+
+int BucketBrigadeStage::lineSamplesFor(int n)
+{
+    // A host block of a sample or two still moves the line by one sample.
+    const auto t = static_cast<int>(std::round(static_cast<float>(n) * (kInternalRate / LibCommon::sampleRate)));
+    return t > 1 ? t : 1;
+}
+
+float BucketBrigadeStage::warped(Warp w, float v)
+{
+    switch (w)
+    {
+    case Warp::Slight: return 2.0f * kSlightScale * (std::pow(1.02f, (v + 1.0f) * 0.5f) - 1.0f) - 1.0f;
+    case Warp::Base2: return 2.0f * (std::exp2((v + 1.0f) * 0.5f) - 1.0f) - 1.0f;
+    default: return v;
+    }
+}
+
+void BucketBrigadeStage::runLine(const float* in, float* out, int t)
+{
+    float* v = sweepValues.growTo(t);
+    lfo.getVector(v, t);
+    for (int j = 0; j < t; ++j)
+    {
+        const float sweepValue = warped(warp, v[j]);
+        swing = swing + (swingTarget - swing) * kSwingShare;
+        // 20 ms +- the swing; held inside the line whatever the settings.
+        float d = swing * kInternalRate * sweepValue + centre;
+        if (!(d > 0.0f))
+            d = 0.0f;
+        else if (d > kLongestDelay)
+            d = kLongestDelay;
+        float p = static_cast<float>(write) - d;
+        if (p < 0.0f)
+            p += static_cast<float>(kLineLength);
+        if (p >= static_cast<float>(kLineLength))
+            p = 0.0f;
+        const auto i0 = static_cast<int>(std::floor(p));
+        const float frac = p - static_cast<float>(i0);
+        line[write] = in[j];
+        if (++write == kLineLength)
+            write = 0;
+        const int i1 = i0 + 1 < kLineLength ? i0 + 1 : 0;
+        out[j] = frac * line[i1] + (1.0f - frac) * line[i0];
+    }
+}
+
+void BucketBrigadeStage::process(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    reserve(n);
+    float* h = filtered.growTo(n);
+    std::copy(in, in + n, h);
+    inputFilters.process(h, n);
+    const int t = lineSamplesFor(n);
+    lastT = t;
+    const float fs = LibCommon::sampleRate;
+    float* u = lowRate.growTo(t);
+    float* y = lineOut.growTo(t);
+    down.setParameter(0, 0.0f);
+    down.setParameter(1, kInternalRate / fs);
+    down.process_fixed_outsize(h, u, n, t);
+    runLine(u, y, t);
+    up.setParameter(0, 0.0f);
+    up.setParameter(1, fs / kInternalRate);
+    up.process_fixed_outsize(y, out, t, n);
+    outputFilters.process(out, n);
+}

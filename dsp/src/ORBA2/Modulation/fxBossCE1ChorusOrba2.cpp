@@ -1,0 +1,122 @@
+#include "ORBA2/Modulation/fxBossCE1ChorusOrba2.h"
+
+#include "Core/BlockChunk.h"
+#include "Core/ClearStates.h"
+#include "Tables/Taper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kTriangleType = 0;
+constexpr int kSineType = 1;
+constexpr int kAmountTaper = 5;
+constexpr double kGlideShare = 0.001;
+constexpr float kCoefficientOffset = -0.71f;
+constexpr float kCoefficientScale = -0.15f;
+constexpr float kDesignRate = 44100.0f;
+
+float glideStep(float value, float target)
+{
+    return static_cast<float>(static_cast<double>(value) + static_cast<double>(target - value) * kGlideShare);
+}
+} // namespace
+
+fxBossCE1ChorusOrba2::fxBossCE1ChorusOrba2() : ModulationModelFrame(kRows, Count, Channels::PerChannel)
+{
+    setApplicationOrder(kOrder);
+    dry.growTo(kMaxChunkSamples);
+    wet.growTo(kMaxChunkSamples);
+    sweepValues.growTo(kMaxChunkSamples);
+    start();
+}
+
+void fxBossCE1ChorusOrba2::prepareForRate()
+{
+    bbd.prepareForRate();
+    allPassLfo.reset();
+    allPassLfo.setSampleRate(sampleRate);
+    allPassLfo.setType(kSineType);
+    allPassLfo.setDepth(1.0f);
+    postSweepLowPass.setLP(0.0f, 5000.0f, 0.7f);
+}
+
+void fxBossCE1ChorusOrba2::applyParameter(int index, float x)
+{
+    switch (index)
+    {
+    case OutputLevel: levelGoal = x; break;
+    case EffectLevel:
+        if (chorus)
+        {
+            wetGoal = static_cast<float>(0.35 * static_cast<double>(x) + 0.5);
+            amountGoal = 0.3f * taperGain(kAmountTaper, x);
+        }
+        else
+        {
+            wetGoal = x;
+            amountGoal = 0.0f;
+        }
+        break;
+    case Depth:
+        bbd.setSwing(chorus ? 0.001f * x + 0.001f : 0.0004f * x + 0.0001f);
+        bbd.setWarp(chorus ? BucketBrigadeStage::Warp::Slight : BucketBrigadeStage::Warp::None);
+        bbd.sweep().setType(chorus ? kTriangleType : kSineType);
+        bbd.sweep().setDepth(1.0f);
+        break;
+    case Rate:
+    {
+        const float curve = audioTaper(x);
+        rate = chorus ? static_cast<float>(static_cast<double>(curve) * 2.7 + 0.3) : curve * 9.0f + 3.0f;
+        bbd.sweep().setRate(rate);
+        allPassLfo.setRate(0.5f * rate);
+        break;
+    }
+    case Mode:
+        chorus = row(Mode).law.isOn(x);
+        applyParameter(Rate, value(Rate));
+        applyParameter(Depth, value(Depth));
+        applyParameter(EffectLevel, value(EffectLevel));
+        break;
+    default: break;
+    }
+}
+
+void fxBossCE1ChorusOrba2::reset()
+{
+    bbd.clearLine();
+    bbd.clearBrokenState();
+    clearBrokenStates(allPasses, postSweepLowPass);
+}
+
+void fxBossCE1ChorusOrba2::processChannel(float* in, float* out, int n)
+{
+    float* s = dry.growTo(n);
+    float* w = wet.growTo(n);
+    float* v = sweepValues.growTo(n);
+    std::copy(in, in + n, s);
+    bbd.process(s, w, n);
+    allPassLfo.getVector(v, n);
+    const float fs = sampleRate;
+    for (int i = 0; i < n; ++i)
+    {
+        level = glideStep(level, levelGoal);
+        wetGain = glideStep(wetGain, wetGoal);
+        const float mixed = (wetGain * w[i] + s[i]) * level;
+        float c = std::fabs(v[i]) * kCoefficientScale + kCoefficientOffset;
+        // The sweep was laid out at 44.1 kHz: other rates keep its corner frequencies.
+        if (fs != kDesignRate)
+        {
+            const float q = fs * ((1.0f - c) / (1.0f + c)) / kDesignRate;
+            c = (1.0f - q) / (1.0f + q);
+        }
+        float y = mixed;
+        for (auto& stage : allPasses)
+            y = stage.run(y, c);
+        const float smoothed = postSweepLowPass.tick(y);
+        amount = glideStep(amount, amountGoal);
+        const float swept = amount * smoothed + mixed;
+        out[i] = chorus ? swept : mixed;
+    }
+}
