@@ -208,14 +208,17 @@
 #include "ORBA/Filter/fxManleyPultecEQ.h"
 #include "ORBA/Filter/FxVolume.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
+#include "ORBA/Modulation/FxBassChorus.h"
 #include "ORBA/Modulation/FxBassEnvelopeFilter.h"
 #include "ORBA/Modulation/FxBassOctaver.h"
+#include "ORBA/Modulation/FxChorusStereo.h"
 #include "ORBA/Modulation/FxDemeterTremulatorTremolo.h"
 #include "ORBA/Modulation/fxDigitechWhammy.h"
 #include "ORBA/Modulation/FxMoogRingModulator.h"
 #include "ORBA/Modulation/FxMuTronIII.h"
 #include "ORBA/Modulation/fxPOG2PolyOctaver.h"
 #include "ORBA/Modulation/FxTremoloStereo.h"
+#include "ORBA/Modulation/FxVoodooMicroVibe.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
@@ -255,6 +258,8 @@
 #include "ORBA2/Filter/FxWahHD.h"
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
+#include "ORBA2/Modulation/FxJHSKodiak.h"
+#include "ORBA2/Modulation/FxVoodooMicroVibeOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/Fx63SpringOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/FxSpringReverbHD.h"
 #include "ORBA2/Synth/FxGuitarSynth.h"
@@ -585,6 +590,14 @@ void registerAllEffects()
     reg<fxMixerStereoOut>("TRV.MixerStereoOut");
     reg<fxMiddleFxInputRouting>("TRV.MiddleFxInputRouting");
     reg<fxMiddleFxOutputRouting>("TRV.MiddleFxOutputRouting");
+    // Vibes, choruses, the Kodiak tremolo and the rotary rack, under both ids where they have two.
+    reg<FxVoodooMicroVibe>("ORBA.MicroVibe");
+    reg<FxVoodooMicroVibeOrba2>("TRV.MicroVibe");
+    reg<FxJHSKodiak>("TRV.Kodiak");
+    reg<FxBassChorus>("ORBA.BassChorus");
+    reg<FxBassChorus>("TRV.BassChorus");
+    reg<FxChorusStereo>("ORBA.ChorusStereo");
+    reg<FxChorusStereo>("TRV.ChorusStereo");
 
     // Delays: the first generation's plain ids, the digital, ping-pong and reverse delays under both ids.
     reg<FxDelayDM2>("VintageDelay");
