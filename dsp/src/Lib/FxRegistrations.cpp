@@ -217,6 +217,7 @@
 #include "ORBA/Modulation/FxMoogRingModulator.h"
 #include "ORBA/Modulation/FxMuTronIII.h"
 #include "ORBA/Modulation/fxPOG2PolyOctaver.h"
+#include "ORBA/Modulation/FxStereoChorusRack.h"
 #include "ORBA/Modulation/FxTremoloStereo.h"
 #include "ORBA/Modulation/FxVoodooMicroVibe.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
@@ -598,6 +599,8 @@ void registerAllEffects()
     reg<FxBassChorus>("TRV.BassChorus");
     reg<FxChorusStereo>("ORBA.ChorusStereo");
     reg<FxChorusStereo>("TRV.ChorusStereo");
+    reg<FxStereoChorusRack>("ORBA.StereoChorusRack");
+    reg<FxStereoChorusRack>("TRV.StereoChorusRack");
 
     // Delays: the first generation's plain ids, the digital, ping-pong and reverse delays under both ids.
     reg<FxDelayDM2>("VintageDelay");
