@@ -260,6 +260,7 @@
 #include "ORBA2/GuitarModeling/fxGuitarModeling.h"
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
 #include "ORBA2/Modulation/FxJHSKodiak.h"
+#include "ORBA2/Modulation/fxRotaryRack.h"
 #include "ORBA2/Modulation/FxVoodooMicroVibeOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/Fx63SpringOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/FxSpringReverbHD.h"
@@ -601,6 +602,7 @@ void registerAllEffects()
     reg<FxChorusStereo>("TRV.ChorusStereo");
     reg<FxStereoChorusRack>("ORBA.StereoChorusRack");
     reg<FxStereoChorusRack>("TRV.StereoChorusRack");
+    reg<fxRotaryRack>("TRV.RotaryRack");
 
     // Delays: the first generation's plain ids, the digital, ping-pong and reverse delays under both ids.
     reg<FxDelayDM2>("VintageDelay");
