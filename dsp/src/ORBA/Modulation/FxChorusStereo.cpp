@@ -14,7 +14,7 @@ constexpr int kOrder[FxChorusStereo::Count] = {FxChorusStereo::Treble, FxChorusS
                                                FxChorusStereo::Depth, FxChorusStereo::Width};
 } // namespace
 
-FxChorusStereo::FxChorusStereo() : FxBase(kParameters, Count)
+FxChorusStereo::FxChorusStereo() : PairPieceFrame(kParameters, Count)
 {
     setApplicationOrder(kOrder);
     start();
@@ -68,17 +68,6 @@ void FxChorusStereo::Line::run(const float* in, int n, float targetDepth)
         sweep.advance(rateNow);
         delay.write(in[i]);
     }
-}
-
-void FxChorusStereo::process(const ProcessParam& param)
-{
-    processPairWithFade(param, [&](int channels) {
-        forEachPiece(param.iSamples, [&](int at, int n) {
-            float* in[2] = {param.ppInputs[0] + at, param.ppInputs[channels - 1] + at};
-            float* out[2] = {param.ppOutputs[0] + at, param.ppOutputs[channels - 1] + at};
-            processPiece(in, out, n, channels == 2);
-        });
-    });
 }
 
 void FxChorusStereo::processPiece(float* const* in, float* const* out, int n, bool stereo)

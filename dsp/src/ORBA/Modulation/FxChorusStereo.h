@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/PairPieceFrame.h"
 #include "Core/BlockChunk.h"
-#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Fx/Modulation/SweepCounter.h"
 #include "ORBA/Modulation/ChorusVoiceLine.h"
@@ -10,7 +10,7 @@
 // tenth of the left rate), a treble shelf and a bass peak on each chorus
 // signal, a mid/side width matrix and a fixed half-and-half mix. A
 // one-channel block runs the left line only.
-class FxChorusStereo : public FxBase
+class FxChorusStereo : public PairPieceFrame
 {
 public:
     enum Parameter
@@ -24,9 +24,6 @@ public:
     };
 
     FxChorusStereo();
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void process(const ProcessParam& param) override;
-    using FxBase::process;
     // Silence in both lines; sweeps, glides and filters carry on.
     void reset() override;
 
@@ -38,6 +35,7 @@ public:
     static constexpr float kWetShare = 0.5f;
 
 protected:
+    void processPiece(float* const* in, float* const* out, int n, bool stereo) override;
     void prepareForRate() override;
     void applyParameter(int index, float x) override;
 
@@ -57,7 +55,6 @@ private:
         float filtered(int i) { return bass.tick(treble.tick(chorus[i])); }
     };
 
-    void processPiece(float* const* in, float* const* out, int n, bool stereo);
 
     Line left, right;
     float depth = 0.0f;

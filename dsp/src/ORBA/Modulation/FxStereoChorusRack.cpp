@@ -69,7 +69,7 @@ int atLeast(int v, int lowest)
 }
 } // namespace
 
-FxStereoChorusRack::FxStereoChorusRack() : FxBase(kParameters, Count)
+FxStereoChorusRack::FxStereoChorusRack() : PairPieceFrame(kParameters, Count)
 {
     valueTextFollowsRows = true;
     setApplicationOrder(kOrder);
@@ -203,17 +203,6 @@ void FxStereoChorusRack::Line::run(const float* in, int n)
         sweep.advance(rateNow);
         delay.write(in[i]);
     }
-}
-
-void FxStereoChorusRack::process(const ProcessParam& param)
-{
-    processPairWithFade(param, [&](int channels) {
-        forEachPiece(param.iSamples, [&](int at, int n) {
-            float* in[2] = {param.ppInputs[0] + at, param.ppInputs[channels - 1] + at};
-            float* out[2] = {param.ppOutputs[0] + at, param.ppOutputs[channels - 1] + at};
-            processPiece(in, out, n, channels == 2);
-        });
-    });
 }
 
 void FxStereoChorusRack::processPiece(float* const* in, float* const* out, int n, bool stereo)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/PairPieceFrame.h"
 #include "Core/BlockChunk.h"
-#include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Fx/Modulation/SweepCounter.h"
 #include "ORBA/Modulation/ChorusVoiceLine.h"
@@ -12,7 +12,7 @@
 // voices and a low-cut/high-cut pair on its chorus signal; then a mid/side
 // width stage, a pan per line and a dry/wet mix. The link ties the rate,
 // depth and sync of the two lines together, one way per change.
-class FxStereoChorusRack : public FxBase
+class FxStereoChorusRack : public PairPieceFrame
 {
 public:
     enum Parameter
@@ -53,9 +53,6 @@ public:
     std::wstring getParameterText(int index, float value) override;
     using FxBase::getParameterText;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void process(const ProcessParam& param) override;
-    using FxBase::process;
     // A synced line follows the new tempo at once.
     void onBpmChanged() override;
     // Silence in both lines; sweeps, glides and filters carry on.
@@ -74,6 +71,7 @@ public:
     static constexpr int kMostVoices = 4;
 
 protected:
+    void processPiece(float* const* in, float* const* out, int n, bool stereo) override;
     void prepareForRate() override;
     void applyParameter(int index, float x) override;
     std::wstring customText(int index, float x) override;
@@ -101,7 +99,6 @@ private:
     static int sideOf(int index) { return index >= RightRate && index <= RightHighCut ? 1 : 0; }
     float rateOf(int lineSide, float x);
     bool synced(int lineSide) const;
-    void processPiece(float* const* in, float* const* out, int n, bool stereo);
 
     Line lines[2];
     DelayBPM notes;

@@ -16,8 +16,9 @@ constexpr int kOrder[FxVoodooMicroVibe::Count] = {FxVoodooMicroVibe::Speed, FxVo
                                                   FxVoodooMicroVibe::Intensity, FxVoodooMicroVibe::Fourth};
 } // namespace
 
-FxVoodooMicroVibe::FxVoodooMicroVibe() : FxBase(kParameters, Count)
+FxVoodooMicroVibe::FxVoodooMicroVibe() : VoodooVibeFrame(kParameters, Count)
 {
+    lastCoefficient = kCentre;
     setApplicationOrder(kOrder);
     start();
 }
@@ -61,14 +62,8 @@ void FxVoodooMicroVibe::processChannel(float* in, float* out, int n)
     voice.process(out, n);
 }
 
-void FxVoodooMicroVibe::reset()
+void FxVoodooMicroVibe::clearStages()
 {
-    if (!voodooStagesFinite(stages) || !std::isfinite(lastOut))
-    {
-        for (VoodooAllPassStage<double>& stage : stages)
-            stage.clearState();
-        lastOut = 0.0;
-    }
-    if (!voice.stateIsFinite())
-        voice.clearState();
+    VoodooVibeFrame::clearStages();
+    lastOut = 0.0;
 }

@@ -15,8 +15,9 @@ constexpr ParameterRow kParameters[FxVoodooMicroVibeOrba2::Count] = {
 constexpr float kDryShare = 0.5f;
 } // namespace
 
-FxVoodooMicroVibeOrba2::FxVoodooMicroVibeOrba2() : FxBase(kParameters, Count)
+FxVoodooMicroVibeOrba2::FxVoodooMicroVibeOrba2() : VoodooVibeFrame(kParameters, Count)
 {
+    lastCoefficient = kCentre;
     start();
 }
 
@@ -53,13 +54,4 @@ void FxVoodooMicroVibeOrba2::processChannel(float* in, float* out, int n)
         out[i] = lastThrob * v * kOutputGain;
     }
     voice.process(out, n);
-}
-
-void FxVoodooMicroVibeOrba2::reset()
-{
-    if (!voodooStagesFinite(stages))
-        for (VoodooAllPassStage<float>& stage : stages)
-            stage.clearState();
-    if (!voice.stateIsFinite())
-        voice.clearState();
 }

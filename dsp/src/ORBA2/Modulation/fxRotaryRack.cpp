@@ -32,7 +32,7 @@ constexpr float kLevelShare = 0.01f;
 constexpr float kDriveShare = 0.001f;
 } // namespace
 
-fxRotaryRack::fxRotaryRack() : FxBase(kParameters, Count)
+fxRotaryRack::fxRotaryRack() : PairPieceFrame(kParameters, Count)
 {
     driveCurve.setPoly4Bias(1.0f, 1.0f, 0.1f, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f, 0.82414556f,
                             1.0662631f);
@@ -169,17 +169,6 @@ void fxRotaryRack::applyParameter(int index, float x)
         break;
     default: break;
     }
-}
-
-void fxRotaryRack::process(const ProcessParam& param)
-{
-    processPairWithFade(param, [&](int channels) {
-        forEachPiece(param.iSamples, [&](int at, int n) {
-            float* in[2] = {param.ppInputs[0] + at, param.ppInputs[channels - 1] + at};
-            float* out[2] = {param.ppOutputs[0] + at, param.ppOutputs[channels - 1] + at};
-            processPiece(in, out, n, channels == 2);
-        });
-    });
 }
 
 void fxRotaryRack::runHorn(Horn& horn, float* signal, const float* sine, const float* cosine, int n)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Common/PairPieceFrame.h"
 #include "Core/BlockChunk.h"
-#include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "MivoModulation/ModulationModule/LFO.h"
@@ -14,7 +14,7 @@
 // rotors between the slow and fast speeds with the acceleration time (one
 // and a half times as long when slowing down); the right horn may turn ahead
 // of the left by the stereo phase. Both channels' horns hear the mono sum.
-class fxRotaryRack : public FxBase
+class fxRotaryRack : public PairPieceFrame
 {
 public:
     enum Parameter
@@ -37,9 +37,6 @@ public:
     std::wstring getParameterText(int index, float value) override;
     using FxBase::getParameterText;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
-    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
-    void process(const ProcessParam& param) override;
-    using FxBase::process;
     // The rotors stop and spin up again; lines cleared.
     void reset() override;
 
@@ -59,6 +56,7 @@ public:
     static constexpr int kTaps = 4;
 
 protected:
+    void processPiece(float* const* in, float* const* out, int n, bool stereo) override;
     void prepareForRate() override;
     void applyParameter(int index, float x) override;
     std::wstring customText(int index, float x) override;
@@ -72,7 +70,6 @@ private:
 
     void updateTargetRate();
     void restartRotors();
-    void processPiece(float* const* in, float* const* out, int n, bool stereo);
     void runHorn(Horn& horn, float* x, const float* sine, const float* cosine, int n);
 
     LFO hornSineLeft, hornCosineLeft, hornSineRight, hornCosineRight, drum;

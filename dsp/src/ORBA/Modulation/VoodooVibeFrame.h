@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Common/VoiceChain.h"
+#include "Core/FxBase.h"
 #include "Core/LibCommon.h"
+#include "Fx/Modulation/SweepCounter.h"
 
 #include <cmath>
 
@@ -43,12 +46,48 @@ inline float voodooCorrectedCoefficient(float p)
     return (1.0f - k) / (1.0f + k);
 }
 
-// True while every stage's history is finite.
-template <typename Stage, int N>
-bool voodooStagesFinite(const Stage (&stages)[N])
+// The frame of both models: four knobs, the sweep counter, the swept
+// coefficient's settings, the stages and the voice chain after them.
+// Finite stage and voice states carry on across a power cycle.
+template <typename T, int Stages>
+class VoodooVibeFrame : public FxBase
 {
-    for (const Stage& s : stages)
-        if (!s.stateIsFinite())
-            return false;
-    return true;
-}
+public:
+    void reset() override
+    {
+        for (VoodooAllPassStage<T>& stage : stages)
+            if (!stage.stateIsFinite())
+            {
+                clearStages();
+                break;
+            }
+        if (!voice.stateIsFinite())
+            voice.clearState();
+    }
+
+    float rateHz() const { return rate; }
+    float throbAmount() const { return throb; }
+    float depthSwing() const { return depth; }
+    // The stage coefficient of the last sample.
+    float coefficient() const { return lastCoefficient; }
+
+    static constexpr int kStages = Stages;
+
+protected:
+    using FxBase::FxBase;
+
+    void prepareForRate() override { voice.design(); }
+    virtual void clearStages()
+    {
+        for (VoodooAllPassStage<T>& stage : stages)
+            stage.clearState();
+    }
+
+    SweepCounter sweep;
+    VoodooAllPassStage<T> stages[Stages];
+    VoiceChain voice;
+    float rate = 0.0f;
+    float throb = 0.0f;
+    float depth = 0.0f;
+    float lastCoefficient = 0.0f;
+};
