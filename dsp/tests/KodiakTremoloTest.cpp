@@ -154,6 +154,32 @@ TEST(KodiakTremolo, GainStaysWithinItsLimitsInEveryShape)
     }
 }
 
+TEST(KodiakTremolo, GainFollowsTheSquareWithAOneMillisecondGlide)
+{
+    testsupport::RateScope rate(44100.0f);
+    K fx;
+    fx.setParameter(K::Wave, 0.6f); // square
+    fx.setParameter(K::Speed, 0.0f); // 0.6 Hz: long flat halves
+    fxdrive::switchOn(fx, 1);
+    const std::vector<float> one(1, 0.5f);
+    std::vector<float> gains;
+    for (int i = 0; i < 3 * 44100; ++i)
+    {
+        runMono(fx, one);
+        gains.push_back(fx.gainNow());
+    }
+    // The first clear rise from (about) the low level after the speed has settled.
+    size_t edge = 44100;
+    while (edge + 1 < gains.size()
+           && !(gains[edge] < KodiakEnvelope::kLow + 1e-3f && gains[edge + 1] > gains[edge] + 1e-3f))
+        ++edge;
+    ASSERT_LT(edge + 40, gains.size());
+    const float kept = std::exp(-1.0f / 44.1f);
+    for (size_t i = edge; i < edge + 40; ++i)
+        // Tolerance: float rounding of a distance that shrinks toward 0.
+        EXPECT_NEAR((KodiakEnvelope::kHigh - gains[i + 1]) / (KodiakEnvelope::kHigh - gains[i]), kept, 1e-4f) << i;
+}
+
 TEST(KodiakTremolo, MixZeroIsTheDryTimesTheVolume)
 {
     K fx;
