@@ -215,9 +215,11 @@
 #include "ORBA/Filter/FxVolume.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
 #include "ORBA/Modulation/FxAcousticChorus.h"
+#include "ORBA/Modulation/FxBassChorus.h"
 #include "ORBA/Modulation/FxBassEnvelopeFilter.h"
 #include "ORBA/Modulation/FxBassOctaver.h"
 #include "ORBA/Modulation/fxBossCE1Chorus.h"
+#include "ORBA/Modulation/FxChorusStereo.h"
 #include "ORBA/Modulation/FxDemeterTremulatorTremolo.h"
 #include "ORBA/Modulation/fxDigitechWhammy.h"
 #include "ORBA/Modulation/fxEVH117Flanger.h"
@@ -231,8 +233,10 @@
 #include "ORBA/Modulation/FxPhaserPro.h"
 #include "ORBA/Modulation/fxPOG2PolyOctaver.h"
 #include "ORBA/Modulation/FxSmallCloneChorus.h"
+#include "ORBA/Modulation/FxStereoChorusRack.h"
 #include "ORBA/Modulation/FxTremoloStereo.h"
 #include "ORBA/Modulation/FxUnivoxUniVibe.h"
+#include "ORBA/Modulation/FxVoodooMicroVibe.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"
@@ -275,9 +279,12 @@
 #include "ORBA2/GuitarModeling/fxGuitarModelingSimple.h"
 #include "ORBA2/Modulation/fxBossCE1ChorusOrba2.h"
 #include "ORBA2/Modulation/FxFlangerProOrba2.h"
+#include "ORBA2/Modulation/FxJHSKodiak.h"
+#include "ORBA2/Modulation/fxRotaryRack.h"
 #include "ORBA2/Modulation/FxSmallCloneChorusOrba2.h"
 #include "ORBA2/Modulation/fxTriChorus.h"
 #include "ORBA2/Modulation/FxUnivoxUniVibeOrba2.h"
+#include "ORBA2/Modulation/FxVoodooMicroVibeOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/Fx63SpringOrba2.h"
 #include "ORBA2/Reverb/SpringReverb/FxSpringReverbHD.h"
 #include "ORBA2/Synth/FxGuitarSynth.h"
@@ -646,6 +653,17 @@ void registerAllEffects()
     reg<fxMixerStereoOut>("TRV.MixerStereoOut");
     reg<fxMiddleFxInputRouting>("TRV.MiddleFxInputRouting");
     reg<fxMiddleFxOutputRouting>("TRV.MiddleFxOutputRouting");
+    // Vibes, choruses, the Kodiak tremolo and the rotary rack, under both ids where they have two.
+    reg<FxVoodooMicroVibe>("ORBA.MicroVibe");
+    reg<FxVoodooMicroVibeOrba2>("TRV.MicroVibe");
+    reg<FxJHSKodiak>("TRV.Kodiak");
+    reg<FxBassChorus>("ORBA.BassChorus");
+    reg<FxBassChorus>("TRV.BassChorus");
+    reg<FxChorusStereo>("ORBA.ChorusStereo");
+    reg<FxChorusStereo>("TRV.ChorusStereo");
+    reg<FxStereoChorusRack>("ORBA.StereoChorusRack");
+    reg<FxStereoChorusRack>("TRV.StereoChorusRack");
+    reg<fxRotaryRack>("TRV.RotaryRack");
 
     // Delays: the first generation's plain ids, the digital, ping-pong and reverse delays under both ids.
     reg<FxDelayDM2>("VintageDelay");

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+// The circular line of the second-generation choruses: 10000 samples, read
+// by several voices at fractional delays before the sample of the moment is
+// written, so a delay of d reads the input of d samples ago.
+class ChorusVoiceLine
+{
+public:
+    static constexpr int kLength = 10000;
+
+    // Linear read d samples back; d is held inside the line.
+    float read(float d) const;
+    void write(float x)
+    {
+        line[w] = x;
+        if (++w == kLength)
+            w = 0;
+    }
+    // Silence in the line; the write position stays.
+    void clear();
+    // Silence and the write position back to the start.
+    void restart();
+
+    int writeIndex() const { return w; }
+
+private:
+    float line[kLength] = {};
+    int32_t w = 0;
+};
+
+// Per-sample glide of the choruses' rates and depths: the difference in
+// float, the step in double, the result rounded to float.
+inline float chorusGlide(float value, float target, double share)
+{
+    return static_cast<float>(static_cast<double>(value) + static_cast<double>(target - value) * share);
+}
