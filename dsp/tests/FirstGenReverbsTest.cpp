@@ -6,6 +6,8 @@
 #include "Fx/Reverb/Freeverb/FxFreeverb.h"
 #include "Fx/Reverb/Freeverb/fxFreeverbSpring.h"
 
+#include "TestSupport/Noise.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,7 @@
 namespace first_gen_reverbs_test
 {
 using drivetest::RateScope;
+using testsupport::noise;
 using F = FxFreeverb;
 using S = fxFreeverbSpring;
 
@@ -50,17 +53,6 @@ std::vector<std::vector<float>> runChannels(IFxCommon& fx, std::vector<std::vect
         runBlock(source, out, at, n);
     }
     return out;
-}
-
-std::vector<float> noise(int n, unsigned seed)
-{
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& s : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        s = static_cast<float>(static_cast<int>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 24);
-    }
-    return v;
 }
 
 // ---- FreeVerb ----

@@ -7,6 +7,8 @@
 #include "SignalProbe.h"
 #include "TestSupport/AllocationCounter.h"
 
+#include "TestSupport/Noise.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,21 +17,11 @@
 namespace whammy_pedal_test
 {
 using drivetest::RateScope;
+using testsupport::noise;
 using W = fxWhammy;
 using Unit = SoundTouchVoice::Unit;
 
 constexpr double kRate = 44100.0;
-
-std::vector<float> noise(int n, unsigned seed)
-{
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& s : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        s = static_cast<float>(static_cast<int>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 24);
-    }
-    return v;
-}
 
 TEST(Whammy, KnobLawsAndStoredValues)
 {
