@@ -161,7 +161,7 @@ TEST(OctaveDividers, BassRangeTextsAndDesigns)
         int design;
     };
     const Case cases[] = {
-        {0.0f, "LOW", 0},  {0.3f, "MID", 0},  {0.5f, "MID", 0},  {1.0f, "HIGH", 1}, {0.5f, "MID", 1},
+        {0.0f, "LOW", 0},  {0.3f, "MID", 0},   {0.5f, "MID", 0},  {1.0f, "HIGH", 1}, {0.5f, "MID", 1},
         {0.51f, "MID", 1}, {0.52f, "HIGH", 1}, {0.49f, "MID", 0}, {-2.0f, "LOW", 0}, {7.0f, "HIGH", 1},
     };
     B fx;

@@ -40,12 +40,12 @@ TEST(Whammy, KnobLawsAndStoredValues)
         float level;
     };
     const Case cases[] = {
-        {W::Interval, 1.0f, 10, true, 0.36662f},   {W::Interval, 0.7f, 7, true, 0.36662f},
-        {W::Interval, -3.0f, 0, true, 0.36662f},   {W::Interval, 4.0f, 10, true, 0.36662f},
-        {W::Mode, 0.999f, 5, false, 0.36662f},     {W::Mode, 0.0f, 5, false, 0.36662f},
-        {W::Mode, 2.0f, 5, true, 0.36662f},        {W::Level, 0.0f, 5, true, 0.1f},
-        {W::Level, 1.0f, 5, true, 0.99893f},       {W::Level, 9.0f, 5, true, 0.99893f},
-        {W::Reserved4, 0.7f, 5, true, 0.36662f},   {W::Reserved5, 0.2f, 5, true, 0.36662f},
+        {W::Interval, 1.0f, 10, true, 0.36662f}, {W::Interval, 0.7f, 7, true, 0.36662f},
+        {W::Interval, -3.0f, 0, true, 0.36662f}, {W::Interval, 4.0f, 10, true, 0.36662f},
+        {W::Mode, 0.999f, 5, false, 0.36662f},   {W::Mode, 0.0f, 5, false, 0.36662f},
+        {W::Mode, 2.0f, 5, true, 0.36662f},      {W::Level, 0.0f, 5, true, 0.1f},
+        {W::Level, 1.0f, 5, true, 0.99893f},     {W::Level, 9.0f, 5, true, 0.99893f},
+        {W::Reserved4, 0.7f, 5, true, 0.36662f}, {W::Reserved5, 0.2f, 5, true, 0.36662f},
     };
     for (const Case& c : cases)
     {
@@ -69,13 +69,13 @@ TEST(Whammy, IntervalTableOfBothModes)
         float amount;
     };
     const Case cases[] = {
-        {false, 0, 1.0f, Unit::Octaves, 2.0f},     {false, 5, 1.0f, Unit::Semitones, -5.0f},
-        {false, 7, 0.5f, Unit::Semitones, -6.0f},  {false, 9, 1.0f, Unit::Octaves, -3.0f},
-        {false, 8, 0.25f, Unit::Octaves, -0.5f},   {false, 10, 1.0f, Unit::None, 0.0f},
-        {true, 0, 0.0f, Unit::Octaves, -1.0f},     {true, 0, 1.0f, Unit::Octaves, 1.0f},
-        {true, 3, 1.0f, Unit::Semitones, 11.0f},   {true, 5, 1.0f, Unit::Semitones, 7.0f},
-        {true, 6, 0.5f, Unit::Semitones, 4.5f},    {true, 8, 0.0f, Unit::Semitones, 2.0f},
-        {true, 9, 1.0f, Unit::None, 0.0f},         {true, 10, 1.0f, Unit::None, 0.0f},
+        {false, 0, 1.0f, Unit::Octaves, 2.0f},    {false, 5, 1.0f, Unit::Semitones, -5.0f},
+        {false, 7, 0.5f, Unit::Semitones, -6.0f}, {false, 9, 1.0f, Unit::Octaves, -3.0f},
+        {false, 8, 0.25f, Unit::Octaves, -0.5f},  {false, 10, 1.0f, Unit::None, 0.0f},
+        {true, 0, 0.0f, Unit::Octaves, -1.0f},    {true, 0, 1.0f, Unit::Octaves, 1.0f},
+        {true, 3, 1.0f, Unit::Semitones, 11.0f},  {true, 5, 1.0f, Unit::Semitones, 7.0f},
+        {true, 6, 0.5f, Unit::Semitones, 4.5f},   {true, 8, 0.0f, Unit::Semitones, 2.0f},
+        {true, 9, 1.0f, Unit::None, 0.0f},        {true, 10, 1.0f, Unit::None, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -27,22 +27,22 @@ void FxBassOctave::applyParameter(int index, float x)
 {
     switch (index)
     {
-        case DryLevel: dryTaper.setKnob(x); break;
-        case OctaveLevel: firstTaper.setKnob(x); break;
-        case Range:
-            // The middle position keeps whichever design was in force.
-            if (x > 0.5f)
-            {
-                rangeFilter.setPK(12.0f, 3500.0f, 1.0f);
-                design = kPeak;
-            }
-            else if (x < 0.5f)
-            {
-                rangeFilter.setLS(12.0f, 150.0f, 1.0f);
-                design = kLowShelf;
-            }
-            break;
-        default: break;
+    case DryLevel: dryTaper.setKnob(x); break;
+    case OctaveLevel: firstTaper.setKnob(x); break;
+    case Range:
+        // The middle position keeps whichever design was in force.
+        if (x > 0.5f)
+        {
+            rangeFilter.setPK(12.0f, 3500.0f, 1.0f);
+            design = kPeak;
+        }
+        else if (x < 0.5f)
+        {
+            rangeFilter.setLS(12.0f, 150.0f, 1.0f);
+            design = kLowShelf;
+        }
+        break;
+    default: break;
     }
 }
 

@@ -19,9 +19,9 @@ void FxOctave::applyParameter(int index, float x)
 {
     switch (index)
     {
-        case TwoOctavesDown: secondTaper.setKnob(x); break;
-        case DryLevel: dryTaper.setKnob(x); break;
-        case OneOctaveDown: firstTaper.setKnob(x); break;
-        default: break;
+    case TwoOctavesDown: secondTaper.setKnob(x); break;
+    case DryLevel: dryTaper.setKnob(x); break;
+    case OneOctaveDown: firstTaper.setKnob(x); break;
+    default: break;
     }
 }

@@ -28,11 +28,11 @@ bool finite(float v)
 OctaveDividerFrame::OctaveDividerFrame(const ParameterRow* table, int knobs, const int* order, bool twoVoices)
     : FxBase(table, knobs), secondVoice(twoVoices)
 {
-    for (AutoBuffer* b : {&positiveHalf, &negativeHalf, &octaveSquares, &secondSquares, &firstVoice,
-                          &secondVoiceBuffer, &lowBand, &dry})
+    for (AutoBuffer* b : {&positiveHalf, &negativeHalf, &octaveSquares, &secondSquares, &firstVoice, &secondVoiceBuffer,
+                          &lowBand, &dry})
         b->growTo(kMaxChunkSamples);
-    for (FiltBiquad* f : {&detector, &voiceLowPass1, &voiceLowPass2, &voiceHighPass1, &voiceHighPass2,
-                          &lowBandLowPass1, &lowBandLowPass2})
+    for (FiltBiquad* f : {&detector, &voiceLowPass1, &voiceLowPass2, &voiceHighPass1, &voiceHighPass2, &lowBandLowPass1,
+                          &lowBandLowPass2})
         f->reserveBlock(kMaxChunkSamples);
     for (Taper* t : {&dryTaper, &firstTaper, &secondTaper})
         t->setType(3);

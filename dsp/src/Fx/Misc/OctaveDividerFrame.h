@@ -49,8 +49,7 @@ private:
     int count = 0;
     float release = 0.0f, inputRelease = 0.0f, attack = 0.0f, inputAttack = 0.0f;
 
-    AutoBuffer positiveHalf, negativeHalf, octaveSquares, secondSquares, firstVoice, secondVoiceBuffer, lowBand,
-        dry;
+    AutoBuffer positiveHalf, negativeHalf, octaveSquares, secondSquares, firstVoice, secondVoiceBuffer, lowBand, dry;
     FiltBiquad detector, squareSmoother1, squareSmoother2;
     FiltBiquad voiceLowPass1, voiceLowPass2, voiceHighPass1, voiceHighPass2;
     FiltBiquad lowBandLowPass1, lowBandLowPass2;

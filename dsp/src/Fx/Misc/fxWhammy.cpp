@@ -56,19 +56,19 @@ void fxWhammy::applyParameter(int index, float x)
 {
     switch (index)
     {
-        case Interval: intervalSetting = static_cast<int>(10.0f * x); break;
-        case Level: outputLevel = 0.9f * audioTaper(x) + 0.1f; break;
-        // Only a value of exactly 1 is harmony mode.
-        case Mode: harmony = static_cast<int>(x) == 1; break;
-        case Pedal: pedalTarget = x; break;
-        default: break;
+    case Interval: intervalSetting = static_cast<int>(10.0f * x); break;
+    case Level: outputLevel = 0.9f * audioTaper(x) + 0.1f; break;
+    // Only a value of exactly 1 is harmony mode.
+    case Mode: harmony = static_cast<int>(x) == 1; break;
+    case Pedal: pedalTarget = x; break;
+    default: break;
     }
 }
 
 void fxWhammy::glideAndShift()
 {
-    pedal = static_cast<float>(static_cast<double>(pedal) +
-                               kPedalShare * (static_cast<double>(pedalTarget) - static_cast<double>(pedal)));
+    pedal = static_cast<float>(static_cast<double>(pedal)
+                               + kPedalShare * (static_cast<double>(pedalTarget) - static_cast<double>(pedal)));
     if (voice.setShift(shiftFor(harmony, intervalSetting, pedal)))
         ++changes;
     passDry = !harmony && pedal == 0.0f;

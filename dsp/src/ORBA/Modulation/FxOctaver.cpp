@@ -45,10 +45,10 @@ void FxOctaver::applyParameter(int index, float x)
 {
     switch (index)
     {
-        case DryLevel: dryTaper.setKnob(x); break;
-        case OctaveDown: downTaper.setKnob(x); break;
-        case OctaveUp: upTaper.setKnob(x); break;
-        default: break;
+    case DryLevel: dryTaper.setKnob(x); break;
+    case OctaveDown: downTaper.setKnob(x); break;
+    case OctaveUp: upTaper.setKnob(x); break;
+    default: break;
     }
 }
 

@@ -14,8 +14,8 @@ constexpr ParameterRow kParameters[fxFreeverbSpring::Count] = {
     {nullptr, 0.0f, law::tenths()},
 };
 // The mix and tone first, then the room, as a rate change re-applies them.
-constexpr int kOrder[fxFreeverbSpring::Count] = {fxFreeverbSpring::Mix, fxFreeverbSpring::Tone,
-                                                 fxFreeverbSpring::Room, fxFreeverbSpring::Reserved};
+constexpr int kOrder[fxFreeverbSpring::Count] = {fxFreeverbSpring::Mix, fxFreeverbSpring::Tone, fxFreeverbSpring::Room,
+                                                 fxFreeverbSpring::Reserved};
 // Sample counts at every rate.
 constexpr int kTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
 // The share of the echoes written back: a little less when both channels feed the ring.
@@ -27,8 +27,8 @@ fxFreeverbSpring::fxFreeverbSpring() : FxBase(kParameters, Count)
 {
     ring.setLength(kRingLength);
     ring.setDelays(kTapDelays);
-    for (FiltBiquad* f : {&inputPeaks[0], &inputPeaks[1], &lowShelves[0], &lowShelves[1], &highShelves[0],
-                          &highShelves[1]})
+    for (FiltBiquad* f :
+         {&inputPeaks[0], &inputPeaks[1], &lowShelves[0], &lowShelves[1], &highShelves[0], &highShelves[1]})
         f->reserveBlock(kMaxChunkSamples);
     setApplicationOrder(kOrder);
     start();

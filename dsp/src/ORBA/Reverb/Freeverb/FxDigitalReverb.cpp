@@ -14,7 +14,7 @@ constexpr ParameterRow kParameters[FxDigitalReverb::Count] = {
 } // namespace
 
 const PedalReverbRow FxDigitalReverb::kTypeRows[4] = {pedalrooms::kRoom, pedalrooms::kChamber, pedalrooms::kHall,
-                                                    pedalrooms::kPlate};
+                                                      pedalrooms::kPlate};
 
 FxDigitalReverb::FxDigitalReverb() : FxBase(kParameters, Count)
 {
