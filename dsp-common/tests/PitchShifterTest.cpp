@@ -185,3 +185,27 @@ TEST(PitchShifters, SteadyProcessingDoesNotAllocate)
         EXPECT_EQ(alloc_counter::disarm(), 0);
     }
 }
+
+TEST(PitchShifters, BlockLengthsThatComeBackDoNotAllocate)
+{
+    // Each change of block length restarts a shifter; its rings and the rate
+    // conversion keep the room of every length seen, so once each length has
+    // come once, switching between them allocates nothing.
+    const auto tone = signal_probe::sine(200.0, 48000.0, 4096);
+    std::vector<float> out(4096);
+    const int lengths[] = {512, 64, 4096, 129, 1};
+    PvPitchShiftUp up;
+    PvPitchShiftDn down;
+    for (PvShifterFrame* s : {static_cast<PvShifterFrame*>(&up), static_cast<PvShifterFrame*>(&down)})
+    {
+        s->setSampleRate(48000.0f);
+        s->setSemitone(s == &down ? -12.0f : 12.0f);
+        for (int n : lengths)
+            s->process(tone.data(), out.data(), n);
+        alloc_counter::arm();
+        for (int round = 0; round < 3; ++round)
+            for (int n : lengths)
+                s->process(tone.data(), out.data(), n);
+        EXPECT_EQ(alloc_counter::disarm(), 0);
+    }
+}

@@ -78,6 +78,7 @@
 #include "Fx/Distortion/FxProCoRat.h"
 #include "Fx/Distortion/fxSansamp.h"
 #include "Fx/Misc/fxAcousticEQ.h"
+#include "Fx/Misc/FxBassOctave.h"
 #include "Fx/Misc/FxBlueComp.h"
 #include "Fx/Misc/fxCompressor.h"
 #include "Fx/Misc/fxEQAttack.h"
@@ -89,9 +90,11 @@
 #include "Fx/Misc/FxNoiseFilter.h"
 #include "Fx/Misc/fxNoisegate.h"
 #include "Fx/Misc/fxNoisegateBrann.h"
+#include "Fx/Misc/FxOctave.h"
 #include "Fx/Misc/FxPostEQ.h"
 #include "Fx/Misc/fxPQ4Orlo.h"
 #include "Fx/Misc/FxPreEQ.h"
+#include "Fx/Misc/fxWhammy.h"
 #include "Fx/Modulation/FxAutoWah.h"
 #include "Fx/Modulation/FxChorusAnalog.h"
 #include "Fx/Modulation/FxChorusCloner.h"
@@ -107,7 +110,9 @@
 #include "Fx/Modulation/FxTremoloTremulator.h"
 #include "Fx/Modulation/FxUniVibe.h"
 #include "Fx/Modulation/FxVibrato.h"
+#include "Fx/Reverb/Freeverb/FxFreeverb.h"
 #include "Fx/Reverb/Freeverb/FxFreeverbDnSample.h"
+#include "Fx/Reverb/Freeverb/fxFreeverbSpring.h"
 #include "Fx/Reverb/Freeverb/FxRevbAcoustic.h"
 #include "Fx/Reverb/Freeverb/FxRevbMIVO.h"
 #include "Fx/Reverb/Freeverb/FxRevbRoom.h"
@@ -229,6 +234,7 @@
 #include "ORBA/Modulation/FxMoogRingModulator.h"
 #include "ORBA/Modulation/FxMuTronIII.h"
 #include "ORBA/Modulation/fxMutronPhaserII.h"
+#include "ORBA/Modulation/FxOctaver.h"
 #include "ORBA/Modulation/FxOrangePhaser.h"
 #include "ORBA/Modulation/FxPhaserPro.h"
 #include "ORBA/Modulation/fxPOG2PolyOctaver.h"
@@ -361,6 +367,14 @@ void registerAllEffects()
     reg<FxLeslie>("Leslie01");
     reg<FxUniVibe>("UniVibe");
     reg<FxChorusTesk>("ChorusTesk");
+    // First-generation pitch pedals and reverbs, and the second generation's octaver.
+    reg<FxOctave>("Octave");
+    reg<fxWhammy>("Whammy");
+    reg<FxBassOctave>("BassOctaveEBS");
+    reg<FxFreeverb>("FreeVerb");
+    reg<fxFreeverbSpring>("SpringReverb");
+    reg<FxOctaver>("ORBA.Octaver");
+    reg<FxOctaver>("TRV.Octaver");
 
     // Fixed amplifier models, in the table's order.
     reg<ampJC120>("RolandJC120");

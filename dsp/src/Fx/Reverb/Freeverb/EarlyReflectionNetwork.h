@@ -23,7 +23,9 @@ public:
 
     // One sample: the tap sum e, then line = 0.3 e + input (in double,
     // stored as float) and the position moves on. Returns e.
-    float tick(double input)
+    float tick(double input) { return tick(input, kFeedback); }
+    // The same with the owner's own share written back.
+    float tick(double input, double feedback)
     {
         float e = 0.0f;
         const int length = line.count;
@@ -34,7 +36,7 @@ public:
                 r += length;
             e += kTapGains[k] * line.data[r];
         }
-        line.data[position] = static_cast<float>(kFeedback * e + input);
+        line.data[position] = static_cast<float>(feedback * e + input);
         if (++position >= length)
             position = 0;
         return e;
