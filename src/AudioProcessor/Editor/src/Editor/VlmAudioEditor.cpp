@@ -7,6 +7,8 @@
 #include "ChainCommands/NoiseGateNativeCommandHandler.h"
 #include "ChainCommands/SigPathNativeCommandHandler.h"
 
+#include "FileSystem/FileSystemNativeCommandHandler.h"
+
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
 #include "Editor/MivoAmpIPCServer.h"
@@ -77,6 +79,8 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
         amps->processor = &owner;
         amps->engine = &owner.getEngine();
     }
+    // Files, audio devices, remembered folders and sign-in.
+    commandRouter.add("FileSystem", std::make_unique<FileSystemNativeCommandHandler>())->editor = this;
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
