@@ -8,6 +8,7 @@
 #include "ChainCommands/SigPathNativeCommandHandler.h"
 
 #include "FileSystem/FileSystemNativeCommandHandler.h"
+#include "Standalone/StandaloneNativeCommandHandler.h"
 
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
@@ -81,6 +82,7 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     }
     // Files, audio devices, remembered folders and sign-in.
     commandRouter.add("FileSystem", std::make_unique<FileSystemNativeCommandHandler>())->editor = this;
+    commandRouter.add("Standalone", std::make_unique<StandaloneNativeCommandHandler>())->editor = this;
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {

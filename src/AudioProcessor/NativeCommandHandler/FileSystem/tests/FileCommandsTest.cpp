@@ -250,7 +250,7 @@ TEST_F(FileCommands, FoldersAndSmallAnswers)
     EXPECT_EQ(fs("irLibDirectory"), MivoAmp2HelperInstance().docIRWavLibs());
     EXPECT_EQ(fs("userDesktopDirectory"), MivoAmp2Helper::userDesktopPath());
     EXPECT_EQ(fs("userDocumentsDirectory"), vlm::userDocumentsFolder().getFullPathName().toStdString());
-    EXPECT_EQ(fs("getFactoryPresetPath"), (fileSystemTestHome() / "bundle" / "HTML" / "Preset").string());
+    EXPECT_EQ(fs("getFactoryPresetPath"), (programTempHome() / "bundle" / "HTML" / "Preset").string());
 
     Json::Value copy(Json::objectValue);
     copy["copyText"] = "riff";

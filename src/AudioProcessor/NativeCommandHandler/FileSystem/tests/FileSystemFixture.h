@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorFixture.h"
+#include "ProgramTempHome.h"
 #include "Helper/MivoAmp2Helper.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,15 +10,13 @@
 #include <fstream>
 #include <string>
 
-// The test program's home (FileSystemTestHome.cpp).
-const std::filesystem::path& fileSystemTestHome();
 
 // The editor with fresh product documents and a folder outside every root
 // of the outside-path policy.
 struct FileSystemFixture : EditorFixture
 {
     std::filesystem::path docs = MivoAmp2HelperInstance().docPath();
-    std::filesystem::path outside = fileSystemTestHome() / "outside";
+    std::filesystem::path outside = programTempHome() / "outside";
 
     void SetUp() override
     {
