@@ -7,8 +7,10 @@
 #include "ChainCommands/NoiseGateNativeCommandHandler.h"
 #include "ChainCommands/SigPathNativeCommandHandler.h"
 
+#include "Facebook/FacebookNativeCommandHandler.h"
 #include "FileSystem/FileSystemNativeCommandHandler.h"
 #include "Standalone/StandaloneNativeCommandHandler.h"
+#include "UserSettings/UserSettingsNativeCommandHandler.h"
 
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
@@ -83,6 +85,8 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     // Files, audio devices, remembered folders and sign-in.
     commandRouter.add("FileSystem", std::make_unique<FileSystemNativeCommandHandler>())->editor = this;
     commandRouter.add("Standalone", std::make_unique<StandaloneNativeCommandHandler>())->editor = this;
+    commandRouter.add("UserSettings", std::make_unique<UserSettingsNativeCommandHandler>());
+    commandRouter.add("Facebook", std::make_unique<FacebookNativeCommandHandler>())->editor = this;
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
