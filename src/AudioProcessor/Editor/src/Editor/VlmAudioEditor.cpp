@@ -119,6 +119,8 @@ VlmAudioEditor::~VlmAudioEditor()
     // So do the cabinet and playback workers.
     static_cast<CabNativeCommandHandler*>(commandRouter.handler("Cab"))->endWorkers();
     static_cast<AmpMatchNativeCommandHandler*>(commandRouter.handler("AmpMatch"))->endWorkers();
+    // And a waiting sign-in's listener.
+    static_cast<FacebookNativeCommandHandler*>(commandRouter.handler("Facebook"))->endSession();
     view = nullptr;
     if (ownedView != nullptr)
         ownedView->setDelegte(nullptr);

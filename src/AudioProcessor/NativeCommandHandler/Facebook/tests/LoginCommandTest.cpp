@@ -204,6 +204,15 @@ TEST_F(LoginCommand, ASecondLoginWhileWaitingOnlyBringsTheWindowForward)
     EXPECT_TRUE(page->waitForScripts("Native.promiseAction(2,", 1, std::chrono::milliseconds(300)).empty());
 }
 
+TEST_F(LoginCommand, ClosingTheEditorWhileWaitingEndsTheListener)
+{
+    login(5);
+    const int listening = port();
+    editor.reset();
+    EXPECT_EQ(browserGet(listening, "/signed-in?code=late"), "");
+    EXPECT_FALSE(dialog->open);
+}
+
 TEST_F(LoginCommand, ABrowserThatCannotStartEndsTheWait)
 {
     handler->openInBrowser = [](const std::string&) { return false; };

@@ -1,3 +1,4 @@
+#include "AmpDocumentJson.h"
 #include "FileSystemFixture.h"
 
 #include "VlmModel/Amp2Model.h"
@@ -19,15 +20,7 @@ struct QuickSnaps : FileSystemFixture
         Json::Value chain(Json::objectValue);
         chain["blocks"]["items"] = Json::Value(Json::arrayValue);
         for (const std::string& id : blocks)
-        {
-            Json::Value item(Json::objectValue);
-            item["id"] = id;
-            item["name"] = id;
-            item["isActive"] = true;
-            item["selected"] = "false";
-            item["params"] = Json::Value(Json::arrayValue);
-            chain["blocks"]["items"].append(item);
-        }
+            chain["blocks"]["items"].append(testamps::block(id, true, {}));
         chain["noisegate"] = NoiseGateModel::CreateDefaultParameter();
         processor.getSigPathModel().deserializeJson(chain);
         amp().set("ampId", __VlmValue__<std::string>(ampId), nullptr);

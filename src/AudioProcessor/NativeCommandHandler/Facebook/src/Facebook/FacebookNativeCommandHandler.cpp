@@ -14,6 +14,11 @@ FacebookNativeCommandHandler::FacebookNativeCommandHandler()
 
 FacebookNativeCommandHandler::~FacebookNativeCommandHandler() = default;
 
+void FacebookNativeCommandHandler::endSession()
+{
+    session.reset();
+}
+
 std::string FacebookNativeCommandHandler::redirectAddress() const
 {
     return session != nullptr && !session->finished() ? session->redirectAddress() : std::string();

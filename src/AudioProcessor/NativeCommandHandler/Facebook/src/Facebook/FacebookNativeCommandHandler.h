@@ -40,6 +40,10 @@ public:
     // How long a sign-in may take.
     std::chrono::milliseconds waitLimit = std::chrono::minutes(5);
 
+    // Ends a waiting sign-in without an answer (its listener's thread, its
+    // window); the editor calls it before its page goes.
+    void endSession();
+
     // The loopback address the running sign-in waits on; "" when none.
     std::string redirectAddress() const;
 

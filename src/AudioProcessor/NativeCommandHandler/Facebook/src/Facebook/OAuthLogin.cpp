@@ -1,5 +1,6 @@
 #include "Facebook/OAuthLogin.h"
 
+#include <juce_core/juce_core.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -18,13 +19,7 @@ bool unreserved(unsigned char c)
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(static_cast<unsigned char>(c)));
 }
 
 std::string base64Url(const unsigned char* data, std::size_t length)

@@ -76,23 +76,15 @@ FileSystemNativeCommandHandler::FileSystemNativeCommandHandler()
 
 // ---- confinement ----
 
-bool FileSystemNativeCommandHandler::mayRead(const NativeContext& context, const std::string& path) const
+bool FileSystemNativeCommandHandler::allowed(const NativeContext& context, const std::string& path, Access access) const
 {
     if (path.empty())
         return false;
-    if (editor != nullptr && editor->pathPolicy().mayRead(path))
+    const bool writing = access == Access::write;
+    if (editor != nullptr && (writing ? editor->pathPolicy().mayWrite(path) : editor->pathPolicy().mayRead(path)))
         return true;
-    VLM_LOG(kVlmLogError, "%s: refused to read outside the product's folders: %s", context.command.c_str(), path.c_str());
-    return false;
-}
-
-bool FileSystemNativeCommandHandler::mayWrite(const NativeContext& context, const std::string& path) const
-{
-    if (path.empty())
-        return false;
-    if (editor != nullptr && editor->pathPolicy().mayWrite(path))
-        return true;
-    VLM_LOG(kVlmLogError, "%s: refused to write outside the product's folders: %s", context.command.c_str(), path.c_str());
+    VLM_LOG(kVlmLogError, "%s: refused to %s outside the product's folders: %s", context.command.c_str(),
+            writing ? "write" : "read", path.c_str());
     return false;
 }
 
@@ -153,13 +145,13 @@ void FileSystemNativeCommandHandler::checkWavFormat(NativeContext& context)
     const std::string path = textParam(*context.params, "filePath");
     const double rate = context.processor != nullptr ? context.processor->getSampleRate() : 0.0;
     // A refused path is judged like a missing one.
-    *context.result = vlm::filesystem::checkWave(mayRead(context, path) ? fileOf(path) : juce::File(), rate);
+    *context.result = vlm::filesystem::checkWave(allowed(context, path, Access::read) ? fileOf(path) : juce::File(), rate);
 }
 
 void FileSystemNativeCommandHandler::contentOfFile(NativeContext& context)
 {
     const std::string path = textParam(*context.params, "filePath");
-    if (!mayRead(context, path) || !fileOf(path).existsAsFile())
+    if (!allowed(context, path, Access::read) || !fileOf(path).existsAsFile())
     {
         *context.result = false;
         return;
@@ -179,7 +171,7 @@ void FileSystemNativeCommandHandler::saveFile(NativeContext& context)
 {
     const std::string path = textParam(*context.params, "filePath");
     const std::string content = textParam(*context.params, "content");
-    if (!mayWrite(context, path))
+    if (!allowed(context, path, Access::write))
     {
         *context.result = false;
         return;
@@ -207,7 +199,7 @@ void FileSystemNativeCommandHandler::getFileList(NativeContext& context)
     std::string folder = textParam(*context.params, "folderPath");
     if (folder.empty())
         folder = MivoAmp2HelperInstance().docPath();
-    else if (!mayRead(context, folder))
+    else if (!allowed(context, folder, Access::read))
         return;
     const juce::File root = fileOf(folder);
     if (!root.isDirectory())
@@ -227,7 +219,7 @@ void FileSystemNativeCommandHandler::getFileList(NativeContext& context)
 void FileSystemNativeCommandHandler::isDirectory(NativeContext& context)
 {
     const std::string path = textParam(*context.params, "filePath");
-    *context.result = mayRead(context, path) && fileOf(path).isDirectory();
+    *context.result = allowed(context, path, Access::read) && fileOf(path).isDirectory();
 }
 
 void FileSystemNativeCommandHandler::deleteFile(NativeContext& context)
@@ -236,7 +228,7 @@ void FileSystemNativeCommandHandler::deleteFile(NativeContext& context)
     *context.result = false;
     // The policy judges where a link leads; the link itself is what goes.
     std::error_code error;
-    if (!mayWrite(context, path) || !std::filesystem::is_regular_file(path, error))
+    if (!allowed(context, path, Access::write) || !std::filesystem::is_regular_file(path, error))
         return;
     *context.result = std::filesystem::remove(path, error);
 }
@@ -244,7 +236,7 @@ void FileSystemNativeCommandHandler::deleteFile(NativeContext& context)
 void FileSystemNativeCommandHandler::createDirectory(NativeContext& context)
 {
     const std::string path = textParam(*context.params, "filePath");
-    if (!mayWrite(context, path))
+    if (!allowed(context, path, Access::write))
         return;
     std::error_code error;
     std::filesystem::create_directories(path, error);

@@ -45,7 +45,11 @@ private:
     // Runs one dialog on the message thread; the picks are recorded and
     // returned (none when cancelled).
     std::vector<std::string> runDialog(NativeContext& context, FileChooserRequest::Kind kind, const char* title);
+    enum class Access
+    {
+        read,
+        write,
+    };
     // The policy's verdict; a refusal is logged with the command.
-    bool mayRead(const NativeContext& context, const std::string& path) const;
-    bool mayWrite(const NativeContext& context, const std::string& path) const;
+    bool allowed(const NativeContext& context, const std::string& path, Access access) const;
 };
