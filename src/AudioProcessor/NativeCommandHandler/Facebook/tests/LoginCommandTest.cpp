@@ -143,6 +143,8 @@ TEST_F(LoginCommand, OurStateAndACodeResolveAndNothingSecretIsLogged)
     // The verifier answers the challenge the dialog was given.
     EXPECT_EQ(vlm::oauth::challengeOf(answer["value"]["code_verifier"].asString()), query.at("code_challenge"));
     EXPECT_FALSE(dialog->open);
+    // One-shot: a replay finds nobody listening.
+    EXPECT_EQ(browserGet(port(), target), "");
     EXPECT_FALSE(log.has("abc"));
     EXPECT_FALSE(log.has("127.0.0.1"));
     EXPECT_FALSE(log.has(answer["value"]["code_verifier"].asString()));

@@ -163,7 +163,11 @@ TEST_F(StandaloneCommands, OneChannelAtATimeAndItsSide)
     EXPECT_EQ(inputs(), (std::vector<int>{0, 2}));
     EXPECT_EQ(remapper.getRemappedInputChannel(0), 3); // disabling maps nothing
 
-    // A channel the device does not have is not opened; an absurd one is ignored.
+    // A channel the device does not have is asked for and mapped, though
+    // the device opens none; an absurd one is ignored.
+    device("SetInputDeviceChannel", channel("left", 5, true));
+    EXPECT_EQ(remapper.getRemappedInputChannel(0), 5);
+    EXPECT_TRUE(log.has("set input channels to: 100101"));
     device("SetOutputDeviceChannel", channel("Left", 5, true));
     EXPECT_EQ(remapper.getRemappedOutputChannel(0), 5);
     device("SetOutputDeviceChannel", channel("Left", 2000000000, true));

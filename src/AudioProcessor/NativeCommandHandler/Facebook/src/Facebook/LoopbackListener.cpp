@@ -94,8 +94,12 @@ void LoopbackListener::run()
         const bool done = serve(connection);
         ::close(connection);
         if (done)
-            return;
+            break;
     }
+    // Nobody is heard after the one answer: later connections are refused
+    // rather than left waiting.
+    ::close(listening);
+    listening = -1;
 }
 
 bool LoopbackListener::serve(int connection)

@@ -48,29 +48,29 @@ bool rerunOnMessageThread(NativeContext& context)
 
 FileSystemNativeCommandHandler::FileSystemNativeCommandHandler()
 {
-    const auto bind = [this](void (FileSystemNativeCommandHandler::*command)(NativeContext&)) {
-        return [this, command](NativeContext& context) { (this->*command)(context); };
+    const auto dialog = [this](FileChooserRequest::Kind kind) {
+        return [this, kind](NativeContext& context) { showDialog(context, kind); };
     };
     functions.append({
-        {"showFileOpenDialog", bind(&FileSystemNativeCommandHandler::showFileOpenDialog)},
-        {"showMultipleFileOpenDialog", bind(&FileSystemNativeCommandHandler::showMultipleFileOpenDialog)},
-        {"checkWavFormat", bind(&FileSystemNativeCommandHandler::checkWavFormat)},
-        {"contentOfFile", bind(&FileSystemNativeCommandHandler::contentOfFile)},
-        {"showFileSaveDialog", bind(&FileSystemNativeCommandHandler::showFileSaveDialog)},
-        {"saveFile", bind(&FileSystemNativeCommandHandler::saveFile)},
-        {"getFileList", bind(&FileSystemNativeCommandHandler::getFileList)},
-        {"isDirectory", bind(&FileSystemNativeCommandHandler::isDirectory)},
+        {"showFileOpenDialog", dialog(FileChooserRequest::Kind::openOne)},
+        {"showMultipleFileOpenDialog", dialog(FileChooserRequest::Kind::openMany)},
+        {"checkWavFormat", memberCommand(this, &FileSystemNativeCommandHandler::checkWavFormat)},
+        {"contentOfFile", memberCommand(this, &FileSystemNativeCommandHandler::contentOfFile)},
+        {"showFileSaveDialog", dialog(FileChooserRequest::Kind::save)},
+        {"saveFile", memberCommand(this, &FileSystemNativeCommandHandler::saveFile)},
+        {"getFileList", memberCommand(this, &FileSystemNativeCommandHandler::getFileList)},
+        {"isDirectory", memberCommand(this, &FileSystemNativeCommandHandler::isDirectory)},
         {"userDocumentsDirectory",
          [](NativeContext& context) { *context.result = pathOf(vlm::userDocumentsFolder()); }},
         {"irLibDirectory", [](NativeContext& context) { *context.result = MivoAmp2HelperInstance().docIRWavLibs(); }},
         {"userDesktopDirectory", [](NativeContext& context) { *context.result = MivoAmp2Helper::userDesktopPath(); }},
-        {"deleteFile", bind(&FileSystemNativeCommandHandler::deleteFile)},
-        {"createDirectory", bind(&FileSystemNativeCommandHandler::createDirectory)},
+        {"deleteFile", memberCommand(this, &FileSystemNativeCommandHandler::deleteFile)},
+        {"createDirectory", memberCommand(this, &FileSystemNativeCommandHandler::createDirectory)},
         {"getFactoryPresetPath", [](NativeContext& context) { *context.result = getBundlePath() + "/HTML/Preset"; }},
-        {"SaveQuickSnap", bind(&FileSystemNativeCommandHandler::saveQuickSnap)},
-        {"GetQuickSnapStatus", bind(&FileSystemNativeCommandHandler::getQuickSnapStatus)},
-        {"LoadQuickSnap", bind(&FileSystemNativeCommandHandler::loadQuickSnap)},
-        {"copyTextToClipboard", bind(&FileSystemNativeCommandHandler::copyTextToClipboard)},
+        {"SaveQuickSnap", memberCommand(this, &FileSystemNativeCommandHandler::saveQuickSnap)},
+        {"GetQuickSnapStatus", memberCommand(this, &FileSystemNativeCommandHandler::getQuickSnapStatus)},
+        {"LoadQuickSnap", memberCommand(this, &FileSystemNativeCommandHandler::loadQuickSnap)},
+        {"copyTextToClipboard", memberCommand(this, &FileSystemNativeCommandHandler::copyTextToClipboard)},
     });
 }
 
@@ -90,52 +90,32 @@ bool FileSystemNativeCommandHandler::allowed(const NativeContext& context, const
 
 // ---- dialogs ----
 
-std::vector<std::string> FileSystemNativeCommandHandler::runDialog(NativeContext& context, FileChooserRequest::Kind kind,
-                                                                   const char* title)
+void FileSystemNativeCommandHandler::showDialog(NativeContext& context, FileChooserRequest::Kind kind)
 {
+    if (rerunOnMessageThread(context))
+        return;
     FileChooserRequest request;
     request.kind = kind;
-    request.title = title;
+    request.title = kind == FileChooserRequest::Kind::save ? "Choose file to save" : "Choose file to open";
     request.initialPath = textParam(*context.params, "filePath");
     if (request.initialPath.empty())
         request.initialPath = pathOf(vlm::userDocumentsFolder());
     request.filter = textParam(*context.params, "filter");
     if (editor == nullptr || editor->services().fileChooser == nullptr)
-        return {};
-    std::vector<std::string> picks = editor->services().fileChooser->choose(request);
-    for (const std::string& pick : picks)
-        editor->pathPolicy().recordPick(pick);
-    return picks;
-}
-
-void FileSystemNativeCommandHandler::showFileOpenDialog(NativeContext& context)
-{
-    if (rerunOnMessageThread(context))
-        return;
-    const std::vector<std::string> picks = runDialog(context, FileChooserRequest::Kind::openOne, "Choose file to open");
-    if (!picks.empty())
-        *context.result = picks.front();
-}
-
-void FileSystemNativeCommandHandler::showMultipleFileOpenDialog(NativeContext& context)
-{
-    if (rerunOnMessageThread(context))
-        return;
-    const std::vector<std::string> picks = runDialog(context, FileChooserRequest::Kind::openMany, "Choose file to open");
+        return; // no dialog: cancelled
+    const std::vector<std::string> picks = editor->services().fileChooser->choose(request);
     if (picks.empty())
         return;
+    for (const std::string& pick : picks)
+        editor->pathPolicy().recordPick(pick);
+    if (kind != FileChooserRequest::Kind::openMany)
+    {
+        *context.result = picks.front();
+        return;
+    }
     *context.result = Json::Value(Json::arrayValue);
     for (const std::string& pick : picks)
         context.result->append(pick);
-}
-
-void FileSystemNativeCommandHandler::showFileSaveDialog(NativeContext& context)
-{
-    if (rerunOnMessageThread(context))
-        return;
-    const std::vector<std::string> picks = runDialog(context, FileChooserRequest::Kind::save, "Choose file to save");
-    if (!picks.empty())
-        *context.result = picks.front();
 }
 
 // ---- files ----

@@ -27,9 +27,9 @@ public:
     VlmAudioEditor* editor = nullptr;
 
 private:
-    void showFileOpenDialog(NativeContext& context);
-    void showMultipleFileOpenDialog(NativeContext& context);
-    void showFileSaveDialog(NativeContext& context);
+    // Runs one dialog on the message thread and records the picks; the
+    // path, or an array of them, unchanged when cancelled.
+    void showDialog(NativeContext& context, FileChooserRequest::Kind kind);
     void checkWavFormat(NativeContext& context);
     void contentOfFile(NativeContext& context);
     void saveFile(NativeContext& context);
@@ -42,9 +42,6 @@ private:
     void loadQuickSnap(NativeContext& context);
     void copyTextToClipboard(NativeContext& context);
 
-    // Runs one dialog on the message thread; the picks are recorded and
-    // returned (none when cancelled).
-    std::vector<std::string> runDialog(NativeContext& context, FileChooserRequest::Kind kind, const char* title);
     enum class Access
     {
         read,
