@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/VlmAudioEditor.h"
+#include "FakeFileChooser.h"
 #include "LogLines.h"
 #include "MessagePump.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -42,6 +43,7 @@ struct EditorFixture : ::testing::Test
         made.forwardKeycode = [this](int key) { keys.push_back(key); };
         made.copyToClipboard = [this](const std::string& text) { clipboard = text; };
         made.textFromClipboard = [this] { return clipboard; };
+        made.fileChooser = chooser;
         return made;
     }
     Json::Value call(const std::string& command, const Json::Value& params = Json::Value())
@@ -59,6 +61,8 @@ struct EditorFixture : ::testing::Test
     std::vector<juce::StringArray> started;
     std::vector<int> keys;
     std::string clipboard;
+    // Answers the page's file dialogs (answerNext); unanswered ones cancel.
+    std::shared_ptr<FakeFileChooser> chooser = std::make_shared<FakeFileChooser>();
     std::unique_ptr<VlmAudioEditor> editor;
     RecordingWebview* page = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Editor/EditorServices.h"
 
+#include "Editor/DesktopFileChooser.h"
 #include "Helper/XdgFolders.h"
 #include "utility/BundleInfo.h"
 
@@ -21,6 +22,7 @@ EditorServices EditorServices::desktop()
         juce::SystemClipboard::copyTextToClipboard(juce::String::fromUTF8(text.c_str()));
     };
     services.textFromClipboard = [] { return juce::SystemClipboard::getTextFromClipboard().toStdString(); };
+    services.fileChooser = std::make_shared<DesktopFileChooser>();
     services.updateFetcher = std::make_shared<vlm::update::CurlHttpFetcher>();
     services.updateSource.runningVersion = getBundleVersion();
     services.downloadFolder = vlm::userDocumentsFolder();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NativeCommandHandler/FileChooser.h"
 #include "Update/HttpFetcher.h"
 #include "Update/UpdateCheck.h"
 
@@ -27,6 +28,8 @@ struct EditorServices
     std::function<void(int pageKeycode)> forwardKeycode;
     std::function<void(const std::string& text)> copyToClipboard;
     std::function<std::string()> textFromClipboard;
+    // The file dialogs the page opens; without it every dialog is cancelled.
+    std::shared_ptr<IFileChooser> fileChooser;
     // The update check's fetch and source (address setting, our version).
     std::shared_ptr<vlm::update::IHttpFetcher> updateFetcher;
     vlm::update::UpdateSource updateSource;

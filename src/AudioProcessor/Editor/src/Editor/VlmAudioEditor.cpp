@@ -7,6 +7,11 @@
 #include "ChainCommands/NoiseGateNativeCommandHandler.h"
 #include "ChainCommands/SigPathNativeCommandHandler.h"
 
+#include "Facebook/FacebookNativeCommandHandler.h"
+#include "FileSystem/FileSystemNativeCommandHandler.h"
+#include "Standalone/StandaloneNativeCommandHandler.h"
+#include "UserSettings/UserSettingsNativeCommandHandler.h"
+
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
 #include "Editor/MivoAmpIPCServer.h"
@@ -77,6 +82,11 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
         amps->processor = &owner;
         amps->engine = &owner.getEngine();
     }
+    // Files, audio devices, remembered folders and sign-in.
+    commandRouter.add("FileSystem", std::make_unique<FileSystemNativeCommandHandler>())->editor = this;
+    commandRouter.add("Standalone", std::make_unique<StandaloneNativeCommandHandler>())->editor = this;
+    commandRouter.add("UserSettings", std::make_unique<UserSettingsNativeCommandHandler>());
+    commandRouter.add("Facebook", std::make_unique<FacebookNativeCommandHandler>())->editor = this;
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
@@ -109,6 +119,8 @@ VlmAudioEditor::~VlmAudioEditor()
     // So do the cabinet and playback workers.
     static_cast<CabNativeCommandHandler*>(commandRouter.handler("Cab"))->endWorkers();
     static_cast<AmpMatchNativeCommandHandler*>(commandRouter.handler("AmpMatch"))->endWorkers();
+    // And a waiting sign-in's listener.
+    static_cast<FacebookNativeCommandHandler*>(commandRouter.handler("Facebook"))->endSession();
     view = nullptr;
     if (ownedView != nullptr)
         ownedView->setDelegte(nullptr);

@@ -45,5 +45,12 @@ public:
     static void performPromiseAction(IWebview* webview, const std::string& action, int id, const Json::Value& value);
 
 protected:
+    // A member function of the handler as a table entry.
+    template <class Handler>
+    static NativeCommandFunction memberCommand(Handler* handler, void (Handler::*command)(NativeContext&))
+    {
+        return [handler, command](NativeContext& context) { (handler->*command)(context); };
+    }
+
     NativeCommandHandlerFunctionMap functions;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// A device type with one device whose channel names and active channels the
-// test chooses, so that the device description runs without a sound card.
+// A device type whose devices have the channel names and active channels the
+// test chooses, so that device code runs without a sound card (link
+// audio-engine-testsupport).
 #include <juce_audio_devices/juce_audio_devices.h>
 
 namespace enginetest
@@ -12,6 +13,11 @@ struct FakeDeviceLayout
     int outputs = 2;
     juce::BigInteger activeInputs;
     juce::BigInteger activeOutputs;
+    // Report the channels last opened instead of the two sets above, as a
+    // real device does.
+    bool followOpenedChannels = false;
+    // What opening answers; empty opens.
+    juce::String openError;
 };
 
 class FakeAudioDevice : public juce::AudioIODevice
@@ -24,8 +30,14 @@ public:
     juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
     juce::Array<int> getAvailableBufferSizes() override { return {256, 512}; }
     int getDefaultBufferSize() override { return 512; }
-    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double rate, int size) override
+    juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
     {
+        if (layout.openError.isNotEmpty())
+            return layout.openError;
+        openedInputs = inputs;
+        openedInputs.setRange(layout.inputs, juce::jmax(0, inputs.getHighestBit() + 1 - layout.inputs), false);
+        openedOutputs = outputs;
+        openedOutputs.setRange(layout.outputs, juce::jmax(0, outputs.getHighestBit() + 1 - layout.outputs), false);
         isOpenNow = true;
         currentRate = rate > 0 ? rate : 44100.0;
         currentSize = size > 0 ? size : 512;
@@ -40,8 +52,14 @@ public:
     int getCurrentBufferSizeSamples() override { return currentSize; }
     double getCurrentSampleRate() override { return currentRate; }
     int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return layout.activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return layout.activeInputs; }
+    juce::BigInteger getActiveOutputChannels() const override
+    {
+        return layout.followOpenedChannels ? openedOutputs : layout.activeOutputs;
+    }
+    juce::BigInteger getActiveInputChannels() const override
+    {
+        return layout.followOpenedChannels ? openedInputs : layout.activeInputs;
+    }
     int getOutputLatencyInSamples() override { return 0; }
     int getInputLatencyInSamples() override { return 0; }
 
@@ -55,6 +73,8 @@ private:
     }
 
     FakeDeviceLayout layout;
+    juce::BigInteger openedInputs;
+    juce::BigInteger openedOutputs;
     bool isOpenNow = false;
     bool playing = false;
     double currentRate = 44100.0;

@@ -1,0 +1,74 @@
+#include "FileSystem/QuickSnaps.h"
+
+#include "Files/AtomicFile.h"
+#include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
+#include "VlmModel/Amp2Model.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vlm::filesystem
+{
+std::string snapFolder()
+{
+    return ProductHelper::pathConcat(MivoAmp2HelperInstance().docPath(), "snap");
+}
+
+std::string snapFile(int index)
+{
+    return ProductHelper::pathConcat(snapFolder(), std::to_string(index) + ".json");
+}
+
+bool saveSnap(const Amp2Model& amp, const std::string& ampId, int index)
+{
+    Json::Value document = amp.serializeToJson();
+    document["ampId"] = ampId;
+    std::error_code ignored;
+    std::filesystem::create_directories(snapFolder(), ignored);
+    std::string error;
+    if (vlm::files::writeJsonFileAtomically(document, snapFile(index), &error))
+        return true;
+    VLM_LOG(kVlmLogError, "snapshot %d not written: %s", index, error.c_str());
+    return false;
+}
+
+std::vector<bool> snapStatus()
+{
+    std::vector<bool> status;
+    for (int i = 0; i < kShownSnapSlots; ++i)
+        status.push_back(std::filesystem::is_regular_file(snapFile(i)));
+    return status;
+}
+
+bool loadSnap(Amp2Model& amp, int index)
+{
+    std::string text;
+    if (!ProductHelper::readFileAsData(snapFile(index), text))
+    {
+        VLM_LOG(kVlmLogError, "load fail.");
+        return false;
+    }
+    Json::Value document;
+    if (!Json::Reader().parse(text, document) || !document.isObject())
+    {
+        VLM_LOG(kVlmLogError, "load json fail.");
+        return false;
+    }
+    const std::string ampId = document["ampId"].isString() ? document["ampId"].asString() : std::string();
+    if (ampId.empty())
+    {
+        VLM_LOG(kVlmLogError, "amp id is empty");
+        return false;
+    }
+    if (!document["sigPath"].isObject())
+    {
+        // The chain reader would throw; the current amp stays as it is.
+        VLM_LOG(kVlmLogError, "snapshot %d holds no chain", index);
+        return false;
+    }
+    amp.set("ampId", __VlmValue__<std::string>(ampId), nullptr);
+    amp.deserializeJson(document);
+    return true;
+}
+} // namespace vlm::filesystem

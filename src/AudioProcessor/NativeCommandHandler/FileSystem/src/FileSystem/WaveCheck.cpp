@@ -1,0 +1,37 @@
+#include "FileSystem/WaveCheck.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace vlm::filesystem
+{
+Json::Value checkWave(const juce::File& file, double processorRate)
+{
+    Json::Value result(Json::objectValue);
+    for (const char* key : {"bIllegalFormat", "bLenLessThan3Secs", "bLenOver20Secs", "bWrongSampleRate", "bWrongBitDepth"})
+        result[key] = false;
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (file.existsAsFile())
+        if (auto stream = file.createInputStream())
+            reader.reset(juce::WavAudioFormat().createReaderFor(stream.release(), true));
+    const auto wholeRate = reader != nullptr ? static_cast<juce::int64>(reader->sampleRate) : 0;
+    if (wholeRate <= 0)
+    {
+        result["bIllegalFormat"] = true;
+        return result;
+    }
+
+    const juce::int64 seconds = reader->lengthInSamples / wholeRate;
+    if (seconds <= 2)
+        result["bLenLessThan3Secs"] = true;
+    else if (seconds >= 21)
+        result["bLenOver20Secs"] = true;
+    if (reader->sampleRate != processorRate)
+        result["bWrongSampleRate"] = true;
+    if (reader->bitsPerSample != 16 && reader->bitsPerSample != 24)
+        result["bWrongBitDepth"] = true;
+    return result;
+}
+} // namespace vlm::filesystem

@@ -1,0 +1,26 @@
+#include "UserSettings/UserSettingsNativeCommandHandler.h"
+
+#include "Helper/UserSettingFile.h"
+#include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandParams.h"
+
+UserSettingsNativeCommandHandler::UserSettingsNativeCommandHandler()
+{
+    functions.append({
+        {"getPreviousImportIRFolderPath",
+         [](NativeContext& context) { *context.result = vlm::usersetting::previousImportIrFolderPath(); }},
+        {"GetPreviousCustomBgPath",
+         [](NativeContext& context) {
+             const std::string folder = vlm::commands::asText(vlm::usersetting::presetCustomBgPath());
+             VLM_LOG(kVlmLogLog, "result = %s", folder.c_str());
+             *context.result = folder;
+         }},
+        // The page sends the folder as the whole parameter value.
+        {"SetPreviousCustomBgPath",
+         [](NativeContext& context) {
+             VLM_LOG(kVlmLogLog, "param = %s", context.params->toStyledString().c_str());
+             if (!vlm::usersetting::setPresetCustomBgPath(*context.params))
+                 VLM_LOG(kVlmLogError, "the user-settings file was not written");
+         }},
+    });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+
+// Reading the page's parameters: a missing key or a value of another kind
+// reads as the empty text, 0 or false, so no command throws on a page slip.
+namespace vlm::commands
+{
+inline const Json::Value& member(const Json::Value& params, const char* key)
+{
+    return params.isObject() ? params[key] : Json::Value::nullSingleton();
+}
+
+inline std::string textParam(const Json::Value& params, const char* key)
+{
+    const Json::Value& value = member(params, key);
+    return value.isString() ? value.asString() : std::string();
+}
+
+inline int intParam(const Json::Value& params, const char* key)
+{
+    const Json::Value& value = member(params, key);
+    return value.isInt() ? value.asInt() : 0;
+}
+
+inline double numberParam(const Json::Value& params, const char* key)
+{
+    const Json::Value& value = member(params, key);
+    return value.isNumeric() ? value.asDouble() : 0.0;
+}
+
+inline bool boolParam(const Json::Value& params, const char* key)
+{
+    const Json::Value& value = member(params, key);
+    return value.isBool() && value.asBool();
+}
+
+// Json::Value::asString for the kinds it converts (numbers in their JSON
+// form, booleans as "true"/"false"); the empty text for the others.
+inline std::string asText(const Json::Value& value)
+{
+    if (value.isString() || value.isNumeric() || value.isBool())
+        return value.asString();
+    return {};
+}
+} // namespace vlm::commands
