@@ -9,6 +9,8 @@
 
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
+#include "Editor/DeviceEventHandler.h"
+#include "Editor/EditorDeviceLink.h"
 #include "Editor/MivoAmpIPCServer.h"
 #include "Editor/SettingsDocuments.h"
 #include "Files/AtomicFile.h"
@@ -40,7 +42,6 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
       outsidePaths(OutsidePathPolicy::forThisProduct())
 {
     VLM_LOG(kVlmLogLog, "VlmAudioEditor constructor");
-    // The device relay listens to the chain's "add" here once it exists.
     localAmpId = currentAmp(owner).getAmpId();
 
     commandRouter.setContext(&owner, this, [this] { return webview(); });
@@ -92,11 +93,13 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     {
         VLM_LOG(kVlmLogError, "%s; running without the command socket", e.what());
     }
-    // The device delegation joins here in its issue.
+    // Device states, events and block changes; then a first look for a device.
+    startDeviceRelay();
 }
 
 VlmAudioEditor::~VlmAudioEditor()
 {
+    stopDeviceRelay();
     ipcServer.reset();
     owner.getSigPathModel().offAllFrom(this);
     stopTimer();
@@ -168,6 +171,7 @@ void VlmAudioEditor::makePage()
     ownedView->create(this, address);
     ownedView->resize(getWidth(), getHeight());
     view = ownedView.get();
+    deviceLink->pageMade();
 }
 
 void VlmAudioEditor::notifyPage(const std::string& script) const
