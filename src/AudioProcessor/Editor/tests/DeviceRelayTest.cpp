@@ -10,6 +10,7 @@
 #include "IPC/VlmIPCPipeServer.h"
 #include "IpcTestPeer.h"
 #include "RecordingDeviceContext.h"
+#include "SocketSession.h"
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/SigPathModel.h"
 
@@ -64,13 +65,6 @@ struct DeviceRelay : EditorFixture
         auto done = std::async(std::launch::async, call);
         pumpUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         done.get();
-    }
-
-    static bool connect(ipc_test::RecordingClient& session)
-    {
-        auto connected = std::async(std::launch::async, [&] { return session.ConnectTo(mivoAmpIPCServerName); });
-        pumpUntil([&] { return connected.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        return connected.get();
     }
 };
 
@@ -144,7 +138,7 @@ TEST_F(DeviceRelay, TheCabinetFollowsTheDevicesSwitchWithoutTellingTheDevice)
 TEST_F(DeviceRelay, StatesAndDisconnectionsReachThePageAndEverySocketSession)
 {
     ipc_test::RecordingClient client;
-    ASSERT_TRUE(connect(client));
+    ASSERT_TRUE(editor_socket::connect(client));
     RecordingDeviceContext device;
     editor->deviceEventsEnabled = false;
     page->takeScripts();
@@ -156,12 +150,10 @@ TEST_F(DeviceRelay, StatesAndDisconnectionsReachThePageAndEverySocketSession)
                                    "Native.onNativeNotify(\"Remote.ConnectStatusChanged\")",
                                    "Native.onNativeNotify(\"Remote.AbnormallyDisconnect\",\"0123456789abcdef\")"}));
 
-    const auto texts = client.waitFor(2);
-    ASSERT_EQ(texts.size(), 2u);
-    Json::Value connected;
-    Json::Value lost;
-    ASSERT_TRUE(vlm::ipc::parseJsonText(texts[0], connected));
-    ASSERT_TRUE(vlm::ipc::parseJsonText(texts[1], lost));
+    const std::vector<Json::Value> got = editor_socket::notices(client, 2);
+    ASSERT_EQ(got.size(), 2u);
+    const Json::Value& connected = got[0];
+    const Json::Value& lost = got[1];
     EXPECT_EQ(connected["notify"], "Remote.ConnectStatusChanged");
     Json::Value state(Json::objectValue);
     state["state"] = 3;
