@@ -13,8 +13,10 @@
 #include "SocketSession.h"
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/SigPathModel.h"
+#include "models/DeviceModels.h"
 
 #include <future>
+#include <stdexcept>
 #include <regex>
 #include <thread>
 
@@ -228,6 +230,32 @@ TEST_F(DeviceRelay, MigrationBackupsGoToTheWarehouseOfTheDevicesModel)
     EXPECT_TRUE(delegation()->OnDeletePerDeviceBackupPreset(model));
     EXPECT_FALSE(delegation()->HasBackupPreset(model, sid));
     EXPECT_TRUE(delegation()->OnLoadBackupPreset(model, sid).empty());
+}
+
+// A head whose every use throws, as the session-id search does when no id
+// is free.
+class ThrowingHead : public vlmhw::HeadRackDeviceModel
+{
+public:
+    explicit ThrowingHead(SimulatedDeviceLink& link)
+        : HeadRackDeviceModel(vlmhw::DeviceLinkPtr(link.link.release()), vlmhw::kDeviceTypeHead, "KV47SIM00001", false)
+    {
+    }
+    std::string GetSerialNumber() const override
+    {
+        throw std::runtime_error("CreateSessionID error, unable to find valid session id");
+    }
+};
+
+TEST_F(DeviceRelay, AnExceptionEndsInTheDelegationWithANullAnswer)
+{
+    SimulatedDeviceLink link;
+    const ThrowingHead model(link);
+    EXPECT_TRUE(delegation()->OnBackupPreset({Json::Value(Json::objectValue)}, model).isNull());
+    EXPECT_TRUE(log.has("VlmAmp2DeviceDelegation::OnBackupPreset error, what = CreateSessionID error"));
+    EXPECT_TRUE(delegation()->OnLoadBackupPreset(model, 1).empty());
+    EXPECT_FALSE(delegation()->HasBackupPreset(model, 1));
+    EXPECT_FALSE(delegation()->OnDeletePerDeviceBackupPreset(model));
 }
 
 TEST_F(DeviceRelay, TheDefaultPresetIsTheDefaultAmpsThreeDocuments)
