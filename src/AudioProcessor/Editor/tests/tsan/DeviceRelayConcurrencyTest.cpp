@@ -12,6 +12,13 @@
 #include <memory>
 #include <thread>
 
+// JUCE ends its timer thread through its own flags, which ThreadSanitizer
+// does not see as a join: the timer thread's teardown is JUCE's, not ours.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:juce::Timer::TimerThread::~TimerThread\n";
+}
+
 namespace device_relay_concurrency_test
 {
 // This program's own home: the processor logs into the product's folders,
