@@ -1,6 +1,7 @@
 // The editor's device relay: device states and events reach the page and
 // the command socket, the migration's backups go to the library, and the
 // document's block changes reach a connected device.
+#include "AmpDocumentJson.h"
 #include "EditorFixture.h"
 #include "SimulatedHead.h"
 
@@ -32,6 +33,15 @@ struct DeviceRelay : EditorFixture
 
     std::shared_ptr<VlmDeviceDelegation> delegation() const { return VlmDeviceManager::GetDelegation(); }
     SigPathModel& chain() { return processor.getSigPathModel(); }
+
+    // A chain of a preamp and a cabinet, whatever the bundle's default amp is.
+    void loadChain()
+    {
+        Json::Value document(Json::objectValue);
+        document["blocks"]["items"].append(testamps::block("mivo.preamp", true, {{1, 0.5}}));
+        document["blocks"]["items"].append(testamps::block("mivo.cab2", true, {{0, 0.2}}));
+        ASSERT_TRUE(chain().deserializeJson(document));
+    }
 
     // The first block of the chain that the device knows; null when none.
     BlockModel* deviceBlock()
@@ -86,6 +96,7 @@ TEST_F(DeviceRelay, TheEditorHandsItsDelegationToTheDeviceManagerAndTakesItBack)
 
 TEST_F(DeviceRelay, APageKnobTurnIsUploadedWithoutEchoOnlyWhileADeviceIsConnected)
 {
+    loadChain();
     BlockModel* block = deviceBlock();
     ASSERT_NE(block, nullptr);
     const int number = vlmhw::GetFxStringToIdTable().at(block->getStr("id"));
@@ -112,8 +123,9 @@ TEST_F(DeviceRelay, APageKnobTurnIsUploadedWithoutEchoOnlyWhileADeviceIsConnecte
 
 TEST_F(DeviceRelay, TheCabinetFollowsTheDevicesSwitchWithoutTellingTheDevice)
 {
+    loadChain();
     BlockModel* cabinet = chain().block("mivo.cab2");
-    ASSERT_NE(cabinet, nullptr) << "the default amp has a cabinet";
+    ASSERT_NE(cabinet, nullptr);
     cabinet->set("isActive", __VlmValue__<bool>(true), nullptr);
     editor->switchCabFxByCabSim();
     EXPECT_TRUE(cabinet->getBool("isActive")) << "no device";
