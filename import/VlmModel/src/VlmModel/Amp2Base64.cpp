@@ -7,6 +7,7 @@
 extern "C"
 {
 #include <b64/cdecode.h>
+#include <b64/cencode.h>
 }
 
 std::string amp2_base64_encode(const unsigned char* data, unsigned int length)
@@ -45,4 +46,25 @@ std::vector<unsigned char> amp2_base64_decode(const std::string& text)
     }
     bytes.resize(written);
     return bytes;
+}
+
+std::string amp2_base64_encode_lines(const unsigned char* data, std::size_t length)
+{
+    // The encoder takes int lengths: chunks of whole three-byte groups keep
+    // its line count running across calls.
+    constexpr std::size_t kChunk = 3u * 1024u * 1024u;
+    std::string text;
+    std::vector<char> out(kChunk / 3 * 4 + kChunk / 54 + 8);
+    base64_encodestate state;
+    base64_init_encodestate(&state);
+    for (std::size_t at = 0; at < length; at += kChunk)
+    {
+        const std::size_t size = std::min(kChunk, length - at);
+        const int written = base64_encode_block(reinterpret_cast<const char*>(data + at), static_cast<int>(size),
+                                                out.data(), &state);
+        text.append(out.data(), static_cast<std::size_t>(written));
+    }
+    const int tail = base64_encode_blockend(out.data(), &state);
+    text.append(out.data(), static_cast<std::size_t>(tail));
+    return text;
 }

@@ -5,6 +5,7 @@
 #include "Editor/SocketCommands.h"
 #include "IPC/VlmIPCPipeServer.h"
 #include "IpcTestPeer.h"
+#include "SocketSession.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,12 +77,7 @@ struct EditorSocket : EditorFixture
         ASSERT_TRUE(connect(client));
     }
 
-    static bool connect(ipc_test::RecordingClient& session)
-    {
-        auto connected = std::async(std::launch::async, [&] { return session.ConnectTo(mivoAmpIPCServerName); });
-        pumpUntil([&] { return connected.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        return connected.get();
-    }
+    static bool connect(ipc_test::RecordingClient& session) { return editor_socket::connect(session); }
     // The answer's JSON (the first message with "result" after sending:
     // notices may arrive in between), or a string "no answer".
     Json::Value ask(const std::string& text)
@@ -165,12 +161,10 @@ TEST_F(EditorSocket, ANoticeReachesEverySessionWithAFreshDashedId)
 
     for (ipc_test::RecordingClient* session : {&client, &second})
     {
-        const auto texts = session->waitFor(2);
-        ASSERT_EQ(texts.size(), 2u);
-        Json::Value status;
-        Json::Value lost;
-        ASSERT_TRUE(vlm::ipc::parseJsonText(texts[0], status));
-        ASSERT_TRUE(vlm::ipc::parseJsonText(texts[1], lost));
+        const std::vector<Json::Value> got = editor_socket::notices(*session, 2);
+        ASSERT_EQ(got.size(), 2u);
+        const Json::Value& status = got[0];
+        const Json::Value& lost = got[1];
         EXPECT_EQ(status["notify"], "Remote.ConnectStatusChanged");
         EXPECT_EQ(status["param"], param);
         EXPECT_FALSE(lost.isMember("param"));

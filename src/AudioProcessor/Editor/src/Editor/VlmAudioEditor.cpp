@@ -14,6 +14,8 @@
 
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
+#include "Editor/DeviceEventHandler.h"
+#include "Editor/EditorDeviceLink.h"
 #include "Editor/MivoAmpIPCServer.h"
 #include "Editor/SettingsDocuments.h"
 #include "Files/AtomicFile.h"
@@ -45,7 +47,6 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
       outsidePaths(OutsidePathPolicy::forThisProduct())
 {
     VLM_LOG(kVlmLogLog, "VlmAudioEditor constructor");
-    // The device relay listens to the chain's "add" here once it exists.
     localAmpId = currentAmp(owner).getAmpId();
 
     commandRouter.setContext(&owner, this, [this] { return webview(); });
@@ -102,11 +103,13 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     {
         VLM_LOG(kVlmLogError, "%s; running without the command socket", e.what());
     }
-    // The device delegation joins here in its issue.
+    // Device states, events and block changes; then a first look for a device.
+    startDeviceRelay();
 }
 
 VlmAudioEditor::~VlmAudioEditor()
 {
+    stopDeviceRelay();
     ipcServer.reset();
     owner.getSigPathModel().offAllFrom(this);
     stopTimer();
@@ -180,6 +183,7 @@ void VlmAudioEditor::makePage()
     ownedView->create(this, address);
     ownedView->resize(getWidth(), getHeight());
     view = ownedView.get();
+    deviceLink->pageMade();
 }
 
 void VlmAudioEditor::notifyPage(const std::string& script) const

@@ -14,14 +14,18 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class AutomationNotifier;
 class BlockModel;
+class DeviceContext;
+class EditorDeviceLink;
 class BuiltInCommands;
 class IRLoaderNativeCommandHandler;
 class VlmAudioProcessor;
 namespace vlm
 {
+class DeviceEventHandler;
 class VlmIPCPipeServer;
 }
 
@@ -35,9 +39,9 @@ inline const char* const mivoAmpIPCServerName = "Mivo Amp Standalone";
 // documents. See docs/COMMANDS.md.
 //
 // Threads: everything runs on the message thread, except
-// notifyDawParamsChanged (the host's parameter thread) and the notices
-// worker threads post through the web view (evaluateScript posts and never
-// waits).
+// notifyDawParamsChanged (the host's parameter thread), the device relay
+// (the device threads) and the notices worker threads post through the web
+// view (evaluateScript posts and never waits).
 class VlmAudioEditor : public juce::AudioProcessorEditor,
                        public IProcessorEditor,
                        public IWebviewDelegate,
@@ -110,6 +114,27 @@ public:
     // Cleared by device commands while they run; see the device relay.
     std::atomic<bool> deviceEventsEnabled{true};
 
+    // ---- the device relay (EditorDeviceRelay.cpp), on the device threads ----
+    // A connected device gets its event handler; the page and the socket
+    // hear of every state once the page exists.
+    void OnT3StateChanged(DeviceContext* context);
+    void OnT3isconnected(DeviceContext* context);
+    // The event as a page notice; dropped while there is no page.
+    void OnT3NotifyUIEvent(const std::string& eventName, const Json::Value& argument);
+    // The migration's backups in the library's warehouse of the model.
+    Json::Value OnBackupRemotePreset(const std::vector<Json::Value>& presets, const std::string& name,
+                                     const std::string& model, const std::string& serialNumber) const;
+    std::vector<Json::Value> OnLoadRemoteBackupPreset(const std::string& model, const std::string& serialNumber,
+                                                      unsigned slotCount, unsigned index) const;
+    bool HasRemoteBackupPreset(const std::string& model, const std::string& serialNumber, unsigned index) const;
+    bool OnDeleteRemoteBackupPreset(const std::string& model, const std::string& backupId) const;
+    bool OnDeletePerDeviceBackupPreset(const std::string& model, const std::string& serialNumber) const;
+    // "data", "meta" and "template" of the default amp; null unless all three read.
+    Json::Value GetDefaultPresetForDeviceError() const;
+    // The chain's "mivo.cab2" follows the device's cabinet-simulation switch
+    // (the device is not told again).
+    void switchCabFxByCabSim();
+
     // ---- component ----
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -121,6 +146,10 @@ private:
     void timerCallback() override;
     void makePage();
     std::string pageAddress() const;
+    // The device relay's listeners on a block of the document.
+    void listenToBlock(BlockModel& block);
+    void startDeviceRelay();
+    void stopDeviceRelay();
 
     VlmAudioProcessor& owner;
     EditorServices editorServices;
@@ -136,4 +165,7 @@ private:
     std::unique_ptr<AutomationNotifier> automation;
     std::string localAmpId;
     std::unique_ptr<MivoAmpIPCServer> ipcServer;
+    std::shared_ptr<EditorDeviceLink> deviceLink;
+    std::mutex deviceEventsLock;
+    std::unique_ptr<vlm::DeviceEventHandler> deviceEvents;
 };

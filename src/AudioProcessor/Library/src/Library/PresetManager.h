@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class Amp2Model;
 class AppModel;
@@ -111,6 +112,28 @@ public:
     virtual bool saveDeviceAmp(DeviceContext& context, const std::string& name, int model, int type,
                                const std::string& iconBase64);
     virtual bool saveDeviceAmpWithId(DeviceContext& context, const std::string& ampId, int model, int type);
+
+    // ---- device preset backups (warehouse of the device model) ----
+    // User backups of a connected device's preset list.
+    bool backupRemotePresets(const DeviceContext& context, const std::string& name) const;
+    Json::Value getAllBackupPresets(const DeviceContext& context) const;
+    // Fills the context's preset list from the backup; false, with the list
+    // untouched, unless every slot of the backup reads whole.
+    bool restoreBackupPresets(DeviceContext& context, const std::string& backupId);
+    bool deleteBackupPresets(const DeviceContext& context, const std::string& backupId) const;
+    // Backups made for a device's preset migration, found again by the
+    // device's serial number and the entry's session id ("sid").
+    // The new list entry; null when nothing was written. Throws
+    // std::runtime_error when no free session id is found.
+    Json::Value backupMigrationPresets(const std::vector<Json::Value>& presets, const std::string& name,
+                                       const std::string& model, const std::string& serialNumber) const;
+    // slotCount {"data", "meta", "template"} in slot order; empty unless all read.
+    std::vector<Json::Value> loadMigrationBackupPreset(const std::string& model, const std::string& serialNumber,
+                                                       unsigned slotCount, unsigned sid) const;
+    // Whether the list has that backup, whether its files read or not.
+    bool hasMigrationBackupPreset(const std::string& model, const std::string& serialNumber, unsigned sid) const;
+    bool deleteMigrationBackupPresets(const std::string& model, const std::string& backupId) const;
+    bool deletePerDeviceMigrationBackupPresets(const std::string& model, const std::string& serialNumber) const;
 
     // ---- not virtual ----
     bool migrateAmp1Presets();

@@ -74,11 +74,14 @@ TEST_F(BlockExchangeTest, WithADeviceTheExchangeAndEveryParameterAreUploaded)
     auto device = connectDevice();
     ASSERT_EQ(exchange("mivo.bluespoweramp", "mivo.poweramp"), 1);
 
+    // The transformer's reset is a document change: the editor's relay
+    // uploads it before the exchange.
     const std::vector<std::string> requests = device->performedRequests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_NE(requests[0].find("UploadExchangeSession"), std::string::npos);
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_NE(requests[0].find("UploadDspParameterSession"), std::string::npos);
+    EXPECT_NE(requests[1].find("UploadExchangeSession"), std::string::npos);
     const Json::Value params = chain().block("mivo.poweramp")->serializeToJson()["params"];
-    EXPECT_EQ(requests.size(), 1 + params.size());
+    EXPECT_EQ(requests.size(), 2 + params.size());
 
     device->performAnswer = false;
     exchange("mivo.poweramp", "mivo.bluespoweramp");

@@ -103,6 +103,22 @@ TEST_F(PresetCommandsTest, LoadPresetWithADeviceUploadsToThePreviewSlotAndStillA
     EXPECT_EQ(device->switchedPresets().size(), 1u) << "no switch after a failed upload";
 }
 
+TEST_F(PresetCommandsTest, LoadPresetOnADeviceSetsTheCabinetAsTheDevicesSwitchIs)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A", chainOf({block("mivo.cab2", true, {{0, 0.2}})}));
+    auto device = connectDevice();
+    device->converter = std::make_shared<StubPresetConverter>();
+    device->cabSim = false;
+    EXPECT_EQ(load(kAmpA)["description"], "OK");
+    BlockModel* cabinet = processor.getSigPathModel().block("mivo.cab2");
+    ASSERT_NE(cabinet, nullptr);
+    EXPECT_FALSE(cabinet->getBool("isActive"));
+
+    device->cabSimAvailable = false;
+    EXPECT_EQ(load(kAmpA)["description"], "OK");
+    EXPECT_TRUE(processor.getSigPathModel().block("mivo.cab2")->getBool("isActive")) << "no switch on this device";
+}
+
 TEST_F(PresetCommandsTest, MovePresetBetweenCategoriesWithoutPositionAppends)
 {
     addAmp("Clean", "Clean", kAmpA, "Amp A");

@@ -31,9 +31,10 @@ Json::Value loadFailure()
     return result;
 }
 
-// The current amp onto the device's preview slot. Failures are only logged:
-// the page's load already succeeded.
-void uploadLoadedAmp(PresetManager& library, const DeviceContext& device)
+// The current amp onto the device's preview slot; the chain's cabinet then
+// follows the device's cabinet switch. Failures are only logged: the page's
+// load already succeeded.
+void uploadLoadedAmp(PresetManager& library, const DeviceContext& device, VlmAudioEditor* editor)
 {
     if (device.GetBinaryPresetConverter() == nullptr)
     {
@@ -55,7 +56,8 @@ void uploadLoadedAmp(PresetManager& library, const DeviceContext& device)
         return;
     }
     device.SwitchPreset(slot, 0);
-    // The device relay follows the cabinet switch from here once it exists.
+    if (editor != nullptr)
+        editor->switchCabFxByCabSim();
 }
 } // namespace
 
@@ -75,7 +77,7 @@ void AudioProcessorManagerNativeCommandHandler::loadPreset(NativeContext& c)
         if (editor != nullptr)
             editor->setLocalPresetIdBackup(id);
         if (const auto device = connectedDevice())
-            uploadLoadedAmp(library(), *device);
+            uploadLoadedAmp(library(), *device, editor);
     }
     catch (const Amp2ModelExceptionType& error)
     {
