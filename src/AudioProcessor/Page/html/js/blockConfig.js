@@ -1,0 +1,57 @@
+// What the page knows of a block's parameters: names and choice stops from
+// the block's configuration file in Config/, when it has one.
+
+const configFiles = {
+  'mivo.preamp': 'preamp.json',
+  'mivo.crunchpreamp': 'crunchpreamp.json',
+  'mivo.glassypreamp': 'glassypreamp.json',
+  'mivo.metalpreamp': 'metalpreamp.json',
+  'mivo.basspreamp': 'basspreamp.json',
+  'mivo.bluepreamp': 'bluepreamp.json',
+  'mivo.poweramp': 'poweramp.json',
+  'mivo.crunchpoweramp': 'crunchpoweramp.json',
+  'mivo.glassypoweramp': 'glassypreamp.json',
+  'mivo.metalpoweramp': 'metalpoweramp.json',
+  'mivo.basspoweramp': 'basspoweramp.json',
+  'mivo.bluepoweramp': 'bluespoweramp.json',
+};
+
+// Blocks that can stand in for one another in a slot of the chain.
+export const modelFamilies = [
+  ['mivo.preamp', 'mivo.crunchpreamp', 'mivo.glassypreamp', 'mivo.metalpreamp', 'mivo.basspreamp', 'mivo.bluepreamp'],
+  ['mivo.poweramp', 'mivo.crunchpoweramp', 'mivo.glassypoweramp', 'mivo.metalpoweramp', 'mivo.basspoweramp',
+    'mivo.bluepoweramp'],
+];
+
+export function familyOf(blockId) {
+  return modelFamilies.find((family) => family.includes(blockId)) || null;
+}
+
+const cache = new Map();
+
+// Map of parameter index -> {name, kind, choices}; empty when the block has
+// no file or it cannot be read.
+export function controlsOf(blockId) {
+  if (cache.has(blockId)) {
+    return cache.get(blockId);
+  }
+  const file = configFiles[blockId];
+  const loaded = (file ? fetch(`Config/${file}`).then((response) => (response.ok ? response.json() : null)) : Promise.resolve(null))
+    .then((doc) => {
+      const controls = new Map();
+      const list = doc && doc.data && Array.isArray(doc.data.controls) ? doc.data.controls : [];
+      for (const control of list) {
+        if (control && Number.isInteger(control.pid)) {
+          controls.set(control.pid, {
+            name: typeof control.name === 'string' ? control.name : '',
+            kind: control.kind === 'choice' ? 'choice' : 'knob',
+            choices: Array.isArray(control.choices) ? control.choices : [],
+          });
+        }
+      }
+      return controls;
+    })
+    .catch(() => new Map());
+  cache.set(blockId, loaded);
+  return loaded;
+}

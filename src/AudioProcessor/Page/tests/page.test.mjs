@@ -1,0 +1,246 @@
+// The page in a real browser against the real application (test host).
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { Session } from './harness.mjs';
+
+const session = new Session();
+before(() => session.start());
+after(() => session.stop());
+
+const page = () => session.page;
+
+async function chainIds() {
+  const count = await session.command('SigPath.CountOfFxOnPath');
+  const ids = [];
+  for (let index = 0; index < count; index += 1) {
+    ids.push(await session.command('Fx.Id', { index }));
+  }
+  return ids;
+}
+
+async function shownChainIds() {
+  return page().$$eval('#chain li.block', (items) => items.map((item) => item.dataset.id));
+}
+
+async function showView(name) {
+  await page().getByRole('tab', { name }).click();
+}
+
+describe('amp face and chain', () => {
+  test('a fresh start shows the default amp with its icon and its chain in order', async () => {
+    const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
+    assert.ok(name.length > 0);
+    assert.equal(await page().textContent('#amp-name'), name);
+    const icon = await page().getAttribute('.amp-icon', 'src');
+    assert.match(icon, /^data:image\/png;base64,/);
+    assert.deepEqual(await shownChainIds(), await chainIds());
+    await session.screenshot('amp');
+  });
+
+  test('turning a panel knob sets the block parameter and shows its text', async () => {
+    const knob = page().locator('#amp-face .knob').first();
+    const block = await knob.getAttribute('data-block');
+    const index = Number(await knob.getAttribute('data-index'));
+    await knob.locator('input').focus();
+    await page().keyboard.press('Home');
+    await page().keyboard.press('ArrowRight');
+    const stored = await session.command('Fx.GetParameter', { id: block, index });
+    assert.ok(Math.abs(stored - 0.01) < 1e-6, `stored ${stored}`);
+    assert.equal(Number(await knob.locator('input').inputValue()), stored);
+    const text = await session.command('Fx.GetParameterText', { id: block, index });
+    assert.ok(text.length > 0);
+    assert.equal(await knob.locator('output').textContent(), text);
+  });
+
+  test('a host automation notice moves the panel knob', async () => {
+    await session.nativeScript('Native.onNativeNotify("audioProcessor.mainPanelParamChanged",{"id":0,"value":0.250000})');
+    const input = page().locator('#amp-face .knob input').first();
+    await page().waitForFunction((node) => node.value === '0.25', await input.elementHandle());
+  });
+
+  test('a block switches off and on, and the chain shows it', async () => {
+    const [first] = await chainIds();
+    const item = page().locator(`#chain li.block[data-id="${first}"]`);
+    const before = await session.command('Fx.IsActive', { id: first });
+    await item.locator('.block-power').click();
+    assert.equal(await session.command('Fx.IsActive', { id: first }), !before);
+    assert.equal(await item.locator('.block-power').getAttribute('aria-pressed'), String(!before));
+    await item.locator('.block-power').click();
+    assert.equal(await session.command('Fx.IsActive', { id: first }), before);
+  });
+
+  test('moving a block later swaps it with its neighbour', async () => {
+    const [first, second] = await chainIds();
+    await page().locator(`#chain li.block[data-id="${first}"] button[aria-label$="later"]`).click();
+    const now = await chainIds();
+    assert.deepEqual(now.slice(0, 2), [second, first]);
+    assert.deepEqual(await shownChainIds(), now);
+    await page().locator(`#chain li.block[data-id="${first}"] button[aria-label$="earlier"]`).click();
+    assert.deepEqual((await chainIds()).slice(0, 2), [first, second]);
+  });
+
+  test('selecting a block opens its editor with every parameter and its text', async () => {
+    const ids = await chainIds();
+    const id = ids[1];
+    await page().locator(`#chain li.block[data-id="${id}"] .block-name`).click();
+    assert.equal(await session.command('Fx.IsSelected', { id }), true);
+    const count = await session.command('Fx.GetNumParameters', { id });
+    const knobs = page().locator('#block-editor .knob');
+    assert.equal(await knobs.count(), count);
+    for (let index = 0; index < count; index += 1) {
+      const text = await session.command('Fx.GetParameterText', { id, index });
+      assert.equal(await knobs.nth(index).locator('output').textContent(), text);
+    }
+    await session.screenshot('block-editor');
+  });
+});
+
+describe('alerts', () => {
+  test('an alert from native code is shown as text and runs nothing', async () => {
+    const hostile = '<img src=x onerror=alert(1)>';
+    await session.command('Event.showAlertMessage', hostile);
+    const text = page().locator('.alert-text').last();
+    await text.waitFor();
+    assert.equal(await text.textContent(), hostile);
+    assert.equal(await page().locator('#alerts img').count(), 0);
+    assert.deepEqual(session.dialogs, []);
+    await session.screenshot('alert');
+    await page().locator('.alert-close').last().click();
+    assert.equal(await page().locator('.alert').count(), 0);
+  });
+});
+
+describe('bottom bar and keys', () => {
+  test('the input level set on the page reaches the input stage', async () => {
+    const slider = page().getByRole('slider', { name: 'Input level' });
+    await slider.focus();
+    await page().keyboard.press('End');
+    assert.equal(await session.command('InputStage.GetLevel'), 12);
+    await page().keyboard.press('ArrowLeft');
+    assert.equal(await session.command('InputStage.GetLevel'), 11.5);
+  });
+
+  test('the over-threshold notice shows and can be dismissed', async () => {
+    await session.nativeScript('Native.onNativeNotify("InputStage.overThreshold")');
+    const warning = page().locator('.over-threshold');
+    await warning.waitFor({ state: 'visible' });
+    await warning.getByRole('button').click();
+    await warning.waitFor({ state: 'hidden' });
+  });
+
+  test('the space bar goes to the application, not to the page', async () => {
+    await page().locator('#amp-name').click();
+    await page().keyboard.press('Space');
+    const records = await session.records();
+    assert.ok(records.keys.includes(32), JSON.stringify(records.keys));
+  });
+});
+
+describe('amp library', () => {
+  async function customNames() {
+    await showView('Library');
+    await page().waitForSelector('.category[data-category="custom"]');
+    return page().$$eval('.category[data-category="custom"] .amp-list-name', (names) => names.map((n) => n.textContent));
+  }
+
+  async function row(name) {
+    return page().locator('.amp', { has: page().locator('.amp-list-name', { hasText: new RegExp(`^${name}$`) }) });
+  }
+
+  async function waitForListing(action) {
+    const before = await page().getAttribute('#library', 'data-loaded');
+    await action();
+    await page().waitForFunction((n) => document.getElementById('library').dataset.loaded !== n, before);
+  }
+
+  test('save as lists the new amp with its icon in its category', async () => {
+    await showView('Library');
+    await page().getByRole('textbox', { name: 'New amp name' }).fill('My Amp');
+    await page().getByRole('combobox', { name: 'Category for the new amp' }).selectOption('custom');
+    await waitForListing(() => page().getByRole('button', { name: 'Save as' }).click());
+    assert.deepEqual(await customNames(), ['My Amp']);
+    const icon = await (await row('My Amp')).locator('img').getAttribute('src');
+    assert.match(icon, /^data:image\/png;base64,/);
+    await session.screenshot('library');
+  });
+
+  test('rename, reorder and delete survive a reload', async () => {
+    await waitForListing(async () => {
+      await page().getByRole('textbox', { name: 'New amp name' }).fill('Second');
+      await page().getByRole('button', { name: 'Save as' }).click();
+    });
+    assert.deepEqual(await customNames(), ['My Amp', 'Second']);
+    await (await row('My Amp')).getByRole('button', { name: 'Rename My Amp' }).click();
+    await page().getByRole('textbox', { name: 'New name for My Amp' }).fill('Renamed');
+    await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'OK' }).click());
+    await waitForListing(() => page().getByRole('button', { name: 'Move down Renamed' }).click());
+    await session.reload();
+    assert.deepEqual(await customNames(), ['Second', 'Renamed']);
+    await page().getByRole('button', { name: 'Delete Second' }).click();
+    await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'Delete' }).click());
+    await session.reload();
+    assert.deepEqual(await customNames(), ['Renamed']);
+  });
+
+  test('move takes an amp to another category', async () => {
+    await customNames();
+    await page().getByRole('button', { name: 'Move Renamed' }).click();
+    const target = page().getByRole('combobox', { name: 'Move Renamed to' });
+    const options = await target.locator('option').allTextContents();
+    assert.ok(options.length > 0);
+    await target.selectOption(options[0]);
+    await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'Move' }).click());
+    await session.reload();
+    assert.deepEqual(await customNames(), []);
+    const moved = await page().$$eval(`.category[data-category="${options[0]}"] .amp-list-name`,
+      (names) => names.map((n) => n.textContent));
+    assert.ok(moved.includes('Renamed'), JSON.stringify(moved));
+  });
+
+  test('loading an amp shows it on the amp face', async () => {
+    await customNames();
+    const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    const target = factory[factory.length - 1];
+    const name = await session.command('AudioProcessorManager.NameOfAmp', { id: target });
+    await page().locator(`.amp[data-id="${target}"]`).getByRole('button', { name: `Load ${name}` }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), target);
+    await showView('Amp');
+    await page().waitForFunction((n) => document.getElementById('amp-name').textContent === n, name);
+    assert.deepEqual(await shownChainIds(), await chainIds());
+  });
+});
+
+describe('settings', () => {
+  test('settings saved on the page come back after a restart', async () => {
+    await showView('Settings');
+    const field = page().getByRole('textbox', { name: 'Settings: Latency' });
+    await field.fill('Low');
+    await page().getByRole('button', { name: 'Save settings' }).click();
+    await session.restartApplication();
+    await showView('Settings');
+    assert.equal(await page().getByRole('textbox', { name: 'Settings: Latency' }).inputValue(), 'Low');
+    await session.screenshot('settings');
+  });
+
+  test('the factory reset asks first and then reloads the page', async () => {
+    await showView('Settings');
+    await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
+    await page().getByRole('alertdialog').getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await page().getByRole('alertdialog').isHidden(), true);
+    await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
+    const reloaded = page().waitForEvent('load');
+    await page().getByRole('alertdialog').getByRole('button', { name: 'Reset' }).click();
+    await reloaded;
+    await page().waitForSelector('html[data-state="ready"]');
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'),
+      await session.command('AudioProcessorManager.IdOfFirstAvailablePreset'));
+  });
+});
+
+describe('the page as a whole', () => {
+  test('the page marks itself ready and ran without script errors', async () => {
+    const mark = await session.command('AudioProcessorManager.GetDataFromDisk', { key: 'page.ready' });
+    assert.equal(typeof mark.loadedAt, 'number');
+    assert.deepEqual(session.pageErrors, []);
+  });
+});
