@@ -45,8 +45,9 @@ describe('amp face and chain', () => {
     await page().keyboard.press('Home');
     await page().keyboard.press('ArrowRight');
     const stored = await session.command('Fx.GetParameter', { id: block, index });
+    // The block keeps a float; the slider shows its own steps.
     assert.ok(Math.abs(stored - 0.01) < 1e-6, `stored ${stored}`);
-    assert.equal(Number(await knob.locator('input').inputValue()), stored);
+    assert.ok(Math.abs(Number(await knob.locator('input').inputValue()) - stored) < 1e-6);
     const text = await session.command('Fx.GetParameterText', { id: block, index });
     assert.ok(text.length > 0);
     assert.equal(await knob.locator('output').textContent(), text);

@@ -1,3 +1,5 @@
+import { call } from './bridge.js';
+
 // What the page knows of a block's parameters: names and choice stops from
 // the block's configuration file in Config/, when it has one.
 
@@ -25,6 +27,20 @@ export const modelFamilies = [
 
 export function familyOf(blockId) {
   return modelFamilies.find((family) => family.includes(blockId)) || null;
+}
+
+// A block's label in the chain: its name when it was given one, else its kind.
+export function blockLabel(blockId) {
+  const name = call('Fx.Name', { id: blockId });
+  if (typeof name === 'string' && name !== '' && name !== 'Untitled') {
+    return name;
+  }
+  return String(blockId).replace(/^mivo\./, '');
+}
+
+// A parameter name worth showing (some files number their parameters).
+export function usefulName(name) {
+  return typeof name === 'string' && name.trim() !== '' && !/^\d+$/.test(name.trim());
 }
 
 const cache = new Map();

@@ -1,5 +1,5 @@
 import { call, on } from '../bridge.js';
-import { controlsOf } from '../blockConfig.js';
+import { usefulName, controlsOf } from '../blockConfig.js';
 import { clear, el, safeImageSource } from '../dom.js';
 import { createKnob } from '../knob.js';
 
@@ -35,7 +35,7 @@ export function createAmpFace(root) {
       knobs.append(knob.node);
       controlsOf(item.indexID).then((controls) => {
         const control = controls.get(index);
-        if (control && control.name) {
+        if (control && usefulName(control.name)) {
           knob.node.querySelector('.knob-name').textContent = control.name;
           knob.input.setAttribute('aria-label', control.name);
         }

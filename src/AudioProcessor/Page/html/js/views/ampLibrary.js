@@ -121,7 +121,9 @@ export function createAmpLibrary(root, { onLoaded }) {
     const factory = call('AudioProcessorManager.GetFactoryDefaultAmps');
     const custom = call('AudioProcessorManager.GetCustomAmps');
     factoryIds = new Set(Array.isArray(factory) ? factory : []);
-    const ids = [...factoryIds, ...(Array.isArray(custom) ? custom : [])].filter((id) => typeof id === 'string');
+    // The ordered list holds every amp, factory ones included: each once.
+    const ids = [...new Set([...factoryIds, ...(Array.isArray(custom) ? custom : [])])]
+      .filter((id) => typeof id === 'string');
     let infos = [];
     try {
       infos = await callAsync('AudioProcessorManager.GetPresetInfosAsync', { ids });

@@ -1,5 +1,5 @@
 import { call } from '../bridge.js';
-import { controlsOf, familyOf } from '../blockConfig.js';
+import { blockLabel, controlsOf, familyOf, usefulName } from '../blockConfig.js';
 import { clear, el } from '../dom.js';
 import { createKnob } from '../knob.js';
 
@@ -63,8 +63,7 @@ export function createBlockEditor(root, { onChanged }) {
   function open(id) {
     blockId = id;
     root.hidden = false;
-    const name = call('Fx.Name', { id });
-    title.textContent = typeof name === 'string' && name !== '' ? name : id;
+    title.textContent = blockLabel(id);
     clear(params);
     const count = call('Fx.GetNumParameters', { id });
     knobs = [];
@@ -79,7 +78,7 @@ export function createBlockEditor(root, { onChanged }) {
       }
       knobs.forEach((knob, index) => {
         const control = controls.get(index);
-        if (control && control.name) {
+        if (control && usefulName(control.name)) {
           knob.node.querySelector('.knob-name').textContent = control.name;
           knob.input.setAttribute('aria-label', control.name);
         }

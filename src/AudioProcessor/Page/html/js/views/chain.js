@@ -1,4 +1,5 @@
 import { call } from '../bridge.js';
+import { blockLabel } from '../blockConfig.js';
 import { clear, el } from '../dom.js';
 
 // The blocks of the chain in order: on/off, select (opens the editor) and
@@ -15,11 +16,10 @@ export function createChain(root, { onSelect, onChanged }) {
       if (typeof id !== 'string' || id === '') {
         continue;
       }
-      const name = call('Fx.Name', { id });
       found.push({
         index,
         id,
-        name: typeof name === 'string' && name !== '' ? name : id,
+        name: blockLabel(id),
         active: call('Fx.IsActive', { id }) === true,
         selected: call('Fx.IsSelected', { id }) === true,
       });
