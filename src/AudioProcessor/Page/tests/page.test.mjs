@@ -1,7 +1,10 @@
 // The page in a real browser against the real application (test host).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
 import { Session } from './harness.mjs';
+import { writeWave } from './waves.mjs';
 
 const session = new Session();
 before(() => session.start());
@@ -107,7 +110,7 @@ describe('alerts', () => {
     assert.deepEqual(session.dialogs, []);
     await session.screenshot('alert');
     await page().locator('.alert-close').last().click();
-    assert.equal(await page().locator('.alert').count(), 0);
+    assert.deepEqual(await page().locator('.alert-text').allTextContents(), []);
   });
 });
 
@@ -208,6 +211,39 @@ describe('amp library', () => {
     await showView('Amp');
     await page().waitForFunction((n) => document.getElementById('amp-name').textContent === n, name);
     assert.deepEqual(await shownChainIds(), await chainIds());
+  });
+});
+
+describe('impulse responses', () => {
+  test('waves added to a new category are listed, the long name shortened, and one loads', async () => {
+    // The chain's cabinet becomes the impulse-response block.
+    const cabinet = (await chainIds()).find((id) => id.startsWith('mivo.cab'));
+    assert.ok(await session.command('AudioProcessorManager.ChangeBlockFxWithId', { fromId: cabinet, toId: 'mivo.IRLoader' }) >= 0);
+    await showView('Impulse responses');
+    await page().getByRole('textbox', { name: 'New category name' }).fill('Mine');
+    await page().getByRole('button', { name: 'Add category' }).click();
+    const chooser = page().getByRole('combobox', { name: 'Impulse-response category' });
+    assert.equal(await chooser.locator('option:checked').textContent(), 'Mine');
+
+    const folder = path.join(await session.command('FileSystem.irLibDirectory') ?? '', 'Mine');
+    const library = existsSync(folder) ? folder
+      : path.join(await session.command('Application.docPath'), 'ImpulseResponseLib', 'Mine');
+    assert.ok(existsSync(library), library);
+    writeWave(path.join(library, 'Short.wav'));
+    writeWave(path.join(library, 'A Very Long Cabinet Name.wav')); // 24 letters and more with the extension
+    const listed = await page().getAttribute('#ir-library', 'data-listed');
+    await page().getByRole('button', { name: 'Re-scan' }).click();
+    await page().waitForFunction((n) => document.getElementById('ir-library').dataset.listed !== n, listed);
+    const names = await page().$$eval('.ir-name', (nodes) => nodes.map((node) => node.textContent));
+    assert.equal(names.length, 2, JSON.stringify(names));
+    assert.ok(names.includes('Short.wav'));
+    const long = names.find((name) => name !== 'Short.wav');
+    assert.ok(long.length <= 24 && long.startsWith('A Very Long') && long.endsWith('.wav'), long);
+
+    await page().getByRole('button', { name: 'Load Short.wav' }).click();
+    assert.equal(await page().textContent('.ir-current'), 'Loaded: Short.wav \u2014 48000 Hz, 24 bit');
+    assert.equal(await page().locator('.ir.current .ir-name').textContent(), 'Short.wav');
+    await session.screenshot('impulse-responses');
   });
 });
 

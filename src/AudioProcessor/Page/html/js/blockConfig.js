@@ -23,6 +23,8 @@ export const modelFamilies = [
   ['mivo.preamp', 'mivo.crunchpreamp', 'mivo.glassypreamp', 'mivo.metalpreamp', 'mivo.basspreamp', 'mivo.bluepreamp'],
   ['mivo.poweramp', 'mivo.crunchpoweramp', 'mivo.glassypoweramp', 'mivo.metalpoweramp', 'mivo.basspoweramp',
     'mivo.bluepoweramp'],
+  // A cabinet model or a loaded impulse response.
+  ['mivo.cab2', 'mivo.cab2celestion', 'mivo.IRLoader'],
 ];
 
 export function familyOf(blockId) {

@@ -5,6 +5,7 @@ import { createAmpLibrary } from './views/ampLibrary.js';
 import { createBlockEditor } from './views/blockEditor.js';
 import { createBottomBar } from './views/bottomBar.js';
 import { createChain } from './views/chain.js';
+import { createIrLibrary } from './views/irLibrary.js';
 import { createSettings } from './views/settings.js';
 
 const kSpace = 32;
@@ -35,10 +36,13 @@ function start() {
   }
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp });
   const settings = createSettings(byId('settings'));
+  const irLibrary = createIrLibrary(byId('ir-library'));
   createBottomBar(byId('bottom-bar'));
 
   // One of the views above the bottom bar at a time.
-  const views = { amp: byId('amp-view'), library: byId('library'), settings: byId('settings') };
+  const views = {
+    amp: byId('amp-view'), library: byId('library'), ir: byId('ir-library'), settings: byId('settings'),
+  };
   const tabs = document.querySelectorAll('[data-view]');
   function show(name) {
     for (const [key, node] of Object.entries(views)) {
@@ -49,6 +53,8 @@ function start() {
     }
     if (name === 'library') {
       library.refresh();
+    } else if (name === 'ir') {
+      irLibrary.refresh();
     } else if (name === 'settings') {
       settings.refresh();
     }
