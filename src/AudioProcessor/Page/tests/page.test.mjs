@@ -247,6 +247,59 @@ describe('impulse responses', () => {
   });
 });
 
+describe('tone matching', () => {
+  async function ampWithMatchingBlock() {
+    const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    for (const id of factory) {
+      await session.command('AudioProcessorManager.LoadPreset', { id });
+      const reverb = (await chainIds()).find((block) => block === 'mivo.reverb');
+      if (reverb) {
+        assert.ok(await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+          { fromId: reverb, toId: 'mivo.toneMatching' }) >= 0);
+        return id;
+      }
+    }
+    throw new Error('no factory amp with a reverb to swap');
+  }
+
+  test('cancel restores the amp the run started from', async () => {
+    const amp = await ampWithMatchingBlock();
+    const before = await chainIds();
+    await session.reload();
+    await showView('Tone matching');
+    await page().getByRole('button', { name: 'Start tone matching' }).click();
+    const sources = page().getByRole('combobox', { name: 'Source amp' });
+    const other = (await session.command('AudioProcessorManager.GetFactoryDefaultAmps')).find((id) => id !== amp);
+    await sources.selectOption(other);
+    await page().getByRole('button', { name: 'Use' }).click();
+    assert.notEqual(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
+    await page().getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
+    assert.deepEqual(await chainIds(), before);
+    assert.equal(await page().textContent('.match-status'), 'Tone matching cancelled.');
+  });
+
+  test('a run ends with the matched amp in the library', async () => {
+    await ampWithMatchingBlock();
+    await session.reload();
+    await showView('Tone matching');
+    await page().getByRole('button', { name: 'Start tone matching' }).click();
+    await page().getByRole('button', { name: 'Use' }).click();
+    await page().getByRole('button', { name: 'Record source' }).click();
+    await page().getByRole('button', { name: 'Stop source' }).click();
+    await page().getByRole('button', { name: 'Match', exact: true }).click();
+    await session.screenshot('tone-matching');
+    await page().getByRole('textbox', { name: 'Matched amp name' }).fill('Matched');
+    await page().getByRole('button', { name: 'Save matched amp' }).click();
+    assert.equal(await page().textContent('.match-status'), 'Saved Matched.');
+    const custom = await session.command('AudioProcessorManager.GetCustomAmps');
+    const names = await Promise.all(custom.map((id) => session.command('AudioProcessorManager.NameOfAmp', { id })));
+    assert.ok(names.includes('Matched'), JSON.stringify(names));
+    await showView('Library');
+    await page().locator('.amp-list-name', { hasText: /^Matched$/ }).waitFor();
+  });
+});
+
 describe('settings', () => {
   test('settings saved on the page come back after a restart', async () => {
     await showView('Settings');

@@ -7,6 +7,7 @@ import { createBottomBar } from './views/bottomBar.js';
 import { createChain } from './views/chain.js';
 import { createIrLibrary } from './views/irLibrary.js';
 import { createSettings } from './views/settings.js';
+import { createToneMatching } from './views/toneMatching.js';
 
 const kSpace = 32;
 // Where the page marks that it finished starting (read by tests and tools).
@@ -37,11 +38,13 @@ function start() {
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp });
   const settings = createSettings(byId('settings'));
   const irLibrary = createIrLibrary(byId('ir-library'));
+  const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
   createBottomBar(byId('bottom-bar'));
 
   // One of the views above the bottom bar at a time.
   const views = {
-    amp: byId('amp-view'), library: byId('library'), ir: byId('ir-library'), settings: byId('settings'),
+    amp: byId('amp-view'), library: byId('library'), ir: byId('ir-library'),
+    match: byId('tone-matching'), settings: byId('settings'),
   };
   const tabs = document.querySelectorAll('[data-view]');
   function show(name) {
@@ -55,6 +58,8 @@ function start() {
       library.refresh();
     } else if (name === 'ir') {
       irLibrary.refresh();
+    } else if (name === 'match') {
+      toneMatching.refresh();
     } else if (name === 'settings') {
       settings.refresh();
     }
