@@ -90,6 +90,12 @@ export class Session {
     }
   }
 
+  // The host's update server answers `body` at `url` (empty: the
+  // latest-version document's address).
+  async publishUpdate(body, url = '') {
+    await fetch(`${this.base}/host/update?url=${encodeURIComponent(url)}`, { method: 'POST', body });
+  }
+
   async records() {
     return (await fetch(`${this.base}/host/records`)).json();
   }

@@ -1,7 +1,8 @@
 // The page in a real browser against the real application (test host).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { existsSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { Session } from './harness.mjs';
 import { writeWave } from './waves.mjs';
@@ -324,6 +325,37 @@ describe('settings', () => {
     await page().waitForSelector('html[data-state="ready"]');
     assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'),
       await session.command('AudioProcessorManager.IdOfFirstAvailablePreset'));
+  });
+});
+
+describe('updates', () => {
+  test('a check shows the new version and the download says where the installer went', async () => {
+    const installer = 'installer bytes';
+    const address = 'https://updates.invalid/mivo-amp2-9.9.9.deb';
+    await session.publishUpdate(installer, address);
+    await session.publishUpdate(JSON.stringify({
+      version: '9.9.9', url: address, sha256: createHash('sha256').update(installer).digest('hex'),
+    }));
+    await showView('Settings');
+    await page().getByRole('button', { name: 'Check for updates' }).click();
+    const status = page().locator('.update-status');
+    await page().waitForFunction(() => document.querySelector('.update-status').textContent !== 'Checking\u2026');
+    assert.equal(await status.textContent(), 'Version 9.9.9 is available.');
+    await page().getByRole('button', { name: 'Download' }).click();
+    await page().waitForFunction(() => document.querySelector('.update-status').textContent.startsWith('The installer was saved to '));
+    const saved = (await status.textContent()).slice('The installer was saved to '.length);
+    assert.ok(saved.endsWith('mivo-amp2-9.9.9.deb'), saved);
+    assert.equal(readFileSync(saved, 'utf8'), installer);
+    await session.screenshot('updates');
+  });
+
+  test('a check without a newer version says so', async () => {
+    await session.publishUpdate('', 'https://updates.invalid/unused');
+    await session.publishUpdate(JSON.stringify({ version: '1.0.0', url: 'https://updates.invalid/old.deb' }));
+    await showView('Settings');
+    await page().getByRole('button', { name: 'Check for updates' }).click();
+    await page().waitForFunction(() => document.querySelector('.update-status').textContent !== 'Checking\u2026');
+    assert.equal(await page().textContent('.update-status'), 'This is the latest version.');
   });
 });
 

@@ -1,6 +1,7 @@
 #include "PageHost/PageHost.h"
 
 #include "Editor/VlmAudioEditor.h"
+#include "PageHost/StaticUpdateFetcher.h"
 #include "PageHost/StreamingWebview.h"
 #include "Processor/VlmAudioProcessor.h"
 
@@ -15,6 +16,9 @@ namespace pagehost
 {
 namespace
 {
+// Where the host's application looks for the latest-version document.
+const char* const kUpdateDocumentUrl = "https://updates.invalid/latest.json";
+
 std::string readWhole(const std::filesystem::path& file, bool& found)
 {
     std::ifstream in(file, std::ios::binary);
@@ -71,6 +75,7 @@ PageHost::PageHost(std::filesystem::path htmlFolder, std::filesystem::path shimF
              [this](const HttpRequest&, std::shared_ptr<HttpStream> page) { scripts.subscribe(std::move(page)); },
              "/host/events")
 {
+    updates = std::make_shared<StaticUpdateFetcher>();
     recorded["keys"] = Json::arrayValue;
     recorded["programs"] = Json::arrayValue;
     recorded["messages"] = Json::arrayValue;
@@ -118,6 +123,10 @@ void PageHost::makeApplication()
     auto clipboard = std::make_shared<std::string>();
     services.copyToClipboard = [clipboard](const std::string& text) { *clipboard = text; };
     services.textFromClipboard = [clipboard] { return *clipboard; };
+    services.updateFetcher = updates;
+    services.updateSource.documentUrl = kUpdateDocumentUrl;
+    services.updateSource.runningVersion = "2.0.0";
+    services.downloadFolder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     editor = std::make_unique<VlmAudioEditor>(*processor, std::move(services));
 }
 
@@ -142,6 +151,8 @@ HttpResponse PageHost::answer(const HttpRequest& request)
         return restart();
     if (request.path == "/host/records" && request.method == "GET")
         return records();
+    if (request.path == "/host/update" && request.method == "POST")
+        return publishUpdate(request);
     if (request.method != "GET")
         return status(405, "method not allowed");
     if (request.path == "/host/shim.js")
@@ -222,5 +233,12 @@ HttpResponse PageHost::records()
     std::lock_guard<std::mutex> scope(recordsLock);
     response.body = Json::writeString(writer, recorded);
     return response;
+}
+
+HttpResponse PageHost::publishUpdate(const HttpRequest& request)
+{
+    const std::string url = LoopbackHttpServer::queryValue(request.query, "url");
+    updates->publish(url.empty() ? kUpdateDocumentUrl : url, request.body);
+    return status(200, "");
 }
 } // namespace pagehost

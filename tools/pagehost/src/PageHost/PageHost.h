@@ -28,8 +28,11 @@ namespace pagehost
 //   POST /host/script         a script as native code would send it (tests)
 //   POST /host/restart        a new processor and editor on the same folders
 //   GET  /host/records        what the desktop services were asked (keys, programs, messages)
+//   POST /host/update?url=    the update server answers the body at that address
 //
 // Everything touching the processor or editor runs on the message thread.
+class StaticUpdateFetcher;
+
 class PageHost
 {
 public:
@@ -49,6 +52,7 @@ private:
     HttpResponse sendScript(const HttpRequest& request);
     HttpResponse restart();
     HttpResponse records();
+    HttpResponse publishUpdate(const HttpRequest& request);
     void makeApplication();
     void dropApplication();
 
@@ -58,6 +62,7 @@ private:
     LoopbackHttpServer server;
     std::unique_ptr<VlmAudioProcessor> processor;
     std::unique_ptr<VlmAudioEditor> editor;
+    std::shared_ptr<StaticUpdateFetcher> updates;
     std::mutex recordsLock;
     Json::Value recorded{Json::objectValue};
 };

@@ -8,6 +8,7 @@ import { createChain } from './views/chain.js';
 import { createIrLibrary } from './views/irLibrary.js';
 import { createSettings } from './views/settings.js';
 import { createToneMatching } from './views/toneMatching.js';
+import { createUpdates } from './views/updates.js';
 
 const kSpace = 32;
 // Where the page marks that it finished starting (read by tests and tools).
@@ -36,10 +37,11 @@ function start() {
     }
   }
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp });
-  const settings = createSettings(byId('settings'));
+  const settings = createSettings(byId('settings-form'));
   const irLibrary = createIrLibrary(byId('ir-library'));
   const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
   createBottomBar(byId('bottom-bar'));
+  createUpdates(byId('updates'));
 
   // One of the views above the bottom bar at a time.
   const views = {
