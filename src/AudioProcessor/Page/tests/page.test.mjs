@@ -115,6 +115,32 @@ describe('alerts', () => {
   });
 });
 
+describe('device notices', () => {
+  test('a parameter and an on/off change made on the device show on the page', async () => {
+    await session.reload();
+    const knob = page().locator('#amp-face .knob').first();
+    const block = await knob.getAttribute('data-block');
+    const index = Number(await knob.getAttribute('data-index'));
+    await session.command('Fx.SetParameter', { id: block, index, value: 0.75 });
+    await session.nativeScript(`Native.onNativeNotify("Remote.ParamChanged",${JSON.stringify({ block_id: block, param_index: index, value: 0.75 })})`);
+    await page().waitForFunction((node) => node.value === '0.75', await knob.locator('input').elementHandle());
+
+    const [first] = await chainIds();
+    await session.command('Fx.Deactivate', { id: first });
+    await session.nativeScript(`Native.onNativeNotify("Remote.ActiveChanged",${JSON.stringify(first)})`);
+    await page().locator(`#chain li.block.off[data-id="${first}"]`).waitFor();
+    await session.command('Fx.Activate', { id: first });
+  });
+
+  test('an unexpected disconnection is reported', async () => {
+    await session.nativeScript('Native.onNativeNotify("Remote.AbnormallyDisconnect","0123456789abcdef")');
+    const text = page().locator('.alert-text').last();
+    await text.waitFor();
+    assert.equal(await text.textContent(), 'The device 0123456789abcdef was disconnected unexpectedly. Check its cable.');
+    await page().locator('.alert-close').last().click();
+  });
+});
+
 describe('bottom bar and keys', () => {
   test('the input level set on the page reaches the input stage', async () => {
     const slider = page().getByRole('slider', { name: 'Input level' });

@@ -1,6 +1,17 @@
 import { call } from './bridge.js';
 import { el } from './dom.js';
 
+const shown = new WeakMap();
+
+// Every knob on the page showing this block parameter reads it again.
+export function refreshKnobs(blockId, index) {
+  for (const node of document.querySelectorAll('.knob')) {
+    if (node.dataset.block === blockId && Number(node.dataset.index) === index && shown.has(node)) {
+      shown.get(node).refresh();
+    }
+  }
+}
+
 // One block parameter as a labelled slider (keyboard: arrows, page keys,
 // home/end) with the block's own display text beside it. A change goes to
 // "Fx.SetParameter"; the slider then shows the value the block reads back.
@@ -41,7 +52,7 @@ export function createKnob({ blockId, index, label, kind = 'knob', choices = [] 
   });
 
   readBack();
-  return {
+  const knob = {
     node,
     input,
     // A value that native code reports (host automation).
@@ -53,4 +64,6 @@ export function createKnob({ blockId, index, label, kind = 'knob', choices = [] 
     },
     refresh: readBack,
   };
+  shown.set(node, knob);
+  return knob;
 }

@@ -5,6 +5,7 @@ import { createAmpLibrary } from './views/ampLibrary.js';
 import { createBlockEditor } from './views/blockEditor.js';
 import { createBottomBar } from './views/bottomBar.js';
 import { createChain } from './views/chain.js';
+import { createDeviceNotices } from './views/deviceNotices.js';
 import { createIrLibrary } from './views/irLibrary.js';
 import { createSettings } from './views/settings.js';
 import { createToneMatching } from './views/toneMatching.js';
@@ -42,6 +43,7 @@ function start() {
   const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
   createBottomBar(byId('bottom-bar'));
   createUpdates(byId('updates'));
+  createDeviceNotices(byId('device'), { alerts, onBlocksChanged: () => chain.refresh(), onAmpChanged: refreshAmp });
 
   // One of the views above the bottom bar at a time.
   const views = {
