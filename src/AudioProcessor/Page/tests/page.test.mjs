@@ -74,6 +74,18 @@ describe('amp face and chain', () => {
     assert.equal(await session.command('Fx.IsActive', { id: first }), before);
   });
 
+  test('the noise gate switches and its parameters reach it', async () => {
+    const before = await session.command('NoiseGate.IsActive');
+    await page().getByRole('button', { name: 'Noise gate on' }).click();
+    assert.equal(await session.command('NoiseGate.IsActive'), !before);
+    const first = page().getByRole('slider', { name: 'Noise gate parameter 1' });
+    await first.focus();
+    await page().keyboard.press('End');
+    const values = await session.command('NoiseGate.GetParameters');
+    assert.equal(values.find((entry) => entry.id === 0).value, 1);
+    await page().getByRole('button', { name: 'Noise gate on' }).click();
+  });
+
   test('moving a block later swaps it with its neighbour', async () => {
     const [first, second] = await chainIds();
     await page().locator(`#chain li.block[data-id="${first}"] button[aria-label$="later"]`).click();

@@ -1,4 +1,5 @@
 import { call } from './bridge.js';
+import { embeddedConfig } from './embeddedConfig.js';
 
 // What the page knows of a block's parameters: names and choice stops from
 // the block's configuration file in Config/, when it has one.
@@ -54,7 +55,13 @@ export function controlsOf(blockId) {
     return cache.get(blockId);
   }
   const file = configFiles[blockId];
-  const loaded = (file ? fetch(`Config/${file}`).then((response) => (response.ok ? response.json() : null)) : Promise.resolve(null))
+  let source = Promise.resolve(null);
+  if (file && Object.prototype.hasOwnProperty.call(embeddedConfig, file)) {
+    source = Promise.resolve(embeddedConfig[file]);
+  } else if (file) {
+    source = fetch(`Config/${file}`).then((response) => (response.ok ? response.json() : null));
+  }
+  const loaded = source
     .then((doc) => {
       const controls = new Map();
       const list = doc && doc.data && Array.isArray(doc.data.controls) ? doc.data.controls : [];

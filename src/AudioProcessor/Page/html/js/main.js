@@ -7,6 +7,7 @@ import { createBottomBar } from './views/bottomBar.js';
 import { createChain } from './views/chain.js';
 import { createDeviceNotices } from './views/deviceNotices.js';
 import { createIrLibrary } from './views/irLibrary.js';
+import { createNoiseGate } from './views/noiseGate.js';
 import { createSettings } from './views/settings.js';
 import { createToneMatching } from './views/toneMatching.js';
 import { createUpdates } from './views/updates.js';
@@ -27,8 +28,10 @@ function start() {
     onSelect: (id) => editor.open(id),
     onChanged: () => face.refreshValues(),
   });
+  const gate = createNoiseGate(byId('noise-gate'));
   function refreshAmp() {
     face.refresh();
+    gate.refresh();
     const blocks = chain.refresh();
     const open = editor.current();
     if (open && blocks.some((block) => block.id === open)) {
