@@ -74,6 +74,23 @@ describe('amp face and chain', () => {
     assert.equal(await session.command('Fx.IsActive', { id: first }), before);
   });
 
+  test('the cabinet browser of a cabinet block sets the cabinet', async () => {
+    const cabinet = (await chainIds()).find((id) => id === 'mivo.cab2' || id === 'mivo.cab2celestion');
+    assert.ok(cabinet, 'the default amp has a cabinet block');
+    await page().locator(`#chain li.block[data-id="${cabinet}"] .block-name`).click();
+    const choices = page().locator('.cab-list button[aria-pressed="false"]');
+    assert.ok(await choices.count() > 0);
+    const picked = await choices.last().textContent();
+    await choices.last().click();
+    const now = await session.command('Cab.GetCurrentCab');
+    assert.equal(now.name, picked);
+    const stored = await session.command('Fx.GetParameter', { id: cabinet, index: 0 });
+    assert.equal(Math.round(stored * 1000), Math.round(now.value * 1000));
+    assert.equal(await page().locator('.cab-list button[aria-pressed="true"]').textContent(), picked);
+    assert.match(await page().textContent('.cab-current'), new RegExp(`^Cabinet: ${picked.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`));
+    await session.screenshot('cabinets');
+  });
+
   test('the noise gate switches and its parameters reach it', async () => {
     const before = await session.command('NoiseGate.IsActive');
     await page().getByRole('button', { name: 'Noise gate on' }).click();

@@ -2,6 +2,7 @@ import { call } from '../bridge.js';
 import { blockLabel, controlsOf, familyOf, usefulName } from '../blockConfig.js';
 import { clear, el } from '../dom.js';
 import { createKnob } from '../knob.js';
+import { createCabinetBrowser } from './cabinetBrowser.js';
 
 // The selected block's parameters (names from its configuration file, texts
 // from the block), its model within its family and its local presets.
@@ -10,7 +11,14 @@ export function createBlockEditor(root, { onChanged }) {
   const model = el('div', { class: 'block-model' });
   const params = el('div', { class: 'block-params', role: 'group', 'aria-labelledby': 'block-editor-title' });
   const presets = el('div', { class: 'block-presets' });
-  root.append(title, model, params, presets);
+  const cabinet = el('div', { class: 'cab-browser' });
+  root.append(title, model, cabinet, params, presets);
+  const cabinets = createCabinetBrowser(cabinet, {
+    onChanged: () => {
+      refreshValues();
+      onChanged();
+    },
+  });
   let blockId = null;
   let knobs = [];
 
@@ -85,6 +93,7 @@ export function createBlockEditor(root, { onChanged }) {
       });
     });
     showModel();
+    cabinets.open(id);
     showPresets();
   }
 
