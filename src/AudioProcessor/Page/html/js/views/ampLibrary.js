@@ -1,5 +1,6 @@
 import { call, callAsync, on } from '../bridge.js';
 import { clear, el, safeImageSource } from '../dom.js';
+import { createQuickSnapshots } from './quickSnapshots.js';
 
 const kCustom = 'custom';
 const kPngPrefix = 'data:image/png;base64,';
@@ -12,10 +13,13 @@ export function createAmpLibrary(root, { onLoaded }) {
   const saveCategory = el('select', { 'aria-label': 'Category for the new amp' });
   const saveButton = el('button', { type: 'button', text: 'Save', onclick: () => save() });
   const saveAsButton = el('button', { type: 'button', text: 'Save as', onclick: () => saveAs() });
+  const importButton = el('button', { type: 'button', text: 'Import pack\u2026', onclick: () => importPack() });
   const lists = el('div', { class: 'library-lists' });
+  const snapshotRow = el('div', { class: 'library-snapshots' });
   root.append(
-    el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton),
-    status, lists);
+    el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
+    snapshotRow, status, lists);
+  const snapshots = createQuickSnapshots(snapshotRow, { onLoaded: () => { onLoaded(); refresh(); } });
   let categories = [kCustom];
   let factoryIds = new Set();
 
@@ -112,12 +116,24 @@ export function createAmpLibrary(root, { onLoaded }) {
     return actions;
   }
 
+  // A pack file picked in the dialog; the library lists its amps once
+  // native code says 'refreshCustomAmp'.
+  function importPack() {
+    const path = call('FileSystem.showFileOpenDialog', { filePath: '', filter: '*' });
+    if (typeof path !== 'string' || path === '') {
+      return;
+    }
+    const answer = call('AudioProcessorManager.ImportPackFile', { filePath: path });
+    status.textContent = answer && answer.rc === true ? 'The pack was imported.' : 'The pack could not be imported.';
+  }
+
   function reorder(info, from, to) {
     call('AudioProcessorManager.ChangeAmpOrder', { category: info.category, from, to });
     refresh();
   }
 
   async function refresh() {
+    snapshots.refresh();
     const factory = call('AudioProcessorManager.GetFactoryDefaultAmps');
     const custom = call('AudioProcessorManager.GetCustomAmps');
     factoryIds = new Set(Array.isArray(factory) ? factory : []);
