@@ -26,7 +26,11 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.0-dev
   # headless application tests, also those of the web view (virtual display)
   xvfb xauth
+  # the page's browser tests: node's test runner driving Chromium
+  nodejs chromium
 )
+# npm comes with some builds of node (NodeSource's); Debian's node needs the package.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,3 +45,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 echo "setup: all packages present"
+
+# The browser tests' one package (playwright-core, pinned in package-lock.json).
+page_folder="$(cd "$(dirname "$0")/.." && pwd)/src/AudioProcessor/Page"
+if [ ! -d "$page_folder/node_modules/playwright-core" ] \
+   || [ "$page_folder/package-lock.json" -nt "$page_folder/node_modules/.package-lock.json" ]; then
+  echo "setup: npm ci for the page's tests"
+  (cd "$page_folder" && npm ci --no-audit --no-fund >/dev/null)
+fi
+echo "setup: page test packages present"

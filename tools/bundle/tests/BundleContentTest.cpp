@@ -256,6 +256,10 @@ TEST_F(BundleContent, TheResourceIdIsTheBuildsAndTwoRunsGiveIdenticalTrees)
     built.erase("PresetDecodeHelper");
     built.erase("mivo-web-host");
     built.erase("WebExtensions/libmivo-bridge-extension.so");
+    // And the page, which the build installs over the content.
+    std::erase_if(built, [](const auto& file) {
+        return file.first == "HTML/index.html" || file.first.starts_with("HTML/js/") || file.first.starts_with("HTML/css/");
+    });
     EXPECT_TRUE(built == a);
 }
 } // namespace bundle_content_test

@@ -1,7 +1,9 @@
 // Starts the real application on a virtual X display with a temporary home:
 // it opens (with or without a sound card), runs until SIGTERM, then quits
 // cleanly and leaves its settings behind. Run through xvfb-run by CTest.
+#include "IpcTestPeer.h"
 #include "ScopedTempHome.h"
+#include "ScreenColours.h"
 
 #include <juce_core/juce_core.h>
 
@@ -267,4 +269,58 @@ TEST(AppSmoke, SettingsThatCannotBeSavedAreSaidAtStartAndAtQuit)
     EXPECT_EQ(occurrences(run.errors(), "MIVO AMP 2: settings and the current chain were not saved"), 1)
         << run.errors();
     EXPECT_TRUE(settingsFile.isDirectory());
+}
+
+namespace
+{
+// One command over the application's command socket; null without an answer.
+Json::Value askOverSocket(ipc_test::RecordingClient& client, const std::string& command, const Json::Value& param)
+{
+    const std::size_t before = client.waitFor(0, 0).size();
+    Json::Value request(Json::objectValue);
+    request["cmd"] = command;
+    request["param"] = param;
+    if (!client.Send(request.toStyledString()))
+        return Json::Value();
+    const std::vector<std::string> got = client.waitFor(before + 1, 5000);
+    for (std::size_t i = before; i < got.size(); ++i)
+    {
+        Json::Value parsed;
+        if (vlm::ipc::parseJsonText(got[i], parsed) && parsed.isObject() && parsed.isMember("result"))
+            return parsed["result"];
+    }
+    return Json::Value();
+}
+} // namespace
+
+// The real page in the real web view: it starts, stores its ready mark
+// (read here over the command socket), shows something, and the program
+// still quits cleanly with its state written.
+TEST(AppSmoke, ThePageStartsAndMarksItselfReady)
+{
+    ScopedTempHome home;
+    const juce::File settingsFile = fileIn(home, "config/Velmora/MIVO_Amp2.settings");
+    AppRun run(home.path(), "page");
+    ASSERT_TRUE(run.waitUntilStarted(120s)) << run.output() << run.errors();
+
+    {
+        ipc_test::RecordingClient client;
+        ASSERT_TRUE(ipc_test::waitUntil([&] { return client.ConnectTo("Mivo Amp Standalone"); }, 30000))
+            << run.errors();
+        Json::Value key(Json::objectValue);
+        key["key"] = "page.ready";
+        Json::Value mark;
+        ipc_test::waitUntil(
+            [&] {
+                mark = askOverSocket(client, "AudioProcessorManager.GetDataFromDisk", key);
+                return mark.isObject() && mark["loadedAt"].isNumeric();
+            },
+            60000);
+        EXPECT_TRUE(mark.isObject() && mark["loadedAt"].isNumeric()) << mark.toStyledString() << run.errors();
+        EXPECT_GT(distinctScreenColours(), 8) << "the window looks blank";
+    }
+
+    ASSERT_TRUE(run.terminate(60s)) << run.output() << run.errors();
+    juce::StringArray order;
+    EXPECT_TRUE(decodedState(readSettings(settingsFile, order)["filterState"]).contains("\"ampVersion\""));
 }

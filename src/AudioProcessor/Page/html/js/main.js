@@ -1,0 +1,112 @@
+import { call, on } from './bridge.js';
+import { createAlerts } from './views/alerts.js';
+import { createAmpFace } from './views/ampFace.js';
+import { createAmpLibrary } from './views/ampLibrary.js';
+import { createBlockEditor } from './views/blockEditor.js';
+import { createBottomBar } from './views/bottomBar.js';
+import { createChain } from './views/chain.js';
+import { createDeviceNotices } from './views/deviceNotices.js';
+import { createIrLibrary } from './views/irLibrary.js';
+import { createNoiseGate } from './views/noiseGate.js';
+import { createSettings } from './views/settings.js';
+import { createToneMatching } from './views/toneMatching.js';
+import { createUpdates } from './views/updates.js';
+
+const kSpace = 32;
+// Where the page marks that it finished starting (read by tests and tools).
+const kReadyKey = 'page.ready';
+
+function byId(id) {
+  return document.getElementById(id);
+}
+
+function start() {
+  const alerts = createAlerts(byId('alerts'));
+  const face = createAmpFace(byId('amp-face'));
+  const editor = createBlockEditor(byId('block-editor'), { onChanged: () => face.refreshValues() });
+  const chain = createChain(byId('chain'), {
+    onSelect: (id) => editor.open(id),
+    onChanged: () => face.refreshValues(),
+  });
+  const gate = createNoiseGate(byId('noise-gate'));
+  function refreshAmp() {
+    face.refresh();
+    gate.refresh();
+    const blocks = chain.refresh();
+    const open = editor.current();
+    if (open && blocks.some((block) => block.id === open)) {
+      editor.open(open);
+    } else {
+      editor.close();
+    }
+  }
+  const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp });
+  const settings = createSettings(byId('settings-form'));
+  const irLibrary = createIrLibrary(byId('ir-library'));
+  const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
+  createBottomBar(byId('bottom-bar'));
+  createUpdates(byId('updates'));
+  createDeviceNotices(byId('device'), { alerts, onBlocksChanged: () => chain.refresh(), onAmpChanged: refreshAmp });
+
+  // One of the views above the bottom bar at a time.
+  const views = {
+    amp: byId('amp-view'), library: byId('library'), ir: byId('ir-library'),
+    match: byId('tone-matching'), settings: byId('settings'),
+  };
+  const tabs = document.querySelectorAll('[data-view]');
+  function show(name) {
+    for (const [key, node] of Object.entries(views)) {
+      node.hidden = key !== name;
+    }
+    for (const tab of tabs) {
+      tab.setAttribute('aria-selected', String(tab.dataset.view === name));
+    }
+    if (name === 'library') {
+      library.refresh();
+    } else if (name === 'ir') {
+      irLibrary.refresh();
+    } else if (name === 'match') {
+      toneMatching.refresh();
+    } else if (name === 'settings') {
+      settings.refresh();
+    }
+  }
+  for (const tab of tabs) {
+    tab.addEventListener('click', () => show(tab.dataset.view));
+  }
+
+  on('sigpath.didDeserializeJson', refreshAmp);
+  on('sigpath.didUpdateState', refreshAmp);
+  on('closePresetMenu', () => {
+    if (!views.library.hidden) {
+      show('amp');
+    }
+  });
+
+  // The space bar belongs to the application (play/stop) unless a control
+  // of the page takes it.
+  document.addEventListener('keydown', (event) => {
+    const target = event.target;
+    const takesSpace = target instanceof Element && target.closest('input, select, textarea, button, [contenteditable]');
+    if (event.code === 'Space' && !takesSpace) {
+      event.preventDefault();
+      call('Event.forwardJSKeycode', { keycode: kSpace });
+    }
+  });
+
+  const resources = call('Update.CheckResourceVersion');
+  if (resources && resources.rc === false) {
+    alerts.show('The interface files do not match this version of the application. Please reinstall it.');
+  }
+
+  refreshAmp();
+  show('amp');
+  call('AudioProcessorManager.StoreDataToDisk', { key: kReadyKey, value: { loadedAt: Date.now() } });
+  document.documentElement.dataset.state = 'ready';
+}
+
+if (document.readyState === 'loading') {
+  document.addEventListener('DOMContentLoaded', start);
+} else {
+  start();
+}

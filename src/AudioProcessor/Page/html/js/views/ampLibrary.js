@@ -1,0 +1,184 @@
+import { call, callAsync, on } from '../bridge.js';
+import { clear, el, safeImageSource } from '../dom.js';
+import { createQuickSnapshots } from './quickSnapshots.js';
+
+const kCustom = 'custom';
+const kPngPrefix = 'data:image/png;base64,';
+
+// The stored amps by category: load, save, save as, copy, move, rename,
+// delete and reorder. Factory amps can only be loaded and copied.
+export function createAmpLibrary(root, { onLoaded }) {
+  const status = el('p', { class: 'library-status', role: 'status' });
+  const saveName = el('input', { type: 'text', 'aria-label': 'New amp name', maxlength: '40' });
+  const saveCategory = el('select', { 'aria-label': 'Category for the new amp' });
+  const saveButton = el('button', { type: 'button', text: 'Save', onclick: () => save() });
+  const saveAsButton = el('button', { type: 'button', text: 'Save as', onclick: () => saveAs() });
+  const importButton = el('button', { type: 'button', text: 'Import pack\u2026', onclick: () => importPack() });
+  const lists = el('div', { class: 'library-lists' });
+  const snapshotRow = el('div', { class: 'library-snapshots' });
+  root.append(
+    el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
+    snapshotRow, status, lists);
+  const snapshots = createQuickSnapshots(snapshotRow, { onLoaded: () => { onLoaded(); refresh(); } });
+  let categories = [kCustom];
+  let factoryIds = new Set();
+
+  function currentIconBase64() {
+    const id = call('AudioProcessorManager.idOfCurrentPreset');
+    const url = call('AudioProcessorManager.DataUrlOfAmpIcon', { id });
+    return typeof url === 'string' && url.startsWith(kPngPrefix) ? url.slice(kPngPrefix.length) : '';
+  }
+
+  function save() {
+    const saved = call('AudioProcessorManager.SavePreset', { smallIconData: currentIconBase64() });
+    status.textContent = saved === false ? 'The amp could not be saved.' : 'Saved.';
+    refresh();
+  }
+
+  function saveAs() {
+    const name = saveName.value.trim();
+    if (name === '') {
+      status.textContent = 'Give the new amp a name.';
+      saveName.focus();
+      return;
+    }
+    const id = call('AudioProcessorManager.SaveAsPreset',
+      { name, category: saveCategory.value || kCustom, smallIconData: currentIconBase64() });
+    if (typeof id === 'string' && id !== '') {
+      status.textContent = `Saved as ${name}.`;
+      saveName.value = '';
+      onLoaded();
+    } else {
+      status.textContent = 'The amp could not be saved.';
+    }
+    refresh();
+  }
+
+  function load(info) {
+    const answer = call('AudioProcessorManager.LoadPreset', { id: info.id });
+    if (answer && answer.response === -1) {
+      status.textContent = typeof answer.description === 'string' ? answer.description : 'The amp could not be loaded.';
+      return;
+    }
+    status.textContent = `Loaded ${info.name}.`;
+    onLoaded();
+    refresh();
+  }
+
+  function inlineForm(row, label, control, confirmText, done) {
+    const form = el('span', { class: 'inline-form' });
+    const cancel = el('button', { type: 'button', text: 'Cancel', onclick: () => form.remove() });
+    const ok = el('button', { type: 'button', text: confirmText, onclick: () => { form.remove(); done(); } });
+    form.append(label ? el('label', {}, label, ' ', control) : control, ok, cancel);
+    row.append(form);
+    (control.focus ? control : ok).focus();
+  }
+
+  function actionsFor(info, position, count) {
+    const actions = [];
+    const name = info.name;
+    const button = (text, label, handler, disabled = false) =>
+      el('button', { type: 'button', text, 'aria-label': `${label} ${name}`, onclick: handler, disabled });
+    actions.push(button('Load', 'Load', () => load(info)));
+    const copyTarget = el('select', { 'aria-label': `Copy ${name} to` },
+      categories.map((c) => el('option', { value: c, text: c })));
+    actions.push(button('Copy', 'Copy', (event) => inlineForm(event.target.parentNode, 'to', copyTarget, 'Copy', () => {
+      call('AudioProcessorManager.CopyPreset', { id: info.id, toCategory: copyTarget.value, toPos: 0 });
+      refresh();
+    })));
+    if (factoryIds.has(info.id)) {
+      return actions;
+    }
+    const newName = el('input', { type: 'text', value: name, 'aria-label': `New name for ${name}`, maxlength: '40' });
+    actions.push(button('Rename', 'Rename', (event) => inlineForm(event.target.parentNode, '', newName, 'OK', () => {
+      const text = newName.value.trim();
+      if (text !== '') {
+        call('AudioProcessorManager.RenamePreset', { id: info.id, name: text });
+        if (info.id === call('AudioProcessorManager.idOfCurrentPreset')) {
+          onLoaded();
+        }
+        refresh();
+      }
+    })));
+    const moveTarget = el('select', { 'aria-label': `Move ${name} to` },
+      categories.filter((c) => c !== info.category).map((c) => el('option', { value: c, text: c })));
+    actions.push(button('Move', 'Move', (event) => inlineForm(event.target.parentNode, 'to', moveTarget, 'Move', () => {
+      call('AudioProcessorManager.MovePreset', { id: info.id, toCategory: moveTarget.value });
+      refresh();
+    }), moveTarget.options.length === 0));
+    actions.push(button('\u2191', 'Move up', () => reorder(info, position, position - 1), position === 0));
+    actions.push(button('\u2193', 'Move down', () => reorder(info, position, position + 1), position === count - 1));
+    actions.push(button('Delete', 'Delete', (event) =>
+      inlineForm(event.target.parentNode, '', el('span', { text: `Delete ${name}?` }), 'Delete', () => {
+        call('AudioProcessorManager.DeletePreset', { id: info.id });
+        refresh();
+      })));
+    return actions;
+  }
+
+  // A pack file picked in the dialog; the library lists its amps once
+  // native code says 'refreshCustomAmp'.
+  function importPack() {
+    const path = call('FileSystem.showFileOpenDialog', { filePath: '', filter: '*' });
+    if (typeof path !== 'string' || path === '') {
+      return;
+    }
+    const answer = call('AudioProcessorManager.ImportPackFile', { filePath: path });
+    status.textContent = answer && answer.rc === true ? 'The pack was imported.' : 'The pack could not be imported.';
+  }
+
+  function reorder(info, from, to) {
+    call('AudioProcessorManager.ChangeAmpOrder', { category: info.category, from, to });
+    refresh();
+  }
+
+  async function refresh() {
+    snapshots.refresh();
+    const factory = call('AudioProcessorManager.GetFactoryDefaultAmps');
+    const custom = call('AudioProcessorManager.GetCustomAmps');
+    factoryIds = new Set(Array.isArray(factory) ? factory : []);
+    // The ordered list holds every amp, factory ones included: each once.
+    const ids = [...new Set([...factoryIds, ...(Array.isArray(custom) ? custom : [])])]
+      .filter((id) => typeof id === 'string');
+    let infos = [];
+    try {
+      infos = await callAsync('AudioProcessorManager.GetPresetInfosAsync', { ids });
+    } catch (error) {
+      status.textContent = 'The amp library could not be read.';
+    }
+    const byCategory = new Map([[kCustom, []]]);
+    for (const info of Array.isArray(infos) ? infos : []) {
+      if (!info || typeof info.id !== 'string') {
+        continue;
+      }
+      const category = typeof info.category === 'string' && info.category !== '' ? info.category : kCustom;
+      if (!byCategory.has(category)) {
+        byCategory.set(category, []);
+      }
+      byCategory.get(category).push({ ...info, category, name: typeof info.name === 'string' ? info.name : info.id });
+    }
+    categories = [...byCategory.keys()];
+    if (!categories.includes(kCustom)) {
+      categories.push(kCustom);
+    }
+    const keep = saveCategory.value;
+    clear(saveCategory).append(...categories.map((c) => el('option', { value: c, text: c, selected: c === keep })));
+    const current = call('AudioProcessorManager.idOfCurrentPreset');
+    clear(lists);
+    for (const [category, amps] of byCategory) {
+      const list = el('ul', { class: 'amp-list', 'aria-label': category });
+      amps.forEach((info, position) => {
+        list.append(el('li', { class: info.id === current ? 'amp current' : 'amp', dataset: { id: info.id } },
+          el('img', { class: 'amp-list-icon', alt: '', src: safeImageSource(info.imageUrl) || undefined }),
+          el('span', { class: 'amp-list-name', text: info.name }),
+          el('span', { class: 'amp-actions' }, actionsFor(info, position, amps.length))));
+      });
+      lists.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));
+    }
+    root.dataset.loaded = String(Number(root.dataset.loaded || 0) + 1);
+  }
+
+  on('refreshCustomAmp', () => refresh());
+  on('AmpDownloaded', () => refresh());
+  return { refresh };
+}

@@ -1,0 +1,38 @@
+import { call } from '../bridge.js';
+import { clear, el } from '../dom.js';
+
+const kSlots = 8;
+
+// Quick snapshots 1 to 8 of the current amp: store, and load back.
+export function createQuickSnapshots(root, { onLoaded }) {
+  const slots = el('div', { class: 'snapshots', role: 'group', 'aria-label': 'Quick snapshots' });
+  const status = el('span', { class: 'snapshot-status', role: 'status' });
+  root.append(el('span', { text: 'Snapshots' }), slots, status);
+
+  function refresh() {
+    const filled = call('FileSystem.GetQuickSnapStatus');
+    clear(slots);
+    for (let index = 0; index < kSlots; index += 1) {
+      const used = Array.isArray(filled) && filled[index] === true;
+      slots.append(el('span', { class: used ? 'snapshot used' : 'snapshot' },
+        el('button', {
+          type: 'button', text: `Load ${index + 1}`, disabled: !used, 'aria-label': `Load snapshot ${index + 1}`,
+          onclick: () => {
+            const answer = call('FileSystem.LoadQuickSnap', { index });
+            status.textContent = answer && answer.result === true ? `Snapshot ${index + 1} loaded.` : 'The snapshot could not be loaded.';
+            onLoaded();
+          },
+        }),
+        el('button', {
+          type: 'button', text: 'Store', 'aria-label': `Store snapshot ${index + 1}`,
+          onclick: () => {
+            status.textContent = call('FileSystem.SaveQuickSnap', { index }) === true
+              ? `Snapshot ${index + 1} stored.` : 'The snapshot could not be stored.';
+            refresh();
+          },
+        })));
+    }
+  }
+
+  return { refresh };
+}

@@ -1,0 +1,116 @@
+// One test host (tools/pagehost) and one headless Chromium for every test of
+// the page. The host runs the real application on a temporary home; the
+// browser runs on a fresh profile folder that is removed at the end.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { once } from 'node:events';
+import { chromium } from 'playwright-core';
+
+const kChromium = process.env.MIVO_CHROMIUM || '/usr/bin/chromium';
+const kFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) {
+    throw new Error(`${name} is not set (run the test through CTest)`);
+  }
+  return value;
+}
+
+export class Session {
+  async start() {
+    this.host = spawn(required('MIVO_PAGE_HOST'), [required('MIVO_PAGE_RESOURCES'), required('MIVO_PAGE_SHIM')],
+      { stdio: ['pipe', 'pipe', 'inherit'] });
+    this.port = await new Promise((resolve, reject) => {
+      let seen = '';
+      this.host.stdout.on('data', (chunk) => {
+        seen += chunk;
+        const found = /port (\d+)/.exec(seen);
+        if (found) {
+          resolve(Number(found[1]));
+        }
+      });
+      this.host.once('exit', (code) => reject(new Error(`the test host ended (${code})`)));
+    });
+    this.base = `http://127.0.0.1:${this.port}`;
+    this.profile = mkdtempSync(path.join(tmpdir(), 'mivo-page-profile-'));
+    this.context = await chromium.launchPersistentContext(this.profile, {
+      executablePath: kChromium, headless: true, args: kFlags, viewport: { width: 860, height: 624 },
+    });
+    this.page = this.context.pages()[0] || await this.context.newPage();
+    this.dialogs = [];
+    this.page.on('dialog', (dialog) => {
+      this.dialogs.push(dialog.message());
+      dialog.dismiss();
+    });
+    this.pageErrors = [];
+    this.page.on('pageerror', (error) => this.pageErrors.push(String(error)));
+    await this.open();
+  }
+
+  async open() {
+    await this.page.goto(`${this.base}/index.html`);
+    await this.page.waitForSelector('html[data-state="ready"]');
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.page.waitForSelector('html[data-state="ready"]');
+  }
+
+  async stop() {
+    if (this.context) {
+      await this.context.close();
+    }
+    if (this.profile) {
+      rmSync(this.profile, { recursive: true, force: true });
+    }
+    if (this.host && this.host.exitCode === null) {
+      this.host.stdin.end();
+      await once(this.host, 'exit');
+    }
+  }
+
+  // A command run in the host's router, as the page would run it.
+  async command(name, params) {
+    const response = await fetch(`${this.base}/host/command?name=${encodeURIComponent(name)}`,
+      { method: 'POST', body: params === undefined ? '' : JSON.stringify(params) });
+    const text = await response.text();
+    return text.trim() === '' ? null : JSON.parse(text);
+  }
+
+  // A script as native code sends it to the page.
+  async nativeScript(script) {
+    const response = await fetch(`${this.base}/host/script`, { method: 'POST', body: script });
+    if (!response.ok) {
+      throw new Error(`the host refused the script: ${response.status}`);
+    }
+  }
+
+  // The host's update server answers `body` at `url` (empty: the
+  // latest-version document's address).
+  async publishUpdate(body, url = '') {
+    await fetch(`${this.base}/host/update?url=${encodeURIComponent(url)}`, { method: 'POST', body });
+  }
+
+  async records() {
+    return (await fetch(`${this.base}/host/records`)).json();
+  }
+
+  // A new processor and editor on the same home: the application restarted.
+  async restartApplication() {
+    await fetch(`${this.base}/host/restart`, { method: 'POST' });
+    await this.reload();
+  }
+
+  async screenshot(name) {
+    const folder = process.env.MIVO_PAGE_SCREENSHOTS;
+    if (folder) {
+      mkdirSync(folder, { recursive: true });
+      await this.page.screenshot({ path: path.join(folder, `${name}.png`) });
+    }
+  }
+}

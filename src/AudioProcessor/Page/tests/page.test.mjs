@@ -1,0 +1,423 @@
+// The page in a real browser against the real application (test host).
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { createHash } from 'node:crypto';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { Session } from './harness.mjs';
+import { writeWave } from './waves.mjs';
+
+const session = new Session();
+before(() => session.start());
+after(() => session.stop());
+
+const page = () => session.page;
+
+async function chainIds() {
+  const count = await session.command('SigPath.CountOfFxOnPath');
+  const ids = [];
+  for (let index = 0; index < count; index += 1) {
+    ids.push(await session.command('Fx.Id', { index }));
+  }
+  return ids;
+}
+
+async function shownChainIds() {
+  return page().$$eval('#chain li.block', (items) => items.map((item) => item.dataset.id));
+}
+
+async function showView(name) {
+  await page().getByRole('tab', { name }).click();
+}
+
+describe('amp face and chain', () => {
+  test('a fresh start shows the default amp with its icon and its chain in order', async () => {
+    const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
+    assert.ok(name.length > 0);
+    assert.equal(await page().textContent('#amp-name'), name);
+    const icon = await page().getAttribute('.amp-icon', 'src');
+    assert.match(icon, /^data:image\/png;base64,/);
+    assert.deepEqual(await shownChainIds(), await chainIds());
+    await session.screenshot('amp');
+  });
+
+  test('turning a panel knob sets the block parameter and shows its text', async () => {
+    const knob = page().locator('#amp-face .knob').first();
+    const block = await knob.getAttribute('data-block');
+    const index = Number(await knob.getAttribute('data-index'));
+    await knob.locator('input').focus();
+    await page().keyboard.press('Home');
+    await page().keyboard.press('ArrowRight');
+    const stored = await session.command('Fx.GetParameter', { id: block, index });
+    // The block keeps a float; the slider shows its own steps.
+    assert.ok(Math.abs(stored - 0.01) < 1e-6, `stored ${stored}`);
+    assert.ok(Math.abs(Number(await knob.locator('input').inputValue()) - stored) < 1e-6);
+    const text = await session.command('Fx.GetParameterText', { id: block, index });
+    assert.ok(text.length > 0);
+    assert.equal(await knob.locator('output').textContent(), text);
+  });
+
+  test('a host automation notice moves the panel knob', async () => {
+    await session.nativeScript('Native.onNativeNotify("audioProcessor.mainPanelParamChanged",{"id":0,"value":0.250000})');
+    const input = page().locator('#amp-face .knob input').first();
+    await page().waitForFunction((node) => node.value === '0.25', await input.elementHandle());
+  });
+
+  test('a block switches off and on, and the chain shows it', async () => {
+    const [first] = await chainIds();
+    const item = page().locator(`#chain li.block[data-id="${first}"]`);
+    const before = await session.command('Fx.IsActive', { id: first });
+    await item.locator('.block-power').click();
+    assert.equal(await session.command('Fx.IsActive', { id: first }), !before);
+    assert.equal(await item.locator('.block-power').getAttribute('aria-pressed'), String(!before));
+    await item.locator('.block-power').click();
+    assert.equal(await session.command('Fx.IsActive', { id: first }), before);
+  });
+
+  test('the cabinet browser of a cabinet block sets the cabinet', async () => {
+    const cabinet = (await chainIds()).find((id) => id === 'mivo.cab2' || id === 'mivo.cab2celestion');
+    assert.ok(cabinet, 'the default amp has a cabinet block');
+    await page().locator(`#chain li.block[data-id="${cabinet}"] .block-name`).click();
+    const choices = page().locator('.cab-list button[aria-pressed="false"]');
+    assert.ok(await choices.count() > 0);
+    const picked = await choices.last().textContent();
+    await choices.last().click();
+    const now = await session.command('Cab.GetCurrentCab');
+    assert.equal(now.name, picked);
+    const stored = await session.command('Fx.GetParameter', { id: cabinet, index: 0 });
+    assert.equal(Math.round(stored * 1000), Math.round(now.value * 1000));
+    assert.equal(await page().locator('.cab-list button[aria-pressed="true"]').textContent(), picked);
+    assert.match(await page().textContent('.cab-current'), new RegExp(`^Cabinet: ${picked.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`));
+    await session.screenshot('cabinets');
+  });
+
+  test('the noise gate switches and its parameters reach it', async () => {
+    const before = await session.command('NoiseGate.IsActive');
+    await page().getByRole('button', { name: 'Noise gate on' }).click();
+    assert.equal(await session.command('NoiseGate.IsActive'), !before);
+    const first = page().getByRole('slider', { name: 'Noise gate parameter 1' });
+    await first.focus();
+    await page().keyboard.press('End');
+    const values = await session.command('NoiseGate.GetParameters');
+    assert.equal(values.find((entry) => entry.id === 0).value, 1);
+    await page().getByRole('button', { name: 'Noise gate on' }).click();
+  });
+
+  test('moving a block later swaps it with its neighbour', async () => {
+    const [first, second] = await chainIds();
+    await page().locator(`#chain li.block[data-id="${first}"] button[aria-label$="later"]`).click();
+    const now = await chainIds();
+    assert.deepEqual(now.slice(0, 2), [second, first]);
+    assert.deepEqual(await shownChainIds(), now);
+    await page().locator(`#chain li.block[data-id="${first}"] button[aria-label$="earlier"]`).click();
+    assert.deepEqual((await chainIds()).slice(0, 2), [first, second]);
+  });
+
+  test('selecting a block opens its editor with every parameter and its text', async () => {
+    const ids = await chainIds();
+    const id = ids[1];
+    await page().locator(`#chain li.block[data-id="${id}"] .block-name`).click();
+    assert.equal(await session.command('Fx.IsSelected', { id }), true);
+    const count = await session.command('Fx.GetNumParameters', { id });
+    const knobs = page().locator('#block-editor .knob');
+    assert.equal(await knobs.count(), count);
+    for (let index = 0; index < count; index += 1) {
+      const text = await session.command('Fx.GetParameterText', { id, index });
+      assert.equal(await knobs.nth(index).locator('output').textContent(), text);
+    }
+    await session.screenshot('block-editor');
+  });
+});
+
+describe('alerts', () => {
+  test('an alert from native code is shown as text and runs nothing', async () => {
+    const hostile = '<img src=x onerror=alert(1)>';
+    await session.command('Event.showAlertMessage', hostile);
+    const text = page().locator('.alert-text').last();
+    await text.waitFor();
+    assert.equal(await text.textContent(), hostile);
+    assert.equal(await page().locator('#alerts img').count(), 0);
+    assert.deepEqual(session.dialogs, []);
+    await session.screenshot('alert');
+    await page().locator('.alert-close').last().click();
+    assert.deepEqual(await page().locator('.alert-text').allTextContents(), []);
+  });
+});
+
+describe('device notices', () => {
+  test('a parameter and an on/off change made on the device show on the page', async () => {
+    await session.reload();
+    const knob = page().locator('#amp-face .knob').first();
+    const block = await knob.getAttribute('data-block');
+    const index = Number(await knob.getAttribute('data-index'));
+    await session.command('Fx.SetParameter', { id: block, index, value: 0.75 });
+    await session.nativeScript(`Native.onNativeNotify("Remote.ParamChanged",${JSON.stringify({ block_id: block, param_index: index, value: 0.75 })})`);
+    await page().waitForFunction((node) => node.value === '0.75', await knob.locator('input').elementHandle());
+
+    const [first] = await chainIds();
+    await session.command('Fx.Deactivate', { id: first });
+    await session.nativeScript(`Native.onNativeNotify("Remote.ActiveChanged",${JSON.stringify(first)})`);
+    await page().locator(`#chain li.block.off[data-id="${first}"]`).waitFor();
+    await session.command('Fx.Activate', { id: first });
+  });
+
+  test('an unexpected disconnection is reported', async () => {
+    await session.nativeScript('Native.onNativeNotify("Remote.AbnormallyDisconnect","0123456789abcdef")');
+    const text = page().locator('.alert-text').last();
+    await text.waitFor();
+    assert.equal(await text.textContent(), 'The device 0123456789abcdef was disconnected unexpectedly. Check its cable.');
+    await page().locator('.alert-close').last().click();
+  });
+});
+
+describe('bottom bar and keys', () => {
+  test('the input level set on the page reaches the input stage', async () => {
+    const slider = page().getByRole('slider', { name: 'Input level' });
+    await slider.focus();
+    await page().keyboard.press('End');
+    assert.equal(await session.command('InputStage.GetLevel'), 12);
+    await page().keyboard.press('ArrowLeft');
+    assert.equal(await session.command('InputStage.GetLevel'), 11.5);
+  });
+
+  test('the over-threshold notice shows and can be dismissed', async () => {
+    await session.nativeScript('Native.onNativeNotify("InputStage.overThreshold")');
+    const warning = page().locator('.over-threshold');
+    await warning.waitFor({ state: 'visible' });
+    await warning.getByRole('button').click();
+    await warning.waitFor({ state: 'hidden' });
+  });
+
+  test('the space bar goes to the application, not to the page', async () => {
+    await page().locator('#amp-name').click();
+    await page().keyboard.press('Space');
+    const records = await session.records();
+    assert.ok(records.keys.includes(32), JSON.stringify(records.keys));
+  });
+});
+
+describe('amp library', () => {
+  async function customNames() {
+    await showView('Library');
+    await page().waitForSelector('.category[data-category="custom"]');
+    return page().$$eval('.category[data-category="custom"] .amp-list-name', (names) => names.map((n) => n.textContent));
+  }
+
+  async function row(name) {
+    return page().locator('.amp', { has: page().locator('.amp-list-name', { hasText: new RegExp(`^${name}$`) }) });
+  }
+
+  async function waitForListing(action) {
+    const before = await page().getAttribute('#library', 'data-loaded');
+    await action();
+    await page().waitForFunction((n) => document.getElementById('library').dataset.loaded !== n, before);
+  }
+
+  test('save as lists the new amp with its icon in its category', async () => {
+    await showView('Library');
+    await page().getByRole('textbox', { name: 'New amp name' }).fill('My Amp');
+    await page().getByRole('combobox', { name: 'Category for the new amp' }).selectOption('custom');
+    await waitForListing(() => page().getByRole('button', { name: 'Save as' }).click());
+    assert.deepEqual(await customNames(), ['My Amp']);
+    const icon = await (await row('My Amp')).locator('img').getAttribute('src');
+    assert.match(icon, /^data:image\/png;base64,/);
+    await session.screenshot('library');
+  });
+
+  test('rename, reorder and delete survive a reload', async () => {
+    await waitForListing(async () => {
+      await page().getByRole('textbox', { name: 'New amp name' }).fill('Second');
+      await page().getByRole('button', { name: 'Save as' }).click();
+    });
+    assert.deepEqual(await customNames(), ['My Amp', 'Second']);
+    await (await row('My Amp')).getByRole('button', { name: 'Rename My Amp' }).click();
+    await page().getByRole('textbox', { name: 'New name for My Amp' }).fill('Renamed');
+    await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'OK' }).click());
+    await waitForListing(() => page().getByRole('button', { name: 'Move down Renamed' }).click());
+    await session.reload();
+    assert.deepEqual(await customNames(), ['Second', 'Renamed']);
+    await page().getByRole('button', { name: 'Delete Second' }).click();
+    await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'Delete' }).click());
+    await session.reload();
+    assert.deepEqual(await customNames(), ['Renamed']);
+  });
+
+  test('move takes an amp to another category', async () => {
+    await customNames();
+    await page().getByRole('button', { name: 'Move Renamed' }).click();
+    const target = page().getByRole('combobox', { name: 'Move Renamed to' });
+    const options = await target.locator('option').allTextContents();
+    assert.ok(options.length > 0);
+    await target.selectOption(options[0]);
+    await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'Move' }).click());
+    await session.reload();
+    assert.deepEqual(await customNames(), []);
+    const moved = await page().$$eval(`.category[data-category="${options[0]}"] .amp-list-name`,
+      (names) => names.map((n) => n.textContent));
+    assert.ok(moved.includes('Renamed'), JSON.stringify(moved));
+  });
+
+  test('loading an amp shows it on the amp face', async () => {
+    await customNames();
+    const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    const target = factory[factory.length - 1];
+    const name = await session.command('AudioProcessorManager.NameOfAmp', { id: target });
+    await page().locator(`.amp[data-id="${target}"]`).getByRole('button', { name: `Load ${name}` }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), target);
+    await showView('Amp');
+    await page().waitForFunction((n) => document.getElementById('amp-name').textContent === n, name);
+    assert.deepEqual(await shownChainIds(), await chainIds());
+  });
+});
+
+describe('impulse responses', () => {
+  test('waves added to a new category are listed, the long name shortened, and one loads', async () => {
+    // The chain's cabinet becomes the impulse-response block.
+    const cabinet = (await chainIds()).find((id) => id.startsWith('mivo.cab'));
+    assert.ok(await session.command('AudioProcessorManager.ChangeBlockFxWithId', { fromId: cabinet, toId: 'mivo.IRLoader' }) >= 0);
+    await showView('Impulse responses');
+    await page().getByRole('textbox', { name: 'New category name' }).fill('Mine');
+    await page().getByRole('button', { name: 'Add category' }).click();
+    const chooser = page().getByRole('combobox', { name: 'Impulse-response category' });
+    assert.equal(await chooser.locator('option:checked').textContent(), 'Mine');
+
+    const folder = path.join(await session.command('FileSystem.irLibDirectory') ?? '', 'Mine');
+    const library = existsSync(folder) ? folder
+      : path.join(await session.command('Application.docPath'), 'ImpulseResponseLib', 'Mine');
+    assert.ok(existsSync(library), library);
+    writeWave(path.join(library, 'Short.wav'));
+    writeWave(path.join(library, 'A Very Long Cabinet Name.wav')); // 24 letters and more with the extension
+    const listed = await page().getAttribute('#ir-library', 'data-listed');
+    await page().getByRole('button', { name: 'Re-scan' }).click();
+    await page().waitForFunction((n) => document.getElementById('ir-library').dataset.listed !== n, listed);
+    const names = await page().$$eval('.ir-name', (nodes) => nodes.map((node) => node.textContent));
+    assert.equal(names.length, 2, JSON.stringify(names));
+    assert.ok(names.includes('Short.wav'));
+    const long = names.find((name) => name !== 'Short.wav');
+    assert.ok(long.length <= 24 && long.startsWith('A Very Long') && long.endsWith('.wav'), long);
+
+    await page().getByRole('button', { name: 'Load Short.wav' }).click();
+    assert.equal(await page().textContent('.ir-current'), 'Loaded: Short.wav \u2014 48000 Hz, 24 bit');
+    assert.equal(await page().locator('.ir.current .ir-name').textContent(), 'Short.wav');
+    await session.screenshot('impulse-responses');
+  });
+});
+
+describe('tone matching', () => {
+  async function ampWithMatchingBlock() {
+    const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    for (const id of factory) {
+      await session.command('AudioProcessorManager.LoadPreset', { id });
+      const reverb = (await chainIds()).find((block) => block === 'mivo.reverb');
+      if (reverb) {
+        assert.ok(await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+          { fromId: reverb, toId: 'mivo.toneMatching' }) >= 0);
+        return id;
+      }
+    }
+    throw new Error('no factory amp with a reverb to swap');
+  }
+
+  test('cancel restores the amp the run started from', async () => {
+    const amp = await ampWithMatchingBlock();
+    const before = await chainIds();
+    await session.reload();
+    await showView('Tone matching');
+    await page().getByRole('button', { name: 'Start tone matching' }).click();
+    const sources = page().getByRole('combobox', { name: 'Source amp' });
+    const other = (await session.command('AudioProcessorManager.GetFactoryDefaultAmps')).find((id) => id !== amp);
+    await sources.selectOption(other);
+    await page().getByRole('button', { name: 'Use' }).click();
+    assert.notEqual(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
+    await page().getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
+    assert.deepEqual(await chainIds(), before);
+    assert.equal(await page().textContent('.match-status'), 'Tone matching cancelled.');
+  });
+
+  test('a run ends with the matched amp in the library', async () => {
+    await ampWithMatchingBlock();
+    await session.reload();
+    await showView('Tone matching');
+    await page().getByRole('button', { name: 'Start tone matching' }).click();
+    await page().getByRole('button', { name: 'Use' }).click();
+    await page().getByRole('button', { name: 'Record source' }).click();
+    await page().getByRole('button', { name: 'Stop source' }).click();
+    await page().getByRole('button', { name: 'Match', exact: true }).click();
+    await session.screenshot('tone-matching');
+    await page().getByRole('textbox', { name: 'Matched amp name' }).fill('Matched');
+    await page().getByRole('button', { name: 'Save matched amp' }).click();
+    assert.equal(await page().textContent('.match-status'), 'Saved Matched.');
+    const custom = await session.command('AudioProcessorManager.GetCustomAmps');
+    const names = await Promise.all(custom.map((id) => session.command('AudioProcessorManager.NameOfAmp', { id })));
+    assert.ok(names.includes('Matched'), JSON.stringify(names));
+    await showView('Library');
+    await page().locator('.amp-list-name', { hasText: /^Matched$/ }).waitFor();
+  });
+});
+
+describe('settings', () => {
+  test('settings saved on the page come back after a restart', async () => {
+    await showView('Settings');
+    const field = page().getByRole('textbox', { name: 'Settings: Latency' });
+    await field.fill('Low');
+    await page().getByRole('button', { name: 'Save settings' }).click();
+    await session.restartApplication();
+    await showView('Settings');
+    assert.equal(await page().getByRole('textbox', { name: 'Settings: Latency' }).inputValue(), 'Low');
+    await session.screenshot('settings');
+  });
+
+  test('the factory reset asks first and then reloads the page', async () => {
+    await showView('Settings');
+    await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
+    await page().getByRole('alertdialog').getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await page().getByRole('alertdialog').isHidden(), true);
+    await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
+    const reloaded = page().waitForEvent('load');
+    await page().getByRole('alertdialog').getByRole('button', { name: 'Reset' }).click();
+    await reloaded;
+    await page().waitForSelector('html[data-state="ready"]');
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'),
+      await session.command('AudioProcessorManager.IdOfFirstAvailablePreset'));
+  });
+});
+
+describe('updates', () => {
+  test('a check shows the new version and the download says where the installer went', async () => {
+    const installer = 'installer bytes';
+    const address = 'https://updates.invalid/mivo-amp2-9.9.9.deb';
+    await session.publishUpdate(installer, address);
+    await session.publishUpdate(JSON.stringify({
+      version: '9.9.9', url: address, sha256: createHash('sha256').update(installer).digest('hex'),
+    }));
+    await showView('Settings');
+    await page().getByRole('button', { name: 'Check for updates' }).click();
+    const status = page().locator('.update-status');
+    await page().waitForFunction(() => document.querySelector('.update-status').textContent !== 'Checking\u2026');
+    assert.equal(await status.textContent(), 'Version 9.9.9 is available.');
+    await page().getByRole('button', { name: 'Download' }).click();
+    await page().waitForFunction(() => document.querySelector('.update-status').textContent.startsWith('The installer was saved to '));
+    const saved = (await status.textContent()).slice('The installer was saved to '.length);
+    assert.ok(saved.endsWith('mivo-amp2-9.9.9.deb'), saved);
+    assert.equal(readFileSync(saved, 'utf8'), installer);
+    await session.screenshot('updates');
+  });
+
+  test('a check without a newer version says so', async () => {
+    await session.publishUpdate('', 'https://updates.invalid/unused');
+    await session.publishUpdate(JSON.stringify({ version: '1.0.0', url: 'https://updates.invalid/old.deb' }));
+    await showView('Settings');
+    await page().getByRole('button', { name: 'Check for updates' }).click();
+    await page().waitForFunction(() => document.querySelector('.update-status').textContent !== 'Checking\u2026');
+    assert.equal(await page().textContent('.update-status'), 'This is the latest version.');
+  });
+});
+
+describe('the page as a whole', () => {
+  test('the page marks itself ready and ran without script errors', async () => {
+    const mark = await session.command('AudioProcessorManager.GetDataFromDisk', { key: 'page.ready' });
+    assert.equal(typeof mark.loadedAt, 'number');
+    assert.deepEqual(session.pageErrors, []);
+  });
+});

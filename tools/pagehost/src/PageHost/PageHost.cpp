@@ -1,0 +1,244 @@
+#include "PageHost/PageHost.h"
+
+#include "Editor/VlmAudioEditor.h"
+#include "PageHost/StaticUpdateFetcher.h"
+#include "PageHost/StreamingWebview.h"
+#include "Processor/VlmAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+namespace pagehost
+{
+namespace
+{
+// Where the host's application looks for the latest-version document.
+const char* const kUpdateDocumentUrl = "https://updates.invalid/latest.json";
+
+std::string readWhole(const std::filesystem::path& file, bool& found)
+{
+    std::ifstream in(file, std::ios::binary);
+    found = static_cast<bool>(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string contentType(const std::filesystem::path& file)
+{
+    static const std::map<std::string, std::string> types = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"}, {".png", "image/png"}, {".svg", "image/svg+xml"},
+        {".jpg", "image/jpeg"}, {".ttf", "font/ttf"}, {".wav", "audio/wav"}};
+    const auto it = types.find(file.extension().string());
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+HttpResponse status(int code, const std::string& text)
+{
+    HttpResponse response;
+    response.status = code;
+    response.body = text;
+    return response;
+}
+
+// Runs `work` on the message thread and waits for it.
+void onMessageThread(const std::function<void()>& work)
+{
+    auto* manager = juce::MessageManager::getInstance();
+    if (manager->isThisTheMessageThread())
+    {
+        work();
+        return;
+    }
+    struct Call
+    {
+        const std::function<void()>* work;
+    } call{&work};
+    manager->callFunctionOnMessageThread(
+        [](void* data) -> void* {
+            (*static_cast<Call*>(data)->work)();
+            return nullptr;
+        },
+        &call);
+}
+} // namespace
+
+PageHost::PageHost(std::filesystem::path htmlFolder, std::filesystem::path shimFile)
+    : html(std::filesystem::weakly_canonical(htmlFolder)), shim(std::move(shimFile)),
+      server([this](const HttpRequest& r) { return answer(r); },
+             [this](const HttpRequest&, std::shared_ptr<HttpStream> page) { scripts.subscribe(std::move(page)); },
+             "/host/events")
+{
+    updates = std::make_shared<StaticUpdateFetcher>();
+    recorded["keys"] = Json::arrayValue;
+    recorded["programs"] = Json::arrayValue;
+    recorded["messages"] = Json::arrayValue;
+}
+
+PageHost::~PageHost()
+{
+    stop();
+}
+
+bool PageHost::start()
+{
+    makeApplication();
+    return server.start();
+}
+
+void PageHost::stop()
+{
+    server.stop();
+    dropApplication();
+}
+
+void PageHost::makeApplication()
+{
+    processor = std::make_unique<VlmAudioProcessor>();
+    EditorServices services;
+    services.makeWebview = [this] { return std::make_unique<StreamingWebview>(scripts); };
+    services.showMessage = [this](const std::string& text) {
+        std::lock_guard<std::mutex> scope(recordsLock);
+        recorded["messages"].append(text);
+    };
+    // Programs are recorded and never started: the tests check the request.
+    services.startProcess = [this](const juce::StringArray& arguments) {
+        Json::Value program(Json::arrayValue);
+        for (const juce::String& argument : arguments)
+            program.append(argument.toStdString());
+        std::lock_guard<std::mutex> scope(recordsLock);
+        recorded["programs"].append(program);
+        return true;
+    };
+    services.forwardKeycode = [this](int key) {
+        std::lock_guard<std::mutex> scope(recordsLock);
+        recorded["keys"].append(key);
+    };
+    auto clipboard = std::make_shared<std::string>();
+    services.copyToClipboard = [clipboard](const std::string& text) { *clipboard = text; };
+    services.textFromClipboard = [clipboard] { return *clipboard; };
+    services.updateFetcher = updates;
+    services.updateSource.documentUrl = kUpdateDocumentUrl;
+    services.updateSource.runningVersion = "2.0.0";
+    services.downloadFolder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    editor = std::make_unique<VlmAudioEditor>(*processor, std::move(services));
+}
+
+void PageHost::dropApplication()
+{
+    editor.reset();
+    processor.reset();
+}
+
+HttpResponse PageHost::answer(const HttpRequest& request)
+{
+    if (request.path == "/host/command" && request.method == "POST")
+        return runCommand(request);
+    if (request.path == "/host/log" && request.method == "POST")
+    {
+        std::cerr << "JSLog: " << request.body << std::endl;
+        return status(200, "");
+    }
+    if (request.path == "/host/script" && request.method == "POST")
+        return sendScript(request);
+    if (request.path == "/host/restart" && request.method == "POST")
+        return restart();
+    if (request.path == "/host/records" && request.method == "GET")
+        return records();
+    if (request.path == "/host/update" && request.method == "POST")
+        return publishUpdate(request);
+    if (request.method != "GET")
+        return status(405, "method not allowed");
+    if (request.path == "/host/shim.js")
+    {
+        bool found = false;
+        HttpResponse response;
+        response.body = readWhole(shim, found);
+        response.contentType = contentType(".js");
+        return found ? response : status(404, "no shim");
+    }
+    return serveFile(request.path == "/" ? "/index.html" : request.path);
+}
+
+HttpResponse PageHost::serveFile(const std::string& path) const
+{
+    const std::filesystem::path file = std::filesystem::weakly_canonical(html / std::filesystem::path(path).relative_path());
+    const auto [end, ignored] = std::mismatch(html.begin(), html.end(), file.begin(), file.end());
+    if (end != html.end())
+        return status(403, "outside the page's folder");
+    bool found = false;
+    HttpResponse response;
+    response.body = readWhole(file, found);
+    if (!found || std::filesystem::is_directory(file))
+        return status(404, "not found");
+    response.contentType = contentType(file);
+    if (file.filename() == "index.html")
+    {
+        // The web host's bridge exists before the page's first script; here
+        // the shim, loaded first, stands in for it.
+        const auto head = response.body.find("<head>");
+        if (head != std::string::npos)
+            response.body.insert(head + 6, "<script src=\"/host/shim.js\"></script>");
+    }
+    return response;
+}
+
+HttpResponse PageHost::runCommand(const HttpRequest& request)
+{
+    const std::string name = LoopbackHttpServer::queryValue(request.query, "name");
+    std::string text;
+    onMessageThread([&] {
+        if (editor != nullptr)
+            text = editor->executeNativeCommand(name, request.body);
+    });
+    HttpResponse response;
+    response.contentType = "application/json; charset=utf-8";
+    response.body = text;
+    return response;
+}
+
+HttpResponse PageHost::sendScript(const HttpRequest& request)
+{
+    bool sent = false;
+    onMessageThread([&] {
+        if (editor != nullptr && editor->webview() != nullptr)
+        {
+            editor->webview()->evaluateScript(request.body);
+            sent = true;
+        }
+    });
+    return sent ? status(200, "") : status(404, "no page yet");
+}
+
+HttpResponse PageHost::restart()
+{
+    onMessageThread([&] {
+        dropApplication();
+        makeApplication();
+    });
+    return status(200, "");
+}
+
+HttpResponse PageHost::records()
+{
+    Json::StreamWriterBuilder writer;
+    HttpResponse response;
+    response.contentType = "application/json";
+    std::lock_guard<std::mutex> scope(recordsLock);
+    response.body = Json::writeString(writer, recorded);
+    return response;
+}
+
+HttpResponse PageHost::publishUpdate(const HttpRequest& request)
+{
+    const std::string url = LoopbackHttpServer::queryValue(request.query, "url");
+    updates->publish(url.empty() ? kUpdateDocumentUrl : url, request.body);
+    return status(200, "");
+}
+} // namespace pagehost

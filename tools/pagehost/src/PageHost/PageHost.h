@@ -1,0 +1,69 @@
+#pragma once
+
+#include "PageHost/LoopbackHttpServer.h"
+#include "PageHost/ScriptStream.h"
+
+#include <json/json.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class VlmAudioEditor;
+class VlmAudioProcessor;
+
+namespace pagehost
+{
+// The application without its window, for the browser tests: the real
+// processor and editor with every command handler, a web view that streams
+// the editor's scripts to the page, and a loopback HTTP server that serves
+// the page's folder and runs the page's commands in the real router.
+//
+//   GET  /...                 files of the page's folder (index.html gets the bridge shim)
+//   GET  /host/shim.js        the stand-in for the web host's "ObjCCallBack"
+//   GET  /host/events         the editor's scripts, in order (server-sent events)
+//   POST /host/command?name=  one page command, parameters as the body; answers the router's text
+//   POST /host/log            the page's log line
+//   POST /host/script         a script as native code would send it (tests)
+//   POST /host/restart        a new processor and editor on the same folders
+//   GET  /host/records        what the desktop services were asked (keys, programs, messages)
+//   POST /host/update?url=    the update server answers the body at that address
+//
+// Everything touching the processor or editor runs on the message thread.
+class StaticUpdateFetcher;
+
+class PageHost
+{
+public:
+    PageHost(std::filesystem::path htmlFolder, std::filesystem::path shimFile);
+    ~PageHost();
+
+    // Makes the processor and editor and starts serving; false when the
+    // server cannot listen. Message thread.
+    bool start();
+    int port() const { return server.port(); }
+    void stop();
+
+private:
+    HttpResponse answer(const HttpRequest& request);
+    HttpResponse serveFile(const std::string& path) const;
+    HttpResponse runCommand(const HttpRequest& request);
+    HttpResponse sendScript(const HttpRequest& request);
+    HttpResponse restart();
+    HttpResponse records();
+    HttpResponse publishUpdate(const HttpRequest& request);
+    void makeApplication();
+    void dropApplication();
+
+    std::filesystem::path html;
+    std::filesystem::path shim;
+    ScriptStream scripts;
+    LoopbackHttpServer server;
+    std::unique_ptr<VlmAudioProcessor> processor;
+    std::unique_ptr<VlmAudioEditor> editor;
+    std::shared_ptr<StaticUpdateFetcher> updates;
+    std::mutex recordsLock;
+    Json::Value recorded{Json::objectValue};
+};
+} // namespace pagehost
