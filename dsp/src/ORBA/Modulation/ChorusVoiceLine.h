@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The circular line of the second-generation choruses: 10000 samples, read
+// The circular line of the second-generation choruses and the chorus core: 10000 samples, read
 // by several voices at fractional delays before the sample of the moment is
 // written, so a delay of d reads the input of d samples ago.
 class ChorusVoiceLine
@@ -12,6 +12,8 @@ public:
 
     // Linear read d samples back; d is held inside the line.
     float read(float d) const;
+    // Linear read of a delay the caller has already held within 0 .. kLength - 2.
+    float readHeld(float d) const;
     void write(float x)
     {
         line[w] = x;
@@ -24,6 +26,7 @@ public:
     void restart();
 
     int writeIndex() const { return w; }
+    bool isFinite() const;
 
 private:
     float line[kLength] = {};
