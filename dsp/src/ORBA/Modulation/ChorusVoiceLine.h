@@ -33,6 +33,21 @@ private:
     int32_t w = 0;
 };
 
+// The choruses' voice spacing: up to four voices sitting 2, 4, 9 and 19 ms
+// above a base delay that a knob x sets to 19 x + 1 ms.
+constexpr int kChorusVoices = 4;
+inline float chorusBaseMs(float x)
+{
+    return static_cast<float>(19.0 * static_cast<double>(x) + 1.0);
+}
+// The delay of `voice` above `baseMs`, in samples at `rate`.
+inline float chorusVoiceDelay(float baseMs, int voice, float rate)
+{
+    constexpr double kOffsetSeconds[kChorusVoices] = {0.002, 0.004, 0.009, 0.019};
+    return static_cast<float>((static_cast<double>(baseMs) * 0.001 + kOffsetSeconds[voice])
+                              * static_cast<double>(rate));
+}
+
 // Per-sample glide of the choruses' rates and depths: the difference in
 // float, the step in double, the result rounded to float.
 inline float chorusGlide(float value, float target, double share)

@@ -11,8 +11,6 @@ namespace
 constexpr float kPi = 3.1415927f;
 // Swing of the voices at depth 1, in seconds.
 constexpr float kDepthScale = 0.002f;
-// Each voice's distance above the base delay, in seconds.
-constexpr double kVoiceOffsets[stereoChorusCore::kMostVoices] = {0.002, 0.004, 0.009, 0.019};
 constexpr double kRateShare = 0.01;
 constexpr double kDepthShare = 0.0005;
 // The voice delays stay inside the line whatever the rate (the longest read,
@@ -94,7 +92,7 @@ void stereoChorusCore::setDelay(int channel, float x)
         return;
     Channel& c = at(channel);
     c.delayKnob = x;
-    c.baseMs = static_cast<float>(19.0 * static_cast<double>(x) + 1.0);
+    c.baseMs = chorusBaseMs(x);
     placeVoices(c);
 }
 
@@ -144,8 +142,7 @@ bool stereoChorusCore::stateIsFinite() const
 void stereoChorusCore::placeVoices(Channel& c)
 {
     for (int k = 0; k < kMostVoices; ++k)
-        c.voiceDelay[k] = static_cast<float>((static_cast<double>(c.baseMs) * 0.001 + kVoiceOffsets[k])
-                                             * static_cast<double>(sampleRate));
+        c.voiceDelay[k] = chorusVoiceDelay(c.baseMs, k, sampleRate);
 }
 
 float stereoChorusCore::lfoValue(const Channel& c) const

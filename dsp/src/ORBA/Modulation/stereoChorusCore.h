@@ -23,7 +23,7 @@ public:
     };
 
     static constexpr int kLineLength = ChorusVoiceLine::kLength;
-    static constexpr int kMostVoices = 4;
+    static constexpr int kMostVoices = kChorusVoices;
 
     stereoChorusCore();
     stereoChorusCore(const stereoChorusCore&) = delete;
