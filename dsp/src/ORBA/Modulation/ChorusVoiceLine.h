@@ -47,10 +47,3 @@ inline float chorusVoiceDelay(float baseMs, int voice, float rate)
     return static_cast<float>((static_cast<double>(baseMs) * 0.001 + kOffsetSeconds[voice])
                               * static_cast<double>(rate));
 }
-
-// Per-sample glide of the choruses' rates and depths: the difference in
-// float, the step in double, the result rounded to float.
-inline float chorusGlide(float value, float target, double share)
-{
-    return static_cast<float>(static_cast<double>(value) + static_cast<double>(target - value) * share);
-}

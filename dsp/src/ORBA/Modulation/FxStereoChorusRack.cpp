@@ -2,6 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "ORBA/Modulation/stereoChorusCore.h"
 
 #include "Core/BlockChunk.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 
 #include <algorithm>
 #include <climits>

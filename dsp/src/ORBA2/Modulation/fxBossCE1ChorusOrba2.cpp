@@ -2,6 +2,7 @@
 
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr float kCoefficientScale = -0.15f;
 
 float glideStep(float value, float target)
 {
-    return static_cast<float>(static_cast<double>(value) + static_cast<double>(target - value) * kGlideShare);
+    return chorusGlide(value, target, kGlideShare);
 }
 } // namespace
 
