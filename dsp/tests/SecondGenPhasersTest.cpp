@@ -26,16 +26,16 @@ TEST(SecondGenPhaserCore, CoefficientIsCarriedOverFromTheLayoutRate)
 {
     {
         testsupport::RateScope rate(44100.0f);
-        EXPECT_EQ(PhaserCore::carriedOver(-0.6f), -0.6f);
+        EXPECT_EQ(allPassCoefficientFrom44100(-0.6f), -0.6f);
         // b = -1 rests on the base, b = +1 reaches base + width.
         EXPECT_FLOAT_EQ(PhaserCore::coefficient(-1.0f, -0.25f, -0.6f), -0.6f);
         EXPECT_FLOAT_EQ(PhaserCore::coefficient(1.0f, -0.25f, -0.6f), -0.85f);
     }
     testsupport::RateScope rate(48000.0f);
     // m = 4 x 48000 / 44100; tolerance: the worked value is given to four places.
-    EXPECT_NEAR(PhaserCore::carriedOver(-0.6f), -0.6264f, 5e-5f);
+    EXPECT_NEAR(allPassCoefficientFrom44100(-0.6f), -0.6264f, 5e-5f);
     // The break frequency stays: (1 - a) / (1 + a) scales with the rate.
-    const float a = PhaserCore::carriedOver(-0.8f);
+    const float a = allPassCoefficientFrom44100(-0.8f);
     EXPECT_NEAR((1.0f - a) / (1.0f + a), 9.0f * 48000.0f / 44100.0f, 1e-4f);
 }
 

@@ -40,12 +40,12 @@ TEST(VoodooMicroVibe, CoefficientCorrectedOnlyAwayFrom44100)
 {
     {
         testsupport::RateScope rate(44100.0f);
-        EXPECT_EQ(voodooCorrectedCoefficient(-0.5f), -0.5f);
+        EXPECT_EQ(allPassCoefficientFrom44100(-0.5f), -0.5f);
     }
     testsupport::RateScope rate(48000.0f);
     const double k = 1.5 / 0.5 * 48000.0 / 44100.0;
     // Tolerance: single-precision arithmetic of the correction.
-    EXPECT_NEAR(voodooCorrectedCoefficient(-0.5f), (1.0 - k) / (1.0 + k), 1e-6);
+    EXPECT_NEAR(allPassCoefficientFrom44100(-0.5f), (1.0 - k) / (1.0 + k), 1e-6);
 
     // The rest of the sweep (the sine's zero crossings) is corrected at 48 kHz.
     V3 fx;
@@ -57,7 +57,7 @@ TEST(VoodooMicroVibe, CoefficientCorrectedOnlyAwayFrom44100)
         runMono(fx, std::vector<float>(1, 0.0f));
         highest = std::max(highest, fx.coefficient());
     }
-    EXPECT_FLOAT_EQ(highest, voodooCorrectedCoefficient(V3::kCentre));
+    EXPECT_FLOAT_EQ(highest, allPassCoefficientFrom44100(V3::kCentre));
     EXPECT_LT(highest, V3::kCentre - 0.03f);
 }
 

@@ -1,6 +1,7 @@
 #include "ORBA/Modulation/EnsembleVibrato.h"
 
 #include "Core/LibCommon.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 
 #include <climits>
 #include <cmath>
@@ -14,9 +15,8 @@ constexpr float kDepthSnap = 0.00001f;
 
 float EnsembleVibrato::next()
 {
-    rate = static_cast<float>(static_cast<double>(rate) + static_cast<double>(rateTarget - rate) * kRateShare);
-    const auto moved =
-        static_cast<float>(static_cast<double>(depth) + static_cast<double>(depthTarget - depth) * kDepthShare);
+    rate = chorusGlide(rate, rateTarget, kRateShare);
+    const float moved = chorusGlide(depth, depthTarget, kDepthShare);
     depth = std::fabs(depthTarget - moved) < kDepthSnap ? depthTarget : moved;
     const float c = std::cos(static_cast<float>(counter) * LibCommon::twoPi * rate / LibCommon::sampleRate);
     gain = c * c * depth;

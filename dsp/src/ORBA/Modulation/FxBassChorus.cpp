@@ -1,5 +1,6 @@
 #include "ORBA/Modulation/FxBassChorus.h"
 
+#include "ORBA/Modulation/ChorusGlide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "ORBA/Modulation/FxChorusStereo.h"
 
+#include "ORBA/Modulation/ChorusGlide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>

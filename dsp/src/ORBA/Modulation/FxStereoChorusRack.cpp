@@ -2,6 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -36,7 +37,6 @@ constexpr ParameterRow kParameters[R::Count] = {
 constexpr int kOrder[R::Count] = {0, 1, 2, 3, 4, 5, 6, 16, 7, 8, 9, 10, 11, 12, 13, 17, 14, 15, 20, 18, 19};
 // The knobs the link mirrors, left and right.
 constexpr int kLinked[][2] = {{R::LeftRate, R::RightRate}, {R::LeftDepth, R::RightDepth}, {R::LeftSync, R::RightSync}};
-constexpr double kVoiceOffsets[R::kMostVoices] = {0.002, 0.004, 0.009, 0.019};
 const wchar_t* const kWaveNames[] = {L"Sin", L"Tri", L"SawUp", L"SawDown"};
 
 // Choices travel as index x 0.001, cut half-way between the steps.
@@ -113,7 +113,6 @@ void FxStereoChorusRack::prepareForRate()
 
 void FxStereoChorusRack::applyParameter(int index, float x)
 {
-    const auto sr = static_cast<double>(sampleRate);
     if (index <= RightHighCut)
     {
         const int s = sideOf(index);
@@ -126,9 +125,9 @@ void FxStereoChorusRack::applyParameter(int index, float x)
         case 3: line.voices = voicesOf(x); break;
         case 4:
         {
-            const auto ms = static_cast<double>(static_cast<float>(19.0 * static_cast<double>(x) + 1.0));
+            const float ms = chorusBaseMs(x);
             for (int v = 0; v < kMostVoices; ++v)
-                line.base[v] = static_cast<float>((ms * 0.001 + kVoiceOffsets[v]) * sr);
+                line.base[v] = chorusVoiceDelay(ms, v, sampleRate);
             break;
         }
         case 5: line.lowCut.setHP(0.0f, 480.0f * x + 20.0f, 2.0f); break;

@@ -68,7 +68,7 @@ public:
     float sideGain() const { return side; }
     float midGain() const { return mid; }
 
-    static constexpr int kMostVoices = 4;
+    static constexpr int kMostVoices = kChorusVoices;
 
 protected:
     void processPiece(float* const* in, float* const* out, int n, bool stereo) override;

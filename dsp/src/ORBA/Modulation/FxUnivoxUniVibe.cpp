@@ -21,7 +21,6 @@ constexpr double kSweepScale = 0.25;
 constexpr double kSweepOffset = -0.4;
 // The throb's floor is 1 - depth, lifted by this much.
 constexpr double kThrobLift = 0.6;
-constexpr float kDesignRate = 44100.0f;
 } // namespace
 
 FxUnivoxUniVibe::FxUnivoxUniVibe() : ModulationModelFrame(kParameters, Count, Channels::Pair)
@@ -87,17 +86,13 @@ void FxUnivoxUniVibe::vibe(Lane& lane, const float* in, float* out, int n)
         const auto u =
             static_cast<float>(static_cast<double>(feedback * lane.lastOut)
                                + static_cast<double>(inputGain(c)) * static_cast<double>(in[i] * kInputGain));
-        auto a = static_cast<float>(
+        const auto sweep = static_cast<float>(
             (std::sin(static_cast<double>(twoPi * r) * static_cast<double>(count) / static_cast<double>(fs)) * 0.5
              + 0.5)
                 * kSweepScale
             + kSweepOffset);
         // The sweep was laid out at 44.1 kHz: other rates keep its corner frequencies.
-        if (fs != kDesignRate)
-        {
-            const float q = fs * ((1.0f - a) / (1.0f + a)) / kDesignRate;
-            a = (1.0f - q) / (1.0f + q);
-        }
+        const float a = allPassCoefficientFrom44100(sweep);
         if (lane.counter < INT_MAX)
             ++lane.counter;
         if (!(static_cast<float>(lane.counter) * r < fs))

@@ -49,15 +49,14 @@ void FxVoodooMicroVibe::processChannel(float* in, float* out, int n)
         const auto w = static_cast<float>(static_cast<double>(feedback) * lastOut + m);
         const double s = std::sin(static_cast<double>(angle));
         const auto p = static_cast<float>((0.5 * s + 0.5) * static_cast<double>(depth) + static_cast<double>(kCentre));
-        lastCoefficient = voodooCorrectedCoefficient(p);
+        lastCoefficient = allPassCoefficientFrom44100(p);
         sweep.advance(rate);
 
-        const auto a = static_cast<double>(lastCoefficient);
-        double u = w;
-        for (VoodooAllPassStage<double>& stage : stages)
-            u = stage.runRounded(a, u);
+        float u = w;
+        for (FirstOrderAllPass<double>& stage : stages)
+            u = stage.run(u, lastCoefficient);
         lastOut = u;
-        out[i] = static_cast<float>(u);
+        out[i] = u;
     }
     voice.process(out, n);
 }

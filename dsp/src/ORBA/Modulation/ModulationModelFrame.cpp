@@ -1,9 +1,7 @@
 #include "ORBA/Modulation/ModulationModelFrame.h"
 
-#include "Core/BlockChunk.h"
-
 ModulationModelFrame::ModulationModelFrame(const ParameterRow* table, int count, Channels c)
-    : FxBase(table, count), channels(c)
+    : PairPieceFrame(table, count), channels(c)
 {
     valueTextFollowsRows = true;
 }
@@ -16,14 +14,14 @@ void ModulationModelFrame::capability(FxCapability& cap)
 void ModulationModelFrame::process(const ProcessParam& param)
 {
     if (channels == Channels::PerChannel)
-    {
         FxBase::process(param);
-        return;
-    }
-    processPairWithFade(param, [&](int count) {
-        forEachPairPiece(param.ppInputs, param.ppOutputs, count, param.iSamples,
-                         [&](float* const* in, float* const* out, int n) { processPair(in, out, n, count); });
-    });
+    else
+        PairPieceFrame::process(param);
+}
+
+void ModulationModelFrame::processPiece(float* const* in, float* const* out, int n, bool stereo)
+{
+    processPair(in, out, n, stereo ? 2 : 1);
 }
 
 IFxCommon::TypeAndValueList ModulationModelFrame::getParameterTypeAndValueList(int index)

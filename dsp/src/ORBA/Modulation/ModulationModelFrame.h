@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Core/FxBase.h"
+#include "Common/PairPieceFrame.h"
 
 // The frame of the chorus and vibe models of the second and third
 // generations: the table-driven base whose texts of given values read as the
 // rows give them, whose switch rows report the discrete list {0, 1}, and the
 // two ways the models are driven. A pair model (one instance for one or two
-// channels, further channels left alone) gets its blocks in pieces of at most
-// kMaxChunkSamples through processPair; a per-channel model keeps one
-// instance per channel and runs processChannel.
-class ModulationModelFrame : public FxBase
+// channels, further channels left alone) gets its blocks in pieces from
+// PairPieceFrame through processPair; a per-channel model keeps one instance
+// per channel and runs processChannel.
+class ModulationModelFrame : public PairPieceFrame
 {
 public:
     enum class Channels
@@ -20,7 +20,7 @@ public:
 
     void capability(FxCapability& cap) override;
     void process(const ProcessParam& param) override;
-    using FxBase::process;
+    using PairPieceFrame::process;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
 
 protected:
@@ -30,5 +30,7 @@ protected:
     virtual void processPair(float* const* in, float* const* out, int n, int channels);
 
 private:
+    void processPiece(float* const* in, float* const* out, int n, bool stereo) final;
+
     Channels channels;
 };

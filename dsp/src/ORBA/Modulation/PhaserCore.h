@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/FirstOrderAllPass.h"
 #include "Fx/Modulation/SweepCounter.h"
 
 // One channel of the second-generation phasers: up to twelve first-order
@@ -18,8 +19,6 @@ public:
     // The shared coefficient at sweep value b (-1..1): from `base` (b = -1)
     // to base + width (b = +1), carried over to the running rate.
     static float coefficient(float b, float width, float base);
-    // A coefficient laid out at 44100 Hz, moved to the running rate.
-    static float carriedOver(float a);
 
     // The sweep's sine at the counter, before the counter moves on.
     float sine(float hz) const { return static_cast<float>(counter.sine(hz)); }
@@ -40,13 +39,7 @@ public:
     bool stateIsFinite() const;
 
 private:
-    struct Section
-    {
-        double previousIn = 0.0;
-        double previousOut = 0.0;
-    };
-
     SweepCounter counter;
-    Section chain[kMostSections];
+    FirstOrderAllPass<double> chain[kMostSections];
     float lastOut = 0.0f;
 };

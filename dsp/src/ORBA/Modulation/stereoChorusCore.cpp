@@ -1,19 +1,17 @@
 #include "ORBA/Modulation/stereoChorusCore.h"
 
 #include "Core/BlockChunk.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <iterator>
 
 namespace
 {
 constexpr float kPi = 3.1415927f;
 // Swing of the voices at depth 1, in seconds.
 constexpr float kDepthScale = 0.002f;
-// Each voice's distance above the base delay, in seconds.
-constexpr double kVoiceOffsets[stereoChorusCore::kMostVoices] = {0.002, 0.004, 0.009, 0.019};
 constexpr double kRateShare = 0.01;
 constexpr double kDepthShare = 0.0005;
 // The voice delays stay inside the line whatever the rate (the longest read,
@@ -31,11 +29,6 @@ float heldDelay(float d)
 bool unit(float x)
 {
     return x >= 0.0f && x <= 1.0f;
-}
-
-float glideStep(float value, float target, double share)
-{
-    return static_cast<float>(static_cast<double>(value) + static_cast<double>(target - value) * share);
 }
 
 // Truncation to a period length of at least one sample (NaN and huge values saturate).
@@ -60,8 +53,6 @@ float ramp(int n, int period, double riseShare)
 
 stereoChorusCore::stereoChorusCore()
 {
-    for (Channel& c : lanes)
-        std::fill(std::begin(c.line), std::end(c.line), 0.0f);
     lanes[1].pan = 1.0f;
     // Owners hand blocks of at most this length: process() then never allocates.
     wet[0].growTo(kMaxChunkSamples);
@@ -102,7 +93,7 @@ void stereoChorusCore::setDelay(int channel, float x)
         return;
     Channel& c = at(channel);
     c.delayKnob = x;
-    c.baseMs = static_cast<float>(19.0 * static_cast<double>(x) + 1.0);
+    c.baseMs = chorusBaseMs(x);
     placeVoices(c);
 }
 
@@ -141,26 +132,18 @@ void stereoChorusCore::setSampleRate(float fs)
 void stereoChorusCore::reset()
 {
     for (Channel& c : lanes)
-    {
-        c.write = 0;
-        std::fill(std::begin(c.line), std::end(c.line), 0.0f);
-    }
+        c.line.restart();
 }
 
 bool stereoChorusCore::stateIsFinite() const
 {
-    for (const Channel& c : lanes)
-        for (float v : c.line)
-            if (!std::isfinite(v))
-                return false;
-    return true;
+    return lanes[0].line.isFinite() && lanes[1].line.isFinite();
 }
 
 void stereoChorusCore::placeVoices(Channel& c)
 {
     for (int k = 0; k < kMostVoices; ++k)
-        c.voiceDelay[k] = static_cast<float>((static_cast<double>(c.baseMs) * 0.001 + kVoiceOffsets[k])
-                                             * static_cast<double>(sampleRate));
+        c.voiceDelay[k] = chorusVoiceDelay(c.baseMs, k, sampleRate);
 }
 
 float stereoChorusCore::lfoValue(const Channel& c) const
@@ -188,26 +171,15 @@ void stereoChorusCore::runChannel(Channel& c, const float* in, float* wet, int s
 {
     for (int i = 0; i < samples; ++i)
     {
-        c.rate = glideStep(c.rate, c.rateTarget, kRateShare);
-        c.depth = glideStep(c.depth, c.depthTarget, kDepthShare);
+        c.rate = chorusGlide(c.rate, c.rateTarget, kRateShare);
+        c.depth = chorusGlide(c.depth, c.depthTarget, kDepthShare);
         const float lfo = lfoValue(c);
         float sum = 0.0f;
         for (int k = 0; k < c.voices; ++k)
         {
             // Voices 0 and 2 move with the LFO, 1 and 3 against it.
-            float d = (k & 1) == 0 ? c.voiceDelay[k] + c.depth * lfo : c.voiceDelay[k] - c.depth * lfo;
-            d = heldDelay(d);
-            float p = static_cast<float>(c.write) - d;
-            auto i0 = static_cast<int>(std::floor(p));
-            if (i0 < 0)
-            {
-                p += static_cast<float>(kLineLength);
-                i0 += kLineLength;
-            }
-            const float frac = p - static_cast<float>(i0);
-            const int i1 = i0 > kLineLength - 2 ? 0 : i0 + 1;
-            sum += static_cast<float>(static_cast<double>(frac * c.line[i1])
-                                      + static_cast<double>(c.line[i0]) * static_cast<double>(1.0f - frac));
+            const float d = (k & 1) == 0 ? c.voiceDelay[k] + c.depth * lfo : c.voiceDelay[k] - c.depth * lfo;
+            sum += c.line.readHeld(heldDelay(d));
         }
         wet[i] = sum;
         if (c.counter < INT_MAX)
@@ -215,9 +187,7 @@ void stereoChorusCore::runChannel(Channel& c, const float* in, float* wet, int s
         if (!(static_cast<float>(c.counter) * c.rate < sampleRate))
             c.counter = 0;
         // Read before write: a delay of d samples returns the input of d samples ago.
-        c.line[c.write] = in[i];
-        if (++c.write == kLineLength)
-            c.write = 0;
+        c.line.write(in[i]);
     }
 }
 

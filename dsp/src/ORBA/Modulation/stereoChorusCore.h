@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "ORBA/Modulation/ChorusVoiceLine.h"
 
 // The multi-voice delay-line chorus that several second-generation effects
 // hold by value: two chorus channels, each with its own line, LFO, voice
@@ -21,8 +22,8 @@ public:
         FallingRamp = 3 // up over 10 % of the period, down over the rest
     };
 
-    static constexpr int kLineLength = 10000;
-    static constexpr int kMostVoices = 4;
+    static constexpr int kLineLength = ChorusVoiceLine::kLength;
+    static constexpr int kMostVoices = kChorusVoices;
 
     stereoChorusCore();
     stereoChorusCore(const stereoChorusCore&) = delete;
@@ -76,8 +77,7 @@ public:
 private:
     struct Channel
     {
-        float line[kLineLength];
-        int write = 0;
+        ChorusVoiceLine line;
         int counter = 0;
         float rateTarget = 4.0f;
         float rate = 0.08f;

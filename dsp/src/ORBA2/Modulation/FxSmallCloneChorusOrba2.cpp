@@ -1,6 +1,7 @@
 #include "ORBA2/Modulation/FxSmallCloneChorusOrba2.h"
 
 #include "Core/BlockChunk.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 
 #include <algorithm>
 
@@ -56,8 +57,7 @@ void FxSmallCloneChorusOrba2::processChannel(float* in, float* out, int n)
     bbd.process(s, w, n);
     for (int i = 0; i < n; ++i)
     {
-        level =
-            static_cast<float>(static_cast<double>(level) + static_cast<double>(kLevelTarget - level) * kLevelShare);
+        level = chorusGlide(level, kLevelTarget, kLevelShare);
         out[i] = level * w[i] + s[i];
     }
 }

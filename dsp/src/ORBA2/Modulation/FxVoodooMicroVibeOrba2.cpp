@@ -43,13 +43,13 @@ void FxVoodooMicroVibeOrba2::processChannel(float* in, float* out, int n)
         lastThrob = 1.0f - throb - c * throb;
         // The fourth root of |sin| sweeps twice per period, resting at the centre.
         const float root = std::sqrt(std::sqrt(std::fabs(std::sin(angle))));
-        lastCoefficient = voodooCorrectedCoefficient(root * depth + kCentre);
+        lastCoefficient = allPassCoefficientFrom44100(root * depth + kCentre);
         sweep.advance(rate);
 
         const float x = in[i];
         float u = x * 1.0f;
-        for (VoodooAllPassStage<float>& stage : stages)
-            u = stage.run(lastCoefficient, u);
+        for (FirstOrderAllPass<float>& stage : stages)
+            u = stage.run(u, lastCoefficient);
         const float v = x * (1.0f - kDryShare) + u * kDryShare;
         out[i] = lastThrob * v * kOutputGain;
     }

@@ -2,6 +2,7 @@
 
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
+#include "ORBA/Modulation/ChorusGlide.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>
@@ -15,11 +16,10 @@ constexpr int kAmountTaper = 5;
 constexpr double kGlideShare = 0.001;
 constexpr float kCoefficientOffset = -0.71f;
 constexpr float kCoefficientScale = -0.15f;
-constexpr float kDesignRate = 44100.0f;
 
 float glideStep(float value, float target)
 {
-    return static_cast<float>(static_cast<double>(value) + static_cast<double>(target - value) * kGlideShare);
+    return chorusGlide(value, target, kGlideShare);
 }
 } // namespace
 
@@ -98,19 +98,13 @@ void fxBossCE1ChorusOrba2::processChannel(float* in, float* out, int n)
     std::copy(in, in + n, s);
     bbd.process(s, w, n);
     allPassLfo.getVector(v, n);
-    const float fs = sampleRate;
     for (int i = 0; i < n; ++i)
     {
         level = glideStep(level, levelGoal);
         wetGain = glideStep(wetGain, wetGoal);
         const float mixed = (wetGain * w[i] + s[i]) * level;
-        float c = std::fabs(v[i]) * kCoefficientScale + kCoefficientOffset;
         // The sweep was laid out at 44.1 kHz: other rates keep its corner frequencies.
-        if (fs != kDesignRate)
-        {
-            const float q = fs * ((1.0f - c) / (1.0f + c)) / kDesignRate;
-            c = (1.0f - q) / (1.0f + q);
-        }
+        const float c = allPassCoefficientFrom44100(std::fabs(v[i]) * kCoefficientScale + kCoefficientOffset);
         float y = mixed;
         for (auto& stage : allPasses)
             y = stage.run(y, c);
