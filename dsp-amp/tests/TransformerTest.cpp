@@ -1,12 +1,15 @@
 // The output-transformer block: rectifier, sag speeds, makeup, texts,
 // realtime data and the band limiter.
 #include "DesignBlockTestSupport.h"
+#include "Core/Decibels.h"
 #include "Dynamics/Limiter.h"
 #include "mivoAmp/TransformerLaws.h"
 #include "mivoAmp/mivoTransformer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using blocktest::changeRate;
 
@@ -215,4 +218,56 @@ TEST(TransformerLimiter, ActsOnlyAboveItsThreshold)
     EXPECT_LT(limited(1.0f, 0.5f), 0.25f);
     // A band well below -20 dB passes at 1 either way.
     EXPECT_NEAR(limited(1.0f, 0.05f), 1.0f, 1.0e-4f);
+}
+
+TEST(TransformerLimiter, SameOutputAsThePerSampleLevelInDecibels)
+{
+    // The straightforward form: the level in dB for every sample.
+    struct Reference
+    {
+        PeakFollower follower;
+        float gain = 0.0f, thresholdDb = 0.0f;
+        float run(float x, float gainTarget, float thresholdTarget, float slope)
+        {
+            gain += 0.01f * (gainTarget - gain);
+            thresholdDb += 0.01f * (thresholdTarget - thresholdDb);
+            const float envelope = follower.process(x);
+            const float levelDb = envelope < 1.0e-5f ? -100.0f : 20.0f * std::log10(envelope);
+            const float reductionDb = thresholdTarget > levelDb ? 0.0f : (levelDb - thresholdDb) * slope;
+            return reductionDb == 0.0f ? gain * x : gain * dbToGain(reductionDb) * x;
+        }
+    };
+    const float rate = 48000.0f;
+    for (float thresholdKnob : {0.0f, 0.4f, 1.0f})
+    {
+        Limiter limiter;
+        limiter.setSampleRate(rate);
+        limiter.setGain(0.5f);
+        limiter.setAttack(0.0f); // instant attack: the envelope meets the threshold often
+        limiter.setRelease(0.414f);
+        limiter.setRatio(0.67f);
+        limiter.setThreshold(thresholdKnob);
+        Reference reference;
+        reference.follower.setAttack(limiter.attackSeconds(), rate);
+        reference.follower.setRelease(limiter.releaseSeconds(), rate);
+        const float slope = 1.0f / limiter.ratioValue() - 1.0f;
+        const float thresholdGain = dbToGain(limiter.thresholdDb());
+        // A tone whose peaks sweep slowly through the threshold, from far below to above it.
+        std::vector<float> x(48000);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const float sweep = 0.2f + 1.6f * static_cast<float>(i) / static_cast<float>(x.size());
+            x[i] = thresholdGain * sweep * std::sin(0.05f * static_cast<float>(i));
+        }
+        std::vector<float> expected(x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            expected[i] = reference.run(x[i], dbToGain(0.0f), limiter.thresholdDb(), slope);
+        for (size_t at = 0; at < x.size(); at += 333)
+        {
+            const int n = static_cast<int>(std::min<size_t>(333, x.size() - at));
+            limiter.process(x.data() + at, x.data() + at, n);
+        }
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(x[i], expected[i]) << "threshold knob " << thresholdKnob << " at sample " << i;
+    }
 }

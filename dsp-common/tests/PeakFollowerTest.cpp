@@ -90,3 +90,40 @@ TEST(PeakFollower, BlockRunsEqualPerSampleCalls)
         ASSERT_EQ(block.value(), perSample.value()) << rate;
     }
 }
+
+TEST(PeakFollower, SideBySideRunsEqualSeparateRuns)
+{
+    // Three followers with their own times and signals; each count from one to three.
+    const double attacks[] = {0.0005, 0.002, 0.05}, releases[] = {0.05, 0.3, 0.01};
+    std::vector<float> signals[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        signals[k].resize(2500);
+        for (size_t i = 0; i < signals[k].size(); ++i)
+            signals[k][i] = std::sin((0.01f + 0.007f * static_cast<float>(k)) * static_cast<float>(i))
+                            * (i % 900 < 450 ? 1.0f : 0.02f);
+    }
+    for (int count = 1; count <= PeakFollower::kSideBySide; ++count)
+    {
+        PeakFollower alone[3], together[3];
+        for (int k = 0; k < 3; ++k)
+            for (PeakFollower* f : {&alone[k], &together[k]})
+            {
+                f->setAttack(attacks[k], 48000.0);
+                f->setRelease(releases[k], 48000.0);
+            }
+        PeakFollower* followers[3] = {&together[0], &together[1], &together[2]};
+        for (size_t at = 0; at < 2500; at += 500)
+        {
+            const float* in[3] = {signals[0].data() + at, signals[1].data() + at, signals[2].data() + at};
+            PeakFollower::runSideBySide(followers, in, count, 500);
+            for (int k = 0; k < count; ++k)
+            {
+                alone[k].run(in[k], 500);
+                ASSERT_EQ(together[k].value(), alone[k].value()) << count << " followers, number " << k;
+            }
+        }
+        for (int k = count; k < 3; ++k)
+            EXPECT_EQ(together[k].value(), 0.0f) << "left alone";
+    }
+}

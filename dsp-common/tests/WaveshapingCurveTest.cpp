@@ -204,6 +204,80 @@ TEST(WaveshapingCurve, BlockFormsMatchTheScalarForms)
     }
 }
 
+TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
+{
+    // The biased block forms as separate passes over the block, one step each.
+    const auto biased = [](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+        std::vector<float> u(in.size());
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const float v = in[i] * c.getPreGain();
+            u[i] = v + c.getBias();
+        }
+        for (float& v : u)
+        {
+            v = v < c.clipLow() ? c.clipLow() : v;
+            v = v > c.clipHigh() ? c.clipHigh() : v;
+        }
+        return u;
+    };
+    const auto quartic = [&](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+        const auto u = biased(c, in);
+        std::vector<float> acc(u.size()), u2(u.size()), u3(u.size()), u4(u.size());
+        for (size_t i = 0; i < u.size(); ++i)
+            acc[i] = u[i] * c.coefficient(1) + c.coefficient(0);
+        for (size_t i = 0; i < u.size(); ++i)
+            u2[i] = u[i] * u[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            u4[i] = u2[i] * u2[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            acc[i] = u2[i] * c.coefficient(2) + acc[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            u3[i] = u2[i] * u[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            acc[i] = u3[i] * c.coefficient(3) + acc[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            acc[i] = u4[i] * c.coefficient(4) + acc[i];
+        for (float& v : acc)
+            v = v * c.getPostGain();
+        return acc;
+    };
+    const auto rational = [&](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+        const auto u = biased(c, in);
+        std::vector<float> num(u.size()), den(u.size()), out(u.size());
+        for (size_t i = 0; i < u.size(); ++i)
+            num[i] = u[i] * c.coefficient(1) + c.coefficient(0);
+        for (size_t i = 0; i < u.size(); ++i)
+            den[i] = u[i] * c.denominator(1) + 1.0f;
+        for (size_t i = 0; i < u.size(); ++i)
+            den[i] = (u[i] * u[i]) * c.denominator(2) + den[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            out[i] = num[i] / den[i] * c.getPostGain();
+        return out;
+    };
+    // Odd lengths leave a tail after every vector width; the sweep runs into both clips.
+    const auto in = sweep(-3.0f, 3.0f, 1031);
+    const int n = static_cast<int>(in.size());
+    for (int tube = 0; tube < kPreampTubeCount; ++tube)
+    {
+        AudioNonLinearCurve c;
+        c.setPoly4Bias(4.0f, 0.7f, 0.05f * static_cast<float>(tube), s_preTubeDatabase[0]);
+        c.poly4SetCurve(tube);
+        std::vector<float> out(in.size());
+        c.vDSP_poly4BiasProcess(in.data(), out.data(), n);
+        EXPECT_EQ(out, quartic(c, in)) << "preamp tube " << tube;
+    }
+    for (int tube = 0; tube < kPowerTubeCount; ++tube)
+    {
+        AudioNonLinearCurve c;
+        c.setRationalBias(2.5f, 0.8f, -0.1f, -1.0f, 1.5f, 0, 0, 0, 0, 0);
+        c.rationalSetCurve(tube);
+        std::vector<float> out(in.size());
+        c.vDSP_rationalBiasProcess(in.data(), out.data(), n);
+        EXPECT_EQ(out, rational(c, in)) << s_powTubeDatabase[tube].name;
+    }
+}
+
 TEST(WaveshapingCurve, PiecewiseCubicPicksTheSegmentAndClipsAtOne)
 {
     // Segment k outputs the constant k, so the output names the segment.

@@ -71,11 +71,6 @@ bool mivoAmp2CabFrame::MixerFader::restsSilent()
     return true;
 }
 
-void mivoAmp2CabFrame::LevelMeter::run(const float* s, int n)
-{
-    envelope.store(follower.run(s, n), std::memory_order_relaxed);
-}
-
 void mivoAmp2CabFrame::LevelMeter::runSilence(int n)
 {
     envelope.store(follower.runSilence(n), std::memory_order_relaxed);
@@ -229,17 +224,33 @@ void mivoAmp2CabFrame::processPiece(const float* in, float* out, int n)
         micFader[1].applyLevel(m2, m2, n);
         vops::add(m1, m2, out, n);
         master.applyLevel(out, out, n);
-        micMeter[0].run(m1, n);
-        micMeter[1].run(m2, n);
+        runMeters({&micMeter[0], &micMeter[1], &masterMeter}, {m1, m2, out}, n);
     }
     else
     {
         master.applyLevel(m1, out, n);
-        micMeter[0].run(m1, n);
         if (on)
             micMeter[1].runSilence(n);
+        runMeters({&micMeter[0], &masterMeter}, {m1, out}, n);
     }
-    masterMeter.run(out, n);
+}
+
+void mivoAmp2CabFrame::runMeters(std::initializer_list<LevelMeter*> meters, std::initializer_list<const float*> signals,
+                                 int n)
+{
+    PeakFollower* followers[PeakFollower::kSideBySide] = {};
+    const float* in[PeakFollower::kSideBySide] = {};
+    int count = 0;
+    for (LevelMeter* m : meters)
+        if (count < PeakFollower::kSideBySide)
+            followers[count++] = &m->follower;
+    count = 0;
+    for (const float* s : signals)
+        if (count < PeakFollower::kSideBySide)
+            in[count++] = s;
+    PeakFollower::runSideBySide(followers, in, count, n);
+    for (LevelMeter* m : meters)
+        m->envelope.store(m->follower.value(), std::memory_order_relaxed);
 }
 
 void mivoAmp2CabFrame::reset()

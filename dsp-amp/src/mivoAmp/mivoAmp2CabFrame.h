@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <string>
 
 // What the two two-microphone cabinet blocks share: sixteen parameters with
@@ -73,8 +74,7 @@ public:
         PeakFollower follower;             // audio thread
         std::atomic<float> envelope{0.0f}; // its value after each block, for the page
 
-        void run(const float* samples, int n);
-        // As run over n zeros.
+        // The follower over n zeros.
         void runSilence(int n);
         // 20 log10(envelope), or -60 below 0.001.
         float readDb() const;
@@ -122,6 +122,8 @@ protected:
 private:
     // One piece of a block, at most kMaxChunkSamples long.
     void processPiece(const float* in, float* out, int n);
+    // Meters i follows signal i, all in one pass.
+    static void runMeters(std::initializer_list<LevelMeter*> meters, std::initializer_list<const float*> signals, int n);
     static std::wstring faderText(const MixerFader& f, float x, const wchar_t* who);
     static std::wstring muteText(float x, const wchar_t* who);
 

@@ -150,13 +150,22 @@ inline void abs(const float* a, float* d, int n)
 // max |a[i]|, 0 for an empty vector
 inline float maxMagnitude(const float* a, int n)
 {
-    float m = 0.0f;
-    for (int i = 0; i < n; ++i)
+    // Four running maxima, so that the compare-and-keep steps do not wait on
+    // each other; a maximum (NaN never kept) does not depend on the order.
+    const auto magnitude = [](float x) { return x < 0.0f ? -x : x; };
+    const auto keepLarger = [](float m, float v) { return v > m ? v : m; };
+    float m0 = 0.0f, m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        const float v = a[i] < 0.0f ? -a[i] : a[i];
-        m = v > m ? v : m;
+        m0 = keepLarger(m0, magnitude(a[i]));
+        m1 = keepLarger(m1, magnitude(a[i + 1]));
+        m2 = keepLarger(m2, magnitude(a[i + 2]));
+        m3 = keepLarger(m3, magnitude(a[i + 3]));
     }
-    return m;
+    for (; i < n; ++i)
+        m0 = keepLarger(m0, magnitude(a[i]));
+    return keepLarger(keepLarger(m0, m1), keepLarger(m2, m3));
 }
 
 // True when every a[i] is finite: a float is finite exactly when its

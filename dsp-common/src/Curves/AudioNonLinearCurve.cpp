@@ -1,5 +1,6 @@
 #include "Curves/AudioNonLinearCurve.h"
 
+#include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 #include "Curves/TubeCurves.h"
 
@@ -208,6 +209,54 @@ void AudioNonLinearCurve::cubic8Process(const float* in, float* out, int n)
     }
 }
 
+namespace
+{
+struct BiasedInput
+{
+    float preGain, bias, lo, hi;
+    // The steps of biasedInput, in its order.
+    float at(float x) const
+    {
+        const float u = x * preGain + bias;
+        const float v = u < lo ? lo : u;
+        return v > hi ? hi : v;
+    }
+};
+
+// One pass doing what the separate vector steps of the biased forms did, each
+// sample through the same operations in the same order, so the same output to
+// the bit with far fewer loads and stores.
+MIVO_VECTOR_CLONES void rationalBiasBlock(const float* in, float* out, int n, BiasedInput input, float c0, float c1,
+                                          float unity, float d1, float d2, float post)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float u = input.at(in[i]);
+        const float num = u * c1 + c0;
+        const float u2 = u * u;
+        const float den = u2 * d2 + (u * d1 + unity);
+        out[i] = (num / den) * post;
+    }
+}
+
+MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, BiasedInput input, const float* c,
+                                         float post)
+{
+    const float c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
+    for (int i = 0; i < n; ++i)
+    {
+        const float u = input.at(in[i]);
+        const float u2 = u * u;
+        const float u4 = u2 * u2;
+        float acc = u * c1 + c0;
+        acc = u2 * c2 + acc;
+        acc = (u2 * u) * c3 + acc;
+        acc = u4 * c4 + acc;
+        out[i] = acc * post;
+    }
+}
+} // namespace
+
 float* AudioNonLinearCurve::biasedInput(const float* in, int n)
 {
     float* u = scratch(0, n);
@@ -247,16 +296,7 @@ void AudioNonLinearCurve::vDSP_rationalBiasProcess(const float* in, float* out, 
 {
     if (n <= 0)
         return;
-    const float* u = biasedInput(in, n);
-    float* num = scratch(1, n);
-    float* u2 = scratch(2, n);
-    float* den = scratch(3, n);
-    vops::scaleAddScalar(u, c[1], c[0], num, n);
-    vops::square(u, u2, n);
-    vops::scaleAddScalar(u, d[1], unity, den, n);
-    vops::scaleAdd(u2, d[2], den, den, n);
-    vops::div(num, den, out, n);
-    vops::scale(out, postGain, out, n);
+    rationalBiasBlock(in, out, n, {preGain, bias, lo, hi}, c[0], c[1], unity, d[1], d[2], postGain);
 }
 
 void AudioNonLinearCurve::vDSP_poly3BiasProcess(const float* in, float* out, int n)
@@ -279,17 +319,5 @@ void AudioNonLinearCurve::vDSP_poly4BiasProcess(const float* in, float* out, int
 {
     if (n <= 0)
         return;
-    const float* u = biasedInput(in, n);
-    float* acc = scratch(1, n);
-    float* u2 = scratch(2, n);
-    float* u4 = scratch(3, n);
-    float* u3 = scratch(4, n);
-    vops::scaleAddScalar(u, c[1], c[0], acc, n);
-    vops::square(u, u2, n);
-    vops::square(u2, u4, n);
-    vops::scaleAdd(u2, c[2], acc, acc, n);
-    vops::mul(u2, u, u3, n);
-    vops::scaleAdd(u3, c[3], acc, acc, n);
-    vops::scaleAdd(u4, c[4], acc, acc, n);
-    vops::scale(acc, postGain, out, n);
+    quarticBiasBlock(in, out, n, {preGain, bias, lo, hi}, c, postGain);
 }

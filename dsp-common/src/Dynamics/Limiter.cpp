@@ -11,6 +11,9 @@ constexpr float kSilentEnvelope = 1.0e-5f;
 constexpr float kSilentLevelDb = -100.0f;
 // Per-sample share of the way the gain and threshold move toward their targets.
 constexpr float kGlide = 0.01f;
+// Envelopes this far below the threshold (-0.009 dB) act on nothing whatever
+// the rounding of the level in dB, so that level is not computed for them.
+constexpr double kQuietMargin = 1.0 - 1.0e-3;
 } // namespace
 
 void Limiter::setAttack(float v)
@@ -43,12 +46,18 @@ void Limiter::setGain(float v)
 void Limiter::process(const float* in, float* out, int n)
 {
     const float slope = 1.0f / ratio - 1.0f;
+    const float quietBelow = static_cast<float>(dbToGainDouble(thresholdDbTarget) * kQuietMargin);
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
         currentGain += kGlide * (gainTarget - currentGain);
         currentThresholdDb += kGlide * (thresholdDbTarget - currentThresholdDb);
         const float envelope = follower.process(x);
+        if (envelope < quietBelow)
+        {
+            out[i] = currentGain * x;
+            continue;
+        }
         const float levelDb = envelope < kSilentEnvelope ? kSilentLevelDb : 20.0f * std::log10(envelope);
         // The target threshold decides whether to act; the smoothed one how much.
         const float reductionDb = thresholdDbTarget > levelDb ? 0.0f : (levelDb - currentThresholdDb) * slope;

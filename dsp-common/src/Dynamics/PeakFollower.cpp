@@ -33,6 +33,44 @@ float PeakFollower::run(const float* in, int n)
     return e;
 }
 
+namespace
+{
+template <int K>
+void runFollowers(PeakFollower* const* followers, const float* const* in, int n, float* attack, float* release,
+                  float* e)
+{
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            // run()'s steps.
+            e[k] = e[k] - release[k] * e[k];
+            const float level = in[k][i] < 0.0f ? -in[k][i] : in[k][i];
+            const float risen = e[k] + (level - e[k]) * attack[k];
+            e[k] = level > e[k] ? risen : e[k];
+        }
+    for (int k = 0; k < K; ++k)
+        followers[k]->reset(e[k]);
+}
+} // namespace
+
+void PeakFollower::runSideBySide(PeakFollower* const* followers, const float* const* in, int count, int n)
+{
+    float attack[kSideBySide], release[kSideBySide], e[kSideBySide];
+    for (int k = 0; k < count && k < kSideBySide; ++k)
+    {
+        attack[k] = followers[k]->attack;
+        release[k] = followers[k]->release;
+        e[k] = followers[k]->envelope;
+    }
+    switch (count)
+    {
+    case 1: runFollowers<1>(followers, in, n, attack, release, e); break;
+    case 2: runFollowers<2>(followers, in, n, attack, release, e); break;
+    case 3: runFollowers<3>(followers, in, n, attack, release, e); break;
+    default: break;
+    }
+}
+
 float PeakFollower::runSilence(int n)
 {
     float e = envelope;

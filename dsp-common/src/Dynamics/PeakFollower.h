@@ -30,6 +30,10 @@ public:
     float run(const float* in, int n);
     // As process(0) n times.
     float runSilence(int n);
+    // As run() on each of `count` followers (up to kSideBySide) over its own
+    // signal, to the bit; side by side, so that their recursions overlap.
+    static constexpr int kSideBySide = 3;
+    static void runSideBySide(PeakFollower* const* followers, const float* const* in, int count, int n);
 
     float value() const { return envelope; }
     float attackCoefficient() const { return attack; }

@@ -23,23 +23,38 @@ void ThreeBandGate::designSplitFilters(float upperHz, float lowerHz)
     }
 }
 
-void ThreeBandGate::trackGain(BandState& state, float* bandSamples, int n)
+void ThreeBandGate::trackGains(float* const* bandSamples, int n)
 {
-    const float keep = 1.0f - state.closeCoeff;
-    const float follow = 1.0f - state.openCoeff;
-    // 0 for a band that closes fully: keep g + 0 is keep g to the bit.
-    const float closeStep = state.closeCoeff * state.closeLevel;
-    float g = state.gain;
+    // The bands' recursions are independent: run side by side, each one's
+    // latency overlaps the others'. Every band takes the same steps as alone.
+    float keep[BandCount], follow[BandCount], closeStep[BandCount], open[BandCount], threshold[BandCount],
+        g[BandCount];
+    for (int b = 0; b < BandCount; ++b)
+    {
+        const BandState& state = bands[b];
+        keep[b] = 1.0f - state.closeCoeff;
+        follow[b] = 1.0f - state.openCoeff;
+        // 0 for a band that closes fully: keep g + 0 is keep g to the bit.
+        closeStep[b] = state.closeCoeff * state.closeLevel;
+        open[b] = state.openCoeff;
+        threshold[b] = state.threshold;
+        g[b] = state.gain;
+    }
     for (int i = 0; i < n; ++i)
     {
-        const float level = bandSamples[i] < 0.0f ? -bandSamples[i] : bandSamples[i];
-        if (level < state.threshold)
-            g = keep * g + closeStep;
-        else
-            g = follow * g + state.openCoeff;
-        bandSamples[i] = g;
+        for (int b = 0; b < BandCount; ++b)
+        {
+            float* samples = bandSamples[b];
+            const float level = samples[i] < 0.0f ? -samples[i] : samples[i];
+            if (level < threshold[b])
+                g[b] = keep[b] * g[b] + closeStep[b];
+            else
+                g[b] = follow[b] * g[b] + open[b];
+            samples[i] = g[b];
+        }
     }
-    state.gain = g < kGainFloor ? 0.0f : g;
+    for (int b = 0; b < BandCount; ++b)
+        bands[b].gain = g[b] < kGainFloor ? 0.0f : g[b];
 }
 
 void ThreeBandGate::reserve(int n)
@@ -85,9 +100,8 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     vops::sub(key, high, high, n);
 
     // Each key band becomes its band's gain curve.
-    trackGain(bands[High], high, n);
-    trackGain(bands[Mid], mid, n);
-    trackGain(bands[Low], low, n);
+    float* const gains[BandCount] = {high, mid, low};
+    trackGains(gains, n);
 
     splitAudio(audio, belowUpper, belowLower, n);
 

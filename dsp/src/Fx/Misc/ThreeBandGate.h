@@ -94,7 +94,8 @@ public:
     }
 
 private:
-    void trackGain(BandState& state, float* bandSamples, int n);
+    // Turns each band's key samples (high, mid, low) into its gain curve, in place.
+    void trackGains(float* const* bandSamples, int n);
     void splitAudio(const float* audio, float* belowUpper, float* belowLower, int n);
 
     FiltOnePole keyUpperLowPass;
