@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/DenormalGuard.h"
 #include "Core/IFxCommon.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
@@ -31,6 +32,8 @@ inline void reportRealTime(benchmark::State& state, int samplesPerIteration, flo
 // block of noise per iteration and reports the real-time factor.
 inline void timeStereoBlocks(benchmark::State& state, IFxCommon& fx, int block, float rate)
 {
+    // The engine runs every block with denormals flushed; so must its measurement.
+    const DenormalGuard noDenormals;
     fx.powerOn(true);
     auto left = noiseBlock(block, 1), right = noiseBlock(block, 2);
     std::vector<float> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
