@@ -35,3 +35,19 @@ std::shared_ptr<HardwareDeviceContext> connectedDevice()
     return device != nullptr && device->GetDeviceState() == Connected ? device : nullptr;
 }
 } // namespace vlm::remote
+
+namespace vlm::remote
+{
+bool onGrid(const HardwareDeviceContext& device, int type, int model)
+{
+    return type >= 0 && model >= 0 && static_cast<std::size_t>(type) < device.GetPresetTypeCount()
+        && static_cast<std::size_t>(model) < device.GetPresetModelCount();
+}
+
+Json::Value slotEntry(const HardwareDeviceContext& device, int slot)
+{
+    const std::vector<Json::Value> presets = device.GetPresetList();
+    return slot >= 0 && static_cast<std::size_t>(slot) < presets.size() ? presets[static_cast<std::size_t>(slot)]
+                                                                         : Json::Value();
+}
+} // namespace vlm::remote

@@ -22,3 +22,11 @@ std::shared_ptr<HardwareDeviceContext> currentDevice();
 // The current device when it is connected and ready; null otherwise.
 std::shared_ptr<HardwareDeviceContext> connectedDevice();
 } // namespace vlm::remote
+
+namespace vlm::remote
+{
+// Whether (type, model) names a slot of the device's grid.
+bool onGrid(const HardwareDeviceContext& device, int type, int model);
+// The slot entry of the cached list; null off the list.
+Json::Value slotEntry(const HardwareDeviceContext& device, int slot);
+} // namespace vlm::remote
