@@ -25,6 +25,10 @@ RemoteNativeCommandHandler::RemoteNativeCommandHandler()
         {"UpdateDeviceName", memberCommand(this, &RemoteNativeCommandHandler::updateDeviceName)},
         {"GetBootloaderVersion", memberCommand(this, &RemoteNativeCommandHandler::getBootloaderVersion)},
         {"GetCurrentFirmwareVersion", memberCommand(this, &RemoteNativeCommandHandler::getCurrentFirmwareVersion)},
+        {"BackupAllPresets", memberCommand(this, &RemoteNativeCommandHandler::backupAllPresets)},
+        {"GetAllBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::getAllBackupPresets)},
+        {"DeleteBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::deleteBackupPresets)},
+        {"RestoreBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::restoreBackupPresets)},
     });
 }
 
