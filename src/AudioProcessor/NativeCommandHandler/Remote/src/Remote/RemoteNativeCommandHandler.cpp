@@ -25,6 +25,7 @@ RemoteNativeCommandHandler::RemoteNativeCommandHandler()
         {"UpdateDeviceName", memberCommand(this, &RemoteNativeCommandHandler::updateDeviceName)},
         {"GetBootloaderVersion", memberCommand(this, &RemoteNativeCommandHandler::getBootloaderVersion)},
         {"GetCurrentFirmwareVersion", memberCommand(this, &RemoteNativeCommandHandler::getCurrentFirmwareVersion)},
+        {"UpdateFirmware", memberCommand(this, &RemoteNativeCommandHandler::updateFirmware)},
         {"BackupAllPresets", memberCommand(this, &RemoteNativeCommandHandler::backupAllPresets)},
         {"GetAllBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::getAllBackupPresets)},
         {"DeleteBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::deleteBackupPresets)},

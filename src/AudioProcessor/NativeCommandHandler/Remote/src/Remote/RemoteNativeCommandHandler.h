@@ -2,6 +2,7 @@
 
 #include "ChainCommands/CommandWorkers.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
+#include "Remote/FirmwareSettings.h"
 
 #include <atomic>
 #include <functional>
@@ -25,6 +26,8 @@ public:
 
     // Set by the editor right after construction.
     VlmAudioEditor* editor = nullptr;
+    // Firmware downloads and flashing; tests shorten the waits and trust their server.
+    FirmwareSettings firmware;
 
     void endWorkers() { workers.endAll(); }
 
