@@ -30,6 +30,7 @@ RemoteNativeCommandHandler::RemoteNativeCommandHandler()
         {"GetAllBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::getAllBackupPresets)},
         {"DeleteBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::deleteBackupPresets)},
         {"RestoreBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::restoreBackupPresets)},
+        {"ReportErrorDataToBackend", memberCommand(this, &RemoteNativeCommandHandler::reportErrorDataToBackend)},
     });
 }
 

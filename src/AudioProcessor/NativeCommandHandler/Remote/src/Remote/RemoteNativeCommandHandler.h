@@ -2,12 +2,14 @@
 
 #include "ChainCommands/CommandWorkers.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
+#include "Remote/ErrorReportSettings.h"
 #include "Remote/FirmwareSettings.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class HardwareDeviceContext;
 class IWebview;
@@ -28,6 +30,8 @@ public:
     VlmAudioEditor* editor = nullptr;
     // Firmware downloads and flashing; tests shorten the waits and trust their server.
     FirmwareSettings firmware;
+    // The error report's service; tests point it at their server.
+    ErrorReportSettings errorReport;
 
     void endWorkers() { workers.endAll(); }
 
@@ -60,6 +64,9 @@ private:
     void restoreBackupPresets(NativeContext& context);
     // ---- error report ----
     void reportErrorDataToBackend(NativeContext& context);
+    // Posts the report, uploads the files the service asks for; true when one was uploaded.
+    bool sendReport(const std::string& report, const std::vector<std::string>& files, const std::string& apiKey,
+                    const ErrorReportSettings& service);
 
     // Waits for the page, looking once a second; null when the workers are ending.
     IWebview* waitForPage();
