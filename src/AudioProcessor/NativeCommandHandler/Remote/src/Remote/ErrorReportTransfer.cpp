@@ -1,5 +1,7 @@
 #include "Remote/ErrorReportTransfer.h"
 
+#include "Update/CurlRequest.h"
+
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -9,7 +11,8 @@ namespace vlm::remote
 {
 namespace
 {
-constexpr long kTimeoutMs = 60000;
+constexpr long kConnectSeconds = 10;
+constexpr long kTimeoutSeconds = 60;
 
 size_t appendText(char* data, size_t size, size_t count, void* out)
 {
@@ -22,10 +25,6 @@ size_t readFile(char* buffer, size_t size, size_t count, void* in)
     return std::fread(buffer, 1, size * count, static_cast<std::FILE*>(in));
 }
 
-struct EasyFree
-{
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
 struct ListFree
 {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -34,26 +33,20 @@ struct FileClose
 {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using Easy = std::unique_ptr<CURL, EasyFree>;
+using vlm::update::Easy;
 using Headers = std::unique_ptr<curl_slist, ListFree>;
 
 Easy open(const std::string& url, const std::string& caFile, TransferAnswer& answer)
 {
-    Easy easy(curl_easy_init());
+    Easy easy = vlm::update::openRequest(url, kConnectSeconds, kTimeoutSeconds, caFile);
     if (easy == nullptr)
         return nullptr;
-    CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, kTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendText);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.body);
+    // The service's answer is read whatever its status, and a redirect could
+    // carry the report to another host.
+    curl_easy_setopt(easy.get(), CURLOPT_FAILONERROR, 0L);
+    curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &appendText);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &answer.body);
     return easy;
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The error report's two requests over libcurl: https only (also after
-// redirects), peer and host verified, 60 s at most each.
+// The error report's two requests over libcurl: https only, peer and host
+// verified, no redirects, 60 s at most each.
 namespace vlm::remote
 {
 struct TransferAnswer
