@@ -66,6 +66,14 @@ TEST(SocketCommands, OnlyCommandsThatTakeNoPathAddressOrUserDecisionAreAllowed)
         EXPECT_EQ(vlm::editor::socketMayRun(c.command), c.allowed) << c.command;
 }
 
+TEST(SocketCommands, AFirmwareUpdateFromAnAddressStaysWithThePage)
+{
+    EXPECT_TRUE(vlm::editor::socketMayRun("Remote.UpdateFirmware"));
+    EXPECT_TRUE(vlm::editor::socketMayRun("Remote.UpdateFirmware", Json::Value("")));
+    EXPECT_FALSE(vlm::editor::socketMayRun("Remote.UpdateFirmware", Json::Value("https://example.invalid/fw.bin")));
+    EXPECT_FALSE(vlm::editor::socketMayRun("Remote.UpdateFirmware", Json::Value(Json::objectValue)));
+}
+
 // A session with the editor's socket. The editor answers on the message
 // thread, which is the test's: every wait pumps it.
 struct EditorSocket : EditorFixture

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 // An https server on 127.0.0.1 for the update tests, with a throwaway
 // certificate authority made when the server starts. It answers each
@@ -148,6 +149,12 @@ public:
         routes[path] = std::move(response);
     }
     int requestCount() const { return requests; }
+    // Every request as it came: request line, headers and body.
+    std::vector<std::string> requestsReceived()
+    {
+        std::lock_guard<std::mutex> scope(lock);
+        return received;
+    }
 
 private:
     void serve()
@@ -178,6 +185,24 @@ private:
                 if (got <= 0)
                     break;
                 request.append(buffer, static_cast<std::size_t>(got));
+            }
+            // A body (POST, PUT) is read whole, so the client never meets a reset.
+            const std::size_t headerEnd = request.find("\r\n\r\n");
+            const std::size_t lengthAt = request.find("Content-Length: ");
+            if (headerEnd != std::string::npos && lengthAt != std::string::npos && lengthAt < headerEnd)
+            {
+                const std::size_t length = std::stoul(request.substr(lengthAt + 16));
+                while (request.size() < headerEnd + 4 + length)
+                {
+                    const int got = SSL_read(ssl, buffer, sizeof buffer);
+                    if (got <= 0)
+                        break;
+                    request.append(buffer, static_cast<std::size_t>(got));
+                }
+            }
+            {
+                std::lock_guard<std::mutex> scope(lock);
+                received.push_back(request);
             }
             ++requests;
             reply(ssl, request);
@@ -216,6 +241,7 @@ private:
     std::atomic<int> requests{0};
     std::mutex lock;
     std::map<std::string, Response> routes;
+    std::vector<std::string> received;
     std::thread worker;
 };
 } // namespace local_https

@@ -36,12 +36,13 @@ void VlmAudioEditor::MivoAmpIPCServer::OnReceived(const vlm::IPCMessage& message
     {
         const Json::Value command = parsed.isObject() ? parsed["cmd"] : Json::Value();
         const std::string name = command.isString() ? command.asString() : std::string();
-        if (!vlm::editor::socketMayRun(name))
+        const Json::Value params = parsed.isObject() ? parsed["param"] : Json::Value();
+        if (!vlm::editor::socketMayRun(name, params))
             VLM_LOG(kVlmLogError, "MivoAmpIPCServer::OnReceived, refused for socket callers: %s", name.c_str());
         else
         {
             Json::Value result;
-            editor->executeNativeCommand(name, parsed.isObject() ? parsed["param"] : Json::Value(), result);
+            editor->executeNativeCommand(name, params, result);
             answer["result"] = result;
         }
     }

@@ -28,9 +28,12 @@ bool contains(const auto& table, std::string_view text)
 }
 } // namespace
 
-bool socketMayRun(const std::string& command)
+bool socketMayRun(const std::string& command, const Json::Value& params)
 {
     if (contains(kRefused, command))
+        return false;
+    // The firmware image comes from the application or an address the page gave.
+    if (command == "Remote.UpdateFirmware" && !params.isNull() && !(params.isString() && params.asString().empty()))
         return false;
     if (contains(kAllowedCommands, command))
         return true;

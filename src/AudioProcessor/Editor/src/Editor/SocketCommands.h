@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <string>
 
 // Which commands a program on the command socket may run. The socket carries
@@ -7,5 +9,7 @@
 // fetch addresses, open windows or change settings stay with the page.
 namespace vlm::editor
 {
-bool socketMayRun(const std::string& command);
+// `params`: the caller's parameters; a command that takes an address is
+// allowed only without one.
+bool socketMayRun(const std::string& command, const Json::Value& params = Json::Value());
 } // namespace vlm::editor

@@ -9,6 +9,7 @@
 
 #include "Facebook/FacebookNativeCommandHandler.h"
 #include "FileSystem/FileSystemNativeCommandHandler.h"
+#include "Remote/RemoteNativeCommandHandler.h"
 #include "Standalone/StandaloneNativeCommandHandler.h"
 #include "UserSettings/UserSettingsNativeCommandHandler.h"
 
@@ -88,6 +89,8 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     commandRouter.add("Standalone", std::make_unique<StandaloneNativeCommandHandler>())->editor = this;
     commandRouter.add("UserSettings", std::make_unique<UserSettingsNativeCommandHandler>());
     commandRouter.add("Facebook", std::make_unique<FacebookNativeCommandHandler>())->editor = this;
+    // The connected hardware device.
+    commandRouter.add("Remote", std::make_unique<RemoteNativeCommandHandler>())->editor = this;
 
     setSize(kWidth, kHeight);
     owner.getSigPathModel().on("didDeserializeJson", this, [this](const std::string&, void*, const VlmDictionary&, void*) {
@@ -124,6 +127,8 @@ VlmAudioEditor::~VlmAudioEditor()
     static_cast<AmpMatchNativeCommandHandler*>(commandRouter.handler("AmpMatch"))->endWorkers();
     // And a waiting sign-in's listener.
     static_cast<FacebookNativeCommandHandler*>(commandRouter.handler("Facebook"))->endSession();
+    // And the device workers, whose waits for the page give up.
+    static_cast<RemoteNativeCommandHandler*>(commandRouter.handler("Remote"))->endWorkers();
     view = nullptr;
     if (ownedView != nullptr)
         ownedView->setDelegte(nullptr);

@@ -1,4 +1,5 @@
 #include "Update/HttpFetcher.h"
+#include "Update/CurlRequest.h"
 
 #include <curl/curl.h>
 
@@ -15,12 +16,6 @@ void initialiseCurlOnce()
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-struct EasyDeleter
-{
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
 struct FileCloser
 {
@@ -56,7 +51,16 @@ bool isHttps(const std::string& url)
     return url.rfind("https://", 0) == 0;
 }
 
-// The options every request shares.
+bool perform(CURL* handle, std::string& error)
+{
+    const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_OK)
+        return true;
+    error = curl_easy_strerror(code);
+    return false;
+}
+} // namespace
+
 Easy openRequest(const std::string& url, long connectSeconds, long totalSeconds, const std::string& caFile)
 {
     initialiseCurlOnce();
@@ -79,16 +83,6 @@ Easy openRequest(const std::string& url, long connectSeconds, long totalSeconds,
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
     return easy;
 }
-
-bool perform(CURL* handle, std::string& error)
-{
-    const CURLcode code = curl_easy_perform(handle);
-    if (code == CURLE_OK)
-        return true;
-    error = curl_easy_strerror(code);
-    return false;
-}
-} // namespace
 
 CurlHttpFetcher::CurlHttpFetcher() : CurlHttpFetcher(Limits{}) {}
 

@@ -1,0 +1,58 @@
+#include "Remote/RemoteNativeCommandHandler.h"
+
+#include "Editor/VlmAudioEditor.h"
+#include "NativeCommandHandler/PageScript.h"
+#include "Webview/IWebview.h"
+
+#include <chrono>
+
+RemoteNativeCommandHandler::RemoteNativeCommandHandler()
+{
+    functions.append({
+        {"GetDevices", memberCommand(this, &RemoteNativeCommandHandler::getDevices)},
+        {"Disconnect", memberCommand(this, &RemoteNativeCommandHandler::disconnect)},
+        {"Connect", memberCommand(this, &RemoteNativeCommandHandler::connect)},
+        {"FactoryDefault", memberCommand(this, &RemoteNativeCommandHandler::factoryDefault)},
+        {"GetCurrentPresetSlot", memberCommand(this, &RemoteNativeCommandHandler::getCurrentPresetSlot)},
+        {"LoadPreset", memberCommand(this, &RemoteNativeCommandHandler::loadPreset)},
+        {"SavePreset", memberCommand(this, &RemoteNativeCommandHandler::savePreset)},
+        {"SavePresetWithId", memberCommand(this, &RemoteNativeCommandHandler::savePresetWithId)},
+        {"SaveHwPresetToSw", memberCommand(this, &RemoteNativeCommandHandler::saveHwPresetToSw)},
+        {"PanelOfAmp", memberCommand(this, &RemoteNativeCommandHandler::panelOfAmp)},
+        {"DataUrlOfAmpIcon", memberCommand(this, &RemoteNativeCommandHandler::dataUrlOfAmpIcon)},
+        {"NameOfAmp", memberCommand(this, &RemoteNativeCommandHandler::nameOfAmp)},
+        {"GetCategories", memberCommand(this, &RemoteNativeCommandHandler::getCategories)},
+        {"UpdateDeviceName", memberCommand(this, &RemoteNativeCommandHandler::updateDeviceName)},
+        {"GetBootloaderVersion", memberCommand(this, &RemoteNativeCommandHandler::getBootloaderVersion)},
+        {"GetCurrentFirmwareVersion", memberCommand(this, &RemoteNativeCommandHandler::getCurrentFirmwareVersion)},
+        {"UpdateFirmware", memberCommand(this, &RemoteNativeCommandHandler::updateFirmware)},
+        {"BackupAllPresets", memberCommand(this, &RemoteNativeCommandHandler::backupAllPresets)},
+        {"GetAllBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::getAllBackupPresets)},
+        {"DeleteBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::deleteBackupPresets)},
+        {"RestoreBackupPresets", memberCommand(this, &RemoteNativeCommandHandler::restoreBackupPresets)},
+        {"ReportErrorDataToBackend", memberCommand(this, &RemoteNativeCommandHandler::reportErrorDataToBackend)},
+    });
+}
+
+IWebview* RemoteNativeCommandHandler::waitForPage()
+{
+    // The page is made shortly after the editor; a notice raised before it
+    // waits instead of being lost.
+    IWebview* page = editor->webview();
+    while (page == nullptr)
+    {
+        if (!workers.pause(std::chrono::seconds(1)))
+            return nullptr;
+        page = editor->webview();
+    }
+    return page;
+}
+
+bool RemoteNativeCommandHandler::notifyWhenPageExists(const std::string& event, const Json::Value& argument)
+{
+    IWebview* page = waitForPage();
+    if (page == nullptr)
+        return false;
+    page->evaluateScript(vlm::page::notify(event, argument));
+    return true;
+}

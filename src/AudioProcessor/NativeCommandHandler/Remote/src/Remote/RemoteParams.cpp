@@ -1,0 +1,53 @@
+#include "Remote/RemoteParams.h"
+
+#include "ExternalDevice/HardwareDeviceContext.h"
+#include "ExternalDevice/VlmDeviceManager.h"
+
+namespace vlm::remote
+{
+bool readInt(const Json::Value& params, const char* key, int& out)
+{
+    if (!params.isObject())
+        return false;
+    const Json::Value& value = params[key];
+    if (!value.isInt())
+        return false;
+    out = value.asInt();
+    return true;
+}
+
+bool readText(const Json::Value& params, const char* key, std::string& out)
+{
+    if (!params.isObject() || !params[key].isString())
+        return false;
+    out = params[key].asString();
+    return true;
+}
+
+std::shared_ptr<HardwareDeviceContext> currentDevice()
+{
+    return std::dynamic_pointer_cast<HardwareDeviceContext>(VlmDeviceManager::GetDeviceContext());
+}
+
+std::shared_ptr<HardwareDeviceContext> connectedDevice()
+{
+    auto device = currentDevice();
+    return device != nullptr && device->GetDeviceState() == Connected ? device : nullptr;
+}
+} // namespace vlm::remote
+
+namespace vlm::remote
+{
+bool onGrid(const HardwareDeviceContext& device, int type, int model)
+{
+    return type >= 0 && model >= 0 && static_cast<std::size_t>(type) < device.GetPresetTypeCount()
+        && static_cast<std::size_t>(model) < device.GetPresetModelCount();
+}
+
+Json::Value slotEntry(const HardwareDeviceContext& device, int slot)
+{
+    const std::vector<Json::Value> presets = device.GetPresetList();
+    return slot >= 0 && static_cast<std::size_t>(slot) < presets.size() ? presets[static_cast<std::size_t>(slot)]
+                                                                         : Json::Value();
+}
+} // namespace vlm::remote
