@@ -383,6 +383,39 @@ describe('settings', () => {
   });
 });
 
+describe('audio devices', () => {
+  test('the audio page lists the test device type and sends the mono input chosen', async () => {
+    const sent = [];
+    const record = (request) => {
+      if (request.url().includes('name=Standalone.SetCurrentInputDevice')) {
+        sent.push(JSON.parse(request.postData()));
+      }
+    };
+    page().on('request', record);
+    try {
+      await showView('Audio');
+      const type = page().getByRole('combobox', { name: 'Driver type' });
+      assert.equal(await type.inputValue(), 'Test Audio');
+      assert.deepEqual(await type.locator('option').allTextContents(), ['Test Audio']);
+      assert.equal(await page().getByRole('combobox', { name: 'Input device' }).inputValue(), 'Test Interface In');
+      await page().getByRole('combobox', { name: 'Input channels' }).selectOption('Mono');
+      const channel = page().getByRole('combobox', { name: 'Input channel', exact: true });
+      // In mono every input is a choice of its own.
+      await page().waitForFunction(() => document.querySelectorAll('select[aria-label="Input channel"] option').length === 4);
+      await channel.selectOption({ label: 'Input 4' });
+      assert.deepEqual(sent.at(-1), { Type: 'Mono', Index: 3 });
+      const current = (await session.command('Standalone.getDeviceInfo')).current;
+      assert.equal(current.InputSelectStr, 'Mono');
+      assert.equal(current.InputChannelIndex, 3);
+      assert.equal(await page().getByRole('combobox', { name: 'Input channel', exact: true }).inputValue(), '3');
+      assert.equal(await page().textContent('.audio-status'), '');
+      await session.screenshot('audio');
+    } finally {
+      page().off('request', record);
+    }
+  });
+});
+
 describe('updates', () => {
   test('a check shows the new version and the download says where the installer went', async () => {
     const installer = 'installer bytes';

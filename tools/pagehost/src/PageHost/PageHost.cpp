@@ -3,6 +3,8 @@
 #include "Editor/VlmAudioEditor.h"
 #include "PageHost/StaticUpdateFetcher.h"
 #include "PageHost/StreamingWebview.h"
+#include "PageHost/TestAudioDevices.h"
+#include "FakeFileChooser.h"
 #include "Processor/VlmAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -76,6 +78,7 @@ PageHost::PageHost(std::filesystem::path htmlFolder, std::filesystem::path shimF
              "/host/events")
 {
     updates = std::make_shared<StaticUpdateFetcher>();
+    chooser = std::make_shared<FakeFileChooser>();
     recorded["keys"] = Json::arrayValue;
     recorded["programs"] = Json::arrayValue;
     recorded["messages"] = Json::arrayValue;
@@ -96,10 +99,13 @@ void PageHost::stop()
 {
     server.stop();
     dropApplication();
+    audioDevices.reset();
 }
 
 void PageHost::makeApplication()
 {
+    if (audioDevices == nullptr)
+        audioDevices = std::make_unique<TestAudioDevices>();
     processor = std::make_unique<VlmAudioProcessor>();
     EditorServices services;
     services.makeWebview = [this] { return std::make_unique<StreamingWebview>(scripts); };
@@ -123,6 +129,7 @@ void PageHost::makeApplication()
     auto clipboard = std::make_shared<std::string>();
     services.copyToClipboard = [clipboard](const std::string& text) { *clipboard = text; };
     services.textFromClipboard = [clipboard] { return *clipboard; };
+    services.fileChooser = chooser;
     services.updateFetcher = updates;
     services.updateSource.documentUrl = kUpdateDocumentUrl;
     services.updateSource.runningVersion = "2.0.0";
@@ -153,6 +160,8 @@ HttpResponse PageHost::answer(const HttpRequest& request)
         return records();
     if (request.path == "/host/update" && request.method == "POST")
         return publishUpdate(request);
+    if (request.path == "/host/choose" && request.method == "POST")
+        return queueChoice(request);
     if (request.method != "GET")
         return status(405, "method not allowed");
     if (request.path == "/host/shim.js")
@@ -239,6 +248,28 @@ HttpResponse PageHost::publishUpdate(const HttpRequest& request)
 {
     const std::string url = LoopbackHttpServer::queryValue(request.query, "url");
     updates->publish(url.empty() ? kUpdateDocumentUrl : url, request.body);
+    return status(200, "");
+}
+} // namespace pagehost
+
+namespace pagehost
+{
+HttpResponse PageHost::queueChoice(const HttpRequest& request)
+{
+    Json::Value paths;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream body(request.body);
+    if (!Json::parseFromStream(reader, body, &paths, &errors) || !paths.isArray())
+        return status(400, "expected a JSON array of paths");
+    std::vector<std::string> picked;
+    for (const Json::Value& path : paths)
+    {
+        if (!path.isString())
+            return status(400, "expected a JSON array of paths");
+        picked.push_back(path.asString());
+    }
+    chooser->answerNext(std::move(picked));
     return status(200, "");
 }
 } // namespace pagehost

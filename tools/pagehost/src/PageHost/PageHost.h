@@ -12,6 +12,7 @@
 
 class VlmAudioEditor;
 class VlmAudioProcessor;
+class FakeFileChooser;
 
 namespace pagehost
 {
@@ -29,9 +30,13 @@ namespace pagehost
 //   POST /host/restart        a new processor and editor on the same folders
 //   GET  /host/records        what the desktop services were asked (keys, programs, messages)
 //   POST /host/update?url=    the update server answers the body at that address
+//   POST /host/choose         the next file dialog picks these paths (a JSON array; [] cancels)
+//
+// The sound card is a fake device type (TestAudioDevices).
 //
 // Everything touching the processor or editor runs on the message thread.
 class StaticUpdateFetcher;
+class TestAudioDevices;
 
 class PageHost
 {
@@ -53,6 +58,7 @@ private:
     HttpResponse restart();
     HttpResponse records();
     HttpResponse publishUpdate(const HttpRequest& request);
+    HttpResponse queueChoice(const HttpRequest& request);
     void makeApplication();
     void dropApplication();
 
@@ -60,9 +66,11 @@ private:
     std::filesystem::path shim;
     ScriptStream scripts;
     LoopbackHttpServer server;
+    std::unique_ptr<TestAudioDevices> audioDevices;
     std::unique_ptr<VlmAudioProcessor> processor;
     std::unique_ptr<VlmAudioEditor> editor;
     std::shared_ptr<StaticUpdateFetcher> updates;
+    std::shared_ptr<FakeFileChooser> chooser;
     std::mutex recordsLock;
     Json::Value recorded{Json::objectValue};
 };

@@ -1,5 +1,6 @@
 import { call, on } from './bridge.js';
 import { createAlerts } from './views/alerts.js';
+import { createAudioSettings } from './views/audioSettings.js';
 import { createAmpFace } from './views/ampFace.js';
 import { createAmpLibrary } from './views/ampLibrary.js';
 import { createBlockEditor } from './views/blockEditor.js';
@@ -42,6 +43,7 @@ function start() {
   }
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp });
   const settings = createSettings(byId('settings-form'));
+  const audio = createAudioSettings(byId('audio'));
   const irLibrary = createIrLibrary(byId('ir-library'));
   const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
   createBottomBar(byId('bottom-bar'));
@@ -51,7 +53,7 @@ function start() {
   // One of the views above the bottom bar at a time.
   const views = {
     amp: byId('amp-view'), library: byId('library'), ir: byId('ir-library'),
-    match: byId('tone-matching'), settings: byId('settings'),
+    match: byId('tone-matching'), settings: byId('settings'), audio: byId('audio'),
   };
   const tabs = document.querySelectorAll('[data-view]');
   function show(name) {
@@ -69,6 +71,8 @@ function start() {
       toneMatching.refresh();
     } else if (name === 'settings') {
       settings.refresh();
+    } else if (name === 'audio') {
+      audio.refresh();
     }
   }
   for (const tab of tabs) {
