@@ -2,7 +2,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Session } from './harness.mjs';
 import { writeWave } from './waves.mjs';
@@ -12,6 +13,10 @@ before(() => session.start());
 after(() => session.stop());
 
 const page = () => session.page;
+
+// Files the tests hand to file dialogs, outside the application's folders.
+const pickedFolder = mkdtempSync(path.join(tmpdir(), 'mivo-page-picked-'));
+after(() => rmSync(pickedFolder, { recursive: true, force: true }));
 
 async function chainIds() {
   const count = await session.command('SigPath.CountOfFxOnPath');
@@ -268,6 +273,69 @@ describe('amp library', () => {
     await page().waitForFunction((n) => document.getElementById('amp-name').textContent === n, name);
     assert.deepEqual(await shownChainIds(), await chainIds());
   });
+
+  // A pack of one amp made from a factory amp's files under a new id and name.
+  async function writePack(file, displayName) {
+    const [source] = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    const library = path.join(await session.command('Application.docPath'), 'GlobalPresets');
+    const category = readdirSync(library).find((name) => existsSync(path.join(library, name, source, 'data.json')));
+    assert.ok(category, `the factory amp ${source} has a folder`);
+    const folder = path.join(library, category, source);
+    const json = (name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
+    const ampId = createHash('sha256').update(displayName).digest('hex').slice(0, 32).toUpperCase()
+      .replace(/^(.{8})(.{4})(.{4})(.{4})(.{12})$/, '$1-$2-$3-$4-$5');
+    const meta = { ...json('meta.json'), id: ampId, displayName };
+    const record = {
+      ampId, ampData: json('data.json'), ampPanel: json('template.json'), ampMeta: meta,
+      ampIcon: readFileSync(path.join(folder, 'icon.png')).toString('base64'),
+    };
+    writeFileSync(file, ['----VLMPACKVLMPACKSTART----', Buffer.from(JSON.stringify(record)).toString('base64'),
+      '----VLMPACKVLMPACKEND----', ''].join('\n'));
+    return ampId;
+  }
+
+  test('a pack picked in the dialog adds its amps to the library', async () => {
+    const file = path.join(pickedFolder, 'friends.vlmpack');
+    const ampId = await writePack(file, 'Packed Amp');
+    await customNames();
+    await session.chooseNext([file]);
+    await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
+    assert.equal(await page().textContent('.library-status'), 'The pack was imported.');
+    await page().locator(`.category[data-category="custom"] .amp[data-id="${ampId}"]`).waitFor();
+    assert.ok((await customNames()).includes('Packed Amp'));
+    const icon = await (await row('Packed Amp')).locator('img').getAttribute('src');
+    assert.match(icon, /^data:image\/png;base64,/);
+  });
+
+  test('a cancelled pack dialog imports nothing', async () => {
+    const before = await customNames();
+    await session.chooseNext([]);
+    await page().getByRole('button', { name: 'Import pack\u2026' }).click();
+    assert.deepEqual(await customNames(), before);
+  });
+
+  test('quick snapshots 1 to 8 keep the amp each was stored from', async () => {
+    await showView('Amp');
+    const knob = page().locator('#amp-face .knob').first();
+    const block = await knob.getAttribute('data-block');
+    const index = Number(await knob.getAttribute('data-index'));
+    await showView('Library');
+    const value = (slot) => (slot + 1) / 10;
+    for (let slot = 0; slot < 8; slot += 1) {
+      await session.command('Fx.SetParameter', { id: block, index, value: value(slot) });
+      await page().getByRole('button', { name: `Store snapshot ${slot + 1}`, exact: true }).click();
+      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} stored.`);
+    }
+    assert.deepEqual(await session.command('FileSystem.GetQuickSnapStatus'), Array(8).fill(true));
+    for (const slot of [7, 0, 3, 5, 1, 6, 2, 4]) {
+      await page().getByRole('button', { name: `Load snapshot ${slot + 1}`, exact: true }).click();
+      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} loaded.`);
+      const stored = await session.command('Fx.GetParameter', { id: block, index });
+      // The block keeps a float.
+      assert.ok(Math.abs(stored - value(slot)) < 1e-6, `snapshot ${slot + 1}: ${stored}`);
+    }
+    await session.screenshot('quick-snapshots');
+  });
 });
 
 describe('impulse responses', () => {
@@ -300,6 +368,32 @@ describe('impulse responses', () => {
     assert.equal(await page().textContent('.ir-current'), 'Loaded: Short.wav \u2014 48000 Hz, 24 bit');
     assert.equal(await page().locator('.ir.current .ir-name').textContent(), 'Short.wav');
     await session.screenshot('impulse-responses');
+  });
+
+  test('two waves picked in the dialog are imported, the long name shortened after a warning', async () => {
+    const short = path.join(pickedFolder, 'Picked.wav');
+    const long = path.join(pickedFolder, 'Twenty-Five Letters Cab 1.wav'); // a name of 25 characters
+    writeWave(short, { sampleRate: 44100 });
+    writeWave(long, { sampleRate: 96000 });
+    await showView('Impulse responses');
+    const listed = await page().getAttribute('#ir-library', 'data-listed');
+    await session.chooseNext([short, long]);
+    await page().getByRole('button', { name: 'Import\u2026' }).click();
+    const warning = page().getByRole('alertdialog', { name: 'Long file names' });
+    await warning.waitFor();
+    await warning.getByRole('button', { name: 'Import' }).click();
+    await page().waitForFunction((n) => document.getElementById('ir-library').dataset.listed !== n
+      && document.querySelectorAll('.ir-name').length >= 4, listed);
+    const names = await page().$$eval('.ir-name', (nodes) => nodes.map((node) => node.textContent));
+    assert.ok(names.includes('Picked.wav'), JSON.stringify(names));
+    const shortened = names.find((name) => name.startsWith('Twenty-Five'));
+    assert.ok(shortened && shortened.length < 'Twenty-Five Letters Cab 1.wav'.length && shortened.endsWith('.wav'),
+      JSON.stringify(names));
+
+    await page().getByRole('button', { name: `Load ${shortened}` }).click();
+    assert.equal(await page().textContent('.ir-current'), `Loaded: ${shortened} \u2014 96000 Hz, 24 bit`);
+    await page().getByRole('button', { name: 'Load Picked.wav' }).click();
+    assert.equal(await page().textContent('.ir-current'), 'Loaded: Picked.wav \u2014 44100 Hz, 24 bit');
   });
 });
 
