@@ -134,6 +134,43 @@ describe('amp face and chain', () => {
   });
 });
 
+describe('panel style', () => {
+  const knobStyles = (panel) => panel.elements.items.map((item) => item.res);
+
+  async function pick(label, value) {
+    await page().getByRole('combobox', { name: label }).selectOption(value);
+  }
+
+  test('a cancelled panel-style session leaves the panel as it was', async () => {
+    await showView('Amp');
+    const before = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    const other = ['knob_chrome', 'knob_gold', 'knob_black'].find((style) => style !== before.elements.items[0].res);
+    await page().getByRole('button', { name: 'Panel style\u2026' }).click();
+    await pick('Knob style', other);
+    const during = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    assert.deepEqual(knobStyles(during), before.elements.items.map(() => other));
+    assert.equal(await page().getAttribute('#amp-face .panel-knobs', 'data-knob-style'), other);
+    await page().getByRole('group', { name: 'Panel style' }).getByRole('button', { name: 'Cancel' }).click();
+    assert.deepEqual(await session.command('AudioProcessorManager.PanelOfCurrentAmp'), before);
+    assert.equal(await page().getAttribute('#amp-face .panel-knobs', 'data-knob-style'), before.elements.items[0].res);
+    assert.equal(await page().getByRole('group', { name: 'Panel style' }).isHidden(), true);
+  });
+
+  test('an applied panel style stays', async () => {
+    const before = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    const other = ['knob_black', 'knob_gold'].find((style) => style !== before.elements.items[0].res);
+    await page().getByRole('button', { name: 'Panel style\u2026' }).click();
+    await pick('Knob style', other);
+    await pick('Panel', 'panel_knob_gold.png');
+    await session.screenshot('panel-style');
+    await page().getByRole('group', { name: 'Panel style' }).getByRole('button', { name: 'Apply' }).click();
+    const after = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    assert.deepEqual(knobStyles(after), before.elements.items.map(() => other));
+    assert.equal(after.panel, 'panel_knob_gold.png');
+    assert.equal(await page().getAttribute('#amp-face .panel-knobs', 'data-knob-style'), other);
+  });
+});
+
 describe('alerts', () => {
   test('an alert from native code is shown as text and runs nothing', async () => {
     const hostile = '<img src=x onerror=alert(1)>';

@@ -9,6 +9,7 @@ import { createChain } from './views/chain.js';
 import { createDeviceNotices } from './views/deviceNotices.js';
 import { createIrLibrary } from './views/irLibrary.js';
 import { createNoiseGate } from './views/noiseGate.js';
+import { createPanelStyle } from './views/panelStyle.js';
 import { createSettings } from './views/settings.js';
 import { createToneMatching } from './views/toneMatching.js';
 import { createUpdates } from './views/updates.js';
@@ -24,6 +25,7 @@ function byId(id) {
 function start() {
   const alerts = createAlerts(byId('alerts'));
   const face = createAmpFace(byId('amp-face'));
+  createPanelStyle(byId('panel-style'), { onChanged: () => face.refresh() });
   const editor = createBlockEditor(byId('block-editor'), { onChanged: () => face.refreshValues() });
   const chain = createChain(byId('chain'), {
     onSelect: (id) => editor.open(id),
