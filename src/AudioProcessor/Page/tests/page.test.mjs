@@ -499,6 +499,15 @@ describe('settings', () => {
     await session.screenshot('settings');
   });
 
+  test('the documents folder opens in the desktop\'s file manager', async () => {
+    await showView('Settings');
+    const before = (await session.records()).programs.length;
+    await page().getByRole('button', { name: 'Open the documents folder' }).click();
+    const { programs } = await session.records();
+    assert.equal(programs.length, before + 1);
+    assert.deepEqual(programs.at(-1), ['xdg-open', await session.command('Application.docPath')]);
+  });
+
   test('the factory reset asks first and then reloads the page', async () => {
     await showView('Settings');
     await page().getByRole('button', { name: /Reset to factory defaults/ }).click();

@@ -14,7 +14,18 @@ export function createSettings(root) {
   const confirmYes = el('button', { type: 'button', class: 'danger', text: 'Reset' });
   const confirmNo = el('button', { type: 'button', text: 'Cancel' });
   confirmBox.append(confirmYes, confirmNo);
-  root.append(form, status, reset, confirmBox);
+  // The application's own folder (amps, impulse responses, presets) in the
+  // desktop's file manager.
+  const openFolder = el('button', {
+    type: 'button', text: 'Open the documents folder',
+    onclick: () => {
+      const folder = call('Application.docPath');
+      if (typeof folder === 'string' && folder !== '') {
+        call('Native.Open', folder);
+      }
+    },
+  });
+  root.append(form, status, el('div', { class: 'settings-actions' }, openFolder, reset), confirmBox);
   let documentValue = null;
 
   function refresh() {
