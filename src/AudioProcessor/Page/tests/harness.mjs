@@ -104,6 +104,14 @@ export class Session {
     }
   }
 
+  // The player presses "Cancel" in the sign-in's waiting window.
+  async cancelSignIn() {
+    const response = await fetch(`${this.base}/host/cancel-sign-in`, { method: 'POST' });
+    if (!response.ok) {
+      throw new Error(`no sign-in waits: ${response.status}`);
+    }
+  }
+
   async records() {
     return (await fetch(`${this.base}/host/records`)).json();
   }

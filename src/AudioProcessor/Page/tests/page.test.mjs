@@ -556,6 +556,77 @@ describe('audio devices', () => {
   });
 });
 
+describe('sign-in', () => {
+  const status = () => page().locator('.signin-status');
+  const button = () => page().getByRole('button', { name: 'Sign in with Facebook' });
+
+  async function statusBecomes(text) {
+    await page().waitForFunction((t) => document.querySelector('.signin-status').textContent === t, text);
+  }
+
+  // The page of this build has no app id at the network; these tests give
+  // the served page one.
+  async function withAppId(id, work) {
+    const script = '**/js/page.js';
+    let replaced = false;
+    await page().route(script, async (route) => {
+      const response = await route.fetch();
+      const text = await response.text();
+      const changed = text.replace("clientId: ''", `clientId: '${id}'`);
+      replaced = changed !== text;
+      await route.fulfill({ response, body: changed });
+    });
+    try {
+      await session.reload();
+      assert.ok(replaced, 'the page names its app id');
+      await showView('Settings');
+      await work();
+    } finally {
+      await page().unroute(script);
+      await session.reload();
+    }
+  }
+
+  // Signs in up to the browser: the address the application opened.
+  async function startSignIn() {
+    const before = (await session.records()).programs.length;
+    await button().click();
+    await statusBecomes('Continue in your browser\u2026');
+    const { programs } = await session.records();
+    assert.equal(programs.length, before + 1);
+    assert.equal(programs.at(-1)[0], 'xdg-open');
+    return new URL(programs.at(-1)[1]);
+  }
+
+  test('without an app id the page offers no sign-in', async () => {
+    await showView('Settings');
+    assert.equal(await button().isDisabled(), true);
+    assert.equal(await status().textContent(), 'Sign-in is not set up in this build.');
+  });
+
+  test('signing in through the browser settles the page\'s promise', async () => {
+    await withAppId('1234', async () => {
+      const address = await startSignIn();
+      assert.equal(address.searchParams.get('client_id'), '1234');
+      assert.equal(address.searchParams.get('scope'), 'public_profile');
+      assert.equal(await button().isDisabled(), true, 'one sign-in at a time');
+      // The browser comes back to the application with a code.
+      const back = new URL(address.searchParams.get('redirect_uri'));
+      back.searchParams.set('code', 'a-code');
+      back.searchParams.set('state', address.searchParams.get('state'));
+      await fetch(back);
+      await statusBecomes('Signed in with Facebook.');
+      assert.equal(await button().isDisabled(), false);
+      await session.screenshot('sign-in');
+
+      await startSignIn();
+      await session.cancelSignIn();
+      await statusBecomes('Sign-in cancelled.');
+      assert.equal(await button().isDisabled(), false);
+    });
+  });
+});
+
 describe('updates', () => {
   test('a check shows the new version and the download says where the installer went', async () => {
     const installer = 'installer bytes';

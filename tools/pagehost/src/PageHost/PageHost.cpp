@@ -1,6 +1,7 @@
 #include "PageHost/PageHost.h"
 
 #include "Editor/VlmAudioEditor.h"
+#include "Facebook/FacebookNativeCommandHandler.h"
 #include "PageHost/StaticUpdateFetcher.h"
 #include "PageHost/StreamingWebview.h"
 #include "PageHost/TestAudioDevices.h"
@@ -40,6 +41,20 @@ std::string contentType(const std::filesystem::path& file)
     const auto it = types.find(file.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;
 }
+
+// The sign-in's waiting window without a display: the tests press its
+// "Cancel" through /host/cancel-sign-in.
+class HeadlessWaitDialog : public LoginWaitDialog
+{
+public:
+    explicit HeadlessWaitDialog(std::shared_ptr<std::function<void()>> slot) : cancelSlot(std::move(slot)) {}
+    ~HeadlessWaitDialog() override { *cancelSlot = nullptr; }
+    void show(juce::Component*, std::function<void()> cancelled) override { *cancelSlot = std::move(cancelled); }
+    void bringToFront() override {}
+
+private:
+    std::shared_ptr<std::function<void()>> cancelSlot;
+};
 
 HttpResponse status(int code, const std::string& text)
 {
@@ -135,6 +150,8 @@ void PageHost::makeApplication()
     services.updateSource.runningVersion = "2.0.0";
     services.downloadFolder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     editor = std::make_unique<VlmAudioEditor>(*processor, std::move(services));
+    if (auto* signIn = dynamic_cast<FacebookNativeCommandHandler*>(editor->router().handler("Facebook")))
+        signIn->makeWaitDialog = [slot = cancelSignIn] { return std::make_unique<HeadlessWaitDialog>(slot); };
 }
 
 void PageHost::dropApplication()
@@ -162,6 +179,8 @@ HttpResponse PageHost::answer(const HttpRequest& request)
         return publishUpdate(request);
     if (request.path == "/host/choose" && request.method == "POST")
         return queueChoice(request);
+    if (request.path == "/host/cancel-sign-in" && request.method == "POST")
+        return pressCancelSignIn();
     if (request.method != "GET")
         return status(405, "method not allowed");
     if (request.path == "/host/shim.js")
@@ -254,6 +273,21 @@ HttpResponse PageHost::publishUpdate(const HttpRequest& request)
 
 namespace pagehost
 {
+HttpResponse PageHost::pressCancelSignIn()
+{
+    bool pressed = false;
+    onMessageThread([&] {
+        if (*cancelSignIn)
+        {
+            // The window may go while its callback runs: call a copy.
+            const std::function<void()> cancel = *cancelSignIn;
+            cancel();
+            pressed = true;
+        }
+    });
+    return pressed ? status(200, "") : status(404, "no sign-in waits");
+}
+
 HttpResponse PageHost::queueChoice(const HttpRequest& request)
 {
     Json::Value paths;

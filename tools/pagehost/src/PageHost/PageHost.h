@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +32,7 @@ namespace pagehost
 //   GET  /host/records        what the desktop services were asked (keys, programs, messages)
 //   POST /host/update?url=    the update server answers the body at that address
 //   POST /host/choose         the next file dialog picks these paths (a JSON array; [] cancels)
+//   POST /host/cancel-sign-in the player presses "Cancel" in the sign-in's waiting window
 //
 // The sound card is a fake device type (TestAudioDevices).
 //
@@ -59,6 +61,7 @@ private:
     HttpResponse records();
     HttpResponse publishUpdate(const HttpRequest& request);
     HttpResponse queueChoice(const HttpRequest& request);
+    HttpResponse pressCancelSignIn();
     void makeApplication();
     void dropApplication();
 
@@ -71,6 +74,8 @@ private:
     std::unique_ptr<VlmAudioEditor> editor;
     std::shared_ptr<StaticUpdateFetcher> updates;
     std::shared_ptr<FakeFileChooser> chooser;
+    // The waiting sign-in window's "Cancel"; empty when none is shown.
+    std::shared_ptr<std::function<void()>> cancelSignIn = std::make_shared<std::function<void()>>();
     std::mutex recordsLock;
     Json::Value recorded{Json::objectValue};
 };

@@ -1,5 +1,6 @@
 import { call } from '../bridge.js';
 import { clear, el } from '../dom.js';
+import { createFacebookSignIn } from './facebookSignIn.js';
 
 // The settings document ("GetSysSettings"): one field per item of each
 // group, saved whole ("SaveSettings"); and the factory reset after a
@@ -26,6 +27,9 @@ export function createSettings(root) {
     },
   });
   root.append(form, status, el('div', { class: 'settings-actions' }, openFolder, reset), confirmBox);
+  const account = el('div', { class: 'settings-account' });
+  root.append(account);
+  createFacebookSignIn(account);
   let documentValue = null;
 
   function refresh() {
