@@ -373,6 +373,47 @@ describe('amp library', () => {
     }
     await session.screenshot('quick-snapshots');
   });
+
+  test('a previewed preset file plays until the preview stops and the amp comes back', async () => {
+    await showView('Library');
+    const before = await chainIds();
+    // A factory amp whose chain starts with another block, as a preset file.
+    const factory = path.join(process.env.MIVO_PAGE_RESOURCES, 'HTML', 'FactoryDefaultAmps');
+    const folders = readdirSync(factory, { withFileTypes: true }).filter((entry) => entry.isDirectory())
+      .flatMap((category) => readdirSync(path.join(factory, category.name)).map((id) => path.join(factory, category.name, id)))
+      .filter((folder) => existsSync(path.join(folder, 'data.json')));
+    const json = (folder, name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
+    const source = folders.find((folder) => !JSON.stringify(json(folder, 'data.json')).includes(`"${before[0]}"`));
+    assert.ok(source, 'a factory amp with another chain');
+    const file = path.join(pickedFolder, 'shared-preset.json');
+    writeFileSync(file, JSON.stringify({ meta: json(source, 'meta.json'), data: json(source, 'data.json') }));
+
+    await session.chooseNext([file]);
+    await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
+    const stop = page().getByRole('button', { name: 'Stop preview' });
+    await stop.waitFor();
+    const during = await chainIds();
+    assert.notDeepEqual(during, before);
+    assert.equal(await page().textContent('.preview-status'), 'Previewing a preset.');
+    await session.screenshot('preset-preview');
+    await stop.click();
+    await stop.waitFor({ state: 'hidden' });
+    assert.deepEqual(await chainIds(), before);
+    await showView('Amp');
+    assert.deepEqual(await shownChainIds(), before);
+  });
+
+  test('a file that is no preset is not previewed', async () => {
+    await showView('Library');
+    const before = await chainIds();
+    const file = path.join(pickedFolder, 'not-a-preset.json');
+    writeFileSync(file, 'not json at all');
+    await session.chooseNext([file]);
+    await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
+    assert.equal(await page().textContent('.preview-status'), 'The preset could not be previewed.');
+    assert.deepEqual(await chainIds(), before);
+    assert.equal(await page().getByRole('button', { name: 'Stop preview' }).isHidden(), true);
+  });
 });
 
 describe('impulse responses', () => {
