@@ -23,7 +23,11 @@ struct FakeDeviceLayout
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice(const juce::String& name, const FakeDeviceLayout& s) : AudioIODevice(name, "Fake"), layout(s) {}
+    // The device manager takes the type it reports from the device.
+    FakeAudioDevice(const juce::String& name, const FakeDeviceLayout& s, const juce::String& typeName = "Fake")
+        : AudioIODevice(name, typeName), layout(s)
+    {
+    }
 
     juce::StringArray getOutputChannelNames() override { return names("Out", layout.outputs); }
     juce::StringArray getInputChannelNames() override { return names("In", layout.inputs); }
@@ -100,7 +104,7 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
-        return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, layout);
+        return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, layout, getTypeName());
     }
 
 private:

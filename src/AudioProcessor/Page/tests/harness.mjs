@@ -96,6 +96,22 @@ export class Session {
     await fetch(`${this.base}/host/update?url=${encodeURIComponent(url)}`, { method: 'POST', body });
   }
 
+  // The next file dialog the application opens picks `paths` ([] cancels).
+  async chooseNext(paths) {
+    const response = await fetch(`${this.base}/host/choose`, { method: 'POST', body: JSON.stringify(paths) });
+    if (!response.ok) {
+      throw new Error(`the host refused the answer: ${response.status}`);
+    }
+  }
+
+  // The player presses "Cancel" in the sign-in's waiting window.
+  async cancelSignIn() {
+    const response = await fetch(`${this.base}/host/cancel-sign-in`, { method: 'POST' });
+    if (!response.ok) {
+      throw new Error(`no sign-in waits: ${response.status}`);
+    }
+  }
+
   async records() {
     return (await fetch(`${this.base}/host/records`)).json();
   }

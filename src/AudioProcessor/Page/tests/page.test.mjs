@@ -2,7 +2,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Session } from './harness.mjs';
 import { writeWave } from './waves.mjs';
@@ -12,6 +13,10 @@ before(() => session.start());
 after(() => session.stop());
 
 const page = () => session.page;
+
+// Files the tests hand to file dialogs, outside the application's folders.
+const pickedFolder = mkdtempSync(path.join(tmpdir(), 'mivo-page-picked-'));
+after(() => rmSync(pickedFolder, { recursive: true, force: true }));
 
 async function chainIds() {
   const count = await session.command('SigPath.CountOfFxOnPath');
@@ -126,6 +131,43 @@ describe('amp face and chain', () => {
       assert.equal(await knobs.nth(index).locator('output').textContent(), text);
     }
     await session.screenshot('block-editor');
+  });
+});
+
+describe('panel style', () => {
+  const knobStyles = (panel) => panel.elements.items.map((item) => item.res);
+
+  async function pick(label, value) {
+    await page().getByRole('combobox', { name: label }).selectOption(value);
+  }
+
+  test('a cancelled panel-style session leaves the panel as it was', async () => {
+    await showView('Amp');
+    const before = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    const other = ['knob_chrome', 'knob_gold', 'knob_black'].find((style) => style !== before.elements.items[0].res);
+    await page().getByRole('button', { name: 'Panel style\u2026' }).click();
+    await pick('Knob style', other);
+    const during = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    assert.deepEqual(knobStyles(during), before.elements.items.map(() => other));
+    assert.equal(await page().getAttribute('#amp-face .panel-knobs', 'data-knob-style'), other);
+    await page().getByRole('group', { name: 'Panel style' }).getByRole('button', { name: 'Cancel' }).click();
+    assert.deepEqual(await session.command('AudioProcessorManager.PanelOfCurrentAmp'), before);
+    assert.equal(await page().getAttribute('#amp-face .panel-knobs', 'data-knob-style'), before.elements.items[0].res);
+    assert.equal(await page().getByRole('group', { name: 'Panel style' }).isHidden(), true);
+  });
+
+  test('an applied panel style stays', async () => {
+    const before = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    const other = ['knob_black', 'knob_gold'].find((style) => style !== before.elements.items[0].res);
+    await page().getByRole('button', { name: 'Panel style\u2026' }).click();
+    await pick('Knob style', other);
+    await pick('Panel', 'panel_knob_gold.png');
+    await session.screenshot('panel-style');
+    await page().getByRole('group', { name: 'Panel style' }).getByRole('button', { name: 'Apply' }).click();
+    const after = await session.command('AudioProcessorManager.PanelOfCurrentAmp');
+    assert.deepEqual(knobStyles(after), before.elements.items.map(() => other));
+    assert.equal(after.panel, 'panel_knob_gold.png');
+    assert.equal(await page().getAttribute('#amp-face .panel-knobs', 'data-knob-style'), other);
   });
 });
 
@@ -268,6 +310,110 @@ describe('amp library', () => {
     await page().waitForFunction((n) => document.getElementById('amp-name').textContent === n, name);
     assert.deepEqual(await shownChainIds(), await chainIds());
   });
+
+  // A pack of one amp made from a factory amp's files under a new id and name.
+  async function writePack(file, displayName) {
+    const [source] = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    const library = path.join(await session.command('Application.docPath'), 'GlobalPresets');
+    const category = readdirSync(library).find((name) => existsSync(path.join(library, name, source, 'data.json')));
+    assert.ok(category, `the factory amp ${source} has a folder`);
+    const folder = path.join(library, category, source);
+    const json = (name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
+    const ampId = createHash('sha256').update(displayName).digest('hex').slice(0, 32).toUpperCase()
+      .replace(/^(.{8})(.{4})(.{4})(.{4})(.{12})$/, '$1-$2-$3-$4-$5');
+    const meta = { ...json('meta.json'), id: ampId, displayName };
+    const record = {
+      ampId, ampData: json('data.json'), ampPanel: json('template.json'), ampMeta: meta,
+      ampIcon: readFileSync(path.join(folder, 'icon.png')).toString('base64'),
+    };
+    writeFileSync(file, ['----VLMPACKVLMPACKSTART----', Buffer.from(JSON.stringify(record)).toString('base64'),
+      '----VLMPACKVLMPACKEND----', ''].join('\n'));
+    return ampId;
+  }
+
+  test('a pack picked in the dialog adds its amps to the library', async () => {
+    const file = path.join(pickedFolder, 'friends.vlmpack');
+    const ampId = await writePack(file, 'Packed Amp');
+    await customNames();
+    await session.chooseNext([file]);
+    await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
+    assert.equal(await page().textContent('.library-status'), 'The pack was imported.');
+    await page().locator(`.category[data-category="custom"] .amp[data-id="${ampId}"]`).waitFor();
+    assert.ok((await customNames()).includes('Packed Amp'));
+    const icon = await (await row('Packed Amp')).locator('img').getAttribute('src');
+    assert.match(icon, /^data:image\/png;base64,/);
+  });
+
+  test('a cancelled pack dialog imports nothing', async () => {
+    const before = await customNames();
+    await session.chooseNext([]);
+    await page().getByRole('button', { name: 'Import pack\u2026' }).click();
+    assert.deepEqual(await customNames(), before);
+  });
+
+  test('quick snapshots 1 to 8 keep the amp each was stored from', async () => {
+    await showView('Amp');
+    const knob = page().locator('#amp-face .knob').first();
+    const block = await knob.getAttribute('data-block');
+    const index = Number(await knob.getAttribute('data-index'));
+    await showView('Library');
+    const value = (slot) => (slot + 1) / 10;
+    for (let slot = 0; slot < 8; slot += 1) {
+      await session.command('Fx.SetParameter', { id: block, index, value: value(slot) });
+      await page().getByRole('button', { name: `Store snapshot ${slot + 1}`, exact: true }).click();
+      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} stored.`);
+    }
+    assert.deepEqual(await session.command('FileSystem.GetQuickSnapStatus'), Array(8).fill(true));
+    for (const slot of [7, 0, 3, 5, 1, 6, 2, 4]) {
+      await page().getByRole('button', { name: `Load snapshot ${slot + 1}`, exact: true }).click();
+      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} loaded.`);
+      const stored = await session.command('Fx.GetParameter', { id: block, index });
+      // The block keeps a float.
+      assert.ok(Math.abs(stored - value(slot)) < 1e-6, `snapshot ${slot + 1}: ${stored}`);
+    }
+    await session.screenshot('quick-snapshots');
+  });
+
+  test('a previewed preset file plays until the preview stops and the amp comes back', async () => {
+    await showView('Library');
+    const before = await chainIds();
+    // A factory amp whose chain starts with another block, as a preset file.
+    const factory = path.join(process.env.MIVO_PAGE_RESOURCES, 'HTML', 'FactoryDefaultAmps');
+    const folders = readdirSync(factory, { withFileTypes: true }).filter((entry) => entry.isDirectory())
+      .flatMap((category) => readdirSync(path.join(factory, category.name)).map((id) => path.join(factory, category.name, id)))
+      .filter((folder) => existsSync(path.join(folder, 'data.json')));
+    const json = (folder, name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
+    const source = folders.find((folder) => !JSON.stringify(json(folder, 'data.json')).includes(`"${before[0]}"`));
+    assert.ok(source, 'a factory amp with another chain');
+    const file = path.join(pickedFolder, 'shared-preset.json');
+    writeFileSync(file, JSON.stringify({ meta: json(source, 'meta.json'), data: json(source, 'data.json') }));
+
+    await session.chooseNext([file]);
+    await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
+    const stop = page().getByRole('button', { name: 'Stop preview' });
+    await stop.waitFor();
+    const during = await chainIds();
+    assert.notDeepEqual(during, before);
+    assert.equal(await page().textContent('.preview-status'), 'Previewing a preset.');
+    await session.screenshot('preset-preview');
+    await stop.click();
+    await stop.waitFor({ state: 'hidden' });
+    assert.deepEqual(await chainIds(), before);
+    await showView('Amp');
+    assert.deepEqual(await shownChainIds(), before);
+  });
+
+  test('a file that is no preset is not previewed', async () => {
+    await showView('Library');
+    const before = await chainIds();
+    const file = path.join(pickedFolder, 'not-a-preset.json');
+    writeFileSync(file, 'not json at all');
+    await session.chooseNext([file]);
+    await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
+    assert.equal(await page().textContent('.preview-status'), 'The preset could not be previewed.');
+    assert.deepEqual(await chainIds(), before);
+    assert.equal(await page().getByRole('button', { name: 'Stop preview' }).isHidden(), true);
+  });
 });
 
 describe('impulse responses', () => {
@@ -300,6 +446,32 @@ describe('impulse responses', () => {
     assert.equal(await page().textContent('.ir-current'), 'Loaded: Short.wav \u2014 48000 Hz, 24 bit');
     assert.equal(await page().locator('.ir.current .ir-name').textContent(), 'Short.wav');
     await session.screenshot('impulse-responses');
+  });
+
+  test('two waves picked in the dialog are imported, the long name shortened after a warning', async () => {
+    const short = path.join(pickedFolder, 'Picked.wav');
+    const long = path.join(pickedFolder, 'Twenty-Five Letters Cab 1.wav'); // a name of 25 characters
+    writeWave(short, { sampleRate: 44100 });
+    writeWave(long, { sampleRate: 96000 });
+    await showView('Impulse responses');
+    const listed = await page().getAttribute('#ir-library', 'data-listed');
+    await session.chooseNext([short, long]);
+    await page().getByRole('button', { name: 'Import\u2026' }).click();
+    const warning = page().getByRole('alertdialog', { name: 'Long file names' });
+    await warning.waitFor();
+    await warning.getByRole('button', { name: 'Import' }).click();
+    await page().waitForFunction((n) => document.getElementById('ir-library').dataset.listed !== n
+      && document.querySelectorAll('.ir-name').length >= 4, listed);
+    const names = await page().$$eval('.ir-name', (nodes) => nodes.map((node) => node.textContent));
+    assert.ok(names.includes('Picked.wav'), JSON.stringify(names));
+    const shortened = names.find((name) => name.startsWith('Twenty-Five'));
+    assert.ok(shortened && shortened.length < 'Twenty-Five Letters Cab 1.wav'.length && shortened.endsWith('.wav'),
+      JSON.stringify(names));
+
+    await page().getByRole('button', { name: `Load ${shortened}` }).click();
+    assert.equal(await page().textContent('.ir-current'), `Loaded: ${shortened} \u2014 96000 Hz, 24 bit`);
+    await page().getByRole('button', { name: 'Load Picked.wav' }).click();
+    assert.equal(await page().textContent('.ir-current'), 'Loaded: Picked.wav \u2014 44100 Hz, 24 bit');
   });
 });
 
@@ -368,6 +540,15 @@ describe('settings', () => {
     await session.screenshot('settings');
   });
 
+  test('the documents folder opens in the desktop\'s file manager', async () => {
+    await showView('Settings');
+    const before = (await session.records()).programs.length;
+    await page().getByRole('button', { name: 'Open the documents folder' }).click();
+    const { programs } = await session.records();
+    assert.equal(programs.length, before + 1);
+    assert.deepEqual(programs.at(-1), ['xdg-open', await session.command('Application.docPath')]);
+  });
+
   test('the factory reset asks first and then reloads the page', async () => {
     await showView('Settings');
     await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
@@ -380,6 +561,110 @@ describe('settings', () => {
     await page().waitForSelector('html[data-state="ready"]');
     assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'),
       await session.command('AudioProcessorManager.IdOfFirstAvailablePreset'));
+  });
+});
+
+describe('audio devices', () => {
+  test('the audio page lists the test device type and sends the mono input chosen', async () => {
+    const sent = [];
+    const record = (request) => {
+      if (request.url().includes('name=Standalone.SetCurrentInputDevice')) {
+        sent.push(JSON.parse(request.postData()));
+      }
+    };
+    page().on('request', record);
+    try {
+      await showView('Audio');
+      const type = page().getByRole('combobox', { name: 'Driver type' });
+      assert.equal(await type.inputValue(), 'Test Audio');
+      assert.deepEqual(await type.locator('option').allTextContents(), ['Test Audio']);
+      assert.equal(await page().getByRole('combobox', { name: 'Input device' }).inputValue(), 'Test Interface In');
+      await page().getByRole('combobox', { name: 'Input channels' }).selectOption('Mono');
+      const channel = page().getByRole('combobox', { name: 'Input channel', exact: true });
+      // In mono every input is a choice of its own.
+      await page().waitForFunction(() => document.querySelectorAll('select[aria-label="Input channel"] option').length === 4);
+      await channel.selectOption({ label: 'Input 4' });
+      assert.deepEqual(sent.at(-1), { Type: 'Mono', Index: 3 });
+      const current = (await session.command('Standalone.getDeviceInfo')).current;
+      assert.equal(current.InputSelectStr, 'Mono');
+      assert.equal(current.InputChannelIndex, 3);
+      assert.equal(await page().getByRole('combobox', { name: 'Input channel', exact: true }).inputValue(), '3');
+      assert.equal(await page().textContent('.audio-status'), '');
+      await session.screenshot('audio');
+    } finally {
+      page().off('request', record);
+    }
+  });
+});
+
+describe('sign-in', () => {
+  const status = () => page().locator('.signin-status');
+  const button = () => page().getByRole('button', { name: 'Sign in with Facebook' });
+
+  async function statusBecomes(text) {
+    await page().waitForFunction((t) => document.querySelector('.signin-status').textContent === t, text);
+  }
+
+  // The page of this build has no app id at the network; these tests give
+  // the served page one.
+  async function withAppId(id, work) {
+    const script = '**/js/page.js';
+    let replaced = false;
+    await page().route(script, async (route) => {
+      const response = await route.fetch();
+      const text = await response.text();
+      const changed = text.replace("clientId: ''", `clientId: '${id}'`);
+      replaced = changed !== text;
+      await route.fulfill({ response, body: changed });
+    });
+    try {
+      await session.reload();
+      assert.ok(replaced, 'the page names its app id');
+      await showView('Settings');
+      await work();
+    } finally {
+      await page().unroute(script);
+      await session.reload();
+    }
+  }
+
+  // Signs in up to the browser: the address the application opened.
+  async function startSignIn() {
+    const before = (await session.records()).programs.length;
+    await button().click();
+    await statusBecomes('Continue in your browser\u2026');
+    const { programs } = await session.records();
+    assert.equal(programs.length, before + 1);
+    assert.equal(programs.at(-1)[0], 'xdg-open');
+    return new URL(programs.at(-1)[1]);
+  }
+
+  test('without an app id the page offers no sign-in', async () => {
+    await showView('Settings');
+    assert.equal(await button().isDisabled(), true);
+    assert.equal(await status().textContent(), 'Sign-in is not set up in this build.');
+  });
+
+  test('signing in through the browser settles the page\'s promise', async () => {
+    await withAppId('1234', async () => {
+      const address = await startSignIn();
+      assert.equal(address.searchParams.get('client_id'), '1234');
+      assert.equal(address.searchParams.get('scope'), 'public_profile');
+      assert.equal(await button().isDisabled(), true, 'one sign-in at a time');
+      // The browser comes back to the application with a code.
+      const back = new URL(address.searchParams.get('redirect_uri'));
+      back.searchParams.set('code', 'a-code');
+      back.searchParams.set('state', address.searchParams.get('state'));
+      await fetch(back);
+      await statusBecomes('Signed in with Facebook.');
+      assert.equal(await button().isDisabled(), false);
+      await session.screenshot('sign-in');
+
+      await startSignIn();
+      await session.cancelSignIn();
+      await statusBecomes('Sign-in cancelled.');
+      assert.equal(await button().isDisabled(), false);
+    });
   });
 });
 

@@ -1,8 +1,11 @@
 #include "PageHost/PageHost.h"
 
 #include "Editor/VlmAudioEditor.h"
+#include "Facebook/FacebookNativeCommandHandler.h"
 #include "PageHost/StaticUpdateFetcher.h"
 #include "PageHost/StreamingWebview.h"
+#include "PageHost/TestAudioDevices.h"
+#include "FakeFileChooser.h"
 #include "Processor/VlmAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -38,6 +41,20 @@ std::string contentType(const std::filesystem::path& file)
     const auto it = types.find(file.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;
 }
+
+// The sign-in's waiting window without a display: the tests press its
+// "Cancel" through /host/cancel-sign-in.
+class HeadlessWaitDialog : public LoginWaitDialog
+{
+public:
+    explicit HeadlessWaitDialog(std::shared_ptr<std::function<void()>> slot) : cancelSlot(std::move(slot)) {}
+    ~HeadlessWaitDialog() override { *cancelSlot = nullptr; }
+    void show(juce::Component*, std::function<void()> cancelled) override { *cancelSlot = std::move(cancelled); }
+    void bringToFront() override {}
+
+private:
+    std::shared_ptr<std::function<void()>> cancelSlot;
+};
 
 HttpResponse status(int code, const std::string& text)
 {
@@ -76,6 +93,7 @@ PageHost::PageHost(std::filesystem::path htmlFolder, std::filesystem::path shimF
              "/host/events")
 {
     updates = std::make_shared<StaticUpdateFetcher>();
+    chooser = std::make_shared<FakeFileChooser>();
     recorded["keys"] = Json::arrayValue;
     recorded["programs"] = Json::arrayValue;
     recorded["messages"] = Json::arrayValue;
@@ -96,10 +114,13 @@ void PageHost::stop()
 {
     server.stop();
     dropApplication();
+    audioDevices.reset();
 }
 
 void PageHost::makeApplication()
 {
+    if (audioDevices == nullptr)
+        audioDevices = std::make_unique<TestAudioDevices>();
     processor = std::make_unique<VlmAudioProcessor>();
     EditorServices services;
     services.makeWebview = [this] { return std::make_unique<StreamingWebview>(scripts); };
@@ -123,11 +144,14 @@ void PageHost::makeApplication()
     auto clipboard = std::make_shared<std::string>();
     services.copyToClipboard = [clipboard](const std::string& text) { *clipboard = text; };
     services.textFromClipboard = [clipboard] { return *clipboard; };
+    services.fileChooser = chooser;
     services.updateFetcher = updates;
     services.updateSource.documentUrl = kUpdateDocumentUrl;
     services.updateSource.runningVersion = "2.0.0";
     services.downloadFolder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     editor = std::make_unique<VlmAudioEditor>(*processor, std::move(services));
+    if (auto* signIn = dynamic_cast<FacebookNativeCommandHandler*>(editor->router().handler("Facebook")))
+        signIn->makeWaitDialog = [slot = cancelSignIn] { return std::make_unique<HeadlessWaitDialog>(slot); };
 }
 
 void PageHost::dropApplication()
@@ -153,6 +177,10 @@ HttpResponse PageHost::answer(const HttpRequest& request)
         return records();
     if (request.path == "/host/update" && request.method == "POST")
         return publishUpdate(request);
+    if (request.path == "/host/choose" && request.method == "POST")
+        return queueChoice(request);
+    if (request.path == "/host/cancel-sign-in" && request.method == "POST")
+        return pressCancelSignIn();
     if (request.method != "GET")
         return status(405, "method not allowed");
     if (request.path == "/host/shim.js")
@@ -239,6 +267,43 @@ HttpResponse PageHost::publishUpdate(const HttpRequest& request)
 {
     const std::string url = LoopbackHttpServer::queryValue(request.query, "url");
     updates->publish(url.empty() ? kUpdateDocumentUrl : url, request.body);
+    return status(200, "");
+}
+} // namespace pagehost
+
+namespace pagehost
+{
+HttpResponse PageHost::pressCancelSignIn()
+{
+    bool pressed = false;
+    onMessageThread([&] {
+        if (*cancelSignIn)
+        {
+            // The window may go while its callback runs: call a copy.
+            const std::function<void()> cancel = *cancelSignIn;
+            cancel();
+            pressed = true;
+        }
+    });
+    return pressed ? status(200, "") : status(404, "no sign-in waits");
+}
+
+HttpResponse PageHost::queueChoice(const HttpRequest& request)
+{
+    Json::Value paths;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream body(request.body);
+    if (!Json::parseFromStream(reader, body, &paths, &errors) || !paths.isArray())
+        return status(400, "expected a JSON array of paths");
+    std::vector<std::string> picked;
+    for (const Json::Value& path : paths)
+    {
+        if (!path.isString())
+            return status(400, "expected a JSON array of paths");
+        picked.push_back(path.asString());
+    }
+    chooser->answerNext(std::move(picked));
     return status(200, "");
 }
 } // namespace pagehost

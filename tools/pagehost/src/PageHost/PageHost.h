@@ -6,12 +6,14 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 class VlmAudioEditor;
 class VlmAudioProcessor;
+class FakeFileChooser;
 
 namespace pagehost
 {
@@ -29,9 +31,14 @@ namespace pagehost
 //   POST /host/restart        a new processor and editor on the same folders
 //   GET  /host/records        what the desktop services were asked (keys, programs, messages)
 //   POST /host/update?url=    the update server answers the body at that address
+//   POST /host/choose         the next file dialog picks these paths (a JSON array; [] cancels)
+//   POST /host/cancel-sign-in the player presses "Cancel" in the sign-in's waiting window
+//
+// The sound card is a fake device type (TestAudioDevices).
 //
 // Everything touching the processor or editor runs on the message thread.
 class StaticUpdateFetcher;
+class TestAudioDevices;
 
 class PageHost
 {
@@ -53,6 +60,8 @@ private:
     HttpResponse restart();
     HttpResponse records();
     HttpResponse publishUpdate(const HttpRequest& request);
+    HttpResponse queueChoice(const HttpRequest& request);
+    HttpResponse pressCancelSignIn();
     void makeApplication();
     void dropApplication();
 
@@ -60,9 +69,13 @@ private:
     std::filesystem::path shim;
     ScriptStream scripts;
     LoopbackHttpServer server;
+    std::unique_ptr<TestAudioDevices> audioDevices;
     std::unique_ptr<VlmAudioProcessor> processor;
     std::unique_ptr<VlmAudioEditor> editor;
     std::shared_ptr<StaticUpdateFetcher> updates;
+    std::shared_ptr<FakeFileChooser> chooser;
+    // The waiting sign-in window's "Cancel"; empty when none is shown.
+    std::shared_ptr<std::function<void()>> cancelSignIn = std::make_shared<std::function<void()>>();
     std::mutex recordsLock;
     Json::Value recorded{Json::objectValue};
 };

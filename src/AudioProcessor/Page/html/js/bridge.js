@@ -125,6 +125,10 @@ window.Native = Object.freeze({
   },
   promiseAction(id, action, value) {
     const hooks = promiseHooks.get(id);
+    // A promise is settled once.
+    if (action === 'resolve' || action === 'reject') {
+      promiseHooks.delete(id);
+    }
     if (hooks && typeof hooks[action] === 'function') {
       hooks[action](value);
     }

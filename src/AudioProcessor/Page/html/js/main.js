@@ -1,5 +1,6 @@
 import { call, on } from './bridge.js';
 import { createAlerts } from './views/alerts.js';
+import { createAudioSettings } from './views/audioSettings.js';
 import { createAmpFace } from './views/ampFace.js';
 import { createAmpLibrary } from './views/ampLibrary.js';
 import { createBlockEditor } from './views/blockEditor.js';
@@ -8,6 +9,7 @@ import { createChain } from './views/chain.js';
 import { createDeviceNotices } from './views/deviceNotices.js';
 import { createIrLibrary } from './views/irLibrary.js';
 import { createNoiseGate } from './views/noiseGate.js';
+import { createPanelStyle } from './views/panelStyle.js';
 import { createSettings } from './views/settings.js';
 import { createToneMatching } from './views/toneMatching.js';
 import { createUpdates } from './views/updates.js';
@@ -23,6 +25,7 @@ function byId(id) {
 function start() {
   const alerts = createAlerts(byId('alerts'));
   const face = createAmpFace(byId('amp-face'));
+  createPanelStyle(byId('panel-style'), { onChanged: () => face.refresh() });
   const editor = createBlockEditor(byId('block-editor'), { onChanged: () => face.refreshValues() });
   const chain = createChain(byId('chain'), {
     onSelect: (id) => editor.open(id),
@@ -42,6 +45,7 @@ function start() {
   }
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp });
   const settings = createSettings(byId('settings-form'));
+  const audio = createAudioSettings(byId('audio'));
   const irLibrary = createIrLibrary(byId('ir-library'));
   const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
   createBottomBar(byId('bottom-bar'));
@@ -51,7 +55,7 @@ function start() {
   // One of the views above the bottom bar at a time.
   const views = {
     amp: byId('amp-view'), library: byId('library'), ir: byId('ir-library'),
-    match: byId('tone-matching'), settings: byId('settings'),
+    match: byId('tone-matching'), settings: byId('settings'), audio: byId('audio'),
   };
   const tabs = document.querySelectorAll('[data-view]');
   function show(name) {
@@ -69,6 +73,8 @@ function start() {
       toneMatching.refresh();
     } else if (name === 'settings') {
       settings.refresh();
+    } else if (name === 'audio') {
+      audio.refresh();
     }
   }
   for (const tab of tabs) {

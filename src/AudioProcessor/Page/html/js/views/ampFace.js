@@ -28,7 +28,9 @@ export function createAmpFace(root) {
     icon.src = picture;
     icon.alt = ampName ? `${ampName} icon` : '';
     clear(knobs);
-    panelKnobs = panelElements().map((item, slot) => {
+    const elements = panelElements();
+    knobs.dataset.knobStyle = elements.length > 0 && typeof elements[0].res === 'string' ? elements[0].res : '';
+    panelKnobs = elements.map((item, slot) => {
       const index = Number.parseInt(item.paramID, 10);
       const knob = createKnob({ blockId: item.indexID, index, label: `Knob ${slot + 1}` });
       knob.node.dataset.slot = String(slot);

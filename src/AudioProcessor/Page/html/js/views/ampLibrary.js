@@ -1,5 +1,6 @@
 import { call, callAsync, on } from '../bridge.js';
 import { clear, el, safeImageSource } from '../dom.js';
+import { createPresetPreview } from './presetPreview.js';
 import { createQuickSnapshots } from './quickSnapshots.js';
 
 const kCustom = 'custom';
@@ -16,9 +17,11 @@ export function createAmpLibrary(root, { onLoaded }) {
   const importButton = el('button', { type: 'button', text: 'Import pack\u2026', onclick: () => importPack() });
   const lists = el('div', { class: 'library-lists' });
   const snapshotRow = el('div', { class: 'library-snapshots' });
+  const previewRow = el('div', { class: 'library-preview' });
   root.append(
     el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
-    snapshotRow, status, lists);
+    snapshotRow, previewRow, status, lists);
+  createPresetPreview(previewRow, { onChanged: onLoaded });
   const snapshots = createQuickSnapshots(snapshotRow, { onLoaded: () => { onLoaded(); refresh(); } });
   let categories = [kCustom];
   let factoryIds = new Set();

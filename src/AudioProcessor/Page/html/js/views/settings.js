@@ -1,5 +1,6 @@
 import { call } from '../bridge.js';
 import { clear, el } from '../dom.js';
+import { createFacebookSignIn } from './facebookSignIn.js';
 
 // The settings document ("GetSysSettings"): one field per item of each
 // group, saved whole ("SaveSettings"); and the factory reset after a
@@ -14,7 +15,21 @@ export function createSettings(root) {
   const confirmYes = el('button', { type: 'button', class: 'danger', text: 'Reset' });
   const confirmNo = el('button', { type: 'button', text: 'Cancel' });
   confirmBox.append(confirmYes, confirmNo);
-  root.append(form, status, reset, confirmBox);
+  // The application's own folder (amps, impulse responses, presets) in the
+  // desktop's file manager.
+  const openFolder = el('button', {
+    type: 'button', text: 'Open the documents folder',
+    onclick: () => {
+      const folder = call('Application.docPath');
+      if (typeof folder === 'string' && folder !== '') {
+        call('Native.Open', folder);
+      }
+    },
+  });
+  root.append(form, status, el('div', { class: 'settings-actions' }, openFolder, reset), confirmBox);
+  const account = el('div', { class: 'settings-account' });
+  root.append(account);
+  createFacebookSignIn(account);
   let documentValue = null;
 
   function refresh() {

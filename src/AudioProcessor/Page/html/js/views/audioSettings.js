@@ -1,0 +1,91 @@
+import { call } from '../bridge.js';
+import { clear, el } from '../dom.js';
+
+// The audio page: driver type, input and output devices, which input and
+// output channels are used (mono or stereo, and which channel or pair),
+// sample rate, buffer size, MIDI inputs and the test sound ("Standalone."
+// commands). Every change is read back from "Standalone.getDeviceInfo".
+export function createAudioSettings(root) {
+  const form = el('div', { class: 'audio-form' });
+  const status = el('p', { role: 'status', class: 'audio-status' });
+  const testSound = el('button', {
+    type: 'button', text: 'Play test sound', onclick: () => call('Standalone.PlayTestSound'),
+  });
+  root.append(form, el('div', { class: 'audio-actions' }, testSound), status);
+
+  function names(list) {
+    return Array.isArray(list) ? list.filter((name) => typeof name === 'string') : [];
+  }
+
+  function select(label, choices, chosen, onChange, dataset) {
+    const node = el('select', { 'aria-label': label, dataset },
+      choices.map(([value, text]) => el('option', { value: String(value), text, selected: String(value) === String(chosen) })));
+    node.addEventListener('change', () => onChange(node.value));
+    return el('label', { class: 'audio-field' }, el('span', { text: label }), node);
+  }
+
+  // Runs a change and shows the device again with the device's error, if any.
+  function change(command, params) {
+    const answer = call(`Standalone.${command}`, params);
+    refresh(answer && typeof answer.error === 'string' ? answer.error : '');
+  }
+
+  // One side's layout and channel: changing either sends both, the index
+  // counted in the choices shown (the ones of the layout in use).
+  function channelFields(side, modes, choices, mode, index) {
+    const command = side === 'Input' ? 'SetCurrentInputDevice' : 'SetCurrentOutputDevice';
+    const fields = el('div', { class: 'audio-channels' });
+    let chosenMode = typeof mode === 'string' ? mode : names(modes)[0];
+    let chosenIndex = Number.isInteger(index) ? index : 0;
+    const send = () => change(command, { Type: chosenMode, Index: chosenIndex });
+    fields.append(
+      select(`${side} channels`, names(modes).map((name) => [name, name]), chosenMode, (value) => {
+        chosenMode = value;
+        send();
+      }),
+      select(`${side} channel`, names(choices).map((name, position) => [position, name]), chosenIndex, (value) => {
+        chosenIndex = Number(value);
+        send();
+      }));
+    return fields;
+  }
+
+  function refresh(error) {
+    const info = call('Standalone.getDeviceInfo');
+    clear(form);
+    if (!info || typeof info !== 'object' || !Array.isArray(info.options)) {
+      status.textContent = 'No audio device is available.';
+      return;
+    }
+    const current = info.current && typeof info.current === 'object' ? info.current : {};
+    const type = info.options.find((option) => option && option.name === current.AudioDeviceType) || {};
+    form.append(
+      select('Driver type', info.options.filter((option) => option && typeof option.name === 'string')
+        .map((option) => [option.name, option.name]), current.AudioDeviceType,
+      (value) => change('SetDeviceType', { type: value })),
+      select('Input device', names(type.inputs).map((name) => [name, name]), current.inputDeviceName,
+        (value) => change('SetInputDevice', { name: value })),
+      channelFields('Input', type.Input, type.InputChannel, current.InputSelectStr, current.InputChannelIndex),
+      select('Output device', names(type.outputs).map((name) => [name, name]), current.outputDeviceName,
+        (value) => change('SetOutputDevice', { name: value })),
+      channelFields('Output', type.Output, type.OutputChannel, current.OutputSelectStr, current.OutputChannelIndex),
+      select('Sample rate', (Array.isArray(type.sampleRate) ? type.sampleRate : []).map((rate) => [rate, `${rate} Hz`]),
+        current.sampleRate, (value) => change('SetDeviceSampleRate', { sampleRate: Number(value) })),
+      select('Buffer size', (Array.isArray(type.bufferSize) ? type.bufferSize : []).map((size) => [size, `${size} samples`]),
+        current.bufferSize, (value) => change('SetDeviceBufferSize', { bufferSize: Number(value) })));
+    const midi = Array.isArray(type.InputMidi) ? type.InputMidi.filter((entry) => entry && typeof entry.DeviceName === 'string') : [];
+    if (midi.length > 0) {
+      form.append(el('fieldset', { class: 'audio-midi' }, el('legend', { text: 'MIDI inputs' }),
+        midi.map((entry) => el('label', { class: 'audio-field' },
+          el('input', {
+            type: 'checkbox', checked: entry.Enable === true,
+            onchange: (event) => change('SetInputMidiDevice', { DeviceName: entry.DeviceName, Enable: event.target.checked }),
+          }),
+          el('span', { text: entry.DeviceName })))));
+    }
+    const shownError = error || (typeof info.error === 'string' ? info.error : '');
+    status.textContent = shownError ? `The device reports: ${shownError}` : '';
+  }
+
+  return { refresh: () => refresh('') };
+}

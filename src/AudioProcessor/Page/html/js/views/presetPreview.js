@@ -1,0 +1,43 @@
+import { call, onKelpioMessage } from '../bridge.js';
+import { el } from '../dom.js';
+
+// Plays a preset file ({"meta", "data"}) without keeping it, until the
+// player stops the preview and gets the amp from before back.
+export function createPresetPreview(root, { onChanged }) {
+  const start = el('button', { type: 'button', text: 'Preview a preset file\u2026' });
+  const stop = el('button', { type: 'button', text: 'Stop preview', hidden: true });
+  const status = el('span', { class: 'preview-status', role: 'status' });
+  root.append(el('div', { class: 'preset-preview' }, start, stop, status));
+
+  start.addEventListener('click', () => {
+    const path = call('FileSystem.showFileOpenDialog', { filePath: '', filter: '*.json' });
+    if (typeof path !== 'string' || path === '') {
+      return;
+    }
+    const text = call('FileSystem.contentOfFile', { filePath: path });
+    // The preset goes as its text inside one JSON string.
+    if (typeof text !== 'string' || call('AudioProcessorManager.PreviewPreset', text) !== true) {
+      status.textContent = 'The preset could not be previewed.';
+    }
+  });
+  let previewing = false;
+
+  stop.addEventListener('click', () => call('AudioProcessorManager.StopPreviewPreset'));
+
+  onKelpioMessage((message) => {
+    const type = message && message.type;
+    if (type === 'PreviewStarted') {
+      previewing = true;
+      stop.hidden = false;
+      status.textContent = 'Previewing a preset.';
+      onChanged();
+    } else if (type === 'PreviewStopped' && previewing) {
+      previewing = false;
+      stop.hidden = true;
+      status.textContent = 'The preview ended.';
+      onChanged();
+    }
+  });
+
+  return {};
+}

@@ -1,0 +1,40 @@
+#include "PageHost/TestAudioDevices.h"
+
+#include "Device/ShellGlobals.h"
+#include "FakeAudioDevice.h"
+
+#include <iostream>
+#include <utility>
+
+namespace pagehost
+{
+TestAudioDevices::TestAudioDevices()
+{
+    enginetest::FakeDeviceLayout layout;
+    layout.inputs = 4;
+    layout.outputs = 4;
+    layout.followOpenedChannels = true;
+    devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>(
+        kTypeName, juce::StringArray{"Test Interface In"}, juce::StringArray{"Test Interface Out"}, layout));
+    devices.setCurrentAudioDeviceType(kTypeName, true);
+    auto setup = devices.getAudioDeviceSetup();
+    setup.inputDeviceName = "Test Interface In";
+    setup.outputDeviceName = "Test Interface Out";
+    setup.useDefaultInputChannels = false;
+    setup.useDefaultOutputChannels = false;
+    setup.inputChannels.setRange(0, 2, true);
+    setup.outputChannels.setRange(0, 2, true);
+    const juce::String error = devices.setAudioDeviceSetup(setup, true);
+    if (error.isNotEmpty())
+        std::cerr << "mivo_page_host: the test device did not open: " << error << std::endl;
+    previousManager = std::exchange(g_device_manager, &devices);
+    previousRemapper = g_VlmChannelRemappingAudioSource.exchange(&remapper);
+}
+
+TestAudioDevices::~TestAudioDevices()
+{
+    g_device_manager = previousManager;
+    g_VlmChannelRemappingAudioSource = previousRemapper;
+    devices.closeAudioDevice();
+}
+} // namespace pagehost

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Device/VlmChannelRemappingAudioSource.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace pagehost
+{
+// The host's sound card: one fake device type ("Test Audio", a four-in,
+// four-out interface that reports the channels it opened) in the shell's
+// device manager and channel remapper, installed as the shell's globals for
+// the object's life, so the audio page runs without hardware.
+class TestAudioDevices
+{
+public:
+    static constexpr const char* kTypeName = "Test Audio";
+
+    TestAudioDevices();
+    ~TestAudioDevices();
+
+    TestAudioDevices(const TestAudioDevices&) = delete;
+    TestAudioDevices& operator=(const TestAudioDevices&) = delete;
+
+private:
+    juce::AudioDeviceManager devices;
+    VlmChannelRemappingAudioSource remapper{devices};
+    juce::AudioDeviceManager* previousManager = nullptr;
+    VlmChannelRemappingAudioSource* previousRemapper = nullptr;
+};
+} // namespace pagehost
