@@ -15,7 +15,7 @@ constexpr int kOrder[FxChorusStereo::Count] = {FxChorusStereo::Treble, FxChorusS
                                                FxChorusStereo::Depth, FxChorusStereo::Width};
 } // namespace
 
-FxChorusStereo::FxChorusStereo() : PairPieceFrame(kParameters, Count)
+FxChorusStereo::FxChorusStereo() : PairChunkFrame(kParameters, Count)
 {
     setApplicationOrder(kOrder);
     start();

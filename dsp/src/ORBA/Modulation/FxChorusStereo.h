@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PairPieceFrame.h"
+#include "Common/PairChunkFrame.h"
 #include "Core/BlockChunk.h"
 #include "Filters/FiltBiquad.h"
 #include "Fx/Modulation/SweepCounter.h"
@@ -10,7 +10,7 @@
 // tenth of the left rate), a treble shelf and a bass peak on each chorus
 // signal, a mid/side width matrix and a fixed half-and-half mix. A
 // one-channel block runs the left line only.
-class FxChorusStereo : public PairPieceFrame
+class FxChorusStereo : public PairChunkFrame
 {
 public:
     enum Parameter

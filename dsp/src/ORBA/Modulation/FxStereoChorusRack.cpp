@@ -69,7 +69,7 @@ int atLeast(int v, int lowest)
 }
 } // namespace
 
-FxStereoChorusRack::FxStereoChorusRack() : PairPieceFrame(kParameters, Count)
+FxStereoChorusRack::FxStereoChorusRack() : PairChunkFrame(kParameters, Count)
 {
     valueTextFollowsRows = true;
     setApplicationOrder(kOrder);

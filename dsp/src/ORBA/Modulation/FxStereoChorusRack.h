@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PairPieceFrame.h"
+#include "Common/PairChunkFrame.h"
 #include "Core/BlockChunk.h"
 #include "Filters/FiltBiquad.h"
 #include "Fx/Modulation/SweepCounter.h"
@@ -12,7 +12,7 @@
 // voices and a low-cut/high-cut pair on its chorus signal; then a mid/side
 // width stage, a pan per line and a dry/wet mix. The link ties the rate,
 // depth and sync of the two lines together, one way per change.
-class FxStereoChorusRack : public PairPieceFrame
+class FxStereoChorusRack : public PairChunkFrame
 {
 public:
     enum Parameter

@@ -1,7 +1,7 @@
 #include "ORBA/Modulation/ModulationModelFrame.h"
 
 ModulationModelFrame::ModulationModelFrame(const ParameterRow* table, int count, Channels c)
-    : PairPieceFrame(table, count), channels(c)
+    : PairChunkFrame(table, count), channels(c)
 {
     valueTextFollowsRows = true;
 }
@@ -16,7 +16,7 @@ void ModulationModelFrame::process(const ProcessParam& param)
     if (channels == Channels::PerChannel)
         FxBase::process(param);
     else
-        PairPieceFrame::process(param);
+        PairChunkFrame::process(param);
 }
 
 void ModulationModelFrame::processPiece(float* const* in, float* const* out, int n, bool stereo)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Common/PairPieceFrame.h"
+#include "Common/PairChunkFrame.h"
 
 // The frame of the chorus and vibe models of the second and third
 // generations: the table-driven base whose texts of given values read as the
 // rows give them, whose switch rows report the discrete list {0, 1}, and the
 // two ways the models are driven. A pair model (one instance for one or two
 // channels, further channels left alone) gets its blocks in pieces from
-// PairPieceFrame through processPair; a per-channel model keeps one instance
+// PairChunkFrame through processPair; a per-channel model keeps one instance
 // per channel and runs processChannel.
-class ModulationModelFrame : public PairPieceFrame
+class ModulationModelFrame : public PairChunkFrame
 {
 public:
     enum class Channels
@@ -20,7 +20,7 @@ public:
 
     void capability(FxCapability& cap) override;
     void process(const ProcessParam& param) override;
-    using PairPieceFrame::process;
+    using PairChunkFrame::process;
     TypeAndValueList getParameterTypeAndValueList(int index) override;
 
 protected:

@@ -32,7 +32,7 @@ constexpr float kLevelShare = 0.01f;
 constexpr float kDriveShare = 0.001f;
 } // namespace
 
-fxRotaryRack::fxRotaryRack() : PairPieceFrame(kParameters, Count)
+fxRotaryRack::fxRotaryRack() : PairChunkFrame(kParameters, Count)
 {
     driveCurve.setPoly4Bias(1.0f, 1.0f, 0.1f, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f, 0.82414556f,
                             1.0662631f);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Common/PairPieceFrame.h"
+#include "Common/PairChunkFrame.h"
 #include "Core/BlockChunk.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
@@ -14,7 +14,7 @@
 // rotors between the slow and fast speeds with the acceleration time (one
 // and a half times as long when slowing down); the right horn may turn ahead
 // of the left by the stereo phase. Both channels' horns hear the mono sum.
-class fxRotaryRack : public PairPieceFrame
+class fxRotaryRack : public PairChunkFrame
 {
 public:
     enum Parameter

@@ -7,7 +7,7 @@
 // inside the power fade, the block runs in pieces of at most
 // kMaxChunkSamples through processPiece, a mono block with channel 0 alone
 // (further channel pointers are left alone).
-class PairPieceFrame : public FxBase
+class PairChunkFrame : public FxBase
 {
 public:
     void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
