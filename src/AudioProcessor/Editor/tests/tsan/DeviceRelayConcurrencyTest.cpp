@@ -16,7 +16,10 @@
 // does not see as a join: the timer thread's teardown is JUCE's, not ours.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:juce::Timer::TimerThread::~TimerThread\n";
+    // JUCE's debug-build leak counters are created on first use from
+    // whichever thread comes first; the counter is statistics only.
+    return "race:juce::Timer::TimerThread::~TimerThread\n"
+           "race:juce::LeakedObjectDetector\n";
 }
 
 namespace device_relay_concurrency_test
