@@ -74,10 +74,13 @@ set_target_properties(mivo_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
 # mivo_precompile_juce(<headless|devices|gui> <targets...>)
 # JUCE's module headers dominate the compile time of every file that includes
-# them (a few seconds each); parsing them once per target keeps the build, and
-# so CI on two cores, short. The level names the widest JUCE set the targets
-# link, so every header listed has its module definitions. Test programs also
-# get GoogleTest's header; the libraries are also compiled in batches.
+# them (a few seconds each), so they are parsed once. The level names the
+# widest JUCE set the targets link, so every header listed has its module
+# definitions. Test programs also get GoogleTest's header; the libraries are
+# also compiled in batches. A compiled header set weighs about 400 MB, so the
+# first target of each level and kind (library, test program, other program)
+# compiles it and the others reuse it: their flags and JUCE definitions are the
+# same, and their own definitions do not appear in these headers.
 function(mivo_precompile_juce level)
   set(headers
     <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
@@ -94,11 +97,22 @@ function(mivo_precompile_juce level)
       continue()
     endif()
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      target_precompile_headers(${target} PRIVATE ${headers} <gtest/gtest.h>)
-    else()
-      target_precompile_headers(${target} PRIVATE ${headers})
+    set(target_headers ${headers})
+    if(NOT type STREQUAL "EXECUTABLE")
+      set(kind library)
       mivo_unity_build(${target})
+    elseif(target MATCHES "_tests$")
+      set(kind tests)
+      list(APPEND target_headers <gtest/gtest.h>)
+    else()
+      set(kind program)
+    endif()
+    get_property(owner GLOBAL PROPERTY MIVO_PCH_OWNER_${level}_${kind})
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+      target_precompile_headers(${target} PRIVATE ${target_headers})
+      set_property(GLOBAL PROPERTY MIVO_PCH_OWNER_${level}_${kind} ${target})
     endif()
   endforeach()
 endfunction()
