@@ -26,7 +26,11 @@ using namespace vlm::mivo;
 
 namespace
 {
-constexpr auto kRunTime = std::chrono::milliseconds(2500);
+// The race runs for an amount of work, not of time, so a loaded machine only
+// makes it slower; the limit only ends a run that stopped making progress.
+constexpr long kEdits = 1500;
+constexpr long kBlocks = 300;
+constexpr auto kGiveUpAfter = std::chrono::seconds(120);
 
 juce::File writeTone(const juce::File& file, double rate)
 {
@@ -94,9 +98,9 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     long edits = 0;
-    const auto end = std::chrono::steady_clock::now() + kRunTime;
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
     ISigPath& path = *engine->sigPath();
-    while (std::chrono::steady_clock::now() < end)
+    while ((edits < kEdits || processed.load() < kBlocks) && std::chrono::steady_clock::now() < giveUp)
     {
         const int count = path.blockCount();
         switch (rng() % 14)
@@ -201,6 +205,6 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     engine.reset();
     LibCommon::sampleRate = 44100.0f;
 
-    EXPECT_GT(processed.load(), 200);
-    EXPECT_GT(edits, 1000);
+    EXPECT_GE(processed.load(), kBlocks);
+    EXPECT_GE(edits, kEdits);
 }
