@@ -209,6 +209,82 @@ describe('device notices', () => {
     await text.waitFor();
     assert.equal(await text.textContent(), 'The device 0123456789abcdef was disconnected unexpectedly. Check its cable.');
     await page().locator('.alert-close').last().click();
+    assert.equal(await page().getAttribute('.device-panel', 'data-state'), 'none');
+    assert.equal(await page().textContent('.device-state'), 'The device was disconnected.');
+  });
+});
+
+describe('device panel', () => {
+  const devices = (list) => session.nativeScript(`Native.onNativeNotify("Remote.Devices",${JSON.stringify(list)})`);
+  const panel = () => page().locator('.device-panel');
+  const state = () => page().locator('.device-state');
+
+  // Each status the application reports: its text, and the one action that fits it.
+  const kCases = [
+    { status: 'connected', text: 'Connected', action: 'Disconnect' },
+    { status: 'connecting', text: 'Connecting\u2026', action: null },
+    { status: 'ejected', text: 'Disconnected', action: 'Connect' },
+    { status: 'bootloader', text: 'In update mode', action: 'Update firmware' },
+    { status: 'app_exp', text: 'Needs a newer application', action: null },
+    { status: 'fw_exp', text: 'Firmware out of date', action: 'Update firmware' },
+  ];
+
+  test('each device state shows its text and only the action that fits it', async () => {
+    for (const { status, text, action } of kCases) {
+      // Names from the device are text: markup in one stays visible.
+      const name = `Stage <b>${status}</b>`;
+      await devices([{ uuid: '0123456789abcdef', name, status, currentFWVer: '1.2.0.0', newerFWVer: '1.4.0.0' },
+        { uuid: 'fedcba9876543210', name: 'Second', status: 'ready' }]);
+      const row = page().locator(`.device[data-status="${status}"]`);
+      await row.waitFor();
+      assert.equal(await panel().getAttribute('data-state'), status);
+      assert.equal(await row.locator('.device-name').textContent(), name);
+      assert.equal(await row.locator('b').count(), 0);
+      assert.equal(await row.locator('.device-status').textContent(), text);
+      assert.deepEqual(await row.locator('button').allTextContents(), action ? [action] : [], status);
+      assert.equal(await page().locator('.device[data-status="ready"] .device-status').textContent(), 'Found');
+      if (status === 'fw_exp') {
+        assert.equal(await row.locator('.device-versions').textContent(), '1.2.0.0 \u2192 1.4.0.0');
+        await session.screenshot('device');
+      }
+    }
+    await devices([]);
+    await page().locator('.device-panel[data-state="none"]').waitFor();
+    assert.equal(await state().textContent(), 'No device connected.');
+  });
+
+  test('connect, disconnect and firmware update go to the application, which refuses without a device', async () => {
+    // The test host has no device: the real commands answer false.
+    const kRefusals = [
+      { status: 'ejected', action: 'Connect', text: 'The device could not be connected.' },
+      { status: 'connected', action: 'Disconnect', text: 'The device could not be disconnected.' },
+      { status: 'fw_exp', action: 'Update firmware', text: 'The firmware update could not start.' },
+    ];
+    for (const { status, action, text } of kRefusals) {
+      await devices([{ uuid: '0123456789abcdef', name: 'Stage', status }]);
+      const button = page().locator(`.device[data-status="${status}"] button`);
+      await button.waitFor();
+      assert.equal(await button.textContent(), action);
+      await button.click();
+      assert.equal(await state().textContent(), text);
+    }
+  });
+
+  test('preset migration and firmware progress on the device are shown', async () => {
+    const kNotices = [
+      ['Native.onNativeNotify("Remote.PresetMigrationStart")', 'Updating the presets on the device\u2026'],
+      ['Native.onNativeNotify("Remote.PresetMigrationEnd")', 'The presets on the device were updated.'],
+      ['Native.onNativeNotify("Remote.PresetMigrationStart")', 'Updating the presets on the device\u2026'],
+      ['Native.onNativeNotify("Remote.PresetMigrationFailed")', 'The presets on the device could not be updated.'],
+      ['Native.onNativeNotify("Remote.FirmwareUpdateProgress",42)', 'Updating the firmware: 42%'],
+      ['Native.onNativeNotify("Remote.FirmwareUpdateProgress",-1)', 'The firmware update failed.'],
+      ['Native.onNativeNotify("Remote.FirmwareUpdateProgress",7)', 'Updating the firmware: 7%'],
+      ['Native.onNativeNotify("Remote.FirmwareUpdateProgress",100)', 'The firmware was updated.'],
+    ];
+    for (const [script, text] of kNotices) {
+      await session.nativeScript(script);
+      await page().waitForFunction((expected) => document.querySelector('.device-state').textContent === expected, text);
+    }
   });
 });
 
@@ -413,6 +489,58 @@ describe('amp library', () => {
     assert.equal(await page().textContent('.preview-status'), 'The preset could not be previewed.');
     assert.deepEqual(await chainIds(), before);
     assert.equal(await page().getByRole('button', { name: 'Stop preview' }).isHidden(), true);
+  });
+});
+
+describe('sharing an amp', () => {
+  const shareGroup = () => page().getByRole('group', { name: 'Share the amp' });
+  const shareName = () => page().getByRole('textbox', { name: 'Name to share' });
+
+  test('the name to share is kept for the run: a reload finds it, a restart forgets it', async () => {
+    await showView('Library');
+    await page().getByRole('button', { name: 'Share\u2026' }).click();
+    assert.equal(await shareName().inputValue(), await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp'));
+    await shareName().fill('Sunday <i>Crunch</i>');
+    assert.equal(await session.command('AudioProcessorManager.GetTempPresetName'), 'Sunday <i>Crunch</i>');
+
+    await session.reload();
+    await showView('Library');
+    assert.equal(await shareGroup().isVisible(), true);
+    assert.equal(await shareName().inputValue(), 'Sunday <i>Crunch</i>');
+    await session.screenshot('share');
+
+    await session.restartApplication();
+    await showView('Library');
+    assert.equal(await shareGroup().isHidden(), true);
+    assert.equal(await session.command('AudioProcessorManager.GetTempPresetName'), '');
+  });
+
+  test('the background picture dialog opens where the last picture was found', async () => {
+    const firstStart = await session.command('UserSettings.GetPreviousCustomBgPath');
+    const folder = path.join(pickedFolder, 'backgrounds');
+    await showView('Library');
+    await page().getByRole('button', { name: 'Share\u2026' }).click();
+    const pick = page().getByRole('button', { name: 'Background picture\u2026' });
+
+    await session.chooseNext([path.join(folder, 'stage.png')]);
+    await pick.click();
+    assert.equal(await page().textContent('.share-picture'), 'Background: stage.png');
+    assert.equal(await session.command('UserSettings.GetPreviousCustomBgPath'), folder);
+
+    // A cancelled dialog keeps the picture and the folder.
+    await session.chooseNext([]);
+    await pick.click();
+    assert.equal(await page().textContent('.share-picture'), 'Background: stage.png');
+    const dialogs = (await session.records()).dialogs.slice(-2);
+    assert.deepEqual(dialogs, [
+      { initialPath: firstStart, filter: '*.png;*.jpg;*.jpeg' },
+      { initialPath: folder, filter: '*.png;*.jpg;*.jpeg' },
+    ]);
+
+    await page().getByRole('button', { name: 'Done' }).click();
+    assert.equal(await shareGroup().isHidden(), true);
+    assert.equal(await session.command('AudioProcessorManager.GetTempPresetName'), '');
+    assert.equal(await page().textContent('.share-picture'), '');
   });
 });
 

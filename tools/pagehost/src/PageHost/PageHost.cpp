@@ -258,8 +258,21 @@ HttpResponse PageHost::records()
     Json::StreamWriterBuilder writer;
     HttpResponse response;
     response.contentType = "application/json";
-    std::lock_guard<std::mutex> scope(recordsLock);
-    response.body = Json::writeString(writer, recorded);
+    Json::Value all;
+    {
+        std::lock_guard<std::mutex> scope(recordsLock);
+        all = recorded;
+    }
+    // Where each file dialog started and what it offered, in order.
+    all["dialogs"] = Json::arrayValue;
+    for (const FileChooserRequest& asked : chooser->requests())
+    {
+        Json::Value dialog(Json::objectValue);
+        dialog["initialPath"] = asked.initialPath;
+        dialog["filter"] = asked.filter;
+        all["dialogs"].append(dialog);
+    }
+    response.body = Json::writeString(writer, all);
     return response;
 }
 

@@ -29,7 +29,7 @@ namespace pagehost
 //   POST /host/log            the page's log line
 //   POST /host/script         a script as native code would send it (tests)
 //   POST /host/restart        a new processor and editor on the same folders
-//   GET  /host/records        what the desktop services were asked (keys, programs, messages)
+//   GET  /host/records        what the desktop services were asked (keys, programs, messages, dialogs)
 //   POST /host/update?url=    the update server answers the body at that address
 //   POST /host/choose         the next file dialog picks these paths (a JSON array; [] cancels)
 //   POST /host/cancel-sign-in the player presses "Cancel" in the sign-in's waiting window

@@ -1,6 +1,7 @@
 import { call, callAsync, on } from '../bridge.js';
 import { clear, el, safeImageSource } from '../dom.js';
 import { createPresetPreview } from './presetPreview.js';
+import { createPresetShare } from './presetShare.js';
 import { createQuickSnapshots } from './quickSnapshots.js';
 
 const kCustom = 'custom';
@@ -22,6 +23,7 @@ export function createAmpLibrary(root, { onLoaded }) {
     el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
     snapshotRow, previewRow, status, lists);
   createPresetPreview(previewRow, { onChanged: onLoaded });
+  createPresetShare(previewRow);
   const snapshots = createQuickSnapshots(snapshotRow, { onLoaded: () => { onLoaded(); refresh(); } });
   let categories = [kCustom];
   let factoryIds = new Set();
