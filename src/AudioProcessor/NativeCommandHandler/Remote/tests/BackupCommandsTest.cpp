@@ -1,3 +1,4 @@
+#include "OlderAmpSlots.h"
 #include "RemoteFixture.h"
 
 #include "Helper/MivoAmp2Helper.h"
@@ -33,17 +34,7 @@ struct RemoteBackups : RemoteFixture
     void SetUp() override
     {
         RemoteFixture::SetUp();
-        std::vector<Json::Value> presets;
-        for (std::size_t i = 0; i < head.context->GetPresetSlotCount(); ++i)
-        {
-            Json::Value entry(Json::objectValue);
-            entry["data"]["sigPath"]["blocks"]["items"] = Json::Value(Json::arrayValue);
-            entry["meta"]["displayName"] = "Slot " + std::to_string(i);
-            entry["meta"]["version"] = "1.0";
-            entry["template"]["templateId"] = "t" + std::to_string(i);
-            presets.push_back(entry);
-        }
-        head.context->SetPresetList(presets);
+        fillWithOlderAmps(*head.context);
         Json::Value name(Json::objectValue);
         name["name"] = "Before gig";
         ASSERT_EQ(remote("BackupAllPresets", name), true);
