@@ -4,6 +4,7 @@
 // The program's home and its ThreadSanitizer suppressions are the device
 // relay test's (Editor/tests/tsan).
 #include "ConnectRig.h"
+#include "HeadlessEditor.h"
 #include "LoopbackPortSystem.h"
 #include "MessagePump.h"
 #include "OlderAmpSlots.h"
@@ -101,9 +102,7 @@ TEST(RemoteWorkersConcurrency, PresetAndBackupWorkersRaceAnUnplug)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     VlmAudioProcessor processor;
-    EditorServices services;
-    services.makeWebview = [] { return std::make_unique<RecordingWebview>(); };
-    auto editor = std::make_unique<VlmAudioEditor>(processor, services);
+    auto editor = editorOnRecordingPage(processor);
     ASSERT_TRUE(pumpUntil([&] { return editor->webview() != nullptr; }));
     const Command call = [&editor](const std::string& command, const Json::Value& params) {
         Json::Value result;
