@@ -51,8 +51,13 @@ inline void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(extension);
 }
 
-// A certificate for `key`, signed by the issuer's key (itself when none).
-inline Cert makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial)
+// The names a server certificate holds unless told otherwise: this machine's loopback.
+inline constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:localhost";
+
+// A certificate for `key`, signed by the issuer's key (itself when none); a
+// server certificate holds `serverNames` (subjectAltName form).
+inline Cert makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial,
+                            const char* serverNames = kLoopbackNames)
 {
     Cert cert(X509_new());
     X509_set_version(cert.get(), 2);
@@ -75,7 +80,7 @@ inline Cert makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer,
     {
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
-        addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        addExtension(cert.get(), signer, NID_subject_alt_name, serverNames);
         addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
     }
     if (X509_sign(cert.get(), issuerKey != nullptr ? issuerKey : key, EVP_sha256()) == 0)
@@ -109,9 +114,12 @@ struct Response
 class Server
 {
 public:
-    explicit Server(const Authority& authority)
-        : key(EVP_EC_gen("P-256")), cert(makeCertificate(key.get(), "127.0.0.1", authority.cert.get(),
-                                                         authority.key.get(), 2))
+    // The certificate names the server `commonName` and `names` (another
+    // host's names make a certificate that does not fit the address).
+    explicit Server(const Authority& authority, const char* commonName = "127.0.0.1",
+                    const char* names = kLoopbackNames)
+        : key(EVP_EC_gen("P-256")), cert(makeCertificate(key.get(), commonName, authority.cert.get(),
+                                                         authority.key.get(), 2, names))
     {
         // A client that gives up mid-answer would end the test program with
         // SIGPIPE on the server's write; ignored while the server lives.

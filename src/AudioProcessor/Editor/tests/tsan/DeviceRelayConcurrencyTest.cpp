@@ -2,6 +2,7 @@
 // delegation while the message thread makes the page and then ends the
 // editor.
 #include "EditorFixture.h"
+#include "HeadlessEditor.h"
 
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "IpcTestPeer.h"
@@ -46,9 +47,7 @@ TEST(DeviceRelayConcurrency, DeviceThreadsRaceThePageAndTheEditorsEnd)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     VlmAudioProcessor processor;
-    EditorServices services;
-    services.makeWebview = [] { return std::make_unique<RecordingWebview>(); };
-    auto editor = std::make_unique<VlmAudioEditor>(processor, services);
+    auto editor = editorOnRecordingPage(processor);
     const std::shared_ptr<VlmDeviceDelegation> delegation = VlmDeviceManager::GetDelegation();
     ASSERT_NE(delegation, nullptr);
 

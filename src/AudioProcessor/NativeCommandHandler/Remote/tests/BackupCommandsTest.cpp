@@ -1,11 +1,14 @@
+#include "OlderAmpSlots.h"
 #include "RemoteFixture.h"
 
 #include "Helper/MivoAmp2Helper.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,17 +34,7 @@ struct RemoteBackups : RemoteFixture
     void SetUp() override
     {
         RemoteFixture::SetUp();
-        std::vector<Json::Value> presets;
-        for (std::size_t i = 0; i < head.context->GetPresetSlotCount(); ++i)
-        {
-            Json::Value entry(Json::objectValue);
-            entry["data"]["sigPath"]["blocks"]["items"] = Json::Value(Json::arrayValue);
-            entry["meta"]["displayName"] = "Slot " + std::to_string(i);
-            entry["meta"]["version"] = "1.0";
-            entry["template"]["templateId"] = "t" + std::to_string(i);
-            presets.push_back(entry);
-        }
-        head.context->SetPresetList(presets);
+        fillWithOlderAmps(*head.context);
         Json::Value name(Json::objectValue);
         name["name"] = "Before gig";
         ASSERT_EQ(remote("BackupAllPresets", name), true);
@@ -59,6 +52,19 @@ struct RemoteBackups : RemoteFixture
     {
         return MivoAmp2HelperInstance().folderOfRemotePresetWarehouse(head.context->GetDeviceModelName());
     }
+    using Slots = std::map<int, std::vector<uint8_t>>;
+    Slots deviceSlots()
+    {
+        return head.link->device.WithState([](SimulatedDeviceState& state) { return state.presets; });
+    }
+    // How many slots hold other bytes than `before`.
+    int slotsChangedSince(const Slots& before)
+    {
+        int changed = 0;
+        for (const auto& [slot, bytes] : deviceSlots())
+            changed += before.count(slot) == 0 || before.at(slot) != bytes ? 1 : 0;
+        return changed;
+    }
     Json::Value withId() const
     {
         Json::Value params(Json::objectValue);
@@ -72,9 +78,7 @@ struct RemoteBackups : RemoteFixture
 
 TEST_F(RemoteBackups, ARestoreUploadsEverySlotAndReportsProgress)
 {
-    using Slots = std::map<int, std::vector<uint8_t>>;
-    const auto slots = [this] { return head.link->device.WithState([](SimulatedDeviceState& state) { return state.presets; }); };
-    const Slots before = slots();
+    const Slots before = deviceSlots();
     EXPECT_EQ(remote("RestoreBackupPresets", withId()), true);
     const auto progress = scriptsAfterWorkers();
     ASSERT_FALSE(progress.empty());
@@ -88,12 +92,73 @@ TEST_F(RemoteBackups, ARestoreUploadsEverySlotAndReportsProgress)
         EXPECT_GE(value, last);
         last = value;
     }
-    const Slots after = slots();
-    int written = 0;
-    for (const auto& [slot, bytes] : after)
-        written += before.count(slot) == 0 || before.at(slot) != bytes ? 1 : 0;
-    EXPECT_EQ(written, 25);
+    EXPECT_EQ(slotsChangedSince(before), 25);
     EXPECT_TRUE(editor->deviceEventsEnabled.load());
+}
+
+// A page that keeps a restore's progress notices waiting until released:
+// the restore's worker stops there, between two slot uploads.
+class HoldingPage : public RecordingWebview
+{
+public:
+    std::string evaluateScript(const std::string& script) override
+    {
+        if (script.find("Remote.RestorePresetsProgress") != std::string::npos)
+        {
+            std::unique_lock<std::mutex> scope(gate);
+            held = true;
+            changed.notify_all();
+            changed.wait(scope, [this] { return released; });
+        }
+        return RecordingWebview::evaluateScript(script);
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> scope(gate);
+        return changed.wait_for(scope, std::chrono::seconds(60), [this] { return held; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> scope(gate);
+        released = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex gate;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+};
+
+TEST_F(RemoteBackups, ASecondRestoreIsRefusedWhileOneUploads)
+{
+    const Slots before = deviceSlots();
+    editor.reset();
+    EditorServices made = services();
+    made.makeWebview = [] { return std::make_unique<HoldingPage>(); };
+    editor = std::make_unique<VlmAudioEditor>(processor, made);
+    ASSERT_TRUE(pumpUntil([&] { return editor->webview() != nullptr; }));
+    auto* holding = static_cast<HoldingPage*>(editor->webview());
+    page = holding;
+    // Whatever fails below, the worker is let go before the editor joins it.
+    struct Release
+    {
+        HoldingPage& page;
+        ~Release() { page.release(); }
+    } letGo{*holding};
+
+    EXPECT_EQ(remote("RestoreBackupPresets", withId()), true);
+    ASSERT_TRUE(holding->waitUntilHeld());
+    EXPECT_EQ(remote("RestoreBackupPresets", withId()), false);
+    EXPECT_FALSE(editor->deviceEventsEnabled.load());
+    holding->release();
+    // One restore's progress: a value after each of the 25 slots, then the closing 100.
+    const auto progress = scriptsAfterWorkers();
+    ASSERT_EQ(progress.size(), 26u);
+    EXPECT_EQ(progress.back(), R"(Native.onNativeNotify("Remote.RestorePresetsProgress",100))");
+    EXPECT_TRUE(editor->deviceEventsEnabled.load());
+    EXPECT_EQ(slotsChangedSince(before), 25);
 }
 
 TEST_F(RemoteBackups, ABackupMissingASlotFileRestoresNothing)

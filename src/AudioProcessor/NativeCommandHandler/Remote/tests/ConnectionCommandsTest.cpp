@@ -1,7 +1,9 @@
 #include "RemoteFixture.h"
 
+#include "IpcTestPeer.h"
 #include "LoopbackPortSystem.h"
 #include "SimulatedDevice.h"
+#include "SocketSession.h"
 #include "usb_device/VlmUsbMidiDeviceFinder.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,25 @@ TEST_F(RemoteOnHead, FactoryDefaultNotifiesItsOutcome)
     const auto scripts = scriptsAfterWorkers();
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0], R"(Native.onNativeNotify("Remote.FactoryDefaultResult",true))");
+}
+
+TEST_F(RemoteOnHead, EachBroadcastCarriesItsOwnTransactionId)
+{
+    ipc_test::RecordingClient client;
+    ASSERT_TRUE(editor_socket::connect(client));
+    EXPECT_EQ(remote("FactoryDefault"), true);
+    EXPECT_EQ(remote("FactoryDefault"), true);
+    const std::vector<Json::Value> got = editor_socket::notices(client, 2);
+    ASSERT_EQ(got.size(), 2u);
+    Json::Value result(Json::objectValue);
+    result["result"] = true;
+    for (const Json::Value& notice : got)
+    {
+        EXPECT_EQ(notice["notify"], "Remote.FactoryDefaultResult");
+        EXPECT_EQ(notice["param"], result);
+        EXPECT_EQ(notice["tid"].asString().size(), 36u) << "a dashed UUID";
+    }
+    EXPECT_NE(got[0]["tid"], got[1]["tid"]);
 }
 
 TEST_F(RemoteOnHead, DisconnectEjectsOnceAndAlwaysStopsEvents)

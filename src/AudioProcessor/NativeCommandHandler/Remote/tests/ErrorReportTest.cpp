@@ -2,12 +2,12 @@
 
 #include "Helper/MivoAmp2Helper.h"
 #include "LocalHttpsServer.h"
+#include "UserSettingsDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -29,12 +29,6 @@ struct RemoteErrorReport : RemoteFixture
         stranger.writePem(strangerFile);
         handler().errorReport.caFile = caFile.string();
         handler().errorReport.serviceHost = server.url("").substr(8);
-        settingsFile = VlmAudioEditor::settingsJsonPathInDoc();
-        std::ifstream in(settingsFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        hadSettings = static_cast<bool>(in);
-        oldSettings = text.str();
         agree(true, "0123456789ABCDEF0123456789ABCDEF");
     }
     void TearDown() override
@@ -43,21 +37,12 @@ struct RemoteErrorReport : RemoteFixture
         fs::remove_all(run.parent_path());
         fs::remove(caFile);
         fs::remove(strangerFile);
-        if (hadSettings)
-            write(settingsFile, oldSettings);
-        else
-            fs::remove(settingsFile);
     }
     static void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
     void agree(const Json::Value& consent, const Json::Value& key)
     {
-        Json::Value settings;
-        Json::Reader().parse(oldSettings, settings);
-        if (!settings.isObject())
-            settings = Json::Value(Json::objectValue);
-        settings["errorReportConsent"] = consent;
-        settings["errorReportApiKey"] = key;
-        write(settingsFile, settings.toStyledString());
+        settings.set("errorReportConsent", consent);
+        settings.set("errorReportApiKey", key);
     }
     // The service's answer to the report: these upload addresses.
     void serviceAsksFor(const std::vector<std::string>& addresses, int status = 200)
@@ -99,9 +84,7 @@ struct RemoteErrorReport : RemoteFixture
     }
 
     fs::path run;
-    fs::path settingsFile;
-    bool hadSettings = false;
-    std::string oldSettings;
+    UserSettingsDocument settings;
     fs::path caFile = programTempHome() / "report-ca.pem";
     fs::path strangerFile = programTempHome() / "report-stranger.pem";
     local_https::Authority authority{"Report test authority"};

@@ -2,6 +2,7 @@
 
 #include "FirmwareImageMaker.h"
 #include "LocalHttpsServer.h"
+#include "UserSettingsDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ struct RemoteFirmware : RemoteFixture
     local_https::Authority authority{"Firmware test authority"};
     local_https::Authority stranger{"Another authority"};
     local_https::Server server{authority};
+    UserSettingsDocument settings;
 };
 
 TEST_F(RemoteFirmware, RefusedImagesGiveOnlyMinusOneAndFlashNothing)
@@ -84,23 +86,27 @@ TEST_F(RemoteFirmware, RefusedImagesGiveOnlyMinusOneAndFlashNothing)
     std::vector<uint8_t> broken = MakeFirmwareImage({});
     broken[2000] ^= 1;
     server.answer("/broken.bin", {200, text(broken)});
+    // Signed by the trusted authority, but for another host than the address's.
+    local_https::Server elsewhere{authority, "firmware.example.org", "DNS:firmware.example.org"};
+    elsewhere.answer("/head.bin", {200, text(MakeFirmwareImage({}))});
 
     struct Case
     {
         std::string address;
         std::string trusted;
-        std::size_t cap;
+        Json::Value cap; // the settings document's size cap; null for none
     };
     std::string http = server.url("/head.bin");
     http.replace(0, 5, "http");
     const std::vector<Case> cases = {
-        {http, caFile.string(), 8u << 20},                            // not https
-        {server.url("/head.bin"), strangerFile.string(), 8u << 20},   // certificate of another authority
-        {server.url("/missing.bin"), caFile.string(), 8u << 20},      // 404
-        {server.url("/mini.bin"), caFile.string(), 8u << 20},         // another family's image
-        {server.url("/broken.bin"), caFile.string(), 8u << 20},       // checksum off
-        {server.url("/large.bin"), caFile.string(), 32u * 1024},      // over the cap
-        {"", caFile.string(), 8u << 20},                              // no image file in the application
+        {http, caFile.string(), {}},                              // not https
+        {server.url("/head.bin"), strangerFile.string(), {}},     // certificate of another authority
+        {elsewhere.url("/head.bin"), caFile.string(), {}},        // certificate for another host
+        {server.url("/missing.bin"), caFile.string(), {}},        // 404
+        {server.url("/mini.bin"), caFile.string(), {}},           // another family's image
+        {server.url("/broken.bin"), caFile.string(), {}},         // checksum off
+        {server.url("/large.bin"), caFile.string(), 32 * 1024},   // over the cap
+        {"", caFile.string(), {}},                                // no image file in the application
     };
     for (const Case& c : cases)
     {
@@ -108,12 +114,15 @@ TEST_F(RemoteFirmware, RefusedImagesGiveOnlyMinusOneAndFlashNothing)
         RemoteFixture::TearDown();
         RemoteFixture::SetUp();
         handler().firmware.caFile = c.trusted;
-        handler().firmware.maxImageBytes = c.cap;
+        settings.set("firmwareMaxImageBytes", c.cap);
         EXPECT_EQ(update(c.address), std::vector<std::string>{"-1"});
         EXPECT_EQ(flashed(), 0u);
         EXPECT_EQ(head.context->GetDeviceState(), Connected);
         EXPECT_FALSE(VlmDeviceManager::disable_flag.load());
     }
+    // The handshake completes on the server's side; the client leaves before asking for anything.
+    for (const std::string& request : elsewhere.requestsReceived())
+        EXPECT_EQ(request.find("GET"), std::string::npos) << request;
 }
 
 TEST_F(RemoteFirmware, ParametersOtherThanATextStartNothing)
@@ -128,6 +137,8 @@ TEST_F(RemoteFirmware, ACheckedImageIsFlashedWithClampedProgress)
 {
     const std::vector<uint8_t> image = MakeFirmwareImage({});
     server.answer("/head.bin", {200, text(image)});
+    // A cap of the wrong kind is not taken for one byte: the default applies.
+    settings.set("firmwareMaxImageBytes", "1");
     const std::vector<std::string> values = update(server.url("/head.bin"));
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), "100");

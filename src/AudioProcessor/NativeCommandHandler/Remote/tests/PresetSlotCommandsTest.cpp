@@ -1,6 +1,9 @@
 #include "RemoteFixture.h"
 
+#include "AmpDocumentJson.h"
 #include "Helper/MivoAmp2Helper.h"
+#include "VlmModel/BlockModel.h"
+#include "VlmModel/SigPathModel.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,35 @@ TEST_F(RemotePresets, AFailedLoadMarksTheSlotAndRecordsIt)
     EXPECT_EQ(records[1]["type"], 0);
     EXPECT_EQ(records[1]["preset"]["isCorrupted"], true);
     EXPECT_EQ(records[1]["preset"]["meta"]["displayName"], "Slot 1");
+}
+
+TEST_F(RemotePresets, TheCabinetFollowsTheDeviceAfterAFailedLoadButNotAfterARefusal)
+{
+    head.context->SetCabSim(false);
+    const int models = static_cast<int>(head.context->GetPresetModelCount());
+    struct Case
+    {
+        const char* what;
+        Json::Value slot;
+        bool cabinetAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a slot that does not load", slot(0, 1), false},
+        {"a slot marked corrupted by then", slot(0, 1), false},
+        {"a slot off the grid", slot(0, models), true},
+    };
+    Json::Value document(Json::objectValue);
+    document["blocks"]["items"].append(testamps::block("mivo.cab2", true, {{0, 0.2}}));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(processor.getSigPathModel().deserializeJson(document));
+        EXPECT_EQ(remote("LoadPreset", c.slot), false);
+        BlockModel* cabinet = processor.getSigPathModel().block("mivo.cab2");
+        ASSERT_NE(cabinet, nullptr);
+        EXPECT_EQ(cabinet->getBool("isActive"), c.cabinetAfter);
+    }
+    EXPECT_TRUE(corrupted(1));
 }
 
 TEST_F(RemotePresets, ARecordFileThatIsNoListStartsAgain)

@@ -3,11 +3,13 @@
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
 
+#include "Editor/SettingsDocuments.h"
 #include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandParams.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Update/HttpFetcher.h"
 #include "Webview/IWebview.h"
@@ -15,6 +17,7 @@
 #include "firmware/FirmwareSessions.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -58,12 +61,30 @@ void showProgress(VlmDevice*, FirmwareUpdateSession*, int percent, void* user)
     static_cast<FlashRun*>(user)->page->evaluateScript(vlm::page::notify(kProgress, std::clamp(percent, 0, 99)));
 }
 
-bool fetchImage(const std::string& url, const FirmwareSettings& settings, std::vector<uint8_t>& image)
+// The largest image the user's settings document allows: a positive whole
+// number of bytes, the default when the key is absent or holds anything else.
+std::size_t maxImageBytes()
+{
+    const Json::Value settings = vlm::editor::readJsonFile(VlmAudioEditor::settingsJsonPathInDoc());
+    const Json::Value& cap = vlm::commands::member(settings, FirmwareSettings::kMaxImageBytesKey);
+    if (cap.isNull())
+        return FirmwareSettings::kDefaultMaxImageBytes;
+    if (!cap.isUInt64() || cap.asUInt64() == 0)
+    {
+        VLM_LOG(kVlmLogError, "%s is not a positive whole number of bytes, using the default",
+                FirmwareSettings::kMaxImageBytesKey);
+        return FirmwareSettings::kDefaultMaxImageBytes;
+    }
+    // libcurl takes the limit as a long.
+    return static_cast<std::size_t>(std::min<Json::UInt64>(cap.asUInt64(), LONG_MAX));
+}
+
+bool fetchImage(const std::string& url, const FirmwareSettings& settings, std::size_t cap, std::vector<uint8_t>& image)
 {
     vlm::update::CurlHttpFetcher::Limits limits;
     limits.connectSeconds = settings.connectSeconds;
     limits.documentSeconds = settings.transferSeconds;
-    limits.maxDocumentBytes = static_cast<long>(settings.maxImageBytes);
+    limits.maxDocumentBytes = static_cast<long>(cap);
     std::string body;
     std::string error;
     if (!vlm::update::CurlHttpFetcher(limits, settings.caFile).get(url, body, error))
@@ -75,11 +96,11 @@ bool fetchImage(const std::string& url, const FirmwareSettings& settings, std::v
     return true;
 }
 
-bool readImageFile(const HardwareDeviceContext& device, const FirmwareSettings& settings, std::vector<uint8_t>& image)
+bool readImageFile(const HardwareDeviceContext& device, std::size_t cap, std::vector<uint8_t>& image)
 {
     if (!MivoAmp2HelperInstance().readBinaryFile(device.GetBundleFWPath(), image))
         return false;
-    return image.size() <= settings.maxImageBytes;
+    return image.size() <= cap;
 }
 } // namespace
 
@@ -107,7 +128,8 @@ void RemoteNativeCommandHandler::runFirmwareUpdate(std::shared_ptr<HardwareDevic
     if (page == nullptr)
         return;
     std::vector<uint8_t> image;
-    const bool read = url.empty() ? readImageFile(*device, firmware, image) : fetchImage(url, firmware, image);
+    const std::size_t cap = maxImageBytes();
+    const bool read = url.empty() ? readImageFile(*device, cap, image) : fetchImage(url, firmware, cap, image);
     // A device in its bootloader reports no firmware name: the image's own must fit the pattern.
     const std::string ownName = device->GetDeviceState() == Bootloader ? std::string()
                                                                         : device->GetFirmwareInfo().Get().Name();
