@@ -193,4 +193,14 @@ TEST_F(RemoteErrorReport, WithoutConsentKeyOrDumpsNothingIsSent)
     EXPECT_TRUE(log.has("There is no dump file !"));
     EXPECT_TRUE(server.requestsReceived().empty());
 }
+
+TEST_F(RemoteErrorReport, ASettingsDocumentThatIsNoObjectSendsNothing)
+{
+    for (const char* text : {"[true, \"0123456789ABCDEF0123456789ABCDEF\"]", "\"errorReportConsent\"", "{"})
+    {
+        settings.replaceWith(text);
+        EXPECT_EQ(report().first["isSuccess"], false) << text;
+    }
+    EXPECT_TRUE(server.requestsReceived().empty());
+}
 } // namespace

@@ -46,6 +46,9 @@ public:
         write(settings.toStyledString());
     }
 
+    // The document holds exactly this text (which need not be an object).
+    void replaceWith(const std::string& text) const { write(text); }
+
 private:
     void write(const std::string& text) const
     {

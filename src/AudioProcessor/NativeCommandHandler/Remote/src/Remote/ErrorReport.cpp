@@ -100,8 +100,8 @@ void RemoteNativeCommandHandler::reportErrorDataToBackend(NativeContext& context
         return;
     // Nothing leaves the computer unless the user agreed and the service is set up.
     const Json::Value settings = vlm::editor::readJsonFile(VlmAudioEditor::settingsJsonPathInDoc());
-    const Json::Value& consent = settings[ErrorReportSettings::kConsentKey];
-    const Json::Value& key = settings[ErrorReportSettings::kApiKeyKey];
+    const Json::Value& consent = vlm::commands::member(settings, ErrorReportSettings::kConsentKey);
+    const Json::Value& key = vlm::commands::member(settings, ErrorReportSettings::kApiKeyKey);
     if (!(consent.isBool() && consent.asBool()))
     {
         VLM_LOG(kVlmLogError, "error report not sent: the user has not agreed to it");
