@@ -32,6 +32,11 @@ constexpr double kHomePull = 0.3;
 // limits there than between them.
 constexpr double kGridPointWeight = 2.0;
 
+// What the block aims for, in dB rms of shape: on the grid and between it.
+constexpr double kGridAimDb = 1.0, kBetweenAimDb = 1.5;
+// Rounds of reweighting after the first fit.
+constexpr int kEmphasisRounds = 3;
+
 // The fit's frequencies: 40 Hz to 8 kHz, full weight where the controls are
 // heard (80 Hz to 5 kHz), less outside so the edges still follow.
 struct Frequency
@@ -83,7 +88,8 @@ FitSetting blendAt(const int (&sixteenths)[3])
 class Problem
 {
 public:
-    Problem(const std::vector<FitSetting>& settings, const std::vector<double>& home) : settings(settings), home(home)
+    Problem(const std::vector<FitSetting>& settings, const std::vector<double>& home)
+        : settings(settings), home(home), emphasis(kRateHz.size(), std::vector<double>(settings.size(), 1.0))
     {
         for (double rate : kRateHz)
         {
@@ -118,14 +124,74 @@ public:
             }
         }
         for (size_t rate = 0; rate < kRateHz.size(); ++rate)
-            for (const FitSetting& s : settings)
-                cost += addSetting(p, s, rate, normal, gradient);
+            for (size_t i = 0; i < settings.size(); ++i)
+                cost += addSetting(p, settings[i], emphasis[rate][i], rate, normal, gradient);
         return cost;
     }
 
+    // Settings that stay beyond the aim at some rate count more in the next
+    // round, so the fit spends its freedom on the worst of them (an
+    // iteratively reweighted least-squares approach to a minimax fit).
+    // Returns how many were beyond.
+    int emphasiseWorst(const std::vector<double>& p)
+    {
+        int beyond = 0;
+        for (size_t rate = 0; rate < kRateHz.size(); ++rate)
+            for (size_t i = 0; i < settings.size(); ++i)
+            {
+                const double aim = settings[i].count == 1 ? kGridAimDb : kBetweenAimDb;
+                const double ratio = shapeRmsDb(p, settings[i], rate) / aim;
+                if (ratio > 1.0)
+                {
+                    emphasis[rate][i] *= ratio;
+                    ++beyond;
+                }
+            }
+        return beyond;
+    }
+
 private:
-    double addSetting(const std::vector<double>& p, const FitSetting& s, size_t rateIndex, std::vector<double>* normal,
-                      std::vector<double>* gradient) const
+    // The stage's level in dB at every fit frequency for the blended values.
+    std::vector<double> levelsDb(const std::vector<double>& p, const FitSetting& s, size_t rateIndex) const
+    {
+        double v[kValues] = {};
+        for (int c = 0; c < s.count; ++c)
+        {
+            const double* q = &p[size_t(s.corners[c]) * kValues];
+            for (int i = 0; i < 3; ++i)
+                v[i] += s.weights[c] * std::exp(q[i]);
+            for (int i = 3; i < 5; ++i)
+                v[i] += s.weights[c] * onePoleB0(std::exp(q[i]), kRateHz[rateIndex]);
+        }
+        const StageValues values{v[0], v[1], v[2], v[3], v[4]};
+        std::vector<double> db;
+        for (const Frequency& f : blockFitFrequencies())
+            db.push_back(20.0 * std::log10(std::max(std::abs(digitalResponse(values, f.hz, kRateHz[rateIndex])), 1.0e-12)));
+        return db;
+    }
+
+    // Shape error where the controls are heard, the mean level removed.
+    double shapeRmsDb(const std::vector<double>& p, const FitSetting& s, size_t rateIndex) const
+    {
+        const std::vector<double> db = levelsDb(p, s, rateIndex);
+        const auto& freqs = blockFitFrequencies();
+        double mean = 0.0, count = 0.0;
+        for (size_t k = 0; k < freqs.size(); ++k)
+            if (freqs[k].weight == 1.0)
+            {
+                mean += db[k] - s.targetDb[k];
+                count += 1.0;
+            }
+        mean /= count;
+        double sum = 0.0;
+        for (size_t k = 0; k < freqs.size(); ++k)
+            if (freqs[k].weight == 1.0)
+                sum += (db[k] - s.targetDb[k] - mean) * (db[k] - s.targetDb[k] - mean);
+        return std::sqrt(sum / count);
+    }
+
+    double addSetting(const std::vector<double>& p, const FitSetting& s, double emphasis, size_t rateIndex,
+                      std::vector<double>* normal, std::vector<double>* gradient) const
     {
         const auto& freqs = blockFitFrequencies();
         const double rate = kRateHz[rateIndex];
@@ -160,7 +226,7 @@ private:
             const cplx parts[3] = {lp1, lp2 - lp1, 1.0 - lp2};
             const cplx h = v[0] * parts[0] + v[1] * parts[1] + v[2] * parts[2];
             const double power = std::max(std::norm(h), 1.0e-24);
-            const double w = freqs[k].weight * s.weight;
+            const double w = freqs[k].weight * s.weight * emphasis;
             const double r = w * (10.0 * std::log10(power) - s.targetDb[k]);
             cost += r * r;
             if (normal == nullptr)
@@ -200,6 +266,7 @@ private:
 
     const std::vector<FitSetting>& settings;
     std::vector<double> home;
+    std::vector<std::vector<double>> emphasis; // by rate, then setting
     std::vector<std::vector<cplx>> zInv; // by rate, then fit frequency
 };
 
@@ -212,6 +279,45 @@ void clampValues(std::vector<double>& p)
             q[i] = std::clamp(q[i], std::log(kMinGain), std::log(kMaxGain));
         q[3] = std::clamp(q[3], std::log(kMinF1), std::log(kMaxF1));
         q[4] = std::clamp(q[4], q[3] + std::log(kMinCornerRatio), std::log(kMaxF2));
+    }
+}
+void levenbergMarquardt(const Problem& problem, std::vector<double>& p)
+{
+    const size_t n = p.size();
+    std::vector<double> normal, gradient;
+    double cost = problem.evaluate(p, &normal, &gradient);
+    double lambda = 1.0e-3;
+    constexpr int kMaxIterations = 40;
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration)
+    {
+        bool improved = false;
+        while (lambda < 1.0e6)
+        {
+            LowerBand damped(n, kBand);
+            for (size_t i = 0; i < n; ++i)
+            {
+                for (size_t k = damped.first(i); k < i; ++k)
+                    damped.at(i, k) = normal[i * n + k];
+                damped.at(i, i) = normal[i * n + i] + (lambda * normal[i * n + i] + 1.0e-9);
+            }
+            std::vector<double> step = solveBandedSymmetric(std::move(damped), gradient);
+            std::vector<double> trial = p;
+            for (size_t i = 0; i < n; ++i)
+                trial[i] -= step[i];
+            clampValues(trial);
+            const double trialCost = problem.evaluate(trial, nullptr, nullptr);
+            if (trialCost < cost)
+            {
+                improved = cost - trialCost > 1.0e-5 * cost;
+                p = std::move(trial);
+                cost = problem.evaluate(p, &normal, &gradient);
+                lambda = std::max(lambda * 0.3, 1.0e-9);
+                break;
+            }
+            lambda *= 4.0;
+        }
+        if (!improved)
+            break;
     }
 }
 } // namespace
@@ -253,43 +359,14 @@ GridBands fitGridToBlock(const std::vector<FitSetting>& settings, const GridBand
         for (double x : {b.gLow, b.gMid, b.gHigh, b.f1, b.f2})
             p.push_back(std::log(x));
     clampValues(p);
-    const Problem problem(settings, p);
-    const size_t n = p.size();
+    Problem problem(settings, p);
 
-    std::vector<double> normal, gradient;
-    double cost = problem.evaluate(p, &normal, &gradient);
-    double lambda = 1.0e-3;
-    constexpr int kMaxIterations = 40;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration)
+    levenbergMarquardt(problem, p);
+    for (int round = 0; round < kEmphasisRounds; ++round)
     {
-        bool improved = false;
-        while (lambda < 1.0e6)
-        {
-            LowerBand damped(n, kBand);
-            for (size_t i = 0; i < n; ++i)
-            {
-                for (size_t k = damped.first(i); k < i; ++k)
-                    damped.at(i, k) = normal[i * n + k];
-                damped.at(i, i) = normal[i * n + i] + (lambda * normal[i * n + i] + 1.0e-9);
-            }
-            std::vector<double> step = solveBandedSymmetric(std::move(damped), gradient);
-            std::vector<double> trial = p;
-            for (size_t i = 0; i < n; ++i)
-                trial[i] -= step[i];
-            clampValues(trial);
-            const double trialCost = problem.evaluate(trial, nullptr, nullptr);
-            if (trialCost < cost)
-            {
-                improved = cost - trialCost > 1.0e-5 * cost;
-                p = std::move(trial);
-                cost = problem.evaluate(p, &normal, &gradient);
-                lambda = std::max(lambda * 0.3, 1.0e-9);
-                break;
-            }
-            lambda *= 4.0;
-        }
-        if (!improved)
+        if (problem.emphasiseWorst(p) == 0)
             break;
+        levenbergMarquardt(problem, p);
     }
 
     GridBands out;

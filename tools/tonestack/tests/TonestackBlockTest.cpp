@@ -25,26 +25,28 @@ using tonegen::Levels;
 // and 3 dB peak on the grid, 1.5 dB rms between grid points and no fall
 // beyond 0.05 dB where the network rises; with the same gains and corners at
 // every rate the stage cannot get there everywhere, and the limits state how
-// far it is (tools/tonestack/README.md says where).
+// far it is (tools/tonestack/README.md says where): the checked-in tables'
+// worst figures, rounded up by at least 0.02 dB for float rounding on
+// another compiler.
 struct Limits
 {
     double gridRmsDb, gridPeakDb, betweenRmsDb, fallDb;
 };
 constexpr Limits kLimits[] = {
-    {1.6, 3.4, 1.85, 0.2},  // Bassman59
-    {1.0, 3.0, 1.85, 0.15}, // JCM800
-    {1.7, 4.3, 2.0, 0.15},  // EVH3
-    {1.0, 3.0, 1.5, 0.1},   // Rect2
-    {1.4, 3.0, 1.8, 0.65},  // AC30TB
-    {1.0, 3.0, 1.5, 0.3},   // Dlx57
-    {1.5, 4.3, 1.55, 0.45}, // Dlx65
-    {1.0, 3.0, 1.65, 0.45}, // SuperSonic
-    {1.0, 3.0, 1.5, 0.25},  // AD30
-    {1.0, 3.0, 1.5, 0.3},   // Sansamp
-    {2.4, 6.4, 2.85, 1.2},  // DC30
-    {1.5, 3.8, 1.6, 0.2},   // DR103
-    {1.35, 3.1, 1.75, 0.1}, // Fire625
-    {1.15, 3.1, 1.5, 0.3},  // Route66
+    {1.30, 3.2, 1.80, 0.25}, // Bassman59
+    {1.00, 3.0, 1.85, 0.15}, // JCM800
+    {1.45, 3.8, 1.80, 0.20}, // EVH3
+    {1.00, 3.0, 1.50, 0.15}, // Rect2
+    {1.25, 3.0, 1.75, 0.60}, // AC30TB
+    {1.00, 3.0, 1.50, 0.30}, // Dlx57
+    {1.25, 3.4, 1.50, 0.50}, // Dlx65
+    {1.00, 3.0, 1.65, 0.45}, // SuperSonic
+    {1.00, 3.0, 1.50, 0.25}, // AD30
+    {1.00, 3.0, 1.50, 0.30}, // Sansamp
+    {1.95, 5.9, 2.75, 0.95}, // DC30
+    {1.30, 3.2, 1.50, 0.20}, // DR103
+    {1.15, 3.0, 1.70, 0.10}, // Fire625
+    {1.10, 3.0, 1.50, 0.35}, // Route66
 };
 
 std::string describe(const tonegen::Voicing& v, double rate, const tonegen::Worst& w)
