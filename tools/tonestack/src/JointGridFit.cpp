@@ -60,8 +60,12 @@ const std::vector<Frequency>& blockFitFrequencies()
     return f;
 }
 
-// The block's blend at knob positions given in sixteenths of the travel.
-FitSetting blendAt(const int (&sixteenths)[3])
+// Knob positions are counted in eighths of a grid step.
+constexpr int kEighths = 8;
+constexpr int kTravel = kEighths * (kGridSteps - 1);
+
+// The block's blend at knob positions given in eighths of a grid step.
+FitSetting blendAt(const int (&eighths)[3])
 {
     FitSetting s;
     for (int c = 0; c < 8; ++c)
@@ -70,8 +74,8 @@ FitSetting blendAt(const int (&sixteenths)[3])
         double w = 1.0;
         for (int axis = 0; axis < 3; ++axis)
         {
-            const int lower = std::min(sixteenths[axis] / 4, kGridSteps - 1);
-            const double fraction = (sixteenths[axis] - 4 * lower) / 4.0;
+            const int lower = std::min(eighths[axis] / kEighths, kGridSteps - 1);
+            const double fraction = (eighths[axis] - kEighths * lower) / double(kEighths);
             const bool upper = (c >> axis) & 1;
             w *= upper ? fraction : 1.0 - fraction;
             index[axis] = lower + (upper ? 1 : 0);
@@ -325,30 +329,43 @@ void levenbergMarquardt(const Problem& problem, std::vector<double>& p)
 std::vector<FitSetting> fitSettings(const Voicing& v)
 {
     // Half-way points in every direction (a 9 x 9 x 9 lattice, the grid
-    // included), and the quarter-way points along every knob's travel with the
-    // other two knobs on the grid, where a knob's first steps change most.
+    // included); the quarter-way points along every knob's travel with the
+    // other two knobs on the grid, and the eighths of the first step from 0,
+    // where a pot's end changes the network most; and the quarter-way points
+    // along the diagonal of every grid cell.
     std::vector<FitSetting> settings;
     auto add = [&](int b, int m, int t) {
         const int at[3] = {b, m, t};
         FitSetting s = blendAt(at);
         s.weight = s.count == 1 ? kGridPointWeight : 1.0;
-        const ToneNetwork net = buildNetwork(v, b / 16.0, m / 16.0, t / 16.0);
+        const ToneNetwork net = buildNetwork(v, b / double(kTravel), m / double(kTravel), t / double(kTravel));
         for (const Frequency& f : blockFitFrequencies())
             s.targetDb.push_back(20.0 * std::log10(std::abs(net.response(f.hz))));
         settings.push_back(std::move(s));
     };
-    for (int b = 0; b <= 16; b += 2)
-        for (int m = 0; m <= 16; m += 2)
-            for (int t = 0; t <= 16; t += 2)
+    constexpr int kHalf = kEighths / 2, kQuarter = kEighths / 4;
+    for (int b = 0; b <= kTravel; b += kHalf)
+        for (int m = 0; m <= kTravel; m += kHalf)
+            for (int t = 0; t <= kTravel; t += kHalf)
                 add(b, m, t);
-    for (int x = 1; x < 16; x += 2)
-        for (int a = 0; a <= 16; a += 4)
-            for (int b = 0; b <= 16; b += 4)
+    auto alongEveryKnob = [&](int x) {
+        for (int a = 0; a <= kTravel; a += kEighths)
+            for (int b = 0; b <= kTravel; b += kEighths)
             {
                 add(x, a, b);
                 add(a, x, b);
                 add(a, b, x);
             }
+    };
+    for (int x = kQuarter; x < kTravel; x += kHalf)
+        alongEveryKnob(x);
+    for (int x = 1; x < kEighths; x += 2)
+        alongEveryKnob(x);
+    for (int b = 0; b < kTravel; b += kEighths)
+        for (int m = 0; m < kTravel; m += kEighths)
+            for (int t = 0; t < kTravel; t += kEighths)
+                for (int e = kQuarter; e < kEighths; e += kHalf)
+                    add(b + e, m + e, t + e);
     return settings;
 }
 
