@@ -2,6 +2,8 @@
 
 #include "DenseSolve.h"
 
+#include "Filters/ThreeBandSplit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -225,18 +227,19 @@ private:
         for (size_t k = 0; k < freqs.size(); ++k)
         {
             const cplx z = zInv[rateIndex][k];
-            const cplx d1 = 1.0 - (1.0 - v[3]) * z, d2 = 1.0 - (1.0 - v[4]) * z;
-            const cplx lp1 = v[3] / d1, lp2 = v[4] / d2;
+            const ThreeBandSplitResponse split = ThreeBandSplit::response(v[3], v[4], z);
+            const cplx lp1 = split.lowPassA, lp2 = split.lowPassB;
             const cplx parts[3] = {lp1, lp2 - lp1, 1.0 - lp2};
-            const cplx h = v[0] * parts[0] + v[1] * parts[1] + v[2] * parts[2];
+            const cplx h = split.mix(v[0], v[1], v[2]);
             const double power = std::max(std::norm(h), 1.0e-24);
             const double w = freqs[k].weight * s.weight * emphasis;
             const double r = w * (10.0 * std::log10(power) - s.targetDb[k]);
             cost += r * r;
             if (normal == nullptr)
                 continue;
-            const cplx dh[kValues] = {parts[0], parts[1], parts[2], (v[0] - v[1]) * (1.0 - z) / (d1 * d1),
-                                      (v[1] - v[2]) * (1.0 - z) / (d2 * d2)};
+            // d(lp)/d(b0) of lp = b0 / (1 - (1 - b0) z) is (1 - z) (lp / b0)^2.
+            const cplx dh[kValues] = {parts[0], parts[1], parts[2], (v[0] - v[1]) * (1.0 - z) * std::pow(lp1 / v[3], 2),
+                                      (v[1] - v[2]) * (1.0 - z) * std::pow(lp2 / v[4], 2)};
             double u[kValues];
             for (int i = 0; i < kValues; ++i)
                 u[i] = w * kDbPerNeper * (std::conj(h) * dh[i]).real() / power;
