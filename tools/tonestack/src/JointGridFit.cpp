@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <complex>
+#include <map>
 
 namespace tonegen
 {
@@ -39,6 +41,12 @@ constexpr double kGridAimDb = 1.0, kBetweenAimDb = 1.5;
 // Rounds of reweighting after the first fit.
 constexpr int kEmphasisRounds = 3;
 
+// Turning a knob up must not lower the block's level where the network's
+// rises (by more than kRiseDb in the step): each dB of such a fall counts
+// as this many dB of error at one frequency.
+constexpr double kFallWeight = 10.0;
+constexpr double kRiseDb = 0.1;
+
 // The fit's frequencies: 40 Hz to 8 kHz, full weight where the controls are
 // heard (80 Hz to 5 kHz), less outside so the edges still follow.
 struct Frequency
@@ -70,6 +78,8 @@ constexpr int kTravel = kEighths * (kGridSteps - 1);
 FitSetting blendAt(const int (&eighths)[3])
 {
     FitSetting s;
+    for (int axis = 0; axis < 3; ++axis)
+        s.at[axis] = eighths[axis];
     for (int c = 0; c < 8; ++c)
     {
         int index[3];
@@ -95,7 +105,8 @@ class Problem
 {
 public:
     Problem(const std::vector<FitSetting>& settings, const std::vector<double>& home)
-        : settings(settings), home(home), emphasis(kRateHz.size(), std::vector<double>(settings.size(), 1.0))
+        : settings(settings), home(home), emphasis(kRateHz.size(), std::vector<double>(settings.size(), 1.0)),
+          steps(findSteps(settings))
     {
         for (double rate : kRateHz)
         {
@@ -129,9 +140,13 @@ public:
                 (*gradient)[i] += kHomePull * r;
             }
         }
+        std::vector<Probe> probes(settings.size());
         for (size_t rate = 0; rate < kRateHz.size(); ++rate)
+        {
             for (size_t i = 0; i < settings.size(); ++i)
-                cost += addSetting(p, settings[i], emphasis[rate][i], rate, normal, gradient);
+                cost += addSetting(p, settings[i], emphasis[rate][i], rate, normal, gradient, probes[i]);
+            cost += addSteps(probes, normal, gradient);
+        }
         return cost;
     }
 
@@ -157,6 +172,119 @@ public:
     }
 
 private:
+    // One setting as the last evaluation saw it: the level at every fit
+    // frequency, its slope against each blended value (dB per unit), and
+    // each blended value's slope against its grid points' parameters.
+    struct Probe
+    {
+        std::vector<double> db;
+        std::vector<std::array<double, kValues>> slope;
+        double chain[8][kValues];
+    };
+
+    // Neighbouring settings along a knob's travel (the other two knobs on the
+    // grid) and the frequencies where the network rises from one to the next.
+    struct Step
+    {
+        size_t lower, upper;
+        std::vector<size_t> rising;
+    };
+
+    static std::vector<Step> findSteps(const std::vector<FitSetting>& settings)
+    {
+        std::map<std::array<int, 3>, size_t> where;
+        for (size_t i = 0; i < settings.size(); ++i)
+            where[{settings[i].at[0], settings[i].at[1], settings[i].at[2]}] = i;
+        const auto& freqs = blockFitFrequencies();
+        std::vector<Step> steps;
+        for (size_t i = 0; i < settings.size(); ++i)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const int* at = settings[i].at;
+                if (at[(axis + 1) % 3] % kEighths != 0 || at[(axis + 2) % 3] % kEighths != 0)
+                    continue;
+                std::array<int, 3> next = {at[0], at[1], at[2]};
+                for (++next[size_t(axis)]; next[size_t(axis)] <= kTravel; ++next[size_t(axis)])
+                {
+                    const auto found = where.find(next);
+                    if (found == where.end())
+                        continue;
+                    Step step{i, found->second, {}};
+                    for (size_t k = 0; k < freqs.size(); ++k)
+                        if (freqs[k].weight == 1.0 &&
+                            settings[step.upper].targetDb[k] > settings[i].targetDb[k] + kRiseDb)
+                            step.rising.push_back(k);
+                    if (!step.rising.empty())
+                        steps.push_back(std::move(step));
+                    break;
+                }
+            }
+        return steps;
+    }
+
+    // The falls along every step, from the probes of one rate.
+    double addSteps(const std::vector<Probe>& probes, std::vector<double>* normal,
+                    std::vector<double>* gradient) const
+    {
+        double cost = 0.0;
+        const size_t n = home.size();
+        for (const Step& step : steps)
+        {
+            const Probe* side[2] = {&probes[step.lower], &probes[step.upper]};
+            const FitSetting* at[2] = {&settings[step.lower], &settings[step.upper]};
+            double m[2 * kValues][2 * kValues] = {}, g[2 * kValues] = {};
+            bool active = false;
+            for (size_t k : step.rising)
+            {
+                const double fall = side[0]->db[k] - side[1]->db[k];
+                if (fall <= 0.0)
+                    continue;
+                active = true;
+                const double r = kFallWeight * fall;
+                cost += r * r;
+                if (normal == nullptr)
+                    continue;
+                double jac[2 * kValues];
+                for (int i = 0; i < kValues; ++i)
+                {
+                    jac[i] = kFallWeight * side[0]->slope[k][size_t(i)];
+                    jac[kValues + i] = -kFallWeight * side[1]->slope[k][size_t(i)];
+                }
+                for (int i = 0; i < 2 * kValues; ++i)
+                {
+                    g[i] += jac[i] * r;
+                    for (int j = 0; j < 2 * kValues; ++j)
+                        m[i][j] += jac[i] * jac[j];
+                }
+            }
+            if (normal == nullptr || !active)
+                continue;
+            // Through each side's blend to the grid points' parameters.
+            struct Entry
+            {
+                size_t parameter;
+                int slot;
+                double chain;
+            };
+            Entry entries[2 * 8 * kValues];
+            int count = 0;
+            for (int s = 0; s < 2; ++s)
+                for (int c = 0; c < at[s]->count; ++c)
+                    for (int i = 0; i < kValues; ++i)
+                        entries[count++] = {size_t(at[s]->corners[c]) * kValues + size_t(i), s * kValues + i,
+                                            side[s]->chain[c][i]};
+            for (int e = 0; e < count; ++e)
+            {
+                (*gradient)[entries[e].parameter] += entries[e].chain * g[entries[e].slot];
+                double* row = &(*normal)[entries[e].parameter * n];
+                for (int f = 0; f < count; ++f)
+                    row[entries[f].parameter] +=
+                        entries[e].chain * m[entries[e].slot][entries[f].slot] * entries[f].chain;
+            }
+        }
+        return cost;
+    }
+
     // The stage's level in dB at every fit frequency for the blended values.
     std::vector<double> levelsDb(const std::vector<double>& p, const FitSetting& s, size_t rateIndex) const
     {
@@ -197,7 +325,7 @@ private:
     }
 
     double addSetting(const std::vector<double>& p, const FitSetting& s, double emphasis, size_t rateIndex,
-                      std::vector<double>* normal, std::vector<double>* gradient) const
+                      std::vector<double>* normal, std::vector<double>* gradient, Probe& probe) const
     {
         const auto& freqs = blockFitFrequencies();
         const double rate = kRateHz[rateIndex];
@@ -222,6 +350,11 @@ private:
                 chain[c][i] = w * pole * 2.0 * M_PI * fc / rate;
             }
         }
+        for (int c = 0; c < s.count; ++c)
+            for (int i = 0; i < kValues; ++i)
+                probe.chain[c][i] = chain[c][i];
+        probe.db.resize(freqs.size());
+        probe.slope.resize(freqs.size());
         double a[kValues][kValues] = {}, b[kValues] = {};
         double cost = 0.0;
         for (size_t k = 0; k < freqs.size(); ++k)
@@ -233,7 +366,8 @@ private:
             const cplx h = split.mix(v[0], v[1], v[2]);
             const double power = std::max(std::norm(h), 1.0e-24);
             const double w = freqs[k].weight * s.weight * emphasis;
-            const double r = w * (10.0 * std::log10(power) - s.targetDb[k]);
+            probe.db[k] = 10.0 * std::log10(power);
+            const double r = w * (probe.db[k] - s.targetDb[k]);
             cost += r * r;
             if (normal == nullptr)
                 continue;
@@ -242,7 +376,10 @@ private:
                                       (v[1] - v[2]) * (1.0 - z) * std::pow(lp2 / v[4], 2)};
             double u[kValues];
             for (int i = 0; i < kValues; ++i)
-                u[i] = w * kDbPerNeper * (std::conj(h) * dh[i]).real() / power;
+            {
+                probe.slope[k][size_t(i)] = kDbPerNeper * (std::conj(h) * dh[i]).real() / power;
+                u[i] = w * probe.slope[k][size_t(i)];
+            }
             for (int i = 0; i < kValues; ++i)
             {
                 b[i] += u[i] * r;
@@ -274,6 +411,7 @@ private:
     const std::vector<FitSetting>& settings;
     std::vector<double> home;
     std::vector<std::vector<double>> emphasis; // by rate, then setting
+    std::vector<Step> steps;
     std::vector<std::vector<cplx>> zInv; // by rate, then fit frequency
 };
 

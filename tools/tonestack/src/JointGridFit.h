@@ -34,6 +34,7 @@ struct FitSetting
     int corners[8];    // grid points the block blends here
     double weights[8]; // and their weights
     int count = 0;
+    int at[3] = {};               // bass, mid, treble in eighths of a grid step
     double weight = 1.0;          // grid points count more: the block must follow there most closely
     std::vector<double> targetDb; // at each fit frequency
 };
