@@ -3,6 +3,8 @@
 #include "Core/BlockChunk.h"
 #include "Core/VectorOps.h"
 
+#include <cmath>
+
 ThreeBandSplit::ThreeBandSplit()
 {
     // Room for an effect's longest piece of a block (see BlockChunk.h).
@@ -31,4 +33,17 @@ void ThreeBandSplit::process(const float* in, float* out, int n, float lowGain, 
     vops::sub(md, lo, md, n);
     for (int i = 0; i < n; ++i)
         out[i] = lowGain * lo[i] + midGain * md[i] + highGain * hi[i];
+}
+
+ThreeBandSplitResponse ThreeBandSplit::response(double b0A, double b0B, std::complex<double> zInv)
+{
+    // As setSplit designs them: y = b0 x - a1 y1 with a1 = -(1 - b0).
+    auto lowPass = [zInv](double b0) { return b0 / (1.0 + -(1.0 - b0) * zInv); };
+    return {lowPass(b0A), lowPass(b0B)};
+}
+
+ThreeBandSplitResponse ThreeBandSplit::response(double b0A, double b0B, double hz, double rate)
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    return response(b0A, b0B, std::polar(1.0, -kTwoPi * hz / rate));
 }

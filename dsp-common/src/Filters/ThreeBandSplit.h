@@ -3,6 +3,20 @@
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltOnePole.h"
 
+#include <complex>
+
+// What the split does at one frequency: the responses of its two low-passes,
+// from which the bands are low = A, middle = B - A and high = 1 - B.
+struct ThreeBandSplitResponse
+{
+    std::complex<double> lowPassA, lowPassB;
+
+    std::complex<double> mix(double lowGain, double midGain, double highGain) const
+    {
+        return lowGain * lowPassA + midGain * (lowPassB - lowPassA) + highGain * (1.0 - lowPassB);
+    }
+};
+
 // The three-band stage of the knob tables and tonestacks: two one-pole
 // low-passes split the signal into low (below A), middle (between A and B)
 // and high (above B), and the bands are summed with their gains. With equal
@@ -25,6 +39,12 @@ public:
         lowPassA.clearState();
         lowPassB.clearState();
     }
+
+    // The response of setSplit(b0A, b0B) followed by process, where zInv is
+    // exp(-i 2 pi f / rate) at the frequency f asked about (in double: for
+    // designing and checking tables, not for the audio path).
+    static ThreeBandSplitResponse response(double b0A, double b0B, std::complex<double> zInv);
+    static ThreeBandSplitResponse response(double b0A, double b0B, double hz, double rate);
 
     float b0A() const { return lowPassA.getB0(); }
     float b0B() const { return lowPassB.getB0(); }

@@ -11,9 +11,10 @@
 // grid points. The gains and corners stay the same at every rate (each rate's
 // table stores the corners as its own b0), so the fit serves all six rates
 // together. All 125 points are fitted together against the network at the
-// grid points and between them (half-way in every direction, and quarter-way
-// along every knob's travel), so that neighbouring points agree wherever the
-// block blends them.
+// grid points and between them (see fitSettings), so that neighbouring points
+// agree wherever the block blends them; a fall of the block's level where the
+// network's rises along a knob counts as an error, and settings still beyond
+// the aim after a fit weigh more in the next.
 namespace tonegen
 {
 constexpr int kGridSteps = 5;
@@ -34,6 +35,7 @@ struct FitSetting
     int corners[8];    // grid points the block blends here
     double weights[8]; // and their weights
     int count = 0;
+    int at[3] = {};               // bass, mid, treble in eighths of a grid step
     double weight = 1.0;          // grid points count more: the block must follow there most closely
     std::vector<double> targetDb; // at each fit frequency
 };

@@ -18,7 +18,7 @@ struct ThreeBand
 // Analog prototype: each low-pass is 1 / (1 + s / (2 pi fc)).
 std::complex<double> analogResponse(const ThreeBand& bands, double hz);
 
-// The running form at `rate`: y = b0 x + (1 - b0) y1 with b0 = 1 - exp(-2 pi fc / rate).
+// The running form at `rate`: the block's own split, b0 = 1 - exp(-2 pi fc / rate).
 std::complex<double> digitalResponse(const ThreeBand& bands, double hz, double rate);
 
 // The five values a table stores for one setting at one rate: the band gains
@@ -28,7 +28,7 @@ struct StageValues
     double gLow, gMid, gHigh, b0A, b0B;
 };
 
-// The running stage from its stored values.
+// The running stage from its stored values (the block's own split).
 std::complex<double> digitalResponse(const StageValues& values, double hz, double rate);
 
 // b0 of a one-pole low-pass with corner fc at `rate`.
