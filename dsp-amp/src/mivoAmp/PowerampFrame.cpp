@@ -157,19 +157,27 @@ void PowerampFrame::toneBeforeTubes(float* out, int n)
         presenceKnob.apply(out, out, n);
 }
 
-void PowerampFrame::glideStep()
+bool PowerampFrame::glideStep()
 {
     const PowerTopologyTargets& t = topologyTargets();
-    driverOffset += kOffsetGlide * (t.driverOffsetDb - driverOffset);
-    stageOffset += kOffsetGlide * (t.stageOffsetDb - stageOffset);
-    computeGains();
-    bias += kBiasGlide * (targetBias - bias);
+    const float nextDriver = driverOffset + kOffsetGlide * (t.driverOffsetDb - driverOffset);
+    const float nextStage = stageOffset + kOffsetGlide * (t.stageOffsetDb - stageOffset);
+    const float nextBias = bias + kBiasGlide * (targetBias - bias);
+    // NaN never equals itself, so a poisoned glide keeps stepping as before.
+    const bool offsetsMoved = !(nextDriver == driverOffset && nextStage == stageOffset);
+    const bool biasMoved = !(nextBias == bias);
+    driverOffset = nextDriver;
+    stageOffset = nextStage;
+    // Every setter of the other gain inputs refreshes the gains itself.
+    if (offsetsMoved)
+        computeGains();
+    bias = nextBias;
     stages.a.setBias(bias);
     stages.b.setBias(bias);
-    resonancePeak.setFixPKGain(resonanceTargetDb());
-    presencePeak.setFixPKGain(presenceTargetDb());
-    if (voicing.presence != nullptr)
-        presenceKnob.advance();
+    const bool resonanceMoved = resonancePeak.setFixPKGain(resonanceTargetDb());
+    const bool presenceMoved = presencePeak.setFixPKGain(presenceTargetDb());
+    const bool knobMoved = voicing.presence != nullptr && presenceKnob.advance();
+    return offsetsMoved || biasMoved || resonanceMoved || presenceMoved || knobMoved;
 }
 
 void PowerampFrame::processChannel(float* in, float* out, int n)
@@ -182,12 +190,15 @@ void PowerampFrame::processChannel(float* in, float* out, int n)
     }
     // The glides step where each 32-sample chunk of the running count starts,
     // also when a chunk spans blocks, so the sound does not depend on the
-    // device's block length.
+    // device's block length. Once a step moves nothing, the steps of the
+    // chunks left in this block would not either: the chain then runs the
+    // rest of the block in one piece (every stage of it gives the same samples
+    // whatever the split).
     for (int done = 0; done < n;)
     {
-        if (chunkPosition == 0)
-            glideStep();
-        const int piece = std::min(n - done, kGlideChunk - chunkPosition);
+        int piece = std::min(n - done, kGlideChunk - chunkPosition);
+        if (chunkPosition == 0 && !glideStep())
+            piece = n - done;
         runChain(in + done, out + done, piece);
         chunkPosition = (chunkPosition + piece) % kGlideChunk;
         done += piece;

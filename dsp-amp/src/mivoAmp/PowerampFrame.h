@@ -106,7 +106,9 @@ private:
     const PowerTopologyTargets& topologyTargets() const { return powerTopology(currentTopology); }
     void computeGains();
     // One step of every stepped glide: topology offsets, bias, peaks, presence.
-    void glideStep();
+    // False when none moved: every glide rests, and further steps change nothing
+    // until a setting does.
+    bool glideStep();
     // The chain over n samples at the settings of the moment.
     void runChain(float* in, float* out, int n);
 

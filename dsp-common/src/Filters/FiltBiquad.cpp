@@ -9,6 +9,7 @@ FiltBiquad::FiltBiquad()
 
 void FiltBiquad::apply(const BiquadCoeffsD& e)
 {
+    peakDesigned = false;
     exact = e;
     const BiquadCoeffs c = biquad::rounded(e);
     current = c;
@@ -52,13 +53,21 @@ void FiltBiquad::setHS(float gainDb, float f, float slope4)
 void FiltBiquad::setFixPK(float f, float q)
 {
     fixedPeak = biquad::peakShape(f, q, sampleRate);
+    peakDesigned = false;
 }
 
-void FiltBiquad::setFixPKGain(float gainDb)
+bool FiltBiquad::setFixPKGain(float gainDb)
 {
     const double now = peakGainDb;
-    peakGainDb = static_cast<float>(now + 0.01 * (static_cast<double>(gainDb) - now));
+    const float next = static_cast<float>(now + 0.01 * (static_cast<double>(gainDb) - now));
+    // A glide at rest asks for the design it already has: skip the power and divisions.
+    const bool moved = !(next == peakGainDb);
+    if (!moved && peakDesigned)
+        return false;
+    peakGainDb = next;
     apply(biquad::exact::peakFromShape(fixedPeak, peakGainDb));
+    peakDesigned = true;
+    return moved;
 }
 
 void FiltBiquad::setSH(double low, double high, double fc)

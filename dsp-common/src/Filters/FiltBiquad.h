@@ -25,8 +25,9 @@ public:
     void setHS(float gainDb, float f, float slope4);
     // Prepares a peak of fixed corner and Q; the coefficients follow the next setFixPKGain.
     void setFixPK(float f, float q);
-    // Moves the peak gain 1 % of the way toward gainDb and re-designs the peak.
-    void setFixPKGain(float gainDb);
+    // Moves the peak gain 1 % of the way toward gainDb and re-designs the peak
+    // (only when the gain moved or another design came between). True when the gain moved.
+    bool setFixPKGain(float gainDb);
     // First-order shelf: linear gain `low` at 0 Hz, `high` at rate / 2.
     void setSH(double low, double high, double fc);
     void setCoeffs(float b0, float b1, float b2, float a1, float a2);
@@ -74,6 +75,7 @@ private:
     double s1 = 0.0, s2 = 0.0;
     PeakShape fixedPeak;
     float peakGainDb = 0.0f;
+    bool peakDesigned = false; // the coefficients are fixedPeak at peakGainDb
     float inHistory[2] = {0.0f, 0.0f};  // x[n-2], x[n-1] of the previous block
     float outHistory[2] = {0.0f, 0.0f}; // y[n-2], y[n-1]
     AutoBuffer blockIn, blockOut;
