@@ -214,8 +214,7 @@ void PowerampFrame::runChain(float* in, float* out, int n)
     master.process(out, out, n);
     toneBeforeTubes(out, n);
 
-    upDown.upSample(out, w, kOversampling, n);
-    upFilter.vDSP_firProcess(w, w, m);
+    upFilter.upSampleHeld(out, w, kOversampling, n);
     driver.vDSP_poly4BiasProcess(w, w, m);
     dcOversampled.DCBlockProcess(w, w, m);
     stages.process(w, m, topologyTargets().pushPull);

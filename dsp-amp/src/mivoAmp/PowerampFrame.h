@@ -6,7 +6,6 @@
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 #include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
@@ -115,7 +114,6 @@ private:
     PowerampVoicing voicing;
     AudioNonLinearCurve driver;
     PushPullPair stages;
-    AudioUpDn upDown;
     AutoBuffer oversampled;
     FiltAliasing upFilter, downFilter;
     Taper master;
