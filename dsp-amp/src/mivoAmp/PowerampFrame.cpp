@@ -1,7 +1,6 @@
 #include "mivoAmp/PowerampFrame.h"
 
 #include "Core/ClearStates.h"
-#include "Core/VectorOps.h"
 #include "mivoAmp/PreampLaws.h"
 
 #include <algorithm>
@@ -219,22 +218,26 @@ void PowerampFrame::runChain(float* in, float* out, int n)
     dcOversampled.DCBlockProcess(w, w, m);
     stages.process(w, m, topologyTargets().pushPull);
     downFilter.firDecimate(w, out, kOversampling, n);
-    dcOut.DCBlockProcess(out, out, n);
 
+    // The output blocker and the gliding output gain in one pass.
+    FiltOnePole::DcBlockerRun blocker = dcOut.dcBlockerRun();
     const float target = topologyTargets().outputGain;
     if (currentOutputGain + voicing.outputGlide * (target - currentOutputGain) == currentOutputGain)
     {
         // The glide has come to rest: every sample would be scaled alike.
-        vops::scale(out, currentOutputGain, out, n);
+        const float g = currentOutputGain;
+        for (int i = 0; i < n; ++i)
+            out[i] = blocker.step(out[i]) * g;
     }
     else
     {
         for (int i = 0; i < n; ++i)
         {
             currentOutputGain += voicing.outputGlide * (target - currentOutputGain);
-            out[i] *= currentOutputGain;
+            out[i] = blocker.step(out[i]) * currentOutputGain;
         }
     }
+    dcOut.endDcBlockerRun(blocker);
     FiltBiquad* const peaks[3] = {vintage ? &vintageShelf : nullptr, &resonancePeak, &presencePeak};
     FiltBiquad::processCascade(peaks, 3, out, out, n);
     toneAfterPeaks(out, n);

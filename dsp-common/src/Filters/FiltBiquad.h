@@ -3,6 +3,7 @@
 #include "Core/AutoBuffer.h"
 #include "Core/LibCommon.h"
 #include "Filters/BiquadDesign.h"
+#include "Filters/FiltOnePole.h"
 
 // One second-order section with its design functions. Designs read
 // LibCommon::sampleRate when they run; an owner re-designs from its own
@@ -54,6 +55,10 @@ public:
     // overlap instead of each waiting for the block before. in and out may be
     // the same buffer; null sections are skipped.
     static void processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n);
+    // blocker.DCBlockProcess(in, out, n) then processCascade(sections, count,
+    // out, out, n), in one pass: the same samples to the bit.
+    static void processCascadeAfterBlocker(FiltOnePole& blocker, FiltBiquad* const* sections, int count,
+                                           const float* in, float* out, int n);
     // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
     // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
@@ -68,6 +73,10 @@ public:
 
 private:
     void apply(const BiquadCoeffsD& c);
+    // The sections in fused passes; the first pass takes each input through
+    // entry.step(x). False when no section ran.
+    template <typename Entry>
+    static bool runCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n, Entry& entry);
 
     BiquadCoeffs current;
     BiquadCoeffsD exact;
