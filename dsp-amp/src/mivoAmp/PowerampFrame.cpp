@@ -209,8 +209,7 @@ void PowerampFrame::runChain(float* in, float* out, int n)
     const int m = n * kOversampling;
     float* w = oversampled.growTo(m);
 
-    dcIn.DCBlockProcess(in, out, n);
-    master.process(out, out, n);
+    master.processAfterBlocker(dcIn, in, out, n);
     toneBeforeTubes(out, n);
 
     upFilter.upSampleHeld(out, w, kOversampling, n);
