@@ -119,8 +119,8 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
     for (; q + 16 <= n; q += 16)
     {
         Lanes8 e0 = {}, e1 = {}, o0 = {}, o1 = {};
-        for (int j = 0; j < pairs; ++j)
-        {
+        // Even tap 2j: one product per held pair, added to both outputs.
+        const auto evenTap = [&](int j) {
             const float* s = x + q - j;
             const float he = h[2 * j];
             const Lanes8 p0 = he * at8(s), p1 = he * at8(s + 8);
@@ -128,6 +128,11 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
             e1 += p1;
             o0 += p0;
             o1 += p1;
+        };
+        for (int j = 0; j < pairs; ++j)
+        {
+            evenTap(j);
+            const float* s = x + q - j;
             const float ho = h[2 * j + 1];
             e0 += ho * at8(s - 1);
             e1 += ho * at8(s + 7);
@@ -135,15 +140,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
             o1 += ho * at8(s + 8);
         }
         if (oddLength)
-        {
-            const float* s = x + q - pairs;
-            const float he = h[2 * pairs];
-            const Lanes8 p0 = he * at8(s), p1 = he * at8(s + 8);
-            e0 += p0;
-            e1 += p1;
-            o0 += p0;
-            o1 += p1;
-        }
+            evenTap(pairs);
         const Index8 low = {0, 8, 1, 9, 2, 10, 3, 11}, high = {4, 12, 5, 13, 6, 14, 7, 15};
         float* y = out + 2 * q;
         at8(y) = __builtin_shuffle(e0, o0, low);
