@@ -1,12 +1,66 @@
 // "mivo.poweramp": defaults, choices, texts, glides and the power stage.
 #include "AmpBlockTestSupport.h"
 #include "mivoAmp/mivoPoweramp.h"
+#include "mivoAmp/mivoPowerampMetal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
 using Poweramp = Probe<mivoPoweramp>;
+
+// Runs `in` through the block in device blocks of the given lengths, in turn.
+template <typename Block>
+std::vector<float> runInBlocks(Block& p, const std::vector<float>& in, const std::vector<int>& lengths)
+{
+    std::vector<float> out;
+    size_t at = 0;
+    for (size_t b = 0; at < in.size(); ++b)
+    {
+        const size_t n = std::min(static_cast<size_t>(lengths[b % lengths.size()]), in.size() - at);
+        const auto piece = p.run(std::vector<float>(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + n)));
+        out.insert(out.end(), piece.begin(), piece.end());
+        at += n;
+    }
+    return out;
+}
+
+std::vector<float> noise(int n, uint32_t seed)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (float& x : v)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = 0.5f * static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
+    }
+    return v;
+}
+
+// Long blocks against blocks no longer than a glide chunk (each chunk stepped
+// on its own): the same samples to the bit, while the glides move, once they
+// rest, and when a knob sets them moving again. Eight seconds let even the
+// slowest glide (the bias, 0.2 % a step) reach its float resting point.
+template <typename Block>
+void expectSameSamplesWhateverTheBlockLength(int knob, int other)
+{
+    const std::vector<int> chunkSized = {1, 31, 7, 17, 32, 5};
+    for (const std::vector<int>& longBlocks : {std::vector<int>{512}, std::vector<int>{333, 512, 64, 480}})
+    {
+        Probe<Block> reference, split;
+        const auto settling = noise(8 * 44100, 1u);
+        const auto after = noise(44100, 2u);
+        ASSERT_EQ(runInBlocks(reference, settling, chunkSized), runInBlocks(split, settling, longBlocks));
+        for (Probe<Block>* p : {&reference, &split})
+        {
+            set(*p, knob, 0.9f);
+            set(*p, other, 0.1f);
+        }
+        ASSERT_EQ(runInBlocks(reference, after, chunkSized), runInBlocks(split, after, longBlocks));
+    }
+}
 } // namespace
 
 using PowerampTest = AmpBlockTest;
@@ -143,4 +197,10 @@ TEST_F(PowerampTest, SingleTubeStagesAreSilentAtRest)
             for (float y : p.run(std::vector<float>(256, 0.0f)))
                 ASSERT_NEAR(y, 0.0f, 1e-5f) << topology; // float rounding of A(0) - B(0)
     }
+}
+
+TEST_F(PowerampTest, BlockLengthChangesNoSampleBeforeOrAfterTheGlidesRest)
+{
+    expectSameSamplesWhateverTheBlockLength<mivoPoweramp>(mivoPoweramp::Presence, mivoPoweramp::Depth);
+    expectSameSamplesWhateverTheBlockLength<mivoPowerampMetal>(mivoPowerampMetal::Presence, mivoPowerampMetal::Bias);
 }

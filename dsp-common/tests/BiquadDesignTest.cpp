@@ -96,6 +96,47 @@ TEST(BiquadDesign, FixedPeakGlidesOnePercentPerCall)
     EXPECT_NEAR(f.coeffs().a2, same.a2, 1e-6);
 }
 
+namespace
+{
+bool sameCoeffs(const BiquadCoeffs& a, const BiquadCoeffs& b)
+{
+    return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
+}
+} // namespace
+
+// A glide at rest skips the re-design; whatever came between since (a new
+// shape, another design, a clear) must still be replaced by the peak's design
+// at the next call, to the bit.
+TEST(BiquadDesign, FixedPeakAtRestKeepsItsDesignOnlyWhileNothingCameBetween)
+{
+    RateScope rate(48000.0f);
+    struct Case
+    {
+        const char* name;
+        void (*between)(FiltBiquad&);
+        float expectedCorner; // Hz of the shape the next call designs from; 0: the cleared shape
+    };
+    const Case cases[] = {
+        {"nothing", [](FiltBiquad&) {}, 1000.0f},
+        {"new shape", [](FiltBiquad& f) { f.setFixPK(3000.0f, 1.0f); }, 3000.0f},
+        {"other design", [](FiltBiquad& f) { f.setLP(0.0f, 500.0f, 0.7f); }, 1000.0f},
+        {"clear", [](FiltBiquad& f) { f.clear(); }, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        FiltBiquad f;
+        f.setFixPK(1000.0f, 1.0f);
+        int steps = 0;
+        while (f.setFixPKGain(4.0f))
+            ASSERT_LT(++steps, 5000) << c.name; // 1 % a step reaches its float resting point long before
+        EXPECT_FALSE(f.setFixPKGain(4.0f)) << c.name;
+        c.between(f);
+        f.setFixPKGain(4.0f);
+        const PeakShape shape = c.expectedCorner > 0.0f ? biquad::peakShape(c.expectedCorner, 1.0f, 48000.0f) : PeakShape{};
+        EXPECT_TRUE(sameCoeffs(f.coeffs(), biquad::peakFromShape(shape, f.fixedPeakGainDb()))) << c.name;
+    }
+}
+
 TEST(BiquadDesign, FirstOrderShelfIsFlatForEqualGains)
 {
     // 0.3 is not a float: the section must still be exactly flat (p = 0).

@@ -8,9 +8,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using dsptest::RateScope;
+
+namespace
+{
+// The plain form of the filter over a whole stream that starts from silence:
+// each output summed in float from 0, tap by tap in order.
+std::vector<float> plainFir(const std::vector<float>& x, const float* h, int taps)
+{
+    std::vector<float> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            sum += h[k] * (static_cast<int>(i) - k >= 0 ? x[i - static_cast<size_t>(k)] : 0.0f);
+        y[i] = sum;
+    }
+    return y;
+}
+
+std::vector<float> held(const std::vector<float>& x, int factor)
+{
+    std::vector<float> w(x.size() * static_cast<size_t>(factor));
+    AudioUpDn().upSample(x.data(), w.data(), factor, static_cast<int>(x.size()));
+    return w;
+}
+} // namespace
 
 TEST(FiltAliasing, FactorAndRateChooseTheTable)
 {
@@ -99,6 +125,7 @@ TEST(FiltAliasing, DecimatingFilterEqualsFilterThenDownsample)
             decimating.setUpSampleFactor(factor);
             const int f = whole.getFactor();
             unsigned seed = 1;
+            std::vector<float> stream;
             for (int n : {1, 5, 64, 512, 3, 300})
             {
                 const int m = n * f;
@@ -106,8 +133,68 @@ TEST(FiltAliasing, DecimatingFilterEqualsFilterThenDownsample)
                 std::vector<float> filtered(in.size()), expected(static_cast<size_t>(n)), got(static_cast<size_t>(n));
                 whole.vDSP_firProcess(in.data(), filtered.data(), m);
                 AudioUpDn().dnSample(filtered.data(), expected.data(), f, n);
+                stream.insert(stream.end(), in.begin(), in.end());
                 decimating.firDecimate(in.data(), got.data(), f, n);
                 ASSERT_EQ(expected, got) << rate << " x" << f << " block " << n;
             }
+            // Both against the plain form over the whole stream.
+            const std::vector<float> plain = plainFir(stream, whole.getTable(), whole.getTaps());
+            std::vector<float> filtered(stream.size());
+            FiltAliasing again;
+            again.setUpSampleFactor(factor);
+            for (size_t at = 0; at < stream.size(); at += 96)
+            {
+                const int n = static_cast<int>(std::min<size_t>(96, stream.size() - at));
+                again.vDSP_firProcess(stream.data() + at, filtered.data() + at, n);
+            }
+            ASSERT_EQ(plain, filtered) << rate << " x" << factor;
         }
+}
+
+// The held up-sampling filter against holding then filtering in the plain
+// form: the same samples to the bit at every rate and factor, over blocks of
+// every length the register blocks split differently (1 to 40, long ones),
+// and with the two forms taking turns on one history.
+TEST(FiltAliasing, HeldUpsamplingEqualsHoldThenFilter)
+{
+    std::vector<int> lengths;
+    for (int n = 1; n <= 40; ++n)
+        lengths.push_back(n);
+    for (int n : {512, 333, 64, 17, 256})
+        lengths.push_back(n);
+    for (float rate : dsptest::kSixRates)
+        for (int factor : {2, 3})
+            for (bool takeTurns : {false, true})
+            {
+                RateScope scope(rate);
+                FiltAliasing f;
+                f.setUpSampleFactor(factor);
+                const int fac = f.getFactor();
+                int total = 0;
+                for (int n : lengths)
+                    total += n;
+                const std::vector<float> in = testsupport::uniformNoise(total, 1.0f, 7u);
+                const std::vector<float> expected = plainFir(held(in, fac), f.getTable(), f.getTaps());
+                std::vector<float> got;
+                size_t at = 0;
+                bool plainTurn = false;
+                for (int n : lengths)
+                {
+                    const std::vector<float> x(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at) + n);
+                    std::vector<float> y(static_cast<size_t>(n * fac));
+                    if (plainTurn)
+                    {
+                        std::vector<float> w = held(x, fac);
+                        f.vDSP_firProcess(w.data(), y.data(), n * fac);
+                    }
+                    else
+                        f.upSampleHeld(x.data(), y.data(), fac, n);
+                    plainTurn = takeTurns && !plainTurn;
+                    got.insert(got.end(), y.begin(), y.end());
+                    at += static_cast<size_t>(n);
+                }
+                ASSERT_EQ(expected.size(), got.size());
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(expected[i], got[i]) << rate << " x" << fac << " turns " << takeTurns << " at " << i;
+            }
 }

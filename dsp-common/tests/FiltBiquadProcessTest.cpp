@@ -2,6 +2,7 @@
 // block paths, in-place use, and history carried across block-length changes.
 #include "DspTestSupport.h"
 #include "Filters/FiltBiquad.h"
+#include "Filters/FiltOnePole.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,56 @@ TEST(FiltBiquadProcess, CascadeOfNothingCopies)
     FiltBiquad* none[2] = {nullptr, nullptr};
     FiltBiquad::processCascade(none, 2, in.data(), out.data(), 40);
     EXPECT_EQ(out, in);
+}
+
+// A DC blocker taken into the cascade's first pass: the same samples to the
+// bit as the blocker's own block and then the cascade, for every number of
+// sections (none at all, one pass, several passes), in place and not, across
+// blocks of changing length; the blocker keeps its history either way.
+TEST(FiltBiquadProcess, CascadeAfterBlockerEqualsBlockerThenCascade)
+{
+    RateScope scope(48000.0f);
+    for (int count : {0, 1, 3, 4, 6})
+    {
+        constexpr int kMost = 6;
+        FiltBiquad fused[kMost], separate[kMost];
+        FiltOnePole fusedBlocker, separateBlocker;
+        fusedBlocker.DCBlockSetFc(20.0f);
+        separateBlocker.DCBlockSetFc(20.0f);
+        FiltBiquad* fusedChain[kMost];
+        FiltBiquad* separateChain[kMost];
+        for (int s = 0; s < count; ++s)
+        {
+            fused[s].setPK(5.0f - 2.0f * static_cast<float>(s), 150.0f * static_cast<float>(s + 1), 0.8f);
+            separate[s].setPK(5.0f - 2.0f * static_cast<float>(s), 150.0f * static_cast<float>(s + 1), 0.8f);
+            fusedChain[s] = &fused[s];
+            separateChain[s] = &separate[s];
+        }
+        // A signal riding on an offset, so that the blocker has work to do.
+        auto in = ramp(2048);
+        for (float& x : in)
+            x += 0.3f;
+        std::vector<float> expected(in.size()), got(in.size());
+        int at = 0;
+        for (int block : {1, 64, 333, 7, 512, 1131})
+        {
+            const float* x = in.data() + at;
+            separateBlocker.DCBlockProcess(x, expected.data() + at, block);
+            FiltBiquad::processCascade(separateChain, count, expected.data() + at, expected.data() + at, block);
+            float* g = got.data() + at;
+            if (block == 64)
+            {
+                std::copy(x, x + block, g); // in place
+                FiltBiquad::processCascadeAfterBlocker(fusedBlocker, fusedChain, count, g, g, block);
+            }
+            else
+            {
+                FiltBiquad::processCascadeAfterBlocker(fusedBlocker, fusedChain, count, x, g, block);
+            }
+            at += block;
+        }
+        ASSERT_EQ(at, 2048);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(expected[i], got[i]) << count << " sections, sample " << i;
+    }
 }

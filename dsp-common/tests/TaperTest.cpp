@@ -79,3 +79,33 @@ TEST(Taper, KnobOutsideTheRangeIsClamped)
     t.setKnob(1e6f);
     EXPECT_NEAR(t.targetGain(), 0.99982333f, 1e-6f);
 }
+
+// The input blocker taken into the taper's pass: the same samples to the bit
+// as the blocker's block and then the taper, while the gain glides toward a
+// jumped knob and once it rests, across blocks of changing length.
+TEST(Taper, AfterBlockerEqualsBlockerThenTaper)
+{
+    Taper fused, separate;
+    FiltOnePole fusedBlocker, separateBlocker;
+    for (FiltOnePole* b : {&fusedBlocker, &separateBlocker})
+        b->DCBlockSet(0.9974f);
+    for (Taper* t : {&fused, &separate})
+    {
+        t->setType(3);
+        t->setKnob(0.8f);
+    }
+    std::vector<float> in(6000);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.2f + 0.5f * std::sin(0.01f * static_cast<float>(i));
+    std::vector<float> expected(in.size()), got(in.size());
+    size_t at = 0;
+    for (int block : {1, 300, 17, 2048, 3634})
+    {
+        separateBlocker.DCBlockProcess(in.data() + at, expected.data() + at, block);
+        separate.process(expected.data() + at, expected.data() + at, block);
+        fused.processAfterBlocker(fusedBlocker, in.data() + at, got.data() + at, block);
+        at += static_cast<size_t>(block);
+    }
+    ASSERT_EQ(at, in.size());
+    EXPECT_EQ(expected, got);
+}

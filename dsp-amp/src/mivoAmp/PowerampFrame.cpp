@@ -1,7 +1,6 @@
 #include "mivoAmp/PowerampFrame.h"
 
 #include "Core/ClearStates.h"
-#include "Core/VectorOps.h"
 #include "mivoAmp/PreampLaws.h"
 
 #include <algorithm>
@@ -157,19 +156,27 @@ void PowerampFrame::toneBeforeTubes(float* out, int n)
         presenceKnob.apply(out, out, n);
 }
 
-void PowerampFrame::glideStep()
+bool PowerampFrame::glideStep()
 {
     const PowerTopologyTargets& t = topologyTargets();
-    driverOffset += kOffsetGlide * (t.driverOffsetDb - driverOffset);
-    stageOffset += kOffsetGlide * (t.stageOffsetDb - stageOffset);
-    computeGains();
-    bias += kBiasGlide * (targetBias - bias);
+    const float nextDriver = driverOffset + kOffsetGlide * (t.driverOffsetDb - driverOffset);
+    const float nextStage = stageOffset + kOffsetGlide * (t.stageOffsetDb - stageOffset);
+    const float nextBias = bias + kBiasGlide * (targetBias - bias);
+    // NaN never equals itself, so a poisoned glide keeps stepping as before.
+    const bool offsetsMoved = !(nextDriver == driverOffset && nextStage == stageOffset);
+    const bool biasMoved = !(nextBias == bias);
+    driverOffset = nextDriver;
+    stageOffset = nextStage;
+    // Every setter of the other gain inputs refreshes the gains itself.
+    if (offsetsMoved)
+        computeGains();
+    bias = nextBias;
     stages.a.setBias(bias);
     stages.b.setBias(bias);
-    resonancePeak.setFixPKGain(resonanceTargetDb());
-    presencePeak.setFixPKGain(presenceTargetDb());
-    if (voicing.presence != nullptr)
-        presenceKnob.advance();
+    const bool resonanceMoved = resonancePeak.setFixPKGain(resonanceTargetDb());
+    const bool presenceMoved = presencePeak.setFixPKGain(presenceTargetDb());
+    const bool knobMoved = voicing.presence != nullptr && presenceKnob.advance();
+    return offsetsMoved || biasMoved || resonanceMoved || presenceMoved || knobMoved;
 }
 
 void PowerampFrame::processChannel(float* in, float* out, int n)
@@ -182,12 +189,15 @@ void PowerampFrame::processChannel(float* in, float* out, int n)
     }
     // The glides step where each 32-sample chunk of the running count starts,
     // also when a chunk spans blocks, so the sound does not depend on the
-    // device's block length.
+    // device's block length. Once a step moves nothing, the steps of the
+    // chunks left in this block would not either: the chain then runs the
+    // rest of the block in one piece (every stage of it gives the same samples
+    // whatever the split).
     for (int done = 0; done < n;)
     {
-        if (chunkPosition == 0)
-            glideStep();
-        const int piece = std::min(n - done, kGlideChunk - chunkPosition);
+        int piece = std::min(n - done, kGlideChunk - chunkPosition);
+        if (chunkPosition == 0 && !glideStep())
+            piece = n - done;
         runChain(in + done, out + done, piece);
         chunkPosition = (chunkPosition + piece) % kGlideChunk;
         done += piece;
@@ -199,32 +209,34 @@ void PowerampFrame::runChain(float* in, float* out, int n)
     const int m = n * kOversampling;
     float* w = oversampled.growTo(m);
 
-    dcIn.DCBlockProcess(in, out, n);
-    master.process(out, out, n);
+    master.processAfterBlocker(dcIn, in, out, n);
     toneBeforeTubes(out, n);
 
-    upDown.upSample(out, w, kOversampling, n);
-    upFilter.vDSP_firProcess(w, w, m);
+    upFilter.upSampleHeld(out, w, kOversampling, n);
     driver.vDSP_poly4BiasProcess(w, w, m);
     dcOversampled.DCBlockProcess(w, w, m);
     stages.process(w, m, topologyTargets().pushPull);
     downFilter.firDecimate(w, out, kOversampling, n);
-    dcOut.DCBlockProcess(out, out, n);
 
+    // The output blocker and the gliding output gain in one pass.
+    FiltOnePole::DcBlockerRun blocker = dcOut.dcBlockerRun();
     const float target = topologyTargets().outputGain;
     if (currentOutputGain + voicing.outputGlide * (target - currentOutputGain) == currentOutputGain)
     {
         // The glide has come to rest: every sample would be scaled alike.
-        vops::scale(out, currentOutputGain, out, n);
+        const float g = currentOutputGain;
+        for (int i = 0; i < n; ++i)
+            out[i] = blocker.step(out[i]) * g;
     }
     else
     {
         for (int i = 0; i < n; ++i)
         {
             currentOutputGain += voicing.outputGlide * (target - currentOutputGain);
-            out[i] *= currentOutputGain;
+            out[i] = blocker.step(out[i]) * currentOutputGain;
         }
     }
+    dcOut.endDcBlockerRun(blocker);
     FiltBiquad* const peaks[3] = {vintage ? &vintageShelf : nullptr, &resonancePeak, &presencePeak};
     FiltBiquad::processCascade(peaks, 3, out, out, n);
     toneAfterPeaks(out, n);

@@ -6,7 +6,6 @@
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 #include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
@@ -106,14 +105,15 @@ private:
     const PowerTopologyTargets& topologyTargets() const { return powerTopology(currentTopology); }
     void computeGains();
     // One step of every stepped glide: topology offsets, bias, peaks, presence.
-    void glideStep();
+    // False when none moved: every glide rests, and further steps change nothing
+    // until a setting does.
+    bool glideStep();
     // The chain over n samples at the settings of the moment.
     void runChain(float* in, float* out, int n);
 
     PowerampVoicing voicing;
     AudioNonLinearCurve driver;
     PushPullPair stages;
-    AudioUpDn upDown;
     AutoBuffer oversampled;
     FiltAliasing upFilter, downFilter;
     Taper master;

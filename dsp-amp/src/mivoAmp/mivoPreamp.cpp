@@ -125,10 +125,9 @@ void mivoPreamp::processChannel(float* in, float* out, int n)
         FiltBiquad* const highCuts[2] = {&lp1, &lp2};
         FiltBiquad::processCascade(highCuts, 2, w, w, m);
     });
-    dc3.DCBlockProcess(out, out, n);
     FiltBiquad* const post[3] = {enabled[3] ? &postLow : nullptr, enabled[4] ? &postMid : nullptr,
                                  enabled[5] ? &postHigh : nullptr};
-    FiltBiquad::processCascade(post, 3, out, out, n);
+    FiltBiquad::processCascadeAfterBlocker(dc3, post, 3, out, out, n);
 }
 
 void mivoPreamp::reset()

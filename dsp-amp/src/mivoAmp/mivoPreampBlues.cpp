@@ -125,9 +125,8 @@ void mivoPreampBlues::processChannel(float* in, float* out, int n)
         couplingLow.process(w, w, m);
         couplingHigh.process(w, w, m);
     });
-    dc3.DCBlockProcess(out, out, n);
-    highPeak.process(out, out, n);
-    lowPeak.process(out, out, n);
+    FiltBiquad* const peaks[2] = {&highPeak, &lowPeak};
+    FiltBiquad::processCascadeAfterBlocker(dc3, peaks, 2, out, out, n);
     if (boostOn)
     {
         boostPeak.process(out, out, n);

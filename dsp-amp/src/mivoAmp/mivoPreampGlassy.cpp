@@ -100,9 +100,8 @@ void mivoPreampGlassy::processChannel(float* in, float* out, int n)
     brightShelves.process(bright, out, n);
     dc1.DCBlockProcess(out, out, n);
     runCore(out, n);
-    dc3.DCBlockProcess(out, out, n);
-    lowShelf.process(out, out, n);
-    highShelf.process(out, out, n);
+    FiltBiquad* const post[2] = {&lowShelf, &highShelf};
+    FiltBiquad::processCascadeAfterBlocker(dc3, post, 2, out, out, n);
 }
 
 void mivoPreampGlassy::reset()

@@ -117,10 +117,8 @@ void mivoPreampMetal::processChannel(float* in, float* out, int n)
         lowPassA.process(w, w, m);
         lowPassB.process(w, w, m);
     });
-    dc3.DCBlockProcess(out, out, n);
-    lowShelf.process(out, out, n);
-    postMid.process(out, out, n);
-    highShelf.process(out, out, n);
+    FiltBiquad* const post[3] = {&lowShelf, &postMid, &highShelf};
+    FiltBiquad::processCascadeAfterBlocker(dc3, post, 3, out, out, n);
 }
 
 void mivoPreampMetal::reset()

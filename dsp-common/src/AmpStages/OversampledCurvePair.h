@@ -3,7 +3,6 @@
 #include "Core/AutoBuffer.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltOnePole.h"
-#include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 
 // Two waveshaping curves in series at twice the sample rate: upsample, anti-
@@ -53,8 +52,7 @@ public:
     {
         const int m = n * kFactor;
         float* w = work.growTo(m);
-        upDown.upSample(io, w, kFactor, n);
-        aa1.vDSP_firProcess(w, w, m);
+        aa1.upSampleHeld(io, w, kFactor, n);
         shape(w, m);
         aa2.firDecimate(w, io, kFactor, n);
     }
@@ -75,7 +73,6 @@ public:
     FiltOnePole blocker;
 
 private:
-    AudioUpDn upDown;
     FiltAliasing aa1, aa2;
     AutoBuffer work;
     bool blocking = true;

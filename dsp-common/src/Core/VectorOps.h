@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/TapSums.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -86,19 +88,11 @@ inline void biquadBlock(const float* x, float* y, const float* c, int n)
 
 // Convolution of a signal with taps h[0 .. taps-1]: x holds taps - 1 samples of
 // history followed by the n new ones; out[i] = sum_k h[k] x[i + taps - 1 - k],
-// summed in the order of k. out must not overlap x. Tap by tap over the whole
-// block, so that the inner loop runs along the samples.
+// summed in the order of k. out must not overlap x.
 inline void convolve(const float* x, const float* h, int taps, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = 0.0f;
-    for (int k = 0; k < taps; ++k)
-    {
-        const float hk = h[k];
-        const float* xk = x + taps - 1 - k;
-        for (int i = 0; i < n; ++i)
-            out[i] += hk * xk[i];
-    }
+    const float* newest = x + taps - 1;
+    tapsums::sum(h, taps, [newest](int k) { return newest - k; }, out, n);
 }
 
 // The same convolution with the taps in the outer loop: each step is a

@@ -9,6 +9,7 @@ FiltBiquad::FiltBiquad()
 
 void FiltBiquad::apply(const BiquadCoeffsD& e)
 {
+    peakDesigned = false;
     exact = e;
     const BiquadCoeffs c = biquad::rounded(e);
     current = c;
@@ -52,13 +53,21 @@ void FiltBiquad::setHS(float gainDb, float f, float slope4)
 void FiltBiquad::setFixPK(float f, float q)
 {
     fixedPeak = biquad::peakShape(f, q, sampleRate);
+    peakDesigned = false;
 }
 
-void FiltBiquad::setFixPKGain(float gainDb)
+bool FiltBiquad::setFixPKGain(float gainDb)
 {
     const double now = peakGainDb;
-    peakGainDb = static_cast<float>(now + 0.01 * (static_cast<double>(gainDb) - now));
+    const float next = static_cast<float>(now + 0.01 * (static_cast<double>(gainDb) - now));
+    // A glide at rest asks for the design it already has: skip the power and divisions.
+    const bool moved = !(next == peakGainDb);
+    if (!moved && peakDesigned)
+        return false;
+    peakGainDb = next;
     apply(biquad::exact::peakFromShape(fixedPeak, peakGainDb));
+    peakDesigned = true;
+    return moved;
 }
 
 void FiltBiquad::setSH(double low, double high, double fc)
@@ -112,9 +121,15 @@ void FiltBiquad::process(const float* in, float* out, int n)
 
 namespace
 {
+// What enters a fused pass: the input as it is, or through a step of its own.
+struct AsItIs
+{
+    float step(float x) const { return x; }
+};
+
 // K sections fused into one pass; each step is FiltBiquad::process's.
-template <int K>
-void runFused(const BiquadCoeffsD* c, double* z1, double* z2, const float* in, float* out, int n)
+template <int K, typename Entry>
+void runFused(const BiquadCoeffsD* c, double* z1, double* z2, const float* in, float* out, int n, Entry& entry)
 {
     BiquadCoeffsD k[K];
     double a[K], b[K];
@@ -126,7 +141,7 @@ void runFused(const BiquadCoeffsD* c, double* z1, double* z2, const float* in, f
     }
     for (int i = 0; i < n; ++i)
     {
-        float x = in[i];
+        float x = entry.step(in[i]);
         for (int j = 0; j < K; ++j)
         {
             const double xd = x;
@@ -145,9 +160,10 @@ void runFused(const BiquadCoeffsD* c, double* z1, double* z2, const float* in, f
 }
 } // namespace
 
-void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n)
+// Groups of up to four sections per pass keep every state in registers.
+template <typename Entry>
+bool FiltBiquad::runCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n, Entry& entry)
 {
-    // Up to four sections per pass keep every state in registers.
     constexpr int kGroup = 4;
     FiltBiquad* group[kGroup];
     BiquadCoeffsD c[kGroup];
@@ -169,13 +185,15 @@ void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const fl
             z2[k] = f->s2;
             ++k;
         }
+        if (k == 0)
+            continue;
+        AsItIs asItIs;
         switch (k)
         {
-        case 1: runFused<1>(c, z1, z2, src, out, n); break;
-        case 2: runFused<2>(c, z1, z2, src, out, n); break;
-        case 3: runFused<3>(c, z1, z2, src, out, n); break;
-        case 4: runFused<4>(c, z1, z2, src, out, n); break;
-        default: continue;
+        case 1: wrote ? runFused<1>(c, z1, z2, src, out, n, asItIs) : runFused<1>(c, z1, z2, src, out, n, entry); break;
+        case 2: wrote ? runFused<2>(c, z1, z2, src, out, n, asItIs) : runFused<2>(c, z1, z2, src, out, n, entry); break;
+        case 3: wrote ? runFused<3>(c, z1, z2, src, out, n, asItIs) : runFused<3>(c, z1, z2, src, out, n, entry); break;
+        default: wrote ? runFused<4>(c, z1, z2, src, out, n, asItIs) : runFused<4>(c, z1, z2, src, out, n, entry); break;
         }
         for (int j = 0; j < k; ++j)
         {
@@ -185,8 +203,24 @@ void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const fl
         src = out;
         wrote = true;
     }
-    if (!wrote && in != out)
+    return wrote;
+}
+
+void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n)
+{
+    AsItIs asItIs;
+    if (!runCascade(sections, count, in, out, n, asItIs) && in != out)
         vops::copy(in, out, n);
+}
+
+void FiltBiquad::processCascadeAfterBlocker(FiltOnePole& blocker, FiltBiquad* const* sections, int count,
+                                            const float* in, float* out, int n)
+{
+    FiltOnePole::DcBlockerRun run = blocker.dcBlockerRun();
+    if (runCascade(sections, count, in, out, n, run))
+        blocker.endDcBlockerRun(run);
+    else
+        blocker.DCBlockProcess(in, out, n);
 }
 
 float FiltBiquad::tick(float x)

@@ -3,6 +3,7 @@
 #include "Core/AutoBuffer.h"
 #include "Core/LibCommon.h"
 #include "Filters/BiquadDesign.h"
+#include "Filters/FiltOnePole.h"
 
 // One second-order section with its design functions. Designs read
 // LibCommon::sampleRate when they run; an owner re-designs from its own
@@ -25,8 +26,9 @@ public:
     void setHS(float gainDb, float f, float slope4);
     // Prepares a peak of fixed corner and Q; the coefficients follow the next setFixPKGain.
     void setFixPK(float f, float q);
-    // Moves the peak gain 1 % of the way toward gainDb and re-designs the peak.
-    void setFixPKGain(float gainDb);
+    // Moves the peak gain 1 % of the way toward gainDb and re-designs the peak
+    // (only when the gain moved or another design came between). True when the gain moved.
+    bool setFixPKGain(float gainDb);
     // First-order shelf: linear gain `low` at 0 Hz, `high` at rate / 2.
     void setSH(double low, double high, double fc);
     void setCoeffs(float b0, float b1, float b2, float a1, float a2);
@@ -53,6 +55,10 @@ public:
     // overlap instead of each waiting for the block before. in and out may be
     // the same buffer; null sections are skipped.
     static void processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n);
+    // blocker.DCBlockProcess(in, out, n) then processCascade(sections, count,
+    // out, out, n), in one pass: the same samples to the bit.
+    static void processCascadeAfterBlocker(FiltOnePole& blocker, FiltBiquad* const* sections, int count,
+                                           const float* in, float* out, int n);
     // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
     // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
@@ -67,6 +73,10 @@ public:
 
 private:
     void apply(const BiquadCoeffsD& c);
+    // The sections in fused passes; the first pass takes each input through
+    // entry.step(x). False when no section ran.
+    template <typename Entry>
+    static bool runCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n, Entry& entry);
 
     BiquadCoeffs current;
     BiquadCoeffsD exact;
@@ -74,6 +84,7 @@ private:
     double s1 = 0.0, s2 = 0.0;
     PeakShape fixedPeak;
     float peakGainDb = 0.0f;
+    bool peakDesigned = false; // the coefficients are fixedPeak at peakGainDb
     float inHistory[2] = {0.0f, 0.0f};  // x[n-2], x[n-1] of the previous block
     float outHistory[2] = {0.0f, 0.0f}; // y[n-2], y[n-1]
     AutoBuffer blockIn, blockOut;

@@ -72,16 +72,10 @@ void FiltOnePole::HPF_Process(const float* in, float* out, int n)
 
 void FiltOnePole::DCBlockProcess(const float* in, float* out, int n)
 {
-    float xp = x1, y = y1;
+    DcBlockerRun run = dcBlockerRun();
     for (int i = 0; i < n; ++i)
-    {
-        const float x = in[i];
-        y = x - xp + R * y;
-        xp = x;
-        out[i] = y;
-    }
-    x1 = xp;
-    y1 = y;
+        out[i] = run.step(in[i]);
+    endDcBlockerRun(run);
 }
 
 void FiltOnePole::setSampleRate(float)

@@ -40,6 +40,25 @@ public:
     void HPF_Process(const float* in, float* out, int n);
     // y = x - x1 + R y1
     void DCBlockProcess(const float* in, float* out, int n);
+    // The DC blocker taken into another pass sample by sample, so that its
+    // recursion overlaps that pass's work: dcBlockerRun(), step() per sample,
+    // then endDcBlockerRun(). The same samples as DCBlockProcess.
+    struct DcBlockerRun
+    {
+        float R, xp, y;
+        float step(float x)
+        {
+            y = x - xp + R * y;
+            xp = x;
+            return y;
+        }
+    };
+    DcBlockerRun dcBlockerRun() const { return {R, x1, y1}; }
+    void endDcBlockerRun(const DcBlockerRun& run)
+    {
+        x1 = run.xp;
+        y1 = run.y;
+    }
 
     // Re-designs the low-pass at the stored corner for the current rate (the argument is unused).
     void setSampleRate(float rate);

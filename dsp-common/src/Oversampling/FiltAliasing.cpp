@@ -1,6 +1,7 @@
 #include "Oversampling/FiltAliasing.h"
 
 #include "Core/BlockChunk.h"
+#include "Core/TapSums.h"
 #include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
@@ -70,6 +71,101 @@ MIVO_VECTOR_CLONES void FiltAliasing::vDSP_firProcess(const float* in, float* ou
     vops::copy(w + n, history.data, length - 1);
 }
 
+MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, int f, int n)
+{
+    if (n <= 0 || f <= 0)
+        return;
+    if (f == 2)
+    {
+        upSampleHeldTwice(in, out, n);
+        return;
+    }
+    const int m = n * f;
+    const int kept = length - 1;
+    if (history.count != kept)
+        history.resizeTo(kept);
+    float* w = work.growTo(m + kept);
+    vops::copy(history.data, w, kept);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < f; ++j)
+            w[kept + i * f + j] = in[i];
+    vops::convolve(w, table, length, out, m);
+    vops::copy(w + m, history.data, kept);
+}
+
+// Output 2q + r sums h[k] w[2q + r - k] over the held samples w[t] = x[t / 2]
+// (rounded down): tap k reads x[q - (k + 1) / 2] for the even output and
+// x[q - k / 2] for the odd one, the same input for both when k is even.
+// The history holds held samples; x[-j] is the later of its pair, w[-2j + 1].
+MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* out, int n)
+{
+    using tapsums::at8;
+    using tapsums::Lanes8;
+    typedef int Index8 __attribute__((vector_size(32)));
+    const int kept = length - 1;
+    if (history.count != kept)
+        history.resizeTo(kept);
+    const int back = length / 2; // the oldest input any tap reaches
+    float* base = phaseWork.growTo(back + n);
+    for (int j = 1; j <= back; ++j)
+        base[back - j] = history.data[kept - 2 * j + 1];
+    vops::copy(in, base + back, n);
+    const float* x = base + back;
+    const float* h = table;
+    const int pairs = length / 2;
+    const bool oddLength = (length & 1) != 0;
+
+    int q = 0;
+    for (; q + 16 <= n; q += 16)
+    {
+        Lanes8 e0 = {}, e1 = {}, o0 = {}, o1 = {};
+        // Even tap 2j: one product per held pair, added to both outputs.
+        const auto evenTap = [&](int j) {
+            const float* s = x + q - j;
+            const float he = h[2 * j];
+            const Lanes8 p0 = he * at8(s), p1 = he * at8(s + 8);
+            e0 += p0;
+            e1 += p1;
+            o0 += p0;
+            o1 += p1;
+        };
+        for (int j = 0; j < pairs; ++j)
+        {
+            evenTap(j);
+            const float* s = x + q - j;
+            const float ho = h[2 * j + 1];
+            e0 += ho * at8(s - 1);
+            e1 += ho * at8(s + 7);
+            o0 += ho * at8(s);
+            o1 += ho * at8(s + 8);
+        }
+        if (oddLength)
+            evenTap(pairs);
+        const Index8 low = {0, 8, 1, 9, 2, 10, 3, 11}, high = {4, 12, 5, 13, 6, 14, 7, 15};
+        float* y = out + 2 * q;
+        at8(y) = __builtin_shuffle(e0, o0, low);
+        at8(y + 8) = __builtin_shuffle(e0, o0, high);
+        at8(y + 16) = __builtin_shuffle(e1, o1, low);
+        at8(y + 24) = __builtin_shuffle(e1, o1, high);
+    }
+    for (; q < n; ++q)
+    {
+        float e = 0.0f, o = 0.0f;
+        for (int k = 0; k < length; ++k)
+        {
+            e += h[k] * x[q - (k + 1) / 2];
+            o += h[k] * x[q - k / 2];
+        }
+        out[2 * q] = e;
+        out[2 * q + 1] = o;
+    }
+
+    // The last `kept` held samples of history and block, oldest first.
+    const int m = 2 * n;
+    for (int i = 0; i < kept; ++i)
+        history.data[i] = m + i < kept ? history.data[m + i] : in[(m + i - kept) / 2];
+}
+
 MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
 {
     if (n <= 0 || f <= 0)
@@ -86,15 +182,13 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, i
     for (int p = 0; p < f; ++p)
         for (int t = 0; p + t * f < total; ++t)
             phases[p * perPhase + t] = w[p + t * f];
-    vops::clear(out, n);
-    for (int k = 0; k < length; ++k)
-    {
-        const int first = f - 1 + length - 1 - k;
-        const float hk = table[k];
-        const float* x = phases + (first % f) * perPhase + first / f;
-        for (int j = 0; j < n; ++j)
-            out[j] += hk * x[j];
-    }
+    tapsums::sum(
+        table, length,
+        [phases, perPhase, f, kept](int k) {
+            const int first = f - 1 + kept - k;
+            return phases + (first % f) * perPhase + first / f;
+        },
+        out, n);
     vops::copy(w + m, history.data, kept);
 }
 

@@ -24,6 +24,12 @@ public:
     // call. in and out may be the same buffer; allocates only for a block
     // longer than any before or when the tap count changes.
     void vDSP_firProcess(const float* in, float* out, int n);
+    // AudioUpDn::upSample of n inputs by f followed by vDSP_firProcess of the
+    // n * f held samples: the same samples and the same history, so either
+    // form may follow the other. At f = 2 both samples of a held pair meet an
+    // even tap as one product, computed once. out (n * f samples) must not
+    // overlap in.
+    void upSampleHeld(const float* in, float* out, int f, int n);
     // vDSP_firProcess over m = n * factor samples followed by keeping the last
     // of every `factor` (AudioUpDn::dnSample), computing only the outputs
     // kept: the same n samples and the same history. out must not overlap in.
@@ -39,6 +45,8 @@ public:
 private:
     // The work buffer holding the kept history followed by `count` new samples.
     float* afterHistory(const float* in, int count);
+    // The factor-2 held form of upSampleHeld over the kept history.
+    void upSampleHeldTwice(const float* in, float* out, int n);
 
     const float* table;
     int length;

@@ -17,8 +17,7 @@ void AnalogOctave::process(const float* in, float* out, int n)
     const int m = factor * n;
     float* x = oversampled.growTo(m); // grows only, so returning block lengths allocate nothing
 
-    upDown.upSample(in, x, factor, n);
-    upFilter.vDSP_firProcess(x, x, m);
+    upFilter.upSampleHeld(in, x, factor, n);
     if (rectifier == 0)
     {
         for (int i = 0; i < m; ++i)

@@ -47,13 +47,17 @@ void GainKnob::process(const float* in, float* out, int n)
     apply(in, out, n);
 }
 
-void GainKnob::advance()
+bool GainKnob::advance()
 {
+    bool moved = false;
     for (int i = 0; i < 3; ++i)
     {
         const double g = applied[i];
-        applied[i] = static_cast<float>(g + (static_cast<double>(target[i]) - g) * kGlide);
+        const float next = static_cast<float>(g + (static_cast<double>(target[i]) - g) * kGlide);
+        moved = moved || !(next == applied[i]);
+        applied[i] = next;
     }
+    return moved;
 }
 
 void GainKnob::apply(const float* in, float* out, int n)

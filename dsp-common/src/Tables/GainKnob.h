@@ -27,8 +27,8 @@ public:
     // advance() then apply(): one glide step per call. in and out may be the
     // same buffer; allocates only for a block longer than any before.
     void process(const float* in, float* out, int n);
-    // One step of the applied gains toward their targets.
-    void advance();
+    // One step of the applied gains toward their targets; true when one moved.
+    bool advance();
     // The bands at the applied gains, without a glide step.
     void apply(const float* in, float* out, int n);
 

@@ -43,6 +43,20 @@ void Taper::setKnob(float k)
     target = taperGain(type, clampUnit(k));
 }
 
+void Taper::processAfterBlocker(FiltOnePole& blocker, const float* in, float* out, int n)
+{
+    FiltOnePole::DcBlockerRun run = blocker.dcBlockerRun();
+    float g = current;
+    const float t = target;
+    for (int i = 0; i < n; ++i)
+    {
+        g = 0.998f * g + 0.002f * t;
+        out[i] = run.step(in[i]) * g;
+    }
+    current = g;
+    blocker.endDcBlockerRun(run);
+}
+
 void Taper::process(const float* in, float* out, int n)
 {
     float g = current;

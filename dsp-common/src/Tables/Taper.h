@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Filters/FiltOnePole.h"
+
 // A knob law with a smoothed gain: the knob picks a target gain through one
 // of a few fixed polynomials, and the applied gain glides toward it by 0.2 %
 // of the difference per sample (about 11 ms to 95 % at 44.1 kHz).
@@ -18,6 +20,9 @@ public:
     // Per sample: current = 0.998 current + 0.002 target; out = in x current.
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);
+    // blocker.DCBlockProcess(in, out, n) then process(out, out, n), in one
+    // pass (the two recursions overlap): the same samples to the bit.
+    void processAfterBlocker(FiltOnePole& blocker, const float* in, float* out, int n);
 
     float targetGain() const { return target; }
     float currentGain() const { return current; }

@@ -137,8 +137,7 @@ void DesignerClipper::process(float* y, int n)
     dcBefore.DCBlockProcess(y, y, n);
     const int m = kFactor * n;
     float* w = oversampled.growTo(m);
-    upDown.upSample(y, w, kFactor, n);
-    firBefore.vDSP_firProcess(w, w, m);
+    firBefore.upSampleHeld(y, w, kFactor, n);
     switch (selected)
     {
     case 0: quartic.vDSP_poly4BiasProcess(w, w, m); break;

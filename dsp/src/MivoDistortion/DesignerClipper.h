@@ -4,7 +4,6 @@
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 
 // The five clipping circuits of the distortion-pedal designer, run at twice
@@ -74,7 +73,6 @@ private:
     FiltOnePole offsetSmoother;
     FiltOnePole preSmoother;
     FiltOnePole dcBefore, dcAfter;
-    AudioUpDn upDown;
     FiltAliasing firBefore, firAfter;
     AudioNonLinearCurve quartic;
     enum Voicing

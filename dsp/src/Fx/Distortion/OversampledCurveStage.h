@@ -2,7 +2,6 @@
 
 #include "Core/AutoBuffer.h"
 #include "Core/BlockChunk.h"
-#include "Oversampling/AudioUpDn.h"
 #include "Oversampling/FiltAliasing.h"
 
 // A memoryless curve (or a per-sample chain the owner gives) at twice the
@@ -34,8 +33,7 @@ public:
             return;
         const int m = kFactor * n;
         float* w = work.growTo(m);
-        upDown.upSample(io, w, kFactor, n);
-        before.vDSP_firProcess(w, w, m);
+        before.upSampleHeld(io, w, kFactor, n);
         curve(w, m);
         after.firDecimate(w, io, kFactor, n);
     }
@@ -51,7 +49,6 @@ public:
     const FiltAliasing& secondFilter() const { return after; }
 
 private:
-    AudioUpDn upDown;
     FiltAliasing before, after;
     AutoBuffer work;
 };
