@@ -8,10 +8,9 @@
 
 #include "BlockRequests.h"
 #include "DeviceIdTables.h"
+#include "ExternalDevice/DeviceFxId.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "Log/VlmLog.h"
-
-#include <optional>
 
 namespace
 {
@@ -32,13 +31,6 @@ std::string replaceAll(std::string text, const std::string& pattern, const std::
     return text;
 }
 
-std::optional<int> fxIdOf(const std::string& block)
-{
-    const auto& ids = vlmhw::GetFxStringToIdTable();
-    const auto found = ids.find(block);
-    return found != ids.end() ? std::optional<int>(found->second) : std::nullopt;
-}
-
 // The page's "blockId", written with the old "t3." prefix, as the device's block id.
 std::string deviceBlockId(const Json::Value& params)
 {
@@ -57,7 +49,7 @@ void RemoteNativeCommandHandler::getParameters(NativeContext& context)
     if (device == nullptr)
         return;
     const std::string block = deviceBlockId(*context.params);
-    const auto fx = fxIdOf(block);
+    const auto fx = vlm::device::fxIdOf(block);
     if (!fx)
     {
         VLM_LOG(kVlmLogError, "GetParameters, unknown fx id = %s", block.c_str());
@@ -84,7 +76,7 @@ void RemoteNativeCommandHandler::setParameter(NativeContext& context)
     if (device == nullptr)
         return;
     const std::string block = deviceBlockId(*context.params);
-    const auto fx = fxIdOf(block);
+    const auto fx = vlm::device::fxIdOf(block);
     if (!fx)
     {
         VLM_LOG(kVlmLogError, "SetParameter, unknown fx id = %s", block.c_str());
@@ -118,8 +110,8 @@ void RemoteNativeCommandHandler::exchangeBlock(NativeContext& context)
     std::string newBlock;
     vlm::remote::readText(*context.params, "old_block", oldBlock);
     vlm::remote::readText(*context.params, "new_block", newBlock);
-    const auto oldFx = fxIdOf(oldBlock);
-    const auto newFx = fxIdOf(newBlock);
+    const auto oldFx = vlm::device::fxIdOf(oldBlock);
+    const auto newFx = vlm::device::fxIdOf(newBlock);
     if (!oldFx || !newFx)
     {
         VLM_LOG(kVlmLogError, "ExchangeBlock, Invalid fx id old = %s, new = %s", oldBlock.c_str(), newBlock.c_str());
