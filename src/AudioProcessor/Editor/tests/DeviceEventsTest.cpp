@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "SimulatedHead.h"
 
+#include "BinaryPresetHelper.h"
 #include "DeviceIdTables.h"
 #include "DeviceKnobMapping.h"
 #include "Editor/DeviceEventHandler.h"
@@ -13,7 +14,9 @@
 #include "VlmModel/NoiseGateModel.h"
 #include "VlmModel/SigPathModel.h"
 
+#include <cmath>
 #include <cstring>
+#include <random>
 
 namespace editor_device_events_test
 {
@@ -263,6 +266,95 @@ TEST_F(DeviceEvents, ShortPayloadsAndDisabledEventsChangeNothing)
     editor->deviceEventsEnabled = true;
     settle();
     EXPECT_TRUE(block("mivo.reverb").isActive());
+}
+
+TEST_F(DeviceEvents, APresetSavedOnTheDeviceIsReloadedAndAnnounced)
+{
+    const int models = static_cast<int>(head.context->GetPresetModelCount());
+    head.context->SetPresetList(
+        std::vector<Json::Value>(head.context->GetPresetSlotCount(), Json::Value(Json::objectValue)));
+    ASSERT_TRUE(processor.getPresetManager().saveDeviceAmp(*head.context, "Saved here", 3 % models, 3 / models, ""));
+    const Json::Value saved = head.context->GetPresetList()[3];
+    const auto bytes = vlmhw::BinaryPresetHelper().CreateFromJsonFile(
+        *head.context->GetBinaryPresetConverter(), saved["data"].toStyledString(), saved["meta"].toStyledString(),
+        saved["template"].toStyledString());
+    ASSERT_FALSE(bytes.empty());
+    head.link->device.WithState([&](SimulatedDeviceState& s) { s.presets[3] = bytes; });
+    head.context->UpdatePresetEntry(3, [](Json::Value& entry) { entry = Json::Value(Json::objectValue); });
+
+    head.link->device.SendNotification(3, 39, {3});
+    ASSERT_EQ(page->waitForScripts("Remote.PresetSaved", 1).size(), 1u);
+    EXPECT_EQ(head.context->GetPresetList()[3]["meta"]["displayName"], "Saved here");
+}
+
+TEST_F(DeviceEvents, AKnobValueSnapsToTheStopsOfItsParameter)
+{
+    // The knob files of the test bundle give "mivo.preamp" parameter 2 the stops 0.25, 0.5 and 0.75.
+    SigPathModel::setBundleResourcePath(MIVO_KNOB_FIXTURES);
+    loadChain({"mivo.preamp"});
+    mapControl(40, 6);
+    head.context->SetCustomSwitchKnobList({CustomSwitchKnobData{0, 0, vlmhw::FX_PREAMP, 2}});
+    const struct
+    {
+        uint8_t control;
+        float expected;
+    } cases[] = {{127, 0.75f}, {64, 0.5f}, {0, 0.25f}};
+    for (const auto& c : cases)
+    {
+        head.link->device.SendControlChange(40, c.control);
+        settle();
+        EXPECT_EQ(block("mivo.preamp").paramValueForIndex(2), c.expected) << int(c.control);
+    }
+    SigPathModel::setBundleResourcePath("");
+}
+
+// Seeded random frames, control and program changes from the device: no
+// crash, nothing read past a message, every value of the chain a number.
+TEST_F(DeviceEvents, HostileDeviceMessagesChangeNothingUnsafely)
+{
+    loadChain({"mivo.glassypreamp", "mivo.glassypoweramp", "mivo.tonestack", "mivo.reverb", "mivo.IRLoader"});
+    head.context->SetCustomCCList({CustomCCData{1, 1, 2}, CustomCCData{1, 2, 4}, CustomCCData{1, 3, 6},
+                                   CustomCCData{1, 4, 8}, CustomCCData{1, 5, 20}, CustomCCData{1, 6, 27},
+                                   CustomCCData{1, 7, 28}, CustomCCData{1, 8, 29}, CustomCCData{1, 9, 14}});
+    head.context->SetCustomSwitchKnobList({CustomSwitchKnobData{0, 0, 1000, 3}});
+    head.context->SetCustomPCList({CustomPCData{1, 1, 0, 1}});
+    std::mt19937 random(78);
+    const auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
+    const uint8_t actions[] = {3, 18, 4, 0x7F};
+    const uint8_t opcodes[] = {39, 55, 56, 0, 0x7F};
+    for (int i = 0; i < 400; ++i)
+    {
+        switch (random() % 4)
+        {
+        case 0:
+        {
+            Bytes payload(random() % 14);
+            for (uint8_t& b : payload)
+                b = byte();
+            // Preset-saved reports would start device reloads: they are the saved-preset test's.
+            const uint8_t opcode = opcodes[random() % 5];
+            head.link->device.SendNotification(actions[random() % 4], opcode == 39 ? 40 : opcode, payload);
+            break;
+        }
+        case 1:
+            head.link->device.SendControlChange(byte() & 0x7F, byte() & 0x7F, byte() & 0x0F);
+            break;
+        case 2:
+            head.link->device.SendProgramChange(byte() & 0x7F);
+            break;
+        default:
+        {
+            Bytes raw(1 + random() % 9);
+            for (uint8_t& b : raw)
+                b = byte();
+            head.link->device.SendRaw(raw);
+        }
+        }
+    }
+    settle();
+    for (int i = 0; i < chain().blockCount(); ++i)
+        for (int p = 0; p < chain().nthBlock(i)->paramCount(); ++p)
+            EXPECT_TRUE(std::isfinite(chain().nthBlock(i)->paramValueForIndex(p))) << i << " " << p;
 }
 
 struct MiniDeviceEvents : DeviceEvents
