@@ -207,6 +207,19 @@ TEST_F(DeviceEvents, ControlTwentyOnAReverbKnobTurnsItAndSwitchesNothing)
     EXPECT_TRUE(head.heard(21).empty());
 }
 
+TEST_F(DeviceEvents, TheNoiseGateKnobsSwitchAndTurnTheGate)
+{
+    head.context->SetCustomCCList({CustomCCData{1, 50, 28}, CustomCCData{1, 51, 29}});
+    head.link->device.SendControlChange(50, 10);
+    head.link->device.SendControlChange(51, 127);
+    settle();
+    EXPECT_EQ(gate().paramValueForIndex(0), 1.0f);
+    EXPECT_EQ(remoteNotices(),
+              (std::vector<std::string>{
+                  R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","is_switch":true,"value":10}))",
+                  R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","param_index":0,"value":1.0}))"}));
+}
+
 TEST_F(DeviceEvents, AKnobWalkSetsTheConvertedValue)
 {
     const struct

@@ -43,10 +43,14 @@ void notify(VlmAudioEditor& editor, const Json::Value& argument)
     editor.notifyPage(script);
 }
 
-void switchBlock(BlockModel& block, bool on)
+// A switch knob: the block follows the control's upper or lower half, and the page hears of it.
+void switchByKnob(VlmAudioEditor& editor, BlockModel* block, int value, Json::Value argument)
 {
-    if (on != block.isActive())
-        block.set("isActive", __VlmValue__<bool>(on), vlm::device::fromDeviceSender());
+    const bool on = value >= kSwitchOnFrom;
+    if (block != nullptr && on != block->isActive())
+        block->set("isActive", __VlmValue__<bool>(on), vlm::device::fromDeviceSender());
+    argument["value"] = value;
+    notify(editor, argument);
 }
 
 // Where one knob leads: the block's id, its parameter, the block itself.
@@ -114,11 +118,9 @@ void applyKnobTurn(VlmAudioEditor& editor, const Broker& knobs, const KnobTurn& 
         // The switch is a knob of its own, whatever control the map puts it on.
         if (knob == kReverbSwitchKnob && to.target != nullptr)
         {
-            switchBlock(*to.target, v >= kSwitchOnFrom);
             Json::Value argument(Json::objectValue);
             argument["block_id"] = kReverb;
-            argument["value"] = v;
-            notify(editor, argument);
+            switchByKnob(editor, to.target, v, argument);
             return;
         }
     }
@@ -127,13 +129,10 @@ void applyKnobTurn(VlmAudioEditor& editor, const Broker& knobs, const KnobTurn& 
         to.blockId = kNoisegate;
         if (knob == kNoisegateSwitchKnob)
         {
-            if (auto* gate = dynamic_cast<NoiseGateModel*>(chain.noisegate()))
-                switchBlock(*gate, v >= kSwitchOnFrom);
             Json::Value argument(Json::objectValue);
             argument["block_id"] = "t3.noisegate";
             argument["is_switch"] = true;
-            argument["value"] = v;
-            notify(editor, argument);
+            switchByKnob(editor, dynamic_cast<NoiseGateModel*>(chain.noisegate()), v, argument);
             return;
         }
     }
