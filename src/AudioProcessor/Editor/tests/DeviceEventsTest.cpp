@@ -89,7 +89,8 @@ struct DeviceEvents : EditorFixture
         std::vector<std::string> found;
         for (const std::string& script : page->allScripts())
             if (script.find("NoisegateSwitched") == std::string::npos
-                && (script.find("Remote.") != std::string::npos || script.find("onKelpioPostMessage") != std::string::npos))
+                && (script.find("Remote.") != std::string::npos
+                    || script.find("onKelpioPostMessage") != std::string::npos))
                 found.push_back(script);
         return found;
     }
@@ -191,7 +192,8 @@ TEST_F(DeviceEvents, ControlEightyFiveOnTheReverbSwitchKnobSwitchesTheReverb)
     head.link->device.SendControlChange(85, 64);
     settle();
     EXPECT_TRUE(block("mivo.reverb").isActive());
-    EXPECT_EQ(remoteNotices().back(), R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"mivo.reverb","value":64}))");
+    EXPECT_EQ(remoteNotices().back(),
+              R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"mivo.reverb","value":64}))");
 }
 
 TEST_F(DeviceEvents, ControlTwentyOnAReverbKnobTurnsItAndSwitchesNothing)
@@ -214,10 +216,11 @@ TEST_F(DeviceEvents, TheNoiseGateKnobsSwitchAndTurnTheGate)
     head.link->device.SendControlChange(51, 127);
     settle();
     EXPECT_EQ(gate().paramValueForIndex(0), 1.0f);
-    EXPECT_EQ(remoteNotices(),
-              (std::vector<std::string>{
-                  R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","is_switch":true,"value":10}))",
-                  R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","param_index":0,"value":1.0}))"}));
+    EXPECT_EQ(
+        remoteNotices(),
+        (std::vector<std::string>{
+            R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","is_switch":true,"value":10}))",
+            R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","param_index":0,"value":1.0}))"}));
 }
 
 TEST_F(DeviceEvents, AKnobWalkSetsTheConvertedValue)
@@ -349,12 +352,8 @@ TEST_F(DeviceEvents, HostileDeviceMessagesChangeNothingUnsafely)
             head.link->device.SendNotification(actions[random() % 4], opcode == 39 ? 40 : opcode, payload);
             break;
         }
-        case 1:
-            head.link->device.SendControlChange(byte() & 0x7F, byte() & 0x7F, byte() & 0x0F);
-            break;
-        case 2:
-            head.link->device.SendProgramChange(byte() & 0x7F);
-            break;
+        case 1: head.link->device.SendControlChange(byte() & 0x7F, byte() & 0x7F, byte() & 0x0F); break;
+        case 2: head.link->device.SendProgramChange(byte() & 0x7F); break;
         default:
         {
             Bytes raw(1 + random() % 9);
@@ -400,7 +399,8 @@ TEST_F(MiniDeviceEvents, ControlChangesAreIgnoredAndBlockReportsApplied)
     mini.link->device.SendNotification(3, 55, report);
     settle(mini);
     EXPECT_EQ(gate().paramValueForIndex(0), 0.3f);
-    EXPECT_EQ(remoteNotices().back(),
-              R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","param_index":0,"value":0.30000001192092896}))");
+    EXPECT_EQ(
+        remoteNotices().back(),
+        R"(Native.onNativeNotify("Remote.ParamChanged",{"block_id":"t3.noisegate","param_index":0,"value":0.30000001192092896}))");
 }
 } // namespace editor_device_events_test

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ChainCommands/CommandWorkers.h"
+#include "DeviceKnobMapping.h"
 #include "Editor/DeviceEventHandler.h"
 #include "ExternalDevice/DeviceNotice.h"
-#include "DeviceKnobMapping.h"
 
 #include <functional>
 #include <memory>

@@ -269,17 +269,14 @@ void ConcreteDeviceEventHandler::handleNotice(const device::DeviceNotice& notice
         });
         return;
     }
-    case device::NoticeKind::PresetSwitched:
-        handleProgramChange(notice.program, device);
-        return;
+    case device::NoticeKind::PresetSwitched: handleProgramChange(notice.program, device); return;
     case device::NoticeKind::Switch:
         onMessageThread([device, key = notice.key, value = notice.value](VlmAudioEditor& editor) {
             applySwitch(editor, *device, key, value);
         });
         return;
     case device::NoticeKind::BlockParameter:
-    case device::NoticeKind::None:
-        return;
+    case device::NoticeKind::None: return;
     }
 }
 
@@ -294,7 +291,8 @@ void HeadDeviceEventHandler::OnControlChanged(int control, int value, const Devi
     const std::vector<CustomSwitchKnobData> custom = device->GetCustomSwitchKnobList();
     if (!custom.empty())
         turn.custom = custom.front();
-    onMessageThread([mapping = knobs(), turn](VlmAudioEditor& editor) { device::applyKnobTurn(editor, *mapping, turn); });
+    onMessageThread(
+        [mapping = knobs(), turn](VlmAudioEditor& editor) { device::applyKnobTurn(editor, *mapping, turn); });
 }
 
 void HeadDeviceEventHandler::OnProgramChanged(int program, const Device& device)
@@ -332,7 +330,8 @@ void HeadMiniDeviceEventHandler::handleBlockParameter(const device::DeviceNotice
         {
             if (editor.webview() == nullptr)
             {
-                VLM_LOG(kVlmLogError, "HeadMiniDeviceEventHandler::HandleNoisegateSysExMessage, view should not be nullptr");
+                VLM_LOG(kVlmLogError,
+                        "HeadMiniDeviceEventHandler::HandleNoisegateSysExMessage, view should not be nullptr");
                 return;
             }
             if (NoiseGateModel* gate = noiseGateOf(chain))

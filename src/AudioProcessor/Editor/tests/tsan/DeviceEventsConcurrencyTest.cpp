@@ -74,8 +74,8 @@ TEST(DeviceEventsConcurrency, EventsRaceCommandsAnAmpLoadAndTheEditorsEnd)
         map["control_number"] = 6 + i;
         map["knob"] = 22;
         editor->executeNativeCommand("Remote.UpdateDeviceMIDICCSettings", map, result);
-        processor.getSigPathModel().deserializeJson(
-            i % 2 == 0 ? chainOf({"mivo.glassypreamp", "mivo.reverb"}) : chainOf({"mivo.preamp", "mivo.poweramp"}));
+        processor.getSigPathModel().deserializeJson(i % 2 == 0 ? chainOf({"mivo.glassypreamp", "mivo.reverb"})
+                                                               : chainOf({"mivo.preamp", "mivo.poweramp"}));
         pumpMessages(std::chrono::milliseconds(5));
     }
     stop = true;

@@ -32,10 +32,14 @@ struct SteppedKnob
 };
 
 const SteppedKnob kSteppedKnobs[] = {
-    {"mivo.glassypoweramp", 1, &kThreePositions}, {"mivo.crunchpoweramp", 1, &kTwoPositions},
-    {"mivo.metalpoweramp", 0, &kTwoPositions},    {"mivo.basspoweramp", 0, &kBassPowerAmp},
-    {"mivo.bluespoweramp", 0, &kTwoPositions},    {"mivo.glassypreamp", 5, &kGlassyPreampBright},
-    {"mivo.crunchpreamp", 7, &kPreampThreePositions}, {"mivo.metalpreamp", 5, &kPreampThreePositions},
+    {"mivo.glassypoweramp", 1, &kThreePositions},
+    {"mivo.crunchpoweramp", 1, &kTwoPositions},
+    {"mivo.metalpoweramp", 0, &kTwoPositions},
+    {"mivo.basspoweramp", 0, &kBassPowerAmp},
+    {"mivo.bluespoweramp", 0, &kTwoPositions},
+    {"mivo.glassypreamp", 5, &kGlassyPreampBright},
+    {"mivo.crunchpreamp", 7, &kPreampThreePositions},
+    {"mivo.metalpreamp", 5, &kPreampThreePositions},
     {"mivo.basspreamp", 6, &kBassPreamp},
 };
 

@@ -36,8 +36,8 @@ TEST_F(RemoteFixture, DeviceCommandsWithoutDeviceAnswerTheirFallbacks)
         {"GetDeviceMIDIPCSettings", {}, empty},
         {"UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 1}, {"type", 0}, {"model", 0}}), false},
         {"GetDeviceCustomSwitches", {}, empty},
-        {"SetDeviceCustomSwitch", jsonObject({{"custom_id", 1}, {"dsp_block_id", "mivo.reverb"}, {"dsp_param_index", 0}}),
-         false},
+        {"SetDeviceCustomSwitch",
+         jsonObject({{"custom_id", 1}, {"dsp_block_id", "mivo.reverb"}, {"dsp_param_index", 0}}), false},
         {"GetParameters", jsonObject({{"blockId", "t3.noisegate"}}), empty},
         {"SetParameter", jsonObject({{"blockId", "t3.noisegate"}, {"pid", 2}, {"value", 1.0}}), false},
         {"RenamePreset", jsonObject({{"name", "x"}, {"type", 0}, {"model", 0}}), false},
@@ -98,9 +98,12 @@ TEST_F(RemoteHead, ControlChangeMapsKeepOneEntryPerKnob)
 
 TEST_F(RemoteHead, ProgramChangeMapsReplaceBySlotAndAppendNewSlots)
 {
-    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 7}, {"type", 1}, {"model", 2}})), true);
-    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 9}, {"type", 1}, {"model", 2}})), true);
-    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 9}, {"type", 0}, {"model", 4}})), true);
+    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 7}, {"type", 1}, {"model", 2}})),
+              true);
+    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 9}, {"type", 1}, {"model", 2}})),
+              true);
+    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 9}, {"type", 0}, {"model", 4}})),
+              true);
     Json::Value expected(Json::arrayValue);
     expected.append(jsonObject({{"preset_number", 9}, {"type", 1}, {"model", 2}}));
     expected.append(jsonObject({{"preset_number", 9}, {"type", 0}, {"model", 4}}));
@@ -112,7 +115,8 @@ TEST_F(RemoteHead, MapParametersOfTheWrongKindSendNothing)
     for (const Json::Value& params : {jsonObject({{"control_number", -1}, {"knob", 5}}),
                                       jsonObject({{"control_number", "3"}, {"knob", 5}}), jsonObject({{"knob", 5}})})
         EXPECT_EQ(remote("UpdateDeviceMIDICCSettings", params), false) << params.toStyledString();
-    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 1}, {"type", -2}, {"model", 0}})), false);
+    EXPECT_EQ(remote("UpdateDeviceMIDIPCSettings", jsonObject({{"preset_number", 1}, {"type", -2}, {"model", 0}})),
+              false);
     EXPECT_TRUE(head.link->device.ReceivedFrames(1, 2).empty());
     EXPECT_TRUE(head.link->device.ReceivedFrames(1, 3).empty());
 }
@@ -135,10 +139,10 @@ TEST_F(RemoteHead, CustomSwitchesNameTheEqualiserBandAndTheirAction)
     };
     for (const auto& c : cases)
     {
-        ASSERT_EQ(remote("SetDeviceCustomSwitch", jsonObject({{"custom_id", c.customId},
-                                                          {"dsp_block_id", c.block},
-                                                          {"dsp_param_index", c.index}})),
-                  true)
+        ASSERT_EQ(
+            remote("SetDeviceCustomSwitch",
+                   jsonObject({{"custom_id", c.customId}, {"dsp_block_id", c.block}, {"dsp_param_index", c.index}})),
+            true)
             << c.block;
         const auto sent = onDevice([](SimulatedDeviceState& s) { return s.customSwitches.back(); });
         int32_t words[4];
@@ -150,8 +154,8 @@ TEST_F(RemoteHead, CustomSwitchesNameTheEqualiserBandAndTheirAction)
     }
     const Json::Value listed = remote("GetDeviceCustomSwitches");
     ASSERT_EQ(listed.size(), 4u);
-    EXPECT_EQ(listed[1], jsonObject({{"custom_id", 3}, {"action_type", 2}, {"dsp_block_id", "mivo.eq2"},
-                                 {"dsp_param_index", 0}}));
+    EXPECT_EQ(listed[1],
+              jsonObject({{"custom_id", 3}, {"action_type", 2}, {"dsp_block_id", "mivo.eq2"}, {"dsp_param_index", 0}}));
 
     // A block the table does not know is refused before the device hears of it.
     head.link->device.ClearReceived();
@@ -243,8 +247,12 @@ TEST_F(RemoteHead, FactsComeFromTheContextAndVolumesFromTheDevice)
     EXPECT_EQ(remote("GetSerialNumber"), head.context->GetSerialNumber());
     EXPECT_EQ(remote("GetDeviceType"), head.context->GetDeviceSpecName());
 
-    Json::Value volumes = jsonObject({{"speaker", 300}, {"headphone", 1}, {"unbalanced_lineout", 2},
-                                  {"balanced_lineout", 3}, {"send", 4}, {"return", 255}});
+    Json::Value volumes = jsonObject({{"speaker", 300},
+                                      {"headphone", 1},
+                                      {"unbalanced_lineout", 2},
+                                      {"balanced_lineout", 3},
+                                      {"send", 4},
+                                      {"return", 255}});
     EXPECT_EQ(remote("UpdateVolumes", volumes), true);
     EXPECT_EQ(onDevice([](SimulatedDeviceState& s) { return s.Setting(49); }),
               (std::vector<uint8_t>{6, 44, 1, 2, 3, 4, 255}));

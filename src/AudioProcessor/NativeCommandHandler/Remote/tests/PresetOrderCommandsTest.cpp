@@ -57,7 +57,8 @@ struct RemotePresetOrder : RemoteFixture
     }
     static Json::Value exchange(int fromType, int fromModel, int toType, int toModel)
     {
-        return jsonObject({{"from_type", fromType}, {"from_model", fromModel}, {"to_type", toType}, {"to_model", toModel}});
+        return jsonObject(
+            {{"from_type", fromType}, {"from_model", fromModel}, {"to_type", toType}, {"to_model", toModel}});
     }
     // The one exchange notice, once the worker and the message thread are done.
     std::string exchangeNotice()

@@ -1,8 +1,8 @@
 // One block of the device's chain: its first two values and on/off state
 // read, one value or the state set, the block replaced by another kind.
+#include "Remote/DeviceRequest.h"
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
-#include "Remote/DeviceRequest.h"
 
 #include "AudioProcessorManager/DevicePresetUpload.h"
 

@@ -1,9 +1,9 @@
 // Facts about the connected device and its few settings: transformer meter,
 // serial number, kind, the six output volumes, tone-matching data of a slot
 // and MIDI thru. Each answers its fallback until a connected device answers.
+#include "Remote/DeviceRequest.h"
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
-#include "Remote/DeviceRequest.h"
 
 #include "AudioProcessorManager/DevicePresetUpload.h"
 
@@ -17,7 +17,6 @@ namespace
 // The device's order of its outputs.
 constexpr std::array<const char*, 6> kVolumeKeys = {"speaker",          "headphone", "unbalanced_lineout",
                                                     "balanced_lineout", "send",      "return"};
-
 
 // Whether the slot's tone-matching curve holds anything but zeros.
 bool hasToneMatchValues(const Json::Value& entry)

@@ -2,9 +2,9 @@
 // knob, which program change picks which slot, and what each custom switch
 // or knob does. Reads answer from the connection's cache; writes go to the
 // device first and reach the cache only once the device took them.
+#include "Remote/DeviceRequest.h"
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
-#include "Remote/DeviceRequest.h"
 
 #include "AudioProcessorManager/DevicePresetUpload.h"
 

@@ -2,18 +2,19 @@
 // exchanging two presets. Each builds the device presets from the cached
 // documents, uploads them, and changes the cache only to what the device now
 // holds.
+#include "Remote/DeviceRequest.h"
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
-#include "Remote/DeviceRequest.h"
 
 #include "AudioProcessorManager/DevicePresetUpload.h"
+#include "Editor/EditorDeviceLink.h"
 #include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <vector>
@@ -31,7 +32,8 @@ std::size_t slotIndex(const HardwareDeviceContext& device, int type, int model)
 Bytes slotBinary(const HardwareDeviceContext& device, int type, int model)
 {
     const Json::Value entry = vlm::remote::slotEntry(device, device.ToSlotIndex(type, model));
-    return vlm::ampcommands::buildDevicePreset(device, vlm::ampcommands::styled(entry["data"]), vlm::ampcommands::styled(entry["meta"]),
+    return vlm::ampcommands::buildDevicePreset(device, vlm::ampcommands::styled(entry["data"]),
+                                               vlm::ampcommands::styled(entry["meta"]),
                                                vlm::ampcommands::styled(entry["template"]));
 }
 
@@ -41,6 +43,28 @@ void reloadSlots(HardwareDeviceContext& device, const std::vector<std::size_t>& 
     for (std::size_t slot : slots)
         if (!device.SyncDevicePreset(slot))
             VLM_LOG(kVlmLogError, "reload of device preset slot %d failed", static_cast<int>(slot));
+}
+struct Exchange
+{
+    int fromType;
+    int fromModel;
+    int toType;
+    int toModel;
+};
+
+// The open amp remembers the device slot it came from: it follows its preset.
+void moveOpenAmp(Amp2Model& amp, const Exchange& e)
+{
+    const int type = amp.getInt("type");
+    const int model = amp.getInt("model");
+    const auto moveTo = [&amp](int newType, int newModel) {
+        amp.set("type", __VlmValue__<int>(newType), nullptr);
+        amp.set("model", __VlmValue__<int>(newModel), nullptr);
+    };
+    if (type == e.fromType && model == e.fromModel)
+        moveTo(e.toType, e.toModel);
+    else if (type == e.toType && model == e.toModel)
+        moveTo(e.fromType, e.fromModel);
 }
 } // namespace
 
@@ -53,8 +77,8 @@ void RemoteNativeCommandHandler::renamePreset(NativeContext& context)
     int model = 0;
     int type = 0;
     if (device == nullptr || !vlm::remote::readText(*context.params, "name", name)
-        || !vlm::remote::readInt(*context.params, "model", model) || !vlm::remote::readInt(*context.params, "type", type)
-        || !vlm::remote::onGrid(*device, type, model))
+        || !vlm::remote::readInt(*context.params, "model", model)
+        || !vlm::remote::readInt(*context.params, "type", type) || !vlm::remote::onGrid(*device, type, model))
         return;
     // The cache keeps the new name whatever the upload does: the page shows it.
     device->UpdatePresetEntry(slotIndex(*device, type, model),
@@ -79,7 +103,8 @@ void RemoteNativeCommandHandler::reorderPreset(NativeContext& context)
     int type = 0;
     int from = 0;
     int to = 0;
-    if (!vlm::remote::readInt(*context.params, "type", type) || !vlm::remote::readInt(*context.params, "from_model", from)
+    if (!vlm::remote::readInt(*context.params, "type", type)
+        || !vlm::remote::readInt(*context.params, "from_model", from)
         || !vlm::remote::readInt(*context.params, "to_model", to))
         return;
     if (from == to)
@@ -183,27 +208,13 @@ void RemoteNativeCommandHandler::runPresetExchange(std::shared_ptr<HardwareDevic
     // The amp follows its preset to the new slot, and the page hears after
     // that: both on the message thread, where the document changes.
     const std::string notice = vlm::page::notify("Remote.ExchangePresetResult", exchanged);
-    juce::Component::SafePointer<VlmAudioEditor> target(editor);
-    juce::MessageManager::callAsync([target, exchanged, notice, fromType, fromModel, toType, toModel] {
-        VlmAudioEditor* alive = target.getComponent();
-        if (alive == nullptr)
-            return;
-        if (exchanged)
-        {
-            Amp2Model& amp = *alive->getProcessor()->GetAppModel().project()->amp2();
-            const int type = amp.getInt("type");
-            const int model = amp.getInt("model");
-            if (type == fromType && model == fromModel)
-            {
-                amp.set("type", __VlmValue__<int>(toType), nullptr);
-                amp.set("model", __VlmValue__<int>(toModel), nullptr);
-            }
-            else if (type == toType && model == toModel)
-            {
-                amp.set("type", __VlmValue__<int>(fromType), nullptr);
-                amp.set("model", __VlmValue__<int>(fromModel), nullptr);
-            }
-        }
-        alive->notifyPage(notice);
+    const std::shared_ptr<EditorDeviceLink> link = editor->deviceRelayLink();
+    const Exchange exchange{fromType, fromModel, toType, toModel};
+    juce::MessageManager::callAsync([link, exchanged, notice, exchange] {
+        link->with([&](VlmAudioEditor& alive) {
+            if (exchanged)
+                moveOpenAmp(*alive.getProcessor()->GetAppModel().project()->amp2(), exchange);
+            alive.notifyPage(notice);
+        });
     });
 }
