@@ -1,6 +1,7 @@
 // The device event handler under ThreadSanitizer: the device's knobs,
 // switches and notices arrive on the MIDI thread while the message thread
 // runs device commands, loads amps and finally ends the editor.
+#include "AmpDocumentJson.h"
 #include "EditorFixture.h"
 #include "SimulatedHead.h"
 
@@ -18,15 +19,7 @@ Json::Value chainOf(std::initializer_list<const char*> blocks)
     Json::Value document(Json::objectValue);
     document["blocks"]["items"] = Json::Value(Json::arrayValue);
     for (const char* id : blocks)
-    {
-        Json::Value block(Json::objectValue);
-        block["id"] = id;
-        block["name"] = id;
-        block["isActive"] = true;
-        block["selected"] = "false";
-        block["params"] = Json::Value(Json::arrayValue);
-        document["blocks"]["items"].append(block);
-    }
+        document["blocks"]["items"].append(testamps::block(id, true, {}));
     return document;
 }
 

@@ -12,6 +12,8 @@
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "Log/VlmLog.h"
 
+#include <optional>
+
 namespace
 {
 // The pid that carries the block's on/off state.
@@ -31,12 +33,17 @@ std::string replaceAll(std::string text, const std::string& pattern, const std::
     return text;
 }
 
-// The page's "blockId", written with the old "t3." prefix, as the device's block id.
-std::string deviceBlockId(const Json::Value& params)
+// The page's "blockId" (written with the old "t3." prefix) as the device's
+// fx id; none, with the command's error line, for a block it does not know.
+std::optional<int> deviceBlock(const Json::Value& params, const char* command)
 {
     std::string block;
     vlm::remote::readText(params, "blockId", block);
-    return replaceAll(block, "t3.", "mivo.");
+    block = replaceAll(block, "t3.", "mivo.");
+    const auto fx = vlm::device::fxIdOf(block);
+    if (!fx)
+        VLM_LOG(kVlmLogError, "%s, unknown fx id = %s", command, block.c_str());
+    return fx;
 }
 
 } // namespace
@@ -48,13 +55,9 @@ void RemoteNativeCommandHandler::getParameters(NativeContext& context)
     const auto device = vlm::remote::connectedDevice();
     if (device == nullptr)
         return;
-    const std::string block = deviceBlockId(*context.params);
-    const auto fx = vlm::device::fxIdOf(block);
+    const auto fx = deviceBlock(*context.params, "GetParameters");
     if (!fx)
-    {
-        VLM_LOG(kVlmLogError, "GetParameters, unknown fx id = %s", block.c_str());
         return;
-    }
     // A read the device misses stands as 0 so the page still gets three places.
     Json::Value values(Json::arrayValue);
     for (int index : {0, 1})
@@ -75,13 +78,9 @@ void RemoteNativeCommandHandler::setParameter(NativeContext& context)
     const auto device = vlm::remote::connectedDevice();
     if (device == nullptr)
         return;
-    const std::string block = deviceBlockId(*context.params);
-    const auto fx = vlm::device::fxIdOf(block);
+    const auto fx = deviceBlock(*context.params, "SetParameter");
     if (!fx)
-    {
-        VLM_LOG(kVlmLogError, "SetParameter, unknown fx id = %s", block.c_str());
         return;
-    }
     int pid = 0;
     const Json::Value& value = (*context.params)["value"];
     if (!vlm::remote::readInt(*context.params, "pid", pid) || !value.isNumeric())
