@@ -220,6 +220,11 @@ std::optional<FaultRule> SimulatedDevice::takeFault(const std::string& key)
     const auto found = faults.find(key);
     if (found == faults.end())
         return std::nullopt;
+    if (found->second.after > 0)
+    {
+        --found->second.after;
+        return std::nullopt;
+    }
     const FaultRule rule = found->second;
     if (found->second.times > 0 && --found->second.times == 0)
         faults.erase(found);

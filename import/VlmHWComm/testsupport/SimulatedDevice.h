@@ -37,6 +37,7 @@ struct FaultRule
     SimulatedFault fault = SimulatedFault::Silence;
     std::chrono::milliseconds delay{0};
     int times = -1; // how many requests it spoils; -1 for all
+    int after = 0;  // how many requests it lets pass first
 };
 
 // One message the device heard, as it came and as the device read it.

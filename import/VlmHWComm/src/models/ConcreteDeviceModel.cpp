@@ -222,7 +222,15 @@ bool ConcreteDeviceModel::UploadAllPresetsJsonContent(const std::vector<JsonItem
 
 void ConcreteDeviceModel::RegisterEventDelegate(DeviceModelEventDelegate* delegate)
 {
+    std::lock_guard<std::mutex> scope(listenerLock);
     listener = delegate != nullptr ? delegate : &DeviceModelEventDelegate::Null();
+}
+
+void ConcreteDeviceModel::UnregisterEventDelegate(DeviceModelEventDelegate* delegate)
+{
+    std::lock_guard<std::mutex> scope(listenerLock);
+    if (listener == delegate)
+        listener = &DeviceModelEventDelegate::Null();
 }
 
 bool ConcreteDeviceModel::GetMidiThruMode()
@@ -247,13 +255,17 @@ void ConcreteDeviceModel::OnPassiveEvent(const uint8_t* bytes, int length)
 {
     if (bytes == nullptr || length <= 0)
         return;
-    listener.load()->OnPassiveEvent(*this, std::vector<uint8_t>(bytes, bytes + length));
+    const std::vector<uint8_t> message(bytes, bytes + length);
+    std::lock_guard<std::mutex> scope(listenerLock);
+    listener->OnPassiveEvent(*this, message);
 }
 
 void ConcreteDeviceModel::OnUnexpectedSysExEvent(const uint8_t* bytes, int length)
 {
     if (bytes == nullptr || length <= 0)
         return;
-    listener.load()->OnUnexpectedSysExEvent(*this, std::vector<uint8_t>(bytes, bytes + length));
+    const std::vector<uint8_t> message(bytes, bytes + length);
+    std::lock_guard<std::mutex> scope(listenerLock);
+    listener->OnUnexpectedSysExEvent(*this, message);
 }
 } // namespace vlmhw

@@ -4,7 +4,7 @@
 #include "models/DeviceLinkPtr.h"
 #include "models/DeviceModel.h"
 
-#include <atomic>
+#include <mutex>
 
 namespace vlmhw
 {
@@ -41,6 +41,7 @@ public:
     bool UploadAllPresets(const std::vector<FolderItem>& items, const Progress& progress) override;
     bool UploadAllPresetsJsonContent(const std::vector<JsonItem>& items, const Progress& progress) override;
     void RegisterEventDelegate(DeviceModelEventDelegate* listener) override;
+    void UnregisterEventDelegate(DeviceModelEventDelegate* listener) override;
     bool IsCabSimAvalible() const override { return false; }
     bool GetMidiThruMode() override;
     bool SetMidiThruMode(int mode) override;
@@ -67,6 +68,8 @@ private:
     std::shared_ptr<VlmBinaryPresetConverter> converter;
     const std::string serial;
     const bool bootloaderMode;
-    std::atomic<DeviceModelEventDelegate*> listener;
+    // Held while an event is passed on, so a listener is never dropped mid-call.
+    std::mutex listenerLock;
+    DeviceModelEventDelegate* listener;
 };
 } // namespace vlmhw

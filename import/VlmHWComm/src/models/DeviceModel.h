@@ -75,7 +75,12 @@ public:
     virtual std::vector<unsigned char> DownloadPreset(int model, int type) = 0;
     virtual bool UploadAllPresets(const std::vector<FolderItem>& items, const Progress& progress) = 0;
     virtual bool UploadAllPresetsJsonContent(const std::vector<JsonItem>& items, const Progress& progress) = 0;
+    // The one listener of the device's own messages (null: none); waits for
+    // an event in progress.
     virtual void RegisterEventDelegate(DeviceModelEventDelegate* listener) = 0;
+    // Drops the listener when it is still the registered one, after an event
+    // in progress has ended: the listener may go once this returns.
+    virtual void UnregisterEventDelegate(DeviceModelEventDelegate* listener) = 0;
     virtual bool IsCabSimAvalible() const = 0;
     virtual bool TranslateTypeModelToCustomPC(uint8_t first, int type, int model,
                                               const std::vector<CustomPCData>& list, uint8_t& preset) const = 0;

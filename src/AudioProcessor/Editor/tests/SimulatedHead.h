@@ -21,9 +21,8 @@ struct SimulatedHead
     using Bytes = std::vector<uint8_t>;
     static constexpr int kMarkerBlock = 250;
 
-    SimulatedHead()
+    explicit SimulatedHead(SimulatedDeviceConfig config = SimulatedDeviceConfig::Head())
     {
-        SimulatedDeviceConfig config = SimulatedDeviceConfig::Head();
         config.protocolVersion = {2, 0, 0, 0};
         link = std::make_unique<SimulatedDeviceLink>(config);
         vlmhw::DeviceLinkPtr owned(link->link.release());

@@ -198,6 +198,7 @@ public:
     bool UploadAllPresets(const std::vector<FolderItem>&, const Progress&) override { return answers; }
     bool UploadAllPresetsJsonContent(const std::vector<JsonItem>&, const Progress&) override { return answers; }
     void RegisterEventDelegate(vlmhw::DeviceModelEventDelegate*) override {}
+    void UnregisterEventDelegate(vlmhw::DeviceModelEventDelegate*) override {}
     bool IsCabSimAvalible() const override { return type == vlmhw::kDeviceTypeHead; }
     bool TranslateTypeModelToCustomPC(uint8_t, int, int, const std::vector<CustomPCData>&, uint8_t&) const override
     {

@@ -111,8 +111,7 @@ void VlmAudioEditor::OnT3StateChanged(DeviceContext* context)
     {
         const auto connection = VlmDeviceManager::GetConnection();
         const auto model = connection != nullptr ? connection->GetModel() : nullptr;
-        std::unique_ptr<vlm::DeviceEventHandler> handler =
-            model != nullptr ? vlm::DeviceEventHandlerFactory::Create(*model, this) : nullptr;
+        std::unique_ptr<vlm::DeviceEventHandler> handler = vlm::DeviceEventHandlerFactory::Create(model, this);
         {
             std::lock_guard<std::mutex> scope(deviceEventsLock);
             std::swap(deviceEvents, handler);

@@ -134,6 +134,8 @@ public:
     // The chain's "mivo.cab2" follows the device's cabinet-simulation switch
     // (the device is not told again).
     void switchCabFxByCabSim();
+    // How device threads reach this editor while it exists.
+    std::shared_ptr<EditorDeviceLink> deviceRelayLink() const { return deviceLink; }
 
     // ---- component ----
     void paint(juce::Graphics& g) override;

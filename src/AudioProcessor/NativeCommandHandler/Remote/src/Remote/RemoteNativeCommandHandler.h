@@ -64,6 +64,31 @@ private:
     void restoreBackupPresets(NativeContext& context);
     // ---- error report ----
     void reportErrorDataToBackend(NativeContext& context);
+    // ---- MIDI maps, block values, preset order, device facts ----
+    void getDeviceMIDICCSettings(NativeContext& context);
+    void updateDeviceMIDICCSettings(NativeContext& context);
+    void getDeviceMIDIPCSettings(NativeContext& context);
+    void updateDeviceMIDIPCSettings(NativeContext& context);
+    void getDeviceCustomSwitches(NativeContext& context);
+    void setDeviceCustomSwitch(NativeContext& context);
+    void getParameters(NativeContext& context);
+    void setParameter(NativeContext& context);
+    void renamePreset(NativeContext& context);
+    void exchangeBlock(NativeContext& context);
+    void reorderPreset(NativeContext& context);
+    void exchangePreset(NativeContext& context);
+    void runPresetExchange(std::shared_ptr<HardwareDeviceContext> device, int fromType, int fromModel, int toType,
+                           int toModel);
+    void getTransformerData(NativeContext& context);
+    void getSerialNumber(NativeContext& context);
+    void getDeviceType(NativeContext& context);
+    void updateVolumes(NativeContext& context);
+    void getVolumes(NativeContext& context);
+    void saveVolumes(NativeContext& context);
+    void needVolumeSave(NativeContext& context);
+    void hasAmpMatchData(NativeContext& context);
+    void setMidiThruMode(NativeContext& context);
+    void getMidiThruMode(NativeContext& context);
     // Posts the report, uploads the files the service asks for; true when one was uploaded.
     bool sendReport(const std::string& report, const std::vector<std::string>& files, const std::string& apiKey,
                     const ErrorReportSettings& service);

@@ -51,3 +51,14 @@ Json::Value slotEntry(const HardwareDeviceContext& device, int slot)
                                                                          : Json::Value();
 }
 } // namespace vlm::remote
+
+namespace vlm::remote
+{
+bool readUnsigned(const Json::Value& params, const char* key, uint32_t& out)
+{
+    if (!params.isObject() || !params[key].isUInt())
+        return false;
+    out = params[key].asUInt();
+    return true;
+}
+} // namespace vlm::remote

@@ -30,3 +30,9 @@ bool onGrid(const HardwareDeviceContext& device, int type, int model);
 // The slot entry of the cached list; null off the list.
 Json::Value slotEntry(const HardwareDeviceContext& device, int slot);
 } // namespace vlm::remote
+
+namespace vlm::remote
+{
+// True, with the value, when params[key] is a whole number in unsigned 32-bit range.
+bool readUnsigned(const Json::Value& params, const char* key, uint32_t& out);
+} // namespace vlm::remote
