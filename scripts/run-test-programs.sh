@@ -7,6 +7,8 @@
 set -euo pipefail
 list=$1
 jobs=${2:-$(nproc)}
+# A program that hangs fails instead of holding the run (seconds).
+export MIVO_PROGRAM_TIME_LIMIT=${MIVO_PROGRAM_TIME_LIMIT:-1500}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -14,7 +16,7 @@ run_one() {
   local program=$1 logs=$2
   local log
   log="$logs/$(basename "$program").log"
-  if (cd "$(dirname "$program")" && "$program" --gtest_brief=1) >"$log" 2>&1; then
+  if (cd "$(dirname "$program")" && timeout --kill-after=10 "$MIVO_PROGRAM_TIME_LIMIT" "$program" --gtest_brief=1) >"$log" 2>&1; then
     echo "ok      $(basename "$program")"
   else
     echo "FAILED  $(basename "$program")"

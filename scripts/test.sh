@@ -27,9 +27,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DMIVO_SANITIZE=address -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 
-echo "== sanitizer tests"
+echo "== sanitizer tests (each program whole, as one process)"
+# CTest has run every test alone in the optimised build; under the sanitizers
+# each program runs once, which costs a small part of a process per test.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 3000 -L library
+  bash scripts/run-test-programs.sh build-asan/test-programs.txt "$jobs"
 
 echo "== thread-sanitizer build of the concurrency tests (engine, amp library, device integration, command socket)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
