@@ -101,9 +101,6 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
                                                  deviceManager, remapper.get(), menuModel.get());
     if (mainWindow->savedStateWasUnreadable())
         keepUnreadableSettings("the saved chain (\"filterState\") could not be read");
-    mainWindow->setUsingNativeTitleBar(true);
-    mainWindow->setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
-                                           false);
     mainWindow->setVisible(true);
     mainWindow->setResizable(false, false);
 

@@ -35,6 +35,10 @@ StandaloneFilterWindow::StandaloneFilterWindow(const juce::String& title, juce::
     player.setProcessor(processor.get());
 
     restoreProcessorState();
+    // Before the editor goes in: the window is sized to fit it, and JUCE's own
+    // title bar would otherwise leave its height as an empty strip.
+    setUsingNativeTitleBar(true);
+    setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
 #if !JUCE_MAC
     setMenuBar(menuBar);
 #else
