@@ -109,9 +109,11 @@ public:
         }
     }
 
+    // Once this returns, the receiver before it is not running and will not be
+    // called again, so its owner may go.
     void setForward(std::function<void(const IPCMessage&)> receiver)
     {
-        std::lock_guard<std::mutex> scope(lock);
+        std::lock_guard<std::recursive_mutex> scope(forwardLock);
         forward = std::move(receiver);
     }
 
@@ -123,14 +125,12 @@ private:
         if (!ipc::parseJsonText(text, message) || !message.isObject())
             return;
         std::shared_ptr<VlmIPCConnection> own;
-        std::function<void(const IPCMessage&)> receiver;
         {
             std::lock_guard<std::mutex> scope(lock);
             const Json::Value& id = message[ControlPayload::SessionIDField];
             if (!id.isString() || id.asString() != sessionId)
                 return;
             own = connection;
-            receiver = forward;
         }
         const Json::Value& command = message[ControlPayload::CommandField];
         if (command.isString())
@@ -144,8 +144,12 @@ private:
             else if (command.asString() == ControlPayload::CommandDisconnect)
                 disconnect();
         }
-        if (message[ControlPayload::MessageFiled].isString() && receiver)
-            receiver(ConcreteIPCMessage(own, sessionIdCopy(), message[ControlPayload::MessageFiled].asString()));
+        if (!message[ControlPayload::MessageFiled].isString())
+            return;
+        // Held while the receiver runs (recursive: it may disconnect its own client).
+        std::lock_guard<std::recursive_mutex> scope(forwardLock);
+        if (forward)
+            forward(ConcreteIPCMessage(own, sessionIdCopy(), message[ControlPayload::MessageFiled].asString()));
     }
 
     std::string sessionIdCopy() const
@@ -162,6 +166,7 @@ private:
     std::string sessionId;
     juce::String serverPipeName;
     std::shared_ptr<VlmIPCConnection> connection;
+    std::recursive_mutex forwardLock;
     std::function<void(const IPCMessage&)> forward;
 };
 
