@@ -2,11 +2,12 @@
 #include "Log/DebugOutputManager.h"
 #include "Log/ScopeLogger.h"
 #include "Log/VlmLog.h"
+#include "LogTypesScope.h"
 
 #include <gtest/gtest.h>
 
-// The mask is process-wide and only grows; CTest runs each test in its own
-// process, and no test here relies on bits another test adds.
+// The mask is process-wide and only grows; each test that adds bits puts the
+// mask back when it ends, so the tests pass in any order in one process.
 
 TEST(LogMask, StartsWithInfoErrorAndPageErrors)
 {
@@ -20,6 +21,7 @@ TEST(LogMask, StartsWithInfoErrorAndPageErrors)
 
 TEST(LogMask, ATypeFourLineIsDroppedUntilAddLogType36)
 {
+    LogTypesScope mask;
     CapturingLogger capture;
     VLM_LOG(kVlmLogLog, "quiet");
     VLM_LOG(kVlmLogJs, "quiet too");
@@ -51,6 +53,7 @@ int leaveEarly(bool early)
 
 TEST(ScopeLogger, LogsEntryAndExitWithTheSameFileAndLineOnEveryPath)
 {
+    LogTypesScope mask;
     ILogManager::addLogType(kVlmLogFuncFlow);
     CapturingLogger capture;
 

@@ -1,6 +1,7 @@
 #include "CapturingLogger.h"
 #include "Log/ILogManager.h"
 #include "Log/VlmLog.h"
+#include "LogTypesScope.h"
 #include "ScopedTempHome.h"
 #include "Webview/NativeHelpers.h"
 
@@ -38,6 +39,7 @@ TEST(NativeHelpers, OnlyTheSpaceBarHasAVirtualKey)
 
 TEST(NativeHelpers, CallStackDumpLogsAtMostNineCallers)
 {
+    LogTypesScope mask;
     ILogManager::addLogType(kVlmLogLog);
     CapturingLogger capture;
     dumpCallStack();

@@ -21,6 +21,9 @@ public:
 
     void addTypes(uint32_t bits) { enabledTypes.fetch_or(bits, std::memory_order_relaxed); }
     uint32_t getEnabledTypes() const { return enabledTypes.load(std::memory_order_relaxed); }
+    // Puts back a mask read earlier: for test programs, which leave the
+    // process as they found it. The program itself only adds bits.
+    void restoreTypes(uint32_t bits) { enabledTypes.store(bits, std::memory_order_relaxed); }
 
 private:
     std::atomic<uint32_t> enabledTypes{kInitialTypes};
