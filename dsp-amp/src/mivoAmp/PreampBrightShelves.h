@@ -14,7 +14,8 @@ struct PreampBrightShelves
         up.setHS(3.5f, 3184.0f, 2.0f);
         down.setHS(-3.5f, 3184.0f, 2.0f);
     }
-    void process(bool on, float* out, int n) { (on ? up : down).process(out, out, n); }
+    FiltBiquad& selected(bool on) { return on ? up : down; }
+    void process(bool on, float* out, int n) { selected(on).process(out, out, n); }
     void clearState()
     {
         up.clearState();

@@ -45,6 +45,36 @@ public:
             second(w, m);
         });
     }
+    // run() of this (left) and `right` side by side: between(wL, wR, m) runs
+    // both channels' steps between the curves; every curve, filter and blocker
+    // keeps to its own channel, so each gives run()'s samples.
+    template <typename BetweenPair>
+    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n, BetweenPair&& between)
+    {
+        const int m = n * kFactor;
+        float* wL = work.growTo(m);
+        float* wR = right.work.growTo(m);
+        aa1.upSampleHeld(ioL, wL, kFactor, n);
+        right.aa1.upSampleHeld(ioR, wR, kFactor, n);
+        firstCurve.vDSP_poly4BiasProcess(wL, wL, m);
+        right.firstCurve.vDSP_poly4BiasProcess(wR, wR, m);
+        if (blocking && right.blocking)
+        {
+            FiltOnePole::DCBlockProcessPair(blocker, right.blocker, wL, wR, wL, wR, m);
+        }
+        else
+        {
+            if (blocking)
+                blocker.DCBlockProcess(wL, wL, m);
+            if (right.blocking)
+                right.blocker.DCBlockProcess(wR, wR, m);
+        }
+        between(wL, wR, m);
+        secondCurve.vDSP_poly4BiasProcess(wL, wL, m);
+        right.secondCurve.vDSP_poly4BiasProcess(wR, wR, m);
+        aa2.firDecimate(wL, ioL, kFactor, n);
+        right.aa2.firDecimate(wR, ioR, kFactor, n);
+    }
     // Any shaping of the m = 2n oversampled samples between the anti-alias
     // filters, for owners with curves of their own.
     template <typename Shape>
