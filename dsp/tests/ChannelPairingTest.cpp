@@ -47,6 +47,7 @@ struct PairingCase
 {
     const char* fxid;
     std::vector<Event> events;
+    int warmUp = 0; // samples played (in 4096-sample blocks) before the first event
 };
 
 std::vector<PairingCase> cases()
@@ -66,9 +67,38 @@ std::vector<PairingCase> cases()
         {4, E::Move, 1, 13, 0.2f},
         {6, E::Move, 0, 13, 0.8f},
     };
+    // mivo.poweramp: 0 Topology, 2 Master, 4 PowerTube, 5 Drive, 10 Bias,
+    // 11 PresenceMode (the vintage shelf below 0.5), 13 Presence, 14 Depth.
+    const std::vector<Event> poweramp = {
+        {0, E::Move, 1, 0, 0.9f},   {1, E::Move, 0, 14, 1.0f},  {2, E::Move, 1, 11, 0.0f},
+        {3, E::Move, 1, 10, 0.9f},  {4, E::Infinity, 1},        {5, E::Move, 0, 13, 0.1f},
+        {6, E::PowerOff},           {8, E::PowerOn},            {9, E::Move, 0, 4, 0.6f},
+        {10, E::Move, 1, 2, 0.2f},  {11, E::Infinity, 0},       {12, E::Move, 0, 5, 0.9f},
+    };
+    // After every glide has come to rest, one channel's settings move: its
+    // glides step chunk by chunk while the other's chain runs whole blocks.
+    const std::vector<Event> powerampOneGliding = {
+        {0, E::Move, 1, 14, 1.0f},
+        {3, E::Move, 0, 0, 0.9f},
+        {5, E::Move, 1, 10, 0.2f},
+        {9, E::Move, 0, 13, 0.8f},
+    };
+    const std::vector<Event> variant = {
+        {0, E::Move, 1, 0, 0.9f}, {2, E::Move, 0, 2, 0.3f}, {4, E::Infinity, 0},
+        {5, E::Move, 1, 3, 0.7f}, {6, E::PowerOff},         {8, E::PowerOn},
+        {9, E::Move, 0, 4, 0.8f}, {11, E::Move, 1, 1, 0.1f},
+    };
     return {
         {"mivo.preamp", preamp},
         {"mivo.preamp", preampJoining},
+        {"mivo.poweramp", poweramp},
+        {"mivo.poweramp", powerampOneGliding, 240000},
+        {"mivo.glassypoweramp", variant},
+        {"mivo.crunchpoweramp", variant},
+        {"mivo.metalpoweramp", variant},
+        {"mivo.basspoweramp", variant},
+        {"mivo.bluespoweramp", variant},
+        {"mivo.bluespoweramp", powerampOneGliding, 240000},
     };
 }
 
@@ -151,10 +181,15 @@ void runCase(const PairingCase& pc, float rate)
     const auto left = testsupport::uniformNoise(total, 0.8f, 11);
     const auto right = testsupport::uniformNoise(total, 0.5f, 12);
 
+    constexpr int kWarmBlock = 4096;
+    const int warmBlocks = (pc.warmUp + kWarmBlock - 1) / kWarmBlock;
     int at = 0;
-    for (int block = 0; block < kBlockCount; ++block)
+    for (int block = -warmBlocks; block < kBlockCount; ++block)
     {
-        const int n = kBlocks[block];
+        // The warm-up replays the start of the signals.
+        if (block == 0 || block < 0)
+            at = 0;
+        const int n = block < 0 ? kWarmBlock : kBlocks[block];
         std::vector<float> inL(left.begin() + at, left.begin() + at + n);
         std::vector<float> inR(right.begin() + at, right.begin() + at + n);
         for (const Event& e : pc.events)
