@@ -83,10 +83,15 @@ std::vector<PairingCase> cases()
         {5, E::Move, 1, 10, 0.2f},
         {9, E::Move, 0, 13, 0.8f},
     };
+    // The voicings' own tables differ; the switches among these indices
+    // (bright, boost, high pass, diode, depth, scoop, clean blend) turn
+    // sections on in one channel only.
     const std::vector<Event> variant = {
-        {0, E::Move, 1, 0, 0.9f}, {2, E::Move, 0, 2, 0.3f}, {4, E::Infinity, 0},
-        {5, E::Move, 1, 3, 0.7f}, {6, E::PowerOff},         {8, E::PowerOn},
-        {9, E::Move, 0, 4, 0.8f}, {11, E::Move, 1, 1, 0.1f},
+        {0, E::Move, 1, 0, 0.9f},   {1, E::Move, 1, 7, 1.0f},   {2, E::Move, 0, 2, 0.3f},
+        {3, E::Move, 1, 11, 1.0f},  {4, E::Infinity, 0},        {5, E::Move, 1, 3, 0.7f},
+        {6, E::PowerOff},           {8, E::PowerOn},            {9, E::Move, 0, 4, 0.8f},
+        {10, E::Move, 1, 10, 1.0f}, {10, E::Move, 0, 13, 1.0f}, {11, E::Move, 1, 1, 0.1f},
+        {12, E::Move, 1, 15, 1.0f}, {13, E::Move, 0, 5, 0.9f},
     };
     return {
         {"mivo.preamp", preamp},
@@ -99,6 +104,11 @@ std::vector<PairingCase> cases()
         {"mivo.basspoweramp", variant},
         {"mivo.bluespoweramp", variant},
         {"mivo.bluespoweramp", powerampOneGliding, 240000},
+        {"mivo.glassypreamp", variant},
+        {"mivo.crunchpreamp", variant},
+        {"mivo.metalpreamp", variant},
+        {"mivo.basspreamp", variant},
+        {"mivo.bluespreamp", variant},
     };
 }
 

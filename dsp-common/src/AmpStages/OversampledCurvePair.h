@@ -45,11 +45,12 @@ public:
             second(w, m);
         });
     }
-    // run() of this (left) and `right` side by side: between(wL, wR, m) runs
-    // both channels' steps between the curves; every curve, filter and blocker
-    // keeps to its own channel, so each gives run()'s samples.
-    template <typename BetweenPair>
-    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n, BetweenPair&& between)
+    // run() of this (left) and `right` side by side: between(wL, wR, m) and
+    // second(wL, wR, m) run both channels' steps; every curve, filter and
+    // blocker keeps to its own channel, so each gives run()'s samples.
+    template <typename BetweenPair, typename SecondPair>
+    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n, BetweenPair&& between,
+                 SecondPair&& second)
     {
         const int m = n * kFactor;
         float* wL = work.growTo(m);
@@ -70,10 +71,21 @@ public:
                 right.blocker.DCBlockProcess(wR, wR, m);
         }
         between(wL, wR, m);
-        secondCurve.vDSP_poly4BiasProcess(wL, wL, m);
-        right.secondCurve.vDSP_poly4BiasProcess(wR, wR, m);
+        second(wL, wR, m);
         aa2.firDecimate(wL, ioL, kFactor, n);
         right.aa2.firDecimate(wR, ioR, kFactor, n);
+    }
+    template <typename BetweenPair>
+    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n, BetweenPair&& between)
+    {
+        runPair(right, ioL, ioR, n, between, [&](float* wL, float* wR, int m) {
+            secondCurve.vDSP_poly4BiasProcess(wL, wL, m);
+            right.secondCurve.vDSP_poly4BiasProcess(wR, wR, m);
+        });
+    }
+    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n)
+    {
+        runPair(right, ioL, ioR, n, [](float*, float*, int) {});
     }
     // Any shaping of the m = 2n oversampled samples between the anti-alias
     // filters, for owners with curves of their own.
