@@ -60,12 +60,14 @@ std::vector<PairingCase> cases()
         {6, E::PowerOff},           {8, E::PowerOn},            {9, E::Move, 0, 0, 1.0f},
         {10, E::Move, 1, 16, 0.9f}, {11, E::Infinity, 1},       {12, E::Move, 0, 11, 0.6f},
     };
-    // A second channel joining while the first plays: its fade-in runs
-    // while the first one's output is steady.
-    const std::vector<Event> preampJoining = {
-        {3, E::AddChannel},
-        {4, E::Move, 1, 13, 0.2f},
-        {6, E::Move, 0, 13, 0.8f},
+    // A second channel joining while the first plays (1358 samples in at
+    // the lowest rate, 846 at the others: mid-chunk for the power amps'
+    // 32-sample glide chunks): its fade-in runs while the first one's output
+    // is steady.
+    const std::vector<Event> joining = {
+        {6, E::AddChannel},
+        {9, E::Move, 1, 13, 0.2f},
+        {11, E::Move, 0, 13, 0.8f},
     };
     // mivo.poweramp: 0 Topology, 2 Master, 4 PowerTube, 5 Drive, 10 Bias,
     // 11 PresenceMode (the vintage shelf below 0.5), 13 Presence, 14 Depth.
@@ -95,7 +97,7 @@ std::vector<PairingCase> cases()
     };
     return {
         {"mivo.preamp", preamp},
-        {"mivo.preamp", preampJoining},
+        {"mivo.preamp", joining},
         {"mivo.poweramp", poweramp},
         {"mivo.poweramp", powerampOneGliding, 240000},
         {"mivo.glassypoweramp", variant},
@@ -104,6 +106,7 @@ std::vector<PairingCase> cases()
         {"mivo.basspoweramp", variant},
         {"mivo.bluespoweramp", variant},
         {"mivo.bluespoweramp", powerampOneGliding, 240000},
+        {"mivo.poweramp", joining},
         {"mivo.glassypreamp", variant},
         {"mivo.crunchpreamp", variant},
         {"mivo.metalpreamp", variant},

@@ -213,7 +213,7 @@ void PowerampFrame::processChannel(float* in, float* out, int n)
 void PowerampFrame::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
 {
     auto& right = static_cast<PowerampFrame&>(other);
-    if (voicing.glidePerChunk != right.voicing.glidePerChunk || chunkPosition != right.chunkPosition)
+    if (voicing.glidePerChunk != right.voicing.glidePerChunk)
     {
         FxBase::processChannelPair(other, inL, inR, outL, outR, n);
         return;
@@ -239,7 +239,7 @@ void PowerampFrame::processChannelPair(FxBase& other, float* inL, float* inR, fl
         const int piece = std::min(leftOpen, rightOpen);
         runChainPair(right, inL + done, inR + done, outL + done, outR + done, piece);
         chunkPosition = (chunkPosition + piece) % kGlideChunk;
-        right.chunkPosition = chunkPosition;
+        right.chunkPosition = (right.chunkPosition + piece) % kGlideChunk;
         leftOpen -= piece;
         rightOpen -= piece;
         done += piece;

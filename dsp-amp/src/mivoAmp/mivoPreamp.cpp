@@ -145,11 +145,9 @@ void mivoPreamp::processChannelPair(FxBase& other, float* inL, float* inR, float
     FiltBiquad::processCascadePair(left.pre, rightBands.pre, 3, inL, inR, inL, inR, n);
     knob.process(inL, outL, n);
     right.knob.process(inR, outR, n);
-    FiltBiquad* const brightL[1] = {&brightShelves.selected(bright)};
-    FiltBiquad* const brightR[1] = {&right.brightShelves.selected(right.bright)};
-    FiltBiquad::processCascadePair(brightL, brightR, 1, outL, outR, outL, outR, n);
+    PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
     FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
-    core.runPair(right.core, outL, outR, n, [&](float* wL, float* wR, int m) {
+    runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {
         FiltBiquad* const highCutsL[2] = {&lp1, &lp2};
         FiltBiquad* const highCutsR[2] = {&right.lp1, &right.lp2};
         FiltBiquad::processCascadePair(highCutsL, highCutsR, 2, wL, wR, wL, wR, m);

@@ -116,9 +116,7 @@ void mivoPreampGlassy::processChannelPair(FxBase& other, float* inL, float* inR,
     FiltBiquad::processCascadePair(amountL, amountR, 1, inL, inR, inL, inR, n);
     knob.process(inL, outL, n);
     right.knob.process(inR, outR, n);
-    FiltBiquad* const brightL[1] = {&brightShelves.selected(bright)};
-    FiltBiquad* const brightR[1] = {&right.brightShelves.selected(right.bright)};
-    FiltBiquad::processCascadePair(brightL, brightR, 1, outL, outR, outL, outR, n);
+    PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
     FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
     runCorePair(right, outL, outR, n);
     FiltBiquad* const postL[2] = {&lowShelf, &highShelf};
