@@ -109,3 +109,45 @@ TEST(Taper, AfterBlockerEqualsBlockerThenTaper)
     ASSERT_EQ(at, in.size());
     EXPECT_EQ(expected, got);
 }
+
+// Two channels' blockers and tapers in one pass: each side the samples of
+// its own fused pass, with a knob and blocker of its own, one side in place.
+TEST(Taper, AfterBlockerPairEqualsEachSideAlone)
+{
+    Taper pairA, pairB, soloA, soloB;
+    FiltOnePole blockPairA, blockPairB, blockSoloA, blockSoloB;
+    for (FiltOnePole* b : {&blockPairA, &blockSoloA})
+        b->DCBlockSet(0.9974f);
+    for (FiltOnePole* b : {&blockPairB, &blockSoloB})
+        b->DCBlockSet(0.99f);
+    for (Taper* t : {&pairA, &soloA})
+    {
+        t->setType(3);
+        t->setKnob(0.8f);
+    }
+    for (Taper* t : {&pairB, &soloB})
+    {
+        t->setType(6);
+        t->setKnob(0.3f);
+    }
+    std::vector<float> inA(4000), inB(4000);
+    for (size_t i = 0; i < inA.size(); ++i)
+    {
+        inA[i] = 0.2f + 0.5f * std::sin(0.01f * static_cast<float>(i));
+        inB[i] = -0.1f + 0.7f * std::sin(0.037f * static_cast<float>(i));
+    }
+    std::vector<float> expectA(inA.size()), expectB(inB.size()), gotA(inA.size()), gotB = inB;
+    size_t at = 0;
+    for (int block : {1, 300, 17, 2048, 1634})
+    {
+        soloA.processAfterBlocker(blockSoloA, inA.data() + at, expectA.data() + at, block);
+        soloB.processAfterBlocker(blockSoloB, inB.data() + at, expectB.data() + at, block);
+        Taper::processAfterBlockerPair(pairA, pairB, blockPairA, blockPairB, inA.data() + at, gotB.data() + at,
+                                       gotA.data() + at, gotB.data() + at, block);
+        at += static_cast<size_t>(block);
+    }
+    ASSERT_EQ(at, inA.size());
+    EXPECT_EQ(expectA, gotA);
+    EXPECT_EQ(expectB, gotB);
+    EXPECT_EQ(pairB.currentGain(), soloB.currentGain());
+}

@@ -179,6 +179,14 @@ bool PowerampFrame::glideStep()
     return offsetsMoved || biasMoved || resonanceMoved || presenceMoved || knobMoved;
 }
 
+int PowerampFrame::nextPiece(int remaining)
+{
+    int piece = std::min(remaining, kGlideChunk - chunkPosition);
+    if (chunkPosition == 0 && !glideStep())
+        piece = remaining;
+    return piece;
+}
+
 void PowerampFrame::processChannel(float* in, float* out, int n)
 {
     if (!voicing.glidePerChunk)
@@ -195,13 +203,61 @@ void PowerampFrame::processChannel(float* in, float* out, int n)
     // whatever the split).
     for (int done = 0; done < n;)
     {
-        int piece = std::min(n - done, kGlideChunk - chunkPosition);
-        if (chunkPosition == 0 && !glideStep())
-            piece = n - done;
+        const int piece = nextPiece(n - done);
         runChain(in + done, out + done, piece);
         chunkPosition = (chunkPosition + piece) % kGlideChunk;
         done += piece;
     }
+}
+
+void PowerampFrame::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<PowerampFrame&>(other);
+    if (voicing.glidePerChunk != right.voicing.glidePerChunk)
+    {
+        FxBase::processChannelPair(other, inL, inR, outL, outR, n);
+        return;
+    }
+    if (!voicing.glidePerChunk)
+    {
+        glideStep();
+        right.glideStep();
+        runChainPair(right, inL, inR, outL, outR, n);
+        return;
+    }
+    // Each channel cuts its pieces as processChannel would; the chains run
+    // together up to whichever piece ends first (a piece run in parts gives
+    // the same samples), and each channel steps its glides where its own
+    // next piece starts.
+    int leftOpen = 0, rightOpen = 0; // samples left of each channel's current piece
+    for (int done = 0; done < n;)
+    {
+        if (leftOpen == 0)
+            leftOpen = nextPiece(n - done);
+        if (rightOpen == 0)
+            rightOpen = right.nextPiece(n - done);
+        const int piece = std::min(leftOpen, rightOpen);
+        runChainPair(right, inL + done, inR + done, outL + done, outR + done, piece);
+        chunkPosition = (chunkPosition + piece) % kGlideChunk;
+        right.chunkPosition = (right.chunkPosition + piece) % kGlideChunk;
+        leftOpen -= piece;
+        rightOpen -= piece;
+        done += piece;
+    }
+}
+
+PowerampFrame::OutputStage PowerampFrame::outputStage() const
+{
+    const float target = topologyTargets().outputGain;
+    const bool resting =
+        currentOutputGain + voicing.outputGlide * (target - currentOutputGain) == currentOutputGain;
+    return {dcOut.dcBlockerRun(), currentOutputGain, target, voicing.outputGlide, resting};
+}
+
+void PowerampFrame::endOutputStage(const OutputStage& stage)
+{
+    dcOut.endDcBlockerRun(stage.blocker);
+    currentOutputGain = stage.gain;
 }
 
 void PowerampFrame::runChain(float* in, float* out, int n)
@@ -219,27 +275,56 @@ void PowerampFrame::runChain(float* in, float* out, int n)
     downFilter.firDecimate(w, out, kOversampling, n);
 
     // The output blocker and the gliding output gain in one pass.
-    FiltOnePole::DcBlockerRun blocker = dcOut.dcBlockerRun();
-    const float target = topologyTargets().outputGain;
-    if (currentOutputGain + voicing.outputGlide * (target - currentOutputGain) == currentOutputGain)
+    OutputStage stage = outputStage();
+    if (stage.resting)
     {
-        // The glide has come to rest: every sample would be scaled alike.
-        const float g = currentOutputGain;
         for (int i = 0; i < n; ++i)
-            out[i] = blocker.step(out[i]) * g;
+            out[i] = stage.blocker.step(out[i]) * stage.gain;
     }
     else
     {
         for (int i = 0; i < n; ++i)
-        {
-            currentOutputGain += voicing.outputGlide * (target - currentOutputGain);
-            out[i] = blocker.step(out[i]) * currentOutputGain;
-        }
+            out[i] = stage.step(out[i]);
     }
-    dcOut.endDcBlockerRun(blocker);
-    FiltBiquad* const peaks[3] = {vintage ? &vintageShelf : nullptr, &resonancePeak, &presencePeak};
-    FiltBiquad::processCascade(peaks, 3, out, out, n);
+    endOutputStage(stage);
+    FiltBiquad::processCascade(peaks().sections, 3, out, out, n);
     toneAfterPeaks(out, n);
+}
+
+void PowerampFrame::runChainPair(PowerampFrame& right, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    const int m = n * kOversampling;
+    float* wL = oversampled.growTo(m);
+    float* wR = right.oversampled.growTo(m);
+
+    Taper::processAfterBlockerPair(master, right.master, dcIn, right.dcIn, inL, inR, outL, outR, n);
+    toneBeforeTubes(outL, n);
+    right.toneBeforeTubes(outR, n);
+
+    upFilter.upSampleHeld(outL, wL, kOversampling, n);
+    right.upFilter.upSampleHeld(outR, wR, kOversampling, n);
+    driver.vDSP_poly4BiasProcess(wL, wL, m);
+    right.driver.vDSP_poly4BiasProcess(wR, wR, m);
+    FiltOnePole::DCBlockProcessPair(dcOversampled, right.dcOversampled, wL, wR, wL, wR, m);
+    stages.process(wL, m, topologyTargets().pushPull);
+    right.stages.process(wR, m, right.topologyTargets().pushPull);
+    downFilter.firDecimate(wL, outL, kOversampling, n);
+    right.downFilter.firDecimate(wR, outR, kOversampling, n);
+
+    OutputStage stageL = outputStage();
+    OutputStage stageR = right.outputStage();
+    for (int i = 0; i < n; ++i)
+    {
+        const float xL = outL[i];
+        const float xR = outR[i];
+        outL[i] = stageL.step(xL);
+        outR[i] = stageR.step(xR);
+    }
+    endOutputStage(stageL);
+    right.endOutputStage(stageR);
+    FiltBiquad::processCascadePair(peaks().sections, right.peaks().sections, 3, outL, outR, outL, outR, n);
+    toneAfterPeaks(outL, n);
+    right.toneAfterPeaks(outR, n);
 }
 
 void PowerampFrame::reset()

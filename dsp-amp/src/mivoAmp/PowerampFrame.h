@@ -97,6 +97,10 @@ protected:
     virtual void toneAfterPeaks(float*, int) {}
 
     void processChannel(float* in, float* out, int samples) final;
+    // Both channels' chains side by side (their glide steps each at their own
+    // chunk starts); the voicing's tone hooks run once per channel.
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) final;
+    bool pairsChannels() const final { return true; }
 
     GainKnob presenceKnob;
     FiltBiquad vintageShelf, resonancePeak, presencePeak;
@@ -108,8 +112,34 @@ private:
     // False when none moved: every glide rests, and further steps change nothing
     // until a setting does.
     bool glideStep();
+    // The length of the next piece of a block with `remaining` samples left,
+    // stepping the glides where a 32-sample chunk starts.
+    int nextPiece(int remaining);
     // The chain over n samples at the settings of the moment.
     void runChain(float* in, float* out, int n);
+    // runChain of this channel and `right`'s, the recursive stages side by side.
+    void runChainPair(PowerampFrame& right, float* inL, float* inR, float* outL, float* outR, int n);
+    // The output blocker with the output gain's glide, one sample at a time.
+    struct OutputStage
+    {
+        FiltOnePole::DcBlockerRun blocker;
+        float gain, target, glide;
+        bool resting; // the glide has come to rest: every sample is scaled alike
+        float step(float x)
+        {
+            if (!resting)
+                gain += glide * (target - gain);
+            return blocker.step(x) * gain;
+        }
+    };
+    OutputStage outputStage() const;
+    void endOutputStage(const OutputStage& stage);
+    // The peak cascade: the vintage shelf (when on), resonance, presence.
+    struct Peaks
+    {
+        FiltBiquad* sections[3];
+    };
+    Peaks peaks() { return {{vintage ? &vintageShelf : nullptr, &resonancePeak, &presencePeak}}; }
 
     PowerampVoicing voicing;
     AudioNonLinearCurve driver;

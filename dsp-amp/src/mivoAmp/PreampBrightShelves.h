@@ -14,7 +14,16 @@ struct PreampBrightShelves
         up.setHS(3.5f, 3184.0f, 2.0f);
         down.setHS(-3.5f, 3184.0f, 2.0f);
     }
-    void process(bool on, float* out, int n) { (on ? up : down).process(out, out, n); }
+    FiltBiquad& selected(bool on) { return on ? up : down; }
+    void process(bool on, float* out, int n) { selected(on).process(out, out, n); }
+    // process() of two channels' shelves side by side.
+    static void processPair(PreampBrightShelves& left, bool onL, PreampBrightShelves& right, bool onR, float* outL,
+                            float* outR, int n)
+    {
+        FiltBiquad* const l[1] = {&left.selected(onL)};
+        FiltBiquad* const r[1] = {&right.selected(onR)};
+        FiltBiquad::processCascadePair(l, r, 1, outL, outR, outL, outR, n);
+    }
     void clearState()
     {
         up.clearState();

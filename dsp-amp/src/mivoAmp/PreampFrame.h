@@ -63,6 +63,14 @@ protected:
         core.run(out, n, steps...);
     }
 
+    // runCore of this channel and `right`'s side by side; the steps take
+    // (wL, wR, m) (OversampledCurvePair::runPair).
+    template <typename... Steps>
+    void runCorePair(PreampFrame& right, float* outL, float* outR, int n, Steps&&... steps)
+    {
+        core.runPair(right.core, outL, outR, n, steps...);
+    }
+
     GainKnob knob;
     FiltOnePole dc1, dc3;
     OversampledCurvePair core;

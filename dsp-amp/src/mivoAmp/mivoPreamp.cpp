@@ -111,13 +111,18 @@ std::wstring mivoPreamp::customText(int index, float x)
     }
 }
 
+mivoPreamp::Bands mivoPreamp::liveBands()
+{
+    auto live = [this](int band, FiltBiquad& f) { return enabled[band] ? &f : nullptr; };
+    return {{live(0, preLow), live(1, preMid), live(2, preHigh)},
+            {live(3, postLow), live(4, postMid), live(5, postHigh)}};
+}
+
 void mivoPreamp::processChannel(float* in, float* out, int n)
 {
     beginBlock(n);
-    // Switched-off bands are left out of their cascades.
-    FiltBiquad* const pre[3] = {enabled[0] ? &preLow : nullptr, enabled[1] ? &preMid : nullptr,
-                                enabled[2] ? &preHigh : nullptr};
-    FiltBiquad::processCascade(pre, 3, in, in, n);
+    const Bands bands = liveBands();
+    FiltBiquad::processCascade(bands.pre, 3, in, in, n);
     knob.process(in, out, n);
     brightShelves.process(bright, out, n);
     dc1.DCBlockProcess(out, out, n);
@@ -125,9 +130,30 @@ void mivoPreamp::processChannel(float* in, float* out, int n)
         FiltBiquad* const highCuts[2] = {&lp1, &lp2};
         FiltBiquad::processCascade(highCuts, 2, w, w, m);
     });
-    FiltBiquad* const post[3] = {enabled[3] ? &postLow : nullptr, enabled[4] ? &postMid : nullptr,
-                                 enabled[5] ? &postHigh : nullptr};
-    FiltBiquad::processCascadeAfterBlocker(dc3, post, 3, out, out, n);
+    FiltBiquad::processCascadeAfterBlocker(dc3, bands.post, 3, out, out, n);
+}
+
+// processChannel's steps on both channels, each recursive one with the two
+// channels side by side.
+void mivoPreamp::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoPreamp&>(other);
+    beginBlock(n);
+    right.beginBlock(n);
+    const Bands left = liveBands();
+    const Bands rightBands = right.liveBands();
+    FiltBiquad::processCascadePair(left.pre, rightBands.pre, 3, inL, inR, inL, inR, n);
+    knob.process(inL, outL, n);
+    right.knob.process(inR, outR, n);
+    PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
+    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {
+        FiltBiquad* const highCutsL[2] = {&lp1, &lp2};
+        FiltBiquad* const highCutsR[2] = {&right.lp1, &right.lp2};
+        FiltBiquad::processCascadePair(highCutsL, highCutsR, 2, wL, wR, wL, wR, m);
+    });
+    FiltBiquad::processCascadeAfterBlockerPair(dc3, right.dc3, left.post, rightBands.post, 3, outL, outR, outL, outR,
+                                               n);
 }
 
 void mivoPreamp::reset()

@@ -45,6 +45,7 @@ public:
 
     void reset() override;
     void prepareForRate() override;
+    bool pairsChannels() const override { return true; }
 
     float highCutHz() const { return highCut; }
     bool bandEnabled(int band) const { return enabled[band]; }
@@ -53,9 +54,18 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) override;
     std::wstring customText(int index, float value) override;
 
 private:
+    // The EQ bands of each cascade, switched-off ones left out (null).
+    struct Bands
+    {
+        FiltBiquad* pre[3];
+        FiltBiquad* post[3];
+    };
+    Bands liveBands();
+
     FiltBiquad preLow, preMid, preHigh;
     FiltBiquad postLow, postMid, postHigh;
     FiltBiquad lp1, lp2;

@@ -79,6 +79,16 @@ std::wstring mivoPreampBass::customText(int index, float x)
     }
 }
 
+namespace
+{
+// The clean input, blended in after the tubes.
+void blendClean(const float* in, float* out, int n, float amount)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = out[i] + amount * in[i];
+}
+} // namespace
+
 void mivoPreampBass::processChannel(float* in, float* out, int n)
 {
     beginBlock(n);
@@ -92,9 +102,29 @@ void mivoPreampBass::processChannel(float* in, float* out, int n)
     dc1.DCBlockProcess(out, out, n);
     runCore(out, n);
     dc3.DCBlockProcess(out, out, n);
-    // The clean input, blended in after the tubes.
-    for (int i = 0; i < n; ++i)
-        out[i] = out[i] + cleanBlend * in[i];
+    blendClean(in, out, n, cleanBlend);
+}
+
+// processChannel's steps on both channels, each recursive one with the two
+// channels side by side.
+void mivoPreampBass::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoPreampBass&>(other);
+    beginBlock(n);
+    right.beginBlock(n);
+    FiltBiquad* const eqL[4] = {&lowShelf, &lowMid, &highMid, &highShelf};
+    FiltBiquad* const eqR[4] = {&right.lowShelf, &right.lowMid, &right.highMid, &right.highShelf};
+    FiltBiquad::processCascadePair(eqL, eqR, 4, inL, inR, outL, outR, n);
+    knob.process(outL, outL, n);
+    right.knob.process(outR, outR, n);
+    FiltBiquad* const brightL[1] = {bright ? &brightPeak : nullptr};
+    FiltBiquad* const brightR[1] = {right.bright ? &right.brightPeak : nullptr};
+    FiltBiquad::processCascadePair(brightL, brightR, 1, outL, outR, outL, outR, n);
+    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    runCorePair(right, outL, outR, n);
+    FiltOnePole::DCBlockProcessPair(dc3, right.dc3, outL, outR, outL, outR, n);
+    blendClean(inL, outL, n, cleanBlend);
+    blendClean(inR, outR, n, right.cleanBlend);
 }
 
 void mivoPreampBass::reset()

@@ -134,6 +134,31 @@ void mivoPreampBlues::processChannel(float* in, float* out, int n)
     }
 }
 
+// processChannel's steps on both channels, each recursive one with the two
+// channels side by side.
+void mivoPreampBlues::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoPreampBlues&>(other);
+    beginBlock(n);
+    right.beginBlock(n);
+    knob.process(inL, outL, n);
+    right.knob.process(inR, outR, n);
+    FiltBiquad* const brightL[1] = {&brightShelf};
+    FiltBiquad* const brightR[1] = {&right.brightShelf};
+    FiltBiquad::processCascadePair(brightL, brightR, 1, outL, outR, outL, outR, n);
+    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {
+        FiltBiquad* const couplingL[2] = {&couplingLow, &couplingHigh};
+        FiltBiquad* const couplingR[2] = {&right.couplingLow, &right.couplingHigh};
+        FiltBiquad::processCascadePair(couplingL, couplingR, 2, wL, wR, wL, wR, m);
+    });
+    FiltBiquad* const peaksL[4] = {&highPeak, &lowPeak, boostOn ? &boostPeak : nullptr,
+                                   boostOn ? &boostShelf : nullptr};
+    FiltBiquad* const peaksR[4] = {&right.highPeak, &right.lowPeak, right.boostOn ? &right.boostPeak : nullptr,
+                                   right.boostOn ? &right.boostShelf : nullptr};
+    FiltBiquad::processCascadeAfterBlockerPair(dc3, right.dc3, peaksL, peaksR, 4, outL, outR, outL, outR, n);
+}
+
 void mivoPreampBlues::reset()
 {
     PreampFrame::reset();

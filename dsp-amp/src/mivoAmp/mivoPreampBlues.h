@@ -32,6 +32,7 @@ public:
 
     void reset() override;
     void prepareForRate() override;
+    bool pairsChannels() const override { return true; }
 
     // Index of the coupling capacitor in use (0 "500pf" .. 3 "0.1uf").
     int couplingCapacitor() const { return coupling; }
@@ -40,6 +41,7 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) override;
     std::wstring customText(int index, float value) override;
 
 private:

@@ -101,6 +101,16 @@ std::wstring mivoPreampCrunch::customText(int index, float x)
     }
 }
 
+// The second stage switches between two curves; their scalar forms keep no
+// per-length buffers, so switching never allocates.
+void mivoPreampCrunch::secondStage(float* w, int m)
+{
+    if (diode)
+        diodeCurve.rationalProcess(w, w, m);
+    else
+        core.secondCurve.poly4BiasProcess(w, w, m);
+}
+
 void mivoPreampCrunch::processChannel(float* in, float* out, int n)
 {
     beginBlock(n);
@@ -113,21 +123,44 @@ void mivoPreampCrunch::processChannel(float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
         out[i] = (out[i] + treble[i]) * 0.5f;
     dc1.DCBlockProcess(out, out, n);
-    // The second stage switches between two curves; their scalar forms keep
-    // no per-length buffers, so switching never allocates.
-    runCore(
-        out, n, [](float*, int) {},
-        [this](float* w, int m) {
-            if (diode)
-                diodeCurve.rationalProcess(w, w, m);
-            else
-                core.secondCurve.poly4BiasProcess(w, w, m);
-        });
+    runCore(out, n, [](float*, int) {}, [this](float* w, int m) { secondStage(w, m); });
     dc3.DCBlockProcess(out, out, n);
     if (depthOn)
         depthShelf.process(out, out, n);
     if (scoopOn)
         midScoop.process(out, out, n);
+}
+
+// processChannel's steps on both channels, each recursive one with the two
+// channels side by side.
+void mivoPreampCrunch::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoPreampCrunch&>(other);
+    beginBlock(n);
+    right.beginBlock(n);
+    float* trebleL = trebleOut.growTo(n);
+    float* trebleR = right.trebleOut.growTo(n);
+    FiltBiquad* const inputL[2] = {highPassOn ? &highPass : nullptr, &fixedLowShelf};
+    FiltBiquad* const inputR[2] = {right.highPassOn ? &right.highPass : nullptr, &right.fixedLowShelf};
+    FiltBiquad::processCascadePair(inputL, inputR, 2, inL, inR, inL, inR, n);
+    knob.process(inL, outL, n);
+    trebleKnob.process(inL, trebleL, n);
+    right.knob.process(inR, outR, n);
+    right.trebleKnob.process(inR, trebleR, n);
+    for (int i = 0; i < n; ++i)
+        outL[i] = (outL[i] + trebleL[i]) * 0.5f;
+    for (int i = 0; i < n; ++i)
+        outR[i] = (outR[i] + trebleR[i]) * 0.5f;
+    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    runCorePair(
+        right, outL, outR, n, [](float*, float*, int) {},
+        [&](float* wL, float* wR, int m) {
+            secondStage(wL, m);
+            right.secondStage(wR, m);
+        });
+    FiltBiquad* const postL[2] = {depthOn ? &depthShelf : nullptr, scoopOn ? &midScoop : nullptr};
+    FiltBiquad* const postR[2] = {right.depthOn ? &right.depthShelf : nullptr, right.scoopOn ? &right.midScoop : nullptr};
+    FiltBiquad::processCascadeAfterBlockerPair(dc3, right.dc3, postL, postR, 2, outL, outR, outL, outR, n);
 }
 
 void mivoPreampCrunch::reset()

@@ -37,6 +37,7 @@ public:
 
     void reset() override;
     void prepareForRate() override;
+    bool pairsChannels() const override { return true; }
 
     float diodePreGain() const { return diodeGain; }
     bool diodeOn() const { return diode; }
@@ -44,9 +45,12 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) override;
     std::wstring customText(int index, float value) override;
 
 private:
+    void secondStage(float* w, int m);
+
     GainKnob trebleKnob;
     AutoBuffer trebleOut;
     AudioNonLinearCurve diodeCurve;

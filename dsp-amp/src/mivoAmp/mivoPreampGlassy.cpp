@@ -104,6 +104,26 @@ void mivoPreampGlassy::processChannel(float* in, float* out, int n)
     FiltBiquad::processCascadeAfterBlocker(dc3, post, 2, out, out, n);
 }
 
+// processChannel's steps on both channels, each recursive one with the two
+// channels side by side.
+void mivoPreampGlassy::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoPreampGlassy&>(other);
+    beginBlock(n);
+    right.beginBlock(n);
+    FiltBiquad* const amountL[1] = {bright ? &brightAmount : nullptr};
+    FiltBiquad* const amountR[1] = {right.bright ? &right.brightAmount : nullptr};
+    FiltBiquad::processCascadePair(amountL, amountR, 1, inL, inR, inL, inR, n);
+    knob.process(inL, outL, n);
+    right.knob.process(inR, outR, n);
+    PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
+    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    runCorePair(right, outL, outR, n);
+    FiltBiquad* const postL[2] = {&lowShelf, &highShelf};
+    FiltBiquad* const postR[2] = {&right.lowShelf, &right.highShelf};
+    FiltBiquad::processCascadeAfterBlockerPair(dc3, right.dc3, postL, postR, 2, outL, outR, outL, outR, n);
+}
+
 void mivoPreampGlassy::reset()
 {
     PreampFrame::reset();

@@ -121,6 +121,32 @@ void mivoPreampMetal::processChannel(float* in, float* out, int n)
     FiltBiquad::processCascadeAfterBlocker(dc3, post, 3, out, out, n);
 }
 
+// processChannel's steps on both channels, each recursive one with the two
+// channels side by side.
+void mivoPreampMetal::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoPreampMetal&>(other);
+    beginBlock(n);
+    right.beginBlock(n);
+    FiltBiquad* const fixedL[3] = {&fixedLow, &fixedMid, &fixedHigh};
+    FiltBiquad* const fixedR[3] = {&right.fixedLow, &right.fixedMid, &right.fixedHigh};
+    FiltBiquad::processCascadePair(fixedL, fixedR, 3, inL, inR, inL, inR, n);
+    knob.process(inL, outL, n);
+    right.knob.process(inR, outR, n);
+    FiltBiquad* const toneL[3] = {&mid, &presence, &fixedBright};
+    FiltBiquad* const toneR[3] = {&right.mid, &right.presence, &right.fixedBright};
+    FiltBiquad::processCascadePair(toneL, toneR, 3, outL, outR, outL, outR, n);
+    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {
+        FiltBiquad* const lowPassL[2] = {&lowPassA, &lowPassB};
+        FiltBiquad* const lowPassR[2] = {&right.lowPassA, &right.lowPassB};
+        FiltBiquad::processCascadePair(lowPassL, lowPassR, 2, wL, wR, wL, wR, m);
+    });
+    FiltBiquad* const postL[3] = {&lowShelf, &postMid, &highShelf};
+    FiltBiquad* const postR[3] = {&right.lowShelf, &right.postMid, &right.highShelf};
+    FiltBiquad::processCascadeAfterBlockerPair(dc3, right.dc3, postL, postR, 3, outL, outR, outL, outR, n);
+}
+
 void mivoPreampMetal::reset()
 {
     PreampFrame::reset();

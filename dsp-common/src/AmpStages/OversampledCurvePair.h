@@ -45,6 +45,29 @@ public:
             second(w, m);
         });
     }
+    // run() of this (left) and `right` side by side: between(wL, wR, m) and
+    // second(wL, wR, m) run both channels' steps; every curve, filter and
+    // blocker keeps to its own channel, so each gives run()'s samples.
+    template <typename BetweenPair, typename SecondPair>
+    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n, BetweenPair&& between,
+                 SecondPair&& second)
+    {
+        runPairShaped(right, ioL, ioR, n, [&](float* wL, float* wR, int m) {
+            firstCurves(right, wL, wR, m);
+            blockers(right, wL, wR, m);
+            between(wL, wR, m);
+            second(wL, wR, m);
+        });
+    }
+    template <typename BetweenPair>
+    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n, BetweenPair&& between)
+    {
+        runPair(right, ioL, ioR, n, between, [&](float* wL, float* wR, int m) { secondCurves(right, wL, wR, m); });
+    }
+    void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n)
+    {
+        runPair(right, ioL, ioR, n, [](float*, float*, int) {});
+    }
     // Any shaping of the m = 2n oversampled samples between the anti-alias
     // filters, for owners with curves of their own.
     template <typename Shape>
@@ -73,6 +96,43 @@ public:
     FiltOnePole blocker;
 
 private:
+    // Upsample both channels, shape(wL, wR, m), decimate both.
+    template <typename ShapePair>
+    void runPairShaped(OversampledCurvePair& right, float* ioL, float* ioR, int n, ShapePair&& shape)
+    {
+        const int m = n * kFactor;
+        float* wL = work.growTo(m);
+        float* wR = right.work.growTo(m);
+        aa1.upSampleHeld(ioL, wL, kFactor, n);
+        right.aa1.upSampleHeld(ioR, wR, kFactor, n);
+        shape(wL, wR, m);
+        aa2.firDecimate(wL, ioL, kFactor, n);
+        right.aa2.firDecimate(wR, ioR, kFactor, n);
+    }
+    void firstCurves(OversampledCurvePair& right, float* wL, float* wR, int m)
+    {
+        firstCurve.vDSP_poly4BiasProcess(wL, wL, m);
+        right.firstCurve.vDSP_poly4BiasProcess(wR, wR, m);
+    }
+    void secondCurves(OversampledCurvePair& right, float* wL, float* wR, int m)
+    {
+        secondCurve.vDSP_poly4BiasProcess(wL, wL, m);
+        right.secondCurve.vDSP_poly4BiasProcess(wR, wR, m);
+    }
+    // Each channel's blocker, when it has one.
+    void blockers(OversampledCurvePair& right, float* wL, float* wR, int m)
+    {
+        if (blocking && right.blocking)
+        {
+            FiltOnePole::DCBlockProcessPair(blocker, right.blocker, wL, wR, wL, wR, m);
+            return;
+        }
+        if (blocking)
+            blocker.DCBlockProcess(wL, wL, m);
+        if (right.blocking)
+            right.blocker.DCBlockProcess(wR, wR, m);
+    }
+
     FiltAliasing aa1, aa2;
     AutoBuffer work;
     bool blocking = true;

@@ -87,3 +87,29 @@ void FxBase::process(float** inputs, float** outputs, int samples)
         forEachPiece(samples, [&](int at, int n) { processChannel(inputs[0] + at, outputs[0] + at, n); });
     });
 }
+
+void FxBase::processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples)
+{
+    processChannel(inL, outL, samples);
+    right.processChannel(inR, outR, samples);
+}
+
+void FxBase::processPair(FxBase& right, float** inputs, float** outputs, int samples)
+{
+    if (samples <= 0)
+        return;
+    // The fade of each instance is its own: one may be switched off, or in
+    // the middle of a switch, while the other plays.
+    const bool runLeft = enterFade(inputs, outputs, samples, 1);
+    const bool runRight = right.enterFade(inputs + 1, outputs + 1, samples, 1);
+    forEachPiece(samples, [&](int at, int n) {
+        if (runLeft && runRight)
+            processChannelPair(right, inputs[0] + at, inputs[1] + at, outputs[0] + at, outputs[1] + at, n);
+        else if (runLeft)
+            processChannel(inputs[0] + at, outputs[0] + at, n);
+        else if (runRight)
+            right.processChannel(inputs[1] + at, outputs[1] + at, n);
+    });
+    leaveFade(runLeft, outputs, samples, 1);
+    right.leaveFade(runRight, outputs + 1, samples, 1);
+}

@@ -63,6 +63,17 @@ public:
     void process(float** inputs, float** outputs, int samples) override;
     using FxCommon::process;
 
+    // Two channels, one instance each (this one the left): an effect that
+    // says it pairs channels runs both chains together, sample-interleaved
+    // where that pays. pairsChannels() is the effect's promise that `right`
+    // may be any instance of its own class.
+    virtual bool pairsChannels() const { return false; }
+    // this->process(inputs, outputs, samples) and right.process(inputs + 1,
+    // outputs + 1, samples), the same samples to the bit: each instance keeps
+    // its own fade, bypass and recovery; the chunks both run go through
+    // processChannelPair. The four buffers must be distinct.
+    void processPair(FxBase& right, float** inputs, float** outputs, int samples);
+
 protected:
     FxBase(const ParameterRow* table, int count);
 
@@ -79,6 +90,10 @@ protected:
     virtual void applyParameter(int index, float value) = 0;
     // One block of one channel (capability 1 effects), at most kMaxChunkSamples long.
     virtual void processChannel(float* in, float* out, int samples);
+    // One block of two channels, `right` an instance of the same class: the
+    // same samples and states as processChannel on each. The default runs
+    // them one after the other.
+    virtual void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples);
     // The text of a row whose law is Custom.
     virtual std::wstring customText(int index, float value);
     // Set by an effect whose texts of given values read as its stored values' do.

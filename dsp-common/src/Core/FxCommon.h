@@ -72,16 +72,29 @@ public:
     template <typename Closure>
     void processWithFade(float** inputs, float** outputs, int samples, int channels, Closure&& closure)
     {
+        const bool running = enterFade(inputs, outputs, samples, channels);
+        if (running)
+            closure();
+        leaveFade(running, outputs, samples, channels);
+    }
+
+    // processWithFade in two halves, for a caller that runs the signal code of
+    // several instances together: enterFade before it (false: bypassed, the
+    // input copied through, run nothing), leaveFade with that answer after.
+    bool enterFade(float** inputs, float** outputs, int samples, int channels)
+    {
         if (bypassed)
         {
             copyChannels(inputs, outputs, 0, samples, channels);
+            return false;
         }
-        else
-        {
-            fadeInIfNeed(inputs, inputs, samples, channels);
-            closure();
+        fadeInIfNeed(inputs, inputs, samples, channels);
+        return true;
+    }
+    void leaveFade(bool ran, float** outputs, int samples, int channels)
+    {
+        if (ran)
             recoverIfNotFinite(outputs, samples, channels);
-        }
         fadeOutThenInIfNeed(outputs, outputs, samples, channels);
     }
 

@@ -158,6 +158,88 @@ void runFused(const BiquadCoeffsD* c, double* z1, double* z2, const float* in, f
         z2[j] = b[j];
     }
 }
+
+// Two channels side by side: lane 0 left, lane 1 right. GCC's vector
+// operations are the scalar IEEE ones lane by lane (no contraction under
+// -ffp-contract=off), so each lane gives runFused's samples.
+typedef double Lanes __attribute__((vector_size(16)));
+typedef float LaneFloats __attribute__((vector_size(8)));
+
+struct PairCoeffs
+{
+    Lanes b0, b1, b2, a1, a2;
+};
+
+struct AsItIsPair
+{
+    void step(float l, float r, float& outL, float& outR) const
+    {
+        outL = l;
+        outR = r;
+    }
+};
+
+// The DC blockers of both channels before the first pass.
+struct BlockerPair
+{
+    FiltOnePole::DcBlockerRun left, right;
+    void step(float l, float r, float& outL, float& outR)
+    {
+        outL = left.step(l);
+        outR = right.step(r);
+    }
+};
+
+template <int K, typename Entry>
+void runFusedPair(const PairCoeffs* c, Lanes* z1, Lanes* z2, const float* inL, const float* inR, float* outL,
+                  float* outR, int n, Entry& entry)
+{
+    PairCoeffs k[K];
+    Lanes a[K], b[K];
+    for (int j = 0; j < K; ++j)
+    {
+        k[j] = c[j];
+        a[j] = z1[j];
+        b[j] = z2[j];
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        float l, r;
+        entry.step(inL[i], inR[i], l, r);
+        Lanes x = {l, r};
+        for (int j = 0; j < K; ++j)
+        {
+            const Lanes y = k[j].b0 * x + a[j];
+            a[j] = k[j].b1 * x + b[j] - k[j].a1 * y;
+            b[j] = k[j].b2 * x - k[j].a2 * y;
+            // Each lane rounded to float between sections, as the scalar pass does.
+            x = __builtin_convertvector(__builtin_convertvector(y, LaneFloats), Lanes);
+        }
+        outL[i] = static_cast<float>(x[0]);
+        outR[i] = static_cast<float>(x[1]);
+    }
+    for (int j = 0; j < K; ++j)
+    {
+        z1[j] = a[j];
+        z2[j] = b[j];
+    }
+}
+
+int liveSections(FiltBiquad* const* sections, int count)
+{
+    int live = 0;
+    for (int i = 0; i < count; ++i)
+        live += sections[i] != nullptr ? 1 : 0;
+    return live;
+}
+
+// The next live section at or after `index`, which then points past it.
+FiltBiquad* nextLive(FiltBiquad* const* sections, int count, int& index)
+{
+    while (index < count && sections[index] == nullptr)
+        ++index;
+    return index < count ? sections[index++] : nullptr;
+}
 } // namespace
 
 // Groups of up to four sections per pass keep every state in registers.
@@ -221,6 +303,106 @@ void FiltBiquad::processCascadeAfterBlocker(FiltOnePole& blocker, FiltBiquad* co
         blocker.endDcBlockerRun(run);
     else
         blocker.DCBlockProcess(in, out, n);
+}
+
+template <typename Entry>
+bool FiltBiquad::runCascadePair(FiltBiquad* const* left, FiltBiquad* const* right, int count, const float* inL,
+                                const float* inR, float* outL, float* outR, int n, Entry& entry)
+{
+    const int live = liveSections(left, count);
+    if (live == 0 || live != liveSections(right, count))
+        return false;
+    // The same grouping as runCascade (it gives the same samples in any case).
+    constexpr int kGroup = 4;
+    FiltBiquad* groupL[kGroup];
+    FiltBiquad* groupR[kGroup];
+    PairCoeffs c[kGroup];
+    Lanes z1[kGroup], z2[kGroup];
+    const float* srcL = inL;
+    const float* srcR = inR;
+    int atL = 0, atR = 0;
+    bool wrote = false;
+    for (int done = 0; done < live;)
+    {
+        const int k = live - done < kGroup ? live - done : kGroup;
+        for (int j = 0; j < k; ++j)
+        {
+            FiltBiquad* l = nextLive(left, count, atL);
+            FiltBiquad* r = nextLive(right, count, atR);
+            groupL[j] = l;
+            groupR[j] = r;
+            c[j] = PairCoeffs{{l->exact.b0, r->exact.b0},
+                              {l->exact.b1, r->exact.b1},
+                              {l->exact.b2, r->exact.b2},
+                              {l->exact.a1, r->exact.a1},
+                              {l->exact.a2, r->exact.a2}};
+            z1[j] = Lanes{l->s1, r->s1};
+            z2[j] = Lanes{l->s2, r->s2};
+        }
+        AsItIsPair asItIs;
+        switch (k)
+        {
+        case 1:
+            wrote ? runFusedPair<1>(c, z1, z2, srcL, srcR, outL, outR, n, asItIs)
+                  : runFusedPair<1>(c, z1, z2, srcL, srcR, outL, outR, n, entry);
+            break;
+        case 2:
+            wrote ? runFusedPair<2>(c, z1, z2, srcL, srcR, outL, outR, n, asItIs)
+                  : runFusedPair<2>(c, z1, z2, srcL, srcR, outL, outR, n, entry);
+            break;
+        case 3:
+            wrote ? runFusedPair<3>(c, z1, z2, srcL, srcR, outL, outR, n, asItIs)
+                  : runFusedPair<3>(c, z1, z2, srcL, srcR, outL, outR, n, entry);
+            break;
+        default:
+            wrote ? runFusedPair<4>(c, z1, z2, srcL, srcR, outL, outR, n, asItIs)
+                  : runFusedPair<4>(c, z1, z2, srcL, srcR, outL, outR, n, entry);
+            break;
+        }
+        for (int j = 0; j < k; ++j)
+        {
+            groupL[j]->s1 = z1[j][0];
+            groupL[j]->s2 = z2[j][0];
+            groupR[j]->s1 = z1[j][1];
+            groupR[j]->s2 = z2[j][1];
+        }
+        srcL = outL;
+        srcR = outR;
+        wrote = true;
+        done += k;
+    }
+    return true;
+}
+
+void FiltBiquad::processCascadePair(FiltBiquad* const* left, FiltBiquad* const* right, int count, const float* inL,
+                                    const float* inR, float* outL, float* outR, int n)
+{
+    AsItIsPair asItIs;
+    if (runCascadePair(left, right, count, inL, inR, outL, outR, n, asItIs))
+        return;
+    processCascade(left, count, inL, outL, n);
+    processCascade(right, count, inR, outR, n);
+}
+
+void FiltBiquad::processCascadeAfterBlockerPair(FiltOnePole& blockerL, FiltOnePole& blockerR,
+                                                FiltBiquad* const* left, FiltBiquad* const* right, int count,
+                                                const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    BlockerPair run{blockerL.dcBlockerRun(), blockerR.dcBlockerRun()};
+    if (runCascadePair(left, right, count, inL, inR, outL, outR, n, run))
+    {
+        blockerL.endDcBlockerRun(run.left);
+        blockerR.endDcBlockerRun(run.right);
+    }
+    else if (liveSections(left, count) == 0 && liveSections(right, count) == 0)
+    {
+        FiltOnePole::DCBlockProcessPair(blockerL, blockerR, inL, inR, outL, outR, n);
+    }
+    else
+    {
+        processCascadeAfterBlocker(blockerL, left, count, inL, outL, n);
+        processCascadeAfterBlocker(blockerR, right, count, inR, outR, n);
+    }
 }
 
 float FiltBiquad::tick(float x)

@@ -59,6 +59,19 @@ public:
     // out, out, n), in one pass: the same samples to the bit.
     static void processCascadeAfterBlocker(FiltOnePole& blocker, FiltBiquad* const* sections, int count,
                                            const float* in, float* out, int n);
+    // processCascade(left, count, inL, outL, n) and processCascade(right,
+    // count, inR, outR, n) in one pass, the two channels side by side in one
+    // register (the same samples to the bit). Each side may run in place; inL
+    // may equal inR (one signal into two cascades), and then neither out may
+    // be that buffer. Sides with different numbers of live sections run one
+    // after the other.
+    static void processCascadePair(FiltBiquad* const* left, FiltBiquad* const* right, int count, const float* inL,
+                                   const float* inR, float* outL, float* outR, int n);
+    // processCascadeAfterBlocker for two channels side by side, as above.
+    static void processCascadeAfterBlockerPair(FiltOnePole& blockerL, FiltOnePole& blockerR,
+                                               FiltBiquad* const* left, FiltBiquad* const* right, int count,
+                                               const float* inL, const float* inR, float* outL, float* outR,
+                                               int n);
     // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
     // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
@@ -77,6 +90,11 @@ private:
     // entry.step(x). False when no section ran.
     template <typename Entry>
     static bool runCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n, Entry& entry);
+    // runCascade for two channels; false (nothing run) when the sides differ
+    // in their number of live sections or have none.
+    template <typename Entry>
+    static bool runCascadePair(FiltBiquad* const* left, FiltBiquad* const* right, int count, const float* inL,
+                               const float* inR, float* outL, float* outR, int n, Entry& entry);
 
     BiquadCoeffs current;
     BiquadCoeffsD exact;

@@ -78,6 +78,22 @@ void FiltOnePole::DCBlockProcess(const float* in, float* out, int n)
     endDcBlockerRun(run);
 }
 
+void FiltOnePole::DCBlockProcessPair(FiltOnePole& a, FiltOnePole& b, const float* inA, const float* inB,
+                                     float* outA, float* outB, int n)
+{
+    DcBlockerRun runA = a.dcBlockerRun();
+    DcBlockerRun runB = b.dcBlockerRun();
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = inA[i];
+        const float y = inB[i];
+        outA[i] = runA.step(x);
+        outB[i] = runB.step(y);
+    }
+    a.endDcBlockerRun(runA);
+    b.endDcBlockerRun(runB);
+}
+
 void FiltOnePole::setSampleRate(float)
 {
     setLPF(fc);

@@ -40,6 +40,11 @@ public:
     void HPF_Process(const float* in, float* out, int n);
     // y = x - x1 + R y1
     void DCBlockProcess(const float* in, float* out, int n);
+    // a.DCBlockProcess(inA, outA, n) and b.DCBlockProcess(inB, outB, n) in
+    // one pass, the two recursions overlapping. Each side may run in place;
+    // inA may equal inB, and then neither out may be that buffer.
+    static void DCBlockProcessPair(FiltOnePole& a, FiltOnePole& b, const float* inA, const float* inB, float* outA,
+                                   float* outB, int n);
     // The DC blocker taken into another pass sample by sample, so that its
     // recursion overlaps that pass's work: dcBlockerRun(), step() per sample,
     // then endDcBlockerRun(). The same samples as DCBlockProcess.

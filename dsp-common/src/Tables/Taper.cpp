@@ -57,6 +57,28 @@ void Taper::processAfterBlocker(FiltOnePole& blocker, const float* in, float* ou
     blocker.endDcBlockerRun(run);
 }
 
+void Taper::processAfterBlockerPair(Taper& a, Taper& b, FiltOnePole& blockerA, FiltOnePole& blockerB,
+                                    const float* inA, const float* inB, float* outA, float* outB, int n)
+{
+    FiltOnePole::DcBlockerRun runA = blockerA.dcBlockerRun();
+    FiltOnePole::DcBlockerRun runB = blockerB.dcBlockerRun();
+    float gA = a.current, gB = b.current;
+    const float tA = a.target, tB = b.target;
+    for (int i = 0; i < n; ++i)
+    {
+        const float xA = inA[i];
+        const float xB = inB[i];
+        gA = 0.998f * gA + 0.002f * tA;
+        gB = 0.998f * gB + 0.002f * tB;
+        outA[i] = runA.step(xA) * gA;
+        outB[i] = runB.step(xB) * gB;
+    }
+    a.current = gA;
+    b.current = gB;
+    blockerA.endDcBlockerRun(runA);
+    blockerB.endDcBlockerRun(runB);
+}
+
 void Taper::process(const float* in, float* out, int n)
 {
     float g = current;

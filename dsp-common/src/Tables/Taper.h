@@ -23,6 +23,11 @@ public:
     // blocker.DCBlockProcess(in, out, n) then process(out, out, n), in one
     // pass (the two recursions overlap): the same samples to the bit.
     void processAfterBlocker(FiltOnePole& blocker, const float* in, float* out, int n);
+    // a.processAfterBlocker(blockerA, inA, outA, n) and the same for b, in one
+    // pass (the four recursions overlap): the same samples to the bit. Each
+    // side may run in place.
+    static void processAfterBlockerPair(Taper& a, Taper& b, FiltOnePole& blockerA, FiltOnePole& blockerB,
+                                        const float* inA, const float* inB, float* outA, float* outB, int n);
 
     float targetGain() const { return target; }
     float currentGain() const { return current; }

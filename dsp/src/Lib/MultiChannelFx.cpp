@@ -2,8 +2,11 @@
 
 #include "Lib/FxRegistry.h"
 
+#include "Core/FxBase.h"
+
 #include <cstring>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace DSPLib
 {
@@ -56,6 +59,35 @@ void MultiChannelFx::setChannels(int channels)
         m_iNumBaseFxs = channels;
     }
     m_iChannels = channels;
+    findPairing();
+}
+
+void MultiChannelFx::findPairing()
+{
+    m_pairLeft = nullptr;
+    m_pairRight = nullptr;
+    if (m_capability != FxCapabilityPerChannel || m_iNumBaseFxs != 2)
+        return;
+    auto* left = dynamic_cast<FxBase*>(m_fxs[0]);
+    auto* right = dynamic_cast<FxBase*>(m_fxs[1]);
+    if (left == nullptr || right == nullptr || typeid(*left) != typeid(*right) || !left->pairsChannels())
+        return;
+    m_pairLeft = left;
+    m_pairRight = right;
+}
+
+bool MultiChannelFx::processPaired(const ProcessParam& param)
+{
+    if (m_pairLeft == nullptr || param.iChannels < 2)
+        return false;
+    float* in[2] = {param.ppInputs[0], param.ppInputs[1]};
+    float* out[2] = {param.ppOutputs[0], param.ppOutputs[1]};
+    // One channel's buffer doubling as the other's: the channels would meet
+    // each other's half-done samples, so they run one after the other.
+    if (in[0] == in[1] || out[0] == out[1] || in[0] == out[1] || in[1] == out[0])
+        return false;
+    m_pairLeft->processPair(*m_pairRight, in, out, param.iSamples);
+    return true;
 }
 
 void MultiChannelFx::process(const ProcessParam& param)
@@ -67,7 +99,8 @@ void MultiChannelFx::process(const ProcessParam& param)
     }
     if (m_capability != FxCapabilityPerChannel)
         return;
-    for (int c = 0; c < param.iChannels; ++c)
+    const int first = processPaired(param) ? 2 : 0;
+    for (int c = first; c < param.iChannels; ++c)
     {
         if (c >= m_iNumBaseFxs)
         {

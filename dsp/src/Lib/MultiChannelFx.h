@@ -2,6 +2,8 @@
 
 #include "Core/IFxCommon.h"
 
+class FxBase;
+
 #include <string>
 
 namespace DSPLib
@@ -62,6 +64,10 @@ public:
 private:
     static constexpr int kMaxInstances = 2;
     IFxCommon* instance(int channel) const;
+    // Finds whether the two instances can run their channels together.
+    void findPairing();
+    // Channels 0 and 1 through processPair when the buffers allow it; false: not run.
+    bool processPaired(const ProcessParam& param);
 
     FxCapability m_capability = FxCapabilityPerChannel;
     std::string m_fxid;
@@ -69,5 +75,8 @@ private:
     int m_iNumBaseFxs = 1;
     IFxCommon* m_fxs[kMaxInstances] = {nullptr, nullptr};
     bool m_bPowerOn = false;
+    // Both instances as FxBase of one class that pairs channels; null otherwise.
+    FxBase* m_pairLeft = nullptr;
+    FxBase* m_pairRight = nullptr;
 };
 } // namespace DSPLib
