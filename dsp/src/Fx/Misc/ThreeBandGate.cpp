@@ -66,21 +66,23 @@ void ThreeBandGate::keyGainsAndSplit(const float* key, const float* audio, float
     float* gHigh = gains[High];
     float* gMid = gains[Mid];
     float* gLow = gains[Low];
+    const auto keyStep = [&](int i) {
+        const float k = key[i];
+        const float upper = keyUpper.step(k);
+        const float lower = keyLower.step(k);
+        gHigh[i] = high.step(k - upper);
+        gMid[i] = mid.step(upper - lower);
+        gLow[i] = low.step(lower);
+    };
     if (audioSplit == AudioSplit::OnePole)
     {
         FiltOnePole::LowPassRun audioUpper = audioUpperLowPass.lowPassRun();
         FiltOnePole::LowPassRun audioLower = audioLowerLowPass.lowPassRun();
         for (int i = 0; i < n; ++i)
         {
-            const float k = key[i];
-            const float upper = keyUpper.step(k);
-            const float lower = keyLower.step(k);
-            gHigh[i] = high.step(k - upper);
-            gMid[i] = mid.step(upper - lower);
-            gLow[i] = low.step(lower);
-            const float a = audio[i];
-            belowUpper[i] = audioUpper.step(a);
-            belowLower[i] = audioLower.step(a);
+            keyStep(i);
+            belowUpper[i] = audioUpper.step(audio[i]);
+            belowLower[i] = audioLower.step(audio[i]);
         }
         audioUpperLowPass.endLowPassRun(audioUpper);
         audioLowerLowPass.endLowPassRun(audioLower);
@@ -88,14 +90,7 @@ void ThreeBandGate::keyGainsAndSplit(const float* key, const float* audio, float
     else
     {
         for (int i = 0; i < n; ++i)
-        {
-            const float k = key[i];
-            const float upper = keyUpper.step(k);
-            const float lower = keyLower.step(k);
-            gHigh[i] = high.step(k - upper);
-            gMid[i] = mid.step(upper - lower);
-            gLow[i] = low.step(lower);
-        }
+            keyStep(i);
     }
     keyUpperLowPass.endLowPassRun(keyUpper);
     keyLowerLowPass.endLowPassRun(keyLower);
