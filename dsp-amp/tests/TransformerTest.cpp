@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -237,37 +239,159 @@ TEST(TransformerLimiter, SameOutputAsThePerSampleLevelInDecibels)
             return reductionDb == 0.0f ? gain * x : gain * dbToGain(reductionDb) * x;
         }
     };
-    const float rate = 48000.0f;
-    for (float thresholdKnob : {0.0f, 0.4f, 1.0f})
+    // Every rate, block lengths from 1 to the longest chunk (odd ones and
+    // ones across the block form's passes), and a threshold move while
+    // playing: to the bit, gliding or at rest.
+    const int lengths[] = {333, 1, 512, 7, 256, 257, 64, 2, 129};
+    for (float rate : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
+        for (float thresholdKnob : {0.0f, 0.4f, 1.0f})
+        {
+            Limiter limiter;
+            limiter.setSampleRate(rate);
+            limiter.setGain(0.5f);
+            limiter.setAttack(0.0f); // instant attack: the envelope meets the threshold often
+            limiter.setRelease(0.414f);
+            limiter.setRatio(0.67f);
+            limiter.setThreshold(thresholdKnob);
+            Reference reference;
+            reference.follower.setAttack(limiter.attackSeconds(), rate);
+            reference.follower.setRelease(limiter.releaseSeconds(), rate);
+            const float slope = 1.0f / limiter.ratioValue() - 1.0f;
+            const float thresholdGain = dbToGain(limiter.thresholdDb());
+            // A tone whose peaks sweep slowly through the threshold, from far below to above it.
+            std::vector<float> x(48000);
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                const float sweep = 0.2f + 1.6f * static_cast<float>(i) / static_cast<float>(x.size());
+                x[i] = thresholdGain * sweep * std::sin(0.05f * static_cast<float>(i));
+            }
+            std::vector<float> expected(x.size());
+            size_t at = 0;
+            for (int k = 0; at < x.size(); ++k)
+            {
+                if (k == 150)
+                    limiter.setThreshold(thresholdKnob * 0.7f + 0.1f); // the smoothed threshold glides again
+                const size_t n = std::min<size_t>(static_cast<size_t>(lengths[k % 9]), x.size() - at);
+                for (size_t i = at; i < at + n; ++i)
+                    expected[i] = reference.run(x[i], dbToGain(0.0f), limiter.thresholdDb(), slope);
+                limiter.process(x.data() + at, x.data() + at, static_cast<int>(n));
+                at += n;
+            }
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_EQ(x[i], expected[i]) << "rate " << rate << " threshold knob " << thresholdKnob << " at sample " << i;
+        }
+}
+
+namespace
+{
+// Distance in representable floats between two positive finite floats.
+int ulpsApart(float a, float b)
+{
+    int ia = 0, ib = 0;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    return std::abs(ia - ib);
+}
+
+// The hard knee's power runs as a vector pass within 1 ulp of the library's
+// powf: the sag gain may differ from the per-sample form by that (-138 dB of
+// the gain, and the envelope never sees the gain, so nothing accumulates).
+constexpr int kSagGainUlps = 1;
+
+struct SagSetting
+{
+    float rectifierType, sagSpeed, ratio, threshold;
+};
+
+std::vector<SagSetting> sagSettings()
+{
+    std::vector<SagSetting> settings;
+    for (float rectifier : {1.0f, 0.0f})
+        for (float speed : {0.0f, 0.001f, 0.002f}) // every ratio exponent
+            for (float ratio : {0.0f, 0.3f, 0.7f, 1.0f})
+                for (float threshold : {0.0f, 0.5f, 1.0f})
+                    settings.push_back({rectifier, speed, ratio, threshold});
+    return settings;
+}
+} // namespace
+
+TEST_F(TransformerBlock, BlockSagGainsMatchThePerSampleForm)
+{
+    // Envelopes from below the floor to far above full scale, and exactly
+    // at the threshold, where the knee decides.
+    std::vector<float> envelopes = {0.0f, 1.0e-6f, 1.0e-5f};
+    for (float e = 1.0e-5f; e < 1.0e4f; e *= 1.0021f)
+        envelopes.push_back(e);
+    for (const SagSetting& s : sagSettings())
     {
-        Limiter limiter;
-        limiter.setSampleRate(rate);
-        limiter.setGain(0.5f);
-        limiter.setAttack(0.0f); // instant attack: the envelope meets the threshold often
-        limiter.setRelease(0.414f);
-        limiter.setRatio(0.67f);
-        limiter.setThreshold(thresholdKnob);
-        Reference reference;
-        reference.follower.setAttack(limiter.attackSeconds(), rate);
-        reference.follower.setRelease(limiter.releaseSeconds(), rate);
-        const float slope = 1.0f / limiter.ratioValue() - 1.0f;
-        const float thresholdGain = dbToGain(limiter.thresholdDb());
-        // A tone whose peaks sweep slowly through the threshold, from far below to above it.
-        std::vector<float> x(48000);
-        for (size_t i = 0; i < x.size(); ++i)
+        mivoTransformer block;
+        block.setParameter(TransformerKnob::RectifierType, s.rectifierType);
+        block.setParameter(TransformerKnob::SagSpeed, s.sagSpeed);
+        block.setParameter(TransformerKnob::Ratio, s.ratio);
+        block.setParameter(TransformerKnob::Threshold, s.threshold);
+        std::vector<float> e = envelopes;
+        const float threshold = dbToGain(block.thresholdDbValue());
+        e.push_back(threshold);
+        e.push_back(std::nextafter(threshold, 0.0f));
+        std::vector<float> gains(e.size());
+        block.sagGainsForEnvelopes(e.data(), gains.data(), static_cast<int>(e.size()));
+        const bool tube = s.rectifierType < 0.5f;
+        for (size_t i = 0; i < e.size(); ++i)
         {
-            const float sweep = 0.2f + 1.6f * static_cast<float>(i) / static_cast<float>(x.size());
-            x[i] = thresholdGain * sweep * std::sin(0.05f * static_cast<float>(i));
+            const float expected = block.sagGainForEnvelope(e[i]);
+            // The soft knee keeps its per-sample arithmetic: to the bit.
+            ASSERT_LE(ulpsApart(gains[i], expected), tube ? 0 : kSagGainUlps)
+                << "rectifier " << s.rectifierType << " speed " << s.sagSpeed << " ratio " << s.ratio << " threshold "
+                << s.threshold << " envelope " << e[i] << ": " << gains[i] << " vs " << expected;
         }
-        std::vector<float> expected(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            expected[i] = reference.run(x[i], dbToGain(0.0f), limiter.thresholdDb(), slope);
-        for (size_t at = 0; at < x.size(); at += 333)
-        {
-            const int n = static_cast<int>(std::min<size_t>(333, x.size() - at));
-            limiter.process(x.data() + at, x.data() + at, n);
-        }
-        for (size_t i = 0; i < x.size(); ++i)
-            ASSERT_EQ(x[i], expected[i]) << "threshold knob " << thresholdKnob << " at sample " << i;
     }
+}
+
+TEST_F(TransformerBlock, RealtimeSagGainIsTheLastSamplesGainAtAnyBlockLength)
+{
+    // A reference follower beside the block gives the envelope of the last
+    // sample of every block; the block must report that sample's gain, at
+    // rest (block path) and while the threshold glides after a move.
+    const int lengths[] = {1, 2, 3, 7, 64, 255, 333, 512};
+    for (float rate : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
+        for (float rectifier : {1.0f, 0.0f})
+        {
+            Probe<mivoTransformer> block;
+            changeRate(block, rate);
+            block.setParameter(TransformerKnob::RectifierType, rectifier);
+            // Silence until the input level has glided in: the reference
+            // follower sees the input as the block's follower does.
+            std::vector<float> silence(512, 0.0f);
+            for (int k = 0; k < 40; ++k)
+                block.processChannel(silence.data(), silence.data(), 512);
+            PeakFollower reference;
+            reference.setAttack(block.attackSeconds(), rate);
+            reference.setRelease(block.releaseSeconds(), rate);
+            // A tone whose level swells from silence to well over full scale.
+            std::vector<float> x(static_cast<size_t>(rate));
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = 1.5f * static_cast<float>(i) / static_cast<float>(x.size())
+                       * std::sin(0.07f * static_cast<float>(i));
+            std::vector<float> out(x.size());
+            size_t at = 0;
+            for (int k = 0; at < x.size(); ++k)
+            {
+                if (k == 400)
+                    block.setParameter(TransformerKnob::Threshold, 0.8f); // glides for a while
+                if (k == 700)
+                    block.setParameter(TransformerKnob::Ratio, 0.9f);
+                const int n = static_cast<int>(std::min<size_t>(x.size() - at, lengths[k % 8]));
+                block.processChannel(x.data() + at, out.data() + at, n);
+                float envelope = 0.0f;
+                for (int i = 0; i < n; ++i)
+                    envelope = reference.process(x[at + static_cast<size_t>(i)] * block.inputLevelNow());
+                at += static_cast<size_t>(n);
+                float reported = -1.0f;
+                ASSERT_TRUE(block.getRealtimeData(mivoTransformer::kSagGainDataId, &reported, sizeof reported));
+                ASSERT_LE(ulpsApart(reported, block.sagGainForEnvelope(envelope)), kSagGainUlps)
+                    << "rate " << rate << " rectifier " << rectifier << " block " << k;
+                ASSERT_TRUE(std::isfinite(out[at - 1]));
+            }
+            EXPECT_LT(block.sagGainValue(), 0.9f); // the swell did reach the knee
+        }
 }

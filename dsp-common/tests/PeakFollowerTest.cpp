@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 TEST(EnvelopeCoefficient, OnePoleOfTheTimeConstantAndInstantAtZero)
@@ -125,5 +127,50 @@ TEST(PeakFollower, SideBySideRunsEqualSeparateRuns)
         }
         for (int k = count; k < 3; ++k)
             EXPECT_EQ(together[k].value(), 0.0f) << "left alone";
+    }
+}
+
+TEST(PeakFollower, BlockFormIsTheSampleFormToTheBit)
+{
+    // Signed noise with zeros of both signs, a NaN and an infinity, through
+    // blocks of changing length: the block form keeps its envelope in
+    // registers and takes no branch on the sign, the values must not change.
+    std::vector<float> in(5000);
+    unsigned state = 12345u;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        in[i] = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * (i % 1000 < 500 ? 2.0f : 0.01f);
+    }
+    in[100] = -0.0f;
+    in[101] = 0.0f;
+    in[2000] = std::nanf("");
+    in[4990] = -INFINITY; // the envelope stays NaN after it (inf - inf): near the end
+    const struct
+    {
+        float attack, release;
+    } coefficients[] = {{1.0f, 1.0f}, {0.3f, 0.001f}, {0.002f, 0.0001f}, {0.0f, 0.0f}};
+    const int lengths[] = {1, 7, 512, 3, 64, 255};
+    for (const auto& c : coefficients)
+    {
+        PeakFollower block, single;
+        block.setCoefficients(c.attack, c.release);
+        single.setCoefficients(c.attack, c.release);
+        std::vector<float> env(in.size());
+        size_t at = 0;
+        for (int k = 0; at < in.size(); ++k)
+        {
+            const size_t n = std::min(in.size() - at, static_cast<size_t>(lengths[k % 6]));
+            block.process(in.data() + at, env.data() + at, static_cast<int>(n));
+            at += n;
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const float expected = single.process(in[i]);
+            ASSERT_EQ(std::memcmp(&env[i], &expected, sizeof expected), 0)
+                << "attack " << c.attack << " at " << i << ": " << env[i] << " vs " << expected;
+        }
+        const float b = block.value(), s = single.value();
+        EXPECT_EQ(std::memcmp(&b, &s, sizeof b), 0);
     }
 }

@@ -1,8 +1,10 @@
-// The three-band split: what its response function says is what process does.
+// The three-band split: what its response function says is what process does,
+// and its one pass gives the samples of the pass-per-stage form.
 #include "Filters/ThreeBandSplit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -41,4 +43,61 @@ TEST(ThreeBandSplit, ResponseIsWhatProcessDoes)
             EXPECT_NEAR(std::abs(measured - expected), 0.0, 1.0e-5) << f << " Hz at " << c.rate;
         }
     }
+}
+
+TEST(ThreeBandSplit, OnePassIsThePassPerStageFormToTheBit)
+{
+    // The form it replaced: both low-passes over the block, then the bands,
+    // then their sum; here against blocks of changing length, in place and
+    // not, with the gains moving from block to block.
+    struct PassPerStage
+    {
+        FiltOnePole a, b;
+        void process(const float* in, float* out, int n, float lowGain, float midGain, float highGain)
+        {
+            std::vector<float> lo(n), md(n), hi(n);
+            FiltOnePole::processPair(a, b, in, lo.data(), md.data(), n);
+            for (int i = 0; i < n; ++i)
+                hi[i] = in[i] - md[i];
+            for (int i = 0; i < n; ++i)
+                md[i] = md[i] - lo[i];
+            for (int i = 0; i < n; ++i)
+                out[i] = lowGain * lo[i] + midGain * md[i] + highGain * hi[i];
+        }
+    };
+    const float splits[][2] = {{0.02f, 0.25f}, {0.005f, 0.6f}, {0.3f, 0.95f}};
+    const int lengths[] = {1, 2, 5, 64, 512, 255, 3, 128};
+    for (const auto& s : splits)
+        for (bool inPlace : {false, true})
+        {
+            ThreeBandSplit split;
+            split.setSplit(s[0], s[1]);
+            PassPerStage reference;
+            reference.a.setB0(s[0]);
+            reference.a.setA1(-(1.0f - s[0]));
+            reference.b.setB0(s[1]);
+            reference.b.setA1(-(1.0f - s[1]));
+            std::vector<float> in(6000);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = std::sin(0.003f * static_cast<float>(i * i % 9973)) * (i % 2000 < 1000 ? 1.0f : 0.001f);
+            std::vector<float> out(in.size()), expected(in.size());
+            size_t at = 0;
+            for (int k = 0; at < in.size(); ++k)
+            {
+                const int n = static_cast<int>(std::min(in.size() - at, static_cast<size_t>(lengths[k % 8])));
+                const float low = 0.5f + 0.01f * static_cast<float>(k % 13), mid = 1.7f - 0.02f * static_cast<float>(k % 7),
+                            high = 0.03f * static_cast<float>(k % 11);
+                reference.process(in.data() + at, expected.data() + at, n, low, mid, high);
+                if (inPlace)
+                {
+                    std::copy(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at) + n, out.begin() + static_cast<long>(at));
+                    split.process(out.data() + at, out.data() + at, n, low, mid, high);
+                }
+                else
+                    split.process(in.data() + at, out.data() + at, n, low, mid, high);
+                at += static_cast<size_t>(n);
+            }
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], expected[i]) << "split " << s[0] << "/" << s[1] << " in place " << inPlace << " at " << i;
+        }
 }

@@ -2,6 +2,7 @@
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
+#include "Core/FastPow.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
@@ -169,22 +170,52 @@ bool mivoTransformer::levelsAtRest() const
            && rests(currentThresholdDb, thresholdDb) && makeupSmoother.smoothRestsAt(makeupTarget);
 }
 
+void mivoTransformer::sagGainsAt(const float* envelopes, float* gains, float kneeGain, int n) const
+{
+    if (!solidState)
+    {
+        for (int i = 0; i < n; ++i)
+            gains[i] = sagGainAt(envelopes[i], kneeGain);
+        return;
+    }
+    // The hard knee of sagGainAt over the block: the power for every sample
+    // in one vector pass (within 1 ulp of the library's). Below the
+    // threshold the base is 1, whose every power is exactly 1.
+    const float slope = 1.0f / ratio - 1.0f;
+    for (int i = 0; i < n; ++i)
+        gains[i] = threshold > envelopes[i] ? 1.0f : envelopes[i] / kneeGain;
+    fast_pow::pow(gains, slope, gains, n);
+}
+
+float mivoTransformer::sagGainForEnvelope(float envelope) const
+{
+    return sagGainFor(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
+}
+
+void mivoTransformer::sagGainsForEnvelopes(const float* envelopes, float* gains, int n) const
+{
+    for (int i = 0; i < n; ++i)
+        gains[i] = envelopes[i] < kEnvelopeFloor ? kEnvelopeFloor : envelopes[i];
+    sagGainsAt(gains, gains, dbToGain(currentThresholdDb), n);
+}
+
 void mivoTransformer::sagAtRest(const float* in, float* out, int samples)
 {
-    // Every per-sample step of sagWhileGliding, with the values that no
-    // longer move (and the knee's level) taken once.
+    // sagWhileGliding's per-sample steps with the values that no longer move
+    // taken once, and split in two passes: the envelope follower is
+    // recursive, the gain computer is not and runs over the whole block.
+    if (samples <= 0)
+        return;
     const float inLevel = currentInputLevel, outLevel = currentOutputLevel;
     const float makeup = makeupSmoother.processSmooth(makeupTarget);
-    const float kneeGain = dbToGain(currentThresholdDb);
-    float gain = sagGain;
+    float* gains = restBuffer.growTo(samples); // free until the band split
     for (int i = 0; i < samples; ++i)
-    {
-        const float x = in[i] * inLevel;
-        const float envelope = sagFollower.process(x);
-        gain = sagGainAt(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope, kneeGain);
-        out[i] = x * rectifierGain * gain * outLevel * makeup;
-    }
-    sagGain = gain;
+        out[i] = in[i] * inLevel;
+    sagFollower.process(out, gains, samples);
+    sagGainsForEnvelopes(gains, gains, samples);
+    for (int i = 0; i < samples; ++i)
+        out[i] = out[i] * rectifierGain * gains[i] * outLevel * makeup;
+    sagGain = gains[samples - 1];
 }
 
 void mivoTransformer::processChannel(float* in, float* out, int samples)

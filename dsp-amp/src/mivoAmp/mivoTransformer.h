@@ -48,7 +48,14 @@ public:
     float attackSeconds() const { return attackTime; }
     float releaseSeconds() const { return releaseTime; }
     float sagGainValue() const { return sagGain; }
+    // The input level where its glide stands (it may rest a little off the target).
+    float inputLevelNow() const { return currentInputLevel; }
     const Limiter& limiter() const { return bandLimiter; }
+    // The sag gain for an envelope with the levels at rest: one at a time as
+    // while they glide, and for a whole block as once they rest (gains may
+    // be envelopes). For tests.
+    float sagGainForEnvelope(float envelope) const;
+    void sagGainsForEnvelopes(const float* envelopes, float* gains, int n) const;
 
 protected:
     void applyParameter(int index, float value) override;
@@ -61,6 +68,8 @@ private:
     // The same with the knee's linear level given (constant while the
     // threshold rests).
     float sagGainAt(float envelopeFloor, float kneeGain) const;
+    // The block form of sagGainAt: envelopes (at least the floor) in, gains out; may be in place.
+    void sagGainsAt(const float* envelopes, float* gains, float kneeGain, int n) const;
     bool levelsAtRest() const;
     // The per-sample sag stage while every level glides, and once all rest.
     void sagWhileGliding(const float* in, float* out, int samples);

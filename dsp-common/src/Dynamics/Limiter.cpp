@@ -45,22 +45,65 @@ void Limiter::setGain(float v)
 
 void Limiter::process(const float* in, float* out, int n)
 {
+    if (glidesRest())
+        processAtRest(in, out, n);
+    else
+        processWhileGliding(in, out, n);
+}
+
+bool Limiter::glidesRest() const
+{
+    const auto rests = [](float current, float target) { return current + kGlide * (target - current) == current; };
+    return rests(currentGain, gainTarget) && rests(currentThresholdDb, thresholdDbTarget);
+}
+
+float Limiter::quietBelow() const
+{
+    return static_cast<float>(dbToGainDouble(thresholdDbTarget) * kQuietMargin);
+}
+
+// The share of the gain left after the reduction for an envelope at or above quietBelow().
+float Limiter::reductionFor(float envelope, float slope) const
+{
+    const float levelDb = envelope < kSilentEnvelope ? kSilentLevelDb : 20.0f * std::log10(envelope);
+    // The target threshold decides whether to act; the smoothed one how much.
+    const float reductionDb = thresholdDbTarget > levelDb ? 0.0f : (levelDb - currentThresholdDb) * slope;
+    return reductionDb == 0.0f ? 1.0f : dbToGain(reductionDb);
+}
+
+void Limiter::processWhileGliding(const float* in, float* out, int n)
+{
     const float slope = 1.0f / ratio - 1.0f;
-    const float quietBelow = static_cast<float>(dbToGainDouble(thresholdDbTarget) * kQuietMargin);
+    const float quiet = quietBelow();
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
         currentGain += kGlide * (gainTarget - currentGain);
         currentThresholdDb += kGlide * (thresholdDbTarget - currentThresholdDb);
         const float envelope = follower.process(x);
-        if (envelope < quietBelow)
-        {
-            out[i] = currentGain * x;
-            continue;
-        }
-        const float levelDb = envelope < kSilentEnvelope ? kSilentLevelDb : 20.0f * std::log10(envelope);
-        // The target threshold decides whether to act; the smoothed one how much.
-        const float reductionDb = thresholdDbTarget > levelDb ? 0.0f : (levelDb - currentThresholdDb) * slope;
-        out[i] = reductionDb == 0.0f ? currentGain * x : currentGain * dbToGain(reductionDb) * x;
+        out[i] = envelope < quiet ? currentGain * x : currentGain * reductionFor(envelope, slope) * x;
+    }
+}
+
+void Limiter::processAtRest(const float* in, float* out, int n)
+{
+    // processWhileGliding's steps without the glides that no longer move, in
+    // passes: the envelope follower is recursive; the reduction is not, and
+    // for the quiet samples (nearly all of them) is exactly 1, as g x = (g 1) x.
+    const float slope = 1.0f / ratio - 1.0f;
+    const float quiet = quietBelow();
+    const float gain = currentGain;
+    for (int at = 0; at < n; at += kPassLength)
+    {
+        const int m = n - at < kPassLength ? n - at : kPassLength;
+        float reduction[kPassLength];
+        follower.process(in + at, reduction, m);
+        for (int i = 0; i < m; ++i)
+            if (!(reduction[i] < quiet))
+                reduction[i] = reductionFor(reduction[i], slope);
+            else
+                reduction[i] = 1.0f;
+        for (int i = 0; i < m; ++i)
+            out[at + i] = gain * reduction[i] * in[at + i];
     }
 }

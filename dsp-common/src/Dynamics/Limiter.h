@@ -32,6 +32,17 @@ public:
     float ratioValue() const { return ratio; }
 
 private:
+    // Samples per pass of the block form (a buffer on the stack).
+    static constexpr int kPassLength = 256;
+
+    bool glidesRest() const;
+    // Envelopes below this act on nothing.
+    float quietBelow() const;
+    float reductionFor(float envelope, float slope) const;
+    // The per-sample form while the gain or threshold glides, and the block form once both rest.
+    void processWhileGliding(const float* in, float* out, int n);
+    void processAtRest(const float* in, float* out, int n);
+
     float sampleRate = 44100.0f;
     float thresholdDbTarget = 0.0f;
     float attackTime = 0.0f;

@@ -3,6 +3,8 @@
 #include "Core/UnitRange.h"
 #include "Dynamics/EnvelopeCoefficient.h"
 
+#include <cmath>
+
 void PeakFollower::setAttack(double seconds, double rate)
 {
     attack = envelopeCoefficient(seconds, rate);
@@ -83,6 +85,19 @@ float PeakFollower::runSilence(int n)
 
 void PeakFollower::process(const float* in, float* env, int n)
 {
+    // process(x)'s steps with the envelope and coefficients held in
+    // registers (env might alias them for all the compiler knows), and no
+    // branch that audio makes unpredictable: the magnitude by fabs (-0 and
+    // NaN compare with the envelope as before) and the rise selected.
+    const float a = attack, r = release;
+    float e = envelope;
     for (int i = 0; i < n; ++i)
-        env[i] = process(in[i]);
+    {
+        e = e - r * e;
+        const float level = std::fabs(in[i]);
+        const float risen = e + (level - e) * a;
+        e = level > e ? risen : e;
+        env[i] = e;
+    }
+    envelope = e;
 }

@@ -64,6 +64,19 @@ public:
         x1 = run.xp;
         y1 = run.y;
     }
+    // The low-pass taken into another pass the same way: lowPassRun(), step()
+    // per sample, then endLowPassRun(). The same samples as process().
+    struct LowPassRun
+    {
+        float b0, a1, y;
+        float step(float x)
+        {
+            y = b0 * x - a1 * y;
+            return y;
+        }
+    };
+    LowPassRun lowPassRun() const { return {b0, a1, y1}; }
+    void endLowPassRun(const LowPassRun& run) { y1 = run.y; }
 
     // Re-designs the low-pass at the stored corner for the current rate (the argument is unused).
     void setSampleRate(float rate);

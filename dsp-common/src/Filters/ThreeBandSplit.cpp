@@ -1,17 +1,6 @@
 #include "Filters/ThreeBandSplit.h"
 
-#include "Core/BlockChunk.h"
-#include "Core/VectorOps.h"
-
 #include <cmath>
-
-ThreeBandSplit::ThreeBandSplit()
-{
-    // Room for an effect's longest piece of a block (see BlockChunk.h).
-    low.growTo(kMaxChunkSamples);
-    mid.growTo(kMaxChunkSamples);
-    high.growTo(kMaxChunkSamples);
-}
 
 void ThreeBandSplit::setSplit(float b0A, float b0B)
 {
@@ -23,16 +12,21 @@ void ThreeBandSplit::setSplit(float b0A, float b0B)
 
 void ThreeBandSplit::process(const float* in, float* out, int n, float lowGain, float midGain, float highGain)
 {
-    if (n <= 0)
-        return;
-    float* lo = low.growTo(n);
-    float* md = mid.growTo(n);
-    float* hi = high.growTo(n);
-    FiltOnePole::processPair(lowPassA, lowPassB, in, lo, md, n); // md: everything below B, for now
-    vops::sub(in, md, hi, n);
-    vops::sub(md, lo, md, n);
+    // One pass: the two low-passes' recursions overlap, and the bands and
+    // their sum (independent of the next sample) fill the time they wait.
+    FiltOnePole::LowPassRun a = lowPassA.lowPassRun();
+    FiltOnePole::LowPassRun b = lowPassB.lowPassRun();
     for (int i = 0; i < n; ++i)
-        out[i] = lowGain * lo[i] + midGain * md[i] + highGain * hi[i];
+    {
+        const float x = in[i];
+        const float lo = a.step(x);
+        const float belowB = b.step(x);
+        const float hi = x - belowB;
+        const float md = belowB - lo;
+        out[i] = lowGain * lo + midGain * md + highGain * hi;
+    }
+    lowPassA.endLowPassRun(a);
+    lowPassB.endLowPassRun(b);
 }
 
 ThreeBandSplitResponse ThreeBandSplit::response(double b0A, double b0B, std::complex<double> zInv)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
 #include "Filters/FiltOnePole.h"
 
 #include <complex>
@@ -24,12 +23,10 @@ struct ThreeBandSplitResponse
 class ThreeBandSplit
 {
 public:
-    ThreeBandSplit();
-
     // Each low-pass becomes y = b0 x + (1 - b0) y1.
     void setSplit(float b0A, float b0B);
     // out = low x lowGain + mid x midGain + high x highGain. in and out may be
-    // the same buffer; the band buffers grow only for a block longer than any before.
+    // the same buffer.
     void process(const float* in, float* out, int n, float lowGain, float midGain, float highGain);
 
     // Both low-passes back to rest; the split stays.
@@ -51,5 +48,4 @@ public:
 
 private:
     FiltOnePole lowPassA, lowPassB;
-    AutoBuffer low, mid, high;
 };

@@ -1,6 +1,6 @@
 #include "Fx/Misc/ThreeBandGate.h"
 
-#include "Core/VectorOps.h"
+#include <cmath>
 
 namespace
 {
@@ -23,38 +23,80 @@ void ThreeBandGate::designSplitFilters(float upperHz, float lowerHz)
     }
 }
 
-void ThreeBandGate::trackGains(float* const* bandSamples, int n)
+namespace
 {
-    // The bands' recursions are independent: run side by side, each one's
-    // latency overlaps the others'. Every band takes the same steps as alone.
-    float keep[BandCount], follow[BandCount], closeStep[BandCount], open[BandCount], threshold[BandCount],
-        g[BandCount];
-    for (int b = 0; b < BandCount; ++b)
+// One band's gain and the step it takes per key sample.
+struct GainTrack
+{
+    float keep, closeStep, follow, open, threshold, g;
+
+    explicit GainTrack(const ThreeBandGate::BandState& state)
+        : keep(1.0f - state.closeCoeff),
+          // 0 for a band that closes fully: keep g + 0 is keep g to the bit.
+          closeStep(state.closeCoeff * state.closeLevel), follow(1.0f - state.openCoeff), open(state.openCoeff),
+          threshold(state.threshold), g(state.gain)
     {
-        const BandState& state = bands[b];
-        keep[b] = 1.0f - state.closeCoeff;
-        follow[b] = 1.0f - state.openCoeff;
-        // 0 for a band that closes fully: keep g + 0 is keep g to the bit.
-        closeStep[b] = state.closeCoeff * state.closeLevel;
-        open[b] = state.openCoeff;
-        threshold[b] = state.threshold;
-        g[b] = state.gain;
     }
-    for (int i = 0; i < n; ++i)
+    float step(float band)
     {
-        for (int b = 0; b < BandCount; ++b)
+        // fabs rather than a branch on the sign, which noise would make
+        // unpredictable; the level only meets the threshold, so -0 and
+        // NaN compare as before.
+        const float level = std::fabs(band);
+        if (level < threshold)
+            g = keep * g + closeStep;
+        else
+            g = follow * g + open;
+        return g;
+    }
+};
+} // namespace
+
+void ThreeBandGate::keyGainsAndSplit(const float* key, const float* audio, float* const* gains, float* belowUpper,
+                                     float* belowLower, int n)
+{
+    // Every recursion here (the key's two low-passes, the three gains and
+    // the audio's two low-passes) is independent of the others within a
+    // sample: run side by side in one pass, each one's latency overlaps the
+    // others'. Each takes the same steps as alone.
+    // Key bands: low = LP_lower(k), mid = LP_upper(k) - low, high = k - LP_upper(k).
+    FiltOnePole::LowPassRun keyUpper = keyUpperLowPass.lowPassRun();
+    FiltOnePole::LowPassRun keyLower = keyLowerLowPass.lowPassRun();
+    GainTrack high(bands[High]), mid(bands[Mid]), low(bands[Low]);
+    float* gHigh = gains[High];
+    float* gMid = gains[Mid];
+    float* gLow = gains[Low];
+    const auto keyStep = [&](int i) {
+        const float k = key[i];
+        const float upper = keyUpper.step(k);
+        const float lower = keyLower.step(k);
+        gHigh[i] = high.step(k - upper);
+        gMid[i] = mid.step(upper - lower);
+        gLow[i] = low.step(lower);
+    };
+    if (audioSplit == AudioSplit::OnePole)
+    {
+        FiltOnePole::LowPassRun audioUpper = audioUpperLowPass.lowPassRun();
+        FiltOnePole::LowPassRun audioLower = audioLowerLowPass.lowPassRun();
+        for (int i = 0; i < n; ++i)
         {
-            float* samples = bandSamples[b];
-            const float level = samples[i] < 0.0f ? -samples[i] : samples[i];
-            if (level < threshold[b])
-                g[b] = keep[b] * g[b] + closeStep[b];
-            else
-                g[b] = follow[b] * g[b] + open[b];
-            samples[i] = g[b];
+            keyStep(i);
+            belowUpper[i] = audioUpper.step(audio[i]);
+            belowLower[i] = audioLower.step(audio[i]);
         }
+        audioUpperLowPass.endLowPassRun(audioUpper);
+        audioLowerLowPass.endLowPassRun(audioLower);
     }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            keyStep(i);
+    }
+    keyUpperLowPass.endLowPassRun(keyUpper);
+    keyLowerLowPass.endLowPassRun(keyLower);
+    const GainTrack* tracks[BandCount] = {&high, &mid, &low};
     for (int b = 0; b < BandCount; ++b)
-        bands[b].gain = g[b] < kGainFloor ? 0.0f : g[b];
+        bands[b].gain = tracks[b]->g < kGainFloor ? 0.0f : tracks[b]->g;
 }
 
 void ThreeBandGate::reserve(int n)
@@ -74,17 +116,6 @@ void ThreeBandGate::reserve(int n)
     }
 }
 
-void ThreeBandGate::splitAudio(const float* audio, float* belowUpper, float* belowLower, int n)
-{
-    if (audioSplit == AudioSplit::Biquad)
-    {
-        audioUpperBiquad.vDSP_process(audio, belowUpper, n);
-        audioLowerBiquad.vDSP_process(audio, belowLower, n);
-        return;
-    }
-    FiltOnePole::processPair(audioUpperLowPass, audioLowerLowPass, audio, belowUpper, belowLower, n);
-}
-
 void ThreeBandGate::process(const float* key, const float* audio, float* out, int n)
 {
     reserve(n);
@@ -94,16 +125,14 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
     float* belowUpper = audioBelowUpper.data;
     float* belowLower = audioBelowLower.data;
 
-    // Key bands: low = LP_lower(k), mid = LP_upper(k) - low, high = k - LP_upper(k).
-    FiltOnePole::processPair(keyUpperLowPass, keyLowerLowPass, key, high, low, n);
-    vops::sub(high, low, mid, n);
-    vops::sub(key, high, high, n);
-
-    // Each key band becomes its band's gain curve.
+    // The key's bands become their gain curves; the audio splits.
     float* const gains[BandCount] = {high, mid, low};
-    trackGains(gains, n);
-
-    splitAudio(audio, belowUpper, belowLower, n);
+    keyGainsAndSplit(key, audio, gains, belowUpper, belowLower, n);
+    if (audioSplit == AudioSplit::Biquad)
+    {
+        audioUpperBiquad.vDSP_process(audio, belowUpper, n);
+        audioLowerBiquad.vDSP_process(audio, belowLower, n);
+    }
 
     if (bandMix == BandMix::HighOnly)
     {

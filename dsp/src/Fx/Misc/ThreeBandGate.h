@@ -94,9 +94,11 @@ public:
     }
 
 private:
-    // Turns each band's key samples (high, mid, low) into its gain curve, in place.
-    void trackGains(float* const* bandSamples, int n);
-    void splitAudio(const float* audio, float* belowUpper, float* belowLower, int n);
+    // Splits the key and turns each band's samples into its gain curve
+    // (high, mid, low); with the one-pole audio split, splits the audio in
+    // the same pass (belowUpper, belowLower), else leaves them.
+    void keyGainsAndSplit(const float* key, const float* audio, float* const* gains, float* belowUpper,
+                          float* belowLower, int n);
 
     FiltOnePole keyUpperLowPass;
     FiltOnePole keyLowerLowPass;
