@@ -95,8 +95,18 @@ std::vector<PairingCase> cases()
         {10, E::Move, 1, 10, 1.0f}, {10, E::Move, 0, 13, 1.0f}, {11, E::Move, 1, 1, 0.1f},
         {12, E::Move, 1, 15, 1.0f}, {13, E::Move, 0, 5, 0.9f},
     };
+    // mivo.transformer: 0 RectifierType (tube below 0.5), 2 InputLevel,
+    // 6 Threshold, 7 OutputLevel, 8 TransformerType, 10 LimiterThreshold.
+    const std::vector<Event> transformer = {
+        {0, E::Move, 1, 0, 0.0f},   {1, E::Move, 0, 6, 0.1f},  {2, E::Move, 1, 8, 0.6f},
+        {3, E::Move, 0, 10, 0.9f},  {4, E::Infinity, 1},       {5, E::Move, 1, 2, 0.9f},
+        {6, E::PowerOff},           {8, E::PowerOn},           {9, E::Move, 0, 7, 0.2f},
+        {11, E::Infinity, 0},       {12, E::Move, 0, 0, 0.0f},
+    };
     return {
         {"mivo.preamp", preamp},
+        {"mivo.transformer", transformer},
+        {"mivo.transformer", joining},
         {"mivo.preamp", joining},
         {"mivo.poweramp", poweramp},
         {"mivo.poweramp", powerampOneGliding, 240000},

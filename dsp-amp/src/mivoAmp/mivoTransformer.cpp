@@ -218,23 +218,54 @@ void mivoTransformer::sagAtRest(const float* in, float* out, int samples)
     sagGain = gains[samples - 1];
 }
 
-void mivoTransformer::processChannel(float* in, float* out, int samples)
+void mivoTransformer::runSag(const float* in, float* out, int samples)
 {
     if (levelsAtRest())
         sagAtRest(in, out, samples);
     else
         sagWhileGliding(in, out, samples);
+}
+
+void mivoTransformer::limitBand(float* out, float* band, int samples)
+{
+    float* rest = restBuffer.growTo(samples);
+    vops::sub(out, band, rest, samples);
+    bandLimiter.process(band, band, samples);
+    vops::add(rest, band, out, samples);
+}
+
+void mivoTransformer::processChannel(float* in, float* out, int samples)
+{
+    runSag(in, out, samples);
 
     FiltBiquad* const colour[2] = {&transformerPeak, &transformerShelf};
     FiltBiquad::processCascade(colour, 2, out, out, samples);
 
     float* band = bandBuffer.growTo(samples);
-    float* rest = restBuffer.growTo(samples);
     FiltBiquad* const bandPass[2] = {&bandHighPass, &bandLowPass};
     FiltBiquad::processCascade(bandPass, 2, out, band, samples);
-    vops::sub(out, band, rest, samples);
-    bandLimiter.process(band, band, samples);
-    vops::add(rest, band, out, samples);
+    limitBand(out, band, samples);
+}
+
+void mivoTransformer::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int samples)
+{
+    auto& right = static_cast<mivoTransformer&>(other);
+    runSag(inL, outL, samples);
+    right.runSag(inR, outR, samples);
+
+    // The filters of both channels side by side; the sag and the limiter
+    // are per channel.
+    FiltBiquad* const colourL[2] = {&transformerPeak, &transformerShelf};
+    FiltBiquad* const colourR[2] = {&right.transformerPeak, &right.transformerShelf};
+    FiltBiquad::processCascadePair(colourL, colourR, 2, outL, outR, outL, outR, samples);
+
+    float* bandL = bandBuffer.growTo(samples);
+    float* bandR = right.bandBuffer.growTo(samples);
+    FiltBiquad* const bandPassL[2] = {&bandHighPass, &bandLowPass};
+    FiltBiquad* const bandPassR[2] = {&right.bandHighPass, &right.bandLowPass};
+    FiltBiquad::processCascadePair(bandPassL, bandPassR, 2, outL, outR, bandL, bandR, samples);
+    limitBand(outL, bandL, samples);
+    right.limitBand(outR, bandR, samples);
 }
 
 void mivoTransformer::sagWhileGliding(const float* in, float* out, int samples)

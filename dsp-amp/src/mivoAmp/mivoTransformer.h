@@ -60,6 +60,8 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
+    bool pairsChannels() const override { return true; }
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) override;
     std::wstring customText(int index, float value) override;
 
 private:
@@ -74,6 +76,9 @@ private:
     // The per-sample sag stage while every level glides, and once all rest.
     void sagWhileGliding(const float* in, float* out, int samples);
     void sagAtRest(const float* in, float* out, int samples);
+    void runSag(const float* in, float* out, int samples);
+    // out = (out - band) + limit(band); band is limited in place.
+    void limitBand(float* out, float* band, int samples);
 
     bool solidState = true;
     FiltOnePole makeupSmoother;
