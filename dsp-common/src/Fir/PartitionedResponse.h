@@ -13,8 +13,10 @@ struct PartitionedResponse
     int partition = 0; // B of the convolver that prepared it
     std::vector<float> head;
     int tailPartitions = 0;
-    // Spectra of taps B.., B per partition, bins per partition each, scaled
-    // so that the unscaled inverse transform gives the convolution.
+    // Spectra of taps B.., B per partition, `stride` floats per partition
+    // each (B + 1 bins, then zeros), scaled so that the unscaled inverse
+    // transform gives the convolution.
+    int stride = 0;
     std::vector<float> re, im;
     // Tells the audio thread that the taps differ from the ones it played.
     uint64_t generation = 0;

@@ -45,8 +45,7 @@ public:
 private:
     void completePartition(const PartitionedResponse& response);
     void computeTail(const PartitionedResponse& response);
-    float* spectrumRe(int slot) const { return spectra.get() + static_cast<size_t>(slot) * 2 * stride; }
-    float* spectrumIm(int slot) const { return spectrumRe(slot) + stride; }
+    float* spectrum(int slot) const { return spectra.get() + static_cast<size_t>(slot) * 2 * stride; }
 
     const int capacity;
     const int B;
@@ -57,7 +56,7 @@ private:
     // Audio thread only.
     FftwFloats recent;  // the previous and the current B inputs
     FftwFloats spectra; // ring of maxTail input spectra (real part, then imaginary)
-    FftwFloats sumRe, sumIm, sumTime;
+    FftwFloats sum, work, sumTime;
     FftwFloats tailOut; // the tail's share of the current B outputs
     int fill = 0;       // inputs of the current partition so far
     int newest = 0;     // ring slot of the last complete input partition
