@@ -42,10 +42,11 @@ std::vector<float> unitEnergyResponse(int taps, unsigned seed)
 // Runs both forms over the same blocks (the convolver in place) and returns
 // the largest difference. `switchAt` block (if any) changes both to `next`.
 float largestDifference(const std::vector<float>& h, const std::vector<int>& blocks, unsigned seed,
-                        const std::vector<float>* next = nullptr, size_t switchAt = 0)
+                        const std::vector<float>* next = nullptr, size_t switchAt = 0,
+                        int partition = ZeroLatencyConvolver::kDefaultPartition)
 {
     const int taps = static_cast<int>(h.size());
-    ZeroLatencyConvolver convolver(taps);
+    ZeroLatencyConvolver convolver(taps, partition);
     PartitionedResponse first, second;
     convolver.prepare(h.data(), taps, first);
     if (next != nullptr)
@@ -95,6 +96,20 @@ TEST(ZeroLatencyConvolver, EqualsTheDirectFormForCabinetAndLoaderLengths)
     {
         const auto blocks = randomBlockLengths(12, static_cast<unsigned>(taps));
         EXPECT_LT(largestDifference(unitEnergyResponse(taps, 3), blocks, 4), kBound) << taps << " taps";
+    }
+}
+
+TEST(ZeroLatencyConvolver, EqualsTheDirectFormForEveryPartitionSize)
+{
+    // The transforms turn bin pairs one by one below 16 points and eight at
+    // a time from there; each size with a partial last partition, and a
+    // change of response while playing.
+    for (int partition : {1, 2, 8, 16, 32, 128, 256})
+    {
+        const int taps = 5 * partition + partition / 2 + 1;
+        const auto a = unitEnergyResponse(taps, 20), b = unitEnergyResponse(taps, 21);
+        const auto blocks = randomBlockLengths(6, static_cast<unsigned>(partition));
+        EXPECT_LT(largestDifference(a, blocks, 22, &b, 3, partition), kBound) << "partition " << partition;
     }
 }
 
