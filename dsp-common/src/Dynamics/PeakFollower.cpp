@@ -3,6 +3,8 @@
 #include "Core/UnitRange.h"
 #include "Dynamics/EnvelopeCoefficient.h"
 
+#include <cmath>
+
 void PeakFollower::setAttack(double seconds, double rate)
 {
     attack = envelopeCoefficient(seconds, rate);
@@ -36,37 +38,42 @@ float PeakFollower::run(const float* in, int n)
 namespace
 {
 template <int K>
-void runFollowers(PeakFollower* const* followers, const float* const* in, int n, float* attack, float* release,
-                  float* e)
+void runDisplayFollowers(PeakFollower* const* followers, const float* const* in, int n, const float* attack,
+                         const float* keep, const float* keepAfterRise, const float* start)
 {
+    float e[K];
+    for (int k = 0; k < K; ++k)
+        e[k] = start[k];
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < K; ++k)
         {
-            // run()'s steps.
-            e[k] = e[k] - release[k] * e[k];
-            const float level = in[k][i] < 0.0f ? -in[k][i] : in[k][i];
-            const float risen = e[k] + (level - e[k]) * attack[k];
-            e[k] = level > e[k] ? risen : e[k];
+            // In exact numbers the rise exceeds the decay just when |x| does;
+            // the larger of the two needs no branch.
+            const float level = std::fabs(in[k][i]);
+            const float decayed = e[k] * keep[k];
+            const float risen = e[k] * keepAfterRise[k] + level * attack[k];
+            e[k] = risen > decayed ? risen : decayed;
         }
     for (int k = 0; k < K; ++k)
         followers[k]->reset(e[k]);
 }
 } // namespace
 
-void PeakFollower::runSideBySide(PeakFollower* const* followers, const float* const* in, int count, int n)
+void PeakFollower::runSideBySideForDisplay(PeakFollower* const* followers, const float* const* in, int count, int n)
 {
-    float attack[kSideBySide], release[kSideBySide], e[kSideBySide];
+    float attack[kSideBySide], keep[kSideBySide], keepAfterRise[kSideBySide], e[kSideBySide];
     for (int k = 0; k < count && k < kSideBySide; ++k)
     {
         attack[k] = followers[k]->attack;
-        release[k] = followers[k]->release;
+        keep[k] = 1.0f - followers[k]->release;
+        keepAfterRise[k] = keep[k] * (1.0f - followers[k]->attack);
         e[k] = followers[k]->envelope;
     }
     switch (count)
     {
-    case 1: runFollowers<1>(followers, in, n, attack, release, e); break;
-    case 2: runFollowers<2>(followers, in, n, attack, release, e); break;
-    case 3: runFollowers<3>(followers, in, n, attack, release, e); break;
+    case 1: runDisplayFollowers<1>(followers, in, n, attack, keep, keepAfterRise, e); break;
+    case 2: runDisplayFollowers<2>(followers, in, n, attack, keep, keepAfterRise, e); break;
+    case 3: runDisplayFollowers<3>(followers, in, n, attack, keep, keepAfterRise, e); break;
     default: break;
     }
 }
