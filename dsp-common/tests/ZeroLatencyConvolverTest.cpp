@@ -76,6 +76,56 @@ float largestDifference(const std::vector<float>& h, const std::vector<int>& blo
     }
     return worst;
 }
+// A response played from block `from` on, prepared with its first `length`
+// taps (the rest of `taps` are zeros, for the direct form).
+struct Stage
+{
+    std::vector<float> taps;
+    int length;
+    size_t from;
+};
+
+// Runs both forms over the same blocks, switching responses as the stages
+// say, and returns the largest difference.
+float largestDifferenceOver(const std::vector<Stage>& stages, int capacity, const std::vector<int>& blocks,
+                            unsigned seed)
+{
+    ZeroLatencyConvolver convolver(capacity);
+    std::vector<PartitionedResponse> prepared(stages.size());
+    for (size_t s = 0; s < stages.size(); ++s)
+        convolver.prepare(stages[s].taps.data(), stages[s].length, prepared[s]);
+    ProcessFIR direct;
+    direct.SetFIRLength(capacity);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    std::vector<float> x, expected;
+    float worst = 0.0f;
+    size_t playing = 0;
+    direct.SetFIRCoef(stages[0].taps.data());
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        if (playing + 1 < stages.size() && stages[playing + 1].from == b)
+            direct.SetFIRCoef(stages[++playing].taps.data());
+        const int n = blocks[b];
+        x.resize(static_cast<size_t>(n));
+        expected.resize(static_cast<size_t>(n));
+        for (auto& v : x)
+            v = d(rng);
+        direct.Process(x.data(), expected.data(), n);
+        convolver.process(prepared[playing], x.data(), x.data(), n);
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::fabs(x[static_cast<size_t>(i)] - expected[static_cast<size_t>(i)]));
+    }
+    return worst;
+}
+
+// The first `length` taps of a unit-energy response, zeros up to `size`.
+std::vector<float> paddedResponse(int length, int size, unsigned seed)
+{
+    std::vector<float> h = unitEnergyResponse(length, seed);
+    h.resize(static_cast<size_t>(size), 0.0f);
+    return h;
+}
 } // namespace
 
 TEST(ZeroLatencyConvolver, EqualsTheDirectFormForEveryBlockLength)
@@ -113,6 +163,46 @@ TEST(ZeroLatencyConvolver, EqualsTheDirectFormForEveryPartitionSize)
     }
 }
 
+TEST(ZeroLatencyConvolver, LongResponsesTakeLongPartitionsAndStillEqualTheDirectForm)
+{
+    // Around every edge of the two partition sizes (B = 64, long ones of
+    // 256 from tap 256 on for responses of more than 1280 taps) in a
+    // convolver of 4096 taps, up to its longest response.
+    constexpr int kCapacity = 4096;
+    for (int taps : {1, 64, 65, 255, 256, 257, 1279, 1280, 1281, 1535, 1536, 1537, 2057, 4095, 4096})
+    {
+        const auto h = paddedResponse(taps, kCapacity, 23);
+        const auto blocks = randomBlockLengths(10, static_cast<unsigned>(taps) + 1);
+        EXPECT_LT(largestDifferenceOver({{h, taps, 0}}, kCapacity, blocks, 24), kBound) << taps << " taps";
+
+        ZeroLatencyConvolver convolver(kCapacity);
+        PartitionedResponse cut;
+        convolver.prepare(h.data(), taps, cut);
+        const bool isLong = taps > 1280;
+        EXPECT_EQ(cut.longTail.count, isLong ? (taps - 1) / 256 : 0) << taps << " taps";
+        EXPECT_EQ(cut.tail.count, isLong ? 3 : (taps - 1) / 64) << taps << " taps";
+    }
+}
+
+TEST(ZeroLatencyConvolver, SwitchesBetweenShortAndLongResponsesWhilePlaying)
+{
+    // The long partitions' inputs are not kept up while a short response
+    // plays; a long one coming in must find them all the same, wherever in
+    // a block of 64 or 256 the switch falls (block lengths 1..4096, and runs
+    // of short blocks that move the switch inside the blocks).
+    constexpr int kCapacity = 3000;
+    const auto shortOne = paddedResponse(1000, kCapacity, 25), longOne = paddedResponse(3000, kCapacity, 26),
+               otherLong = paddedResponse(2000, kCapacity, 27);
+    for (unsigned seed : {28u, 29u, 30u})
+    {
+        auto blocks = randomBlockLengths(12, seed);
+        blocks.insert(blocks.begin() + 4, {37, 100, 3, 77});
+        const std::vector<Stage> stages = {
+            {shortOne, 1000, 0}, {longOne, 3000, 3}, {otherLong, 2000, 6}, {shortOne, 1000, 9}, {longOne, 3000, 11}};
+        EXPECT_LT(largestDifferenceOver(stages, kCapacity, blocks, seed), kBound) << "seed " << seed;
+    }
+}
+
 TEST(ZeroLatencyConvolver, ChangedTapsPlayOverTheSameInputsAtOnce)
 {
     // The direct form applies new taps to the inputs it holds from the next
@@ -132,8 +222,8 @@ TEST(ZeroLatencyConvolver, ResetForgetsTheInputsAndShortResponsesUseTheHeadOnly)
     PartitionedResponse response, shorter;
     convolver.prepare(h.data(), 300, response);
     convolver.prepare(h.data(), 40, shorter);
-    EXPECT_EQ(response.tailPartitions, 4);
-    EXPECT_EQ(shorter.tailPartitions, 0);
+    EXPECT_EQ(response.tail.count, 4);
+    EXPECT_EQ(shorter.tail.count, 0);
     EXPECT_EQ(shorter.length, 40);
 
     auto noise = fullScaleNoise(1000, 11);
@@ -145,6 +235,21 @@ TEST(ZeroLatencyConvolver, ResetForgetsTheInputsAndShortResponsesUseTheHeadOnly)
     convolver.process(response, impulse.data(), impulse.data(), 400);
     for (int i = 0; i < 400; ++i)
         ASSERT_NEAR(impulse[static_cast<size_t>(i)], i < 300 ? h[static_cast<size_t>(i)] : 0.0f, kBound) << i;
+
+    // So with long partitions, the reset falling inside a block of 256.
+    const auto longOne = unitEnergyResponse(2000, 12);
+    PartitionedResponse cut;
+    convolver.prepare(longOne.data(), 2000, cut);
+    ASSERT_GT(cut.longTail.count, 0);
+    noise = fullScaleNoise(1100, 13);
+    convolver.process(cut, noise.data(), noise.data(), 1100);
+    convolver.reset();
+    std::vector<float> longImpulse(2300, 0.0f);
+    longImpulse[0] = 1.0f;
+    convolver.process(cut, longImpulse.data(), longImpulse.data(), 2300);
+    for (int i = 0; i < 2300; ++i)
+        ASSERT_NEAR(longImpulse[static_cast<size_t>(i)], i < 2000 ? longOne[static_cast<size_t>(i)] : 0.0f, kBound)
+            << i;
 }
 
 TEST(ZeroLatencyConvolver, FiltersWithoutAllocating)

@@ -2,8 +2,6 @@
 
 #include "Fir/DirectFormFir.h"
 
-#include "Core/TapSums.h"
-#include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 
 #include <algorithm>
@@ -13,69 +11,25 @@
 namespace
 {
 std::atomic<uint64_t> lastGeneration{0};
-
-// The hot loops carry an AVX2 copy chosen at load time; without fused
-// multiply-adds (-ffp-contract=off) both copies round alike.
-
-using tapsums::at8;
-using tapsums::Lanes8;
-
-// The sum over tail partitions p of H_p X_p, bins held as separate parts:
-// eight bins at a time, each sum kept in registers across all partitions and
-// formed in partition order (the same floats as adding one partition at a
-// time into memory). x(p) is where the input spectrum met by partition p is.
-template <typename InputOf>
-[[gnu::always_inline]] inline void sumProducts(const float* hr, const float* hi, int hStride, int partitions,
-                                               InputOf x, int imOffset, float* sr, float* si, int bins)
-{
-    for (int j = 0; j < bins; j += 8)
-    {
-        Lanes8 accRe = {}, accIm = {};
-        for (int p = 0; p < partitions; ++p)
-        {
-            const size_t at = static_cast<size_t>(p) * static_cast<size_t>(hStride) + static_cast<size_t>(j);
-            const float* xr = x(p) + j;
-            const Lanes8& a = at8(hr + at);
-            const Lanes8& b = at8(hi + at);
-            const Lanes8& c = at8(xr);
-            const Lanes8& d = at8(xr + imOffset);
-            accRe += a * c - b * d;
-            accIm += a * d + b * c;
-        }
-        at8(sr + j) = accRe;
-        at8(si + j) = accIm;
-    }
-}
-
-// Spectra of the ring's slots newest, newest - 1, .. (wrapping at `slots`),
-// `slotFloats` apart, real parts first and imaginary ones `imOffset` later.
-MIVO_VECTOR_CLONES void sumRing(const float* hr, const float* hi, int hStride, int partitions, const float* ring,
-                                int slots, int newest, int slotFloats, int imOffset, float* sr, float* si, int bins)
-{
-    sumProducts(
-        hr, hi, hStride, partitions,
-        [&](int p) {
-            const int slot = newest >= p ? newest - p : newest - p + slots;
-            return ring + static_cast<size_t>(slot) * static_cast<size_t>(slotFloats);
-        },
-        imOffset, sr, si, bins);
-}
-
+const PartitionSpectra kNoPartitions;
 } // namespace
 
 ZeroLatencyConvolver::ZeroLatencyConvolver(int maxTaps, int partition)
-    : capacity(std::max(1, maxTaps)), B(std::max(1, partition)), maxTail(capacity > B ? (capacity - 1) / B : 0)
+    : capacity(std::max(1, maxTaps)), B(std::max(1, partition))
 {
-    recent = allocateFftwFloats(static_cast<size_t>(2 * B));
-    if (maxTail == 0)
-        return;
-    fft = std::make_unique<PartitionFft>(B);
-    stride = fft->binStride();
-    spectra = allocateFftwFloats(static_cast<size_t>(maxTail) * 2 * static_cast<size_t>(stride));
-    sum = allocateFftwFloats(static_cast<size_t>(fft->spectrumFloats()));
-    work = allocateFftwFloats(static_cast<size_t>(fft->spectrumFloats()));
-    sumTime = allocateFftwFloats(static_cast<size_t>(2 * B));
-    tailOut = allocateFftwFloats(static_cast<size_t>(B));
+    const int longTaps = kLongFactor * B;
+    if (capacity > B)
+        level = std::make_unique<PartitionLevel>(B, (capacity - 1) / B);
+    kept = 2 * B;
+    if (capacity > kLongFromPartitions * B)
+    {
+        const int slots = (capacity - longTaps + longTaps - 1) / longTaps;
+        longLevel = std::make_unique<PartitionLevel>(longTaps, slots);
+        // Inputs for every slot's window, wherever in a block the rebuild falls.
+        kept = slots * longTaps + 2 * longTaps;
+    }
+    history = allocateFftwFloats(static_cast<size_t>(2 * kept));
+    newestEnd = kept;
 }
 
 void ZeroLatencyConvolver::prepare(const float* taps, int length, PartitionedResponse& into) const
@@ -84,109 +38,108 @@ void ZeroLatencyConvolver::prepare(const float* taps, int length, PartitionedRes
     into.length = L;
     into.partition = B;
     into.head.assign(taps, taps + std::min(L, B));
-    into.tailPartitions = fft ? (L - 1) / B : 0;
-    into.stride = stride;
-    const size_t floats = static_cast<size_t>(into.tailPartitions) * static_cast<size_t>(stride);
-    into.re.assign(floats, 0.0f);
-    into.im.assign(floats, 0.0f);
-    if (into.tailPartitions > 0)
+    const int longTaps = kLongFactor * B;
+    if (longLevel && L > kLongFromPartitions * B)
     {
-        FftwFloats time = allocateFftwFloats(static_cast<size_t>(2 * B));
-        FftwFloats spectrum = allocateFftwFloats(static_cast<size_t>(fft->spectrumFloats()));
-        FftwFloats scratch = allocateFftwFloats(static_cast<size_t>(fft->spectrumFloats()));
-        const float* re = spectrum.get();
-        const float* im = fft->imaginaryParts(spectrum.get());
-        // The inverse transform is unscaled: 1 / 2B goes into the partitions.
-        const float scale = 1.0f / static_cast<float>(2 * B);
-        for (int p = 0; p < into.tailPartitions; ++p)
-        {
-            const int first = (p + 1) * B;
-            const int count = std::min(B, L - first);
-            // A partition in the first half, zeros after: overlap-save keeps
-            // the last B outputs, which never wrap around.
-            std::fill(time.get(), time.get() + 2 * B, 0.0f);
-            for (int i = 0; i < count; ++i)
-                time[static_cast<size_t>(i)] = taps[first + i] * scale;
-            fft->forward(time.get(), spectrum.get(), scratch.get());
-            const size_t at = static_cast<size_t>(p) * static_cast<size_t>(stride);
-            std::copy(re, re + B + 1, into.re.begin() + static_cast<std::ptrdiff_t>(at));
-            std::copy(im, im + B + 1, into.im.begin() + static_cast<std::ptrdiff_t>(at));
-        }
+        level->cut(taps, B, longTaps, kLongFactor - 1, into.tail);
+        longLevel->cut(taps, longTaps, L, (L - longTaps + longTaps - 1) / longTaps, into.longTail);
+    }
+    else
+    {
+        if (level)
+            level->cut(taps, B, L, (L - 1) / B, into.tail);
+        else
+            into.tail = PartitionSpectra{};
+        into.longTail = PartitionSpectra{};
     }
     into.generation = ++lastGeneration;
 }
 
 void ZeroLatencyConvolver::reset()
 {
-    vops::clear(recent.get(), 2 * B);
-    if (maxTail > 0)
-    {
-        vops::clear(spectra.get(), maxTail * 2 * stride);
-        vops::clear(tailOut.get(), B);
-    }
+    vops::clear(history.get(), 2 * kept);
+    newestEnd = kept;
+    if (level)
+        level->reset();
+    if (longLevel)
+        longLevel->reset();
     fill = 0;
-    newest = 0;
+    longFill = 0;
 }
 
-void ZeroLatencyConvolver::computeTail(const PartitionedResponse& response)
+void ZeroLatencyConvolver::rebuildLong()
 {
-    const int partitions = std::min(response.tailPartitions, maxTail);
-    if (partitions == 0)
-    {
-        if (maxTail > 0)
-            vops::clear(tailOut.get(), B);
-        return;
-    }
-    // Tail partition p (taps (p + 1) B ..) meets the input partition that
-    // completed p partitions before the newest. Eight bins at a time up to
-    // bin B: the floats past it are zeros in both spectra.
-    const int bins = (B + 1 + 7) / 8 * 8;
-    sumRing(response.re.data(), response.im.data(), response.stride, partitions, spectra.get(), maxTail, newest,
-            2 * stride, stride, sum.get(), fft->imaginaryParts(sum.get()), bins);
-    fft->inverse(sum.get(), sumTime.get(), work.get());
-    vops::copy(sumTime.get() + B, tailOut.get(), B);
-}
-
-void ZeroLatencyConvolver::completePartition(const PartitionedResponse& response)
-{
-    if (maxTail > 0)
-    {
-        newest = newest + 1 == maxTail ? 0 : newest + 1;
-        fft->forward(recent.get(), spectrum(newest), work.get());
-        computeTail(response);
-    }
-    std::memcpy(recent.get(), recent.get() + B, sizeof(float) * static_cast<size_t>(B));
-    fill = 0;
+    const int longTaps = kLongFactor * B;
+    // The newest complete 4B block ends longFill inputs ago.
+    const float* blockEnd = history.get() + newestEnd - longFill;
+    for (int age = 0; age < longLevel->slots(); ++age)
+        longLevel->replace(age, blockEnd - static_cast<ptrdiff_t>(age + 2) * longTaps);
 }
 
 void ZeroLatencyConvolver::process(const PartitionedResponse& response, const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    const bool usable = response.partition == B && response.length > 0 && response.stride == stride;
+    const bool usable = response.partition == B && response.length > 0
+                        && (response.tail.count == 0 || (level && level->fits(response.tail)))
+                        && (response.longTail.count == 0 || (longLevel && longLevel->fits(response.longTail)));
+    const bool tail = usable && response.tail.count > 0;
+    const bool longTail = usable && response.longTail.count > 0;
     if (usable && response.generation != applied)
     {
-        // New taps over the same inputs: the current partition's tail is
+        // New taps over the same inputs: the current blocks' shares are
         // computed again, so the switch matches the direct form sample for sample.
         applied = response.generation;
-        computeTail(response);
+        if (level)
+            level->compute(response.tail);
+        if (longTail)
+        {
+            rebuildLong();
+            longLevel->compute(response.longTail);
+        }
     }
     const int headTaps = usable ? static_cast<int>(response.head.size()) : 0;
-    const bool tail = usable && response.tailPartitions > 0 && maxTail > 0;
-    float* current = recent.get() + B;
-    for (int at = 0; at < n;)
+    const int longTaps = kLongFactor * B;
+    for (int done = 0; done < n;)
     {
-        const int m = std::min(n - at, B - fill);
-        vops::copy(in + at, current + fill, m);
+        if (newestEnd + B > 2 * kept)
+        {
+            std::memmove(history.get(), history.get() + newestEnd - kept, sizeof(float) * static_cast<size_t>(kept));
+            newestEnd = kept;
+        }
+        float* current = history.get() + newestEnd;
+        const int m = std::min(n - done, B - fill);
+        vops::copy(in + done, current, m);
         if (headTaps > 0)
-            fir::directForm(current + fill, response.head.data(), headTaps, out + at, m);
+            fir::directForm(current, response.head.data(), headTaps, out + done, m);
         else
-            vops::clear(out + at, m);
+            vops::clear(out + done, m);
         if (tail)
-            vops::add(out + at, tailOut.get() + fill, out + at, m);
+            vops::add(out + done, level->output() + fill, out + done, m);
+        if (longTail)
+            vops::add(out + done, longLevel->output() + longFill, out + done, m);
+        newestEnd += m;
         fill += m;
-        at += m;
+        longFill += m;
+        done += m;
         if (fill == B)
-            completePartition(response);
+        {
+            fill = 0;
+            if (level)
+            {
+                level->push(history.get() + newestEnd - 2 * B);
+                level->compute(tail ? response.tail : kNoPartitions);
+            }
+        }
+        if (longFill == longTaps)
+        {
+            longFill = 0;
+            // Kept up only while a response uses it.
+            if (longTail)
+            {
+                longLevel->push(history.get() + newestEnd - 2 * longTaps);
+                longLevel->compute(response.longTail);
+            }
+        }
     }
 }
