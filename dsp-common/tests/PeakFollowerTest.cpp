@@ -127,13 +127,18 @@ TEST(PeakFollower, DisplayRunsStayWithinAThousandthOfTheExactRecursion)
                     }
                 PeakFollower* followers[3] = {&display[0], &display[1], &display[2]};
                 float worst = 0.0f;
-                for (size_t at = 0; at + 480 <= 48000; at += 480)
+                // Odd and even block lengths: samples go two at a time, an odd
+                // one last alone.
+                const int lengths[] = {480, 1, 7, 333, 96, 2};
+                int length = 0;
+                for (size_t at = 0; at + 480 <= 48000; at += static_cast<size_t>(length))
                 {
+                    length = lengths[(at / 7) % 6];
                     const float* in[3] = {signals[0].data() + at, signals[1].data() + at, signals[2].data() + at};
-                    PeakFollower::runSideBySideForDisplay(followers, in, count, 480);
+                    PeakFollower::runSideBySideForDisplay(followers, in, count, length);
                     for (int k = 0; k < count; ++k)
                     {
-                        const float e = exact[k].run(in[k], 480);
+                        const float e = exact[k].run(in[k], length);
                         // Relative to the level, down to the meters' floor
                         // of 0.001 (-60 dB), below which nothing is shown.
                         // Each step rounds a few float ulps (3e-7) otherwise;

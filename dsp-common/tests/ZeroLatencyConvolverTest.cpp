@@ -226,30 +226,31 @@ TEST(ZeroLatencyConvolver, ResetForgetsTheInputsAndShortResponsesUseTheHeadOnly)
     EXPECT_EQ(shorter.tail.count, 0);
     EXPECT_EQ(shorter.length, 40);
 
-    auto noise = fullScaleNoise(1000, 11);
-    convolver.process(response, noise.data(), noise.data(), 1000);
-    convolver.reset();
-    // After the reset, an impulse gives back the response itself.
-    std::vector<float> impulse(400, 0.0f);
-    impulse[0] = 1.0f;
-    convolver.process(response, impulse.data(), impulse.data(), 400);
-    for (int i = 0; i < 400; ++i)
-        ASSERT_NEAR(impulse[static_cast<size_t>(i)], i < 300 ? h[static_cast<size_t>(i)] : 0.0f, kBound) << i;
-
-    // So with long partitions, the reset falling inside a block of 256.
+    // After noise and a reset, an impulse gives back the response itself;
+    // for a long response with the reset inside a block of 256.
     const auto longOne = unitEnergyResponse(2000, 12);
-    PartitionedResponse cut;
-    convolver.prepare(longOne.data(), 2000, cut);
-    ASSERT_GT(cut.longTail.count, 0);
-    noise = fullScaleNoise(1100, 13);
-    convolver.process(cut, noise.data(), noise.data(), 1100);
-    convolver.reset();
-    std::vector<float> longImpulse(2300, 0.0f);
-    longImpulse[0] = 1.0f;
-    convolver.process(cut, longImpulse.data(), longImpulse.data(), 2300);
-    for (int i = 0; i < 2300; ++i)
-        ASSERT_NEAR(longImpulse[static_cast<size_t>(i)], i < 2000 ? longOne[static_cast<size_t>(i)] : 0.0f, kBound)
-            << i;
+    PartitionedResponse longCut;
+    convolver.prepare(longOne.data(), 2000, longCut);
+    ASSERT_GT(longCut.longTail.count, 0);
+    struct Case
+    {
+        const PartitionedResponse& cut;
+        const std::vector<float>& taps;
+        int noise;
+    };
+    for (const Case& c : {Case{response, h, 1000}, Case{longCut, longOne, 1100}})
+    {
+        auto noise = fullScaleNoise(c.noise, 11);
+        convolver.process(c.cut, noise.data(), noise.data(), c.noise);
+        convolver.reset();
+        const int L = c.cut.length;
+        std::vector<float> impulse(static_cast<size_t>(L + 300), 0.0f);
+        impulse[0] = 1.0f;
+        convolver.process(c.cut, impulse.data(), impulse.data(), L + 300);
+        for (int i = 0; i < L + 300; ++i)
+            ASSERT_NEAR(impulse[static_cast<size_t>(i)], i < L ? c.taps[static_cast<size_t>(i)] : 0.0f, kBound)
+                << L << " taps, sample " << i;
+    }
 }
 
 TEST(ZeroLatencyConvolver, FiltersWithoutAllocating)

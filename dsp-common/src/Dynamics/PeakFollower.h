@@ -32,9 +32,10 @@ public:
     float runSilence(int n);
     // As run() on each of `count` followers (up to kSideBySide) over its own
     // signal, side by side so that their recursions overlap, for level
-    // displays: in a recursion half as long, the decay one product,
-    // e (1 - release), and a rise one product and one sum,
-    // e (1 - release)(1 - attack) + attack |x|, with both factors formed once.
+    // displays: the decay one product, e (1 - release), and a rise one
+    // product and one sum, e (1 - release)(1 - attack) + attack |x|, the
+    // larger of the two taken without a branch, and two samples folded into
+    // one step (one product, one sum and two max), every factor formed once.
     // It rounds otherwise than run(): the envelope stays within 1e-3 of
     // run()'s, relative, at every rate the engine runs (a hundredth of a
     // decibel on a meter).
