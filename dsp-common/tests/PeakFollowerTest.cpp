@@ -1,6 +1,7 @@
 // The decay-then-attack peak follower and the envelope coefficient it uses.
 #include "Dynamics/EnvelopeCoefficient.h"
 #include "Dynamics/PeakFollower.h"
+#include "DspTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,41 +94,67 @@ TEST(PeakFollower, BlockRunsEqualPerSampleCalls)
     }
 }
 
-TEST(PeakFollower, SideBySideRunsEqualSeparateRuns)
+TEST(PeakFollower, DisplayRunsStayWithinAThousandthOfTheExactRecursion)
 {
-    // Three followers with their own times and signals; each count from one to three.
-    const double attacks[] = {0.0005, 0.002, 0.05}, releases[] = {0.05, 0.3, 0.01};
+    // Bursts of three sines with silences and full-scale noise, block by block,
+    // at every engine rate, with the meters' times and with quick and slow ones.
+    struct Times
+    {
+        double attack, release;
+    };
+    const Times times[] = {{0.05001, 0.05001}, {0.001, 1.0}, {0.3, 0.01}, {0.0, 0.05}, {0.05, 0.0}};
     std::vector<float> signals[3];
     for (int k = 0; k < 3; ++k)
     {
-        signals[k].resize(2500);
+        const auto noise = dsptest::fullScaleNoise(48000, static_cast<unsigned>(30 + k));
+        signals[k].resize(48000);
         for (size_t i = 0; i < signals[k].size(); ++i)
-            signals[k][i] = std::sin((0.01f + 0.007f * static_cast<float>(k)) * static_cast<float>(i))
-                            * (i % 900 < 450 ? 1.0f : 0.02f);
-    }
-    for (int count = 1; count <= PeakFollower::kSideBySide; ++count)
-    {
-        PeakFollower alone[3], together[3];
-        for (int k = 0; k < 3; ++k)
-            for (PeakFollower* f : {&alone[k], &together[k]})
-            {
-                f->setAttack(attacks[k], 48000.0);
-                f->setRelease(releases[k], 48000.0);
-            }
-        PeakFollower* followers[3] = {&together[0], &together[1], &together[2]};
-        for (size_t at = 0; at < 2500; at += 500)
         {
-            const float* in[3] = {signals[0].data() + at, signals[1].data() + at, signals[2].data() + at};
-            PeakFollower::runSideBySide(followers, in, count, 500);
-            for (int k = 0; k < count; ++k)
-            {
-                alone[k].run(in[k], 500);
-                ASSERT_EQ(together[k].value(), alone[k].value()) << count << " followers, number " << k;
-            }
+            const float burst = i % 9000 < 4000 ? 1.0f : (i % 9000 < 6000 ? 0.0f : 0.003f);
+            signals[k][i] = k == 2 ? noise[i] * burst
+                                   : std::sin((0.01f + 0.05f * static_cast<float>(k)) * static_cast<float>(i)) * burst;
         }
-        for (int k = count; k < 3; ++k)
-            EXPECT_EQ(together[k].value(), 0.0f) << "left alone";
     }
+    for (float rate : dsptest::kSixRates)
+        for (const Times& t : times)
+            for (int count = 1; count <= PeakFollower::kSideBySide; ++count)
+            {
+                PeakFollower exact[3], display[3];
+                for (int k = 0; k < 3; ++k)
+                    for (PeakFollower* f : {&exact[k], &display[k]})
+                    {
+                        f->setAttack(t.attack, rate);
+                        f->setRelease(t.release, rate);
+                    }
+                PeakFollower* followers[3] = {&display[0], &display[1], &display[2]};
+                float worst = 0.0f;
+                // Odd and even block lengths: samples go two at a time, an odd
+                // one last alone.
+                const int lengths[] = {480, 1, 7, 333, 96, 2};
+                int length = 0;
+                for (size_t at = 0; at + 480 <= 48000; at += static_cast<size_t>(length))
+                {
+                    length = lengths[(at / 7) % 6];
+                    const float* in[3] = {signals[0].data() + at, signals[1].data() + at, signals[2].data() + at};
+                    PeakFollower::runSideBySideForDisplay(followers, in, count, length);
+                    for (int k = 0; k < count; ++k)
+                    {
+                        const float e = exact[k].run(in[k], length);
+                        // Relative to the level, down to the meters' floor
+                        // of 0.001 (-60 dB), below which nothing is shown.
+                        // Each step rounds a few float ulps (3e-7) otherwise;
+                        // the recursion keeps about 1 / release of them (up
+                        // to 5000 at 96 kHz), which they mostly cancel: some
+                        // 2e-4 here. 1e-3 (0.01 dB) holds that and catches a
+                        // wrong factor (errors of a percent and more).
+                        worst = std::max(worst, std::fabs(display[k].value() - e) / std::max(e, 1e-3f));
+                    }
+                }
+                EXPECT_LT(worst, 1e-3f) << rate << " Hz, attack " << t.attack << " s, release " << t.release
+                                        << " s, " << count << " followers";
+                for (int k = count; k < 3; ++k)
+                    EXPECT_EQ(display[k].value(), 0.0f) << "left alone";
+            }
 }
 
 TEST(PeakFollower, BlockFormIsTheSampleFormToTheBit)

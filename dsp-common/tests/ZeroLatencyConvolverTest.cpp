@@ -42,10 +42,11 @@ std::vector<float> unitEnergyResponse(int taps, unsigned seed)
 // Runs both forms over the same blocks (the convolver in place) and returns
 // the largest difference. `switchAt` block (if any) changes both to `next`.
 float largestDifference(const std::vector<float>& h, const std::vector<int>& blocks, unsigned seed,
-                        const std::vector<float>* next = nullptr, size_t switchAt = 0)
+                        const std::vector<float>* next = nullptr, size_t switchAt = 0,
+                        int partition = ZeroLatencyConvolver::kDefaultPartition)
 {
     const int taps = static_cast<int>(h.size());
-    ZeroLatencyConvolver convolver(taps);
+    ZeroLatencyConvolver convolver(taps, partition);
     PartitionedResponse first, second;
     convolver.prepare(h.data(), taps, first);
     if (next != nullptr)
@@ -75,6 +76,56 @@ float largestDifference(const std::vector<float>& h, const std::vector<int>& blo
     }
     return worst;
 }
+// A response played from block `from` on, prepared with its first `length`
+// taps (the rest of `taps` are zeros, for the direct form).
+struct Stage
+{
+    std::vector<float> taps;
+    int length;
+    size_t from;
+};
+
+// Runs both forms over the same blocks, switching responses as the stages
+// say, and returns the largest difference.
+float largestDifferenceOver(const std::vector<Stage>& stages, int capacity, const std::vector<int>& blocks,
+                            unsigned seed)
+{
+    ZeroLatencyConvolver convolver(capacity);
+    std::vector<PartitionedResponse> prepared(stages.size());
+    for (size_t s = 0; s < stages.size(); ++s)
+        convolver.prepare(stages[s].taps.data(), stages[s].length, prepared[s]);
+    ProcessFIR direct;
+    direct.SetFIRLength(capacity);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    std::vector<float> x, expected;
+    float worst = 0.0f;
+    size_t playing = 0;
+    direct.SetFIRCoef(stages[0].taps.data());
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        if (playing + 1 < stages.size() && stages[playing + 1].from == b)
+            direct.SetFIRCoef(stages[++playing].taps.data());
+        const int n = blocks[b];
+        x.resize(static_cast<size_t>(n));
+        expected.resize(static_cast<size_t>(n));
+        for (auto& v : x)
+            v = d(rng);
+        direct.Process(x.data(), expected.data(), n);
+        convolver.process(prepared[playing], x.data(), x.data(), n);
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::fabs(x[static_cast<size_t>(i)] - expected[static_cast<size_t>(i)]));
+    }
+    return worst;
+}
+
+// The first `length` taps of a unit-energy response, zeros up to `size`.
+std::vector<float> paddedResponse(int length, int size, unsigned seed)
+{
+    std::vector<float> h = unitEnergyResponse(length, seed);
+    h.resize(static_cast<size_t>(size), 0.0f);
+    return h;
+}
 } // namespace
 
 TEST(ZeroLatencyConvolver, EqualsTheDirectFormForEveryBlockLength)
@@ -98,6 +149,60 @@ TEST(ZeroLatencyConvolver, EqualsTheDirectFormForCabinetAndLoaderLengths)
     }
 }
 
+TEST(ZeroLatencyConvolver, EqualsTheDirectFormForEveryPartitionSize)
+{
+    // The transforms turn bin pairs one by one below 16 points and eight at
+    // a time from there; each size with a partial last partition, and a
+    // change of response while playing.
+    for (int partition : {1, 2, 8, 16, 32, 128, 256})
+    {
+        const int taps = 5 * partition + partition / 2 + 1;
+        const auto a = unitEnergyResponse(taps, 20), b = unitEnergyResponse(taps, 21);
+        const auto blocks = randomBlockLengths(6, static_cast<unsigned>(partition));
+        EXPECT_LT(largestDifference(a, blocks, 22, &b, 3, partition), kBound) << "partition " << partition;
+    }
+}
+
+TEST(ZeroLatencyConvolver, LongResponsesTakeLongPartitionsAndStillEqualTheDirectForm)
+{
+    // Around every edge of the two partition sizes (B = 64, long ones of
+    // 256 from tap 256 on for responses of more than 1280 taps) in a
+    // convolver of 4096 taps, up to its longest response.
+    constexpr int kCapacity = 4096;
+    for (int taps : {1, 64, 65, 255, 256, 257, 1279, 1280, 1281, 1535, 1536, 1537, 2057, 4095, 4096})
+    {
+        const auto h = paddedResponse(taps, kCapacity, 23);
+        const auto blocks = randomBlockLengths(10, static_cast<unsigned>(taps) + 1);
+        EXPECT_LT(largestDifferenceOver({{h, taps, 0}}, kCapacity, blocks, 24), kBound) << taps << " taps";
+
+        ZeroLatencyConvolver convolver(kCapacity);
+        PartitionedResponse cut;
+        convolver.prepare(h.data(), taps, cut);
+        const bool isLong = taps > 1280;
+        EXPECT_EQ(cut.longTail.count, isLong ? (taps - 1) / 256 : 0) << taps << " taps";
+        EXPECT_EQ(cut.tail.count, isLong ? 3 : (taps - 1) / 64) << taps << " taps";
+    }
+}
+
+TEST(ZeroLatencyConvolver, SwitchesBetweenShortAndLongResponsesWhilePlaying)
+{
+    // The long partitions' inputs are not kept up while a short response
+    // plays; a long one coming in must find them all the same, wherever in
+    // a block of 64 or 256 the switch falls (block lengths 1..4096, and runs
+    // of short blocks that move the switch inside the blocks).
+    constexpr int kCapacity = 3000;
+    const auto shortOne = paddedResponse(1000, kCapacity, 25), longOne = paddedResponse(3000, kCapacity, 26),
+               otherLong = paddedResponse(2000, kCapacity, 27);
+    for (unsigned seed : {28u, 29u, 30u})
+    {
+        auto blocks = randomBlockLengths(12, seed);
+        blocks.insert(blocks.begin() + 4, {37, 100, 3, 77});
+        const std::vector<Stage> stages = {
+            {shortOne, 1000, 0}, {longOne, 3000, 3}, {otherLong, 2000, 6}, {shortOne, 1000, 9}, {longOne, 3000, 11}};
+        EXPECT_LT(largestDifferenceOver(stages, kCapacity, blocks, seed), kBound) << "seed " << seed;
+    }
+}
+
 TEST(ZeroLatencyConvolver, ChangedTapsPlayOverTheSameInputsAtOnce)
 {
     // The direct form applies new taps to the inputs it holds from the next
@@ -117,19 +222,35 @@ TEST(ZeroLatencyConvolver, ResetForgetsTheInputsAndShortResponsesUseTheHeadOnly)
     PartitionedResponse response, shorter;
     convolver.prepare(h.data(), 300, response);
     convolver.prepare(h.data(), 40, shorter);
-    EXPECT_EQ(response.tailPartitions, 4);
-    EXPECT_EQ(shorter.tailPartitions, 0);
+    EXPECT_EQ(response.tail.count, 4);
+    EXPECT_EQ(shorter.tail.count, 0);
     EXPECT_EQ(shorter.length, 40);
 
-    auto noise = fullScaleNoise(1000, 11);
-    convolver.process(response, noise.data(), noise.data(), 1000);
-    convolver.reset();
-    // After the reset, an impulse gives back the response itself.
-    std::vector<float> impulse(400, 0.0f);
-    impulse[0] = 1.0f;
-    convolver.process(response, impulse.data(), impulse.data(), 400);
-    for (int i = 0; i < 400; ++i)
-        ASSERT_NEAR(impulse[static_cast<size_t>(i)], i < 300 ? h[static_cast<size_t>(i)] : 0.0f, kBound) << i;
+    // After noise and a reset, an impulse gives back the response itself;
+    // for a long response with the reset inside a block of 256.
+    const auto longOne = unitEnergyResponse(2000, 12);
+    PartitionedResponse longCut;
+    convolver.prepare(longOne.data(), 2000, longCut);
+    ASSERT_GT(longCut.longTail.count, 0);
+    struct Case
+    {
+        const PartitionedResponse& cut;
+        const std::vector<float>& taps;
+        int noise;
+    };
+    for (const Case& c : {Case{response, h, 1000}, Case{longCut, longOne, 1100}})
+    {
+        auto noise = fullScaleNoise(c.noise, 11);
+        convolver.process(c.cut, noise.data(), noise.data(), c.noise);
+        convolver.reset();
+        const int L = c.cut.length;
+        std::vector<float> impulse(static_cast<size_t>(L + 300), 0.0f);
+        impulse[0] = 1.0f;
+        convolver.process(c.cut, impulse.data(), impulse.data(), L + 300);
+        for (int i = 0; i < L + 300; ++i)
+            ASSERT_NEAR(impulse[static_cast<size_t>(i)], i < L ? c.taps[static_cast<size_t>(i)] : 0.0f, kBound)
+                << L << " taps, sample " << i;
+    }
 }
 
 TEST(ZeroLatencyConvolver, FiltersWithoutAllocating)

@@ -248,7 +248,7 @@ void mivoAmp2CabFrame::runMeters(std::initializer_list<LevelMeter*> meters, std:
     for (const float* s : signals)
         if (count < PeakFollower::kSideBySide)
             in[count++] = s;
-    PeakFollower::runSideBySide(followers, in, count, n);
+    PeakFollower::runSideBySideForDisplay(followers, in, count, n);
     for (LevelMeter* m : meters)
         m->envelope.store(m->follower.value(), std::memory_order_relaxed);
 }

@@ -68,7 +68,8 @@ public:
         bool restsSilent();
     };
 
-    // Peak meter with separate attack and release (both about 50 ms).
+    // Peak meter with separate attack and release (both about 50 ms), run in
+    // the follower's shorter recursion for displays.
     struct LevelMeter
     {
         PeakFollower follower;             // audio thread

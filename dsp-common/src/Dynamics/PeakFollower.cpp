@@ -37,38 +37,68 @@ float PeakFollower::run(const float* in, int n)
 
 namespace
 {
-template <int K>
-void runFollowers(PeakFollower* const* followers, const float* const* in, int n, float* attack, float* release,
-                  float* e)
+// The display recursion, f(e) = max(e q, e q (1 - a) + a |x|) with
+// q = 1 - release, taken two samples at a time: scaling and shifting commute
+// with max, so two steps are max(e q^2, e c + max(a q |x0|, a |x1|),
+// e k^2 + (a k |x0| + a |x1|)) with k = q (1 - a) and c = q k; the terms in
+// the inputs are formed beside the recursion, which is left one product, one
+// sum and two max per two samples.
+struct DisplayFactors
 {
-    for (int i = 0; i < n; ++i)
+    float attack, keep, keepAfterRise;
+    float keep2, keepBoth, keepAfterRise2, attackKeep, attackKeepAfterRise;
+};
+
+template <int K>
+void runDisplayFollowers(PeakFollower* const* followers, const float* const* in, int n, const DisplayFactors* f,
+                         const float* start)
+{
+    float e[K];
+    for (int k = 0; k < K; ++k)
+        e[k] = start[k];
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
         for (int k = 0; k < K; ++k)
         {
-            // run()'s steps.
-            e[k] = e[k] - release[k] * e[k];
-            const float level = in[k][i] < 0.0f ? -in[k][i] : in[k][i];
-            const float risen = e[k] + (level - e[k]) * attack[k];
-            e[k] = level > e[k] ? risen : e[k];
+            const float x0 = std::fabs(in[k][i]), x1 = std::fabs(in[k][i + 1]);
+            const float a0 = f[k].attackKeep * x0, a1 = f[k].attack * x1;
+            const float rose = a0 > a1 ? a0 : a1;
+            const float roseTwice = f[k].attackKeepAfterRise * x0 + a1;
+            const float decayed = e[k] * f[k].keep2;
+            const float once = e[k] * f[k].keepBoth + rose;
+            const float twice = e[k] * f[k].keepAfterRise2 + roseTwice;
+            const float larger = once > decayed ? once : decayed;
+            e[k] = twice > larger ? twice : larger;
+        }
+    for (; i < n; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            const float decayed = e[k] * f[k].keep;
+            const float risen = e[k] * f[k].keepAfterRise + std::fabs(in[k][i]) * f[k].attack;
+            e[k] = risen > decayed ? risen : decayed;
         }
     for (int k = 0; k < K; ++k)
         followers[k]->reset(e[k]);
 }
 } // namespace
 
-void PeakFollower::runSideBySide(PeakFollower* const* followers, const float* const* in, int count, int n)
+void PeakFollower::runSideBySideForDisplay(PeakFollower* const* followers, const float* const* in, int count, int n)
 {
-    float attack[kSideBySide], release[kSideBySide], e[kSideBySide];
+    DisplayFactors f[kSideBySide];
+    float e[kSideBySide];
     for (int k = 0; k < count && k < kSideBySide; ++k)
     {
-        attack[k] = followers[k]->attack;
-        release[k] = followers[k]->release;
+        const float a = followers[k]->attack;
+        const float q = 1.0f - followers[k]->release;
+        const float qk = q * (1.0f - a);
+        f[k] = {a, q, qk, q * q, q * qk, qk * qk, a * q, a * qk};
         e[k] = followers[k]->envelope;
     }
     switch (count)
     {
-    case 1: runFollowers<1>(followers, in, n, attack, release, e); break;
-    case 2: runFollowers<2>(followers, in, n, attack, release, e); break;
-    case 3: runFollowers<3>(followers, in, n, attack, release, e); break;
+    case 1: runDisplayFollowers<1>(followers, in, n, f, e); break;
+    case 2: runDisplayFollowers<2>(followers, in, n, f, e); break;
+    case 3: runDisplayFollowers<3>(followers, in, n, f, e); break;
     default: break;
     }
 }

@@ -31,9 +31,16 @@ public:
     // As process(0) n times.
     float runSilence(int n);
     // As run() on each of `count` followers (up to kSideBySide) over its own
-    // signal, to the bit; side by side, so that their recursions overlap.
+    // signal, side by side so that their recursions overlap, for level
+    // displays: the decay one product, e (1 - release), and a rise one
+    // product and one sum, e (1 - release)(1 - attack) + attack |x|, the
+    // larger of the two taken without a branch, and two samples folded into
+    // one step (one product, one sum and two max), every factor formed once.
+    // It rounds otherwise than run(): the envelope stays within 1e-3 of
+    // run()'s, relative, at every rate the engine runs (a hundredth of a
+    // decibel on a meter).
     static constexpr int kSideBySide = 3;
-    static void runSideBySide(PeakFollower* const* followers, const float* const* in, int count, int n);
+    static void runSideBySideForDisplay(PeakFollower* const* followers, const float* const* in, int count, int n);
 
     float value() const { return envelope; }
     float attackCoefficient() const { return attack; }

@@ -1,9 +1,12 @@
 #include "Fir/PartitionFft.h"
 
+#include "Core/TapSums.h"
+#include "Core/TargetClones.h"
 #include "Spectral/FftwPlanner.h"
 
 #include <fftw3.h>
 
+#include <cmath>
 #include <mutex>
 #include <new>
 
@@ -22,19 +25,160 @@ FftwFloats allocateFftwFloats(size_t n)
     return FftwFloats(p);
 }
 
+namespace
+{
+using tapsums::at8;
+using tapsums::Lanes8;
+typedef int Index8 __attribute__((vector_size(32)));
+constexpr Index8 kReversed{7, 6, 5, 4, 3, 2, 1, 0};
+
+// With z[n] = x[2n] + i x[2n+1] and Z its B-point transform, the even and
+// odd samples' spectra are E[k] = (Z[k] + conj Z[B-k]) / 2 and
+// O[k] = (Z[k] - conj Z[B-k]) / 2i, and X[k] = E[k] + W^k O[k] with
+// W = e^(-i pi / B). Bins k and B - k come from the same pair of Z, so each
+// pair is turned in place: X[k] = E + T, X[B-k] = conj(E - T), T = W^k O.
+// T is a float or eight of them (bins k.. against B - k, B - k - 1, ..).
+template <typename T>
+[[gnu::always_inline]] inline void splitPair(T& re, T& im, T& reMirror, T& imMirror, const T& wr, const T& wi)
+{
+    const T ar = re, ai = im, br = reMirror, bi = imMirror;
+    const T er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
+    const T orr = 0.5f * (ai + bi), oi = 0.5f * (br - ar);
+    const T tr = wr * orr - wi * oi, ti = wr * oi + wi * orr;
+    re = er + tr;
+    im = ei + ti;
+    reMirror = er - tr;
+    imMirror = ti - ei;
+}
+
+// The reverse: from X[k] and X[B-k], S = X[k] + conj X[B-k] and
+// U = conj(W^k) (X[k] - conj X[B-k]) give Z[k] = S + iU and
+// Z[B-k] = conj S + i conj U (twice the pair's share, which keeps the
+// inverse unscaled).
+template <typename T>
+[[gnu::always_inline]] inline void mergePair(T& re, T& im, T& reMirror, T& imMirror, const T& wr, const T& wi)
+{
+    const T ar = re, ai = im, cr = reMirror, ci = imMirror;
+    const T sr = ar + cr, si = ai - ci;
+    const T dr = ar - cr, di = ai + ci;
+    const T ur = wr * dr + wi * di, ui = wr * di - wi * dr;
+    re = sr - ui;
+    im = si + ur;
+    reMirror = sr + ui;
+    imMirror = ur - si;
+}
+
+// Runs `pair` over bins 1 .. B/2 with their mirrors B - 1 .. B/2. From
+// B = 16 on, eight pairs at a time: the groups k0 = 1, 9, .., B/2 - 7 meet
+// their mirrors only in bin B/2, its own mirror, whose two results agree.
+template <bool kSplit>
+[[gnu::always_inline]] inline void allPairs(float* re, float* im, const float* wr, const float* wi, int B)
+{
+    const int half = B / 2;
+    if (B >= 16)
+    {
+        for (int k = 1; k + 7 <= half; k += 8)
+        {
+            const int j = B - k - 7;
+            Lanes8 r = at8(re + k), i = at8(im + k);
+            Lanes8 rm = __builtin_shuffle(at8(re + j), kReversed), im8 = __builtin_shuffle(at8(im + j), kReversed);
+            if (kSplit)
+                splitPair<Lanes8>(r, i, rm, im8, at8(wr + k), at8(wi + k));
+            else
+                mergePair<Lanes8>(r, i, rm, im8, at8(wr + k), at8(wi + k));
+            at8(re + k) = r;
+            at8(im + k) = i;
+            at8(re + j) = __builtin_shuffle(rm, kReversed);
+            at8(im + j) = __builtin_shuffle(im8, kReversed);
+        }
+        return;
+    }
+    for (int k = 1; k <= half; ++k)
+    {
+        float r = re[k], i = im[k], rm = re[B - k], imm = im[B - k];
+        if (kSplit)
+            splitPair<float>(r, i, rm, imm, wr[k], wi[k]);
+        else
+            mergePair<float>(r, i, rm, imm, wr[k], wi[k]);
+        re[k] = r;
+        im[k] = i;
+        re[B - k] = rm;
+        im[B - k] = imm;
+    }
+}
+
+MIVO_VECTOR_CLONES void splitAll(float* re, float* im, const float* wr, const float* wi, int B)
+{
+    allPairs<true>(re, im, wr, wi, B);
+}
+
+MIVO_VECTOR_CLONES void mergeAll(float* re, float* im, const float* wr, const float* wi, int B)
+{
+    allPairs<false>(re, im, wr, wi, B);
+}
+
+MIVO_VECTOR_CLONES void deinterleave(const float* __restrict time, float* __restrict even, float* __restrict odd, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const Lanes8 a = at8(time + 2 * i), b = at8(time + 2 * i + 8);
+        at8(even + i) = __builtin_shuffle(a, b, Index8{0, 2, 4, 6, 8, 10, 12, 14});
+        at8(odd + i) = __builtin_shuffle(a, b, Index8{1, 3, 5, 7, 9, 11, 13, 15});
+    }
+    for (; i < n; ++i)
+    {
+        even[i] = time[2 * i];
+        odd[i] = time[2 * i + 1];
+    }
+}
+
+MIVO_VECTOR_CLONES void interleave(const float* __restrict even, const float* __restrict odd, float* __restrict time, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const Lanes8 a = at8(even + i), b = at8(odd + i);
+        at8(time + 2 * i) = __builtin_shuffle(a, b, Index8{0, 8, 1, 9, 2, 10, 3, 11});
+        at8(time + 2 * i + 8) = __builtin_shuffle(a, b, Index8{4, 12, 5, 13, 6, 14, 7, 15});
+    }
+    for (; i < n; ++i)
+    {
+        time[2 * i] = even[i];
+        time[2 * i + 1] = odd[i];
+    }
+}
+} // namespace
+
 PartitionFft::PartitionFft(int partition) : B(partition)
 {
-    const int n = 2 * B;
-    FftwFloats time = allocateFftwFloats(static_cast<size_t>(n));
-    FftwFloats re = allocateFftwFloats(static_cast<size_t>(binStride()));
-    FftwFloats im = allocateFftwFloats(static_cast<size_t>(binStride()));
-    fftwf_iodim dim{n, 1, 1};
+    const int half = B / 2;
+    twiddleRe.resize(static_cast<size_t>(half + 1));
+    twiddleIm.resize(static_cast<size_t>(half + 1));
+    const double pi = 3.14159265358979323846;
+    for (int k = 0; k <= half; ++k)
+    {
+        twiddleRe[static_cast<size_t>(k)] = static_cast<float>(std::cos(pi * k / B));
+        twiddleIm[static_cast<size_t>(k)] = static_cast<float>(-std::sin(pi * k / B));
+    }
+    if (half > 0)
+    {
+        // Exactly -i, so that the middle bin, its own pair, is written alike twice.
+        twiddleRe[static_cast<size_t>(half)] = 0.0f;
+        twiddleIm[static_cast<size_t>(half)] = -1.0f;
+    }
+    FftwFloats spectrum = allocateFftwFloats(static_cast<size_t>(spectrumFloats()));
+    FftwFloats work = allocateFftwFloats(static_cast<size_t>(spectrumFloats()));
+    float* re = realParts(spectrum.get());
+    float* im = imaginaryParts(spectrum.get());
+    float* workRe = realParts(work.get());
+    float* workIm = imaginaryParts(work.get());
+    fftwf_iodim dim{B, 1, 1};
     std::lock_guard<std::mutex> guard(fftw_planner::lock());
     // Estimated plans: made in microseconds and the same on every machine, so
     // every run rounds alike.
-    forwardPlan = fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, time.get(), re.get(), im.get(), FFTW_ESTIMATE);
-    inversePlan = fftwf_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.get(), im.get(), time.get(),
-                                                FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    forwardPlan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, workRe, workIm, re, im, FFTW_ESTIMATE);
+    inversePlan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, im, re, workIm, workRe, FFTW_ESTIMATE);
     if (forwardPlan == nullptr || inversePlan == nullptr)
     {
         if (forwardPlan != nullptr)
@@ -52,12 +196,32 @@ PartitionFft::~PartitionFft()
     fftwf_destroy_plan(inversePlan);
 }
 
-void PartitionFft::forward(const float* time, float* re, float* im) const
+void PartitionFft::forward(const float* time, float* spectrum, float* work) const
 {
-    fftwf_execute_split_dft_r2c(forwardPlan, const_cast<float*>(time), re, im);
+    float* re = realParts(spectrum);
+    float* im = imaginaryParts(spectrum);
+    float* workRe = realParts(work);
+    float* workIm = imaginaryParts(work);
+    deinterleave(time, workRe, workIm, B);
+    fftwf_execute_split_dft(forwardPlan, workRe, workIm, re, im);
+    const float r0 = re[0], i0 = im[0];
+    re[0] = r0 + i0;
+    im[0] = 0.0f;
+    re[B] = r0 - i0;
+    im[B] = 0.0f;
+    splitAll(re, im, twiddleRe.data(), twiddleIm.data(), B);
 }
 
-void PartitionFft::inverse(float* re, float* im, float* time) const
+void PartitionFft::inverse(float* spectrum, float* time, float* work) const
 {
-    fftwf_execute_split_dft_c2r(inversePlan, re, im, time);
+    float* re = realParts(spectrum);
+    float* im = imaginaryParts(spectrum);
+    const float r0 = re[0], rB = re[B];
+    re[0] = r0 + rB;
+    im[0] = r0 - rB;
+    mergeAll(re, im, twiddleRe.data(), twiddleIm.data(), B);
+    float* workRe = realParts(work);
+    float* workIm = imaginaryParts(work);
+    fftwf_execute_split_dft(inversePlan, im, re, workIm, workRe);
+    interleave(workRe, workIm, time, B);
 }

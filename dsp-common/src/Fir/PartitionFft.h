@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 struct fftwf_plan_s;
 
@@ -17,11 +18,16 @@ FftwFloats allocateFftwFloats(size_t n);
 
 // Real transforms of 2B points (B a power of two) with the spectrum held as
 // separate real and imaginary parts of B + 1 bins each, the layout that lets
-// the partition products run as plain vector loops. Plans are made and
-// destroyed under the planner lock on the thread that constructs and
-// destroys this; running them is thread-safe and never allocates. Every array
-// handed in must come from allocateFftwFloats (at an offset that is a
-// multiple of kAlignFloats).
+// the partition products run as plain vector loops. The 2B real samples run
+// as B complex ones (even samples real, odd imaginary) through one in-place
+// complex transform (out of place and at unit stride, where FFTW's estimated
+// plans use its vector codelets), and the halves are told apart here. Plans are made and destroyed under the
+// planner lock on the thread that constructs and destroys this; running them
+// is thread-safe (all work happens in the arrays handed in, one work array
+// per thread) and never allocates. Every array handed in must come from allocateFftwFloats (at an
+// offset that is a multiple of kAlignFloats). A spectrum is one array of
+// 2 binStride() floats: the real parts, then from binStride() on the
+// imaginary ones (FFTW's plans hold that distance).
 class PartitionFft
 {
 public:
@@ -37,14 +43,24 @@ public:
     int bins() const { return B + 1; }
     int binStride() const { return (B + 1 + kAlignFloats - 1) / kAlignFloats * kAlignFloats; }
 
-    // 2B samples to their unscaled spectrum.
-    void forward(const float* time, float* re, float* im) const;
-    // Spectrum to 2B samples, unscaled (2B times the inverse DFT); overwrites
-    // the spectrum.
-    void inverse(float* re, float* im, float* time) const;
+    int spectrumFloats() const { return 2 * binStride(); }
+    static float* realParts(float* spectrum) { return spectrum; }
+    float* imaginaryParts(float* spectrum) const { return spectrum + binStride(); }
+
+    // 2B samples to their unscaled spectrum; floats past bin B are left as
+    // they are. `work` is a spectrum-sized array for the transform.
+    void forward(const float* time, float* spectrum, float* work) const;
+    // Spectrum to 2B samples, unscaled (2B times the inverse DFT; the
+    // imaginary parts of bins 0 and B are ignored); overwrites the spectrum.
+    void inverse(float* spectrum, float* time, float* work) const;
 
 private:
     int B;
+    // B-point complex transforms, work to spectrum and back; the inverse one
+    // runs the forward transform with real and imaginary parts swapped on
+    // the way in and out.
     fftwf_plan_s* forwardPlan = nullptr;
     fftwf_plan_s* inversePlan = nullptr;
+    // e^(-i pi k / B) for k = 0 .. B / 2.
+    std::vector<float> twiddleRe, twiddleIm;
 };

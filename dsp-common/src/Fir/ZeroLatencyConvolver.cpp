@@ -2,7 +2,6 @@
 
 #include "Fir/DirectFormFir.h"
 
-#include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 
 #include <algorithm>
@@ -12,37 +11,25 @@
 namespace
 {
 std::atomic<uint64_t> lastGeneration{0};
-
-// The hot loops carry an AVX2 copy chosen at load time; without fused
-// multiply-adds (-ffp-contract=off) both copies round alike.
-
-// sum += h x over `bins` complex values held as separate parts.
-MIVO_VECTOR_CLONES void multiplyAdd(const float* __restrict hr, const float* __restrict hi,
-                                                           const float* __restrict xr, const float* __restrict xi,
-                                                           float* __restrict sr, float* __restrict si, int bins)
-{
-    for (int j = 0; j < bins; ++j)
-    {
-        sr[j] += hr[j] * xr[j] - hi[j] * xi[j];
-        si[j] += hr[j] * xi[j] + hi[j] * xr[j];
-    }
-}
-
+const PartitionSpectra kNoPartitions;
 } // namespace
 
 ZeroLatencyConvolver::ZeroLatencyConvolver(int maxTaps, int partition)
-    : capacity(std::max(1, maxTaps)), B(std::max(1, partition)), maxTail(capacity > B ? (capacity - 1) / B : 0)
+    : capacity(std::max(1, maxTaps)), B(std::max(1, partition))
 {
-    recent = allocateFftwFloats(static_cast<size_t>(2 * B));
-    if (maxTail == 0)
-        return;
-    fft = std::make_unique<PartitionFft>(B);
-    stride = fft->binStride();
-    spectra = allocateFftwFloats(static_cast<size_t>(maxTail) * 2 * static_cast<size_t>(stride));
-    sumRe = allocateFftwFloats(static_cast<size_t>(stride));
-    sumIm = allocateFftwFloats(static_cast<size_t>(stride));
-    sumTime = allocateFftwFloats(static_cast<size_t>(2 * B));
-    tailOut = allocateFftwFloats(static_cast<size_t>(B));
+    const int longTaps = kLongFactor * B;
+    if (capacity > B)
+        level = std::make_unique<PartitionLevel>(B, (capacity - 1) / B);
+    kept = 2 * B;
+    if (capacity > kLongFromPartitions * B)
+    {
+        const int slots = (capacity - longTaps + longTaps - 1) / longTaps;
+        longLevel = std::make_unique<PartitionLevel>(longTaps, slots);
+        // Inputs for every slot's window, wherever in a block the rebuild falls.
+        kept = slots * longTaps + 2 * longTaps;
+    }
+    history = allocateFftwFloats(static_cast<size_t>(2 * kept));
+    newestEnd = kept;
 }
 
 void ZeroLatencyConvolver::prepare(const float* taps, int length, PartitionedResponse& into) const
@@ -51,112 +38,108 @@ void ZeroLatencyConvolver::prepare(const float* taps, int length, PartitionedRes
     into.length = L;
     into.partition = B;
     into.head.assign(taps, taps + std::min(L, B));
-    into.tailPartitions = fft ? (L - 1) / B : 0;
-    const int bins = B + 1;
-    into.re.assign(static_cast<size_t>(into.tailPartitions * bins), 0.0f);
-    into.im.assign(static_cast<size_t>(into.tailPartitions * bins), 0.0f);
-    if (into.tailPartitions > 0)
+    const int longTaps = kLongFactor * B;
+    if (longLevel && L > kLongFromPartitions * B)
     {
-        FftwFloats time = allocateFftwFloats(static_cast<size_t>(2 * B));
-        FftwFloats re = allocateFftwFloats(static_cast<size_t>(stride));
-        FftwFloats im = allocateFftwFloats(static_cast<size_t>(stride));
-        // The inverse transform is unscaled: 1 / 2B goes into the partitions.
-        const float scale = 1.0f / static_cast<float>(2 * B);
-        for (int p = 0; p < into.tailPartitions; ++p)
-        {
-            const int first = (p + 1) * B;
-            const int count = std::min(B, L - first);
-            // A partition in the first half, zeros after: overlap-save keeps
-            // the last B outputs, which never wrap around.
-            std::fill(time.get(), time.get() + 2 * B, 0.0f);
-            for (int i = 0; i < count; ++i)
-                time[static_cast<size_t>(i)] = taps[first + i] * scale;
-            fft->forward(time.get(), re.get(), im.get());
-            std::copy(re.get(), re.get() + bins, into.re.begin() + p * bins);
-            std::copy(im.get(), im.get() + bins, into.im.begin() + p * bins);
-        }
+        level->cut(taps, B, longTaps, kLongFactor - 1, into.tail);
+        longLevel->cut(taps, longTaps, L, (L - longTaps + longTaps - 1) / longTaps, into.longTail);
+    }
+    else
+    {
+        if (level)
+            level->cut(taps, B, L, (L - 1) / B, into.tail);
+        else
+            into.tail = PartitionSpectra{};
+        into.longTail = PartitionSpectra{};
     }
     into.generation = ++lastGeneration;
 }
 
 void ZeroLatencyConvolver::reset()
 {
-    vops::clear(recent.get(), 2 * B);
-    if (maxTail > 0)
-    {
-        vops::clear(spectra.get(), maxTail * 2 * stride);
-        vops::clear(tailOut.get(), B);
-    }
+    vops::clear(history.get(), 2 * kept);
+    newestEnd = kept;
+    if (level)
+        level->reset();
+    if (longLevel)
+        longLevel->reset();
     fill = 0;
-    newest = 0;
+    longFill = 0;
 }
 
-void ZeroLatencyConvolver::computeTail(const PartitionedResponse& response)
+void ZeroLatencyConvolver::rebuildLong()
 {
-    const int partitions = std::min(response.tailPartitions, maxTail);
-    if (partitions == 0)
-    {
-        if (maxTail > 0)
-            vops::clear(tailOut.get(), B);
-        return;
-    }
-    const int bins = B + 1;
-    vops::clear(sumRe.get(), bins);
-    vops::clear(sumIm.get(), bins);
-    // Tail partition p (taps (p + 1) B ..) meets the input partition that
-    // completed p partitions before the newest.
-    int slot = newest;
-    for (int p = 0; p < partitions; ++p)
-    {
-        const size_t at = static_cast<size_t>(p * bins);
-        multiplyAdd(response.re.data() + at, response.im.data() + at, spectrumRe(slot), spectrumIm(slot), sumRe.get(),
-                    sumIm.get(), bins);
-        slot = slot == 0 ? maxTail - 1 : slot - 1;
-    }
-    fft->inverse(sumRe.get(), sumIm.get(), sumTime.get());
-    vops::copy(sumTime.get() + B, tailOut.get(), B);
-}
-
-void ZeroLatencyConvolver::completePartition(const PartitionedResponse& response)
-{
-    if (maxTail > 0)
-    {
-        newest = newest + 1 == maxTail ? 0 : newest + 1;
-        fft->forward(recent.get(), spectrumRe(newest), spectrumIm(newest));
-        computeTail(response);
-    }
-    std::memcpy(recent.get(), recent.get() + B, sizeof(float) * static_cast<size_t>(B));
-    fill = 0;
+    const int longTaps = kLongFactor * B;
+    // The newest complete 4B block ends longFill inputs ago.
+    const float* blockEnd = history.get() + newestEnd - longFill;
+    for (int age = 0; age < longLevel->slots(); ++age)
+        longLevel->replace(age, blockEnd - static_cast<ptrdiff_t>(age + 2) * longTaps);
 }
 
 void ZeroLatencyConvolver::process(const PartitionedResponse& response, const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    const bool usable = response.partition == B && response.length > 0;
+    const bool usable = response.partition == B && response.length > 0
+                        && (response.tail.count == 0 || (level && level->fits(response.tail)))
+                        && (response.longTail.count == 0 || (longLevel && longLevel->fits(response.longTail)));
+    const bool tail = usable && response.tail.count > 0;
+    const bool longTail = usable && response.longTail.count > 0;
     if (usable && response.generation != applied)
     {
-        // New taps over the same inputs: the current partition's tail is
+        // New taps over the same inputs: the current blocks' shares are
         // computed again, so the switch matches the direct form sample for sample.
         applied = response.generation;
-        computeTail(response);
+        if (level)
+            level->compute(response.tail);
+        if (longTail)
+        {
+            rebuildLong();
+            longLevel->compute(response.longTail);
+        }
     }
     const int headTaps = usable ? static_cast<int>(response.head.size()) : 0;
-    const bool tail = usable && response.tailPartitions > 0 && maxTail > 0;
-    float* current = recent.get() + B;
-    for (int at = 0; at < n;)
+    const int longTaps = kLongFactor * B;
+    for (int done = 0; done < n;)
     {
-        const int m = std::min(n - at, B - fill);
-        vops::copy(in + at, current + fill, m);
+        if (newestEnd + B > 2 * kept)
+        {
+            std::memmove(history.get(), history.get() + newestEnd - kept, sizeof(float) * static_cast<size_t>(kept));
+            newestEnd = kept;
+        }
+        float* current = history.get() + newestEnd;
+        const int m = std::min(n - done, B - fill);
+        vops::copy(in + done, current, m);
         if (headTaps > 0)
-            fir::directForm(current + fill, response.head.data(), headTaps, out + at, m);
+            fir::directForm(current, response.head.data(), headTaps, out + done, m);
         else
-            vops::clear(out + at, m);
+            vops::clear(out + done, m);
         if (tail)
-            vops::add(out + at, tailOut.get() + fill, out + at, m);
+            vops::add(out + done, level->output() + fill, out + done, m);
+        if (longTail)
+            vops::add(out + done, longLevel->output() + longFill, out + done, m);
+        newestEnd += m;
         fill += m;
-        at += m;
+        longFill += m;
+        done += m;
         if (fill == B)
-            completePartition(response);
+        {
+            fill = 0;
+            if (level)
+            {
+                level->push(history.get() + newestEnd - 2 * B);
+                level->compute(tail ? response.tail : kNoPartitions);
+            }
+        }
+        if (longFill == longTaps)
+        {
+            longFill = 0;
+            // Kept up only while a response uses it.
+            if (longTail)
+            {
+                longLevel->push(history.get() + newestEnd - 2 * longTaps);
+                longLevel->compute(response.longTail);
+            }
+        }
     }
 }

@@ -1,0 +1,124 @@
+#include "Fir/PartitionLevel.h"
+
+#include "Core/TapSums.h"
+#include "Core/TargetClones.h"
+#include "Core/VectorOps.h"
+
+#include <algorithm>
+
+namespace
+{
+// The hot loop carries an AVX2 copy chosen at load time; without fused
+// multiply-adds (-ffp-contract=off) both copies round alike.
+
+using tapsums::at8;
+using tapsums::Lanes8;
+
+// The sum over partitions p of H_p X_p, bins held as separate parts: eight
+// bins at a time, each sum kept in registers across all partitions and formed
+// in partition order (the same floats as adding one partition at a time into
+// memory). Partition p meets the ring's slot newest - p (wrapping at
+// `slots`); spectra are `slotFloats` apart, imaginary parts `imOffset` after
+// the real ones.
+MIVO_VECTOR_CLONES void sumRing(const float* hr, const float* hi, int hStride, int partitions, const float* ring,
+                                int slots, int newest, int slotFloats, int imOffset, float* sr, float* si, int bins)
+{
+    for (int j = 0; j < bins; j += 8)
+    {
+        Lanes8 accRe = {}, accIm = {};
+        for (int p = 0; p < partitions; ++p)
+        {
+            const int slot = newest >= p ? newest - p : newest - p + slots;
+            const float* xr = ring + static_cast<size_t>(slot) * static_cast<size_t>(slotFloats) + j;
+            const size_t at = static_cast<size_t>(p) * static_cast<size_t>(hStride) + static_cast<size_t>(j);
+            const Lanes8& a = at8(hr + at);
+            const Lanes8& b = at8(hi + at);
+            const Lanes8& c = at8(xr);
+            const Lanes8& d = at8(xr + imOffset);
+            accRe += a * c - b * d;
+            accIm += a * d + b * c;
+        }
+        at8(sr + j) = accRe;
+        at8(si + j) = accIm;
+    }
+}
+} // namespace
+
+PartitionLevel::PartitionLevel(int partition, int slots)
+    : P(partition), ringSlots(std::max(1, slots)), fft(partition), spectrumStride(fft.binStride())
+{
+    const auto spectrumFloats = static_cast<size_t>(fft.spectrumFloats());
+    ring = allocateFftwFloats(static_cast<size_t>(ringSlots) * spectrumFloats);
+    sum = allocateFftwFloats(spectrumFloats);
+    work = allocateFftwFloats(spectrumFloats);
+    time = allocateFftwFloats(static_cast<size_t>(2 * P));
+    out = allocateFftwFloats(static_cast<size_t>(P));
+}
+
+void PartitionLevel::cut(const float* taps, int first, int end, int count, PartitionSpectra& into) const
+{
+    into.count = count;
+    into.stride = spectrumStride;
+    const size_t floats = static_cast<size_t>(count) * static_cast<size_t>(spectrumStride);
+    into.re.assign(floats, 0.0f);
+    into.im.assign(floats, 0.0f);
+    if (count == 0)
+        return;
+    FftwFloats window = allocateFftwFloats(static_cast<size_t>(2 * P));
+    FftwFloats spectrum = allocateFftwFloats(static_cast<size_t>(fft.spectrumFloats()));
+    FftwFloats scratch = allocateFftwFloats(static_cast<size_t>(fft.spectrumFloats()));
+    const float* re = spectrum.get();
+    const float* im = fft.imaginaryParts(spectrum.get());
+    // The inverse transform is unscaled: 1 / 2P goes into the partitions.
+    const float scale = 1.0f / static_cast<float>(2 * P);
+    for (int p = 0; p < count; ++p)
+    {
+        const int from = first + p * P;
+        const int taken = std::clamp(end - from, 0, P);
+        // A partition in the first half, zeros after: overlap-save keeps the
+        // last P outputs, which never wrap around.
+        std::fill(window.get(), window.get() + 2 * P, 0.0f);
+        for (int i = 0; i < taken; ++i)
+            window[static_cast<size_t>(i)] = taps[from + i] * scale;
+        fft.forward(window.get(), spectrum.get(), scratch.get());
+        const auto at = static_cast<std::ptrdiff_t>(p) * spectrumStride;
+        std::copy(re, re + P + 1, into.re.begin() + at);
+        std::copy(im, im + P + 1, into.im.begin() + at);
+    }
+}
+
+void PartitionLevel::reset()
+{
+    vops::clear(ring.get(), ringSlots * fft.spectrumFloats());
+    vops::clear(out.get(), P);
+    newest = 0;
+}
+
+void PartitionLevel::push(const float* window)
+{
+    newest = newest + 1 == ringSlots ? 0 : newest + 1;
+    fft.forward(window, slot(newest), work.get());
+}
+
+void PartitionLevel::replace(int age, const float* window)
+{
+    const int index = newest >= age ? newest - age : newest - age + ringSlots;
+    fft.forward(window, slot(index), work.get());
+}
+
+void PartitionLevel::compute(const PartitionSpectra& h)
+{
+    const int partitions = std::min(h.count, ringSlots);
+    if (partitions <= 0 || !fits(h))
+    {
+        vops::clear(out.get(), P);
+        return;
+    }
+    // Eight bins at a time up to bin P: the floats past it are zeros in both
+    // spectra.
+    const int bins = (P + 1 + 7) / 8 * 8;
+    sumRing(h.re.data(), h.im.data(), h.stride, partitions, ring.get(), ringSlots, newest, 2 * spectrumStride,
+            spectrumStride, sum.get(), fft.imaginaryParts(sum.get()), bins);
+    fft.inverse(sum.get(), time.get(), work.get());
+    vops::copy(time.get() + P, out.get(), P);
+}
