@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using cabtest::RateScope;
@@ -104,6 +105,70 @@ TEST(mivoAmp2MicSim, TypeBeyondTheListKeepsTheVoicing)
     EXPECT_EQ(b.getType(), 9u);
     const auto in = cabtest::noise(1000);
     EXPECT_EQ(runMic(a, in), runMic(b, in));
+}
+
+// Two microphones filtered side by side give each one's own samples to the
+// bit: one signal into both (the cabinet), or each in place (the Celestion
+// cabinet), types with equal and with different section counts, and a type
+// and position change while playing.
+TEST(mivoAmp2MicSim, PairGivesEachMicrophonesOwnSamples)
+{
+    struct Case
+    {
+        unsigned typeA, typeB, laterB;
+        bool sharedInput;
+    };
+    const Case cases[] = {
+        {3, 4, 2, true}, {1, 2, 4, true}, {2, 0, 3, false}, {4, 3, 1, false},
+    };
+    const int blocks[] = {1, 64, 7, 512, 333, 2, 1024, 31};
+    for (float fs : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
+        for (const Case& c : cases)
+        {
+            RateScope rate(fs);
+            mivoAmp2MicSim pairA, pairB, soloA, soloB;
+            for (auto* m : {&pairA, &soloA})
+            {
+                m->setType(c.typeA);
+                m->setPosition(0.2f, 0.9f, 0.1f);
+            }
+            for (auto* m : {&pairB, &soloB})
+            {
+                m->setType(c.typeB);
+                m->setPosition(0.7f, 0.3f, 0.6f);
+            }
+            const auto a = cabtest::noise(4000);
+            const auto b = c.sharedInput ? a : cabtest::noise(4000, 19);
+            std::vector<float> pairOutA(a.size()), pairOutB(a.size()), soloOutA(a.size()), soloOutB(a.size());
+            int at = 0;
+            for (int k = 0; at < static_cast<int>(a.size()); ++k)
+            {
+                if (k == 4)
+                    for (auto* m : {&pairB, &soloB})
+                    {
+                        m->setType(c.laterB);
+                        m->setPosition(0.1f, 0.1f, 0.9f);
+                    }
+                const int n = std::min(blocks[k % 8], static_cast<int>(a.size()) - at);
+                soloA.process(a.data() + at, soloOutA.data() + at, n);
+                soloB.process(b.data() + at, soloOutB.data() + at, n);
+                if (c.sharedInput)
+                {
+                    mivoAmp2MicSim::processPair(pairA, pairB, a.data() + at, a.data() + at, pairOutA.data() + at,
+                                                pairOutB.data() + at, n);
+                }
+                else
+                {
+                    std::copy(a.begin() + at, a.begin() + at + n, pairOutA.begin() + at);
+                    std::copy(b.begin() + at, b.begin() + at + n, pairOutB.begin() + at);
+                    mivoAmp2MicSim::processPair(pairA, pairB, pairOutA.data() + at, pairOutB.data() + at,
+                                                pairOutA.data() + at, pairOutB.data() + at, n);
+                }
+                at += n;
+            }
+            EXPECT_EQ(pairOutA, soloOutA) << fs << " types " << c.typeA << "/" << c.typeB;
+            EXPECT_EQ(pairOutB, soloOutB) << fs << " types " << c.typeA << "/" << c.typeB;
+        }
 }
 
 TEST(MicSim, TypesSetTheirSections)

@@ -118,10 +118,8 @@ void mivoAmp2MicSim::onSampleRateChanged()
     setPosition(posX, posY, posD);
 }
 
-void mivoAmp2MicSim::process(const float* in, float* out, int n)
+mivoAmp2MicSim::Chain mivoAmp2MicSim::currentChain()
 {
-    if (n <= 0)
-        return;
     RealtimeHandover<Design>::Reading d(design);
     if (applied.needs(d->generation))
     {
@@ -131,13 +129,38 @@ void mivoAmp2MicSim::process(const float* in, float* out, int n)
             loadCoeffs(placement[i], d->placement[i]);
     }
     // The type's voicing, then the placement, as one cascade.
-    FiltBiquad* chain[kVoicingSections + kPlacementSections];
+    Chain chain{};
     int count = 0;
     for (int i = 0; i < d->voicingCount && i < kVoicingSections; ++i)
-        chain[count++] = &voicing[i];
+        chain.sections[count++] = &voicing[i];
     for (auto& f : placement)
-        chain[count++] = &f;
-    FiltBiquad::processCascade(chain, count, in, out, n);
-    if (d->gain != 1.0f)
-        vops::scale(out, d->gain, out, n);
+        chain.sections[count++] = &f;
+    chain.count = count;
+    chain.gain = d->gain;
+    return chain;
+}
+
+void mivoAmp2MicSim::process(const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    const Chain chain = currentChain();
+    FiltBiquad::processCascade(chain.sections, chain.count, in, out, n);
+    if (chain.gain != 1.0f)
+        vops::scale(out, chain.gain, out, n);
+}
+
+void mivoAmp2MicSim::processPair(mivoAmp2MicSim& a, mivoAmp2MicSim& b, const float* inA, const float* inB, float* outA,
+                                 float* outB, int n)
+{
+    if (n <= 0)
+        return;
+    // Unused places hold no section, so both lists have the same length.
+    const Chain chainA = a.currentChain();
+    const Chain chainB = b.currentChain();
+    FiltBiquad::processCascadePair(chainA.sections, chainB.sections, kChainSections, inA, inB, outA, outB, n);
+    if (chainA.gain != 1.0f)
+        vops::scale(outA, chainA.gain, outA, n);
+    if (chainB.gain != 1.0f)
+        vops::scale(outB, chainB.gain, outB, n);
 }

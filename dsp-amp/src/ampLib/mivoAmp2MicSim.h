@@ -44,6 +44,11 @@ public:
 
     // Audio thread. in and out may be the same buffer.
     void process(const float* in, float* out, int n);
+    // Audio thread: a.process(inA, outA, n) and b.process(inB, outB, n) with
+    // their filters side by side, the same samples to the bit. Each side may
+    // run in place; inA may equal inB if neither output is that buffer.
+    static void processPair(mivoAmp2MicSim& a, mivoAmp2MicSim& b, const float* inA, const float* inB, float* outA,
+                            float* outB, int n);
     // Audio thread: the filter histories back to 0.
     void clearState()
     {
@@ -56,6 +61,15 @@ public:
 private:
     static constexpr int kVoicingSections = 4;
     static constexpr int kPlacementSections = 7; // P1-P5, distance, proximity
+    static constexpr int kChainSections = kVoicingSections + kPlacementSections;
+    struct Chain
+    {
+        FiltBiquad* sections[kChainSections];
+        int count;
+        float gain;
+    };
+    // Audio thread: takes up the newest design; its sections in signal order.
+    Chain currentChain();
     struct Design
     {
         BiquadCoeffs voicing[kVoicingSections];

@@ -67,9 +67,10 @@ void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n
 {
     float* cab = cabBuffer.data;
     engine.vDSP_Process(in, cab, n);
-    mic[0].process(cab, m1, n);
     if (second)
-        mic[1].process(cab, m2, n);
+        mivoAmp2MicSim::processPair(mic[0], mic[1], cab, cab, m1, m2, n);
+    else
+        mic[0].process(cab, m1, n);
 }
 
 void mivoAmp2Cab::clearCabinetState()
