@@ -201,3 +201,37 @@ TEST(PeakFollower, BlockFormIsTheSampleFormToTheBit)
         EXPECT_EQ(std::memcmp(&b, &s, sizeof b), 0);
     }
 }
+
+TEST(PeakFollower, PairIsEachFollowersBlockFormToTheBit)
+{
+    // Two followers with different times and signals (one with a NaN), run
+    // as a pair in blocks of changing length, against each one alone.
+    std::vector<float> a(3000), b(3000);
+    unsigned state = 777u;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        a[i] = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+        b[a.size() - 1 - i] = a[i] * (i % 700 < 350 ? 3.0f : 0.02f);
+    }
+    b[1234] = std::nanf("");
+    PeakFollower pairA, pairB, soloA, soloB;
+    for (PeakFollower* f : {&pairA, &soloA})
+        f->setCoefficients(0.3f, 0.001f);
+    for (PeakFollower* f : {&pairB, &soloB})
+        f->setCoefficients(0.002f, 0.0001f);
+    std::vector<float> envA(a.size()), envB(a.size()), wantA(a.size()), wantB(a.size());
+    const int lengths[] = {1, 7, 512, 3, 64, 255};
+    for (size_t at = 0, k = 0; at < a.size(); ++k)
+    {
+        const int n = static_cast<int>(std::min(a.size() - at, static_cast<size_t>(lengths[k % 6])));
+        PeakFollower::processPair(pairA, pairB, a.data() + at, b.data() + at, envA.data() + at, envB.data() + at, n);
+        soloA.process(a.data() + at, wantA.data() + at, n);
+        soloB.process(b.data() + at, wantB.data() + at, n);
+        at += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(std::memcmp(envA.data(), wantA.data(), sizeof(float) * a.size()), 0);
+    EXPECT_EQ(std::memcmp(envB.data(), wantB.data(), sizeof(float) * b.size()), 0);
+    const float got[2] = {pairA.value(), pairB.value()}, want[2] = {soloA.value(), soloB.value()};
+    EXPECT_EQ(std::memcmp(got, want, sizeof got), 0);
+}

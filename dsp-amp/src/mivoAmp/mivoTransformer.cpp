@@ -202,17 +202,29 @@ void mivoTransformer::sagGainsForEnvelopes(const float* envelopes, float* gains,
 void mivoTransformer::sagAtRest(const float* in, float* out, int samples)
 {
     // sagWhileGliding's per-sample steps with the values that no longer move
-    // taken once, and split in two passes: the envelope follower is
-    // recursive, the gain computer is not and runs over the whole block.
+    // taken once, and split in passes: the envelope follower is recursive,
+    // the gain computer is not and runs over the whole block.
     if (samples <= 0)
         return;
-    const float inLevel = currentInputLevel, outLevel = currentOutputLevel;
-    const float makeup = makeupSmoother.processSmooth(makeupTarget);
-    float* gains = restBuffer.growTo(samples); // free until the band split
+    float* envelopes = scaleSagInput(in, out, samples);
+    sagFollower.process(out, envelopes, samples);
+    applySagGains(out, envelopes, samples);
+}
+
+float* mivoTransformer::scaleSagInput(const float* in, float* out, int samples)
+{
+    const float inLevel = currentInputLevel;
     for (int i = 0; i < samples; ++i)
         out[i] = in[i] * inLevel;
-    sagFollower.process(out, gains, samples);
-    sagGainsForEnvelopes(gains, gains, samples);
+    return restBuffer.growTo(samples); // free until the band split
+}
+
+void mivoTransformer::applySagGains(float* out, float* envelopes, int samples)
+{
+    const float outLevel = currentOutputLevel;
+    const float makeup = makeupSmoother.processSmooth(makeupTarget);
+    float* gains = envelopes;
+    sagGainsForEnvelopes(envelopes, gains, samples);
     for (int i = 0; i < samples; ++i)
         out[i] = out[i] * rectifierGain * gains[i] * outLevel * makeup;
     sagGain = gains[samples - 1];
@@ -250,8 +262,19 @@ void mivoTransformer::processChannel(float* in, float* out, int samples)
 void mivoTransformer::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int samples)
 {
     auto& right = static_cast<mivoTransformer&>(other);
-    runSag(inL, outL, samples);
-    right.runSag(inR, outR, samples);
+    if (samples > 0 && levelsAtRest() && right.levelsAtRest())
+    {
+        float* envelopesL = scaleSagInput(inL, outL, samples);
+        float* envelopesR = right.scaleSagInput(inR, outR, samples);
+        PeakFollower::processPair(sagFollower, right.sagFollower, outL, outR, envelopesL, envelopesR, samples);
+        applySagGains(outL, envelopesL, samples);
+        right.applySagGains(outR, envelopesR, samples);
+    }
+    else
+    {
+        runSag(inL, outL, samples);
+        right.runSag(inR, outR, samples);
+    }
 
     // The filters of both channels side by side; the sag and the limiter
     // are per channel.

@@ -77,6 +77,10 @@ private:
     void sagWhileGliding(const float* in, float* out, int samples);
     void sagAtRest(const float* in, float* out, int samples);
     void runSag(const float* in, float* out, int samples);
+    // The passes of sagAtRest around the envelope follower: the input level
+    // (returns the envelope buffer), then the gains from the envelopes.
+    float* scaleSagInput(const float* in, float* out, int samples);
+    void applySagGains(float* out, float* envelopes, int samples);
     // out = (out - band) + limit(band); band is limited in place.
     void limitBand(float* out, float* band, int samples);
 

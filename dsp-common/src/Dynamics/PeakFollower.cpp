@@ -131,3 +131,28 @@ void PeakFollower::process(const float* in, float* env, int n)
     }
     envelope = e;
 }
+
+void PeakFollower::processPair(PeakFollower& a, PeakFollower& b, const float* inA, const float* inB, float* envA,
+                               float* envB, int n)
+{
+    // process(in, env, n) on each, the two recursions interleaved so that
+    // each one's latency hides the other's.
+    const float attackA = a.attack, releaseA = a.release;
+    const float attackB = b.attack, releaseB = b.release;
+    float ea = a.envelope, eb = b.envelope;
+    for (int i = 0; i < n; ++i)
+    {
+        ea = ea - releaseA * ea;
+        eb = eb - releaseB * eb;
+        const float levelA = std::fabs(inA[i]);
+        const float levelB = std::fabs(inB[i]);
+        const float risenA = ea + (levelA - ea) * attackA;
+        const float risenB = eb + (levelB - eb) * attackB;
+        ea = levelA > ea ? risenA : ea;
+        eb = levelB > eb ? risenB : eb;
+        envA[i] = ea;
+        envB[i] = eb;
+    }
+    a.envelope = ea;
+    b.envelope = eb;
+}

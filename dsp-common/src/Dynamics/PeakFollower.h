@@ -25,6 +25,10 @@ public:
     }
     // Writes the envelope after each sample into env.
     void process(const float* in, float* env, int n);
+    // a.process(inA, envA, n) and b.process(inB, envB, n) in one pass (the
+    // same envelopes to the bit); two followers of one effect's two channels.
+    static void processPair(PeakFollower& a, PeakFollower& b, const float* inA, const float* inB, float* envA,
+                            float* envB, int n);
     // As process(x) for each sample (to the bit), without the per-sample
     // branch; returns the envelope after the last.
     float run(const float* in, int n);
