@@ -103,8 +103,21 @@ std::vector<PairingCase> cases()
         {6, E::PowerOff},           {8, E::PowerOn},           {9, E::Move, 0, 7, 0.2f},
         {11, E::Infinity, 0},       {12, E::Move, 0, 0, 0.0f},
     };
+    // The two-microphone cabinets: 0 Cabinet, 4 Mic1Type, 5 Mic1Level,
+    // 10 Mic2Type, 12 Mic2Mute, 13 Mic2X. Microphone 2 comes on in one
+    // channel, then in the other with another type; muted, it rests once
+    // silent; unmuted, it starts again.
+    const std::vector<Event> cabinet = {
+        {0, E::Move, 1, 10, 0.5f},  {2, E::Move, 0, 10, 0.7f},  {3, E::Move, 1, 12, 1.0f},
+        {4, E::Infinity, 0},        {5, E::Move, 0, 13, 0.9f},  {6, E::PowerOff},
+        {8, E::PowerOn},            {9, E::Move, 1, 12, 0.0f},  {10, E::Move, 0, 0, 0.4f},
+        {11, E::Infinity, 1},       {12, E::Move, 1, 4, 0.6f},  {13, E::Move, 0, 5, 0.2f},
+    };
     return {
         {"mivo.preamp", preamp},
+        {"mivo.cab2", cabinet},
+        {"mivo.cab2celestion", cabinet},
+        {"mivo.cab2", joining},
         {"mivo.transformer", transformer},
         {"mivo.transformer", joining},
         {"mivo.preamp", joining},

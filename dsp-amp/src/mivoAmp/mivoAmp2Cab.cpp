@@ -63,14 +63,12 @@ std::wstring mivoAmp2Cab::micText(int which)
     return mic[which].getName();
 }
 
-void mivoAmp2Cab::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)
+mivoAmp2CabFrame::CabinetSignals mivoAmp2Cab::renderCabinet(const float* in, float*, float*, int n, bool)
 {
+    // One cabinet stage: both microphones hear it.
     float* cab = cabBuffer.data;
     engine.vDSP_Process(in, cab, n);
-    if (second)
-        mivoAmp2MicSim::processPair(mic[0], mic[1], cab, cab, m1, m2, n);
-    else
-        mic[0].process(cab, m1, n);
+    return {{cab, cab}};
 }
 
 void mivoAmp2Cab::clearCabinetState()

@@ -202,10 +202,13 @@ void mivoAmp2CabFrame::process(const ProcessParam& param)
     });
 }
 
-void mivoAmp2CabFrame::processPiece(const float* in, float* out, int n)
+void mivoAmp2CabFrame::processChannel(float* in, float* out, int samples)
 {
-    float* m1 = mic1Buffer.data;
-    float* m2 = mic2Buffer.data;
+    processPiece(in, out, samples);
+}
+
+mivoAmp2CabFrame::SecondMic mivoAmp2CabFrame::startPiece()
+{
     const bool on = mic2On.load(std::memory_order_relaxed);
     // A muted second microphone that has glided to nothing adds exactly
     // nothing, so its chain rests; unmuted, it starts again from silence
@@ -217,9 +220,50 @@ void mivoAmp2CabFrame::processPiece(const float* in, float* out, int n)
         restartSecondCabinet();
     }
     mic2Resting = on && !second;
-    renderMicrophones(in, m1, m2, n, second);
+    return {on, second};
+}
+
+void mivoAmp2CabFrame::processPiece(const float* in, float* out, int n)
+{
+    float* m1 = mic1Buffer.data;
+    float* m2 = mic2Buffer.data;
+    const SecondMic second = startPiece();
+    const CabinetSignals cab = renderCabinet(in, m1, m2, n, second.runs);
+    if (second.runs)
+        mivoAmp2MicSim::processPair(mic[0], mic[1], cab.forMic[0], cab.forMic[1], m1, m2, n);
+    else
+        mic[0].process(cab.forMic[0], m1, n);
+    mixPiece(out, n, second);
+}
+
+void mivoAmp2CabFrame::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoAmp2CabFrame&>(other);
+    const SecondMic secondL = startPiece();
+    const SecondMic secondR = right.startPiece();
+    float* m1L = mic1Buffer.data;
+    float* m2L = mic2Buffer.data;
+    float* m1R = right.mic1Buffer.data;
+    float* m2R = right.mic2Buffer.data;
+    const CabinetSignals cabL = renderCabinet(inL, m1L, m2L, n, secondL.runs);
+    const CabinetSignals cabR = right.renderCabinet(inR, m1R, m2R, n, secondR.runs);
+    mivoAmp2MicSim::processPair(mic[0], right.mic[0], cabL.forMic[0], cabR.forMic[0], m1L, m1R, n);
+    if (secondL.runs && secondR.runs)
+        mivoAmp2MicSim::processPair(mic[1], right.mic[1], cabL.forMic[1], cabR.forMic[1], m2L, m2R, n);
+    else if (secondL.runs)
+        mic[1].process(cabL.forMic[1], m2L, n);
+    else if (secondR.runs)
+        right.mic[1].process(cabR.forMic[1], m2R, n);
+    mixPiece(outL, n, secondL);
+    right.mixPiece(outR, n, secondR);
+}
+
+void mivoAmp2CabFrame::mixPiece(float* out, int n, SecondMic second)
+{
+    float* m1 = mic1Buffer.data;
+    float* m2 = mic2Buffer.data;
     micFader[0].applyLevel(m1, m1, n);
-    if (second)
+    if (second.runs)
     {
         micFader[1].applyLevel(m2, m2, n);
         vops::add(m1, m2, out, n);
@@ -229,7 +273,7 @@ void mivoAmp2CabFrame::processPiece(const float* in, float* out, int n)
     else
     {
         master.applyLevel(m1, out, n);
-        if (on)
+        if (second.on)
             micMeter[1].runSilence(n);
         runMeters({&micMeter[0], &masterMeter}, {m1, out}, n);
     }

@@ -86,6 +86,7 @@ public:
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     void process(const ProcessParam& param) override;
     void reset() override;
+    bool pairsChannels() const override { return true; }
 
     const MixerFader& fader(int which) const { return which == 0 ? master : micFader[which - 1]; }
     bool microphone2On() const { return mic2On.load(); }
@@ -111,18 +112,38 @@ protected:
     virtual std::wstring micText(int mic) = 0;
     // Clears the cabinet stage's convolution and filter histories.
     virtual void clearCabinetState() = 0;
-    // m1 (and m2 when microphone 2 is on) get the microphones' signals; n is
-    // at most kMaxChunkSamples.
-    virtual void renderMicrophones(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
+    // The cabinet stage for n samples (at most kMaxChunkSamples), microphone
+    // 2's only when mic2: where each microphone's filters read it. A variant
+    // may write into m1 and m2 (the microphones then run in place) or into a
+    // buffer of its own that both read.
+    struct CabinetSignals
+    {
+        const float* forMic[2];
+    };
+    virtual CabinetSignals renderCabinet(const float* in, float* m1, float* m2, int n, bool mic2) = 0;
     // Microphone 2's cabinet stage starts again from silence (after resting).
     virtual void restartSecondCabinet() {}
 
     mivoAmp2MicSim mic[2];
     std::atomic<bool> mic2On{false};
 
+    void processChannel(float* in, float* out, int samples) override;
+    // Both channels' microphone filters side by side, the cabinet stages,
+    // faders and meters per channel.
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) override;
+
 private:
+    // Whether microphone 2 is on, and whether its chain runs in this piece.
+    struct SecondMic
+    {
+        bool on, runs;
+    };
     // One piece of a block, at most kMaxChunkSamples long.
     void processPiece(const float* in, float* out, int n);
+    // A piece's steps: microphone 2's state, then (after the microphones'
+    // signals are in the mic buffers) the faders, the mix and the meters.
+    SecondMic startPiece();
+    void mixPiece(float* out, int n, SecondMic second);
     // Meters i follows signal i, all in one pass.
     static void runMeters(std::initializer_list<LevelMeter*> meters, std::initializer_list<const float*> signals, int n);
     static std::wstring faderText(const MixerFader& f, float x, const wchar_t* who);

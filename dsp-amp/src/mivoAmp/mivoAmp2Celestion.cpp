@@ -83,18 +83,14 @@ std::wstring mivoAmp2Celestion::micText(int which)
     return kKindNames[kind[which]];
 }
 
-void mivoAmp2Celestion::renderMicrophones(const float* in, float* m1, float* m2, int n, bool second)
+mivoAmp2CabFrame::CabinetSignals mivoAmp2Celestion::renderCabinet(const float* in, float* m1, float* m2, int n,
+                                                                   bool second)
 {
+    // A stage per microphone, each written where its microphone runs in place.
     engine[0].vDSP_Process(in, m1, n);
     if (second)
-    {
         engine[1].vDSP_Process(in, m2, n);
-        mivoAmp2MicSim::processPair(mic[0], mic[1], m1, m2, m1, m2, n);
-    }
-    else
-    {
-        mic[0].process(m1, m1, n);
-    }
+    return {{m1, m2}};
 }
 
 void mivoAmp2Celestion::clearCabinetState()
