@@ -101,3 +101,36 @@ TEST(ThreeBandSplit, OnePassIsThePassPerStageFormToTheBit)
                 ASSERT_EQ(out[i], expected[i]) << "split " << s[0] << "/" << s[1] << " in place " << inPlace << " at " << i;
         }
 }
+
+TEST(ThreeBandSplit, PairIsEachSidesProcessToTheBit)
+{
+    // Two splits with their own corners, gains and signals, one side in
+    // place, blocks of changing length: the same samples as each alone.
+    std::vector<float> inL(3000), inR(3000);
+    unsigned state = 4242u;
+    for (size_t i = 0; i < inL.size(); ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        inL[i] = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+        inR[inR.size() - 1 - i] = inL[i] * (i % 600 < 300 ? 1.5f : 0.03f);
+    }
+    ThreeBandSplit pairL, pairR, soloL, soloR;
+    pairL.setSplit(0.05f, 0.4f);
+    soloL.setSplit(0.05f, 0.4f);
+    pairR.setSplit(0.2f, 0.7f);
+    soloR.setSplit(0.2f, 0.7f);
+    const float gainsL[3] = {1.3f, 0.6f, 2.1f}, gainsR[3] = {0.2f, 1.7f, 0.9f};
+    std::vector<float> outL(inL.size()), outR = inR, wantL(inL.size()), wantR(inR.size());
+    const int lengths[] = {1, 7, 512, 3, 64, 255};
+    for (size_t at = 0, k = 0; at < inL.size(); ++k)
+    {
+        const int n = static_cast<int>(std::min(inL.size() - at, static_cast<size_t>(lengths[k % 6])));
+        ThreeBandSplit::processPair(pairL, pairR, inL.data() + at, outR.data() + at, outL.data() + at,
+                                    outR.data() + at, n, gainsL, gainsR);
+        soloL.process(inL.data() + at, wantL.data() + at, n, gainsL[0], gainsL[1], gainsL[2]);
+        soloR.process(inR.data() + at, wantR.data() + at, n, gainsR[0], gainsR[1], gainsR[2]);
+        at += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(outL, wantL);
+    EXPECT_EQ(outR, wantR);
+}

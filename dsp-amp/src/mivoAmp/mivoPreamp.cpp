@@ -143,8 +143,7 @@ void mivoPreamp::processChannelPair(FxBase& other, float* inL, float* inR, float
     const Bands left = liveBands();
     const Bands rightBands = right.liveBands();
     FiltBiquad::processCascadePair(left.pre, rightBands.pre, 3, inL, inR, inL, inR, n);
-    knob.process(inL, outL, n);
-    right.knob.process(inR, outR, n);
+    GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
     PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
     FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
     runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {

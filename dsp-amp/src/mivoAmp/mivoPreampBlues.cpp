@@ -141,8 +141,7 @@ void mivoPreampBlues::processChannelPair(FxBase& other, float* inL, float* inR, 
     auto& right = static_cast<mivoPreampBlues&>(other);
     beginBlock(n);
     right.beginBlock(n);
-    knob.process(inL, outL, n);
-    right.knob.process(inR, outR, n);
+    GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
     FiltBiquad* const brightL[1] = {&brightShelf};
     FiltBiquad* const brightR[1] = {&right.brightShelf};
     FiltBiquad::processCascadePair(brightL, brightR, 1, outL, outR, outL, outR, n);

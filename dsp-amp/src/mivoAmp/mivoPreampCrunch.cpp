@@ -143,10 +143,8 @@ void mivoPreampCrunch::processChannelPair(FxBase& other, float* inL, float* inR,
     FiltBiquad* const inputL[2] = {highPassOn ? &highPass : nullptr, &fixedLowShelf};
     FiltBiquad* const inputR[2] = {right.highPassOn ? &right.highPass : nullptr, &right.fixedLowShelf};
     FiltBiquad::processCascadePair(inputL, inputR, 2, inL, inR, inL, inR, n);
-    knob.process(inL, outL, n);
-    trebleKnob.process(inL, trebleL, n);
-    right.knob.process(inR, outR, n);
-    right.trebleKnob.process(inR, trebleR, n);
+    GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
+    GainKnob::processPair(trebleKnob, right.trebleKnob, inL, inR, trebleL, trebleR, n);
     for (int i = 0; i < n; ++i)
         outL[i] = (outL[i] + trebleL[i]) * 0.5f;
     for (int i = 0; i < n; ++i)

@@ -114,8 +114,7 @@ void mivoPreampGlassy::processChannelPair(FxBase& other, float* inL, float* inR,
     FiltBiquad* const amountL[1] = {bright ? &brightAmount : nullptr};
     FiltBiquad* const amountR[1] = {right.bright ? &right.brightAmount : nullptr};
     FiltBiquad::processCascadePair(amountL, amountR, 1, inL, inR, inL, inR, n);
-    knob.process(inL, outL, n);
-    right.knob.process(inR, outR, n);
+    GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
     PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
     FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
     runCorePair(right, outL, outR, n);

@@ -131,8 +131,7 @@ void mivoPreampMetal::processChannelPair(FxBase& other, float* inL, float* inR, 
     FiltBiquad* const fixedL[3] = {&fixedLow, &fixedMid, &fixedHigh};
     FiltBiquad* const fixedR[3] = {&right.fixedLow, &right.fixedMid, &right.fixedHigh};
     FiltBiquad::processCascadePair(fixedL, fixedR, 3, inL, inR, inL, inR, n);
-    knob.process(inL, outL, n);
-    right.knob.process(inR, outR, n);
+    GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
     FiltBiquad* const toneL[3] = {&mid, &presence, &fixedBright};
     FiltBiquad* const toneR[3] = {&right.mid, &right.presence, &right.fixedBright};
     FiltBiquad::processCascadePair(toneL, toneR, 3, outL, outR, outL, outR, n);

@@ -29,6 +29,28 @@ void ThreeBandSplit::process(const float* in, float* out, int n, float lowGain, 
     lowPassB.endLowPassRun(b);
 }
 
+void ThreeBandSplit::processPair(ThreeBandSplit& left, ThreeBandSplit& right, const float* inL, const float* inR,
+                                 float* outL, float* outR, int n, const float* gainsL, const float* gainsR)
+{
+    // process() on each, the four recursions in one pass.
+    FiltOnePole::LowPassRun aL = left.lowPassA.lowPassRun(), bL = left.lowPassB.lowPassRun();
+    FiltOnePole::LowPassRun aR = right.lowPassA.lowPassRun(), bR = right.lowPassB.lowPassRun();
+    const float lowL = gainsL[0], midL = gainsL[1], highL = gainsL[2];
+    const float lowR = gainsR[0], midR = gainsR[1], highR = gainsR[2];
+    for (int i = 0; i < n; ++i)
+    {
+        const float xL = inL[i], xR = inR[i];
+        const float loL = aL.step(xL), loR = aR.step(xR);
+        const float belowL = bL.step(xL), belowR = bR.step(xR);
+        outL[i] = lowL * loL + midL * (belowL - loL) + highL * (xL - belowL);
+        outR[i] = lowR * loR + midR * (belowR - loR) + highR * (xR - belowR);
+    }
+    left.lowPassA.endLowPassRun(aL);
+    left.lowPassB.endLowPassRun(bL);
+    right.lowPassA.endLowPassRun(aR);
+    right.lowPassB.endLowPassRun(bR);
+}
+
 ThreeBandSplitResponse ThreeBandSplit::response(double b0A, double b0B, std::complex<double> zInv)
 {
     // As setSplit designs them: y = b0 x - a1 y1 with a1 = -(1 - b0).

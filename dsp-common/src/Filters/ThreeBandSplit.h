@@ -28,6 +28,11 @@ public:
     // out = low x lowGain + mid x midGain + high x highGain. in and out may be
     // the same buffer.
     void process(const float* in, float* out, int n, float lowGain, float midGain, float highGain);
+    // left.process(inL, outL, ...) and right.process(inR, outR, ...) in one
+    // pass (the same samples to the bit), gains as {low, mid, high}. Each side
+    // may run in place; the sides' buffers must be distinct.
+    static void processPair(ThreeBandSplit& left, ThreeBandSplit& right, const float* inL, const float* inR,
+                            float* outL, float* outR, int n, const float* gainsL, const float* gainsR);
 
     // Both low-passes back to rest; the split stays.
     bool stateIsFinite() const { return lowPassA.stateIsFinite() && lowPassB.stateIsFinite(); }

@@ -64,3 +64,13 @@ void GainKnob::apply(const float* in, float* out, int n)
 {
     split.process(in, out, n, applied[0], applied[1], applied[2]);
 }
+
+void GainKnob::processPair(GainKnob& left, GainKnob& right, const float* inL, const float* inR, float* outL,
+                           float* outR, int n)
+{
+    if (n <= 0)
+        return;
+    left.advance();
+    right.advance();
+    ThreeBandSplit::processPair(left.split, right.split, inL, inR, outL, outR, n, left.applied, right.applied);
+}

@@ -27,6 +27,10 @@ public:
     // advance() then apply(): one glide step per call. in and out may be the
     // same buffer; allocates only for a block longer than any before.
     void process(const float* in, float* out, int n);
+    // left.process(inL, outL, n) and right.process(inR, outR, n) in one pass,
+    // the same samples to the bit; the sides' buffers must be distinct.
+    static void processPair(GainKnob& left, GainKnob& right, const float* inL, const float* inR, float* outL,
+                            float* outR, int n);
     // One step of the applied gains toward their targets; true when one moved.
     bool advance();
     // The bands at the applied gains, without a glide step.
