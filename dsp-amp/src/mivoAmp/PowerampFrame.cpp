@@ -156,6 +156,17 @@ void PowerampFrame::toneBeforeTubes(float* out, int n)
         presenceKnob.apply(out, out, n);
 }
 
+void PowerampFrame::toneBeforeTubesPair(PowerampFrame& right, float* outL, float* outR, int n)
+{
+    if (voicing.presence != nullptr && right.voicing.presence != nullptr)
+    {
+        GainKnob::applyPair(presenceKnob, right.presenceKnob, outL, outR, outL, outR, n);
+        return;
+    }
+    PowerampFrame::toneBeforeTubes(outL, n);
+    right.PowerampFrame::toneBeforeTubes(outR, n);
+}
+
 bool PowerampFrame::glideStep()
 {
     const PowerTopologyTargets& t = topologyTargets();
@@ -298,8 +309,7 @@ void PowerampFrame::runChainPair(PowerampFrame& right, float* inL, float* inR, f
     float* wR = right.oversampled.growTo(m);
 
     Taper::processAfterBlockerPair(master, right.master, dcIn, right.dcIn, inL, inR, outL, outR, n);
-    toneBeforeTubes(outL, n);
-    right.toneBeforeTubes(outR, n);
+    toneBeforeTubesPair(right, outL, outR, n);
 
     upFilter.upSampleHeld(outL, wL, kOversampling, n);
     right.upFilter.upSampleHeld(outR, wR, kOversampling, n);

@@ -93,6 +93,9 @@ protected:
     // Tone before the tubes; the frame's own is the presence knob (its glide
     // steps with the frame's other glides, not here).
     virtual void toneBeforeTubes(float* out, int n);
+    // toneBeforeTubes of both channels (right: an instance of the same class)
+    // in one pass; a variant that overrides toneBeforeTubes overrides this too.
+    virtual void toneBeforeTubesPair(PowerampFrame& right, float* outL, float* outR, int n);
     // Tone after the peaks; none in the frame.
     virtual void toneAfterPeaks(float*, int) {}
 

@@ -88,6 +88,15 @@ void mivoPowerampBass::toneBeforeTubes(float* out, int n)
     contourPeak.process(out, out, n);
 }
 
+void mivoPowerampBass::toneBeforeTubesPair(PowerampFrame& other, float* outL, float* outR, int n)
+{
+    auto& right = static_cast<mivoPowerampBass&>(other);
+    PowerampFrame::toneBeforeTubesPair(right, outL, outR, n);
+    FiltBiquad* const contourL[1] = {&contourPeak};
+    FiltBiquad* const contourR[1] = {&right.contourPeak};
+    FiltBiquad::processCascadePair(contourL, contourR, 1, outL, outR, outL, outR, n);
+}
+
 void mivoPowerampBass::reset()
 {
     PowerampFrame::reset();

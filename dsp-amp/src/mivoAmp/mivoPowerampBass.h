@@ -37,6 +37,7 @@ protected:
     void applyParameter(int index, float value) override;
     std::wstring customText(int index, float value) override;
     void toneBeforeTubes(float* out, int n) override;
+    void toneBeforeTubesPair(PowerampFrame& right, float* outL, float* outR, int n) override;
 
 private:
     FiltBiquad contourPeak;

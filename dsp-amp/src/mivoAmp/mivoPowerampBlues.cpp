@@ -123,6 +123,12 @@ void mivoPowerampBlues::toneBeforeTubes(float* out, int n)
         tweedPeak.process(out, out, n);
 }
 
+void mivoPowerampBlues::toneBeforeTubesPair(PowerampFrame& right, float* outL, float* outR, int n)
+{
+    toneBeforeTubes(outL, n);
+    static_cast<mivoPowerampBlues&>(right).toneBeforeTubes(outR, n);
+}
+
 void mivoPowerampBlues::toneAfterPeaks(float* out, int n)
 {
     sagLowShelf.process(out, out, n);

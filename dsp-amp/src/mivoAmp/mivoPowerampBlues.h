@@ -40,6 +40,7 @@ protected:
     void applyParameter(int index, float value) override;
     std::wstring customText(int index, float value) override;
     void toneBeforeTubes(float* out, int n) override;
+    void toneBeforeTubesPair(PowerampFrame& right, float* outL, float* outR, int n) override;
     void toneAfterPeaks(float* out, int n) override;
 
 private:

@@ -168,15 +168,16 @@ inline float maxMagnitude(const float* a, int n)
 // floating-point dependency chain.
 inline bool allFinite(const float* a, int n)
 {
-    uint32_t largest = 0;
+    // A magnitude's bits above the largest finite float's mark an infinity or
+    // a NaN; a signed compare and an or vectorise on every x86-64.
+    int32_t bad = 0;
     for (int i = 0; i < n; ++i)
     {
-        uint32_t bits;
+        int32_t bits;
         std::memcpy(&bits, a + i, sizeof bits);
-        bits &= 0x7fffffffu;
-        largest = bits > largest ? bits : largest;
+        bad |= (bits & 0x7fffffff) > 0x7f7fffff;
     }
-    return largest < 0x7f800000u;
+    return bad == 0;
 }
 
 // a[i] = 0 where a[i] is an infinity or NaN.

@@ -72,5 +72,11 @@ void GainKnob::processPair(GainKnob& left, GainKnob& right, const float* inL, co
         return;
     left.advance();
     right.advance();
+    applyPair(left, right, inL, inR, outL, outR, n);
+}
+
+void GainKnob::applyPair(GainKnob& left, GainKnob& right, const float* inL, const float* inR, float* outL, float* outR,
+                         int n)
+{
     ThreeBandSplit::processPair(left.split, right.split, inL, inR, outL, outR, n, left.applied, right.applied);
 }

@@ -31,6 +31,9 @@ public:
     // the same samples to the bit; the sides' buffers must be distinct.
     static void processPair(GainKnob& left, GainKnob& right, const float* inL, const float* inR, float* outL,
                             float* outR, int n);
+    // left.apply(inL, outL, n) and right.apply(inR, outR, n) in one pass.
+    static void applyPair(GainKnob& left, GainKnob& right, const float* inL, const float* inR, float* outL,
+                          float* outR, int n);
     // One step of the applied gains toward their targets; true when one moved.
     bool advance();
     // The bands at the applied gains, without a glide step.
