@@ -282,6 +282,51 @@ TEST(TransformerLimiter, SameOutputAsThePerSampleLevelInDecibels)
         }
 }
 
+TEST(TransformerLimiter, PairGivesEachLimitersOwnSamples)
+{
+    // Two channels' limiters with their own thresholds and signals, one of
+    // them gliding again for a while (the pair then runs each alone), in
+    // place, changing block lengths: each side's samples to the bit.
+    const int lengths[] = {333, 1, 512, 7, 256, 257, 64, 2, 129};
+    for (float rate : {22050.0f, 48000.0f, 96000.0f})
+    {
+        Limiter pair[2], solo[2];
+        for (int c = 0; c < 2; ++c)
+            for (Limiter* l : {&pair[c], &solo[c]})
+            {
+                l->setSampleRate(rate);
+                l->setGain(0.5f);
+                l->setAttack(0.0f);
+                l->setRelease(0.414f);
+                l->setRatio(0.67f);
+                l->setThreshold(c == 0 ? 0.9f : 0.6f);
+            }
+        std::vector<float> x[2], want[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            x[c].resize(40000);
+            for (size_t i = 0; i < x[c].size(); ++i)
+                x[c][i] = (0.1f + 1.5f * static_cast<float>(i) / 40000.0f) * std::sin((0.05f + 0.03f * c) * i);
+            want[c] = x[c];
+        }
+        size_t at = 0;
+        for (int k = 0; at < x[0].size(); ++k)
+        {
+            if (k == 120)
+                for (Limiter* l : {&pair[1], &solo[1]})
+                    l->setThreshold(0.3f);
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(lengths[k % 9]), x[0].size() - at));
+            Limiter::processPair(pair[0], pair[1], x[0].data() + at, x[1].data() + at, x[0].data() + at,
+                                 x[1].data() + at, n);
+            for (int c = 0; c < 2; ++c)
+                solo[c].process(want[c].data() + at, want[c].data() + at, n);
+            at += static_cast<size_t>(n);
+        }
+        EXPECT_EQ(x[0], want[0]) << rate;
+        EXPECT_EQ(x[1], want[1]) << rate;
+    }
+}
+
 namespace
 {
 // Distance in representable floats between two positive finite floats.

@@ -287,8 +287,13 @@ void mivoTransformer::processChannelPair(FxBase& other, float* inL, float* inR, 
     FiltBiquad* const bandPassL[2] = {&bandHighPass, &bandLowPass};
     FiltBiquad* const bandPassR[2] = {&right.bandHighPass, &right.bandLowPass};
     FiltBiquad::processCascadePair(bandPassL, bandPassR, 2, outL, outR, bandL, bandR, samples);
-    limitBand(outL, bandL, samples);
-    right.limitBand(outR, bandR, samples);
+    float* restL = restBuffer.growTo(samples);
+    float* restR = right.restBuffer.growTo(samples);
+    vops::sub(outL, bandL, restL, samples);
+    vops::sub(outR, bandR, restR, samples);
+    Limiter::processPair(bandLimiter, right.bandLimiter, bandL, bandR, bandL, bandR, samples);
+    vops::add(restL, bandL, outL, samples);
+    vops::add(restR, bandR, outR, samples);
 }
 
 void mivoTransformer::sagWhileGliding(const float* in, float* out, int samples)

@@ -88,22 +88,47 @@ void Limiter::processWhileGliding(const float* in, float* out, int n)
 void Limiter::processAtRest(const float* in, float* out, int n)
 {
     // processWhileGliding's steps without the glides that no longer move, in
-    // passes: the envelope follower is recursive; the reduction is not, and
-    // for the quiet samples (nearly all of them) is exactly 1, as g x = (g 1) x.
-    const float slope = 1.0f / ratio - 1.0f;
-    const float quiet = quietBelow();
-    const float gain = currentGain;
+    // passes: the envelope follower is recursive; the reduction is not.
     for (int at = 0; at < n; at += kPassLength)
     {
         const int m = n - at < kPassLength ? n - at : kPassLength;
-        float reduction[kPassLength];
-        follower.process(in + at, reduction, m);
-        for (int i = 0; i < m; ++i)
-            if (!(reduction[i] < quiet))
-                reduction[i] = reductionFor(reduction[i], slope);
-            else
-                reduction[i] = 1.0f;
-        for (int i = 0; i < m; ++i)
-            out[at + i] = gain * reduction[i] * in[at + i];
+        float envelopes[kPassLength];
+        follower.process(in + at, envelopes, m);
+        applyReduction(in + at, envelopes, out + at, m);
+    }
+}
+
+void Limiter::applyReduction(const float* in, float* envelopes, float* out, int m) const
+{
+    // For the quiet samples (nearly all of them) the reduction is exactly 1,
+    // as g x = (g 1) x.
+    const float slope = 1.0f / ratio - 1.0f;
+    const float quiet = quietBelow();
+    const float gain = currentGain;
+    float* reduction = envelopes;
+    for (int i = 0; i < m; ++i)
+        if (!(envelopes[i] < quiet))
+            reduction[i] = reductionFor(envelopes[i], slope);
+        else
+            reduction[i] = 1.0f;
+    for (int i = 0; i < m; ++i)
+        out[i] = gain * reduction[i] * in[i];
+}
+
+void Limiter::processPair(Limiter& a, Limiter& b, const float* inA, const float* inB, float* outA, float* outB, int n)
+{
+    if (!a.glidesRest() || !b.glidesRest())
+    {
+        a.process(inA, outA, n);
+        b.process(inB, outB, n);
+        return;
+    }
+    for (int at = 0; at < n; at += kPassLength)
+    {
+        const int m = n - at < kPassLength ? n - at : kPassLength;
+        float envelopesA[kPassLength], envelopesB[kPassLength];
+        PeakFollower::processPair(a.follower, b.follower, inA + at, inB + at, envelopesA, envelopesB, m);
+        a.applyReduction(inA + at, envelopesA, outA + at, m);
+        b.applyReduction(inB + at, envelopesB, outB + at, m);
     }
 }

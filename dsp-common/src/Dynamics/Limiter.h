@@ -23,6 +23,11 @@ public:
     void setGain(float v);
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);
+    // a.process(inA, outA, n) and b.process(inB, outB, n), the two envelope
+    // followers in one pass once both limiters' glides rest (the same samples
+    // to the bit); the sides' buffers must be distinct.
+    static void processPair(Limiter& a, Limiter& b, const float* inA, const float* inB, float* outA, float* outB,
+                            int n);
     // The envelope back to silence; the gain and threshold glides stay.
     void clearState() { follower.reset(); }
 
@@ -42,6 +47,8 @@ private:
     // The per-sample form while the gain or threshold glides, and the block form once both rest.
     void processWhileGliding(const float* in, float* out, int n);
     void processAtRest(const float* in, float* out, int n);
+    // The block form's second pass: envelopes (overwritten) to out = gain x reduction x in.
+    void applyReduction(const float* in, float* envelopes, float* out, int m) const;
 
     float sampleRate = 44100.0f;
     float thresholdDbTarget = 0.0f;
