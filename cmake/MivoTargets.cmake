@@ -1,16 +1,21 @@
 # Helpers shared by every library folder.
 
-# mivo_unity_build(<targets...>)
-# Batches a target's sources into a few translation units (see MIVO_UNITY_BUILD).
+# mivo_unity_build(<targets...> [BATCH_SIZE <n>])
+# Batches a target's sources into a few translation units (see MIVO_UNITY_BUILD),
+# 8 files each unless BATCH_SIZE says otherwise.
 # Names at file scope (anonymous namespaces included) must then differ between
 # the files of one target.
 function(mivo_unity_build)
+  cmake_parse_arguments(ARG "" "BATCH_SIZE" "" ${ARGN})
   if(NOT MIVO_UNITY_BUILD)
     return()
   endif()
-  foreach(target IN LISTS ARGN)
+  if(NOT ARG_BATCH_SIZE)
+    set(ARG_BATCH_SIZE 8)
+  endif()
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
     if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
       # A test fixture in an anonymous namespace is fine in its own file; GCC only
       # warns because the batch file includes it.
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

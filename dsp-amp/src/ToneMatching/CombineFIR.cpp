@@ -9,12 +9,12 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[CombineFIR::Count] = {
+constexpr ParameterRow kCombineFIRParameters[CombineFIR::Count] = {
     {nullptr, 0.0f, law::physical()},
     {nullptr, 0.0f, law::physical()},
 };
 constexpr int kFreshResultLength = 512;
-constexpr int kFreshFirLength = 2048;
+constexpr int kCombineFIRFreshFirLength = 2048;
 // Codes 0.015 to 0.020 switch the combination off (the chosen table is kept).
 constexpr float kOffCodes[] = {0.015f, 0.016f, 0.017f, 0.018f, 0.019f, 0.020f};
 } // namespace
@@ -59,10 +59,10 @@ int CombineFIR::builtInRow(float code)
     return -1;
 }
 
-CombineFIR::CombineFIR() : FxBase(kParameters, Count)
+CombineFIR::CombineFIR() : FxBase(kCombineFIRParameters, Count)
 {
     combined.assign(kFreshResultLength, 0.0f);
-    fir.assign(kFreshFirLength, 0.0f);
+    fir.assign(kCombineFIRFreshFirLength, 0.0f);
     convolver.SetFIRLength(kBuiltInTaps);
     start();
     constructed = true;

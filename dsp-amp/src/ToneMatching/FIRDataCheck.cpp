@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FIRDataCheck::Count] = {
+constexpr ParameterRow kFIRDataCheckParameters[FIRDataCheck::Count] = {
     {nullptr, 0.0f, law::tenths()},
 };
 // Below this the first quarter is silence rather than a filter's start.
@@ -25,7 +25,7 @@ float magnitudeSum(const float* h, int n)
 }
 } // namespace
 
-FIRDataCheck::FIRDataCheck() : FxBase(kParameters, Count)
+FIRDataCheck::FIRDataCheck() : FxBase(kFIRDataCheckParameters, Count)
 {
     taps.resizeTo(workingLength);
     start();

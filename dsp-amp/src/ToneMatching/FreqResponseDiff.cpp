@@ -12,8 +12,8 @@ namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 // The normalisation band: the guitar's range, 70 Hz to 10 kHz.
-constexpr int kBandLowHz = 70;
-constexpr int kBandHighHz = 10000;
+constexpr int kFreqResponseDiffBandLowHz = 70;
+constexpr int kFreqResponseDiffBandHighHz = 10000;
 } // namespace
 
 FreqResponseDiff::FreqResponseDiff()
@@ -126,7 +126,8 @@ FreqResponseDiff::Band FreqResponseDiff::normalisationBand(float rate)
     // hertz per bin counts as one.
     const int rateHz = std::isfinite(rate) ? static_cast<int>(std::clamp(rate, 0.0f, 1.0e7f)) : 0;
     const int width = std::max(rateHz / kFftLength, 1);
-    return {std::min(kBandLowHz / width, kBins - 1), std::min(kBandHighHz / width, kBins - 1)};
+    return {std::min(kFreqResponseDiffBandLowHz / width, kBins - 1),
+            std::min(kFreqResponseDiffBandHighHz / width, kBins - 1)};
 }
 
 void FreqResponseDiff::CalculateAllFilt()

@@ -19,7 +19,7 @@ constexpr float kEqQ = 0.7f;
 // Room for a converted FIR: the ratio's length and a quarter more.
 constexpr double kConversionRoom = 1.25;
 
-constexpr ParameterRow kParameters[ToneMatching::Count] = {
+constexpr ParameterRow kToneMatchingParameters[ToneMatching::Count] = {
     {nullptr, 0.0f, law::tenths()},    {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},    {nullptr, 1.0f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
@@ -39,7 +39,7 @@ enum Code
     kApply = 400,
 };
 
-std::vector<float> unitImpulse()
+std::vector<float> toneMatchingUnitImpulse()
 {
     std::vector<float> h(ToneMatching::kTaps, 0.0f);
     h[0] = 1.0f;
@@ -56,8 +56,8 @@ bool knownRate(float rate)
 } // namespace
 
 ToneMatching::ToneMatching()
-    : FxBase(kParameters, Count), analysis(std::make_unique<FreqResponseDiff>()), active(unitImpulse()),
-      stored(unitImpulse())
+    : FxBase(kToneMatchingParameters, Count), analysis(std::make_unique<FreqResponseDiff>()),
+      active(toneMatchingUnitImpulse()), stored(toneMatchingUnitImpulse())
 {
     mono.growTo(kMaxChunkSamples);
     filtered.growTo(kMaxChunkSamples);

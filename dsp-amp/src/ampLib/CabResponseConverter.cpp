@@ -12,7 +12,7 @@ constexpr float kSourceRate = 44100.0f;
 // Outputs the converted response may occupy: room for 1.5 times the ideal
 // count; below half or above about 8.7 times the 942 source samples the
 // conversion is refused.
-constexpr double kCapacityFactor = 1.5;
+constexpr double kCabResponseConverterCapacityFactor = 1.5;
 constexpr int kSmallestCapacity = 471;
 constexpr int kLargestCapacity = 8228;
 } // namespace
@@ -36,7 +36,8 @@ bool CabResponseConverter::convert(const float* source, int sourceLength, float 
         return true;
     }
     const float ratio = rate / kSourceRate;
-    const int capacity = static_cast<int>(sourceLength * static_cast<double>(ratio) * kCapacityFactor);
+    const int capacity =
+        static_cast<int>(sourceLength * static_cast<double>(ratio) * kCabResponseConverterCapacityFactor);
     if (!(capacity >= kSmallestCapacity && capacity <= kLargestCapacity))
         return false;
 

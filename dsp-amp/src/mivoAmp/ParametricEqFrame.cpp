@@ -27,48 +27,49 @@ constexpr ParameterRow kBand[ParametricEqFrame::kParametersPerBand] = {
     {nullptr, 0.7f, law::physical()},
     {nullptr, 0.0f, law::physical()},
 };
-constexpr ParameterRow kParameters[ParametricEqFrame::kFirstBandParameter
-                                   + ParametricEqFrame::kMaxBands * ParametricEqFrame::kParametersPerBand] = {
-    // Mix in percent; both EQs show the -15 to +15 dB scale, whatever their level spans.
-    {nullptr, 1.0f, law::linear(100.0f, 0.0f, L"%")},
-    {nullptr, 0.5f, law::linear(30.0f, -15.0f, L"dB")},
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
-    kBand[0],
-    kBand[1],
-    kBand[2],
-    kBand[3],
+constexpr ParameterRow
+    kParametricEqFrameParameters[ParametricEqFrame::kFirstBandParameter
+                                 + ParametricEqFrame::kMaxBands * ParametricEqFrame::kParametersPerBand] = {
+        // Mix in percent; both EQs show the -15 to +15 dB scale, whatever their level spans.
+        {nullptr, 1.0f, law::linear(100.0f, 0.0f, L"%")},
+        {nullptr, 0.5f, law::linear(30.0f, -15.0f, L"dB")},
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
+        kBand[0],
+        kBand[1],
+        kBand[2],
+        kBand[3],
 };
 } // namespace
 
 ParametricEqFrame::ParametricEqFrame(const ParametricEqVariant& v)
-    : FxBase(kParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
+    : FxBase(kParametricEqFrameParameters, kFirstBandParameter + v.bands * kParametersPerBand), variant(v)
 {
     dry.growTo(kMaxChunkSamples);
 }

@@ -6,10 +6,10 @@
 
 namespace
 {
-constexpr float kDefaults[mivoAmp2CabFrame::Count] = {
+constexpr float kMivoAmp2CelestionDefaults[mivoAmp2CabFrame::Count] = {
     0.01f, 0.0f, 0.75f, 0.0f, 0.001f, 0.75f, 0.0f, 0.2f, 0.5f, 0.1f, 0.001f, 0.75f, 1.0f, 0.8f, 0.5f, 0.1f,
 };
-constexpr mivoAmp2CabFrame::Table kParameters = mivoAmp2CabFrame::tableOf(kDefaults);
+constexpr mivoAmp2CabFrame::Table kMivoAmp2CelestionParameters = mivoAmp2CabFrame::tableOf(kMivoAmp2CelestionDefaults);
 // Row 0 ("Cab None") is not offered: "1x12 G12-65" stands in.
 constexpr int kStandInRow = 10;
 constexpr float kStandInCode = 0.01f;
@@ -18,13 +18,13 @@ constexpr unsigned kC414Voicing = 4;
 constexpr int kC414Kind = 3;
 const wchar_t* const kKindNames[4] = {L"SM57", L"MD421", L"R121", L"C414"};
 
-std::wstring widen(const char* text)
+std::wstring mivoAmp2CelestionWiden(const char* text)
 {
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 } // namespace
 
-mivoAmp2Celestion::mivoAmp2Celestion() : mivoAmp2CabFrame(kParameters)
+mivoAmp2Celestion::mivoAmp2Celestion() : mivoAmp2CabFrame(kMivoAmp2CelestionParameters)
 {
     start();
 }
@@ -75,7 +75,7 @@ void mivoAmp2Celestion::applyMicType(int which, float x)
 
 std::wstring mivoAmp2Celestion::cabinetText()
 {
-    return widen(engine[0].getName());
+    return mivoAmp2CelestionWiden(engine[0].getName());
 }
 
 std::wstring mivoAmp2Celestion::micText(int which)

@@ -5,13 +5,13 @@
 namespace
 {
 // Cabinet off, level at its middle.
-constexpr ParameterRow kParameters[mivoCab::Count] = {
+constexpr ParameterRow kMivoCabParameters[mivoCab::Count] = {
     {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
 };
 } // namespace
 
-mivoCab::mivoCab() : FxBase(kParameters, Count)
+mivoCab::mivoCab() : FxBase(kMivoCabParameters, Count)
 {
     start();
 }

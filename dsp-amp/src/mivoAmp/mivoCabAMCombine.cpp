@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int kFreshFirLength = 512;
+constexpr int kMivoCabAMCombineFreshFirLength = 512;
 
 // Levels from outside the knob's range must not reach the audio.
 float decibels(float db)
@@ -20,7 +20,7 @@ float decibels(float db)
     return std::isfinite(g) ? g : 0.0f;
 }
 // Legacy path, full wet, cuts open, level 0.4; the rest at 0.
-constexpr ParameterRow kParameters[mivoCabAMCombine::Count] = {
+constexpr ParameterRow kMivoCabAMCombineParameters[mivoCabAMCombine::Count] = {
     {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
     {nullptr, 1.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
@@ -31,11 +31,11 @@ constexpr ParameterRow kParameters[mivoCabAMCombine::Count] = {
 };
 } // namespace
 
-mivoCabAMCombine::mivoCabAMCombine() : FxBase(kParameters, Count)
+mivoCabAMCombine::mivoCabAMCombine() : FxBase(kMivoCabAMCombineParameters, Count)
 {
     dry.growTo(kMaxChunkSamples);
     copy.growTo(kMaxChunkSamples);
-    coefficients.assign(kFreshFirLength, 0.0f);
+    coefficients.assign(kMivoCabAMCombineFreshFirLength, 0.0f);
     coefficients[0] = 1.0f;
     match.useOwned(coefficients);
     start();

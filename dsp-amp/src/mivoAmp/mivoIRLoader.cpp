@@ -15,7 +15,7 @@
 namespace
 {
 constexpr int kFreshImpulseLength = 256;
-constexpr double kCapacityFactor = 1.25;
+constexpr double kMivoIRLoaderCapacityFactor = 1.25;
 // 20 ms at the highest response rate, with room for the interpolation.
 constexpr int kRingSize = 8192;
 constexpr double kDelayGlide = 0.01;
@@ -31,14 +31,14 @@ float highCutHz(float x)
 {
     return audioTaper(x) * 11000.0f + 3000.0f; // 3-14 kHz
 }
-constexpr ParameterRow kParameters[mivoIRLoader::Count] = {
+constexpr ParameterRow kMivoIRLoaderParameters[mivoIRLoader::Count] = {
     {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()},
     {nullptr, 1.0f, law::custom()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.4f, law::custom()},
     {nullptr, 0.0f, law::custom()}, {nullptr, 1.0f, law::custom()}, {nullptr, -1.0f, law::physical()},
 };
 } // namespace
 
-mivoIRLoader::mivoIRLoader() : FxBase(kParameters, Count)
+mivoIRLoader::mivoIRLoader() : FxBase(kMivoIRLoaderParameters, Count)
 {
     for (auto& r : ring)
         r.assign(kRingSize, 0.0f);
@@ -144,7 +144,7 @@ void mivoIRLoader::convert()
         if (sampleRate != responseRate)
         {
             const float ratio = sampleRate / responseRate;
-            const int capacity = static_cast<int>(ratio * N * kCapacityFactor);
+            const int capacity = static_cast<int>(ratio * N * kMivoIRLoaderCapacityFactor);
             ImpulseResponseConversion c = convertImpulseResponse(resampler, received.data(), N, ratio, capacity);
             correction = c.levelCorrection;
             W = std::max(c.count, 1);

@@ -9,15 +9,15 @@
 
 namespace
 {
-constexpr float kBandQ = 0.7f;
+constexpr float kMivoPeaveyEQBandQ = 0.7f;
 
 // Every knob at 0.5: 0 dB, shown "%1.1fdB".
 constexpr ParameterRow kFlat = {nullptr, 0.5f, law::linear(30.0f, -15.0f, L"dB")};
-constexpr ParameterRow kParameters[mivoPeaveyEQ::kNumParameters] = {kFlat, kFlat, kFlat, kFlat, kFlat,
-                                                                    kFlat, kFlat, kFlat, kFlat};
+constexpr ParameterRow kMivoPeaveyEQParameters[mivoPeaveyEQ::kNumParameters] = {kFlat, kFlat, kFlat, kFlat, kFlat,
+                                                                                kFlat, kFlat, kFlat, kFlat};
 } // namespace
 
-mivoPeaveyEQ::mivoPeaveyEQ() : FxBase(kParameters, kNumParameters)
+mivoPeaveyEQ::mivoPeaveyEQ() : FxBase(kMivoPeaveyEQParameters, kNumParameters)
 {
     start();
 }
@@ -27,7 +27,7 @@ void mivoPeaveyEQ::applyParameter(int index, float v)
     if (index == kLevel)
         level = static_cast<float>(dbToGainDouble(plusMinus15Db(v)));
     else
-        filters[index].setPK(plusMinus15Db(v), kCentresHz[index], kBandQ);
+        filters[index].setPK(plusMinus15Db(v), kCentresHz[index], kMivoPeaveyEQBandQ);
 }
 
 void mivoPeaveyEQ::processChannel(float* in, float* out, int samples)

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[mivoPoweramp::Count] = {
+constexpr ParameterRow kMivoPowerampParameters[mivoPoweramp::Count] = {
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
@@ -24,9 +24,9 @@ constexpr ParameterRow kParameters[mivoPoweramp::Count] = {
     {nullptr, 0.5f, law::tenths()},
 };
 
-constexpr PowerampVoicing kVoicing = {3, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
+constexpr PowerampVoicing kMivoPowerampVoicing = {3, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
 
-PowerTopology topologyOf(float x)
+PowerTopology mivoPowerampTopologyOf(float x)
 {
     if (static_cast<double>(x) < 0.3)
         return PowerTopology::SingleEnded;
@@ -38,13 +38,13 @@ PowerTopology topologyOf(float x)
 }
 
 // Only the first three triodes can drive this stage.
-int driverRowOf(float x)
+int mivoPowerampDriverRowOf(float x)
 {
     return ampchoice::exactCode(x, 3);
 }
 } // namespace
 
-mivoPoweramp::mivoPoweramp() : PowerampFrame(kParameters, Count, kVoicing)
+mivoPoweramp::mivoPoweramp() : PowerampFrame(kMivoPowerampParameters, Count, kMivoPowerampVoicing)
 {
     start();
 }
@@ -58,11 +58,11 @@ void mivoPoweramp::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Topology: setTopology(topologyOf(x)); break;
+    case Topology: setTopology(mivoPowerampTopologyOf(x)); break;
     // The new law is heard from the next change of the master.
     case MasterTaper: setMasterTaper(static_cast<double>(x) < 0.6 ? 6 : 3); break;
     case Master: setMaster(clampUnit(x)); break;
-    case DriverTube: selectDriverTube(driverRowOf(x)); break;
+    case DriverTube: selectDriverTube(mivoPowerampDriverRowOf(x)); break;
     case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
     case Drive: setStageDrive(18.0f * clampUnit(x) - 9.0f); break;
     case DriverLevel: setDriverLevel(12.0f * clampUnit(x) - 6.0f); break;
@@ -83,9 +83,9 @@ std::wstring mivoPoweramp::customText(int index, float x)
 {
     switch (index)
     {
-    case Topology: return powerTopology(topologyOf(x)).text;
+    case Topology: return powerTopology(mivoPowerampTopologyOf(x)).text;
     // The driver is a preamp triode and is named as one.
-    case DriverTube: return driverTubeText(driverRowOf(x), x);
+    case DriverTube: return driverTubeText(mivoPowerampDriverRowOf(x), x);
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
     default: return tenthsText(x);
     }

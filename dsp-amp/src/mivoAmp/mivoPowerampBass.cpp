@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[mivoPowerampBass::Count] = {
+constexpr ParameterRow kMivoPowerampBassParameters[mivoPowerampBass::Count] = {
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::tenths()},
@@ -23,17 +23,17 @@ constexpr ParameterRow kParameters[mivoPowerampBass::Count] = {
 
 // Slower glides (one step per block, a tenth of the output-gain rate) and
 // 6 dB more into the power tubes; the output starts silent and fades in.
-constexpr PowerampVoicing kVoicing = {3, false, 0.0005f, 0.0f, true, 6.0f, &kPresenceBass};
+constexpr PowerampVoicing kMivoPowerampBassVoicing = {3, false, 0.0005f, 0.0f, true, 6.0f, &kPresenceBass};
 
 // Codes 0 .. 0.002 by their mid-points; anything above is solid state.
-PowerTopology topologyOf(float x)
+PowerTopology mivoPowerampBassTopologyOf(float x)
 {
     const int k = ampchoice::rangeCodeWide(x, 3);
     return k < 0 ? PowerTopology::SolidState : static_cast<PowerTopology>(k);
 }
 } // namespace
 
-mivoPowerampBass::mivoPowerampBass() : PowerampFrame(kParameters, Count, kVoicing)
+mivoPowerampBass::mivoPowerampBass() : PowerampFrame(kMivoPowerampBassParameters, Count, kMivoPowerampBassVoicing)
 {
     start();
 }
@@ -47,7 +47,7 @@ void mivoPowerampBass::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Topology: setTopology(topologyOf(x)); break;
+    case Topology: setTopology(mivoPowerampBassTopologyOf(x)); break;
     case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
     case Master: setMaster(clampUnit(x)); break;
     case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;
@@ -76,7 +76,7 @@ std::wstring mivoPowerampBass::customText(int index, float x)
 {
     switch (index)
     {
-    case Topology: return powerTopology(topologyOf(x)).text;
+    case Topology: return powerTopology(mivoPowerampBassTopologyOf(x)).text;
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
     default: return tenthsText(x);
     }

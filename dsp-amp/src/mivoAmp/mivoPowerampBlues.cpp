@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[mivoPowerampBlues::Count] = {
+constexpr ParameterRow kMivoPowerampBluesParameters[mivoPowerampBlues::Count] = {
     {nullptr, 0.5f, law::onOff(L"Topology: Push Pull", L"Topology: Split Load", SwitchRule::AtLeast)},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},
@@ -24,7 +24,7 @@ constexpr ParameterRow kParameters[mivoPowerampBlues::Count] = {
     {nullptr, 0.5f, law::custom()},
 };
 
-constexpr PowerampVoicing kVoicing = {6, true, 0.005f, 0.4f, true, 0.0f, nullptr};
+constexpr PowerampVoicing kMivoPowerampBluesVoicing = {6, true, 0.005f, 0.4f, true, 0.0f, nullptr};
 
 // Sag voicing: how the supply's sag colours the tone, shelves as heard.
 struct SagVoicingShelves
@@ -46,14 +46,14 @@ int sagIndex(float x)
 }
 
 // Five triodes; any value but the first four codes selects the last.
-int driverRowOf(float x)
+int mivoPowerampBluesDriverRowOf(float x)
 {
     const int k = ampchoice::exactCode(x, 4);
     return k < 0 ? 4 : k;
 }
 } // namespace
 
-mivoPowerampBlues::mivoPowerampBlues() : PowerampFrame(kParameters, Count, kVoicing)
+mivoPowerampBlues::mivoPowerampBlues() : PowerampFrame(kMivoPowerampBluesParameters, Count, kMivoPowerampBluesVoicing)
 {
     start();
 }
@@ -70,7 +70,7 @@ void mivoPowerampBlues::applyParameter(int index, float x)
     {
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
     case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
-    case DriverTube: selectDriverTube(driverRowOf(x)); break;
+    case DriverTube: selectDriverTube(mivoPowerampBluesDriverRowOf(x)); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
     case Master: setMaster(clampUnit(x)); break;
     case Drive: setStageDrive(18.0f * clampUnit(x) - 9.0f); break;
@@ -106,7 +106,7 @@ std::wstring mivoPowerampBlues::customText(int index, float x)
     {
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
     // The driver is a preamp triode and is named as the one in use.
-    case DriverTube: return driverTubeText(driverRowOf(x), x);
+    case DriverTube: return driverTubeText(mivoPowerampBluesDriverRowOf(x), x);
     case SagVoicing:
     {
         const int k = ampchoice::exactCode(x, 3);

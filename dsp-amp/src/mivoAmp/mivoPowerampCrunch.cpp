@@ -8,7 +8,7 @@ namespace
 {
 constexpr ParameterLaw kPushSwitch = law::onOff(L"Resonate: Push", L"Resonate: Normal", SwitchRule::Sided);
 
-constexpr ParameterRow kParameters[mivoPowerampCrunch::Count] = {
+constexpr ParameterRow kMivoPowerampCrunchParameters[mivoPowerampCrunch::Count] = {
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::onOff(L"Topology: CLASS AB", L"Topology: CLASS A", SwitchRule::AtLeast)},
     {nullptr, 0.5f, law::linear(10.0f, 1.0f)},
@@ -25,7 +25,7 @@ constexpr ParameterRow kParameters[mivoPowerampCrunch::Count] = {
     {nullptr, 0.5f, law::tenths()},
 };
 
-constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
+constexpr PowerampVoicing kMivoPowerampCrunchVoicing = {0, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
 
 // Choices 0 .. 0.005 by their mid-points; above the last nothing changes.
 int powerTubeOf(float x)
@@ -34,7 +34,8 @@ int powerTubeOf(float x)
 }
 } // namespace
 
-mivoPowerampCrunch::mivoPowerampCrunch() : PowerampFrame(kParameters, Count, kVoicing)
+mivoPowerampCrunch::mivoPowerampCrunch()
+    : PowerampFrame(kMivoPowerampCrunchParameters, Count, kMivoPowerampCrunchVoicing)
 {
     start();
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[mivoPowerampGlassy::Count] = {
+constexpr ParameterRow kMivoPowerampGlassyParameters[mivoPowerampGlassy::Count] = {
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::tenths()},
@@ -21,9 +21,9 @@ constexpr ParameterRow kParameters[mivoPowerampGlassy::Count] = {
 };
 
 // The driver triode runs at unity drive whatever the topology.
-constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, false, 0.0f, &kPresenceBogner};
+constexpr PowerampVoicing kMivoPowerampGlassyVoicing = {0, true, 0.005f, 0.4f, false, 0.0f, &kPresenceBogner};
 
-PowerTopology topologyOf(float x)
+PowerTopology mivoPowerampGlassyTopologyOf(float x)
 {
     if (static_cast<double>(x) < 0.3)
         return PowerTopology::SingleEnded;
@@ -33,7 +33,8 @@ PowerTopology topologyOf(float x)
 }
 } // namespace
 
-mivoPowerampGlassy::mivoPowerampGlassy() : PowerampFrame(kParameters, Count, kVoicing)
+mivoPowerampGlassy::mivoPowerampGlassy()
+    : PowerampFrame(kMivoPowerampGlassyParameters, Count, kMivoPowerampGlassyVoicing)
 {
     start();
 }
@@ -48,7 +49,7 @@ void mivoPowerampGlassy::applyParameter(int index, float x)
     switch (index)
     {
     case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
-    case Topology: setTopology(topologyOf(x)); break;
+    case Topology: setTopology(mivoPowerampGlassyTopologyOf(x)); break;
     case Master: setMaster(clampUnit(x)); break;
     case StageBalance: setStageBalanceKnob(clampUnit(x), 12.0f, -3.5f); break;
     case Bias: setBiasKnob(clampUnit(x)); break;
@@ -64,7 +65,7 @@ std::wstring mivoPowerampGlassy::customText(int index, float x)
     switch (index)
     {
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
-    case Topology: return powerTopology(topologyOf(x)).text;
+    case Topology: return powerTopology(mivoPowerampGlassyTopologyOf(x)).text;
     default: return tenthsText(x);
     }
 }

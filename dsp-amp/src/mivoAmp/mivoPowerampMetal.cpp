@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[mivoPowerampMetal::Count] = {
+constexpr ParameterRow kMivoPowerampMetalParameters[mivoPowerampMetal::Count] = {
     {nullptr, 0.5f, law::onOff(L"Topology: Class AB", L"Topology: Class A", SwitchRule::AtLeast)},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},
@@ -21,17 +21,17 @@ constexpr ParameterRow kParameters[mivoPowerampMetal::Count] = {
     {nullptr, 0.5f, law::tenths()},
 };
 
-constexpr PowerampVoicing kVoicing = {0, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
+constexpr PowerampVoicing kMivoPowerampMetalVoicing = {0, true, 0.005f, 0.4f, true, 0.0f, &kPresenceBogner};
 
 // Five triodes; any value but the first four codes selects the last.
-int driverRowOf(float x)
+int mivoPowerampMetalDriverRowOf(float x)
 {
     const int k = ampchoice::exactCode(x, 4);
     return k < 0 ? 4 : k;
 }
 } // namespace
 
-mivoPowerampMetal::mivoPowerampMetal() : PowerampFrame(kParameters, Count, kVoicing)
+mivoPowerampMetal::mivoPowerampMetal() : PowerampFrame(kMivoPowerampMetalParameters, Count, kMivoPowerampMetalVoicing)
 {
     start();
 }
@@ -46,7 +46,7 @@ void mivoPowerampMetal::applyParameter(int index, float x)
     switch (index)
     {
     case Topology: setTopology(x < 0.5f ? PowerTopology::SplitLoad : PowerTopology::PushPull); break;
-    case DriverTube: selectDriverTube(driverRowOf(x)); break;
+    case DriverTube: selectDriverTube(mivoPowerampMetalDriverRowOf(x)); break;
     case PowerTube: selectPowerTube(ampchoice::exactCode(x, kPowerTubeCount)); break;
     case Master: setMaster(clampUnit(x)); break;
     case Drive: setStageDrive(18.0f * clampUnit(x) - 9.0f); break;
@@ -64,7 +64,7 @@ std::wstring mivoPowerampMetal::customText(int index, float x)
     switch (index)
     {
     // The driver is a preamp triode and is named as the one in use.
-    case DriverTube: return driverTubeText(driverRowOf(x), x);
+    case DriverTube: return driverTubeText(mivoPowerampMetalDriverRowOf(x), x);
     case PowerTube: return powerTubeText(ampchoice::exactCode(x, kPowerTubeCount), x);
     default: return tenthsText(x);
     }

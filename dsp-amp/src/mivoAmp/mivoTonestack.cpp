@@ -17,7 +17,7 @@ constexpr float kMidPeakHz = 700.0f;
 constexpr float kExtraPeakQ = 1.0f;
 
 // Every parameter starts at 0.5; the stored type code 0.5 matches no code.
-constexpr ParameterRow kParameters[mivoTonestack::kNumParameters] = {
+constexpr ParameterRow kMivoTonestackParameters[mivoTonestack::kNumParameters] = {
     {nullptr, 0.5f, law::custom()},                                                                 // type code
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, // bass, mid, treble
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, // low gain, frequency
@@ -33,7 +33,7 @@ int bandOfParameter(int index)
 }
 } // namespace
 
-mivoTonestack::mivoTonestack() : FxBase(kParameters, kNumParameters)
+mivoTonestack::mivoTonestack() : FxBase(kMivoTonestackParameters, kNumParameters)
 {
     silence.growTo(kMaxChunkSamples);
     start();

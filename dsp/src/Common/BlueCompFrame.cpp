@@ -5,9 +5,9 @@
 
 namespace
 {
-constexpr float kReleaseSeconds = 0.25f;
+constexpr float kBlueCompFrameReleaseSeconds = 0.25f;
 
-constexpr ParameterRow kKnobs[BlueCompFrame::Count] = {
+constexpr ParameterRow kBlueCompFrameKnobs[BlueCompFrame::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.48f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
@@ -15,13 +15,13 @@ constexpr ParameterRow kKnobs[BlueCompFrame::Count] = {
 };
 } // namespace
 
-BlueCompFrame::BlueCompFrame() : CompressorFrame(kKnobs, Count, 0)
+BlueCompFrame::BlueCompFrame() : CompressorFrame(kBlueCompFrameKnobs, Count, 0)
 {
 }
 
 void BlueCompFrame::prepareForRate()
 {
-    envelope.setReleaseShare(compressorShare(kReleaseSeconds));
+    envelope.setReleaseShare(compressorShare(kBlueCompFrameReleaseSeconds));
 }
 
 void BlueCompFrame::applyParameter(int index, float x)

@@ -11,7 +11,7 @@ int previous(int position, int length)
 }
 
 // Samples from `position` back to `newest`, 0 .. length - 1.
-int behind(int newest, int position, int length)
+int reverseReadoutBehind(int newest, int position, int length)
 {
     const int d = newest - position;
     return d < 0 ? d + length : d;
@@ -39,7 +39,7 @@ float ReverseReadout::next(const float* ring, int length, int newest, float dela
     if (meeting < 0)
         meeting += length;
 
-    if (!isFading && behind(newest, reader, length) >= behind(newest, meeting, length))
+    if (!isFading && reverseReadoutBehind(newest, reader, length) >= reverseReadoutBehind(newest, meeting, length))
     {
         if (rampLength < 1)
         {

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[SupplySagFrame::Count] = {
+constexpr ParameterRow kSupplySagFrameKnobs[SupplySagFrame::Count] = {
     {nullptr, 0.003f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 0.4f, law::custom()},   {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
 };
@@ -38,29 +38,31 @@ int speedOf(float x)
 {
     return x < 0.3f ? 0 : (x < 0.8f ? 1 : 2);
 }
-constexpr float kAttackSeconds[] = {0.08f, 0.0401f, 0.0002f};
-constexpr float kReleaseSeconds[] = {1.1f, 0.575f, 0.05f};
+constexpr float kSupplySagFrameAttackSeconds[] = {0.08f, 0.0401f, 0.0002f};
+constexpr float kSupplySagFrameReleaseSeconds[] = {1.1f, 0.575f, 0.05f};
 constexpr const wchar_t* kSpeedNames[] = {L"SLOW", L"MID", L"FAST"};
 
 int ratioStepOf(float x)
 {
     return x < 0.2f ? 0 : (x < 0.5f ? 1 : (x < 0.8f ? 2 : 3));
 }
-constexpr float kRatios[] = {1.0f, 2.0f, 4.0f, 8.0f};
+constexpr float kSupplySagFrameRatios[] = {1.0f, 2.0f, 4.0f, 8.0f};
 constexpr const wchar_t* kRatioNames[] = {L"1:1", L"2:1", L"4:1", L"8:1"};
 } // namespace
 
-SupplySagFrame::SupplySagFrame() : CompressorFrame(kKnobs, Count, 1) {}
+SupplySagFrame::SupplySagFrame() : CompressorFrame(kSupplySagFrameKnobs, Count, 1)
+{
+}
 
 void SupplySagFrame::applyParameter(int index, float x)
 {
     switch (index)
     {
     case Voltage: applyVoltage(); break;
-    case Attack: loop.setAttackShare(compressorShare(kAttackSeconds[speedOf(x)])); break;
-    case Release: loop.setReleaseShare(compressorShare(kReleaseSeconds[speedOf(x)])); break;
+    case Attack: loop.setAttackShare(compressorShare(kSupplySagFrameAttackSeconds[speedOf(x)])); break;
+    case Release: loop.setReleaseShare(compressorShare(kSupplySagFrameReleaseSeconds[speedOf(x)])); break;
     case Ratio:
-        loop.setRatio(kRatios[ratioStepOf(x)]);
+        loop.setRatio(kSupplySagFrameRatios[ratioStepOf(x)]);
         applyVoltage();
         break;
     case Threshold: applyThreshold(); break;

@@ -7,13 +7,14 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[SustainCompFrame::Count] = {
+constexpr ParameterRow kSustainCompFrameKnobs[SustainCompFrame::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 } // namespace
 
-SustainCompFrame::SustainCompFrame(const SustainCompVoicing& v) : CompressorFrame(kKnobs, Count, 0), voicing(v)
+SustainCompFrame::SustainCompFrame(const SustainCompVoicing& v)
+    : CompressorFrame(kSustainCompFrameKnobs, Count, 0), voicing(v)
 {
 }
 

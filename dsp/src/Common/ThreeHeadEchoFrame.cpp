@@ -9,7 +9,7 @@ namespace
 {
 // Defaults: 0 dB in and out, centred, all three heads, flat, milliseconds,
 // feedback and echo level 0.5, time 0.75.
-constexpr ParameterRow kKnobs[14] = {
+constexpr ParameterRow kThreeHeadEchoFrameKnobs[14] = {
     {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.006f, law::custom()}, {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},   {nullptr, 1.0f, law::custom()},  {nullptr, 0.5f, law::custom()},
@@ -18,17 +18,18 @@ constexpr ParameterRow kKnobs[14] = {
 };
 
 // The levels first, then the tone, the switch and the times.
-constexpr int kOrder[14] = {0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
+constexpr int kThreeHeadEchoFrameOrder[14] = {0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
 
-constexpr double kHeadOffsetMs[ThreeHeadEchoFrame::kHeads] = {69.0, 131.0, 189.0};
+constexpr double kThreeHeadEchoFrameHeadOffsetMs[ThreeHeadEchoFrame::kHeads] = {69.0, 131.0, 189.0};
 } // namespace
 
 ThreeHeadEchoFrame::ThreeHeadEchoFrame(const double (&headSlopeMs)[kHeads])
-    : FxBase(kKnobs, kKnobCount), slopes(headSlopeMs)
+    : FxBase(kThreeHeadEchoFrameKnobs, kKnobCount), slopes(headSlopeMs)
 {
-    static_assert(sizeof kKnobs / sizeof kKnobs[0] == kKnobCount, "one row per knob");
+    static_assert(sizeof kThreeHeadEchoFrameKnobs / sizeof kThreeHeadEchoFrameKnobs[0] == kKnobCount,
+                  "one row per knob");
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kThreeHeadEchoFrameOrder);
 }
 
 void ThreeHeadEchoFrame::headTimes(float (&samples)[kHeads])
@@ -38,7 +39,7 @@ void ThreeHeadEchoFrame::headTimes(float (&samples)[kHeads])
     {
         const double rate = LibCommon::sampleRate;
         for (int k = 0; k < kHeads; ++k)
-            samples[k] = static_cast<float>((slopes[k] * x + kHeadOffsetMs[k]) * 0.001 * rate);
+            samples[k] = static_cast<float>((slopes[k] * x + kThreeHeadEchoFrameHeadOffsetMs[k]) * 0.001 * rate);
         return;
     }
     threehead::noteKnobs(x, notes);
@@ -50,7 +51,7 @@ std::wstring ThreeHeadEchoFrame::headTimeText(int head, float x)
 {
     if (!freeTime())
         return divisions.getBPMName(x);
-    return wstringWithFormat(L"%1.0f", slopes[head] * x + kHeadOffsetMs[head]);
+    return wstringWithFormat(L"%1.0f", slopes[head] * x + kThreeHeadEchoFrameHeadOffsetMs[head]);
 }
 
 std::wstring ThreeHeadEchoFrame::customText(int index, float x)

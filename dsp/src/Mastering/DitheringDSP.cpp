@@ -12,7 +12,7 @@ constexpr float kPsych9[9] = {2.847f, -4.685f, 6.214f, -7.184f, 6.639f, -5.032f,
 
 std::atomic<uint64_t> instances{0};
 
-float fir(const float* c, int count, const float* u)
+float ditheringFir(const float* c, int count, const float* u)
 {
     float sum = 0.0f;
     for (int k = 0; k < count; ++k)
@@ -112,8 +112,8 @@ float DitheringDSP::ApplyNoiseShaping(float v)
     {
     case HighPass: r = v - 0.95f * noiseHistory[0]; break;
     case Nyquist: r = ProcessNYQuistFreq(); break;
-    case Psych5: r = v - fir(kPsych5, 5, noiseHistory); break;
-    case Psych9: r = v - fir(kPsych9, 9, noiseHistory); break;
+    case Psych5: r = v - ditheringFir(kPsych5, 5, noiseHistory); break;
+    case Psych9: r = v - ditheringFir(kPsych9, 9, noiseHistory); break;
     default: return v;
     }
     pushNoise(v);

@@ -4,11 +4,11 @@
 
 namespace
 {
-constexpr double kHalfPower = 0.707;
+constexpr double kStereoImagingDSPHalfPower = 0.707;
 
 float halfPower(float x)
 {
-    return static_cast<float>(x * kHalfPower);
+    return static_cast<float>(x * kStereoImagingDSPHalfPower);
 }
 
 bool withinUnit(float x, float low)

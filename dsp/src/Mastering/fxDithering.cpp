@@ -9,23 +9,24 @@
 
 namespace
 {
-constexpr ParameterLaw kKnob = law::custom();
+constexpr ParameterLaw kDitheringKnob = law::custom();
 
-constexpr ParameterRow kParameters[fxDithering::Count] = {
-    {nullptr, 1.0f, kKnob},     {nullptr, 1.0f, kKnob}, {nullptr, 1.0f, kKnob}, {nullptr, 0.0f, kKnob},
-    {nullptr, 0.0f, kKnob},     {nullptr, 0.002f, kKnob}, {nullptr, 0.0f, kKnob}, {nullptr, 0.0f, kKnob},
-    {nullptr, 0.0f, kKnob},     {nullptr, 0.0f, kKnob}, {nullptr, 0.0f, kKnob}, {nullptr, 0.0f, kKnob},
-    {nullptr, 0.0f, kKnob},
+constexpr ParameterRow kDitheringParameters[fxDithering::Count] = {
+    {nullptr, 1.0f, kDitheringKnob}, {nullptr, 1.0f, kDitheringKnob}, {nullptr, 1.0f, kDitheringKnob},
+    {nullptr, 0.0f, kDitheringKnob}, {nullptr, 0.0f, kDitheringKnob}, {nullptr, 0.002f, kDitheringKnob},
+    {nullptr, 0.0f, kDitheringKnob}, {nullptr, 0.0f, kDitheringKnob}, {nullptr, 0.0f, kDitheringKnob},
+    {nullptr, 0.0f, kDitheringKnob}, {nullptr, 0.0f, kDitheringKnob}, {nullptr, 0.0f, kDitheringKnob},
+    {nullptr, 0.0f, kDitheringKnob},
 };
 
 // Limiter attack: a 10 us time constant.
-constexpr double kAttackSeconds = 0.00001;
+constexpr double kDitheringAttackSeconds = 0.00001;
 // Meter window: 50 ms.
 constexpr float kMeterWindowSeconds = 0.05f;
 
 } // namespace
 
-fxDithering::fxDithering() : FxBase(kParameters, Count)
+fxDithering::fxDithering() : FxBase(kDitheringParameters, Count)
 {
     start();
 }
@@ -80,7 +81,7 @@ DitheringDSP::NoiseShapingType fxDithering::FloatToNoiseShapingType(float x)
 void fxDithering::prepareForRate()
 {
     // Retuned for the running rate; the release follows when its value is applied again.
-    attackCoefficient = envelopeCoefficient(kAttackSeconds, sampleRate);
+    attackCoefficient = envelopeCoefficient(kDitheringAttackSeconds, sampleRate);
 }
 
 void fxDithering::applyParameter(int index, float x)

@@ -9,20 +9,23 @@
 namespace
 {
 constexpr ParameterLaw kSwitch = law::custom();
-constexpr ParameterLaw kRaw = mastering::rawCustom();
+constexpr ParameterLaw kLinearPhaseEQRaw = mastering::rawCustom();
 
-#define LINEAR_PHASE_BAND                                                                                    \
-    {nullptr, 0.0f, kSwitch}, {nullptr, 0.001f, kSwitch}, {nullptr, 0.0f, kRaw}, {nullptr, 0.0f, kRaw},        \
-        {nullptr, 0.707f, kRaw}
+#define LINEAR_PHASE_BAND                                                                                              \
+    {nullptr, 0.0f, kSwitch}, {nullptr, 0.001f, kSwitch}, {nullptr, 0.0f, kLinearPhaseEQRaw},                          \
+        {nullptr, 0.0f, kLinearPhaseEQRaw},                                                                            \
+    {                                                                                                                  \
+        nullptr, 0.707f, kLinearPhaseEQRaw                                                                             \
+    }
 
-constexpr ParameterRow kParameters[fxLinearPhaseEQ::Count] = {
+constexpr ParameterRow kLinearPhaseEQParameters[fxLinearPhaseEQ::Count] = {
     LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND,
     LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND, LINEAR_PHASE_BAND,
 };
 #undef LINEAR_PHASE_BAND
 } // namespace
 
-fxLinearPhaseEQ::fxLinearPhaseEQ() : FxBase(kParameters, Count)
+fxLinearPhaseEQ::fxLinearPhaseEQ() : FxBase(kLinearPhaseEQParameters, Count)
 {
     for (auto& band : bands)
         band = std::make_unique<LinearPhaseFilterProcess>(kTaps);

@@ -10,24 +10,32 @@
 
 namespace
 {
-constexpr ParameterLaw kKnob = law::custom();
-constexpr ParameterLaw kRaw = mastering::rawCustom();
+constexpr ParameterLaw kMultiCompKnob = law::custom();
+constexpr ParameterLaw kMultiCompRaw = mastering::rawCustom();
 
-#define MULTICOMP_BAND                                                                                       \
-    {nullptr, 0.02f, kKnob}, {nullptr, 0.923f, kKnob}, {nullptr, 0.02f, kKnob}, {nullptr, 0.0f, kKnob},        \
-        {nullptr, 0.5f, kKnob}, {nullptr, 0.0f, kRaw}, {nullptr, 0.0f, kRaw}, {nullptr, 0.0f, kRaw},           \
-        {nullptr, 0.0f, kRaw}
+#define MULTICOMP_BAND                                                                                                 \
+    {nullptr, 0.02f, kMultiCompKnob}, {nullptr, 0.923f, kMultiCompKnob}, {nullptr, 0.02f, kMultiCompKnob},             \
+        {nullptr, 0.0f, kMultiCompKnob}, {nullptr, 0.5f, kMultiCompKnob}, {nullptr, 0.0f, kMultiCompRaw},              \
+        {nullptr, 0.0f, kMultiCompRaw}, {nullptr, 0.0f, kMultiCompRaw},                                                \
+    {                                                                                                                  \
+        nullptr, 0.0f, kMultiCompRaw                                                                                   \
+    }
 
-constexpr ParameterRow kParameters[fxMultiComp::Count] = {
-    MULTICOMP_BAND, MULTICOMP_BAND, MULTICOMP_BAND, MULTICOMP_BAND,
-    {nullptr, 0.0f, kRaw}, {nullptr, 0.0f, kRaw}, {nullptr, 0.0f, kRaw},
+constexpr ParameterRow kMultiCompParameters[fxMultiComp::Count] = {
+    MULTICOMP_BAND,
+    MULTICOMP_BAND,
+    MULTICOMP_BAND,
+    MULTICOMP_BAND,
+    {nullptr, 0.0f, kMultiCompRaw},
+    {nullptr, 0.0f, kMultiCompRaw},
+    {nullptr, 0.0f, kMultiCompRaw},
 };
 #undef MULTICOMP_BAND
 
 constexpr int kMeterBytes = fxMultiComp::kBands * static_cast<int>(sizeof(float));
 } // namespace
 
-fxMultiComp::fxMultiComp() : FxBase(kParameters, Count)
+fxMultiComp::fxMultiComp() : FxBase(kMultiCompParameters, Count)
 {
     for (auto& band : bands)
         band.growTo(kMaxChunkSamples);

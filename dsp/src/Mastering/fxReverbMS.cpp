@@ -12,16 +12,25 @@ namespace
 {
 constexpr ParameterLaw kText = law::custom();
 
-constexpr ParameterRow kParameters[fxReverbMS::Count] = {
-    {nullptr, 0.0f, kText},          {nullptr, 0.0f, law::tenths()},   {nullptr, 0.83f, kText},
-    {nullptr, 0.5f, law::tenths()},  {nullptr, 0.5f, kText},           {nullptr, 0.5f, kText},
-    {nullptr, 0.0f, law::tenths()},  {nullptr, 0.0f, law::tenths()},   {nullptr, 0.002f, law::tenths()},
-    {nullptr, 22.0f, law::physical()}, {nullptr, 22000.0f, law::physical()}, {nullptr, 1.0f, law::tenths()},
-    {nullptr, 0.0f, law::tenths()},  {nullptr, 0.0f, law::tenths()},
+constexpr ParameterRow kReverbMSParameters[fxReverbMS::Count] = {
+    {nullptr, 0.0f, kText},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.83f, kText},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, kText},
+    {nullptr, 0.5f, kText},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.002f, law::tenths()},
+    {nullptr, 22.0f, law::physical()},
+    {nullptr, 22000.0f, law::physical()},
+    {nullptr, 1.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
 };
 
 // Corners first, then the room type (which sets the ranges room and damping use).
-constexpr int kOrder[fxReverbMS::Count] = {10, 9, 8, 3, 0, 1, 2, 4, 5, 6, 7, 11, 12, 13};
+constexpr int kReverbMSOrder[fxReverbMS::Count] = {10, 9, 8, 3, 0, 1, 2, 4, 5, 6, 7, 11, 12, 13};
 
 struct Shelf
 {
@@ -32,7 +41,7 @@ struct RoomTypeRow
     float roomLow, roomHigh, dampingLow, dampingHigh, wet;
     Shelf early, tail;
 };
-constexpr RoomTypeRow kRoomTypes[3] = {
+constexpr RoomTypeRow kReverbMSRoomTypes[3] = {
     {0.3f, 0.7f, 0.65f, 0.95f, 0.5f, {-12.5f, 1500.0f, 2.0f}, {-6.0f, 4500.0f, 2.0f}},
     {0.6f, 0.85f, 0.6f, 0.95f, 0.6f, {-12.5f, 1424.0f, 1.0f}, {-4.0f, 4500.0f, 1.0f}},
     {0.8f, 0.96f, 0.5f, 0.95f, 0.7f, {-12.5f, 1424.0f, 2.0f}, {-1.5f, 6000.0f, 2.0f}},
@@ -44,7 +53,7 @@ constexpr double kPreDelayShare = 0.01;
 constexpr double kPreDelaySnap = 1e-4;
 } // namespace
 
-fxReverbMS::fxReverbMS() : FxBase(kParameters, Count)
+fxReverbMS::fxReverbMS() : FxBase(kReverbMSParameters, Count)
 {
     earlyReflections.setLength(kEarlyLineLength);
     earlyReflections.setDelays(kEarlyTapDelays);
@@ -53,7 +62,7 @@ fxReverbMS::fxReverbMS() : FxBase(kParameters, Count)
     delayedInput.growTo(kMaxChunkSamples);
     for (FiltBiquad* f : {&tailShelf, &earlyShelf, &lowPass, &highPass})
         f->reserveBlock(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kReverbMSOrder);
     start();
 }
 
@@ -88,7 +97,7 @@ void fxReverbMS::applyRoomType(int t)
     if (t < 0 || t > 2)
         return; // the value is stored; the current type stays
     type = t;
-    const RoomTypeRow& row = kRoomTypes[t];
+    const RoomTypeRow& row = kReverbMSRoomTypes[t];
     applyRoomSize();
     applyDamping();
     tank.setwet(row.wet);
@@ -99,13 +108,13 @@ void fxReverbMS::applyRoomType(int t)
 
 void fxReverbMS::applyRoomSize()
 {
-    const RoomTypeRow& row = kRoomTypes[type];
+    const RoomTypeRow& row = kReverbMSRoomTypes[type];
     tank.setroomsize(row.roomLow + value(RoomSize) * (row.roomHigh - row.roomLow));
 }
 
 void fxReverbMS::applyDamping()
 {
-    const RoomTypeRow& row = kRoomTypes[type];
+    const RoomTypeRow& row = kReverbMSRoomTypes[type];
     tank.setdamp(row.dampingLow + (1.0f - value(Damping)) * (row.dampingHigh - row.dampingLow));
 }
 

@@ -8,17 +8,18 @@
 
 namespace
 {
-constexpr ParameterLaw kKnob = law::custom();
+constexpr ParameterLaw kStereoImagingKnob = law::custom();
 // Pans and width outside their ranges reach the DSP, which keeps its previous values.
-constexpr ParameterLaw kRaw = mastering::rawCustom();
+constexpr ParameterLaw kStereoImagingRaw = mastering::rawCustom();
 
-constexpr ParameterRow kParameters[fxStereoImaging::Count] = {
-    {nullptr, 0.0f, kKnob}, {nullptr, 0.5f, kRaw}, {nullptr, 0.0f, kRaw},  {nullptr, 1.0f, kRaw},
-    {nullptr, 0.0f, kKnob}, {nullptr, 0.0f, kKnob}, {nullptr, 0.0f, kKnob}, {nullptr, 0.0f, kKnob},
+constexpr ParameterRow kStereoImagingParameters[fxStereoImaging::Count] = {
+    {nullptr, 0.0f, kStereoImagingKnob}, {nullptr, 0.5f, kStereoImagingRaw},  {nullptr, 0.0f, kStereoImagingRaw},
+    {nullptr, 1.0f, kStereoImagingRaw},  {nullptr, 0.0f, kStereoImagingKnob}, {nullptr, 0.0f, kStereoImagingKnob},
+    {nullptr, 0.0f, kStereoImagingKnob}, {nullptr, 0.0f, kStereoImagingKnob},
 };
 
 // The order the parameters are first set (and applied again on a rate change).
-constexpr int kOrder[fxStereoImaging::Count] = {1, 2, 3, 4, 6, 7, 5, 0};
+constexpr int kStereoImagingOrder[fxStereoImaging::Count] = {1, 2, 3, 4, 6, 7, 5, 0};
 
 float shownFrequency(float x)
 {
@@ -33,10 +34,10 @@ std::wstring positionText(float pan, bool leftAtCentre)
 }
 } // namespace
 
-fxStereoImaging::fxStereoImaging() : FxBase(kParameters, Count)
+fxStereoImaging::fxStereoImaging() : FxBase(kStereoImagingParameters, Count)
 {
     dsp.SetPan(-1.0f, 1.0f);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kStereoImagingOrder);
     start();
 }
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-using Fx = fxMivoDelayCustomBeat;
+using MivoDelayCustomBeat = fxMivoDelayCustomBeat;
 
 constexpr ParameterRow tapRow(int index)
 {
@@ -27,36 +27,37 @@ constexpr ParameterRow tapRow(int index)
     }
 }
 
-constexpr std::array<ParameterRow, Fx::Count> makeKnobs()
+constexpr std::array<ParameterRow, MivoDelayCustomBeat::Count> mivoDelayCustomBeatMakeKnobs()
 {
-    std::array<ParameterRow, Fx::Count> rows{};
-    for (int i = 0; i < Fx::LineTime; ++i)
+    std::array<ParameterRow, MivoDelayCustomBeat::Count> rows{};
+    for (int i = 0; i < MivoDelayCustomBeat::LineTime; ++i)
         rows[static_cast<size_t>(i)] = tapRow(i);
-    rows[Fx::LineTime] = {nullptr, 3000.0f, law::physical()};
-    rows[Fx::TimeMode] = {nullptr, 0.0f, law::custom()};
-    rows[Fx::Unused] = {nullptr, 0.5f, law::tenths()};
-    rows[Fx::Feedback] = {nullptr, 0.6f, law::tenths()};
-    rows[Fx::DelayLevel] = {nullptr, 1.0f, law::tenths()};
-    rows[Fx::HiCut] = {nullptr, 0.0f, law::tenths()};
-    rows[Fx::Treble] = {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB", 0)};
-    rows[Fx::Bass] = {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB", 0)};
-    rows[Fx::WetOutput] = {nullptr, 0.0f, law::tenths()};
+    rows[MivoDelayCustomBeat::LineTime] = {nullptr, 3000.0f, law::physical()};
+    rows[MivoDelayCustomBeat::TimeMode] = {nullptr, 0.0f, law::custom()};
+    rows[MivoDelayCustomBeat::Unused] = {nullptr, 0.5f, law::tenths()};
+    rows[MivoDelayCustomBeat::Feedback] = {nullptr, 0.6f, law::tenths()};
+    rows[MivoDelayCustomBeat::DelayLevel] = {nullptr, 1.0f, law::tenths()};
+    rows[MivoDelayCustomBeat::HiCut] = {nullptr, 0.0f, law::tenths()};
+    rows[MivoDelayCustomBeat::Treble] = {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB", 0)};
+    rows[MivoDelayCustomBeat::Bass] = {nullptr, 0.5f, law::linear(24.0f, -12.0f, L"dB", 0)};
+    rows[MivoDelayCustomBeat::WetOutput] = {nullptr, 0.0f, law::tenths()};
     return rows;
 }
-constexpr std::array<ParameterRow, Fx::Count> kKnobs = makeKnobs();
+constexpr std::array<ParameterRow, MivoDelayCustomBeat::Count> kMivoDelayCustomBeatKnobs =
+    mivoDelayCustomBeatMakeKnobs();
 
 // The line time first, then the taps and the rest, as the pedal sets them.
-constexpr std::array<int, Fx::Count> makeOrder()
+constexpr std::array<int, MivoDelayCustomBeat::Count> makeOrder()
 {
-    std::array<int, Fx::Count> order{};
-    order[0] = Fx::LineTime;
-    for (int i = 0; i < Fx::LineTime; ++i)
+    std::array<int, MivoDelayCustomBeat::Count> order{};
+    order[0] = MivoDelayCustomBeat::LineTime;
+    for (int i = 0; i < MivoDelayCustomBeat::LineTime; ++i)
         order[static_cast<size_t>(i + 1)] = i;
-    for (int i = Fx::LineTime + 1; i < Fx::Count; ++i)
+    for (int i = MivoDelayCustomBeat::LineTime + 1; i < MivoDelayCustomBeat::Count; ++i)
         order[static_cast<size_t>(i)] = i;
     return order;
 }
-constexpr std::array<int, Fx::Count> kOrder = makeOrder();
+constexpr std::array<int, MivoDelayCustomBeat::Count> kMivoDelayCustomBeatOrder = makeOrder();
 
 float msToSamples(float ms)
 {
@@ -64,7 +65,7 @@ float msToSamples(float ms)
 }
 } // namespace
 
-fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kKnobs.data(), Count)
+fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kMivoDelayCustomBeatKnobs.data(), Count)
 {
     for (Line& ch : lines)
     {
@@ -73,7 +74,7 @@ fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kKnobs.data(), Count)
         ch.treble.reserveBlock(kMaxChunkSamples);
         ch.bass.reserveBlock(kMaxChunkSamples);
     }
-    setApplicationOrder(kOrder.data());
+    setApplicationOrder(kMivoDelayCustomBeatOrder.data());
     start();
 }
 

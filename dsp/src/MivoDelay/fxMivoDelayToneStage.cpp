@@ -15,7 +15,7 @@ using T = fxMivoDelayToneStage;
 using Type = ToneStageModulation::Type;
 using Wave = ToneStageOscillator::Wave;
 
-constexpr ParameterRow kKnobs[T::Count] = {
+constexpr ParameterRow kMivoDelayToneStageKnobs[T::Count] = {
     {nullptr, 0.0f, law::linear(100.0f, 0.0f, L"%", 0)},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
@@ -34,10 +34,10 @@ constexpr ParameterRow kKnobs[T::Count] = {
 };
 
 // The order the pedal has always set its knobs in: the modulation first, the reverb last.
-constexpr int kOrder[T::Count] = {12, 10, 8, 7, 9, 5, 11, 0, 1, 2, 3, 4, 6, 13, 14};
+constexpr int kMivoDelayToneStageOrder[T::Count] = {12, 10, 8, 7, 9, 5, 11, 0, 1, 2, 3, 4, 6, 13, 14};
 
-constexpr const wchar_t* kTypeNames[] = {L"Chorus", L"Flanger", L"Phaser", L"Tremolo"};
-constexpr const wchar_t* kWaveNames[] = {L"Sin", L"Triangle", L"Square", L"Saw Up", L"Saw Down"};
+constexpr const wchar_t* kMivoDelayToneStageTypeNames[] = {L"Chorus", L"Flanger", L"Phaser", L"Tremolo"};
+constexpr const wchar_t* kMivoDelayToneStageWaveNames[] = {L"Sin", L"Triangle", L"Square", L"Saw Up", L"Saw Down"};
 
 // Chorus and flanger sweeps around their base delays, in seconds per unit of depth.
 constexpr float kChorusDepthSeconds = 0.002f;
@@ -56,14 +56,14 @@ int choiceOf(float x, int count)
 }
 } // namespace
 
-fxMivoDelayToneStage::fxMivoDelayToneStage() : FxBase(kKnobs, Count)
+fxMivoDelayToneStage::fxMivoDelayToneStage() : FxBase(kMivoDelayToneStageKnobs, Count)
 {
     for (Channel& ch : channels)
         ch.work.growTo(kMaxChunkSamples);
     reverb.reserve(kMaxChunkSamples);
     reverb.setParameter(ReverbCore::Tone, 0.5f);     // 4250 Hz
     reverb.setParameter(ReverbCore::RoomType, 0.6f); // room type 6
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kMivoDelayToneStageOrder);
     start();
 }
 
@@ -142,12 +142,12 @@ std::wstring fxMivoDelayToneStage::customText(int index, float x)
     if (index == ModulationType)
     {
         const int code = choiceOf(x, 4);
-        return code < 0 ? tenthsText(x) : kTypeNames[code];
+        return code < 0 ? tenthsText(x) : kMivoDelayToneStageTypeNames[code];
     }
     if (index == Waveform)
     {
         const int code = choiceOf(x, 4);
-        return kWaveNames[code < 0 ? 4 : code];
+        return kMivoDelayToneStageWaveNames[code < 0 ? 4 : code];
     }
     return tenthsText(x);
 }

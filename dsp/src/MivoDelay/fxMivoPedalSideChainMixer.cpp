@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxMivoPedalSideChainMixer::Count] = {
+constexpr ParameterRow kMivoPedalSideChainMixerKnobs[fxMivoPedalSideChainMixer::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
@@ -13,7 +13,7 @@ constexpr ParameterRow kKnobs[fxMivoPedalSideChainMixer::Count] = {
 constexpr float kGainGlide = 0.01f;
 } // namespace
 
-fxMivoPedalSideChainMixer::fxMivoPedalSideChainMixer() : FxBase(kKnobs, Count)
+fxMivoPedalSideChainMixer::fxMivoPedalSideChainMixer() : FxBase(kMivoPedalSideChainMixerKnobs, Count)
 {
     mainGlide.setCoefficient(kGainGlide);
     sideGlide.setCoefficient(kGainGlide);

@@ -8,11 +8,11 @@
 
 namespace
 {
-constexpr int kFactor = 2;
+constexpr int kDesignerClipperFactor = 2;
 constexpr float kDcBlockerHz = 30.0f;
 
 // Circuit 0: an offset quartic of the 12AX7's shape with its signs turned.
-constexpr float kQuarticOffset = 0.1f;
+constexpr float kDesignerClipperQuarticOffset = 0.1f;
 constexpr float kQuarticLow = -0.61768f;
 constexpr float kQuarticHigh = 0.83328f;
 constexpr float kQuartic[5] = {-0.47988397f, 1.7458496f, 1.4632617f, -0.82414556f, -1.0662631f};
@@ -84,23 +84,23 @@ DesignerClipper::DesignerClipper()
 {
     loadQuartic();
     offsetSmoother.setSmoothCoeff(0.1f);
-    offsetSmoother.setSmoothState(kQuarticOffset);
+    offsetSmoother.setSmoothState(kDesignerClipperQuarticOffset);
     preSmoother.setSmoothCoeff(0.5f);
-    oversampled.growTo(kFactor * kMaxChunkSamples);
+    oversampled.growTo(kDesignerClipperFactor * kMaxChunkSamples);
     for (FiltBiquad& v : voicings)
         v.reserveBlock(kMaxChunkSamples);
 }
 
 void DesignerClipper::loadQuartic()
 {
-    quartic.setPoly4Bias(1.0f, 1.0f, kQuarticOffset, kQuarticLow, kQuarticHigh, kQuartic[0], kQuartic[1],
+    quartic.setPoly4Bias(1.0f, 1.0f, kDesignerClipperQuarticOffset, kQuarticLow, kQuarticHigh, kQuartic[0], kQuartic[1],
                          kQuartic[2], kQuartic[3], kQuartic[4]);
 }
 
 void DesignerClipper::prepareForRate()
 {
-    firBefore.setUpSampleFactor(kFactor);
-    firAfter.setUpSampleFactor(kFactor);
+    firBefore.setUpSampleFactor(kDesignerClipperFactor);
+    firAfter.setUpSampleFactor(kDesignerClipperFactor);
     dcBefore.DCBlockSetFc(kDcBlockerHz);
     dcAfter.DCBlockSetFc(kDcBlockerHz);
     voicings[LowShelf].setLS(3.0f, 150.0f, 4.0f);
@@ -135,9 +135,9 @@ void DesignerClipper::process(float* y, int n)
     quartic.setPostGain(q);
 
     dcBefore.DCBlockProcess(y, y, n);
-    const int m = kFactor * n;
+    const int m = kDesignerClipperFactor * n;
     float* w = oversampled.growTo(m);
-    firBefore.upSampleHeld(y, w, kFactor, n);
+    firBefore.upSampleHeld(y, w, kDesignerClipperFactor, n);
     switch (selected)
     {
     case 0: quartic.vDSP_poly4BiasProcess(w, w, m); break;
@@ -146,7 +146,7 @@ void DesignerClipper::process(float* y, int n)
     case 2: asymmetricRational(w, m, p, q, kWide.held(s)); break;
     default: levelWindowed(w, m, p, q, kWindowed.held(s)); break;
     }
-    firAfter.firDecimate(w, y, kFactor, n);
+    firAfter.firDecimate(w, y, kDesignerClipperFactor, n);
     dcAfter.DCBlockProcess(y, y, n);
 
     if (selected == 0)

@@ -6,20 +6,18 @@
 
 namespace
 {
-using P = fxMivoDistEQ;
-
-constexpr ParameterRow kKnobs[P::Count] = {
-    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+constexpr ParameterRow kMivoDistEQKnobs[fxMivoDistEQ::Count] = {
+    {nullptr, 0.5f, law::custom()},       {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},       {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},       {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 1.0f, designereq::kMixLaw},
 };
 
-constexpr float kCornersHz[P::Level] = {50.0f, 120.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f};
-constexpr float kQ = 0.7f;
+constexpr float kCornersHz[fxMivoDistEQ::Level] = {50.0f, 120.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f};
+constexpr float kMivoDistEQQ = 0.7f;
 } // namespace
 
-fxMivoDistEQ::fxMivoDistEQ() : DesignerEqFrame(kKnobs, Count, Level, false)
+fxMivoDistEQ::fxMivoDistEQ() : DesignerEqFrame(kMivoDistEQKnobs, Count, Level, false)
 {
     start();
 }
@@ -29,11 +27,11 @@ void fxMivoDistEQ::applyParameter(int index, float x)
     // Every gain and the level share one range.
     const float db = designereq::levelDb(x);
     if (index == Shelf50)
-        section(index).setLS(db, kCornersHz[index], kQ);
+        section(index).setLS(db, kCornersHz[index], kMivoDistEQQ);
     else if (index == Shelf8000)
-        section(index).setHS(db, kCornersHz[index], kQ);
+        section(index).setHS(db, kCornersHz[index], kMivoDistEQQ);
     else if (index < Level)
-        section(index).setPK(db, kCornersHz[index], kQ);
+        section(index).setPK(db, kCornersHz[index], kMivoDistEQQ);
     else if (index == Level)
         setLevel(dbToGain(db));
     else

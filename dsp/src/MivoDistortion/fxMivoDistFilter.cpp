@@ -6,14 +6,17 @@
 
 namespace
 {
-using P = fxMivoDistFilter;
-
-constexpr ParameterRow kKnobs[P::Count] = {
-    {nullptr, 0.5f, law::linear(150.0f, 50.0f, L"Hz", 0)},   {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::linear(600.0f, 200.0f, L"Hz", 0)},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::linear(1200.0f, 800.0f, L"Hz", 0)}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::linear(4000.0f, 2000.0f, L"Hz", 0)}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},                          {nullptr, 1.0f, designereq::kMixLaw},
+constexpr ParameterRow kMivoDistFilterKnobs[fxMivoDistFilter::Count] = {
+    {nullptr, 0.5f, law::linear(150.0f, 50.0f, L"Hz", 0)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(600.0f, 200.0f, L"Hz", 0)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(1200.0f, 800.0f, L"Hz", 0)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::linear(4000.0f, 2000.0f, L"Hz", 0)},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 1.0f, designereq::kMixLaw},
 };
 
 float bandGainDb(float x)
@@ -22,7 +25,7 @@ float bandGainDb(float x)
 }
 } // namespace
 
-fxMivoDistFilter::fxMivoDistFilter() : DesignerEqFrame(kKnobs, Count, 4, false)
+fxMivoDistFilter::fxMivoDistFilter() : DesignerEqFrame(kMivoDistFilterKnobs, Count, 4, false)
 {
     start();
 }

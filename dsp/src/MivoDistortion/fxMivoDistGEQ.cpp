@@ -8,14 +8,14 @@
 
 namespace
 {
-using P = fxMivoDistGEQ;
+using MivoDistGEQ = fxMivoDistGEQ;
 
 struct BandDefault
 {
     float hz, q;
 };
-constexpr BandDefault kBandDefaults[P::kBands] = {
-    {50.0f, 0.7f}, {100.0f, 1.0f}, {200.0f, 1.0f}, {400.0f, 1.0f},
+constexpr BandDefault kBandDefaults[MivoDistGEQ::kBands] = {
+    {50.0f, 0.7f},   {100.0f, 1.0f},  {200.0f, 1.0f},  {400.0f, 1.0f},
     {1000.0f, 1.0f}, {2000.0f, 1.0f}, {5000.0f, 1.0f}, {10000.0f, 0.7f},
 };
 
@@ -23,39 +23,40 @@ constexpr ParameterRow band(int b, int k)
 {
     switch (k)
     {
-    case P::BandFrequency: return {nullptr, kBandDefaults[b].hz, law::physical()};
-    case P::BandQ: return {nullptr, kBandDefaults[b].q, law::physical()};
+    case MivoDistGEQ::BandFrequency: return {nullptr, kBandDefaults[b].hz, law::physical()};
+    case MivoDistGEQ::BandQ: return {nullptr, kBandDefaults[b].q, law::physical()};
     default: return {nullptr, 0.0f, law::physical()};
     }
 }
 
 template <int... I>
-constexpr std::array<ParameterRow, P::Count> knobTable(std::integer_sequence<int, I...>)
+constexpr std::array<ParameterRow, MivoDistGEQ::Count> knobTable(std::integer_sequence<int, I...>)
 {
     return {ParameterRow{nullptr, 1.0f, law::linear(100.0f, 0.0f, L"%", 1)},
             // The level reads as -15..+15 dB though it applies -6..+6 dB.
             ParameterRow{nullptr, 0.5f, law::linear(30.0f, -15.0f, L"dB", 1)},
-            band(I / P::KnobsPerBand, I % P::KnobsPerBand)...};
+            band(I / MivoDistGEQ::KnobsPerBand, I % MivoDistGEQ::KnobsPerBand)...};
 }
-constexpr std::array<ParameterRow, P::Count> kKnobs =
-    knobTable(std::make_integer_sequence<int, P::kBands * P::KnobsPerBand>());
+constexpr std::array<ParameterRow, MivoDistGEQ::Count> kMivoDistGEQKnobs =
+    knobTable(std::make_integer_sequence<int, MivoDistGEQ::kBands * MivoDistGEQ::KnobsPerBand>());
 
 float heldGainDb(float db)
 {
     if (std::isnan(db))
         return 0.0f;
-    return db > P::kHighestGainDb ? P::kHighestGainDb : (db < -P::kHighestGainDb ? -P::kHighestGainDb : db);
+    return db > MivoDistGEQ::kHighestGainDb ? MivoDistGEQ::kHighestGainDb
+                                            : (db < -MivoDistGEQ::kHighestGainDb ? -MivoDistGEQ::kHighestGainDb : db);
 }
 
 float heldQ(float q)
 {
-    if (!(q > P::kLowestQ))
-        return P::kLowestQ;
-    return q < P::kHighestQ ? q : P::kHighestQ;
+    if (!(q > MivoDistGEQ::kLowestQ))
+        return MivoDistGEQ::kLowestQ;
+    return q < MivoDistGEQ::kHighestQ ? q : MivoDistGEQ::kHighestQ;
 }
 } // namespace
 
-fxMivoDistGEQ::fxMivoDistGEQ() : DesignerEqFrame(kKnobs.data(), Count, kBands, true)
+fxMivoDistGEQ::fxMivoDistGEQ() : DesignerEqFrame(kMivoDistGEQKnobs.data(), Count, kBands, true)
 {
     start();
 }

@@ -8,9 +8,7 @@
 
 namespace
 {
-using P = fxMivoDistPostDist;
-
-constexpr ParameterRow kKnobs[P::Count] = {
+constexpr ParameterRow kMivoDistPostDistKnobs[fxMivoDistPostDist::Count] = {
     SwitchedCorners::switchRow(1.0f),
     SwitchedCorners::cornerRow(0.0f),
     SwitchedCorners::switchRow(0.0f),
@@ -28,7 +26,7 @@ constexpr ParameterRow kKnobs[P::Count] = {
 
 // The second stage drives its quartic 8 dB less and fixes its offsets.
 constexpr float kQuarticPreDb = 14.0f;
-constexpr float kQuarticOffset = 0.236f;
+constexpr float kMivoDistPostDistQuarticOffset = 0.236f;
 constexpr float kPad = 0.25118864f;
 constexpr float kBandGlide = 0.01f;
 constexpr float kBandRestDb = 0.0001f;
@@ -40,7 +38,7 @@ float levelFor(float x)
 }
 } // namespace
 
-fxMivoDistPostDist::fxMivoDistPostDist() : FxBase(kKnobs, Count)
+fxMivoDistPostDist::fxMivoDistPostDist() : FxBase(kMivoDistPostDistKnobs, Count)
 {
     wet.growTo(kMaxChunkSamples);
     for (FiltBiquad* f : {&tilt[0], &tilt[1], &bands[0], &bands[1], &bands[2]})
@@ -73,7 +71,7 @@ void fxMivoDistPostDist::applyParameter(int index, float x)
         break;
     case Circuit:
         clipping.setCircuit(designerCircuitOf(x));
-        clipping.setOffsetTarget(clipping.circuit() == 0 ? kQuarticOffset : 0.0f);
+        clipping.setOffsetTarget(clipping.circuit() == 0 ? kMivoDistPostDistQuarticOffset : 0.0f);
         applyGains();
         break;
     case Low:

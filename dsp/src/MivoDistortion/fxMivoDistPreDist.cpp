@@ -5,9 +5,7 @@
 
 namespace
 {
-using P = fxMivoDistPreDist;
-
-constexpr ParameterRow kKnobs[P::Count] = {
+constexpr ParameterRow kMivoDistPreDistKnobs[fxMivoDistPreDist::Count] = {
     SwitchedCorners::switchRow(1.0f),
     SwitchedCorners::cornerRow(0.0f),
     SwitchedCorners::switchRow(0.0f),
@@ -47,7 +45,7 @@ bool vintageUsesSetA(float rate)
 }
 } // namespace
 
-fxMivoDistPreDist::fxMivoDistPreDist() : FxBase(kKnobs, Count)
+fxMivoDistPreDist::fxMivoDistPreDist() : FxBase(kMivoDistPreDistKnobs, Count)
 {
     // Set B's 44.1 kHz table serves every rate set A does not cover.
     computeKnobTable(kGainJCM800SetBRows, 44100.0f, vintageAt44k);

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[AcousticBodySimFrame::Count] = {
+constexpr ParameterRow kAcousticBodySimFrameKnobs[AcousticBodySimFrame::Count] = {
     {L"Body", 0.6f, law::tenths()},
     {L"Mid", 0.4f, law::linear(24.0f, -12.0f, L"dB")},
     {L"Top", 0.6f, law::linear(24.0f, -12.0f, L"dB")},
@@ -15,18 +15,18 @@ constexpr ParameterRow kKnobs[AcousticBodySimFrame::Count] = {
 };
 
 // The wet-gain form's fixed output gain.
-constexpr float kOutputGain = 2.0f;
+constexpr float kAcousticBodySimFrameOutputGain = 2.0f;
 // The gliding form's share of the distance per sample (about 1000 samples).
-constexpr float kGlideShare = 0.001f;
+constexpr float kAcousticBodySimFrameGlideShare = 0.001f;
 } // namespace
 
 AcousticBodySimFrame::AcousticBodySimFrame(const acousticbody::BodySet& s, Playing p)
-    : AcousticFrame(kKnobs, Count, acousticbody::kBodyTaps), set(s), playing(p)
+    : AcousticFrame(kAcousticBodySimFrameKnobs, Count, acousticbody::kBodyTaps), set(s), playing(p)
 {
     // The gliding form starts silent and fades in; the wet-gain form reads
     // the targets themselves.
-    bodyMix.setCoefficient(kGlideShare);
-    level.setCoefficient(kGlideShare);
+    bodyMix.setCoefficient(kAcousticBodySimFrameGlideShare);
+    level.setCoefficient(kAcousticBodySimFrameGlideShare);
 }
 
 void AcousticBodySimFrame::prepareForRate()
@@ -73,7 +73,7 @@ void AcousticBodySimFrame::processChannel(float* in, float* out, int n)
 
 void AcousticBodySimFrame::mixWithGain(const float* in, float* out, int n)
 {
-    const float b = bodyMix.targetValue(), outGain = kOutputGain * level.targetValue();
+    const float b = bodyMix.targetValue(), outGain = kAcousticBodySimFrameOutputGain * level.targetValue();
     const float dryShare = 1.0f - 0.5f * b, wetShare = b * gain;
     for (int i = 0; i < n; ++i)
         out[i] = dryShare * in[i] + wetShare * convolved[i];

@@ -23,16 +23,16 @@ constexpr int kSevenOrder[] = {1, 3, 4, 5, 0, 2, 6};
 
 constexpr const wchar_t* kTypeNames[acousticbody::kTypeCount] = {L"Dreadnought", L"Orchestra", L"Concert",
                                                                  L"Jumbo",       L"Piezo",     L"Bluegrass"};
-constexpr float kBandHz[3] = {82.0f, 700.0f, 4500.0f};
-constexpr float kGlideShare = 0.001f;
+constexpr float kAcousticImagingFrameBandHz[3] = {82.0f, 700.0f, 4500.0f};
+constexpr float kAcousticImagingFrameGlideShare = 0.001f;
 } // namespace
 
 AcousticImagingFrame::AcousticImagingFrame(const acousticbody::BodySet& s, Playing p, bool seventh)
     : AcousticFrame(seventh ? kSeven : kSix, seventh ? 7 : 6, acousticbody::kBodyTaps), set(s), playing(p),
       seventhType(seventh)
 {
-    mix.setCoefficient(kGlideShare);
-    level.setCoefficient(kGlideShare);
+    mix.setCoefficient(kAcousticImagingFrameGlideShare);
+    level.setCoefficient(kAcousticImagingFrameGlideShare);
     setApplicationOrder(seventh ? kSevenOrder : kSixOrder);
 }
 
@@ -55,7 +55,9 @@ void AcousticImagingFrame::applyParameter(int index, float x)
     case Mix: mix.setTarget(x); break;
     case Low:
     case Middle:
-    case High: bands[index - Low].setPK(acousticlaw::knobDb(x, 12.0), kBandHz[index - Low], 1.0f); break;
+    case High:
+        bands[index - Low].setPK(acousticlaw::knobDb(x, 12.0), kAcousticImagingFrameBandHz[index - Low], 1.0f);
+        break;
     case SeventhType: selectType(x); break;
     default: break;
     }

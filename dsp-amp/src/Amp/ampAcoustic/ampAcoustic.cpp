@@ -5,13 +5,13 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[ampAcoustic::Count] = {
+constexpr ParameterRow kAcousticKnobs[ampAcoustic::Count] = {
     {L"Master", 0.7f, law::tenths()}, {L"Bass", 0.6f, law::tenths()}, {L"Middle", 0.4f, law::tenths()},
     {L"Treble", 0.6f, law::tenths()}, {L"Knob", 1.0f, law::tenths()},
 };
 
-constexpr float kBandHz[3] = {82.0f, 700.0f, 4500.0f};
-constexpr float kOutputGain = 1.2f;
+constexpr float kAcousticBandHz[3] = {82.0f, 700.0f, 4500.0f};
+constexpr float kAcousticOutputGain = 1.2f;
 
 enum class Design
 {
@@ -20,14 +20,14 @@ enum class Design
     LowShelf,
     HighShelf,
 };
-struct Section
+struct AcousticSection
 {
     Design design;
     float gainDb, hz, q;
 };
 
 // The two paths' sections, set A (voicing below 0.5) and set B.
-constexpr Section kSetA[2][ampAcoustic::kPathSections] = {
+constexpr AcousticSection kSetA[2][ampAcoustic::kPathSections] = {
     {{Design::HighPass, 0.0f, 90.7f, 1.18f},
      {Design::Peak, -10.0f, 495.0f, 1.52f},
      {Design::Peak, -4.92f, 1550.0f, 0.71f},
@@ -39,7 +39,7 @@ constexpr Section kSetA[2][ampAcoustic::kPathSections] = {
      {Design::Peak, 12.3f, 1950.0f, 2.94f},
      {Design::Peak, 11.1f, 3950.0f, 1.94f}},
 };
-constexpr Section kSetB[2][ampAcoustic::kPathSections] = {
+constexpr AcousticSection kSetB[2][ampAcoustic::kPathSections] = {
     {{Design::Peak, 4.0f, 90.0f, 1.18f},
      {Design::Peak, -10.0f, 495.0f, 1.52f},
      {Design::Peak, -4.92f, 1550.0f, 0.71f},
@@ -52,7 +52,7 @@ constexpr Section kSetB[2][ampAcoustic::kPathSections] = {
      {Design::Peak, 11.0f, 3600.0f, 0.25f}},
 };
 
-void design(FiltBiquad& f, const Section& s)
+void design(FiltBiquad& f, const AcousticSection& s)
 {
     switch (s.design)
     {
@@ -64,7 +64,7 @@ void design(FiltBiquad& f, const Section& s)
 }
 } // namespace
 
-ampAcoustic::ampAcoustic() : AcousticFrame(kKnobs, Count, acousticbody::kMartinTaps)
+ampAcoustic::ampAcoustic() : AcousticFrame(kAcousticKnobs, Count, acousticbody::kMartinTaps)
 {
     master.setType(3);
     start();
@@ -80,7 +80,7 @@ void ampAcoustic::applyParameter(int index, float x)
     if (index == Master)
         master.setKnob(x);
     else if (index >= Bass && index <= Treble)
-        bands[index - Bass].setPK(acousticlaw::knobDb(x, 15.0), kBandHz[index - Bass], 1.0f);
+        bands[index - Bass].setPK(acousticlaw::knobDb(x, 15.0), kAcousticBandHz[index - Bass], 1.0f);
     else if (index == Voicing)
         applyVoicing(x >= 0.5f);
 }
@@ -113,5 +113,5 @@ void ampAcoustic::processChannel(float* in, float* out, int n)
     FiltBiquad* const tone[] = {&bands[0], &bands[1], &bands[2]};
     FiltBiquad::processCascade(tone, 3, out, out, n);
     for (int i = 0; i < n; ++i)
-        out[i] *= kOutputGain;
+        out[i] *= kAcousticOutputGain;
 }

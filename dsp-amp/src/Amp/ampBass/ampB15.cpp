@@ -4,60 +4,57 @@
 
 namespace
 {
-using namespace bass;
-using K = ampB15::Knob;
-
-constexpr ParameterRow kKnobs[ampB15::KnobCount] = {
-    knob(L"PreampVol", 0.7f),
-    knob(L"Treble", 0.6f),
-    knob(L"Bass", 0.6f),
-    knob(L"Channel", 1.0f),
+constexpr ParameterRow kB15Knobs[ampB15::KnobCount] = {
+    bass::knob(L"PreampVol", 0.7f),
+    bass::knob(L"Treble", 0.6f),
+    bass::knob(L"Bass", 0.6f),
+    bass::knob(L"Channel", 1.0f),
 };
-constexpr KnobRole kRoles[ampB15::KnobCount] = {
+constexpr KnobRole kB15Roles[ampB15::KnobCount] = {
     KnobRole::PreampTaper,
     KnobRole::FilterGain,
     KnobRole::FilterGain,
     KnobRole::StoredSwitch,
 };
-constexpr int kOrder[ampB15::KnobCount] = {0, 2, 1, 3};
+constexpr int kB15Order[ampB15::KnobCount] = {0, 2, 1, 3};
 
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kB15Chain[] = {
     {StageKind::Filters, 0},    {StageKind::PreampTaper}, {StageKind::Filters, 1},
     {StageKind::ChannelCurves}, {StageKind::DcBlocker},   {StageKind::PowerSupply},
     {StageKind::Filters, 2},    {StageKind::IirCabinet},  {StageKind::OutputGain},
 };
-constexpr FilterSetting kFilters[] = {
-    blocker(0),
-    band(1, 82.0f, 1.0f, K::Bass, kNarrowBand),
-    band(1, 4000.0f, 0.5f, K::Treble, kNarrowBand),
+constexpr FilterSetting kB15Filters[] = {
+    bass::blocker(0),
+    bass::band(1, 82.0f, 1.0f, ampB15::Knob::Bass, bass::kNarrowBand),
+    bass::band(1, 4000.0f, 0.5f, ampB15::Knob::Treble, bass::kNarrowBand),
     {2, FilterKind::Peak, 3.5f, 200.0f, 1.1f},
 };
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
+constexpr FixedAmpModel kB15Model = {
+    .knobs = kB15Knobs,
+    .roles = kB15Roles,
     .knobCount = ampB15::KnobCount,
-    .applicationOrder = kOrder,
-    .switchIndex = K::Channel,
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
+    .applicationOrder = kB15Order,
+    .switchIndex = ampB15::Knob::Channel,
+    .chain = kB15Chain,
+    .chainLength = std::size(kB15Chain),
+    .filters = kB15Filters,
+    .filterCount = std::size(kB15Filters),
     // Channel 1, at twice the rate: 3 and 12 dB with a blocker between them
     // designed at 20 Hz for the base rate, so acting at 40 Hz.
-    .curves = {polyCurve(1.41253757f, 0.53f), polyCurve(3.98107171f, 0.12328f)},
+    .curves = {bass::polyCurve(1.41253757f, 0.53f), bass::polyCurve(3.98107171f, 0.12328f)},
     .oversampledBlockerHz = 20.0f,
     // Channel 2: a pair of 18 and 20 dB halves, so not odd-symmetric.
-    .pushPull = rationalCurve(7.94328213f, 0.205f),
-    .pushPullInverted = rationalCurve(10.0f, 0.205f),
+    .pushPull = bass::rationalCurve(7.94328213f, 0.205f),
+    .pushPullInverted = bass::rationalCurve(10.0f, 0.205f),
     .preampTaperType = 1,
-    .power = kSag,
+    .power = bass::kSag,
     .iirCabinet = &kIIRCabB15,
     .outputGain = 1.0f,
 };
 } // namespace
 
-ampB15::ampB15() : FixedAmpFrame(kModel)
+ampB15::ampB15() : FixedAmpFrame(kB15Model)
 {
     start();
 }

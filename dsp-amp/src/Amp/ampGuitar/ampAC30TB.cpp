@@ -4,24 +4,22 @@
 
 namespace
 {
-using namespace guitarheads;
-
-constexpr ParameterRow kKnobs[ampAC30TB::KnobCount] = {
+constexpr ParameterRow kAC30TBKnobs[ampAC30TB::KnobCount] = {
     {L"PreampVol", 0.55f, law::tenths()}, {L"Treble", 0.65f, law::tenths()}, {L"Bass", 0.45f, law::tenths()},
     {L"Presence", 0.05f, law::tenths()},  {L"Master", 0.7f, law::tenths()},  {L"Boost Swtich", 1.0f, law::tenths()},
 };
-constexpr KnobRole kRoles[ampAC30TB::KnobCount] = {KnobRole::PreampVol, KnobRole::Treble, KnobRole::Bass,
-                                                   KnobRole::Presence,  KnobRole::Master, KnobRole::Switch};
-constexpr int kOrder[ampAC30TB::KnobCount] = {0, 4, 3, 2, 1, 5};
+constexpr KnobRole kAC30TBRoles[ampAC30TB::KnobCount] = {KnobRole::PreampVol, KnobRole::Treble, KnobRole::Bass,
+                                                         KnobRole::Presence,  KnobRole::Master, KnobRole::Switch};
+constexpr int kAC30TBOrder[ampAC30TB::KnobCount] = {0, 4, 3, 2, 1, 5};
 
-constexpr ChainStage kChain[] = {
-    {StageKind::PreampKnob}, {StageKind::Filters, 0},  {StageKind::Oversampled}, {StageKind::DcBlocker},
-    {StageKind::Tonestack},  {StageKind::Master},      {StageKind::Presence},    {StageKind::PowerSupply},
-    {StageKind::Filters, 2}, {StageKind::Cabinet},     {StageKind::OutputGain},
+constexpr ChainStage kAC30TBChain[] = {
+    {StageKind::PreampKnob}, {StageKind::Filters, 0}, {StageKind::Oversampled}, {StageKind::DcBlocker},
+    {StageKind::Tonestack},  {StageKind::Master},     {StageKind::Presence},    {StageKind::PowerSupply},
+    {StageKind::Filters, 2}, {StageKind::Cabinet},    {StageKind::OutputGain},
 };
 // The boost's input shelf and its inner shelf; off, the other inner shelf runs.
 // The inner shelves are designed at 3184 / 2 Hz and act at 3184 Hz.
-constexpr FilterSetting kFilters[] = {
+constexpr FilterSetting kAC30TBFilters[] = {
     {0, FilterKind::LowShelf, -6.0f, 500.0f, 4.0f, FilterWhen::SwitchOn},
     {1, FilterKind::HighShelf, 3.5f, 1592.0f, 2.0f, FilterWhen::SwitchOn},
     {1, FilterKind::HighShelf, -6.5f, 1592.0f, 2.0f, FilterWhen::SwitchOff},
@@ -30,7 +28,7 @@ constexpr FilterSetting kFilters[] = {
     {2, FilterKind::Peak, 2.86f, 100.0f, 0.7f},
 };
 
-constexpr KnobRows kGain = {
+constexpr KnobRows kAC30TBGain = {
     {0.003f, 0.003f, 0.015f, 300.0f, 3200.0f},
     {0.009671493f, 0.008538621f, 0.0345947f, 1900.0f, 4790.0f},
     {0.042489212f, 0.039090592f, 0.17163675f, 1650.0f, 6800.0f},
@@ -38,22 +36,23 @@ constexpr KnobRows kGain = {
     {0.9949609f, 0.9949609f, 0.9949609f, 35.0f, 3200.0f},
 };
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
+constexpr FixedAmpModel kAC30TBModel = {
+    .knobs = kAC30TBKnobs,
+    .roles = kAC30TBRoles,
     .knobCount = ampAC30TB::KnobCount,
-    .applicationOrder = kOrder,
+    .applicationOrder = kAC30TBOrder,
     .switchIndex = ampAC30TB::Boost,
     .switched = {.rule = SwitchThreshold::TruncatesToOne},
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
+    .chain = kAC30TBChain,
+    .chainLength = std::size(kAC30TBChain),
+    .filters = kAC30TBFilters,
+    .filterCount = std::size(kAC30TBFilters),
     .betweenCurvesGroup = 1,
-    .curves = {plexiCurve(3.98107171f, 0.53f), plexiCurve(7.07945776f, 0.12328f)}, // 12 and 17 dB
+    .curves = {guitarheads::plexiCurve(3.98107171f, 0.53f),
+               guitarheads::plexiCurve(7.07945776f, 0.12328f)}, // 12 and 17 dB
     .blockerPole = 0.997f,
-    .preamp = {.rows = &kGain},
-    .presence = {.rows = &kCutAC30},
+    .preamp = {.rows = &kAC30TBGain},
+    .presence = {.rows = &guitarheads::kCutAC30},
     .masterTaperType = 0,
     .tonestackRow = 4, // "AC30TB"; no middle knob: the stack's middle stays at 0.5
     .power = {0.001f, 0.02f, 0.1428894f, 4.5f},
@@ -62,7 +61,7 @@ constexpr FixedAmpModel kModel = {
 };
 } // namespace
 
-ampAC30TB::ampAC30TB() : FixedAmpFrame(kModel)
+ampAC30TB::ampAC30TB() : FixedAmpFrame(kAC30TBModel)
 {
     start();
 }

@@ -4,25 +4,23 @@
 
 namespace
 {
-using namespace guitarheads;
-
-constexpr ParameterRow kKnobs[ampAD30::KnobCount] = {
+constexpr ParameterRow kAD30Knobs[ampAD30::KnobCount] = {
     {L"Master", 0.7f, law::tenths()}, {L"Treble", 0.7f, law::tenths()},    {L"Middle", 0.4f, law::tenths()},
     {L"Bass", 0.6f, law::tenths()},   {L"PreampVol", 0.6f, law::tenths()}, {L"Knob", 1.0f, law::tenths()},
 };
-constexpr KnobRole kRoles[ampAD30::KnobCount] = {KnobRole::Master, KnobRole::Treble,    KnobRole::Middle,
-                                                 KnobRole::Bass,   KnobRole::PreampVol, KnobRole::Switch};
-constexpr int kOrder[ampAD30::KnobCount] = {4, 0, 3, 2, 1, 5};
+constexpr KnobRole kAD30Roles[ampAD30::KnobCount] = {KnobRole::Master, KnobRole::Treble,    KnobRole::Middle,
+                                                     KnobRole::Bass,   KnobRole::PreampVol, KnobRole::Switch};
+constexpr int kAD30Order[ampAD30::KnobCount] = {4, 0, 3, 2, 1, 5};
 
-constexpr ChainStage kChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Oversampled}, {StageKind::DcBlocker},
-    {StageKind::Tonestack},  {StageKind::Master},     {StageKind::Filters, 2},  {StageKind::Cabinet},
-    {StageKind::OutputGain},
+constexpr ChainStage kAD30Chain[] = {
+    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Oversampled},
+    {StageKind::DcBlocker},  {StageKind::Tonestack},  {StageKind::Master},
+    {StageKind::Filters, 2}, {StageKind::Cabinet},    {StageKind::OutputGain},
 };
 // Clean channel as given, drive channel in the designs below.
 constexpr FilterDesign kDriveInputShelf = {FilterKind::LowShelf, -6.0f, 320.0f, 2.0f};
 constexpr FilterDesign kDriveInnerShelf = {FilterKind::HighShelf, -8.5f, 1100.0f, 2.0f}; // acts at 2200 Hz
-constexpr FilterSetting kFilters[] = {
+constexpr FilterSetting kAD30Filters[] = {
     {0, FilterKind::LowShelf, -6.0f, 150.0f, 2.0f, FilterWhen::Always, &kDriveInputShelf},
     {1, FilterKind::HighShelf, -1.0f, 1750.0f, 2.0f, FilterWhen::Always, &kDriveInnerShelf}, // acts at 3500 Hz
     {2, FilterKind::HighShelf, 2.44f, 3000.0f, 2.0f},
@@ -53,21 +51,23 @@ constexpr KnobTable kCleanGain32 = {
     {0.9882002f, 0.9882002f, 0.9882002f, 0.0213668738f, 0.4451451f},
 };
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
+constexpr FixedAmpModel kAD30Model = {
+    .knobs = kAD30Knobs,
+    .roles = kAD30Roles,
     .knobCount = ampAD30::KnobCount,
-    .applicationOrder = kOrder,
+    .applicationOrder = kAD30Order,
     .switchIndex = ampAD30::Channel,
     .switched = {.picksCurves = true, .preamp = {.rows = &kDriveGain}, .outputGain = 0.5f},
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
+    .chain = kAD30Chain,
+    .chainLength = std::size(kAD30Chain),
+    .filters = kAD30Filters,
+    .filterCount = std::size(kAD30Filters),
     .betweenCurvesGroup = 1,
-    .curves = {plexiCurve(1.99526227f, 0.12f), plexiCurve(3.98107171f, 0.12f)},         // clean: 6 and 12 dB
-    .switchedCurves = {plexiCurve(35.4813385f, 0.07f), plexiCurve(9.44060898f, 0.03f)}, // drive: 31 and 19.5 dB
-    .oversampledBlockerHz = 10.0f,                                                      // acts at 20 Hz
+    .curves = {guitarheads::plexiCurve(1.99526227f, 0.12f),
+               guitarheads::plexiCurve(3.98107171f, 0.12f)}, // clean: 6 and 12 dB
+    .switchedCurves = {guitarheads::plexiCurve(35.4813385f, 0.07f),
+                       guitarheads::plexiCurve(9.44060898f, 0.03f)}, // drive: 31 and 19.5 dB
+    .oversampledBlockerHz = 10.0f,                                   // acts at 20 Hz
     .preamp = {.rows = &kCleanGain, .tablesAtRate = {nullptr, &kCleanGain32}},
     .masterTaperType = 3,
     .dcBlockerHz = 20.0f,
@@ -77,7 +77,7 @@ constexpr FixedAmpModel kModel = {
 };
 } // namespace
 
-ampAD30::ampAD30() : FixedAmpFrame(kModel)
+ampAD30::ampAD30() : FixedAmpFrame(kAD30Model)
 {
     start();
 }

@@ -4,22 +4,21 @@
 
 namespace
 {
-using namespace combos;
-
-constexpr ParameterRow kKnobs[ampBassman::KnobCount] = {
-    knob(L"Knob", 1.0f), knob(L"Presence", 0.4f), knob(L"Middle", 0.8f),
-    knob(L"Bass", 0.6f), knob(L"Treble", 0.6f),   knob(L"PreampVol", 0.7f),
+constexpr ParameterRow kBassmanKnobs[ampBassman::KnobCount] = {
+    combos::knob(L"Knob", 1.0f), combos::knob(L"Presence", 0.4f), combos::knob(L"Middle", 0.8f),
+    combos::knob(L"Bass", 0.6f), combos::knob(L"Treble", 0.6f),   combos::knob(L"PreampVol", 0.7f),
 };
-constexpr KnobRole kRoles[ampBassman::KnobCount] = {KnobRole::StoredSwitch, KnobRole::Presence, KnobRole::Middle,
-                                                    KnobRole::Bass,         KnobRole::Treble,   KnobRole::PreampVol};
-constexpr int kOrder[ampBassman::KnobCount] = {0, 5, 1, 3, 2, 4};
+constexpr KnobRole kBassmanRoles[ampBassman::KnobCount] = {KnobRole::StoredSwitch, KnobRole::Presence,
+                                                           KnobRole::Middle,       KnobRole::Bass,
+                                                           KnobRole::Treble,       KnobRole::PreampVol};
+constexpr int kBassmanOrder[ampBassman::KnobCount] = {0, 5, 1, 3, 2, 4};
 
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kBassmanChain[] = {
     {StageKind::Filters, 0}, {StageKind::PreampKnob},       {StageKind::Filters, 1}, {StageKind::Tonestack},
     {StageKind::Presence},   {StageKind::FilteredPushPull}, {StageKind::DcBlocker},  {StageKind::PowerSupply},
     {StageKind::Filters, 2}, {StageKind::Cabinet},          {StageKind::OutputGain},
 };
-constexpr FilterSetting kFilters[] = {
+constexpr FilterSetting kBassmanFilters[] = {
     {0, FilterKind::DcBlocker, 0.0f, 20.0f, 0.0f},
     // Out only with the bright knob at 1; its state stands while out.
     {1, FilterKind::OnePoleLowPass, 0.0f, 2084.0f, 0.0f, FilterWhen::SwitchOff},
@@ -35,20 +34,20 @@ constexpr KnobRows kGainBassmanBright = {
     {0.999f, 0.999f, 0.999f, 100.0f, 3010.0f},
 };
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
+constexpr FixedAmpModel kBassmanModel = {
+    .knobs = kBassmanKnobs,
+    .roles = kBassmanRoles,
     .knobCount = ampBassman::KnobCount,
-    .applicationOrder = kOrder,
+    .applicationOrder = kBassmanOrder,
     .switchIndex = ampBassman::Bright,
     .switched = {.rule = SwitchThreshold::TruncatesToOne},
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
-    .pushPull = rational(177.82794f, 0.5f, 0.479f), // 45 dB, half level
+    .chain = kBassmanChain,
+    .chainLength = std::size(kBassmanChain),
+    .filters = kBassmanFilters,
+    .filterCount = std::size(kBassmanFilters),
+    .pushPull = combos::rational(177.82794f, 0.5f, 0.479f), // 45 dB, half level
     .preamp = {.rows = &kGainBassmanBright},
-    .presence = {.rows = &kPresnBassman},
+    .presence = {.rows = &combos::kPresnBassman},
     .tonestackRow = 0, // "Bassman59"
     .power = {0.001f, 0.133f, 0.4466836f, 4.0f},
     // Cabinet and level are set at 44100 and 32000 Hz only; created at any
@@ -59,7 +58,7 @@ constexpr FixedAmpModel kModel = {
 };
 } // namespace
 
-ampBassman::ampBassman() : FixedAmpFrame(kModel)
+ampBassman::ampBassman() : FixedAmpFrame(kBassmanModel)
 {
     start();
 }

@@ -4,24 +4,22 @@
 
 namespace
 {
-using namespace combos;
-
-constexpr ParameterRow kKnobs[ampDeluxe65::KnobCount] = {
-    knob(L"PreampVol", 0.6f),
-    knob(L"Treble", 0.7f),
-    knob(L"Bass", 0.4f),
-    knob(L"Knob", 0.0f),
+constexpr ParameterRow kDeluxe65Knobs[ampDeluxe65::KnobCount] = {
+    combos::knob(L"PreampVol", 0.6f),
+    combos::knob(L"Treble", 0.7f),
+    combos::knob(L"Bass", 0.4f),
+    combos::knob(L"Knob", 0.0f),
 };
-constexpr KnobRole kRoles[ampDeluxe65::KnobCount] = {KnobRole::PreampVol, KnobRole::Treble, KnobRole::Bass,
-                                                     KnobRole::StoredSwitch};
-constexpr int kOrder[ampDeluxe65::KnobCount] = {0, 1, 2, 3};
+constexpr KnobRole kDeluxe65Roles[ampDeluxe65::KnobCount] = {KnobRole::PreampVol, KnobRole::Treble, KnobRole::Bass,
+                                                             KnobRole::StoredSwitch};
+constexpr int kDeluxe65Order[ampDeluxe65::KnobCount] = {0, 1, 2, 3};
 
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kDeluxe65Chain[] = {
     {StageKind::Filters, 0},       {StageKind::PreampKnob}, {StageKind::Tonestack},
     {StageKind::FilteredPushPull}, {StageKind::DcBlocker},  {StageKind::PowerSupply},
     {StageKind::Filters, 1},       {StageKind::Cabinet},    {StageKind::OutputGain},
 };
-constexpr FilterSetting kFilters[] = {
+constexpr FilterSetting kDeluxe65Filters[] = {
     {0, FilterKind::DcBlocker, 0.0f, 20.0f, 0.0f},
     {0, FilterKind::HighShelf, 3.5f, 3184.0f, 2.0f, FilterWhen::SwitchAbove},
     {0, FilterKind::HighShelf, -3.5f, 3184.0f, 2.0f, FilterWhen::SwitchNotAbove},
@@ -29,20 +27,24 @@ constexpr FilterSetting kFilters[] = {
 };
 // The Twin's rows, softer at the top.
 constexpr KnobRows kDeluxe65Vol = {
-    kTwin65Vol[0], kTwin65Vol[1], kTwin65Vol[2], kTwin65Vol[3], {0.4887274f, 0.5587274f, 0.5587274f, 110.0f, 3000.0f},
+    combos::kTwin65Vol[0],
+    combos::kTwin65Vol[1],
+    combos::kTwin65Vol[2],
+    combos::kTwin65Vol[3],
+    {0.4887274f, 0.5587274f, 0.5587274f, 110.0f, 3000.0f},
 };
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
+constexpr FixedAmpModel kDeluxe65Model = {
+    .knobs = kDeluxe65Knobs,
+    .roles = kDeluxe65Roles,
     .knobCount = ampDeluxe65::KnobCount,
-    .applicationOrder = kOrder,
+    .applicationOrder = kDeluxe65Order,
     .switchIndex = ampDeluxe65::Bright,
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
-    .pushPull = rational(158.48932f, 1.0f, 0.205f), // 44 dB
+    .chain = kDeluxe65Chain,
+    .chainLength = std::size(kDeluxe65Chain),
+    .filters = kDeluxe65Filters,
+    .filterCount = std::size(kDeluxe65Filters),
+    .pushPull = combos::rational(158.48932f, 1.0f, 0.205f), // 44 dB
     .preamp = {.rows = &kDeluxe65Vol},
     .tonestackRow = 6, // "Dlx65"
     // No middle knob: the stack takes the preamp volume, read only when
@@ -54,7 +56,7 @@ constexpr FixedAmpModel kModel = {
 };
 } // namespace
 
-ampDeluxe65::ampDeluxe65() : FixedAmpFrame(kModel)
+ampDeluxe65::ampDeluxe65() : FixedAmpFrame(kDeluxe65Model)
 {
     start();
 }

@@ -4,21 +4,19 @@
 
 namespace
 {
-using namespace combos;
-
-constexpr ParameterRow kKnobs[ampDrZ::KnobCount] = {
-    knob(L"Treble", 0.7f),
-    knob(L"Bass", 0.6f),
-    knob(L"PreampVol", 0.5f),
+constexpr ParameterRow kDrZKnobs[ampDrZ::KnobCount] = {
+    combos::knob(L"Treble", 0.7f),
+    combos::knob(L"Bass", 0.6f),
+    combos::knob(L"PreampVol", 0.5f),
 };
-constexpr KnobRole kRoles[ampDrZ::KnobCount] = {KnobRole::Treble, KnobRole::Bass, KnobRole::PreampVol};
-constexpr int kOrder[ampDrZ::KnobCount] = {2, 1, 0};
+constexpr KnobRole kDrZRoles[ampDrZ::KnobCount] = {KnobRole::Treble, KnobRole::Bass, KnobRole::PreampVol};
+constexpr int kDrZOrder[ampDrZ::KnobCount] = {2, 1, 0};
 
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kDrZChain[] = {
     {StageKind::PreampKnob},  {StageKind::Tonestack},  {StageKind::FilteredPushPull}, {StageKind::DcBlocker},
     {StageKind::PowerSupply}, {StageKind::Filters, 0}, {StageKind::Cabinet},          {StageKind::OutputGain},
 };
-constexpr FilterSetting kFilters[] = {
+constexpr FilterSetting kDrZFilters[] = {
     {0, FilterKind::HighShelf, 6.5f, 2000.0f, 2.7f},
     {0, FilterKind::Peak, -2.95f, 470.0f, 0.67f},
     {0, FilterKind::Peak, 8.0f, 100.0f, 1.0f},
@@ -29,16 +27,16 @@ constexpr KnobRows kGainDrZ = {
     {0.3605f, 0.7f, 0.7f, 90.0f, 1600.0f}, {1.0f, 1.0f, 1.0f, 35.0f, 2180.0f},
 };
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs,
-    .roles = kRoles,
+constexpr FixedAmpModel kDrZModel = {
+    .knobs = kDrZKnobs,
+    .roles = kDrZRoles,
     .knobCount = ampDrZ::KnobCount,
-    .applicationOrder = kOrder,
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
-    .pushPull = rational(44.668358f, 1.0f, 0.205f), // 33 dB
+    .applicationOrder = kDrZOrder,
+    .chain = kDrZChain,
+    .chainLength = std::size(kDrZChain),
+    .filters = kDrZFilters,
+    .filterCount = std::size(kDrZFilters),
+    .pushPull = combos::rational(44.668358f, 1.0f, 0.205f), // 33 dB
     .preamp = {.rows = &kGainDrZ},
     .dcBlockerHz = 10.0f, // 20 / the oversampling factor, yet at the base rate
     .tonestackRow = 13,   // "Route66"
@@ -49,7 +47,7 @@ constexpr FixedAmpModel kModel = {
 };
 } // namespace
 
-ampDrZ::ampDrZ() : FixedAmpFrame(kModel)
+ampDrZ::ampDrZ() : FixedAmpFrame(kDrZModel)
 {
     start();
 }

@@ -4,10 +4,10 @@
 
 namespace
 {
-constexpr FixedAmpModel kModel = englheads::englHead({.row = 32, .taps = 512});
+constexpr FixedAmpModel kENGLModel = englheads::englHead({.row = 32, .taps = 512});
 } // namespace
 
-ampENGL::ampENGL() : FixedAmpFrame(kModel)
+ampENGL::ampENGL() : FixedAmpFrame(kENGLModel)
 {
     start();
 }

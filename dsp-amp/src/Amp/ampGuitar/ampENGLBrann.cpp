@@ -4,10 +4,10 @@
 
 namespace
 {
-constexpr FixedAmpModel kModel = englheads::englHead({.row = 20, .taps = 512, .rateScaled = true});
+constexpr FixedAmpModel kENGLBrannModel = englheads::englHead({.row = 20, .taps = 512, .rateScaled = true});
 } // namespace
 
-ampENGLBrann::ampENGLBrann() : FixedAmpFrame(kModel)
+ampENGLBrann::ampENGLBrann() : FixedAmpFrame(kENGLBrannModel)
 {
     start();
 }

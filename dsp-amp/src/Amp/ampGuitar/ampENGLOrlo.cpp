@@ -4,31 +4,29 @@
 
 namespace
 {
-using namespace englheads;
-
-constexpr ParameterRow kKnobs[ampENGLOrlo::KnobCount] = {
+constexpr ParameterRow kENGLOrloKnobs[ampENGLOrlo::KnobCount] = {
     {L"PreampVol", 0.6f, law::tenths()}, {L"Bass", 0.6f, law::tenths()},     {L"Middle", 0.25f, law::tenths()},
     {L"Treble", 0.6f, law::tenths()},    {L"Presence", 0.7f, law::tenths()}, {L"Master", 0.7f, law::tenths()},
     {L"Knob", 1.0f, law::tenths()},
 };
-constexpr KnobRole kRoles[ampENGLOrlo::KnobCount] = {KnobRole::PreampVol, KnobRole::Bass,     KnobRole::Middle,
-                                                     KnobRole::Treble,    KnobRole::Presence, KnobRole::Master,
-                                                     KnobRole::Switch};
-constexpr int kOrder[ampENGLOrlo::KnobCount] = {0, 5, 4, 1, 2, 3, 6};
+constexpr KnobRole kENGLOrloRoles[ampENGLOrlo::KnobCount] = {KnobRole::PreampVol, KnobRole::Bass,     KnobRole::Middle,
+                                                             KnobRole::Treble,    KnobRole::Presence, KnobRole::Master,
+                                                             KnobRole::Switch};
+constexpr int kENGLOrloOrder[ampENGLOrlo::KnobCount] = {0, 5, 4, 1, 2, 3, 6};
 
 constexpr FixedAmpModel withOwnKnobs()
 {
-    FixedAmpModel m = orlo({.row = 12, .taps = 512, .rateScaled = true}, ampENGLOrlo::Mode);
-    m.knobs = kKnobs;
-    m.roles = kRoles;
+    FixedAmpModel m = englheads::orlo({.row = 12, .taps = 512, .rateScaled = true}, ampENGLOrlo::Mode);
+    m.knobs = kENGLOrloKnobs;
+    m.roles = kENGLOrloRoles;
     m.knobCount = ampENGLOrlo::KnobCount;
-    m.applicationOrder = kOrder;
+    m.applicationOrder = kENGLOrloOrder;
     return m;
 }
-constexpr FixedAmpModel kModel = withOwnKnobs();
+constexpr FixedAmpModel kENGLOrloModel = withOwnKnobs();
 } // namespace
 
-ampENGLOrlo::ampENGLOrlo() : FixedAmpFrame(kModel)
+ampENGLOrlo::ampENGLOrlo() : FixedAmpFrame(kENGLOrloModel)
 {
     start();
 }

@@ -4,12 +4,10 @@
 
 namespace
 {
-using namespace evhheads;
-
-constexpr FixedAmpModel kModel = evhBrann({.row = 20, .taps = 512, .rateScaled = true});
+constexpr FixedAmpModel kEVHBrannModel = evhheads::evhBrann({.row = 20, .taps = 512, .rateScaled = true});
 } // namespace
 
-ampEVHBrann::ampEVHBrann() : FixedAmpFrame(kModel)
+ampEVHBrann::ampEVHBrann() : FixedAmpFrame(kEVHBrannModel)
 {
     start();
 }

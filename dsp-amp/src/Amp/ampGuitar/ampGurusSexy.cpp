@@ -4,15 +4,14 @@
 
 namespace
 {
-using namespace channelheads;
-
-constexpr auto kFilters = channelFilters(54.0f, 3.0f, 4.5f);
-constexpr FixedAmpModel kModel = channelHead(kTwoSwitchKnobs, kTwoSwitchRoles, ampGurusSexy::KnobCount, nullptr,
-                                             kTwoSwitchFreq, kFilters, plexiCurve(3.98107171f, 0.123f), // 12 dB
-                                             plexiCurve(3.98107171f, 0.12f));
+constexpr auto kGurusSexyFilters = channelheads::channelFilters(54.0f, 3.0f, 4.5f);
+constexpr FixedAmpModel kGurusSexyModel = channelheads::channelHead(
+    channelheads::kTwoSwitchKnobs, channelheads::kTwoSwitchRoles, ampGurusSexy::KnobCount, nullptr,
+    channelheads::kTwoSwitchFreq, kGurusSexyFilters, channelheads::plexiCurve(3.98107171f, 0.123f), // 12 dB
+    channelheads::plexiCurve(3.98107171f, 0.12f));
 } // namespace
 
-ampGurusSexy::ampGurusSexy() : FixedAmpFrame(kModel)
+ampGurusSexy::ampGurusSexy() : FixedAmpFrame(kGurusSexyModel)
 {
     start();
 }

@@ -2,10 +2,10 @@
 
 namespace
 {
-constexpr FixedAmpModel kModel = jc120::model({.row = 23, .taps = 512, .rateScaled = false});
+constexpr FixedAmpModel kJC120Model = jc120::model({.row = 23, .taps = 512, .rateScaled = false});
 } // namespace
 
-ampJC120::ampJC120() : FixedAmpFrame(kModel)
+ampJC120::ampJC120() : FixedAmpFrame(kJC120Model)
 {
     start();
 }

@@ -2,10 +2,10 @@
 
 namespace
 {
-constexpr FixedAmpModel kModel = jc120::model({.row = 28, .taps = 512, .rateScaled = true});
+constexpr FixedAmpModel kJC120OrloModel = jc120::model({.row = 28, .taps = 512, .rateScaled = true});
 } // namespace
 
-ampJC120Orlo::ampJC120Orlo() : FixedAmpFrame(kModel)
+ampJC120Orlo::ampJC120Orlo() : FixedAmpFrame(kJC120OrloModel)
 {
     start();
 }

@@ -4,20 +4,19 @@
 
 namespace
 {
-using namespace guitarheads;
+constexpr guitarheads::FiveKnobTable kRectifierNewCtrlKnobs = guitarheads::fiveKnobs(0.6f, 0.7f, 0.2f, 0.6f, 0.7f);
+constexpr int kRectifierNewCtrlOrder[ampRectifierNewCtrl::KnobCount] = {0, 4, 3, 2, 1};
 
-constexpr FiveKnobTable kKnobs = fiveKnobs(0.6f, 0.7f, 0.2f, 0.6f, 0.7f);
-constexpr int kOrder[ampRectifierNewCtrl::KnobCount] = {0, 4, 3, 2, 1};
-
-constexpr FixedAmpModel kModel = [] {
-    FixedAmpModel m = withKnobs(rectifierChain(kRectifierFiltersAlways), kKnobs.rows, kFiveKnobRoles,
-                                ampRectifierNewCtrl::KnobCount, kOrder);
+constexpr FixedAmpModel kRectifierNewCtrlModel = [] {
+    FixedAmpModel m = guitarheads::withKnobs(guitarheads::rectifierChain(guitarheads::kRectifierFiltersAlways),
+                                             kRectifierNewCtrlKnobs.rows, guitarheads::kFiveKnobRoles,
+                                             ampRectifierNewCtrl::KnobCount, kRectifierNewCtrlOrder);
     m.fixedPresence = 0.6f;
     return m;
 }();
 } // namespace
 
-ampRectifierNewCtrl::ampRectifierNewCtrl() : FixedAmpFrame(kModel)
+ampRectifierNewCtrl::ampRectifierNewCtrl() : FixedAmpFrame(kRectifierNewCtrlModel)
 {
     start();
 }

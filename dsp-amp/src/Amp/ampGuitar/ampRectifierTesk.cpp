@@ -4,25 +4,24 @@
 
 namespace
 {
-using namespace guitarheads;
-
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kRectifierTeskChain[] = {
     {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Filters, 3}, {StageKind::Oversampled},
     {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},     {StageKind::PowerSupply},
     {StageKind::Filters, 2}, {StageKind::Cabinet},
 };
 constexpr FixedAmpModel withOwnChain()
 {
-    FixedAmpModel m = tesk(kTeskKnobs, kTeskRoles, ampRectifierTesk::KnobCount, kTeskOrder);
-    m.chain = kChain;
-    m.chainLength = std::size(kChain);
+    FixedAmpModel m = guitarheads::tesk(guitarheads::kTeskKnobs, guitarheads::kTeskRoles, ampRectifierTesk::KnobCount,
+                                        guitarheads::kTeskOrder);
+    m.chain = kRectifierTeskChain;
+    m.chainLength = std::size(kRectifierTeskChain);
     m.cabinet = {.row = 11, .taps = 512, .rateScaled = true};
     return m;
 }
-constexpr FixedAmpModel kModel = withOwnChain();
+constexpr FixedAmpModel kRectifierTeskModel = withOwnChain();
 } // namespace
 
-ampRectifierTesk::ampRectifierTesk() : FixedAmpFrame(kModel)
+ampRectifierTesk::ampRectifierTesk() : FixedAmpFrame(kRectifierTeskModel)
 {
     start();
 }

@@ -5,31 +5,29 @@
 
 namespace
 {
-using namespace guitarheads;
+constexpr guitarheads::FiveKnobTable kTwinNewCtrlKnobs = guitarheads::fiveKnobs(0.6f, 0.63f, 0.6f, 0.6f, 0.5f, L"Knob");
+constexpr int kTwinNewCtrlOrder[ampTwinNewCtrl::KnobCount] = {0, 3, 2, 1, 4};
 
-constexpr FiveKnobTable kKnobs = fiveKnobs(0.6f, 0.63f, 0.6f, 0.6f, 0.5f, L"Knob");
-constexpr int kOrder[ampTwinNewCtrl::KnobCount] = {0, 3, 2, 1, 4};
-
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kTwinNewCtrlChain[] = {
     {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Tonestack},   {StageKind::PushPull},
     {StageKind::DcBlocker},  {StageKind::Master},     {StageKind::PowerSupply}, {StageKind::Filters, 1},
     {StageKind::Cabinet},    {StageKind::OutputGain},
 };
-constexpr FilterSetting kFilters[] = {
+constexpr FilterSetting kTwinNewCtrlFilters[] = {
     {0, FilterKind::HighShelf, -3.5f, 3184.0f, 2.0f}, {0, FilterKind::LowShelf, -6.5f, 84.0f, 4.0f},
     {1, FilterKind::Peak, -1.5f, 504.0f, 0.71f},      {1, FilterKind::HighShelf, 3.1f, 3000.0f, 2.0f},
     {1, FilterKind::HighPass, 0.0f, 95.0f, 0.7f},
 };
 
-constexpr FixedAmpModel kModel = {
-    .knobs = kKnobs.rows,
-    .roles = kFiveKnobRoles,
+constexpr FixedAmpModel kTwinNewCtrlModel = {
+    .knobs = kTwinNewCtrlKnobs.rows,
+    .roles = guitarheads::kFiveKnobRoles,
     .knobCount = ampTwinNewCtrl::KnobCount,
-    .applicationOrder = kOrder,
-    .chain = kChain,
-    .chainLength = std::size(kChain),
-    .filters = kFilters,
-    .filterCount = std::size(kFilters),
+    .applicationOrder = kTwinNewCtrlOrder,
+    .chain = kTwinNewCtrlChain,
+    .chainLength = std::size(kTwinNewCtrlChain),
+    .filters = kTwinNewCtrlFilters,
+    .filterCount = std::size(kTwinNewCtrlFilters),
     .pushPull = combos::kTwinPair,
     .preamp = {.rows = &combos::kTwin65Vol},
     .masterTaperType = 0,
@@ -41,7 +39,7 @@ constexpr FixedAmpModel kModel = {
 };
 } // namespace
 
-ampTwinNewCtrl::ampTwinNewCtrl() : FixedAmpFrame(kModel)
+ampTwinNewCtrl::ampTwinNewCtrl() : FixedAmpFrame(kTwinNewCtrlModel)
 {
     start();
 }

@@ -4,10 +4,10 @@
 
 namespace
 {
-constexpr FixedAmpModel kModel = twintesk::model();
+constexpr FixedAmpModel kTwinTeskModel = twintesk::model();
 } // namespace
 
-ampTwinTesk::ampTwinTesk() : FixedAmpFrame(kModel)
+ampTwinTesk::ampTwinTesk() : FixedAmpFrame(kTwinTeskModel)
 {
     start();
 }

@@ -5,18 +5,22 @@
 
 namespace
 {
-using namespace englheads;
-using namespace sectioned;
-
 // The head's knobs and roles, the master at half.
-constexpr ParameterRow kOwn[] = {kKnobs[0], kKnobs[1], kKnobs[2], kKnobs[3], {L"Master", 0.5f, law::tenths()},
-                                 kKnobs[5]};
-constexpr auto kSectionedKnobs = withSections(kOwn, kRoles, kOrder);
+constexpr ParameterRow kENGLBrannTRVOwn[] = {englheads::kKnobs[0],
+                                             englheads::kKnobs[1],
+                                             englheads::kKnobs[2],
+                                             englheads::kKnobs[3],
+                                             {L"Master", 0.5f, law::tenths()},
+                                             englheads::kKnobs[5]};
+constexpr auto kENGLBrannTRVSectionedKnobs =
+    sectioned::withSections(kENGLBrannTRVOwn, englheads::kRoles, englheads::kOrder);
 
-constexpr FixedAmpModel kModel = sectionedFrom(englHead({}), kSectionedKnobs, kHeadChain, std::size(kHeadChain), 14.0f);
+constexpr FixedAmpModel kENGLBrannTRVModel =
+    sectioned::sectionedFrom(englheads::englHead({}), kENGLBrannTRVSectionedKnobs, sectioned::kHeadChain,
+                             std::size(sectioned::kHeadChain), 14.0f);
 } // namespace
 
-ampENGLBrannTRV::ampENGLBrannTRV() : FixedAmpFrame(kModel)
+ampENGLBrannTRV::ampENGLBrannTRV() : FixedAmpFrame(kENGLBrannTRVModel)
 {
     start();
 }

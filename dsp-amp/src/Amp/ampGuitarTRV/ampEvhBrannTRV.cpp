@@ -5,18 +5,22 @@
 
 namespace
 {
-using namespace evhheads;
-using namespace sectioned;
-
 // The head's knobs and roles, the master at half.
-constexpr ParameterRow kOwn[] = {kKnobs[0], kKnobs[1], kKnobs[2], kKnobs[3], {L"Master", 0.5f, law::tenths()},
-                                 kKnobs[5], kKnobs[6]};
-constexpr KnobRole kRoles[] = {kBrannRoles[0], kBrannRoles[1], kBrannRoles[2], kBrannRoles[3],
-                               kBrannRoles[4], kBrannRoles[5], kBrannRoles[6]};
-constexpr auto kSectionedKnobs = withSections(kOwn, kRoles, kOrder);
+constexpr ParameterRow kEvhBrannTRVOwn[] = {evhheads::kKnobs[0],
+                                            evhheads::kKnobs[1],
+                                            evhheads::kKnobs[2],
+                                            evhheads::kKnobs[3],
+                                            {L"Master", 0.5f, law::tenths()},
+                                            evhheads::kKnobs[5],
+                                            evhheads::kKnobs[6]};
+constexpr KnobRole kEvhBrannTRVRoles[] = {evhheads::kBrannRoles[0], evhheads::kBrannRoles[1], evhheads::kBrannRoles[2],
+                                          evhheads::kBrannRoles[3], evhheads::kBrannRoles[4], evhheads::kBrannRoles[5],
+                                          evhheads::kBrannRoles[6]};
+constexpr auto kEvhBrannTRVSectionedKnobs =
+    sectioned::withSections(kEvhBrannTRVOwn, kEvhBrannTRVRoles, evhheads::kOrder);
 
 // No output filters: the head's chain without its group 2.
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kEvhBrannTRVChain[] = {
     {StageKind::Filters, 0, Section::Pre},
     {StageKind::PreampKnob, 0, Section::Pre},
     {StageKind::Oversampled, 0, Section::Pre},
@@ -28,10 +32,11 @@ constexpr ChainStage kChain[] = {
     {StageKind::OutputGain},
 };
 
-constexpr FixedAmpModel kModel = sectionedFrom(evhBrann({}), kSectionedKnobs, kChain, std::size(kChain), 24.0f);
+constexpr FixedAmpModel kEvhBrannTRVModel = sectioned::sectionedFrom(
+    evhheads::evhBrann({}), kEvhBrannTRVSectionedKnobs, kEvhBrannTRVChain, std::size(kEvhBrannTRVChain), 24.0f);
 } // namespace
 
-ampEvhBrannTRV::ampEvhBrannTRV() : FixedAmpFrame(kModel)
+ampEvhBrannTRV::ampEvhBrannTRV() : FixedAmpFrame(kEvhBrannTRVModel)
 {
     start();
 }

@@ -5,12 +5,10 @@
 
 namespace
 {
-using namespace sectioned;
-
-constexpr auto kKnobs = withSections(jc120::kKnobs, jc120::kRoles, jc120::kOrder);
+constexpr auto kJC120OrloTRVKnobs = sectioned::withSections(jc120::kKnobs, jc120::kRoles, jc120::kOrder);
 
 // The bright shelf (group 1) runs between tone and power whatever the sections.
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kJC120OrloTRVChain[] = {
     {StageKind::Filters, 0, Section::Pre},
     {StageKind::PreampKnob, 0, Section::Pre},
     {StageKind::Tonestack, 0, Section::Tone},
@@ -22,10 +20,11 @@ constexpr ChainStage kChain[] = {
     {StageKind::OutputGain},
 };
 
-constexpr FixedAmpModel kModel = sectionedFrom(jc120::model({}), kKnobs, kChain, std::size(kChain), 8.0f);
+constexpr FixedAmpModel kJC120OrloTRVModel = sectioned::sectionedFrom(
+    jc120::model({}), kJC120OrloTRVKnobs, kJC120OrloTRVChain, std::size(kJC120OrloTRVChain), 8.0f);
 } // namespace
 
-ampJC120OrloTRV::ampJC120OrloTRV() : FixedAmpFrame(kModel)
+ampJC120OrloTRV::ampJC120OrloTRV() : FixedAmpFrame(kJC120OrloTRVModel)
 {
     start();
 }

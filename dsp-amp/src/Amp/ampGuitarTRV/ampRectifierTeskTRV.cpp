@@ -5,24 +5,17 @@
 
 namespace
 {
-using namespace guitarheads;
-using namespace sectioned;
-
 // The signature's knobs, the master at half.
-constexpr ParameterRow kOwn[] = {
-    {L"Master", 0.5f, law::tenths()},
-    kTeskKnobs[1],
-    kTeskKnobs[2],
-    kTeskKnobs[3],
-    kTeskKnobs[4],
-    kTeskKnobs[5],
-    kTeskKnobs[6],
-    kTeskKnobs[7],
+constexpr ParameterRow kRectifierTeskTRVOwn[] = {
+    {L"Master", 0.5f, law::tenths()}, guitarheads::kTeskKnobs[1], guitarheads::kTeskKnobs[2],
+    guitarheads::kTeskKnobs[3],       guitarheads::kTeskKnobs[4], guitarheads::kTeskKnobs[5],
+    guitarheads::kTeskKnobs[6],       guitarheads::kTeskKnobs[7],
 };
-constexpr auto kKnobs = withSections(kOwn, kTeskRoles, kTeskOrder);
+constexpr auto kRectifierTeskTRVKnobs =
+    sectioned::withSections(kRectifierTeskTRVOwn, guitarheads::kTeskRoles, guitarheads::kTeskOrder);
 
 // No DC blocker after the curves.
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kRectifierTeskTRVChain[] = {
     {StageKind::Filters, 0, Section::Pre},   {StageKind::PreampKnob, 0, Section::Pre},
     {StageKind::Filters, 3, Section::Pre},   {StageKind::Oversampled, 0, Section::Pre},
     {StageKind::Presence, 0, Section::Tone}, {StageKind::Tonestack, 0, Section::Tone},
@@ -30,11 +23,13 @@ constexpr ChainStage kChain[] = {
     {StageKind::Filters, 2, Section::Power}, {StageKind::OutputGain},
 };
 
-constexpr FixedAmpModel kModel = sectionedFrom(tesk(kKnobs.rows, kKnobs.roles, kKnobs.kCount, kKnobs.order), kKnobs,
-                                               kChain, std::size(kChain), 6.0f);
+constexpr FixedAmpModel kRectifierTeskTRVModel =
+    sectioned::sectionedFrom(guitarheads::tesk(kRectifierTeskTRVKnobs.rows, kRectifierTeskTRVKnobs.roles,
+                                               kRectifierTeskTRVKnobs.kCount, kRectifierTeskTRVKnobs.order),
+                             kRectifierTeskTRVKnobs, kRectifierTeskTRVChain, std::size(kRectifierTeskTRVChain), 6.0f);
 } // namespace
 
-ampRectifierTeskTRV::ampRectifierTeskTRV() : FixedAmpFrame(kModel)
+ampRectifierTeskTRV::ampRectifierTeskTRV() : FixedAmpFrame(kRectifierTeskTRVModel)
 {
     start();
 }

@@ -5,17 +5,15 @@
 
 namespace
 {
-using namespace sectioned;
-
 // The signature's knobs, the master at half.
-constexpr ParameterRow kOwn[] = {
+constexpr ParameterRow kTwinTeskTRVOwn[] = {
     twintesk::kKnobs[0], twintesk::kKnobs[1],         twintesk::kKnobs[2],
     twintesk::kKnobs[3], combos::knob(L"Knob", 0.5f), twintesk::kKnobs[5],
 };
-constexpr auto kKnobs = withSections(kOwn, twintesk::kRoles, twintesk::kOrder);
+constexpr auto kTwinTeskTRVKnobs = sectioned::withSections(kTwinTeskTRVOwn, twintesk::kRoles, twintesk::kOrder);
 
 // The pair and the master in the power section.
-constexpr ChainStage kChain[] = {
+constexpr ChainStage kTwinTeskTRVChain[] = {
     {StageKind::Filters, 0, Section::Pre},
     {StageKind::PreampKnob, 0, Section::Pre},
     {StageKind::Tonestack, 0, Section::Tone},
@@ -27,10 +25,11 @@ constexpr ChainStage kChain[] = {
     {StageKind::OutputGain},
 };
 
-constexpr FixedAmpModel kModel = sectionedFrom(twintesk::model(), kKnobs, kChain, std::size(kChain), 4.0f);
+constexpr FixedAmpModel kTwinTeskTRVModel = sectioned::sectionedFrom(
+    twintesk::model(), kTwinTeskTRVKnobs, kTwinTeskTRVChain, std::size(kTwinTeskTRVChain), 4.0f);
 } // namespace
 
-ampTwinTeskTRV::ampTwinTeskTRV() : FixedAmpFrame(kModel)
+ampTwinTeskTRV::ampTwinTeskTRV() : FixedAmpFrame(kTwinTeskTRVModel)
 {
     start();
 }

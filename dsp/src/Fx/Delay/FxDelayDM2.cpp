@@ -5,18 +5,19 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDelayDM2::Count] = {
+constexpr ParameterRow kDelayDM2Parameters[FxDelayDM2::Count] = {
     {nullptr, 0.75f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
 };
-constexpr int kOrder[FxDelayDM2::Count] = {1, 2, 0, 3};
+constexpr int kDelayDM2Order[FxDelayDM2::Count] = {1, 2, 0, 3};
 } // namespace
 
-FxDelayDM2::FxDelayDM2() : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kVintage, Time, Sync)
+FxDelayDM2::FxDelayDM2()
+    : FirstGenerationDelayFrame(kDelayDM2Parameters, Count, firstgenerationdelay::kVintage, Time, Sync)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayDM2Order);
     start();
 }
 

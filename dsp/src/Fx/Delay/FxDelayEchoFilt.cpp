@@ -9,20 +9,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDelayEchoFilt::Count] = {
+constexpr ParameterRow kDelayEchoFiltParameters[FxDelayEchoFilt::Count] = {
     {nullptr, 0.6f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
-constexpr int kOrder[FxDelayEchoFilt::Count] = {2, 1, 3, 0, 4};
+constexpr int kDelayEchoFiltOrder[FxDelayEchoFilt::Count] = {2, 1, 3, 0, 4};
 } // namespace
 
 FxDelayEchoFilt::FxDelayEchoFilt()
-    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kEchoFilter, Time, Sync)
+    : FirstGenerationDelayFrame(kDelayEchoFiltParameters, Count, firstgenerationdelay::kEchoFilter, Time, Sync)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayEchoFiltOrder);
     start();
     delay = target;
 }

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDelayMono::Count] = {
+constexpr ParameterRow kDelayMonoParameters[FxDelayMono::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::custom()},
@@ -17,7 +17,8 @@ constexpr ParameterRow kParameters[FxDelayMono::Count] = {
 constexpr double kRanges[4][2] = {{0.049, 0.001}, {0.15, 0.05}, {0.3, 0.2}, {0.5, 0.5}};
 } // namespace
 
-FxDelayMono::FxDelayMono() : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kMono, Time, Sync)
+FxDelayMono::FxDelayMono()
+    : FirstGenerationDelayFrame(kDelayMonoParameters, Count, firstgenerationdelay::kMono, Time, Sync)
 {
     start();
     delay = target;

@@ -6,21 +6,21 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDelayMultiHead::Count] = {
+constexpr ParameterRow kDelayMultiHeadParameters[FxDelayMultiHead::Count] = {
     {nullptr, 0.6f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.63f, law::custom()},
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
-constexpr int kOrder[FxDelayMultiHead::Count] = {2, 1, 3, 0, 4};
+constexpr int kDelayMultiHeadOrder[FxDelayMultiHead::Count] = {2, 1, 3, 0, 4};
 
 } // namespace
 
 FxDelayMultiHead::FxDelayMultiHead()
-    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kMultiHead, Time, Sync)
+    : FirstGenerationDelayFrame(kDelayMultiHeadParameters, Count, firstgenerationdelay::kMultiHead, Time, Sync)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayMultiHeadOrder);
     start();
     delay = target;
 }

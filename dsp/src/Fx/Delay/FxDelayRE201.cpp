@@ -6,20 +6,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDelayRE201::Count] = {
+constexpr ParameterRow kDelayRE201Parameters[FxDelayRE201::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.75f, law::custom()},
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
 };
-constexpr int kOrder[FxDelayRE201::Count] = {1, 0, 3, 2, 4};
+constexpr int kDelayRE201Order[FxDelayRE201::Count] = {1, 0, 3, 2, 4};
 } // namespace
 
 FxDelayRE201::FxDelayRE201()
-    : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kTapeEcho, Time, Sync)
+    : FirstGenerationDelayFrame(kDelayRE201Parameters, Count, firstgenerationdelay::kTapeEcho, Time, Sync)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayRE201Order);
     start();
 }
 

@@ -5,19 +5,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDelayTesk::Count] = {
+constexpr ParameterRow kDelayTeskParameters[FxDelayTesk::Count] = {
     {nullptr, 0.6f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
     {nullptr, 0.6f, law::onOff(L"ON", L"OFF")},
 };
-constexpr int kOrder[FxDelayTesk::Count] = {2, 1, 0, 4, 3};
+constexpr int kDelayTeskOrder[FxDelayTesk::Count] = {2, 1, 0, 4, 3};
 } // namespace
 
-FxDelayTesk::FxDelayTesk() : FirstGenerationDelayFrame(kParameters, Count, firstgenerationdelay::kTesk, Time, Sync)
+FxDelayTesk::FxDelayTesk()
+    : FirstGenerationDelayFrame(kDelayTeskParameters, Count, firstgenerationdelay::kTesk, Time, Sync)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayTeskOrder);
     start();
     delay = target;
 }

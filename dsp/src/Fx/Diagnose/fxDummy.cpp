@@ -13,10 +13,10 @@ constexpr std::array<ParameterRow, fxDummy::kNumParameters> storedOnly()
     return rows;
 }
 
-constexpr std::array<ParameterRow, fxDummy::kNumParameters> kParameters = storedOnly();
+constexpr std::array<ParameterRow, fxDummy::kNumParameters> kDummyParameters = storedOnly();
 } // namespace
 
-fxDummy::fxDummy() : FxBase(kParameters.data(), kNumParameters)
+fxDummy::fxDummy() : FxBase(kDummyParameters.data(), kNumParameters)
 {
     start();
 }

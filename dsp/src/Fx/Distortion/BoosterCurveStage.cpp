@@ -2,8 +2,8 @@
 
 namespace
 {
-constexpr float kDcBlockerPole = 0.997f;
-constexpr int kAudioTaperType = 3;
+constexpr float kBoosterCurveStageDcBlockerPole = 0.997f;
+constexpr int kBoosterCurveStageAudioTaperType = 3;
 } // namespace
 
 void loadBoosterCurve(AudioNonLinearCurve& curve, float preGain)
@@ -13,12 +13,12 @@ void loadBoosterCurve(AudioNonLinearCurve& curve, float preGain)
 
 BoosterCurveStage::BoosterCurveStage()
 {
-    boost.setType(kAudioTaperType);
+    boost.setType(kBoosterCurveStageAudioTaperType);
     loadBoosterCurve(curve);
 }
 
 void BoosterCurveStage::prepareForRate()
 {
-    dcBefore.DCBlockSet(kDcBlockerPole);
-    dcAfter.DCBlockSet(kDcBlockerPole);
+    dcBefore.DCBlockSet(kBoosterCurveStageDcBlockerPole);
+    dcAfter.DCBlockSet(kBoosterCurveStageDcBlockerPole);
 }

@@ -7,23 +7,22 @@ namespace
 {
 constexpr ParameterLaw kDecibels = law::linear(30.0f, -15.0f, L"dB");
 
-constexpr ParameterRow kKnobs[FxMetalZoneMT2::KnobCount] = {
+constexpr ParameterRow kMetalZoneMT2Knobs[FxMetalZoneMT2::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},  {nullptr, 0.6f, kDecibels}, {nullptr, 0.25f, kDecibels},
     {nullptr, 0.25f, law::custom()}, {nullptr, 0.6f, kDecibels}, {nullptr, 0.6f, law::tenths()},
 };
 
-using K = FxMetalZoneMT2;
-constexpr DriveVoice kVoice = {.inputKnob = K::Distortion,
-                               .inputTaper = DriveVoice::kTypeOneTaper,
-                               .highPassHz = 720.0f,
-                               .postLowPassCount = 1,
-                               .postLowPassHz = {723.0f},
-                               .sectionCount = 3,
-                               .outputKnob = K::Level};
+constexpr DriveVoice kMetalZoneMT2Voice = {.inputKnob = FxMetalZoneMT2::Distortion,
+                                           .inputTaper = DriveVoice::kTypeOneTaper,
+                                           .highPassHz = 720.0f,
+                                           .postLowPassCount = 1,
+                                           .postLowPassHz = {723.0f},
+                                           .sectionCount = 3,
+                                           .outputKnob = FxMetalZoneMT2::Level};
 
-constexpr float kLowHz = 82.0f;
+constexpr float kMetalZoneMT2LowHz = 82.0f;
 constexpr float kHighHz = 4500.0f;
-enum Section
+enum MetalZoneMT2Section
 {
     LowSection,
     MiddleSection,
@@ -31,7 +30,7 @@ enum Section
 };
 } // namespace
 
-FxMetalZoneMT2::FxMetalZoneMT2() : DrivePedalFrame(kKnobs, KnobCount, kVoice)
+FxMetalZoneMT2::FxMetalZoneMT2() : DrivePedalFrame(kMetalZoneMT2Knobs, KnobCount, kMetalZoneMT2Voice)
 {
     start();
 }
@@ -44,7 +43,7 @@ float FxMetalZoneMT2::middleHz(float x)
 void FxMetalZoneMT2::applyOwnKnob(int index, float x)
 {
     if (index == Low)
-        sections[LowSection].setPK(plusMinus15Db(x), kLowHz, 1.0f);
+        sections[LowSection].setPK(plusMinus15Db(x), kMetalZoneMT2LowHz, 1.0f);
     else if (index == High)
         sections[HighSection].setPK(plusMinus15Db(x), kHighHz, 1.0f);
     else if (index == Middle || index == MiddleFrequency)

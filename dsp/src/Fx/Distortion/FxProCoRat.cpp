@@ -2,22 +2,21 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxProCoRat::KnobCount] = {
+constexpr ParameterRow kProCoRatKnobs[FxProCoRat::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 
-using K = FxProCoRat;
-constexpr DriveVoice kVoice = {.inputKnob = K::Distortion,
-                               .inputTaper = DriveVoice::kTypeOneTaper,
-                               .highPassHz = 241.0f,
-                               .postLowPassCount = 1,
-                               .postLowPassHz = {DriveVoice::kOwnCorner},
-                               .outputKnob = K::Volume};
+constexpr DriveVoice kProCoRatVoice = {.inputKnob = FxProCoRat::Distortion,
+                                       .inputTaper = DriveVoice::kTypeOneTaper,
+                                       .highPassHz = 241.0f,
+                                       .postLowPassCount = 1,
+                                       .postLowPassHz = {DriveVoice::kOwnCorner},
+                                       .outputKnob = FxProCoRat::Volume};
 } // namespace
 
-FxProCoRat::FxProCoRat() : DrivePedalFrame(kKnobs, KnobCount, kVoice)
+FxProCoRat::FxProCoRat() : DrivePedalFrame(kProCoRatKnobs, KnobCount, kProCoRatVoice)
 {
     start();
 }

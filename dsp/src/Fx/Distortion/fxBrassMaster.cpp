@@ -9,14 +9,14 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxBrassMaster::KnobCount] = {
+constexpr ParameterRow kBrassMasterKnobs[fxBrassMaster::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 } // namespace
 
-fxBrassMaster::fxBrassMaster() : FxBase(kKnobs, KnobCount)
+fxBrassMaster::fxBrassMaster() : FxBase(kBrassMasterKnobs, KnobCount)
 {
     curve.setShape(kFuzzCurve);
     direct.growTo(kMaxChunkSamples);

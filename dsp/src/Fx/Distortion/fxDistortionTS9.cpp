@@ -4,24 +4,23 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxDistortionTS9::KnobCount] = {
+constexpr ParameterRow kDistortionTS9Knobs[fxDistortionTS9::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 1.0f, law::tenths()},
 };
 
-using K = fxDistortionTS9;
-constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
-                               .highPassHz = 720.0f,
-                               .postLowPassCount = 1,
-                               .postLowPassHz = {723.0f},
-                               .tone = &kToneKnobTS9,
-                               .toneKnob = K::Tone,
-                               .outputKnob = K::Level,
-                               .outputScale = 1.2f};
+constexpr DriveVoice kDistortionTS9Voice = {.inputKnob = fxDistortionTS9::Drive,
+                                            .highPassHz = 720.0f,
+                                            .postLowPassCount = 1,
+                                            .postLowPassHz = {723.0f},
+                                            .tone = &kToneKnobTS9,
+                                            .toneKnob = fxDistortionTS9::Tone,
+                                            .outputKnob = fxDistortionTS9::Level,
+                                            .outputScale = 1.2f};
 } // namespace
 
-fxDistortionTS9::fxDistortionTS9() : DrivePedalFrame(kKnobs, KnobCount, kVoice)
+fxDistortionTS9::fxDistortionTS9() : DrivePedalFrame(kDistortionTS9Knobs, KnobCount, kDistortionTS9Voice)
 {
     start();
 }

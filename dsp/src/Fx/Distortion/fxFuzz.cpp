@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxFuzz::KnobCount] = {
+constexpr ParameterRow kFuzzKnobs[fxFuzz::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
@@ -18,7 +18,7 @@ void clipToUnit(float* io, int n)
     vops::clip(io, -1.0f, 1.0f, io, n);
 }
 
-fxFuzz::fxFuzz() : FxBase(kKnobs, KnobCount)
+fxFuzz::fxFuzz() : FxBase(kFuzzKnobs, KnobCount)
 {
     curve.setShape(kFuzzCurve);
     start();

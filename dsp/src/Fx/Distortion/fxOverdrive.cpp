@@ -4,25 +4,24 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxOverdrive::KnobCount] = {
+constexpr ParameterRow kOverdriveKnobs[fxOverdrive::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = fxOverdrive;
-constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
-                               .highPassHz = 500.0f,
-                               .dcPole = 0.0f,
-                               .dcCornerHz = 50.0f,
-                               .sectionCount = 1,
-                               .sections = {{DriveSection::Peak, -10.0f, 550.0f, 0.65f}},
-                               .tone = &kToneKnobOCD,
-                               .toneKnob = K::Tone,
-                               .outputKnob = K::Level};
+constexpr DriveVoice kOverdriveVoice = {.inputKnob = fxOverdrive::Drive,
+                                        .highPassHz = 500.0f,
+                                        .dcPole = 0.0f,
+                                        .dcCornerHz = 50.0f,
+                                        .sectionCount = 1,
+                                        .sections = {{DriveSection::Peak, -10.0f, 550.0f, 0.65f}},
+                                        .tone = &kToneKnobOCD,
+                                        .toneKnob = fxOverdrive::Tone,
+                                        .outputKnob = fxOverdrive::Level};
 } // namespace
 
-fxOverdrive::fxOverdrive() : DrivePedalFrame(kKnobs, KnobCount, kVoice)
+fxOverdrive::fxOverdrive() : DrivePedalFrame(kOverdriveKnobs, KnobCount, kOverdriveVoice)
 {
     start();
 }

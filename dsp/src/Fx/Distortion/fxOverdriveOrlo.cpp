@@ -4,24 +4,23 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxOverdriveOrlo::KnobCount] = {
+constexpr ParameterRow kOverdriveOrloKnobs[fxOverdriveOrlo::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = fxOverdriveOrlo;
-constexpr DriveVoice kVoice = {.inputKnob = K::Drive,
-                               .inputTaper = DriveVoice::kTypeOneTaper,
-                               .highPassHz = 250.0f,
-                               .postLowPassCount = 1,
-                               .postLowPassHz = {1750.0f},
-                               .tone = &kToneKnobTS9,
-                               .toneKnob = K::Tone,
-                               .blendKnob = K::Blend};
+constexpr DriveVoice kOverdriveOrloVoice = {.inputKnob = fxOverdriveOrlo::Drive,
+                                            .inputTaper = DriveVoice::kTypeOneTaper,
+                                            .highPassHz = 250.0f,
+                                            .postLowPassCount = 1,
+                                            .postLowPassHz = {1750.0f},
+                                            .tone = &kToneKnobTS9,
+                                            .toneKnob = fxOverdriveOrlo::Tone,
+                                            .blendKnob = fxOverdriveOrlo::Blend};
 } // namespace
 
-fxOverdriveOrlo::fxOverdriveOrlo() : DrivePedalFrame(kKnobs, KnobCount, kVoice)
+fxOverdriveOrlo::fxOverdriveOrlo() : DrivePedalFrame(kOverdriveOrloKnobs, KnobCount, kOverdriveOrloVoice)
 {
     start();
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxSansamp::KnobCount] = {
+constexpr ParameterRow kSansampKnobs[fxSansamp::KnobCount] = {
     {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()}, {nullptr, 0.4f, law::tenths()},
 };
@@ -16,14 +16,14 @@ constexpr int kTypeOneTaper = 1;
 constexpr float kToneMiddle = 0.5f;
 } // namespace
 
-fxSansamp::fxSansamp() : FxBase(kKnobs, KnobCount)
+fxSansamp::fxSansamp() : FxBase(kSansampKnobs, KnobCount)
 {
     curve.setShape(kSansampCurve);
     drive.setType(kTypeOneTaper);
     start();
 }
 
-fxSansamp::fxSansamp(SecondGeneration) : FxBase(kKnobs, KnobCount), secondGeneration(true)
+fxSansamp::fxSansamp(SecondGeneration) : FxBase(kSansampKnobs, KnobCount), secondGeneration(true)
 {
     loadRationalShape(twoFilterCurve, kSansampCurve);
     drive.setType(kTypeOneTaper);

@@ -6,9 +6,9 @@
 namespace
 {
 // The shelves take the steepest monotonic slope, the peaks a fixed Q.
-constexpr float kShelfSlope = 4.0f;
-constexpr float kPeakQ = 0.7f;
-constexpr double kLevelGlideShare = 0.01;
+constexpr float kFourBandEqFrameShelfSlope = 4.0f;
+constexpr float kFourBandEqFramePeakQ = 0.7f;
+constexpr double kFourBandEqFrameLevelGlideShare = 0.01;
 } // namespace
 
 FourBandEqFrame::FourBandEqFrame(const ParameterRow* table, const FourBandEqLayout& l)
@@ -27,13 +27,13 @@ void FourBandEqFrame::design(int section)
     const float gainDb = static_cast<float>(mapped(layout.gain[section]));
     switch (section)
     {
-    case LowShelf: sections[section].setLS(gainDb, layout.lowShelfHz, kShelfSlope); break;
-    case HighShelf: sections[section].setHS(gainDb, layout.highShelfHz, kShelfSlope); break;
+    case LowShelf: sections[section].setLS(gainDb, layout.lowShelfHz, kFourBandEqFrameShelfSlope); break;
+    case HighShelf: sections[section].setHS(gainDb, layout.highShelfHz, kFourBandEqFrameShelfSlope); break;
     default:
     {
         // Frequencies in single precision, as their texts show them.
         const int f = layout.peakFrequency[section - Peak1];
-        sections[section].setPK(gainDb, row(f).law.value(value(f)), kPeakQ);
+        sections[section].setPK(gainDb, row(f).law.value(value(f)), kFourBandEqFramePeakQ);
     }
     }
 }
@@ -67,7 +67,7 @@ void FourBandEqFrame::processChannel(float* in, float* out, int n)
     const double target = levelTarget;
     for (int s = 0; s < n; ++s)
     {
-        g = static_cast<float>(g + (target - g) * kLevelGlideShare);
+        g = static_cast<float>(g + (target - g) * kFourBandEqFrameLevelGlideShare);
         out[s] *= g;
     }
     level = g;

@@ -5,18 +5,18 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxBassOctave::KnobCount] = {
+constexpr ParameterRow kBassOctaveKnobs[FxBassOctave::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 1.0f, law::custom()},
 };
-constexpr int kOrder[FxBassOctave::KnobCount] = {FxBassOctave::OctaveLevel, FxBassOctave::Range,
-                                                 FxBassOctave::DryLevel};
+constexpr int kBassOctaveOrder[FxBassOctave::KnobCount] = {FxBassOctave::OctaveLevel, FxBassOctave::Range,
+                                                           FxBassOctave::DryLevel};
 constexpr int kLowShelf = 0;
 constexpr int kPeak = 1;
 } // namespace
 
-FxBassOctave::FxBassOctave() : OctaveDividerFrame(kKnobs, KnobCount, kOrder, false)
+FxBassOctave::FxBassOctave() : OctaveDividerFrame(kBassOctaveKnobs, KnobCount, kBassOctaveOrder, false)
 {
     valueTextFollowsRows = true;
     rangeFilter.reserveBlock(kMaxChunkSamples);

@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr float kRatio = 5.0f;
-constexpr float kSmoothingShare = 0.01f;
-constexpr int kAudioTaper = 3;
+constexpr float kBlueCompRatio = 5.0f;
+constexpr float kBlueCompSmoothingShare = 0.01f;
+constexpr int kBlueCompAudioTaper = 3;
 // Above the threshold the level leaves as 0.8 T + 0.2 envelope.
 constexpr float kLawOffset = 0.25f;
 constexpr float kLawScale = 0.8f;
@@ -17,8 +17,8 @@ constexpr double kOutputScale = 1.41;
 
 FxBlueComp::FxBlueComp()
 {
-    smoothedThreshold.setCoefficient(kSmoothingShare);
-    taper.setType(kAudioTaper);
+    smoothedThreshold.setCoefficient(kBlueCompSmoothingShare);
+    taper.setType(kBlueCompAudioTaper);
     start();
 }
 
@@ -33,7 +33,7 @@ void FxBlueComp::applyThreshold(float knob)
     const float t = dbToGain((1.0f - knob) * 20.0f - 30.0f);
     smoothedThreshold.setTarget(t);
     // The gain that lifts the compressed level back up, in float as tuned.
-    makeUp = (t * t - 2.0f * t - kRatio + 1.0f) / (kRatio * t * t - 2.0f * kRatio * t);
+    makeUp = (t * t - 2.0f * t - kBlueCompRatio + 1.0f) / (kBlueCompRatio * t * t - 2.0f * kBlueCompRatio * t);
 }
 
 void FxBlueComp::processChannel(float* in, float* out, int n)

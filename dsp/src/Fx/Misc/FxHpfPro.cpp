@@ -4,14 +4,14 @@
 
 namespace
 {
-constexpr float kQ = 0.7f;
-constexpr ParameterRow kKnobs[FxHpfPro::KnobCount] = {
+constexpr float kHpfProQ = 0.7f;
+constexpr ParameterRow kHpfProKnobs[FxHpfPro::KnobCount] = {
     {nullptr, 0.6f, law::linear(165.0f, 35.0f, L"Hz", 0)},
     {nullptr, 0.5f, law::tenths()},
 };
 } // namespace
 
-FxHpfPro::FxHpfPro() : FxBase(kKnobs, KnobCount)
+FxHpfPro::FxHpfPro() : FxBase(kHpfProKnobs, KnobCount)
 {
     levelTaper.setType(0);
     start();
@@ -28,7 +28,7 @@ void FxHpfPro::applyParameter(int index, float value)
     if (index == Corner)
     {
         cornerHz = corner(value);
-        highPass.setHP(0.0f, cornerHz, kQ);
+        highPass.setHP(0.0f, cornerHz, kHpfProQ);
     }
     else if (index == Level)
         levelTaper.setKnob(value);

@@ -6,30 +6,30 @@
 
 namespace
 {
-constexpr float kAttackSeconds = 0.01f;
-constexpr float kReleaseSeconds = 0.08f;
+constexpr float kLA2ACompAttackSeconds = 0.01f;
+constexpr float kLA2ACompReleaseSeconds = 0.08f;
 constexpr float kLevellingRatio = 2.5f;
 constexpr float kLimitingRatio = 8.0f;
 constexpr float kFixedGain = 2.0f;
-constexpr int kAudioTaper = 3;
+constexpr int kLA2ACompAudioTaper = 3;
 
-constexpr ParameterRow kKnobs[FxLA2AComp::Count] = {
+constexpr ParameterRow kLA2ACompKnobs[FxLA2AComp::Count] = {
     {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.75f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
 };
 } // namespace
 
-FxLA2AComp::FxLA2AComp() : CompressorFrame(kKnobs, Count, 0)
+FxLA2AComp::FxLA2AComp() : CompressorFrame(kLA2ACompKnobs, Count, 0)
 {
-    taper.setType(kAudioTaper);
+    taper.setType(kLA2ACompAudioTaper);
     start();
 }
 
 void FxLA2AComp::prepareForRate()
 {
-    envelope.setAttackShare(compressorShare(kAttackSeconds));
-    envelope.setReleaseShare(compressorShare(kReleaseSeconds));
+    envelope.setAttackShare(compressorShare(kLA2ACompAttackSeconds));
+    envelope.setReleaseShare(compressorShare(kLA2ACompReleaseSeconds));
 }
 
 void FxLA2AComp::applyParameter(int index, float x)

@@ -2,12 +2,12 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxNoiseFilter::KnobCount] = {
+constexpr ParameterRow kNoiseFilterKnobs[FxNoiseFilter::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
 };
 } // namespace
 
-FxNoiseFilter::FxNoiseFilter() : FxBase(kKnobs, KnobCount)
+FxNoiseFilter::FxNoiseFilter() : FxBase(kNoiseFilterKnobs, KnobCount)
 {
     start();
 }

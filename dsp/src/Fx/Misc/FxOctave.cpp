@@ -2,15 +2,16 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxOctave::KnobCount] = {
+constexpr ParameterRow kOctaveKnobs[FxOctave::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
-constexpr int kOrder[FxOctave::KnobCount] = {FxOctave::OneOctaveDown, FxOctave::TwoOctavesDown, FxOctave::DryLevel};
+constexpr int kOctaveOrder[FxOctave::KnobCount] = {FxOctave::OneOctaveDown, FxOctave::TwoOctavesDown,
+                                                   FxOctave::DryLevel};
 } // namespace
 
-FxOctave::FxOctave() : OctaveDividerFrame(kKnobs, KnobCount, kOrder, true)
+FxOctave::FxOctave() : OctaveDividerFrame(kOctaveKnobs, KnobCount, kOctaveOrder, true)
 {
     start();
 }

@@ -5,22 +5,22 @@
 namespace
 {
 // Gains G = 30 v - 15 dB, shown as they are handed to the designs.
-constexpr ParameterLaw kGainLaw = law::linear(30.0f, -15.0f, L"dB");
+constexpr ParameterLaw kPreEQGainLaw = law::linear(30.0f, -15.0f, L"dB");
 
-constexpr ParameterRow kKnobs[FxPreEQ::KnobCount] = {
-    {nullptr, 0.5f, kGainLaw},
-    {nullptr, 0.5f, kGainLaw},
+constexpr ParameterRow kPreEQKnobs[FxPreEQ::KnobCount] = {
+    {nullptr, 0.5f, kPreEQGainLaw},
+    {nullptr, 0.5f, kPreEQGainLaw},
     {nullptr, 0.5f, law::linear(7500.0f, 500.0f, L"Hz")},
-    {nullptr, 0.5f, kGainLaw},
+    {nullptr, 0.5f, kPreEQGainLaw},
 };
 
-constexpr float kLowShelfHz = 100.0f;
-constexpr float kHighShelfHz = 4000.0f;
-constexpr float kShelfSlope = 4.0f; // the cookbook slope S = 1
-constexpr float kPeakQ = 1.0f;
+constexpr float kPreEQLowShelfHz = 100.0f;
+constexpr float kPreEQHighShelfHz = 4000.0f;
+constexpr float kPreEQShelfSlope = 4.0f; // the cookbook slope S = 1
+constexpr float kPreEQPeakQ = 1.0f;
 } // namespace
 
-FxPreEQ::FxPreEQ() : FxBase(kKnobs, KnobCount)
+FxPreEQ::FxPreEQ() : FxBase(kPreEQKnobs, KnobCount)
 {
     start();
 }
@@ -30,16 +30,16 @@ void FxPreEQ::applyParameter(int index, float value)
     const float v = row(index).law.value(value);
     switch (index)
     {
-    case Low: sections[LowShelf].setLS(v, kLowShelfHz, kShelfSlope); break;
+    case Low: sections[LowShelf].setLS(v, kPreEQLowShelfHz, kPreEQShelfSlope); break;
     case Mid:
         midGainDb = v;
-        sections[MidPeak].setPK(midGainDb, midFrequencyHz, kPeakQ);
+        sections[MidPeak].setPK(midGainDb, midFrequencyHz, kPreEQPeakQ);
         break;
     case MidFrequency:
         midFrequencyHz = v;
-        sections[MidPeak].setPK(midGainDb, midFrequencyHz, kPeakQ);
+        sections[MidPeak].setPK(midGainDb, midFrequencyHz, kPreEQPeakQ);
         break;
-    case High: sections[HighShelf].setHS(v, kHighShelfHz, kShelfSlope); break;
+    case High: sections[HighShelf].setHS(v, kPreEQHighShelfHz, kPreEQShelfSlope); break;
     default: break;
     }
 }

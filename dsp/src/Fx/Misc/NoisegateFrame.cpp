@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ThreeBandGate::Band kBands[] = {ThreeBandGate::High, ThreeBandGate::Mid, ThreeBandGate::Low};
+constexpr ThreeBandGate::Band kNoisegateFrameBands[] = {ThreeBandGate::High, ThreeBandGate::Mid, ThreeBandGate::Low};
 constexpr double kThresholdLow = 0.0001;
 constexpr double kThresholdHigh = 0.0025;
 } // namespace
@@ -34,7 +34,7 @@ void NoisegateFrame::prepareForRate()
 void NoisegateFrame::setThreshold(float knob)
 {
     const float t = threshold(knob);
-    for (ThreeBandGate::Band b : kBands)
+    for (ThreeBandGate::Band b : kNoisegateFrameBands)
         gate.band(b).threshold = t;
 }
 
@@ -44,7 +44,7 @@ void NoisegateFrame::setBandSpeeds(float knob, bool bothDirections)
     const float corners[] = {130.0f * knob + 15.0f, 70.0f * knob + 7.0f, 20.0f * knob + 2.0f};
     for (int k = 0; k < ThreeBandGate::BandCount; ++k)
     {
-        ThreeBandGate::BandState& band = gate.band(kBands[k]);
+        ThreeBandGate::BandState& band = gate.band(kNoisegateFrameBands[k]);
         band.openCoeff = coefficient(corners[k], rate);
         if (bothDirections)
             band.closeCoeff = band.openCoeff;
@@ -54,13 +54,13 @@ void NoisegateFrame::setBandSpeeds(float knob, bool bothDirections)
 void NoisegateFrame::setClosingSpeed(float knob)
 {
     const float c = coefficient(130.0f * knob + 15.0f, LibCommon::sampleRate);
-    for (ThreeBandGate::Band b : kBands)
+    for (ThreeBandGate::Band b : kNoisegateFrameBands)
         gate.band(b).closeCoeff = c;
 }
 
 void NoisegateFrame::setClosingLevel(float level)
 {
-    for (ThreeBandGate::Band b : kBands)
+    for (ThreeBandGate::Band b : kNoisegateFrameBands)
         gate.band(b).closeLevel = level;
 }
 

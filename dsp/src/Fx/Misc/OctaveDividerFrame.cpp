@@ -9,9 +9,9 @@
 namespace
 {
 // The followers' corners, as 6.28 f / rate exponents: 14.5, 3.4, 159 and 200 Hz.
-constexpr double kRelease = 91.06;
+constexpr double kOctaveDividerFrameRelease = 91.06;
 constexpr double kInputRelease = 21.352;
-constexpr double kAttack = 998.52;
+constexpr double kOctaveDividerFrameAttack = 998.52;
 constexpr double kInputAttack = 1256.0;
 
 float followerCoefficient(double omega, double rate)
@@ -19,7 +19,7 @@ float followerCoefficient(double omega, double rate)
     return static_cast<float>(1.0 - std::exp(-omega / rate));
 }
 
-bool finite(float v)
+bool octaveDividerFrameFinite(float v)
 {
     return std::isfinite(v);
 }
@@ -49,9 +49,9 @@ void OctaveDividerFrame::prepareForRate()
     trigger = 0.0f;
 
     const double rate = LibCommon::sampleRate;
-    release = followerCoefficient(kRelease, rate);
+    release = followerCoefficient(kOctaveDividerFrameRelease, rate);
     inputRelease = followerCoefficient(kInputRelease, rate);
-    attack = followerCoefficient(kAttack, rate);
+    attack = followerCoefficient(kOctaveDividerFrameAttack, rate);
     inputAttack = followerCoefficient(kInputAttack, rate);
 
     detector.setLP(0.0f, 700.0f, 0.7f);
@@ -170,6 +170,7 @@ void OctaveDividerFrame::reset()
 {
     clearBrokenStates(detector, squareSmoother1, squareSmoother2, voiceLowPass1, voiceLowPass2, voiceHighPass1,
                       voiceHighPass2, lowBandLowPass1, lowBandLowPass2);
-    if (!finite(positiveEnvelope) || !finite(negativeEnvelope) || !finite(inputEnvelope))
+    if (!octaveDividerFrameFinite(positiveEnvelope) || !octaveDividerFrameFinite(negativeEnvelope)
+        || !octaveDividerFrameFinite(inputEnvelope))
         positiveEnvelope = negativeEnvelope = inputEnvelope = 0.0f;
 }

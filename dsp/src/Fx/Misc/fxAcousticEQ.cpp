@@ -3,7 +3,7 @@
 namespace
 {
 constexpr ParameterLaw kBandGain = law::linear(24.0f, -12.0f, L"dB");
-constexpr ParameterRow kParameters[fxAcousticEQ::Count] = {
+constexpr ParameterRow kAcousticEQParameters[fxAcousticEQ::Count] = {
     {nullptr, 0.5f, kBandGain},
     {nullptr, 0.5f, kBandGain},
     {nullptr, 0.5f, kBandGain},
@@ -14,7 +14,7 @@ constexpr ParameterRow kParameters[fxAcousticEQ::Count] = {
 };
 static_assert(fxAcousticEQ::Count == FourBandEqFrame::kParameterCount);
 
-constexpr FourBandEqLayout kLayout = {
+constexpr FourBandEqLayout kAcousticEQLayout = {
     {fxAcousticEQ::LowShelfGain, fxAcousticEQ::Peak1Gain, fxAcousticEQ::Peak2Gain, fxAcousticEQ::HighShelfGain},
     {fxAcousticEQ::Peak1Frequency, fxAcousticEQ::Peak2Frequency},
     fxAcousticEQ::Level,
@@ -24,7 +24,7 @@ constexpr FourBandEqLayout kLayout = {
 };
 } // namespace
 
-fxAcousticEQ::fxAcousticEQ() : FourBandEqFrame(kParameters, kLayout)
+fxAcousticEQ::fxAcousticEQ() : FourBandEqFrame(kAcousticEQParameters, kAcousticEQLayout)
 {
     start();
 }

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxEQAttack::Count] = {
+constexpr ParameterRow kEQAttackParameters[fxEQAttack::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
@@ -15,10 +15,10 @@ constexpr float kHighCornerHz = 3500.0f;
 constexpr float kSectionQ = 0.7f;
 // The dry level follows the type-1 taper.
 constexpr int kDryTaper = 1;
-constexpr double kGlideShare = 0.1;
+constexpr double kEQAttackGlideShare = 0.1;
 } // namespace
 
-fxEQAttack::fxEQAttack() : FxBase(kParameters, Count)
+fxEQAttack::fxEQAttack() : FxBase(kEQAttackParameters, Count)
 {
     lowBand.resizeTo(kMaxChunkSamples);
     highBand.resizeTo(kMaxChunkSamples);
@@ -48,7 +48,8 @@ void fxEQAttack::process(float** inputs, float** outputs, int samples)
 {
     if (samples > 0 && !isBypassed())
         for (int g = 0; g < GainCount; ++g)
-            gains[g] = static_cast<float>(gains[g] + (static_cast<double>(targets[g]) - gains[g]) * kGlideShare);
+            gains[g] =
+                static_cast<float>(gains[g] + (static_cast<double>(targets[g]) - gains[g]) * kEQAttackGlideShare);
     FxBase::process(inputs, outputs, samples);
 }
 

@@ -6,15 +6,15 @@
 namespace
 {
 // Every knob is a gain of 30 x - 15 dB, shown without a unit.
-constexpr ParameterLaw kGainLaw = law::linear(30.0f, -15.0f);
-constexpr ParameterRow kParameters[fxGraphicalEQ7::Count] = {
-    {nullptr, 0.5f, kGainLaw}, {nullptr, 0.5f, kGainLaw}, {nullptr, 0.5f, kGainLaw},
-    {nullptr, 0.5f, kGainLaw}, {nullptr, 0.5f, kGainLaw},
+constexpr ParameterLaw kGraphicalEQ7GainLaw = law::linear(30.0f, -15.0f);
+constexpr ParameterRow kGraphicalEQ7Parameters[fxGraphicalEQ7::Count] = {
+    {nullptr, 0.5f, kGraphicalEQ7GainLaw}, {nullptr, 0.5f, kGraphicalEQ7GainLaw}, {nullptr, 0.5f, kGraphicalEQ7GainLaw},
+    {nullptr, 0.5f, kGraphicalEQ7GainLaw}, {nullptr, 0.5f, kGraphicalEQ7GainLaw},
 };
-constexpr float kSplitHz[] = {400.0f, 1000.0f, 2500.0f};
+constexpr float kGraphicalEQ7SplitHz[] = {400.0f, 1000.0f, 2500.0f};
 } // namespace
 
-fxGraphicalEQ7::fxGraphicalEQ7() : FxBase(kParameters, Count)
+fxGraphicalEQ7::fxGraphicalEQ7() : FxBase(kGraphicalEQ7Parameters, Count)
 {
     for (AutoBuffer& b : below)
         b.resizeTo(kMaxChunkSamples);
@@ -24,7 +24,7 @@ fxGraphicalEQ7::fxGraphicalEQ7() : FxBase(kParameters, Count)
 void fxGraphicalEQ7::prepareForRate()
 {
     for (int i = 0; i < kSplits; ++i)
-        split[i].setLPF(kSplitHz[i]);
+        split[i].setLPF(kGraphicalEQ7SplitHz[i]);
 }
 
 void fxGraphicalEQ7::applyParameter(int index, float x)

@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxHumReduction::KnobCount] = {
+constexpr ParameterRow kHumReductionKnobs[fxHumReduction::KnobCount] = {
     {nullptr, 1.0f, law::tenths()},
     {nullptr, 0.0f, law::tenths()},
 };
 } // namespace
 
-fxHumReduction::fxHumReduction() : FxBase(kKnobs, KnobCount)
+fxHumReduction::fxHumReduction() : FxBase(kHumReductionKnobs, KnobCount)
 {
     start();
 }

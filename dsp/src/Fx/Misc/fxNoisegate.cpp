@@ -2,14 +2,14 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxNoisegate::KnobCount] = {
+constexpr ParameterRow kNoisegateKnobs[fxNoisegate::KnobCount] = {
     {nullptr, 0.3f, law::tenths()},
     {nullptr, 0.16f, law::tenths()},
     {nullptr, 0.0f, law::tenths()},
 };
 } // namespace
 
-fxNoisegate::fxNoisegate() : NoisegateFrame(kKnobs, KnobCount, Key::SideChain)
+fxNoisegate::fxNoisegate() : NoisegateFrame(kNoisegateKnobs, KnobCount, Key::SideChain)
 {
     start();
 }

@@ -3,14 +3,14 @@
 namespace
 {
 // Exactly 0.5 reads "REDUC" and runs the reduce mode too: what the player reads is what plays.
-constexpr ParameterRow kKnobs[fxNoisegateBrann::KnobCount] = {
+constexpr ParameterRow kNoisegateBrannKnobs[fxNoisegateBrann::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.4f, law::onOff(L"REDUC", L"MUTE", SwitchRule::AtLeast, 0.5f)},
 };
 } // namespace
 
-fxNoisegateBrann::fxNoisegateBrann() : NoisegateFrame(kKnobs, KnobCount, Key::SideChain)
+fxNoisegateBrann::fxNoisegateBrann() : NoisegateFrame(kNoisegateBrannKnobs, KnobCount, Key::SideChain)
 {
     gate.setAudioSplit(ThreeBandGate::AudioSplit::Biquad);
     start();

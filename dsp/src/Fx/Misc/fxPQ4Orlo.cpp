@@ -3,7 +3,7 @@
 namespace
 {
 constexpr ParameterLaw kGain = law::linear(36.0f, -18.0f, L"dB");
-constexpr ParameterRow kParameters[fxPQ4Orlo::Count] = {
+constexpr ParameterRow kPQ4OrloParameters[fxPQ4Orlo::Count] = {
     {nullptr, 0.5f, kGain},
     {nullptr, 0.5f, kGain},
     {nullptr, 0.5f, law::linear(1500.0f, 100.0f, L"Hz", 0)},
@@ -14,7 +14,7 @@ constexpr ParameterRow kParameters[fxPQ4Orlo::Count] = {
 };
 static_assert(fxPQ4Orlo::Count == FourBandEqFrame::kParameterCount);
 
-constexpr FourBandEqLayout kLayout = {
+constexpr FourBandEqLayout kPQ4OrloLayout = {
     {fxPQ4Orlo::LowShelfGain, fxPQ4Orlo::Peak1Gain, fxPQ4Orlo::Peak2Gain, fxPQ4Orlo::HighShelfGain},
     {fxPQ4Orlo::Peak1Frequency, fxPQ4Orlo::Peak2Frequency},
     fxPQ4Orlo::Level,
@@ -24,7 +24,7 @@ constexpr FourBandEqLayout kLayout = {
 };
 } // namespace
 
-fxPQ4Orlo::fxPQ4Orlo() : FourBandEqFrame(kParameters, kLayout)
+fxPQ4Orlo::fxPQ4Orlo() : FourBandEqFrame(kPQ4OrloParameters, kPQ4OrloLayout)
 {
     start();
 }

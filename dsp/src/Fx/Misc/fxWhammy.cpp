@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxWhammy::KnobCount] = {
+constexpr ParameterRow kWhammyKnobs[fxWhammy::KnobCount] = {
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 1.0f, law::tenths()},
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
 };
@@ -30,7 +30,7 @@ constexpr ShiftRow kBendRows[fxWhammy::kLastSetting + 1] = {
     {Unit::Semitones, 0, 2},   {Unit::Semitones, 0, -5}, {Unit::Semitones, 0, -7}, {Unit::Semitones, 0, -12},
     {Unit::Octaves, 0, -2},    {Unit::Octaves, 0, -3},   {Unit::None, 0, 0},
 };
-constexpr ShiftRow kHarmonyRows[fxWhammy::kLastSetting + 1] = {
+constexpr ShiftRow kWhammyHarmonyRows[fxWhammy::kLastSetting + 1] = {
     {Unit::Octaves, -1, 2},    {Unit::Semitones, -7, 2}, {Unit::Semitones, -5, 2}, {Unit::Semitones, 7, 4},
     {Unit::Semitones, 7, 2},   {Unit::Semitones, 5, 2},  {Unit::Semitones, 4, 1},  {Unit::Semitones, 3, 1},
     {Unit::Semitones, 2, 2},   {Unit::None, 0, 0},       {Unit::None, 0, 0},
@@ -38,7 +38,7 @@ constexpr ShiftRow kHarmonyRows[fxWhammy::kLastSetting + 1] = {
 // clang-format on
 } // namespace
 
-fxWhammy::fxWhammy() : FxBase(kKnobs, KnobCount), voice(static_cast<int>(LibCommon::sampleRate))
+fxWhammy::fxWhammy() : FxBase(kWhammyKnobs, KnobCount), voice(static_cast<int>(LibCommon::sampleRate))
 {
     work.growTo(kMaxChunkSamples);
     voice.warmUp(kMaxChunkSamples);
@@ -48,7 +48,7 @@ fxWhammy::fxWhammy() : FxBase(kKnobs, KnobCount), voice(static_cast<int>(LibComm
 SoundTouchVoice::Shift fxWhammy::shiftFor(bool harmonyRows, int s, float c)
 {
     const int held = s < 0 ? 0 : (s > kLastSetting ? kLastSetting : s);
-    const ShiftRow& r = (harmonyRows ? kHarmonyRows : kBendRows)[held];
+    const ShiftRow& r = (harmonyRows ? kWhammyHarmonyRows : kBendRows)[held];
     return {r.unit, r.base + r.span * c};
 }
 

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr float kAttackSeconds = 0.0159f;
-constexpr float kReleaseSeconds = 0.1224f;
+constexpr float kEnvelopeFilterFrameAttackSeconds = 0.0159f;
+constexpr float kEnvelopeFilterFrameReleaseSeconds = 0.1224f;
 // The resonant peak of the band-pass and mixed modes: +18 dB as a float.
 constexpr double kPeakAmplitude = 7.943282127380371;
 
@@ -34,12 +34,13 @@ Mode modeOf(float x)
     return Mode::Mixed;
 }
 
-struct Section
+struct EnvelopeFilterFrameSection
 {
     float b0, b1, b2, a1, a2;
 };
 
-Section design(Mode mode, const wahsection::Angle& w, double res, double peakScale)
+EnvelopeFilterFrameSection envelopeFilterFrameDesign(Mode mode, const wahsection::Angle& w, double res,
+                                                     double peakScale)
 {
     const double c = w.cos;
     if (mode == Mode::LowPass || mode == Mode::HighPass)
@@ -88,8 +89,8 @@ void EnvelopeFilterFrame::prepareForRate()
 {
     // The time and rate multiply in float, the rest runs in double.
     const float rate = LibCommon::sampleRate;
-    attack = envelopeCoefficient(static_cast<double>(kAttackSeconds * rate), 1.0);
-    release = envelopeCoefficient(static_cast<double>(kReleaseSeconds * rate), 1.0);
+    attack = envelopeCoefficient(static_cast<double>(kEnvelopeFilterFrameAttackSeconds * rate), 1.0);
+    release = envelopeCoefficient(static_cast<double>(kEnvelopeFilterFrameReleaseSeconds * rate), 1.0);
 }
 
 void EnvelopeFilterFrame::applyParameter(int index, float x)
@@ -132,7 +133,8 @@ void EnvelopeFilterFrame::followAndFilter(const float* detector, const float* in
         const float level = g * std::fabs(detector[i]);
         if (level > e)
             e = e + (level - e) * att;
-        const Section c = design(mode, wahsection::angle(centreFor(e, top), rate), resonance, peakScale);
+        const EnvelopeFilterFrameSection c =
+            envelopeFilterFrameDesign(mode, wahsection::angle(centreFor(e, top), rate), resonance, peakScale);
         const float u = input[i];
         // Each coefficient times the input in float, the recursion in double.
         const double v = z1 + static_cast<double>(c.b0 * u);

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxAutoWah::Count] = {
+constexpr ParameterRow kAutoWahParameters[FxAutoWah::Count] = {
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
@@ -19,7 +19,7 @@ constexpr double kTopGlideShare = 0.0005;
 constexpr float kHighestTopHz = 1600.0f;
 } // namespace
 
-FxAutoWah::FxAutoWah() : FxBase(kParameters, Count)
+FxAutoWah::FxAutoWah() : FxBase(kAutoWahParameters, Count)
 {
     start();
 }

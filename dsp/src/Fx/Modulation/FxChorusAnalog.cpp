@@ -4,20 +4,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxChorusAnalog::Count] = {
+constexpr ParameterRow kChorusAnalogParameters[FxChorusAnalog::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.2f, law::tenths()},
     {nullptr, 0.7f, law::tenths()},
     {nullptr, 0.8f, law::tenths()},
 };
 // The tone first: its defaults and re-application follow this order.
-constexpr int kOrder[FxChorusAnalog::Count] = {FxChorusAnalog::Tone, FxChorusAnalog::Rate, FxChorusAnalog::Depth,
-                                               FxChorusAnalog::Mix};
+constexpr int kChorusAnalogOrder[FxChorusAnalog::Count] = {FxChorusAnalog::Tone, FxChorusAnalog::Rate,
+                                                           FxChorusAnalog::Depth, FxChorusAnalog::Mix};
 } // namespace
 
-FxChorusAnalog::FxChorusAnalog() : ChorusFrame(kParameters, Count)
+FxChorusAnalog::FxChorusAnalog() : ChorusFrame(kChorusAnalogParameters, Count)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kChorusAnalogOrder);
     start();
 }
 

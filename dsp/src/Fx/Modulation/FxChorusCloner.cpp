@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxChorusCloner::Count] = {
+constexpr ParameterRow kChorusClonerParameters[FxChorusCloner::Count] = {
     {nullptr, 0.2f, law::tenths()},
     {nullptr, 0.7f, law::onOff(L"High", L"Low")},
 };
@@ -11,7 +11,7 @@ constexpr float kMix = 0.6f;
 constexpr float kLowSwing = 0.4f;
 } // namespace
 
-FxChorusCloner::FxChorusCloner() : ChorusFrame(kParameters, Count)
+FxChorusCloner::FxChorusCloner() : ChorusFrame(kChorusClonerParameters, Count)
 {
     setMix(kMix);
     start();

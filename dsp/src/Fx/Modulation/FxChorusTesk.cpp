@@ -4,19 +4,19 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxChorusTesk::Count] = {
+constexpr ParameterRow kChorusTeskParameters[FxChorusTesk::Count] = {
     {nullptr, 0.2f, law::tenths()},
     {nullptr, 0.5f, law::linear(6.0f, 0.0f)},
     {nullptr, 0.7f, law::linear(6.0f, 0.0f)},
     {nullptr, 0.8f, law::onOff(L"Analog1", L"Analog2")},
 };
-constexpr int kOrder[FxChorusTesk::Count] = {FxChorusTesk::Voicing, FxChorusTesk::Rate, FxChorusTesk::Depth,
-                                             FxChorusTesk::Mix};
+constexpr int kChorusTeskOrder[FxChorusTesk::Count] = {FxChorusTesk::Voicing, FxChorusTesk::Rate, FxChorusTesk::Depth,
+                                                       FxChorusTesk::Mix};
 } // namespace
 
-FxChorusTesk::FxChorusTesk() : ChorusFrame(kParameters, Count)
+FxChorusTesk::FxChorusTesk() : ChorusFrame(kChorusTeskParameters, Count)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kChorusTeskOrder);
     start();
 }
 

@@ -6,17 +6,17 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxCryWah::Count] = {
+constexpr ParameterRow kCryWahParameters[FxCryWah::Count] = {
     {nullptr, 0.3f, law::tenths()},
 };
 } // namespace
 
-FxCryWah::FxCryWah() : FxBase(kParameters, Count)
+FxCryWah::FxCryWah() : FxBase(kCryWahParameters, Count)
 {
     start();
 }
 
-FxCryWah::FxCryWah(Variant) : FxBase(kParameters, Count)
+FxCryWah::FxCryWah(Variant) : FxBase(kCryWahParameters, Count)
 {
 }
 

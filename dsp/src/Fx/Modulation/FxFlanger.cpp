@@ -2,21 +2,21 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxFlanger::Count] = {
+constexpr ParameterRow kFlangerParameters[FxFlanger::Count] = {
     {nullptr, 0.1f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
-constexpr int kOrder[FxFlanger::Count] = {FxFlanger::Rate, FxFlanger::Depth, FxFlanger::Mix};
+constexpr int kFlangerOrder[FxFlanger::Count] = {FxFlanger::Rate, FxFlanger::Depth, FxFlanger::Mix};
 constexpr float kStartMix = 0.5f;
 } // namespace
 
-FxFlanger::FxFlanger() : SweptFlangerFrame(kParameters, Count)
+FxFlanger::FxFlanger() : SweptFlangerFrame(kFlangerParameters, Count)
 {
     pair.mix.jumpTo(kStartMix);
     settings.feedback = kFeedback;
     settings.secondSwingSign = -1.0f;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kFlangerOrder);
     start();
 }
 

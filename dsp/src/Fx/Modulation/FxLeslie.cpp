@@ -2,18 +2,18 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxLeslie::Count] = {
+constexpr ParameterRow kLeslieParameters[FxLeslie::Count] = {
     {nullptr, 0.25f, law::tenths()},
     {nullptr, 0.2f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.8f, law::tenths()},
 };
-constexpr int kOrder[FxLeslie::Count] = {FxLeslie::Speed, FxLeslie::Mix, FxLeslie::Tone, FxLeslie::Depth};
+constexpr int kLeslieOrder[FxLeslie::Count] = {FxLeslie::Speed, FxLeslie::Mix, FxLeslie::Tone, FxLeslie::Depth};
 } // namespace
 
-FxLeslie::FxLeslie() : FirstGenModulationFrame(kParameters, Count, Channels::PerChannel)
+FxLeslie::FxLeslie() : FirstGenModulationFrame(kLeslieParameters, Count, Channels::PerChannel)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kLeslieOrder);
     start();
 }
 

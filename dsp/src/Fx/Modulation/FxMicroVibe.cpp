@@ -5,19 +5,19 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxMicroVibe::Count] = {
+constexpr ParameterRow kMicroVibeParameters[FxMicroVibe::Count] = {
     {nullptr, 0.3f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
-constexpr int kOrder[FxMicroVibe::Count] = {FxMicroVibe::Rate, FxMicroVibe::Depth, FxMicroVibe::Feedback,
-                                            FxMicroVibe::Unused};
+constexpr int kMicroVibeOrder[FxMicroVibe::Count] = {FxMicroVibe::Rate, FxMicroVibe::Depth, FxMicroVibe::Feedback,
+                                                     FxMicroVibe::Unused};
 } // namespace
 
-FxMicroVibe::FxMicroVibe() : FirstGenModulationFrame(kParameters, Count, Channels::PerChannel)
+FxMicroVibe::FxMicroVibe() : FirstGenModulationFrame(kMicroVibeParameters, Count, Channels::PerChannel)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kMicroVibeOrder);
     start();
 }
 

@@ -5,13 +5,14 @@
 namespace
 {
 // The lower half of the range switch is the wider, higher range.
-constexpr auto kParameters = FxMuTron::circuitTable({nullptr, 0.4f, law::onOff(L"HIGH", L"LOW", SwitchRule::AtLeast)});
-constexpr EnvelopeFilterVoicing kVoicing = FxMuTron::circuitVoicing(200.0f, 3000.0f, 100.0f, 1200.0f);
-constexpr float kSplitHz = 200.0f;
+constexpr auto kMuTronParameters =
+    FxMuTron::circuitTable({nullptr, 0.4f, law::onOff(L"HIGH", L"LOW", SwitchRule::AtLeast)});
+constexpr EnvelopeFilterVoicing kMuTronVoicing = FxMuTron::circuitVoicing(200.0f, 3000.0f, 100.0f, 1200.0f);
+constexpr float kMuTronSplitHz = 200.0f;
 constexpr float kSplitQ = 0.7f;
 } // namespace
 
-FxMuTron::FxMuTron() : FxMuTron(kParameters.data(), kVoicing)
+FxMuTron::FxMuTron() : FxMuTron(kMuTronParameters.data(), kMuTronVoicing)
 {
     start();
 }
@@ -27,8 +28,8 @@ void FxMuTron::prepareForRate()
 {
     EnvelopeFilterFrame::prepareForRate();
     detectorPeak.setPK(6.0f, 800.0f, 1.0f);
-    upperSplit.setHP(0.0f, kSplitHz, kSplitQ);
-    lowerSplit.setLP(0.0f, kSplitHz, kSplitQ);
+    upperSplit.setHP(0.0f, kMuTronSplitHz, kSplitQ);
+    lowerSplit.setLP(0.0f, kMuTronSplitHz, kSplitQ);
 }
 
 void FxMuTron::processChannel(float* in, float* out, int n)

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxPhaser::Count] = {
+constexpr ParameterRow kPhaserParameters[FxPhaser::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.3f, law::tenths()},
     {nullptr, 1.0f, law::tenths()},
@@ -12,7 +12,7 @@ constexpr ParameterRow kParameters[FxPhaser::Count] = {
 };
 } // namespace
 
-FxPhaser::FxPhaser() : FirstGenModulationFrame(kParameters, Count, Channels::PerChannel)
+FxPhaser::FxPhaser() : FirstGenModulationFrame(kPhaserParameters, Count, Channels::PerChannel)
 {
     start();
 }

@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxQtron::Count] = {
+constexpr ParameterRow kQtronParameters[FxQtron::Count] = {
     {nullptr, 0.9f, law::custom()},
     // The lower half sweeps upwards.
     {nullptr, 0.4f, law::onOff(L"DOWN", L"UP", SwitchRule::AtLeast)},
@@ -13,7 +13,7 @@ constexpr ParameterRow kParameters[FxQtron::Count] = {
     {nullptr, 0.4f, law::tenths()},
 };
 
-constexpr EnvelopeFilterVoicing kVoicing = {
+constexpr EnvelopeFilterVoicing kQtronVoicing = {
     FxQtron::Mode,
     FxQtron::Resonance,
     FxQtron::FollowerGain,
@@ -31,7 +31,7 @@ constexpr EnvelopeFilterVoicing kVoicing = {
 };
 } // namespace
 
-FxQtron::FxQtron() : EnvelopeFilterFrame(kParameters, Count, kVoicing)
+FxQtron::FxQtron() : EnvelopeFilterFrame(kQtronParameters, Count, kQtronVoicing)
 {
     start();
 }

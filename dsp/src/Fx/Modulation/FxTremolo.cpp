@@ -2,14 +2,14 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxTremolo::Count] = {
+constexpr ParameterRow kTremoloParameters[FxTremolo::Count] = {
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 } // namespace
 
-FxTremolo::FxTremolo() : FirstGenModulationFrame(kParameters, Count, Channels::PerChannel)
+FxTremolo::FxTremolo() : FirstGenModulationFrame(kTremoloParameters, Count, Channels::PerChannel)
 {
     start();
 }

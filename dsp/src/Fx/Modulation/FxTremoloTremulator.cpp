@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[SyncedTremoloFrame::Count] = {
+constexpr ParameterRow kTremoloTremulatorParameters[SyncedTremoloFrame::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.4f, law::custom()},
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF")},
@@ -16,7 +16,7 @@ float tremolatorRate(float x)
 }
 } // namespace
 
-FxTremoloTremulator::FxTremoloTremulator() : SyncedTremoloFrame(kParameters, tremolatorRate)
+FxTremoloTremulator::FxTremoloTremulator() : SyncedTremoloFrame(kTremoloTremulatorParameters, tremolatorRate)
 {
     start();
 }

@@ -4,23 +4,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxUniVibe::Count] = {
-    {nullptr, 0.4f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 1.0f, law::tenths()},
-    {nullptr, 0.8f, law::tenths()},
+constexpr ParameterRow kUniVibeParameters[FxUniVibe::Count] = {
+    {nullptr, 0.4f, law::tenths()}, {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
+    {nullptr, 1.0f, law::tenths()}, {nullptr, 0.8f, law::tenths()},
 };
 // Depth after mode: the depth knob's target holds after a rate change.
-constexpr int kOrder[FxUniVibe::Count] = {FxUniVibe::Mode, FxUniVibe::Rate, FxUniVibe::Mix, FxUniVibe::Tone,
-                                          FxUniVibe::Depth};
+constexpr int kUniVibeOrder[FxUniVibe::Count] = {FxUniVibe::Mode, FxUniVibe::Rate, FxUniVibe::Mix, FxUniVibe::Tone,
+                                                 FxUniVibe::Depth};
 // The vibrato's output is held below the rotor's by 3 dB.
 constexpr double kVibratoGain = 0.707;
 } // namespace
 
-FxUniVibe::FxUniVibe() : FirstGenModulationFrame(kParameters, Count, Channels::PerChannel)
+FxUniVibe::FxUniVibe() : FirstGenModulationFrame(kUniVibeParameters, Count, Channels::PerChannel)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kUniVibeOrder);
     start();
 }
 

@@ -2,14 +2,14 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxVibrato::Count] = {
+constexpr ParameterRow kVibratoParameters[FxVibrato::Count] = {
     {nullptr, 0.2f, law::tenths()},
     {nullptr, 0.7f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 } // namespace
 
-FxVibrato::FxVibrato() : FirstGenModulationFrame(kParameters, Count, Channels::PerChannel)
+FxVibrato::FxVibrato() : FirstGenModulationFrame(kVibratoParameters, Count, Channels::PerChannel)
 {
     start();
 }

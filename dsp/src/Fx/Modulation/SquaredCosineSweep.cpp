@@ -5,16 +5,16 @@
 
 namespace
 {
-constexpr float kGlideShare = 0.01f;
+constexpr float kSquaredCosineSweepGlideShare = 0.01f;
 constexpr float kStartHz = 5.0f;
 constexpr float kStartDepth = 0.5f;
 } // namespace
 
 SquaredCosineSweep::SquaredCosineSweep()
 {
-    rate.setCoefficient(kGlideShare);
+    rate.setCoefficient(kSquaredCosineSweepGlideShare);
     rate.jumpTo(kStartHz);
-    depth.setCoefficient(kGlideShare);
+    depth.setCoefficient(kSquaredCosineSweepGlideShare);
     depth.jumpTo(kStartDepth);
 }
 

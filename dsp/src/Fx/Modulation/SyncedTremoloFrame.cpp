@@ -2,14 +2,14 @@
 
 namespace
 {
-constexpr int kOrder[SyncedTremoloFrame::Count] = {SyncedTremoloFrame::Rate, SyncedTremoloFrame::Depth,
-                                                   SyncedTremoloFrame::Sync};
+constexpr int kSyncedTremoloFrameOrder[SyncedTremoloFrame::Count] = {
+    SyncedTremoloFrame::Rate, SyncedTremoloFrame::Depth, SyncedTremoloFrame::Sync};
 } // namespace
 
 SyncedTremoloFrame::SyncedTremoloFrame(const ParameterRow* table, FreeRate rate)
     : FxBase(table, Count), freeRateOf(rate)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kSyncedTremoloFrameOrder);
 }
 
 void SyncedTremoloFrame::applyParameter(int index, float x)

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[PedalDelayFrame::Count] = {
+constexpr ParameterRow kPedalDelayFrameKnobs[PedalDelayFrame::Count] = {
     {nullptr, 0.6f, law::custom()},
     {nullptr, 0.0f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
@@ -29,12 +29,12 @@ constexpr ParameterRow kKnobs[PedalDelayFrame::Count] = {
 };
 
 // Mix, feedback and time come before the rest, as the pedal has always set them.
-constexpr int kOrder[PedalDelayFrame::Count] = {3, 2, 0, 1, 11, 12, 4, 5, 6, 7, 8, 9, 10};
+constexpr int kPedalDelayFrameOrder[PedalDelayFrame::Count] = {3, 2, 0, 1, 11, 12, 4, 5, 6, 7, 8, 9, 10};
 
-constexpr const wchar_t* kModeNames[] = {L"TIME", L"NOTE", L"DOT", L"TRIP"};
+constexpr const wchar_t* kPedalDelayFrameModeNames[] = {L"TIME", L"NOTE", L"DOT", L"TRIP"};
 
 // The lines hold 6.01 s: 265041 samples up to 44100 Hz, the same time above.
-constexpr double kLineSeconds = 6.01;
+constexpr double kPedalDelayFrameLineSeconds = 6.01;
 constexpr int kShortestLine = 265041;
 
 // The "audio" knob curve, in single precision.
@@ -55,15 +55,15 @@ float decibelGain(float db)
     return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
 }
 
-int lineLengthFor(float rate)
+int pedalDelayFrameLineLengthFor(float rate)
 {
     if (!(rate > 44100.0f))
         return kShortestLine;
-    return static_cast<int>(kLineSeconds * static_cast<double>(rate));
+    return static_cast<int>(kPedalDelayFrameLineSeconds * static_cast<double>(rate));
 }
 } // namespace
 
-PedalDelayFrame::PedalDelayFrame() : FxBase(kKnobs, Count)
+PedalDelayFrame::PedalDelayFrame() : FxBase(kPedalDelayFrameKnobs, Count)
 {
     for (Channel& ch : channels)
     {
@@ -80,7 +80,7 @@ PedalDelayFrame::PedalDelayFrame() : FxBase(kKnobs, Count)
         // The smoother starts from 0, so the first block drives at half the target.
         ch.driveSmoother.setSmoothCoeff(0.5f);
     }
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kPedalDelayFrameOrder);
 }
 
 PedalDelayFrame::Mode PedalDelayFrame::mode() const
@@ -171,7 +171,7 @@ std::wstring PedalDelayFrame::customText(int index, float x)
 {
     const Mode m = mode();
     if (index == TimeMode)
-        return kModeNames[static_cast<int>(m)];
+        return kPedalDelayFrameModeNames[static_cast<int>(m)];
     if (m != Mode::Time)
         return notes.getBPMName(static_cast<float>(noteRow(m, x)) / 15.0f);
     const float ms = target / LibCommon::sampleRate * 1000.0f;
@@ -186,7 +186,7 @@ void PedalDelayFrame::prepareForRate()
 
 void PedalDelayFrame::prepareLines(bool keepWritePositions)
 {
-    const int length = lineLengthFor(LibCommon::sampleRate);
+    const int length = pedalDelayFrameLineLengthFor(LibCommon::sampleRate);
     for (Channel& ch : channels)
     {
         ch.line.resize(length);

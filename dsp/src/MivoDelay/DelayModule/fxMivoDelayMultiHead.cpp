@@ -13,35 +13,25 @@
 
 namespace
 {
-using E = fxMivoDelayMultiHead;
+using MivoDelayMultiHead = fxMivoDelayMultiHead;
 
-constexpr ParameterRow kKnobs[E::Count] = {
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 1.0f, law::custom()},
-    {nullptr, 1.0f, law::custom()},
-    {nullptr, 1.0f, law::custom()},
-    {nullptr, 0.75f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},
+constexpr ParameterRow kMivoDelayMultiHeadKnobs[MivoDelayMultiHead::Count] = {
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 1.0f, law::custom()},  {nullptr, 1.0f, law::custom()},
+    {nullptr, 1.0f, law::custom()}, {nullptr, 0.75f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.0f, law::custom()},  {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.0f, law::tenths()},  {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
 };
 
 // The order the pedal has always set its knobs in: the levels and the wow
 // first, the time last but one.
-constexpr int kOrder[E::Count] = {0, 16, 15, 14, 11, 12, 10, 1, 2, 3, 4, 5, 6, 8, 9, 7, 13};
+constexpr int kMivoDelayMultiHeadOrder[MivoDelayMultiHead::Count] = {0, 16, 15, 14, 11, 12, 10, 1, 2,
+                                                                     3, 4,  5,  6,  8,  9,  7,  13};
 
 // Free time of each head: (slope x + offset) ms.
-constexpr float kHeadSlopeMs[E::kHeads] = {108.0f, 206.0f, 300.0f};
-constexpr float kHeadOffsetMs[E::kHeads] = {69.0f, 131.0f, 189.0f};
+constexpr float kMivoDelayMultiHeadHeadSlopeMs[MivoDelayMultiHead::kHeads] = {108.0f, 206.0f, 300.0f};
+constexpr float kMivoDelayMultiHeadHeadOffsetMs[MivoDelayMultiHead::kHeads] = {69.0f, 131.0f, 189.0f};
 
 // Input and output levels: -15..+15 dB.
 float levelDb(float x)
@@ -50,18 +40,18 @@ float levelDb(float x)
 }
 
 // Shelves: -12..+12 dB.
-float shelfDb(float x)
+float mivoDelayMultiHeadShelfDb(float x)
 {
     return 24.0f * x - 12.0f;
 }
 
 // Head 1's row of the note table in a tempo mode; each next head twice the note.
-int baseRow(E::Mode mode, float x)
+int baseRow(MivoDelayMultiHead::Mode mode, float x)
 {
     switch (mode)
     {
-    case E::Mode::Note: return x < 0.25f ? 0 : (x < 0.5f ? 3 : (x < 0.75f ? 6 : 9));
-    case E::Mode::Dotted: return x < 0.33f ? 2 : (x < 0.66f ? 5 : 8);
+    case MivoDelayMultiHead::Mode::Note: return x < 0.25f ? 0 : (x < 0.5f ? 3 : (x < 0.75f ? 6 : 9));
+    case MivoDelayMultiHead::Mode::Dotted: return x < 0.33f ? 2 : (x < 0.66f ? 5 : 8);
     default: return x < 0.33f ? 1 : (x < 0.66f ? 4 : 7);
     }
 }
@@ -80,10 +70,10 @@ void fxMivoDelayMultiHead::TapeDelayLine::restart()
     last = 0.0f;
 }
 
-fxMivoDelayMultiHead::fxMivoDelayMultiHead() : FxBase(kKnobs, Count)
+fxMivoDelayMultiHead::fxMivoDelayMultiHead() : FxBase(kMivoDelayMultiHeadKnobs, Count)
 {
     work.growTo(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kMivoDelayMultiHeadOrder);
     start();
 }
 
@@ -96,7 +86,7 @@ void fxMivoDelayMultiHead::applyTimes()
         float samples = 0.0f;
         if (timeMode == Mode::Time)
         {
-            samples = (kHeadSlopeMs[k] * x + kHeadOffsetMs[k]) * 0.001f * rate;
+            samples = (kMivoDelayMultiHeadHeadSlopeMs[k] * x + kMivoDelayMultiHeadHeadOffsetMs[k]) * 0.001f * rate;
         }
         else
         {
@@ -127,8 +117,8 @@ void fxMivoDelayMultiHead::applyParameter(int index, float x)
             head.feedback = x;
         break;
     case EchoLevel: echoLevel = x; break;
-    case Bass: bass.setLS(shelfDb(x), 125.0f, 4.0f); break;
-    case Treble: treble.setHS(shelfDb(x), 3500.0f, 4.0f); break;
+    case Bass: bass.setLS(mivoDelayMultiHeadShelfDb(x), 125.0f, 4.0f); break;
+    case Treble: treble.setHS(mivoDelayMultiHeadShelfDb(x), 3500.0f, 4.0f); break;
     case HighCut:
         cornerHz = audioTaper(1.0f - x) * 13500.0f + 1500.0f;
         for (TapeDelayLine& head : heads)
@@ -159,7 +149,8 @@ std::wstring fxMivoDelayMultiHead::customText(int index, float x)
         const int head = index - Head1Time;
         if (timeMode != Mode::Time)
             return notes.getBPMName(rowKnob(rows[head]));
-        return wstringWithFormat(L"%1.0f", static_cast<double>(kHeadSlopeMs[head] * value(Time) + kHeadOffsetMs[head]));
+        return wstringWithFormat(L"%1.0f", static_cast<double>(kMivoDelayMultiHeadHeadSlopeMs[head] * value(Time)
+                                                               + kMivoDelayMultiHeadHeadOffsetMs[head]));
     }
     case Head1Switch:
     case Head2Switch:
@@ -167,7 +158,7 @@ std::wstring fxMivoDelayMultiHead::customText(int index, float x)
     // The page has always shown this knob as a switch, whatever the mode.
     case TimeMode: return x < 0.5f ? L"ON" : L"OFF";
     case Bass:
-    case Treble: return shelfDecibelText(shelfDb(x));
+    case Treble: return shelfDecibelText(mivoDelayMultiHeadShelfDb(x));
     case EchoBalance: return threehead::balanceText(x);
     default: return tenthsText(x);
     }

@@ -19,8 +19,8 @@ int saturatingInt(float v)
     return static_cast<int>(v);
 }
 
-constexpr const wchar_t* kTypeNames[] = {L"Triangle", L"Sine",   L"Pulse", L"Rounded Pulse", L"SawUp",
-                                         L"SawDown",  L"Cosine", L"Pulse", L"Rounded Pulse"};
+constexpr const wchar_t* kLFOTypeNames[] = {L"Triangle", L"Sine",   L"Pulse", L"Rounded Pulse", L"SawUp",
+                                            L"SawDown",  L"Cosine", L"Pulse", L"Rounded Pulse"};
 } // namespace
 
 void LFO::setSampleRate(float rate)
@@ -51,7 +51,7 @@ void LFO::reset()
 
 std::wstring LFO::getTypeName() const
 {
-    return type >= 0 && type < 9 ? kTypeNames[type] : L"??";
+    return type >= 0 && type < 9 ? kLFOTypeNames[type] : L"??";
 }
 
 LFO::Period LFO::period() const

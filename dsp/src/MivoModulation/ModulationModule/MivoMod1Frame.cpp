@@ -9,7 +9,7 @@
 namespace
 {
 // Mix, wave and rate before the depth that follows the rate, as the pedal has always set them.
-constexpr int kOrder[MivoMod1Frame::Count] = {0, 5, 1, 2, 3, 7, 8, 9, 10, 4, 6, 11, 12};
+constexpr int kMivoMod1FrameOrder[MivoMod1Frame::Count] = {0, 5, 1, 2, 3, 7, 8, 9, 10, 4, 6, 11, 12};
 // The knobs a tempo change applies again, in this order.
 constexpr int kTempoKnobs[] = {0, 5, 1, 2, 3, 7, 8, 9, 10};
 } // namespace
@@ -24,7 +24,7 @@ MivoMod1Frame::MivoMod1Frame(const ParameterRow* rows) : ModulationPedalBase(row
         ch.tone.reserveBlock(kMaxChunkSamples);
         ch.lowCut.reserveBlock(kMaxChunkSamples);
     }
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kMivoMod1FrameOrder);
 }
 
 void MivoMod1Frame::restartLfos()

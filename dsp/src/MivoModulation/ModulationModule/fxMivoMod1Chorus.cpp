@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+constexpr ParameterRow kMivoMod1ChorusKnobs[MivoMod1Frame::Count] = {
     modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(0.1f),
     modknobs::secondRateRow(0.0f), modknobs::tenthsRow(0.7f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.95f),
     modknobs::customRow(0.0f),     modknobs::tenthsRow(0.0f), modknobs::tenthsRow(1.0f), modknobs::lowCutRow(0.0f),
@@ -17,20 +17,20 @@ constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
 };
 
 // Wet scale of each voices choice.
-constexpr float kWetScales[] = {0.76f, 0.66f, 0.6f, 0.53f};
+constexpr float kMivoMod1ChorusWetScales[] = {0.76f, 0.66f, 0.6f, 0.53f};
 
 // Voice delays in seconds: slope x knob + start.
 constexpr float kDelaySlope[fxMivoMod1Chorus::kVoices] = {0.025f, 0.025f, 0.025f, 0.0249999985f};
 constexpr float kDelayStart[fxMivoMod1Chorus::kVoices] = {0.010f, 0.012f, 0.016f, 0.026f};
 // Voices 2 and 4 sweep against the main voice, voice 3 with it.
 constexpr float kSweepSign[fxMivoMod1Chorus::kVoices] = {1.0f, -1.0f, 1.0f, -1.0f};
-constexpr float kLineSeconds = 0.08f;
+constexpr float kMivoMod1ChorusLineSeconds = 0.08f;
 constexpr float kRestingSeconds = 0.01f;
 // The depth keeps the main voice this many samples clear of the write position.
 constexpr float kDepthMargin = 10.0f;
 } // namespace
 
-fxMivoMod1Chorus::fxMivoMod1Chorus() : MivoMod1Frame(kKnobs)
+fxMivoMod1Chorus::fxMivoMod1Chorus() : MivoMod1Frame(kMivoMod1ChorusKnobs)
 {
     start();
 }
@@ -61,7 +61,7 @@ void fxMivoMod1Chorus::applyOwnKnob(int index, float x)
         const int choice = modknobs::fourWayChoice(x);
         for (int k = 1; k < kVoices; ++k)
             targetGain[k] = modknobs::kAddedVoiceGains[choice][k - 1];
-        setWetScale(kWetScales[choice]);
+        setWetScale(kMivoMod1ChorusWetScales[choice]);
         break;
     }
     case Feedback: feedback = std::min(1.0f, 1.03f * taperGain(1, x)); break;
@@ -79,7 +79,7 @@ std::wstring fxMivoMod1Chorus::ownText(int index, float x)
 
 void fxMivoMod1Chorus::prepareForRate()
 {
-    const int length = static_cast<int>(kLineSeconds * LibCommon::sampleRate);
+    const int length = static_cast<int>(kMivoMod1ChorusLineSeconds * LibCommon::sampleRate);
     for (VoiceLine& v : voices)
         v.line.resize(length);
     resetModule();

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+constexpr ParameterRow kMivoMod1FlangerKnobs[MivoMod1Frame::Count] = {
     modknobs::syncRow(0.0f),       modknobs::customRow(0.001f), modknobs::customRow(0.05f), modknobs::customRow(0.0f),
     modknobs::secondRateRow(0.0f), modknobs::tenthsRow(0.8f),   modknobs::tenthsRow(0.5f),  modknobs::tenthsRow(1.0f),
     modknobs::customRow(0.0f),     modknobs::tenthsRow(0.0f),   modknobs::tenthsRow(0.0f),  modknobs::lowCutRow(0.0f),
@@ -33,13 +33,13 @@ constexpr FlangerMode kModes[] = {
 // The range a reset restores until knob 7 or 8 is applied again.
 constexpr FlangerMode kResetRange = kModes[1];
 
-constexpr float kLineSeconds = 0.006f;
+constexpr float kMivoMod1FlangerLineSeconds = 0.006f;
 constexpr float kReferenceSeconds = 0.0007f;
 // Above this depth knob the swept tap passes the reference tap.
 constexpr float kThroughZeroKnob = 0.9999f;
 } // namespace
 
-fxMivoMod1Flanger::fxMivoMod1Flanger() : MivoMod1Frame(kKnobs)
+fxMivoMod1Flanger::fxMivoMod1Flanger() : MivoMod1Frame(kMivoMod1FlangerKnobs)
 {
     for (Lines& l : lines)
         l.referenceOut.growTo(kMaxChunkSamples);
@@ -103,7 +103,7 @@ std::wstring fxMivoMod1Flanger::ownText(int index, float x)
 
 void fxMivoMod1Flanger::prepareForRate()
 {
-    const int length = static_cast<int>(kLineSeconds * LibCommon::sampleRate);
+    const int length = static_cast<int>(kMivoMod1FlangerLineSeconds * LibCommon::sampleRate);
     for (Lines& l : lines)
     {
         l.reference.resize(length);

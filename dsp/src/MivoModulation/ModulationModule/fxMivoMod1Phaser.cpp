@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+constexpr ParameterRow kMivoMod1PhaserKnobs[MivoMod1Frame::Count] = {
     modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.2f), modknobs::tenthsRow(0.4f),
     modknobs::secondRateRow(0.0f), modknobs::tenthsRow(0.8f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f),
     modknobs::customRow(0.0f),     modknobs::tenthsRow(0.6f), modknobs::tenthsRow(0.0f), modknobs::lowCutRow(0.0f),
@@ -28,10 +28,10 @@ constexpr StageChoice kStageChoices[] = {
 };
 
 // The dry share inside the wet signal is this minus the feedback.
-constexpr float kDryShare = 0.7f;
+constexpr float kMivoMod1PhaserDryShare = 0.7f;
 } // namespace
 
-fxMivoMod1Phaser::fxMivoMod1Phaser() : MivoMod1Frame(kKnobs)
+fxMivoMod1Phaser::fxMivoMod1Phaser() : MivoMod1Frame(kMivoMod1PhaserKnobs)
 {
     start();
 }
@@ -62,7 +62,7 @@ void fxMivoMod1Phaser::applyOwnKnob(int index, float x)
         setWetScale(c.wetScale);
         break;
     }
-    case Feedback: feedback = kDryShare * x; break;
+    case Feedback: feedback = kMivoMod1PhaserDryShare * x; break;
     case StereoPhase: applyStereoPhase(x); break;
     default: break;
     }
@@ -108,7 +108,7 @@ void fxMivoMod1Phaser::runChannel(Chain& chain, float* wet, const float* sweepVa
             s.previousOut = y;
         }
         chain.previousOut = y;
-        wet[j] = (x * (kDryShare - feedback) + y) * 0.5f;
+        wet[j] = (x * (kMivoMod1PhaserDryShare - feedback) + y) * 0.5f;
         coefficient = a;
     }
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+constexpr ParameterRow kMivoMod1RotaryKnobs[MivoMod1Frame::Count] = {
     modknobs::syncRow(0.0f),     modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(1.0f),
     modknobs::customRow(0.0f),   modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f), modknobs::customRow(0.5f),
     modknobs::customRow(0.001f), modknobs::tenthsRow(0.0f), modknobs::tenthsRow(0.0f), modknobs::lowCutRow(0.0f),
@@ -31,17 +31,17 @@ constexpr MicPosition kMicPositions[] = {
 };
 
 // Horn taps: base delays in seconds, gains, and whether each follows the sine or the cosine and with which sign.
-constexpr float kTapSeconds[fxMivoMod1Rotary::kTaps] = {0.0005f, 0.0015f, 0.003f, 0.003f};
-constexpr float kTapGains[fxMivoMod1Rotary::kTaps] = {0.7f, 0.3f, 0.1f, 0.1f};
+constexpr float kMivoMod1RotaryTapSeconds[fxMivoMod1Rotary::kTaps] = {0.0005f, 0.0015f, 0.003f, 0.003f};
+constexpr float kMivoMod1RotaryTapGains[fxMivoMod1Rotary::kTaps] = {0.7f, 0.3f, 0.1f, 0.1f};
 constexpr float kTapSign[fxMivoMod1Rotary::kTaps] = {1.0f, -1.0f, 1.0f, -1.0f};
 constexpr bool kTapOnCosine[fxMivoMod1Rotary::kTaps] = {false, false, true, true};
 constexpr int kHornTypes[4] = {1, 6, 1, 6};
 
-constexpr float kLineSeconds = 0.005f;
+constexpr float kMivoMod1RotaryLineSeconds = 0.005f;
 constexpr float kWetScale = 0.4f;
 } // namespace
 
-fxMivoMod1Rotary::fxMivoMod1Rotary() : MivoMod1Frame(kKnobs)
+fxMivoMod1Rotary::fxMivoMod1Rotary() : MivoMod1Frame(kMivoMod1RotaryKnobs)
 {
     for (AutoBuffer& b : hornValues)
         b.growTo(kMaxChunkSamples);
@@ -100,12 +100,12 @@ std::wstring fxMivoMod1Rotary::ownText(int index, float x)
 
 void fxMivoMod1Rotary::prepareForRate()
 {
-    const int length = static_cast<int>(kLineSeconds * LibCommon::sampleRate);
+    const int length = static_cast<int>(kMivoMod1RotaryLineSeconds * LibCommon::sampleRate);
     for (Rotor& r : rotors)
         r.line.resize(length);
     resetModule();
     for (int k = 0; k < kTaps; ++k)
-        bases[k] = kTapSeconds[k] * LibCommon::sampleRate;
+        bases[k] = kMivoMod1RotaryTapSeconds[k] * LibCommon::sampleRate;
     for (Rotor& r : rotors)
     {
         r.presence.setPK(14.0f, 2000.0f, 1.0f);
@@ -154,7 +154,7 @@ void fxMivoMod1Rotary::runHorn(Rotor& r, float* wet, const float* sine, const fl
             // Reads count behind the advanced write position.
             const float v = r.line.read(bases[k] + kTapSign[k] * tapDepth * swing + 1.0f);
             r.last[k] = v;
-            sum += kTapGains[k] * v;
+            sum += kMivoMod1RotaryTapGains[k] * v;
         }
         wet[j] = sum * (1.0f - amDepth * sine[j]);
     }

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
+constexpr ParameterRow kMivoMod1VibratoKnobs[MivoMod1Frame::Count] = {
     modknobs::syncRow(1.0f),       modknobs::customRow(0.0f), modknobs::customRow(0.1f), modknobs::tenthsRow(0.1f),
     modknobs::secondRateRow(0.0f), modknobs::tenthsRow(1.0f), modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.95f),
     modknobs::customRow(0.0f),     modknobs::tenthsRow(0.0f), modknobs::tenthsRow(0.0f), modknobs::lowCutRow(0.0f),
@@ -17,18 +17,18 @@ constexpr ParameterRow kKnobs[MivoMod1Frame::Count] = {
 };
 
 // Wet scale of each voices choice.
-constexpr float kWetScales[] = {1.0f, 0.73f, 0.676f, 0.5742f};
+constexpr float kMivoMod1VibratoWetScales[] = {1.0f, 0.73f, 0.676f, 0.5742f};
 
 constexpr float kVibratoLineSeconds = 0.005f;
 constexpr float kVoiceLineSeconds = 0.04f;
-constexpr float kCentreSeconds = 0.0025f;
+constexpr float kMivoMod1VibratoCentreSeconds = 0.0025f;
 // The sweep reaches this share of the centre delay either way.
 constexpr float kWidestSwing = 0.98f;
-constexpr float kTapSeconds[fxMivoMod1Vibrato::kVoiceTaps] = {0.005f, 0.009f, 0.019f};
+constexpr float kMivoMod1VibratoTapSeconds[fxMivoMod1Vibrato::kVoiceTaps] = {0.005f, 0.009f, 0.019f};
 constexpr float kVoiceDelaySeconds = 0.02f;
 } // namespace
 
-fxMivoMod1Vibrato::fxMivoMod1Vibrato() : MivoMod1Frame(kKnobs)
+fxMivoMod1Vibrato::fxMivoMod1Vibrato() : MivoMod1Frame(kMivoMod1VibratoKnobs)
 {
     start();
 }
@@ -50,7 +50,7 @@ void fxMivoMod1Vibrato::applyOwnKnob(int index, float x)
         const float c = kVoiceDelaySeconds * LibCommon::sampleRate * x;
         for (Lines& l : lines)
             for (int k = 0; k < kVoiceTaps; ++k)
-                l.tapDelay[k] = kTapSeconds[k] * LibCommon::sampleRate + c;
+                l.tapDelay[k] = kMivoMod1VibratoTapSeconds[k] * LibCommon::sampleRate + c;
         break;
     }
     case Voices:
@@ -58,7 +58,7 @@ void fxMivoMod1Vibrato::applyOwnKnob(int index, float x)
         const int choice = modknobs::fourWayChoice(x);
         std::copy(std::begin(modknobs::kAddedVoiceGains[choice]), std::end(modknobs::kAddedVoiceGains[choice]),
                   targetGain);
-        setWetScale(kWetScales[choice]);
+        setWetScale(kMivoMod1VibratoWetScales[choice]);
         break;
     }
     case Feedback: feedback = std::min(1.0f, 1.03f * taperGain(1, x)); break;
@@ -93,7 +93,7 @@ void fxMivoMod1Vibrato::restartVibrato()
     {
         l.vibrato.restart();
         l.last = 0.0f;
-        l.centre = kCentreSeconds * LibCommon::sampleRate;
+        l.centre = kMivoMod1VibratoCentreSeconds * LibCommon::sampleRate;
     }
 }
 

@@ -10,19 +10,19 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxMivoMod2AutoSwell::Count] = {
+constexpr ParameterRow kMivoMod2AutoSwellKnobs[fxMivoMod2AutoSwell::Count] = {
     modknobs::syncRow(1.0f),   modknobs::customRow(0.0f),  modknobs::customRow(0.1f),
     modknobs::tenthsRow(0.2f), modknobs::tenthsRow(0.0f),  modknobs::tenthsRow(1.0f),
     modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.15f), modknobs::tenthsRow(0.5f),
 };
 
-constexpr int kSine = 1;
+constexpr int kMivoMod2AutoSwellSine = 1;
 constexpr float kLookAheadSeconds = 0.006f;
 constexpr float kHistorySeconds = 0.01f;
 // The rings hold a little more than their read distance.
 constexpr float kRingMargin = 1.05f;
 // An envelope this many times squared above its value of a look-back before is an onset.
-constexpr float kOnsetRatio = 3.0f;
+constexpr float kMivoMod2AutoSwellOnsetRatio = 3.0f;
 constexpr float kDuckFloor = 0.02f;
 // The threshold latches while the duck is this close to its floor.
 constexpr float kDuckLatched = 0.022f;
@@ -34,7 +34,7 @@ const float kExpLow = std::exp(kLow);
 constexpr float kCurveScale = 0.3871547f;
 // The swell falls back over 20 ms once the note has gone.
 constexpr float kFallMs = 20.0f;
-constexpr float kSmoothing = 0.01f;
+constexpr float kMivoMod2AutoSwellSmoothing = 0.01f;
 
 // The one-pole coefficient of a time constant in ms.
 float poleOf(float ms)
@@ -43,14 +43,14 @@ float poleOf(float ms)
 }
 
 // The ring position `distance` behind `write`, which has just advanced.
-int behind(int write, int distance, int length)
+int mivoMod2AutoSwellBehind(int write, int distance, int length)
 {
     const int at = write - distance;
     return at < 0 ? at + length : at;
 }
 } // namespace
 
-fxMivoMod2AutoSwell::fxMivoMod2AutoSwell() : ModulationPedalBase(kKnobs, Count)
+fxMivoMod2AutoSwell::fxMivoMod2AutoSwell() : ModulationPedalBase(kMivoMod2AutoSwellKnobs, Count)
 {
     for (AutoBuffer* b : {&detector, &gain, &delayed[0], &delayed[1], &wet[0], &wet[1], &tremoloValues})
         b->growTo(kMaxChunkSamples);
@@ -92,7 +92,7 @@ void fxMivoMod2AutoSwell::prepareForRate()
     tremolo.reset();
     tremolo.setSampleRate(rate);
     tremolo.setDepth(1.0f);
-    tremolo.setType(kSine);
+    tremolo.setType(kMivoMod2AutoSwellSine);
 }
 
 void fxMivoMod2AutoSwell::reset()
@@ -182,7 +182,7 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
     const int historyLen = historyLength();
     for (int j = 0; j < n; ++j)
     {
-        smoothedSensitivity += kSmoothing * (sensitivity - smoothedSensitivity);
+        smoothedSensitivity += kMivoMod2AutoSwellSmoothing * (sensitivity - smoothedSensitivity);
         if (d[j] > peak)
             peak += (d[j] - peak) * coeff.peakAttack;
         else
@@ -192,17 +192,17 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
         history[static_cast<size_t>(historyWrite)] = envelope;
         if (++historyWrite >= historyLen)
             historyWrite = 0;
-        const float past = history[static_cast<size_t>(behind(historyWrite, historyRead, historyLen))];
+        const float past = history[static_cast<size_t>(mivoMod2AutoSwellBehind(historyWrite, historyRead, historyLen))];
 
         const float rise = (envelope - past) / (past + 0.001f);
-        if (rise * rise > kOnsetRatio)
+        if (rise * rise > kMivoMod2AutoSwellOnsetRatio)
             duck += (kDuckFloor - duck) * coeff.duckDown;
         else
             duck += (1.0f - duck) * coeff.duckUp;
         if (duck < kDuckLatched)
             held = past * smoothedSensitivity;
 
-        smoothedSwell += kSmoothing * (swellTarget - smoothedSwell);
+        smoothedSwell += kMivoMod2AutoSwellSmoothing * (swellTarget - smoothedSwell);
         const float up = (kHigh - kLow) / (smoothedSwell * LibCommon::sampleRate * 0.001f);
         // Below half the held threshold the note has gone.
         position += held - envelope > envelope ? -coeff.fallStep : up;
@@ -222,7 +222,7 @@ void fxMivoMod2AutoSwell::runLookAhead(const float* const in[2], int channels, i
             lookAhead[c][static_cast<size_t>(lookAheadWrite)] = in[c][j];
         if (++lookAheadWrite >= ringLen)
             lookAheadWrite = 0;
-        const size_t read = static_cast<size_t>(behind(lookAheadWrite, lookAheadRead, ringLen));
+        const size_t read = static_cast<size_t>(mivoMod2AutoSwellBehind(lookAheadWrite, lookAheadRead, ringLen));
         for (int c = 0; c < channels; ++c)
         {
             delayed[c].data[j] = lookAhead[c][read];

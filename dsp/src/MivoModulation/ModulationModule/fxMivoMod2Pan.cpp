@@ -7,12 +7,12 @@
 
 namespace
 {
-constexpr MivoMod2Frame::KnobTable kKnobs = MivoMod2Frame::sweptRateTable(10.0f);
+constexpr MivoMod2Frame::KnobTable kMivoMod2PanKnobs = MivoMod2Frame::sweptRateTable(10.0f);
 // The width LFO runs +-0.5, so width + 0.5 scales the swing between 0 and 1.
 constexpr float kWidthDepth = 0.5f;
 } // namespace
 
-fxMivoMod2Pan::fxMivoMod2Pan() : MivoMod2Frame(kKnobs.rows, {10.0f, modknobs::waveType})
+fxMivoMod2Pan::fxMivoMod2Pan() : MivoMod2Frame(kMivoMod2PanKnobs.rows, {10.0f, modknobs::waveType})
 {
     start();
 }

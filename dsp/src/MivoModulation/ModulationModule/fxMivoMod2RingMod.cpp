@@ -7,12 +7,12 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[MivoMod2Frame::Count] = {
+constexpr ParameterRow kMivoMod2RingModKnobs[MivoMod2Frame::Count] = {
     modknobs::syncRow(0.0f),   modknobs::customRow(0.001f), modknobs::customRow(0.1f),
     modknobs::tenthsRow(0.5f), modknobs::customRow(0.3f),   modknobs::tenthsRow(1.0f),
     modknobs::tenthsRow(0.5f), modknobs::tenthsRow(0.5f),   modknobs::tenthsRow(0.5f),
 };
-constexpr int kSine = 1;
+constexpr int kMivoMod2RingModSine = 1;
 constexpr float kLowestCarrier = 80.0f;
 constexpr float kHighestCarrier = 4000.0f;
 // The sweep may reach this far above the carrier's range.
@@ -20,7 +20,7 @@ constexpr float kSweepCeiling = 4105.0f;
 constexpr float kCarrierSpan = 4025.0f;
 } // namespace
 
-fxMivoMod2RingMod::fxMivoMod2RingMod() : MivoMod2Frame(kKnobs, {5.0f, modknobs::waveChoice})
+fxMivoMod2RingMod::fxMivoMod2RingMod() : MivoMod2Frame(kMivoMod2RingModKnobs, {5.0f, modknobs::waveChoice})
 {
     start();
     // The defaults set the sweep before the carrier: size it from the default carrier.
@@ -36,7 +36,7 @@ void fxMivoMod2RingMod::prepareLfos()
 {
     aux.setType(kCosineLfo);
     aux.setDepth(1.0f);
-    main.setType(kSine);
+    main.setType(kMivoMod2RingModSine);
     main.setDepth(1.0f);
 }
 

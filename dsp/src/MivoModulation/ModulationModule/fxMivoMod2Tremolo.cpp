@@ -5,10 +5,10 @@
 
 namespace
 {
-constexpr MivoMod2Frame::KnobTable kKnobs = MivoMod2Frame::sweptRateTable(2.0f);
+constexpr MivoMod2Frame::KnobTable kMivoMod2TremoloKnobs = MivoMod2Frame::sweptRateTable(2.0f);
 } // namespace
 
-fxMivoMod2Tremolo::fxMivoMod2Tremolo() : MivoMod2Frame(kKnobs.rows, {10.0f, modknobs::waveChoice})
+fxMivoMod2Tremolo::fxMivoMod2Tremolo() : MivoMod2Frame(kMivoMod2TremoloKnobs.rows, {10.0f, modknobs::waveChoice})
 {
     start();
 }

@@ -7,16 +7,16 @@
 
 namespace
 {
-constexpr float kAttackSeconds = 0.01f;
-constexpr float kReleaseSeconds = 0.1f;
+constexpr float kBassCompAttackSeconds = 0.01f;
+constexpr float kBassCompReleaseSeconds = 0.1f;
 
-constexpr ParameterRow kKnobs[FxBassComp::Count] = {
+constexpr ParameterRow kBassCompKnobs[FxBassComp::Count] = {
     {nullptr, 1.0f, law::tenths()},
     {nullptr, 0.0f, law::custom()},
 };
 } // namespace
 
-FxBassComp::FxBassComp() : CompressorFrame(kKnobs, Count, 0)
+FxBassComp::FxBassComp() : CompressorFrame(kBassCompKnobs, Count, 0)
 {
     start();
 }
@@ -29,8 +29,8 @@ void FxBassComp::setParameter(int index, float x)
 
 void FxBassComp::prepareForRate()
 {
-    loop.setAttackShare(envelopeCoefficient(kAttackSeconds, LibCommon::sampleRate));
-    loop.setReleaseShare(envelopeCoefficient(kReleaseSeconds, LibCommon::sampleRate));
+    loop.setAttackShare(envelopeCoefficient(kBassCompAttackSeconds, LibCommon::sampleRate));
+    loop.setReleaseShare(envelopeCoefficient(kBassCompReleaseSeconds, LibCommon::sampleRate));
 }
 
 void FxBassComp::applyParameter(int index, float x)

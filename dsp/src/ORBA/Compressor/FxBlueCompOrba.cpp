@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr float kRatio = 5.0f;
-constexpr float kSmoothingShare = 0.01f;
+constexpr float kBlueCompOrbaRatio = 5.0f;
+constexpr float kBlueCompOrbaSmoothingShare = 0.01f;
 } // namespace
 
 FxBlueCompOrba::FxBlueCompOrba()
 {
-    law.setRatio(kRatio);
-    output.setCoefficient(kSmoothingShare);
+    law.setRatio(kBlueCompOrbaRatio);
+    output.setCoefficient(kBlueCompOrbaSmoothingShare);
     start();
 }
 

@@ -9,28 +9,28 @@
 
 namespace
 {
-constexpr float kRatio = 4.0f;
-constexpr float kReleaseSeconds = 0.25f;
-constexpr float kSmoothingShare = 0.01f;
+constexpr float kCompRatio = 4.0f;
+constexpr float kCompReleaseSeconds = 0.25f;
+constexpr float kCompSmoothingShare = 0.01f;
 // The mix knob follows taper 5: 0 at 0, 0.85156 at 0.7, 1.0009 at 1.
 constexpr int kMixTaper = 5;
 
-constexpr ParameterRow kKnobs[FxComp::Count] = {
+constexpr ParameterRow kCompKnobs[FxComp::Count] = {
     {nullptr, 0.7f, law::tenths()},  {nullptr, 0.4f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.48f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
 };
 } // namespace
 
-FxComp::FxComp() : CompressorFrame(kKnobs, Count, 0)
+FxComp::FxComp() : CompressorFrame(kCompKnobs, Count, 0)
 {
-    law.setRatio(kRatio);
-    mix.setCoefficient(kSmoothingShare);
+    law.setRatio(kCompRatio);
+    mix.setCoefficient(kCompSmoothingShare);
     start();
 }
 
 void FxComp::prepareForRate()
 {
-    envelope.setReleaseShare(compressorShare(kReleaseSeconds));
+    envelope.setReleaseShare(compressorShare(kCompReleaseSeconds));
 }
 
 void FxComp::applyParameter(int index, float x)

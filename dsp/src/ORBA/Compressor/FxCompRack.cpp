@@ -12,18 +12,15 @@ namespace
 {
 // Each choice travels as its index times 0.001; read by the mid-points, widened to double.
 constexpr double kRatioLimits[] = {0.0005, 0.0015, 0.0025, 0.0035, 0.0045};
-constexpr float kRatios[] = {1.0f, 4.0f, 8.0f, 12.0f, 20.0f, 50.0f};
+constexpr float kCompRackRatios[] = {1.0f, 4.0f, 8.0f, 12.0f, 20.0f, 50.0f};
 const wchar_t* const kRatioWords[] = {L"1", L"4", L"8", L"12", L"20", L"ALL"};
-constexpr double kMeterLimits[] = {0.05, 0.15};
-const wchar_t* const kMeterWords[] = {L"Preamp", L"GR", L"Output"};
+constexpr double kCompRackMeterLimits[] = {0.05, 0.15};
+const wchar_t* const kCompRackMeterWords[] = {L"Preamp", L"GR", L"Output"};
 
-constexpr ParameterRow kKnobs[FxCompRack::Count] = {
-    {nullptr, 0.001f, law::custom()},
-    {nullptr, 0.5f, law::linear(8.0f, 1.0f)},
-    {nullptr, 0.5f, law::linear(8.0f, 1.0f)},
-    {nullptr, 0.8f, law::custom()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
+constexpr ParameterRow kCompRackKnobs[FxCompRack::Count] = {
+    {nullptr, 0.001f, law::custom()},         {nullptr, 0.5f, law::linear(8.0f, 1.0f)},
+    {nullptr, 0.5f, law::linear(8.0f, 1.0f)}, {nullptr, 0.8f, law::custom()},
+    {nullptr, 0.5f, law::tenths()},           {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.1f, law::custom()},
 };
 
@@ -32,19 +29,19 @@ int ratioChoice(float x)
     return ampchoice::knobRange(x, kRatioLimits, 5);
 }
 
-int meterFor(float x)
+int compRackMeterFor(float x)
 {
-    return ampchoice::knobRange(x, kMeterLimits, 2);
+    return ampchoice::knobRange(x, kCompRackMeterLimits, 2);
 }
 
-float thresholdFor(float x)
+float compRackThresholdFor(float x)
 {
     return 60.0f * x - 60.0f;
 }
 } // namespace
 
 FxCompRack::FxCompRack()
-    : CompressorFrame(kKnobs, Count, MeterCount), inputMeter(0.0f, 1.0f, 0.0f), outputMeter(0.0f, 1.0f, 0.0f)
+    : CompressorFrame(kCompRackKnobs, Count, MeterCount), inputMeter(0.0f, 1.0f, 0.0f), outputMeter(0.0f, 1.0f, 0.0f)
 {
     input.setCoefficient(0.01f);
     start();
@@ -61,7 +58,7 @@ void FxCompRack::applyParameter(int index, float x)
     const float rate = LibCommon::sampleRate;
     switch (index)
     {
-    case Ratio: loop.setRatio(kRatios[ratioChoice(x)]); break;
+    case Ratio: loop.setRatio(kCompRackRatios[ratioChoice(x)]); break;
     case Attack:
         attackTime = ((1.0f - x) * 79.8f + 0.2f) / 1000.0f;
         loop.setAttackShare(envelopeCoefficient(attackTime, rate));
@@ -70,10 +67,10 @@ void FxCompRack::applyParameter(int index, float x)
         releaseTime = ((1.0f - x) * 1050.0f + 50.0f) / 1000.0f;
         loop.setReleaseShare(envelopeCoefficient(releaseTime, rate));
         break;
-    case Threshold: loop.setThreshold(thresholdFor(x)); break;
+    case Threshold: loop.setThreshold(compRackThresholdFor(x)); break;
     case InputGain: input.setTarget(plusMinus15Gain(x)); break;
     case OutputGain: loop.setOutputTarget(plusMinus15Gain(x)); break;
-    case MeterSelection: selectedMeter = meterFor(x); break;
+    case MeterSelection: selectedMeter = compRackMeterFor(x); break;
     default: break;
     }
 }
@@ -93,10 +90,10 @@ std::wstring FxCompRack::customText(int index, float x)
     switch (index)
     {
     case Ratio: return kRatioWords[ratioChoice(x)];
-    case MeterSelection: return kMeterWords[meterFor(x)];
+    case MeterSelection: return kCompRackMeterWords[compRackMeterFor(x)];
     default: break;
     }
-    const float db = thresholdFor(x);
+    const float db = compRackThresholdFor(x);
     if (db == 0.0f)
         return L"-0.0dB";
     return wstringWithFormat(db > -10.0f ? L"%1.1fdB" : L"%1.0fdB", static_cast<double>(db));

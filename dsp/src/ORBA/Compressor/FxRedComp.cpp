@@ -2,10 +2,10 @@
 
 namespace
 {
-constexpr SustainCompVoicing kVoicing = {0.005f, 0.235f, 30.0f, 0.0f, -36.0f, 1.5f};
+constexpr SustainCompVoicing kRedCompVoicing = {0.005f, 0.235f, 30.0f, 0.0f, -36.0f, 1.5f};
 }
 
-FxRedComp::FxRedComp() : SustainCompFrame(kVoicing)
+FxRedComp::FxRedComp() : SustainCompFrame(kRedCompVoicing)
 {
     start();
 }

@@ -9,7 +9,7 @@ namespace ORBA
 {
 namespace
 {
-constexpr float kSmoothingShare = 0.01f;
+constexpr float kCompressorSmoothingShare = 0.01f;
 }
 
 compressor::compressor()
@@ -50,8 +50,8 @@ void compressor::process(const float* in, float* out, int n)
     const float threshold = law.threshold();
     for (int i = 0; i < n; ++i)
     {
-        smoothedMakeUp += kSmoothingShare * (makeUp - smoothedMakeUp);
-        smoothedThreshold += kSmoothingShare * (threshold - smoothedThreshold);
+        smoothedMakeUp += kCompressorSmoothingShare * (makeUp - smoothedMakeUp);
+        smoothedThreshold += kCompressorSmoothingShare * (threshold - smoothedThreshold);
         const float x = in[i];
         const float level = compressorLevelDb(envelope.track(std::fabs(x)));
         meterGain = dbToGain(law.gainChangeDb(level, smoothedThreshold));

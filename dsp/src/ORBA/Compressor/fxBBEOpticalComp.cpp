@@ -7,26 +7,26 @@
 
 namespace
 {
-constexpr float kAttackSeconds = 0.01f;
-constexpr float kReleaseSeconds = 0.4f;
+constexpr float kBBEOpticalCompAttackSeconds = 0.01f;
+constexpr float kBBEOpticalCompReleaseSeconds = 0.4f;
 constexpr float kPadFactor = 0.1778f; // -15 dB
 
-constexpr ParameterRow kKnobs[fxBBEOpticalComp::Count] = {
+constexpr ParameterRow kBBEOpticalCompKnobs[fxBBEOpticalComp::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"-15dB", L"0dB", SwitchRule::AtLeast, 0.5f)},
 };
 } // namespace
 
-fxBBEOpticalComp::fxBBEOpticalComp() : CompressorFrame(kKnobs, Count, 0)
+fxBBEOpticalComp::fxBBEOpticalComp() : CompressorFrame(kBBEOpticalCompKnobs, Count, 0)
 {
     start();
 }
 
 void fxBBEOpticalComp::prepareForRate()
 {
-    loop.setAttackShare(envelopeCoefficient(kAttackSeconds, LibCommon::sampleRate));
-    loop.setReleaseShare(envelopeCoefficient(kReleaseSeconds, LibCommon::sampleRate));
+    loop.setAttackShare(envelopeCoefficient(kBBEOpticalCompAttackSeconds, LibCommon::sampleRate));
+    loop.setReleaseShare(envelopeCoefficient(kBBEOpticalCompReleaseSeconds, LibCommon::sampleRate));
 }
 
 void fxBBEOpticalComp::applyParameter(int index, float x)

@@ -6,11 +6,11 @@
 
 namespace
 {
-constexpr float kRatio = 5.0f;
-constexpr float kReleaseSeconds = 0.25f;
-constexpr int kAudioTaper = 3;
+constexpr float kKeeleyCompRatio = 5.0f;
+constexpr float kKeeleyCompReleaseSeconds = 0.25f;
+constexpr int kKeeleyCompAudioTaper = 3;
 
-constexpr ParameterRow kKnobs[fxKeeleyComp::Count] = {
+constexpr ParameterRow kKeeleyCompKnobs[fxKeeleyComp::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.7f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
@@ -18,16 +18,16 @@ constexpr ParameterRow kKnobs[fxKeeleyComp::Count] = {
 };
 } // namespace
 
-fxKeeleyComp::fxKeeleyComp() : CompressorFrame(kKnobs, Count, 0)
+fxKeeleyComp::fxKeeleyComp() : CompressorFrame(kKeeleyCompKnobs, Count, 0)
 {
-    loop.setRatio(kRatio);
-    taper.setType(kAudioTaper);
+    loop.setRatio(kKeeleyCompRatio);
+    taper.setType(kKeeleyCompAudioTaper);
     start();
 }
 
 void fxKeeleyComp::prepareForRate()
 {
-    loop.setReleaseShare(envelopeCoefficient(kReleaseSeconds, LibCommon::sampleRate));
+    loop.setReleaseShare(envelopeCoefficient(kKeeleyCompReleaseSeconds, LibCommon::sampleRate));
 }
 
 void fxKeeleyComp::applyParameter(int index, float x)

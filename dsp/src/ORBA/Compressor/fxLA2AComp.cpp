@@ -7,27 +7,26 @@
 
 namespace
 {
-constexpr float kAttackSeconds = 0.01f;
+constexpr float kOrbaLA2ACompAttackSeconds = 0.01f;
 constexpr float kFastReleaseSeconds = 0.06f;
 constexpr float kSlowReleaseSeconds = 2.5f;
-constexpr double kMeterLimits[] = {0.3, 0.7};
+constexpr double kOrbaLA2ACompMeterLimits[] = {0.3, 0.7};
 
-const wchar_t* const kMeterWords[] = {L"Output +10", L"GR", L"Output +4"};
-constexpr ParameterRow kKnobs[fxLA2AComp::Count] = {
+const wchar_t* const kOrbaLA2ACompMeterWords[] = {L"Output +10", L"GR", L"Output +4"};
+constexpr ParameterRow kOrbaLA2ACompKnobs[fxLA2AComp::Count] = {
     {nullptr, 0.0f, law::onOff(L"LIMIT", L"COMPRESS", SwitchRule::AtLeast, 0.5f)},
     {nullptr, 0.0f, law::linear(100.0f, 0.0f, L"", 0)},
     {nullptr, 0.5f, law::linear(100.0f, 0.0f, L"", 0)},
     {nullptr, 0.0f, law::custom()},
 };
 
-int meterFor(float x)
+int orbaLA2ACompMeterFor(float x)
 {
-    return ampchoice::knobRange(x, kMeterLimits, 2);
+    return ampchoice::knobRange(x, kOrbaLA2ACompMeterLimits, 2);
 }
 } // namespace
 
-fxLA2AComp::fxLA2AComp()
-    : CompressorFrame(kKnobs, Count, MeterCount), meter(1e-5f, 0.4f, 0.0f)
+fxLA2AComp::fxLA2AComp() : CompressorFrame(kOrbaLA2ACompKnobs, Count, MeterCount), meter(1e-5f, 0.4f, 0.0f)
 {
     output.setCoefficient(0.01f);
     start();
@@ -36,7 +35,7 @@ fxLA2AComp::fxLA2AComp()
 void fxLA2AComp::prepareForRate()
 {
     const float rate = LibCommon::sampleRate;
-    attackShare = envelopeCoefficient(kAttackSeconds, rate);
+    attackShare = envelopeCoefficient(kOrbaLA2ACompAttackSeconds, rate);
     fastReleaseShare = envelopeCoefficient(kFastReleaseSeconds, rate);
     slowReleaseShare = envelopeCoefficient(kSlowReleaseSeconds, rate);
     meter.setRate(rate);
@@ -55,14 +54,14 @@ void fxLA2AComp::applyParameter(int index, float x)
         law.setThreshold(40.0f * (1.0f - x) - 40.0f);
         law.setRatio(limitMode ? 10.0f * x + 90.0f : 2.0f * x + 1.0f);
         break;
-    case MeterSelection: selectedMeter = meterFor(x); break;
+    case MeterSelection: selectedMeter = orbaLA2ACompMeterFor(x); break;
     default: break;
     }
 }
 
 std::wstring fxLA2AComp::customText(int, float x)
 {
-    return kMeterWords[meterFor(x)];
+    return kOrbaLA2ACompMeterWords[orbaLA2ACompMeterFor(x)];
 }
 
 IFxCommon::TypeAndValueList fxLA2AComp::getParameterTypeAndValueList(int index)

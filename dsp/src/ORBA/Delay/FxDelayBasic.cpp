@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDelayBasic::Count] = {
+constexpr ParameterRow kDelayBasicParameters[FxDelayBasic::Count] = {
     {nullptr, 0.6f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -14,13 +14,13 @@ constexpr ParameterRow kParameters[FxDelayBasic::Count] = {
 };
 
 // Level and feedback before the time, the switch before the tone.
-constexpr int kOrder[FxDelayBasic::Count] = {2, 1, 0, 4, 3};
+constexpr int kDelayBasicOrder[FxDelayBasic::Count] = {2, 1, 0, 4, 3};
 } // namespace
 
-FxDelayBasic::FxDelayBasic() : NineSecondDelayFrame(kParameters, Count, Time, Sync, 0.999, 0.001)
+FxDelayBasic::FxDelayBasic() : NineSecondDelayFrame(kDelayBasicParameters, Count, Time, Sync, 0.999, 0.001)
 {
     shelf.reserveBlock(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayBasicOrder);
     start();
 }
 

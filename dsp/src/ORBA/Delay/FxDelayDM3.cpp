@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxDelayDM3::Count] = {
+constexpr ParameterRow kDelayDM3Knobs[FxDelayDM3::Count] = {
     {nullptr, 0.75f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -13,13 +13,13 @@ constexpr ParameterRow kKnobs[FxDelayDM3::Count] = {
 };
 
 // Level and feedback before the time, which the unit switch applies again.
-constexpr int kOrder[FxDelayDM3::Count] = {1, 2, 0, 3};
+constexpr int kDelayDM3Order[FxDelayDM3::Count] = {1, 2, 0, 3};
 } // namespace
 
-FxDelayDM3::FxDelayDM3() : NineSecondDelayFrame(kKnobs, Count, Time, TimeUnit, 0.0, 0.0)
+FxDelayDM3::FxDelayDM3() : NineSecondDelayFrame(kDelayDM3Knobs, Count, Time, TimeUnit, 0.0, 0.0)
 {
     echoes.growTo(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayDM3Order);
     start();
 }
 

@@ -8,20 +8,18 @@
 
 namespace
 {
-using E = FxDelayEchoTape;
-
-static_assert(E::Count == 14, "the three-head layout");
+static_assert(FxDelayEchoTape::Count == 14, "the three-head layout");
 
 // Free time of each head: (slope x + 69, 131 or 189) ms.
-constexpr double kHeadSlopeMs[E::kHeads] = {108.0, 206.0, 300.0};
+constexpr double kDelayEchoTapeHeadSlopeMs[FxDelayEchoTape::kHeads] = {108.0, 206.0, 300.0};
 
-float levelGain(float x)
+float delayEchoTapeLevelGain(float x)
 {
     return static_cast<float>(dbToGainDouble(30.0 * x - 15.0));
 }
 } // namespace
 
-FxDelayEchoTape::FxDelayEchoTape() : ThreeHeadEchoFrame(kHeadSlopeMs)
+FxDelayEchoTape::FxDelayEchoTape() : ThreeHeadEchoFrame(kDelayEchoTapeHeadSlopeMs)
 {
     work.growTo(kMaxChunkSamples);
     for (TapeEchoHead& head : heads)
@@ -43,7 +41,7 @@ void FxDelayEchoTape::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case InputLevel: inputGain = levelGain(x); break;
+    case InputLevel: inputGain = delayEchoTapeLevelGain(x); break;
     case Balance:
         leftFactor = x <= 0.5f ? 1.0f : 2.0f * (1.0f - x);
         rightFactor = x <= 0.5f ? 2.0f * x : 1.0f;
@@ -59,7 +57,7 @@ void FxDelayEchoTape::applyParameter(int index, float x)
     case HeadMode: mode = threehead::modeOf(x); break;
     case Bass: bass.setLS(24.0f * x - 12.0f, 125.0f, 4.0f); break;
     case Treble: treble.setHS(24.0f * x - 12.0f, 3500.0f, 4.0f); break;
-    case OutputLevel: outputGain = levelGain(x); break;
+    case OutputLevel: outputGain = delayEchoTapeLevelGain(x); break;
     case Sync:
     case Time: applyTimes(); break;
     case Feedback:

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxPingPongDelay::Count] = {
+constexpr ParameterRow kPingPongDelayParameters[FxPingPongDelay::Count] = {
     {nullptr, 0.4f, law::custom()},
     {nullptr, 0.6f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
@@ -28,7 +28,7 @@ float step(float delay, float target)
 }
 } // namespace
 
-FxPingPongDelay::FxPingPongDelay() : FxBase(kParameters, Count)
+FxPingPongDelay::FxPingPongDelay() : FxBase(kPingPongDelayParameters, Count)
 {
     for (Side& s : sides)
         s.line.resize(kNineSecondLine);

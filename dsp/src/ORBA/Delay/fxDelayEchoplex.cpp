@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxDelayEchoplex::Count] = {
+constexpr ParameterRow kDelayEchoplexKnobs[fxDelayEchoplex::Count] = {
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()}, {nullptr, 0.75f, law::custom()},
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
@@ -15,7 +15,7 @@ constexpr ParameterRow kKnobs[fxDelayEchoplex::Count] = {
 };
 
 // The sync switch reads "ON" whenever the time follows the tempo (0.5 included).
-constexpr int kOrder[fxDelayEchoplex::Count] = {0, 2, 1, 3, 4, 5, 6, 7};
+constexpr int kDelayEchoplexOrder[fxDelayEchoplex::Count] = {0, 2, 1, 3, 4, 5, 6, 7};
 } // namespace
 
 fxDelayEchoplex::Channel::Channel()
@@ -32,10 +32,10 @@ void fxDelayEchoplex::Channel::clearBrokenStates()
     ::clearBrokenStates(inputHighPass, loopLowPass, tone, bass, voice);
 }
 
-fxDelayEchoplex::fxDelayEchoplex() : FxBase(kKnobs, Count)
+fxDelayEchoplex::fxDelayEchoplex() : FxBase(kDelayEchoplexKnobs, Count)
 {
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayEchoplexOrder);
     start();
 }
 

@@ -10,7 +10,7 @@ namespace
 {
 using M = fxDelayMemoryMan;
 
-constexpr ParameterRow kKnobs[M::Count] = {
+constexpr ParameterRow kDelayMemoryManKnobs[M::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -20,15 +20,15 @@ constexpr ParameterRow kKnobs[M::Count] = {
     {nullptr, 1.0f, law::onOff(L"OFF", L"ON")}, // "ON" whenever the time follows the tempo
 };
 
-constexpr int kOrder[M::Count] = {0, 1, 2, 5, 3, 4, 6};
+constexpr int kDelayMemoryManOrder[M::Count] = {0, 1, 2, 5, 3, 4, 6};
 
-constexpr double kDepthSeconds = 0.002; // the sweep's reach at full depth
+constexpr double kDelayMemoryManDepthSeconds = 0.002; // the sweep's reach at full depth
 } // namespace
 
-fxDelayMemoryMan::fxDelayMemoryMan() : NineSecondDelayFrame(kKnobs, Count, Time, Sync, 0.999, 0.001)
+fxDelayMemoryMan::fxDelayMemoryMan() : NineSecondDelayFrame(kDelayMemoryManKnobs, Count, Time, Sync, 0.999, 0.001)
 {
     echoes.growTo(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayMemoryManOrder);
     start();
     delay = target; // a new pedal starts at its time instead of sweeping up to it
 }
@@ -42,7 +42,7 @@ void fxDelayMemoryMan::applyParameter(int index, float x)
     case Feedback: feedback = x; break;
     case ModulationRate: rate = static_cast<float>(static_cast<double>(audioTaper(x)) * 9.9 + 0.1); break;
     case ModulationDepth:
-        depth = static_cast<float>(static_cast<double>(LibCommon::sampleRate) * kDepthSeconds * x);
+        depth = static_cast<float>(static_cast<double>(LibCommon::sampleRate) * kDelayMemoryManDepthSeconds * x);
         break;
     case Time: applyTime(); break;
     case Sync: applySync(x); break;

@@ -7,9 +7,7 @@
 
 namespace
 {
-using K = FxAcousticPreamp;
-
-constexpr ParameterRow kKnobs[K::KnobCount] = {
+constexpr ParameterRow kAcousticPreampKnobs[FxAcousticPreamp::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
@@ -25,8 +23,8 @@ constexpr ParameterRow kKnobs[K::KnobCount] = {
 
 constexpr const wchar_t* kLowCutWords[] = {L"Low-cut", L"Low-mid-cut", L"Flat"};
 
-constexpr double kAttackSeconds = 0.1;
-constexpr double kReleaseSeconds = 0.5;
+constexpr double kAcousticPreampAttackSeconds = 0.1;
+constexpr double kAcousticPreampReleaseSeconds = 0.5;
 constexpr float kMeterLowestDb = -20.0f;
 constexpr float kMeterHighestDb = 3.0f;
 } // namespace
@@ -39,7 +37,7 @@ int acousticLowCutSetting(float knob)
     return x > 0.33 ? 1 : 0;
 }
 
-FxAcousticPreamp::FxAcousticPreamp() : CompressorFrame(kKnobs, KnobCount, 1)
+FxAcousticPreamp::FxAcousticPreamp() : CompressorFrame(kAcousticPreampKnobs, KnobCount, 1)
 {
     for (FiltBiquad& s : sections)
         s.reserveBlock(kMaxChunkSamples);
@@ -49,8 +47,8 @@ FxAcousticPreamp::FxAcousticPreamp() : CompressorFrame(kKnobs, KnobCount, 1)
 void FxAcousticPreamp::prepareForRate()
 {
     stage.prepareForRate();
-    loop.setAttackShare(envelopeCoefficient(kAttackSeconds, LibCommon::sampleRate));
-    loop.setReleaseShare(envelopeCoefficient(kReleaseSeconds, LibCommon::sampleRate));
+    loop.setAttackShare(envelopeCoefficient(kAcousticPreampAttackSeconds, LibCommon::sampleRate));
+    loop.setReleaseShare(envelopeCoefficient(kAcousticPreampReleaseSeconds, LibCommon::sampleRate));
     meter.setRate(LibCommon::sampleRate);
 }
 

@@ -2,20 +2,21 @@
 
 namespace
 {
-using K = FxBoosterBasic;
-
-constexpr ParameterRow kKnobs[K::KnobCount] = {
+constexpr ParameterRow kBoosterBasicKnobs[FxBoosterBasic::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.7f, law::tenths()},
     {nullptr, 0.7f, law::tenths()},
 };
 
-constexpr BoosterChainVoice kVoice = {
-    .gainKnob = K::Gain, .gainKnobScale = 0.9, .volumeKnob = K::Volume, .bassKnob = K::Bass, .trebleKnob = K::Treble};
+constexpr BoosterChainVoice kBoosterBasicVoice = {.gainKnob = FxBoosterBasic::Gain,
+                                                  .gainKnobScale = 0.9,
+                                                  .volumeKnob = FxBoosterBasic::Volume,
+                                                  .bassKnob = FxBoosterBasic::Bass,
+                                                  .trebleKnob = FxBoosterBasic::Treble};
 } // namespace
 
-FxBoosterBasic::FxBoosterBasic() : BoosterChainFrame(kKnobs, KnobCount, kVoice)
+FxBoosterBasic::FxBoosterBasic() : BoosterChainFrame(kBoosterBasicKnobs, KnobCount, kBoosterBasicVoice)
 {
     start();
 }

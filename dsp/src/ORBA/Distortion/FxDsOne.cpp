@@ -4,28 +4,28 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxDsOne::KnobCount] = {
+constexpr ParameterRow kDsOneKnobs[FxDsOne::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = FxDsOne;
-constexpr RationalDriveVoice kVoice = {.driveKnob = K::Distortion,
-                                         .driveTaper = 1,
-                                         .preBandCount = 2,
-                                         .preBands = {{KnobBand::HighPass, KnobBand::kFixed, 0.0f, 0.0f, 350.0f, 0.7f},
-                                                      {KnobBand::LowShelf, KnobBand::kFixed, 0.0f, -6.0f, 250.0f, 4.0f}},
-                                         .curve = rationalDriveCurve(1.75f, 1.0f),
-                                         .lowPassHz = 1050.0f,
-                                         .bandCount = 1,
-                                         .bands = {{KnobBand::LowShelf, KnobBand::kFixed, 0.0f, 6.0f, 250.0f, 4.0f}},
-                                         .tone = &kToneKnobTS9,
-                                         .toneKnob = K::Tone,
-                                         .levelKnob = K::Level};
+constexpr RationalDriveVoice kDsOneVoice = {
+    .driveKnob = FxDsOne::Distortion,
+    .driveTaper = 1,
+    .preBandCount = 2,
+    .preBands = {{KnobBand::HighPass, KnobBand::kFixed, 0.0f, 0.0f, 350.0f, 0.7f},
+                 {KnobBand::LowShelf, KnobBand::kFixed, 0.0f, -6.0f, 250.0f, 4.0f}},
+    .curve = rationalDriveCurve(1.75f, 1.0f),
+    .lowPassHz = 1050.0f,
+    .bandCount = 1,
+    .bands = {{KnobBand::LowShelf, KnobBand::kFixed, 0.0f, 6.0f, 250.0f, 4.0f}},
+    .tone = &kToneKnobTS9,
+    .toneKnob = FxDsOne::Tone,
+    .levelKnob = FxDsOne::Level};
 } // namespace
 
-FxDsOne::FxDsOne() : RationalDriveFrame(kKnobs, KnobCount, kVoice)
+FxDsOne::FxDsOne() : RationalDriveFrame(kDsOneKnobs, KnobCount, kDsOneVoice)
 {
     start();
 }

@@ -6,22 +6,21 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxTS9::KnobCount] = {
+constexpr ParameterRow kTS9Knobs[FxTS9::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = FxTS9;
-constexpr RationalDriveVoice kVoice = {.driveKnob = RationalDriveVoice::kNoKnob,
-                                       .highPassHz = 720.0f,
-                                       .curve = rationalDriveCurve(2.0f, 1.0f),
-                                       .dcPole = 0.997f,
-                                       .lowPassHz = 723.0f,
-                                       .tone = &kToneKnobTS9,
-                                       .toneKnob = K::Tone,
-                                       .levelKnob = K::Level,
-                                       .levelKnobScale = 1.2};
+constexpr RationalDriveVoice kTS9Voice = {.driveKnob = RationalDriveVoice::kNoKnob,
+                                          .highPassHz = 720.0f,
+                                          .curve = rationalDriveCurve(2.0f, 1.0f),
+                                          .dcPole = 0.997f,
+                                          .lowPassHz = 723.0f,
+                                          .tone = &kToneKnobTS9,
+                                          .toneKnob = FxTS9::Tone,
+                                          .levelKnob = FxTS9::Level,
+                                          .levelKnobScale = 1.2};
 } // namespace
 
 float ts9DriveGain(float knob)
@@ -29,7 +28,7 @@ float ts9DriveGain(float knob)
     return static_cast<float>(0.9 * static_cast<double>(audioTaperKnob(knob)) + 0.1);
 }
 
-FxTS9::FxTS9() : RationalDriveFrame(kKnobs, KnobCount, kVoice)
+FxTS9::FxTS9() : RationalDriveFrame(kTS9Knobs, KnobCount, kTS9Voice)
 {
     start();
 }

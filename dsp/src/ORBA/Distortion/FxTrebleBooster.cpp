@@ -2,10 +2,10 @@
 
 namespace
 {
-constexpr TrebleBoostVoice kVoice = {1750.0f, 5000.0f, kBoosterCurvePlus6Db, false};
+constexpr TrebleBoostVoice kTrebleBoosterVoice = {1750.0f, 5000.0f, kBoosterCurvePlus6Db, false};
 }
 
-FxTrebleBooster::FxTrebleBooster() : FxBoosterTreble(kVoice)
+FxTrebleBooster::FxTrebleBooster() : FxBoosterTreble(kTrebleBoosterVoice)
 {
     start();
 }

@@ -11,14 +11,14 @@ namespace
 {
 // The cut corners follow their knobs past the ends (see bassDeluxeLowCutHz);
 // the section designs hold whatever corner results.
-constexpr ParameterRow kKnobs[fxBassDeluxe::KnobCount] = {
+constexpr ParameterRow kBassDeluxeKnobs[fxBassDeluxe::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},   {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},   {nullptr, 0.5f, law::tenths()}, {nullptr, 0.0f, law::physical()},
     {nullptr, 1.0f, law::physical()},
 };
 
-constexpr int kAudioTaperType = 3;
-constexpr float kDcBlockerPole = 0.997f;
+constexpr int kBassDeluxeAudioTaperType = 3;
+constexpr float kBassDeluxeDcBlockerPole = 0.997f;
 constexpr double kGateCornerHz = 30.0;
 constexpr float kCutQ = 0.7f;
 } // namespace
@@ -30,9 +30,9 @@ float bassDeluxeLowCutHz(float x, float previous)
     return x == 1.0f ? 1750.0f : previous;
 }
 
-fxBassDeluxe::fxBassDeluxe() : FxBase(kKnobs, KnobCount)
+fxBassDeluxe::fxBassDeluxe() : FxBase(kBassDeluxeKnobs, KnobCount)
 {
-    gain.setType(kAudioTaperType);
+    gain.setType(kBassDeluxeAudioTaperType);
     curve.setShape(kTS9Curve);
     start();
 }
@@ -46,7 +46,7 @@ void fxBassDeluxe::prepareForRate()
         wholeHz > 0.0
             ? static_cast<float>(1.0 - std::exp(-2.0 * static_cast<double>(LibCommon::pi) * kGateCornerHz / wholeHz))
             : 1.0f;
-    dcBlocker.DCBlockSet(kDcBlockerPole);
+    dcBlocker.DCBlockSet(kBassDeluxeDcBlockerPole);
     tone.setKnobTables(kToneKnobMuff);
 }
 

@@ -5,26 +5,29 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxDistortionBasic::KnobCount] = {
-    {nullptr, 0.6f, law::tenths()}, {nullptr, 0.4f, law::tenths()}, {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.6f, law::tenths()}, {nullptr, 0.4f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
+constexpr ParameterRow kDistortionBasicKnobs[fxDistortionBasic::KnobCount] = {
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.4f, law::tenths()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.4f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
 };
 
-using K = fxDistortionBasic;
 constexpr float kPost = 0.5f;
-constexpr RationalDriveVoice kVoice = {
-    .driveKnob = K::Gain,
+constexpr RationalDriveVoice kDistortionBasicVoice = {
+    .driveKnob = fxDistortionBasic::Gain,
     .driveTaper = 3,
     .highPassHz = 720.0f,
     .curve = rationalDriveCurve(2.0f, kPost),
     .dcPole = 0.997f,
     .lowPassHz = 1523.0f,
     .bandCount = 3,
-    .bands = {{KnobBand::Peak, K::Bass, 24.0f, -12.0f, 90.0f, 1.0f},
+    .bands = {{KnobBand::Peak, fxDistortionBasic::Bass, 24.0f, -12.0f, 90.0f, 1.0f},
               {}, // the middle: its frequency moves, so designed here
-              {KnobBand::Peak, K::Treble, 24.0f, -12.0f, 3500.0f, 1.0f}},
-    .levelKnob = K::Level};
+              {KnobBand::Peak, fxDistortionBasic::Treble, 24.0f, -12.0f, 3500.0f, 1.0f}},
+    .levelKnob = fxDistortionBasic::Level};
 constexpr int kMiddleBand = 1;
 } // namespace
 
@@ -38,7 +41,7 @@ std::wstring middleFrequencyText(float hz)
     return wstringWithFormat(hz < 1000.0f ? L"%1.1fHz" : L"%1.0fHz", static_cast<double>(hz));
 }
 
-fxDistortionBasic::fxDistortionBasic() : RationalDriveFrame(kKnobs, KnobCount, kVoice)
+fxDistortionBasic::fxDistortionBasic() : RationalDriveFrame(kDistortionBasicKnobs, KnobCount, kDistortionBasicVoice)
 {
     // Both text forms read the switch (and the frequency) the same way.
     valueTextFollowsRows = true;

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxFulltoneOCD::KnobCount] = {
+constexpr ParameterRow kFulltoneOCDKnobs[fxFulltoneOCD::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -14,7 +14,7 @@ constexpr ParameterRow kKnobs[fxFulltoneOCD::KnobCount] = {
 };
 } // namespace
 
-fxFulltoneOCD::fxFulltoneOCD() : FxBase(kKnobs, KnobCount)
+fxFulltoneOCD::fxFulltoneOCD() : FxBase(kFulltoneOCDKnobs, KnobCount)
 {
     drive.setType(1);
     volume.setType(3);

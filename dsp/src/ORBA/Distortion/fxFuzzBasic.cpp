@@ -2,16 +2,19 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxFuzzBasic::KnobCount] = {
+constexpr ParameterRow kFuzzBasicKnobs[fxFuzzBasic::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = fxFuzzBasic;
-constexpr AsymmetricFuzzVoice kVoice = {.inputHighPassHz = 20.0f, .driveKnob = K::Fuzz, .fuzzTable = true, .postLowPassHz = 1000.0f, .levelKnob = K::Level};
+constexpr AsymmetricFuzzVoice kFuzzBasicVoice = {.inputHighPassHz = 20.0f,
+                                                 .driveKnob = fxFuzzBasic::Fuzz,
+                                                 .fuzzTable = true,
+                                                 .postLowPassHz = 1000.0f,
+                                                 .levelKnob = fxFuzzBasic::Level};
 } // namespace
 
-fxFuzzBasic::fxFuzzBasic() : AsymmetricFuzzFrame(kKnobs, KnobCount, kVoice)
+fxFuzzBasic::fxFuzzBasic() : AsymmetricFuzzFrame(kFuzzBasicKnobs, KnobCount, kFuzzBasicVoice)
 {
     start();
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxHarmonixBigMuff::KnobCount] = {
+constexpr ParameterRow kHarmonixBigMuffKnobs[fxHarmonixBigMuff::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -24,7 +24,7 @@ float fxHarmonixBigMuff::muffClip(float x)
     return asymmetricClip(x, kMuffNumerators);
 }
 
-fxHarmonixBigMuff::fxHarmonixBigMuff() : FxBase(kKnobs, KnobCount)
+fxHarmonixBigMuff::fxHarmonixBigMuff() : FxBase(kHarmonixBigMuffKnobs, KnobCount)
 {
     sustain.setType(3);
     volume.setType(6);

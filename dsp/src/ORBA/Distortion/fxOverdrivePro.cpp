@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxOverdrivePro::KnobCount] = {
+constexpr ParameterRow kOverdriveProKnobs[fxOverdrivePro::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -12,22 +12,22 @@ constexpr ParameterRow kKnobs[fxOverdrivePro::KnobCount] = {
     {nullptr, 0.0f, law::onOff(L"OFF", L"ON", SwitchRule::AtLeast)},
 };
 
-using K = fxOverdrivePro;
-constexpr RationalDriveVoice kVoice = {.driveKnob = K::Drive,
-                                       .driveTaper = 1,
-                                       .highPassHz = 500.0f,
-                                       .curve = rationalDriveCurve(2.0f, 1.0f),
-                                       .dcPole = 0.0f,
-                                       .dcCornerHz = 50.0f,
-                                       .lowPassHz = 1000.0f,
-                                       .bandCount = 1,
-                                       .bands = {{KnobBand::Peak, KnobBand::kFixed, 0.0f, -3.0f, 550.0f, 0.65f}},
-                                       .tone = &kToneKnobOCD,
-                                       .toneKnob = K::Tone,
-                                       .levelKnob = K::Level};
+constexpr RationalDriveVoice kOverdriveProVoice = {
+    .driveKnob = fxOverdrivePro::Drive,
+    .driveTaper = 1,
+    .highPassHz = 500.0f,
+    .curve = rationalDriveCurve(2.0f, 1.0f),
+    .dcPole = 0.0f,
+    .dcCornerHz = 50.0f,
+    .lowPassHz = 1000.0f,
+    .bandCount = 1,
+    .bands = {{KnobBand::Peak, KnobBand::kFixed, 0.0f, -3.0f, 550.0f, 0.65f}},
+    .tone = &kToneKnobOCD,
+    .toneKnob = fxOverdrivePro::Tone,
+    .levelKnob = fxOverdrivePro::Level};
 } // namespace
 
-fxOverdrivePro::fxOverdrivePro() : RationalDriveFrame(kKnobs, KnobCount, kVoice)
+fxOverdrivePro::fxOverdrivePro() : RationalDriveFrame(kOverdriveProKnobs, KnobCount, kOverdriveProVoice)
 {
     // Both text forms read the switch (and the frequency) the same way.
     valueTextFollowsRows = true;

@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxPSA1::KnobCount] = {
+constexpr ParameterRow kPSA1Knobs[fxPSA1::KnobCount] = {
     {nullptr, 0.6f, law::tenths()}, {nullptr, 0.25f, law::tenths()}, {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.7f, law::tenths()}, {nullptr, 0.3f, law::tenths()},  {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},  {nullptr, 0.3f, law::tenths()},
     {nullptr, 1.0f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
 };
 
-constexpr int k12AX7 = 0;
+constexpr int kPSA112AX7 = 0;
 constexpr float kStageOffset = 0.1f;
 constexpr float kDcCornerHz = 30.0f;
 constexpr float kStageGainStep = 0.5f; // per block
@@ -23,12 +23,12 @@ constexpr float kBaseDb[fxPSA1::StageGainCount] = {-3.0f, -3.0f, 0.0f, 16.0f};
 constexpr float kTrimDb[fxPSA1::StageGainCount] = {0.0f, 3.0f, 0.0f, -3.0f};
 } // namespace
 
-fxPSA1::fxPSA1() : FxBase(kKnobs, KnobCount)
+fxPSA1::fxPSA1() : FxBase(kPSA1Knobs, KnobCount)
 {
     for (AudioNonLinearCurve* c : {&stage1, &stage2})
     {
         c->setBias(kStageOffset);
-        c->poly4SetCurve(k12AX7);
+        c->poly4SetCurve(kPSA112AX7);
     }
     computeKnobTable(kGainJCM800, 44100.0f, inputTable);
     start();

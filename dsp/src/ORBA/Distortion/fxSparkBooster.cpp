@@ -4,18 +4,19 @@
 
 namespace
 {
-using K = fxSparkBooster;
-
-constexpr ParameterRow kKnobs[K::KnobCount] = {
+constexpr ParameterRow kSparkBoosterKnobs[fxSparkBooster::KnobCount] = {
     {nullptr, 0.7f, law::tenths()}, {nullptr, 0.7f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.6f, law::tenths()}, {nullptr, 0.4f, law::tenths()},
 };
 
-constexpr BoosterChainVoice kVoice = {
-    .gainKnob = K::Gain, .gainKnobScale = 0.9, .volumeKnob = K::Volume, .bassKnob = K::Bass, .trebleKnob = K::Treble};
+constexpr BoosterChainVoice kSparkBoosterVoice = {.gainKnob = fxSparkBooster::Gain,
+                                                  .gainKnobScale = 0.9,
+                                                  .volumeKnob = fxSparkBooster::Volume,
+                                                  .bassKnob = fxSparkBooster::Bass,
+                                                  .trebleKnob = fxSparkBooster::Treble};
 } // namespace
 
-fxSparkBooster::fxSparkBooster() : BoosterChainFrame(kKnobs, KnobCount, kVoice)
+fxSparkBooster::fxSparkBooster() : BoosterChainFrame(kSparkBoosterKnobs, KnobCount, kSparkBoosterVoice)
 {
     start();
 }

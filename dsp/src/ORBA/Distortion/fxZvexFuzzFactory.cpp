@@ -11,23 +11,23 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxZvexFuzzFactory::KnobCount] = {
+constexpr ParameterRow kZvexFuzzFactoryKnobs[fxZvexFuzzFactory::KnobCount] = {
     {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 1.0f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
 };
 
-using K = fxZvexFuzzFactory;
-constexpr AsymmetricFuzzVoice kVoice = {.inputHighPassHz = 20.0f,
-                                        .driveKnob = K::Fuzz,
-                                        .fuzzTable = true,
-                                        .postLowPassHz = 3000.0f,
-                                        .levelKnob = K::Volume,
-                                        .shelf = {KnobBand::HighShelf, K::Tone, 12.0f, -12.0f, 1500.0f, 0.7f}};
-constexpr float kOctaveSemitones = 12.0f;
+constexpr AsymmetricFuzzVoice kZvexFuzzFactoryVoice = {
+    .inputHighPassHz = 20.0f,
+    .driveKnob = fxZvexFuzzFactory::Fuzz,
+    .fuzzTable = true,
+    .postLowPassHz = 3000.0f,
+    .levelKnob = fxZvexFuzzFactory::Volume,
+    .shelf = {KnobBand::HighShelf, fxZvexFuzzFactory::Tone, 12.0f, -12.0f, 1500.0f, 0.7f}};
+constexpr float kZvexFuzzFactoryOctaveSemitones = 12.0f;
 constexpr float kOctaveGain = 4.0f;
 } // namespace
 
-fxZvexFuzzFactory::fxZvexFuzzFactory() : AsymmetricFuzzFrame(kKnobs, KnobCount, kVoice)
+fxZvexFuzzFactory::fxZvexFuzzFactory() : AsymmetricFuzzFrame(kZvexFuzzFactoryKnobs, KnobCount, kZvexFuzzFactoryVoice)
 {
     octave.growTo(kMaxChunkSamples);
     start();
@@ -41,11 +41,11 @@ void fxZvexFuzzFactory::prepareForRate()
     // first analysis are sized before any block: process() then allocates nothing.
     float silence[kOctavePiece] = {};
     float sink[kOctavePiece];
-    shifter.setSemitone(kOctaveSemitones);
+    shifter.setSemitone(kZvexFuzzFactoryOctaveSemitones);
     for (int i = 0; i < 16; ++i)
         shifter.process(silence, sink, kOctavePiece);
     shifter.reset();
-    shifter.setSemitone(kOctaveSemitones);
+    shifter.setSemitone(kZvexFuzzFactoryOctaveSemitones);
     std::fill(std::begin(pieceIn), std::end(pieceIn), 0.0f);
     std::fill(std::begin(pieceOut), std::end(pieceOut), 0.0f);
     piecePosition = 0;

@@ -2,24 +2,23 @@
 
 namespace
 {
-constexpr float kQ = 0.7f;
+constexpr float kBassEQQ = 0.7f;
 constexpr float kSteepShelf = 4.0f;
-constexpr EqSection kSections[] = {
-    {EqSection::LowShelf, 50.0f, kSteepShelf},
-    {EqSection::Peak, 120.0f, kQ},
-    {EqSection::Peak, 400.0f, kQ},
-    {EqSection::Peak, 500.0f, kQ},
-    {EqSection::Peak, 800.0f, kQ},
-    {EqSection::Peak, 4500.0f, kQ},
+constexpr EqSection kBassEQSections[] = {
+    {EqSection::LowShelf, 50.0f, kSteepShelf},     {EqSection::Peak, 120.0f, kBassEQQ},
+    {EqSection::Peak, 400.0f, kBassEQQ},           {EqSection::Peak, 500.0f, kBassEQQ},
+    {EqSection::Peak, 800.0f, kBassEQQ},           {EqSection::Peak, 4500.0f, kBassEQQ},
     {EqSection::HighShelf, 10000.0f, kSteepShelf},
 };
-constexpr SectionEqLayout kLayout = {kSections, 7, -1, 0.0f, false, true, -1, -1, SectionEqLayout::Texts::Plain};
+constexpr SectionEqLayout kBassEQLayout = {
+    kBassEQSections, 7, -1, 0.0f, false, true, -1, -1, SectionEqLayout::Texts::Plain};
 
-constexpr ParameterRow kKnob = {nullptr, 0.5f, law::custom()};
-constexpr ParameterRow kKnobs[FxBassEQ::Count] = {kKnob, kKnob, kKnob, kKnob, kKnob, kKnob, kKnob};
+constexpr ParameterRow kBassEQKnob = {nullptr, 0.5f, law::custom()};
+constexpr ParameterRow kBassEQKnobs[FxBassEQ::Count] = {kBassEQKnob, kBassEQKnob, kBassEQKnob, kBassEQKnob,
+                                                        kBassEQKnob, kBassEQKnob, kBassEQKnob};
 } // namespace
 
-FxBassEQ::FxBassEQ() : SectionEqFrame(kKnobs, Count, kLayout)
+FxBassEQ::FxBassEQ() : SectionEqFrame(kBassEQKnobs, Count, kBassEQLayout)
 {
     start();
 }

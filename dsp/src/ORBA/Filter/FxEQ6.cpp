@@ -2,19 +2,19 @@
 
 namespace
 {
-constexpr float kQ = 0.7f;
-constexpr EqSection kSections[] = {
-    {EqSection::Peak, 100.0f, kQ}, {EqSection::Peak, 200.0f, kQ},  {EqSection::Peak, 400.0f, kQ},
-    {EqSection::Peak, 800.0f, kQ}, {EqSection::Peak, 1600.0f, kQ}, {EqSection::Peak, 3200.0f, kQ},
+constexpr float kEQ6Q = 0.7f;
+constexpr EqSection kEQ6Sections[] = {
+    {EqSection::Peak, 100.0f, kEQ6Q}, {EqSection::Peak, 200.0f, kEQ6Q},  {EqSection::Peak, 400.0f, kEQ6Q},
+    {EqSection::Peak, 800.0f, kEQ6Q}, {EqSection::Peak, 1600.0f, kEQ6Q}, {EqSection::Peak, 3200.0f, kEQ6Q},
 };
-constexpr SectionEqLayout kLayout = {
-    kSections, 6, FxEQ6::Level, -15.0f, true, false, -1, -1, SectionEqLayout::Texts::SignedKnobs};
+constexpr SectionEqLayout kEQ6Layout = {
+    kEQ6Sections, 6, FxEQ6::Level, -15.0f, true, false, -1, -1, SectionEqLayout::Texts::SignedKnobs};
 
-constexpr ParameterRow kKnob = {nullptr, 0.5f, law::custom()};
-constexpr ParameterRow kKnobs[FxEQ6::Count] = {kKnob, kKnob, kKnob, kKnob, kKnob, kKnob, kKnob};
+constexpr ParameterRow kEQ6Knob = {nullptr, 0.5f, law::custom()};
+constexpr ParameterRow kEQ6Knobs[FxEQ6::Count] = {kEQ6Knob, kEQ6Knob, kEQ6Knob, kEQ6Knob, kEQ6Knob, kEQ6Knob, kEQ6Knob};
 } // namespace
 
-FxEQ6::FxEQ6() : SectionEqFrame(kKnobs, Count, kLayout)
+FxEQ6::FxEQ6() : SectionEqFrame(kEQ6Knobs, Count, kEQ6Layout)
 {
     start();
 }

@@ -4,14 +4,14 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxVolume::KnobCount] = {
+constexpr ParameterRow kVolumeKnobs[FxVolume::KnobCount] = {
     {nullptr, 1.0f, law::tenths()},
 };
 
 constexpr float kGainStep = 0.001f; // of the remaining distance, per sample
 } // namespace
 
-FxVolume::FxVolume() : FxBase(kKnobs, KnobCount)
+FxVolume::FxVolume() : FxBase(kVolumeKnobs, KnobCount)
 {
     gain.setCoefficient(kGainStep);
     start();

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[ManleyPultecFrame::KnobCount] = {
+constexpr ParameterRow kManleyPultecFrameKnobs[ManleyPultecFrame::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::tenths()},
@@ -70,7 +70,8 @@ float ManleyPultecFrame::cutFrequencyOf(float x)
     return entryOf(kCutFrequencies, x);
 }
 
-ManleyPultecFrame::ManleyPultecFrame(const ManleyLaws& modelLaws) : FxBase(kKnobs, KnobCount), laws(modelLaws)
+ManleyPultecFrame::ManleyPultecFrame(const ManleyLaws& modelLaws)
+    : FxBase(kManleyPultecFrameKnobs, KnobCount), laws(modelLaws)
 {
     valueTextFollowsRows = true;
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kLevelGlideShare = 0.01f;
+constexpr float kSectionEqFrameLevelGlideShare = 0.01f;
 
 // The pass filters' corners over the knob: 2 .. 500 Hz and 5 .. 30 kHz.
 float highPassHz(float x)
@@ -28,7 +28,7 @@ std::wstring plainDecibelText(float x)
 SectionEqFrame::SectionEqFrame(const ParameterRow* table, int count, const SectionEqLayout& l)
     : FxBase(table, count), layout(l)
 {
-    level.setCoefficient(kLevelGlideShare);
+    level.setCoefficient(kSectionEqFrameLevelGlideShare);
 }
 
 float SectionEqFrame::bandGainDb(float x) const

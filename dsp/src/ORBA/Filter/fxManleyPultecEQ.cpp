@@ -2,10 +2,10 @@
 
 namespace
 {
-constexpr ManleyLaws kLaws = {0.7f, 0.7f, 0.0, 1.0, 1.3, 0.7};
+constexpr ManleyLaws kManleyPultecEQLaws = {0.7f, 0.7f, 0.0, 1.0, 1.3, 0.7};
 } // namespace
 
-fxManleyPultecEQ::fxManleyPultecEQ() : ManleyPultecFrame(kLaws)
+fxManleyPultecEQ::fxManleyPultecEQ() : ManleyPultecFrame(kManleyPultecEQLaws)
 {
     start();
 }

@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxHumReduct::KnobCount] = {
+constexpr ParameterRow kHumReductKnobs[fxHumReduct::KnobCount] = {
     {nullptr, 1.0f, law::onOff(L"60Hz", L"50Hz", SwitchRule::AtLeast, 0.5f)},
     {nullptr, 1.0f, law::tenths()},
 };
 } // namespace
 
-fxHumReduct::fxHumReduct() : FxBase(kKnobs, KnobCount)
+fxHumReduct::fxHumReduct() : FxBase(kHumReductKnobs, KnobCount)
 {
     valueTextFollowsRows = true;
     start();

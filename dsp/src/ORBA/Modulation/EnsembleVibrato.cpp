@@ -8,15 +8,15 @@
 
 namespace
 {
-constexpr double kRateShare = 0.01;
-constexpr double kDepthShare = 0.0005;
+constexpr double kEnsembleVibratoRateShare = 0.01;
+constexpr double kEnsembleVibratoDepthShare = 0.0005;
 constexpr float kDepthSnap = 0.00001f;
 } // namespace
 
 float EnsembleVibrato::next()
 {
-    rate = chorusGlide(rate, rateTarget, kRateShare);
-    const float moved = chorusGlide(depth, depthTarget, kDepthShare);
+    rate = chorusGlide(rate, rateTarget, kEnsembleVibratoRateShare);
+    const float moved = chorusGlide(depth, depthTarget, kEnsembleVibratoDepthShare);
     depth = std::fabs(depthTarget - moved) < kDepthSnap ? depthTarget : moved;
     const float c = std::cos(static_cast<float>(counter) * LibCommon::twoPi * rate / LibCommon::sampleRate);
     gain = c * c * depth;

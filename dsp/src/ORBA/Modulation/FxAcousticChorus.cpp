@@ -5,26 +5,22 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxAcousticChorus::Count] = {
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.7f, law::tenths()},
-    {nullptr, 1.0f, law::onOff(L"Chorus", L"Vibrato")},
+constexpr ParameterRow kAcousticChorusParameters[FxAcousticChorus::Count] = {
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.7f, law::tenths()}, {nullptr, 1.0f, law::onOff(L"Chorus", L"Vibrato")},
 };
 constexpr float kBassHz = 200.0f;
 constexpr float kTrebleHz = 3000.0f;
 // Shelf slope 0.5.
-constexpr float kShelfSlope = 2.0f;
+constexpr float kAcousticChorusShelfSlope = 2.0f;
 
-float shelfDb(float x)
+float acousticChorusShelfDb(float x)
 {
     return 24.0f * x - 12.0f;
 }
 } // namespace
 
-FxAcousticChorus::FxAcousticChorus() : ModulationModelFrame(kParameters, Count, Channels::Pair)
+FxAcousticChorus::FxAcousticChorus() : ModulationModelFrame(kAcousticChorusParameters, Count, Channels::Pair)
 {
     start();
 }
@@ -41,11 +37,11 @@ void FxAcousticChorus::applyParameter(int index, float x)
     case EffectLevel: levelTarget = x; break;
     case Bass:
         for (FiltBiquad& f : lowShelves)
-            f.setLS(shelfDb(x), kBassHz, kShelfSlope);
+            f.setLS(acousticChorusShelfDb(x), kBassHz, kAcousticChorusShelfSlope);
         break;
     case Treble:
         for (FiltBiquad& f : highShelves)
-            f.setHS(shelfDb(x), kTrebleHz, kShelfSlope);
+            f.setHS(acousticChorusShelfDb(x), kTrebleHz, kAcousticChorusShelfSlope);
         break;
     case Rate: ensemble.setRateKnob(x); break;
     case Depth: ensemble.setDepthKnob(x); break;

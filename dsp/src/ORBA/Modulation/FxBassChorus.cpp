@@ -7,22 +7,22 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxBassChorus::Count] = {
+constexpr ParameterRow kBassChorusParameters[FxBassChorus::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 1.0f, law::linear(480.0f, 20.0f, L"Hz", 0)},
     {nullptr, 0.3f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
-constexpr int kOrder[FxBassChorus::Count] = {FxBassChorus::Level, FxBassChorus::LevelTrim, FxBassChorus::Rate,
-                                             FxBassChorus::Depth, FxBassChorus::LowFilter};
+constexpr int kBassChorusOrder[FxBassChorus::Count] = {FxBassChorus::Level, FxBassChorus::LevelTrim, FxBassChorus::Rate,
+                                                       FxBassChorus::Depth, FxBassChorus::LowFilter};
 constexpr double kBaseSeconds[FxBassChorus::kVoices] = {0.003, 0.005, 0.010, 0.030};
 } // namespace
 
-FxBassChorus::FxBassChorus() : FxBase(kParameters, Count)
+FxBassChorus::FxBassChorus() : FxBase(kBassChorusParameters, Count)
 {
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kBassChorusOrder);
     start();
 }
 

@@ -8,16 +8,16 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxBassEnvelopeFilter::Count] = {
+constexpr ParameterRow kBassEnvelopeFilterParameters[FxBassEnvelopeFilter::Count] = {
     {nullptr, 1.0f, law::tenths()}, {nullptr, 0.3f, law::custom()}, {nullptr, 0.4f, law::custom()},
     {nullptr, 0.4f, law::custom()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.4f, law::custom()},
 };
 
-constexpr float kAttackSeconds = 0.01f;
-constexpr float kReleaseSeconds = 0.08f;
-constexpr double kGlideShare = 0.01;
-constexpr float kLowHz = 200.0f;
+constexpr float kBassEnvelopeFilterAttackSeconds = 0.01f;
+constexpr float kBassEnvelopeFilterReleaseSeconds = 0.08f;
+constexpr double kBassEnvelopeFilterGlideShare = 0.01;
+constexpr float kBassEnvelopeFilterLowHz = 200.0f;
 constexpr float kHighestCentreHz = 3200.0f;
 // The codes of the direction, range and sensitivity switches.
 constexpr int kFallingCode = 4;
@@ -31,7 +31,7 @@ int codeOf(float x)
 }
 
 // The section of the mode code: the cookbook forms, the band-pass with a 0 dB peak.
-BiquadCoeffs design(int mode, float hz, float q, float rate)
+BiquadCoeffs bassEnvelopeFilterDesign(int mode, float hz, float q, float rate)
 {
     switch (mode)
     {
@@ -45,12 +45,12 @@ BiquadCoeffs design(int mode, float hz, float q, float rate)
 // The centre for sweep position e (envelope or its complement) and depth s.
 float centreFor(float e, float s, float highHz)
 {
-    const float f = kLowHz + (highHz - kLowHz) * e * s;
-    return !(f > kLowHz) ? kLowHz : (f < kHighestCentreHz ? f : kHighestCentreHz);
+    const float f = kBassEnvelopeFilterLowHz + (highHz - kBassEnvelopeFilterLowHz) * e * s;
+    return !(f > kBassEnvelopeFilterLowHz) ? kBassEnvelopeFilterLowHz : (f < kHighestCentreHz ? f : kHighestCentreHz);
 }
 } // namespace
 
-FxBassEnvelopeFilter::FxBassEnvelopeFilter() : FxBase(kParameters, Count)
+FxBassEnvelopeFilter::FxBassEnvelopeFilter() : FxBase(kBassEnvelopeFilterParameters, Count)
 {
     valueTextFollowsRows = true;
     start();
@@ -60,8 +60,8 @@ void FxBassEnvelopeFilter::prepareForRate()
 {
     // The time and rate multiply in float, the rest runs in double.
     const float rate = LibCommon::sampleRate;
-    attack = envelopeCoefficient(static_cast<double>(kAttackSeconds * rate), 1.0);
-    release = envelopeCoefficient(static_cast<double>(kReleaseSeconds * rate), 1.0);
+    attack = envelopeCoefficient(static_cast<double>(kBassEnvelopeFilterAttackSeconds * rate), 1.0);
+    release = envelopeCoefficient(static_cast<double>(kBassEnvelopeFilterReleaseSeconds * rate), 1.0);
 }
 
 void FxBassEnvelopeFilter::applyParameter(int index, float x)
@@ -125,17 +125,17 @@ void FxBassEnvelopeFilter::processChannel(float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        L = static_cast<float>(L + (levelAim - L) * kGlideShare);
+        L = static_cast<float>(L + (levelAim - L) * kBassEnvelopeFilterGlideShare);
         float d = std::fabs(x);
         if (scaled)
         {
-            S = static_cast<float>(S + (sensitivityAim - S) * kGlideShare);
+            S = static_cast<float>(S + (sensitivityAim - S) * kBassEnvelopeFilterGlideShare);
             d = d * S;
         }
         e = e - rel * e;
         if (d > e)
             e = e + att * (d - e);
-        const BiquadCoeffs c = design(m, centreFor(fall ? 1.0f - e : e, S, top), res, rate);
+        const BiquadCoeffs c = bassEnvelopeFilterDesign(m, centreFor(fall ? 1.0f - e : e, S, top), res, rate);
         const float y = filter.tick(c.b0, c.b1, c.b2, c.a1, c.a2, x);
         out[i] = overDry ? L * y + x : L * y + (1.0f - L) * x;
     }

@@ -8,15 +8,15 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxBassOctaver::KnobCount] = {
+constexpr ParameterRow kBassOctaverKnobs[FxBassOctaver::KnobCount] = {
     {nullptr, 1.0f, law::tenths()},
     {nullptr, 0.4f, law::custom()},
     {nullptr, 1.0f, law::tenths()},
 };
 
 constexpr float kPeakDb = 6.0f;
-constexpr float kPeakQ = 0.7f;
-constexpr float kOctaveSemitones = -12.0f;
+constexpr float kBassOctaverPeakQ = 0.7f;
+constexpr float kBassOctaverOctaveSemitones = -12.0f;
 
 // Which of the three ranges a value selects: 2 "High", 1 "Mid", 0 "Low".
 int rangeFor(float x)
@@ -28,7 +28,7 @@ constexpr float kRangeHz[] = {50.0f, 150.0f, 400.0f};
 constexpr const wchar_t* kRangeNames[] = {L"Low", L"Mid", L"High"};
 } // namespace
 
-FxBassOctaver::FxBassOctaver() : FxBase(kKnobs, KnobCount)
+FxBassOctaver::FxBassOctaver() : FxBase(kBassOctaverKnobs, KnobCount)
 {
     valueTextFollowsRows = true;
     dry.growTo(kMaxChunkSamples);
@@ -49,7 +49,7 @@ void FxBassOctaver::prepareForRate()
     shifter.setSampleRate(LibCommon::sampleRate);
     shifter.reserve(kMaxChunkSamples);
     shifter.reset();
-    shifter.setSemitone(kOctaveSemitones);
+    shifter.setSemitone(kBassOctaverOctaveSemitones);
     voiceBroken = false;
 }
 
@@ -60,7 +60,7 @@ void FxBassOctaver::applyParameter(int index, float x)
         case DryLevel: dryTaper.setKnob(x); break;
         case Range:
             peakFrequency = peakHzFor(x);
-            peak.setPK(kPeakDb, peakFrequency, kPeakQ);
+            peak.setPK(kPeakDb, peakFrequency, kBassOctaverPeakQ);
             break;
         case OctaveLevel: octaveTaper.setKnob(x); break;
         default: break;

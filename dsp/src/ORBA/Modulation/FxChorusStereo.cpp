@@ -7,17 +7,17 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxChorusStereo::Count] = {
+constexpr ParameterRow kChorusStereoParameters[FxChorusStereo::Count] = {
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.7f, law::tenths()}, {nullptr, 0.2f, law::tenths()},
 };
-constexpr int kOrder[FxChorusStereo::Count] = {FxChorusStereo::Treble, FxChorusStereo::Bass, FxChorusStereo::Rate,
-                                               FxChorusStereo::Depth, FxChorusStereo::Width};
+constexpr int kChorusStereoOrder[FxChorusStereo::Count] = {
+    FxChorusStereo::Treble, FxChorusStereo::Bass, FxChorusStereo::Rate, FxChorusStereo::Depth, FxChorusStereo::Width};
 } // namespace
 
-FxChorusStereo::FxChorusStereo() : PairChunkFrame(kParameters, Count)
+FxChorusStereo::FxChorusStereo() : PairChunkFrame(kChorusStereoParameters, Count)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kChorusStereoOrder);
     start();
 }
 

@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[SyncedTremoloFrame::Count] = {
+constexpr ParameterRow kDemeterTremulatorTremoloParameters[SyncedTremoloFrame::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.4f, law::custom()},
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
@@ -14,7 +14,8 @@ float demeterRate(float x)
 }
 } // namespace
 
-FxDemeterTremulatorTremolo::FxDemeterTremulatorTremolo() : SyncedTremoloFrame(kParameters, demeterRate)
+FxDemeterTremulatorTremolo::FxDemeterTremulatorTremolo()
+    : SyncedTremoloFrame(kDemeterTremulatorTremoloParameters, demeterRate)
 {
     valueTextFollowsRows = true;
     start();

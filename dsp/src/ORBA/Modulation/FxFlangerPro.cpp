@@ -6,27 +6,24 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxFlangerPro::Count] = {
-    {nullptr, 0.4f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.0f, flangerpolarity::kLaw},
+constexpr ParameterRow kFlangerProParameters[FxFlangerPro::Count] = {
+    {nullptr, 0.4f, law::tenths()}, {nullptr, 0.6f, law::tenths()},         {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()}, {nullptr, 0.0f, flangerpolarity::kLaw},
 };
-constexpr int kOrder[FxFlangerPro::Count] = {FxFlangerPro::Rate, FxFlangerPro::Depth, FxFlangerPro::Feedback,
-                                             FxFlangerPro::Polarity, FxFlangerPro::Delay};
+constexpr int kFlangerProOrder[FxFlangerPro::Count] = {FxFlangerPro::Rate, FxFlangerPro::Depth, FxFlangerPro::Feedback,
+                                                       FxFlangerPro::Polarity, FxFlangerPro::Delay};
 // The swing never passes the centre nor this.
 constexpr float kLongestSwingSeconds = 0.004f;
 } // namespace
 
-FxFlangerPro::FxFlangerPro() : SweptFlangerFrame(kParameters, Count)
+FxFlangerPro::FxFlangerPro() : SweptFlangerFrame(kFlangerProParameters, Count)
 {
     // The wet part fades in from silence.
     pair.mix.jumpTo(0.0f);
     pair.mix.setTarget(flangerpolarity::kWetShare);
     settings.boundedLoop = true;
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kFlangerProOrder);
     start();
 }
 

@@ -4,28 +4,29 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxFlangerStereo::Count] = {
+constexpr ParameterRow kFlangerStereoParameters[FxFlangerStereo::Count] = {
     {nullptr, 0.1f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
-constexpr int kOrder[FxFlangerStereo::Count] = {FxFlangerStereo::Rate, FxFlangerStereo::Depth, FxFlangerStereo::Mix};
-constexpr double kCentreSeconds = 0.0041;
+constexpr int kFlangerStereoOrder[FxFlangerStereo::Count] = {FxFlangerStereo::Rate, FxFlangerStereo::Depth,
+                                                             FxFlangerStereo::Mix};
+constexpr double kFlangerStereoCentreSeconds = 0.0041;
 } // namespace
 
-FxFlangerStereo::FxFlangerStereo() : SweptFlangerFrame(kParameters, Count)
+FxFlangerStereo::FxFlangerStereo() : SweptFlangerFrame(kFlangerStereoParameters, Count)
 {
     // The wet part fades in from silence.
     pair.mix.jumpTo(0.0f);
     settings.feedback = kFeedback;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kFlangerStereoOrder);
     start();
 }
 
 void FxFlangerStereo::prepareForRate()
 {
     pair.clear();
-    settings.centre = flangerlaws::samplesOf(kCentreSeconds);
+    settings.centre = flangerlaws::samplesOf(kFlangerStereoCentreSeconds);
 }
 
 void FxFlangerStereo::applyParameter(int index, float x)

@@ -10,21 +10,17 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxMoogRingModulator::Count] = {
-    {nullptr, 0.4f, law::tenths()},
-    {nullptr, 0.0f, law::onOff(L"Sin", L"Square")},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.0f, law::onOff(L"HI", L"LO", SwitchRule::AtLeast)},
+constexpr ParameterRow kMoogRingModulatorParameters[FxMoogRingModulator::Count] = {
+    {nullptr, 0.4f, law::tenths()}, {nullptr, 0.0f, law::onOff(L"Sin", L"Square")},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.0f, law::onOff(L"HI", L"LO", SwitchRule::AtLeast)},
     {nullptr, 0.5f, law::custom()},
 };
 // The carrier follows the range: range before carrier, and the drive last.
-constexpr int kOrder[FxMoogRingModulator::Count] = {
-    FxMoogRingModulator::Amount, FxMoogRingModulator::Wave,  FxMoogRingModulator::LfoRate,
-    FxMoogRingModulator::Mix,    FxMoogRingModulator::Range, FxMoogRingModulator::Carrier,
-    FxMoogRingModulator::Drive};
-constexpr float kGlideShare = 0.01f;
+constexpr int kMoogRingModulatorOrder[FxMoogRingModulator::Count] = {
+    FxMoogRingModulator::Amount, FxMoogRingModulator::Wave,    FxMoogRingModulator::LfoRate, FxMoogRingModulator::Mix,
+    FxMoogRingModulator::Range,  FxMoogRingModulator::Carrier, FxMoogRingModulator::Drive};
+constexpr float kMoogRingModulatorGlideShare = 0.01f;
 constexpr float kCarrierStartHz = 5.0f;
 // The square wave is the cosine times 4, clipped: a square with rounded edges.
 constexpr float kSquareSteepness = 4.0f;
@@ -41,14 +37,14 @@ std::wstring hertzText(float hz)
 }
 } // namespace
 
-FxMoogRingModulator::FxMoogRingModulator() : FxBase(kParameters, Count)
+FxMoogRingModulator::FxMoogRingModulator() : FxBase(kMoogRingModulatorParameters, Count)
 {
-    drive.setCoefficient(kGlideShare);
-    mix.setCoefficient(kGlideShare);
-    carrier.setCoefficient(kGlideShare);
+    drive.setCoefficient(kMoogRingModulatorGlideShare);
+    mix.setCoefficient(kMoogRingModulatorGlideShare);
+    carrier.setCoefficient(kMoogRingModulatorGlideShare);
     carrier.jumpTo(kCarrierStartHz);
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kMoogRingModulatorOrder);
     start();
 }
 

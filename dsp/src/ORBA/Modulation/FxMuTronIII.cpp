@@ -4,11 +4,12 @@ namespace
 {
 // Above the middle the wider, higher range; the text follows the sound at
 // the middle itself, which selects the lower range.
-constexpr auto kParameters = FxMuTron::circuitTable({nullptr, 0.6f, law::onOff(L"HIGH", L"LOW", SwitchRule::Above)});
-constexpr EnvelopeFilterVoicing kVoicing = FxMuTron::circuitVoicing(100.0f, 1200.0f, 200.0f, 3000.0f);
+constexpr auto kMuTronIIIParameters =
+    FxMuTron::circuitTable({nullptr, 0.6f, law::onOff(L"HIGH", L"LOW", SwitchRule::Above)});
+constexpr EnvelopeFilterVoicing kMuTronIIIVoicing = FxMuTron::circuitVoicing(100.0f, 1200.0f, 200.0f, 3000.0f);
 } // namespace
 
-FxMuTronIII::FxMuTronIII() : FxMuTron(kParameters.data(), kVoicing)
+FxMuTronIII::FxMuTronIII() : FxMuTron(kMuTronIIIParameters.data(), kMuTronIIIVoicing)
 {
     valueTextFollowsRows = true;
     start();

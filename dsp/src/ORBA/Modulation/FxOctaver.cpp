@@ -8,14 +8,14 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxOctaver::KnobCount] = {
+constexpr ParameterRow kOctaverKnobs[FxOctaver::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 } // namespace
 
-FxOctaver::FxOctaver() : FxBase(kKnobs, KnobCount)
+FxOctaver::FxOctaver() : FxBase(kOctaverKnobs, KnobCount)
 {
     for (AutoBuffer* b : {&dry, &lower, &upper})
         b->growTo(kMaxChunkSamples);

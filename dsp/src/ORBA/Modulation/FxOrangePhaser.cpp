@@ -5,14 +5,14 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxOrangePhaser::Count] = {
+constexpr ParameterRow kOrangePhaserParameters[FxOrangePhaser::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.3f, law::tenths()},
 };
 constexpr int kWidthTaper = 4;
 } // namespace
 
-FxOrangePhaser::FxOrangePhaser() : PairedPhaserFrame(kParameters, Count)
+FxOrangePhaser::FxOrangePhaser() : PairedPhaserFrame(kOrangePhaserParameters, Count)
 {
     start();
 }

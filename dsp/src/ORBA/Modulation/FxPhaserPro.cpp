@@ -8,20 +8,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxPhaserPro::Count] = {
+constexpr ParameterRow kPhaserProParameters[FxPhaserPro::Count] = {
     {nullptr, 0.3f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.3f, law::custom()},
 };
-constexpr const wchar_t* kModeNames[] = {L"NORM", L"RISE", L"FALL", L"STEP"};
-constexpr int kRateTaper = 1;
+constexpr const wchar_t* kPhaserProModeNames[] = {L"NORM", L"RISE", L"FALL", L"STEP"};
+constexpr int kPhaserProRateTaper = 1;
 // Share of the period the ramp takes before it returns.
 constexpr float kFallShare = 0.9f;
 constexpr float kRiseShare = 0.1f;
 } // namespace
 
-FxPhaserPro::FxPhaserPro() : PairedPhaserFrame(kParameters, Count)
+FxPhaserPro::FxPhaserPro() : PairedPhaserFrame(kPhaserProParameters, Count)
 {
     valueTextFollowsRows = true;
     start();
@@ -43,7 +43,7 @@ void FxPhaserPro::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Rate: rate = static_cast<float>(9.0 * static_cast<double>(taperGain(kRateTaper, x)) + 1.0); break;
+    case Rate: rate = static_cast<float>(9.0 * static_cast<double>(taperGain(kPhaserProRateTaper, x)) + 1.0); break;
     case SweepWidth: width = phaserknobs::sweepWidth(x); break;
     case Resonance: feedback = phaserknobs::resonance(x); break;
     case SweepMode: sweepMode = modeOf(x); break;
@@ -53,7 +53,7 @@ void FxPhaserPro::applyParameter(int index, float x)
 
 std::wstring FxPhaserPro::customText(int, float x)
 {
-    return kModeNames[static_cast<int>(modeOf(x))];
+    return kPhaserProModeNames[static_cast<int>(modeOf(x))];
 }
 
 IFxCommon::TypeAndValueList FxPhaserPro::getParameterTypeAndValueList(int index)

@@ -9,9 +9,9 @@
 
 namespace
 {
-using R = FxStereoChorusRack;
+using StereoChorusRack = FxStereoChorusRack;
 
-constexpr ParameterRow kParameters[R::Count] = {
+constexpr ParameterRow kStereoChorusRackParameters[StereoChorusRack::Count] = {
     {nullptr, 0.3f, law::custom()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::custom()},
@@ -34,19 +34,22 @@ constexpr ParameterRow kParameters[R::Count] = {
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)},
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::Above)},
 };
-constexpr int kOrder[R::Count] = {0, 1, 2, 3, 4, 5, 6, 16, 7, 8, 9, 10, 11, 12, 13, 17, 14, 15, 20, 18, 19};
+constexpr int kStereoChorusRackOrder[StereoChorusRack::Count] = {0,  1,  2,  3,  4,  5,  6,  16, 7,  8, 9,
+                                                                 10, 11, 12, 13, 17, 14, 15, 20, 18, 19};
 // The knobs the link mirrors, left and right.
-constexpr int kLinked[][2] = {{R::LeftRate, R::RightRate}, {R::LeftDepth, R::RightDepth}, {R::LeftSync, R::RightSync}};
-const wchar_t* const kWaveNames[] = {L"Sin", L"Tri", L"SawUp", L"SawDown"};
+constexpr int kLinked[][2] = {{StereoChorusRack::LeftRate, StereoChorusRack::RightRate},
+                              {StereoChorusRack::LeftDepth, StereoChorusRack::RightDepth},
+                              {StereoChorusRack::LeftSync, StereoChorusRack::RightSync}};
+const wchar_t* const kStereoChorusRackWaveNames[] = {L"Sin", L"Tri", L"SawUp", L"SawDown"};
 
 // Choices travel as index x 0.001, cut half-way between the steps.
-R::Wave waveOf(float x)
+StereoChorusRack::Wave waveOf(float x)
 {
     if (x < 0.0005f)
-        return R::Sin;
+        return StereoChorusRack::Sin;
     if (x < 0.0015f)
-        return R::Tri;
-    return x < 0.0025f ? R::SawUp : R::SawDown;
+        return StereoChorusRack::Tri;
+    return x < 0.0025f ? StereoChorusRack::SawUp : StereoChorusRack::SawDown;
 }
 
 int voicesOf(float x)
@@ -69,10 +72,10 @@ int atLeast(int v, int lowest)
 }
 } // namespace
 
-FxStereoChorusRack::FxStereoChorusRack() : PairChunkFrame(kParameters, Count)
+FxStereoChorusRack::FxStereoChorusRack() : PairChunkFrame(kStereoChorusRackParameters, Count)
 {
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kStereoChorusRackOrder);
     start();
     mirroring = true;
 }
@@ -256,7 +259,7 @@ std::wstring FxStereoChorusRack::customText(int index, float stored)
         return wstringWithFormat(L"%1.2fHz", static_cast<double>(freeRate(x)));
     }
     case LeftWave:
-    case RightWave: return kWaveNames[waveOf(x)];
+    case RightWave: return kStereoChorusRackWaveNames[waveOf(x)];
     case LeftVoices:
     case RightVoices: return wstringWithFormat(L"%d", voicesOf(x));
     case LeftLowCut:

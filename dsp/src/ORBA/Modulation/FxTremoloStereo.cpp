@@ -4,19 +4,19 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxTremoloStereo::Count] = {
+constexpr ParameterRow kTremoloStereoParameters[FxTremoloStereo::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
-constexpr float kLevelShare = 0.01f;
+constexpr float kTremoloStereoLevelShare = 0.01f;
 } // namespace
 
-FxTremoloStereo::FxTremoloStereo() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
+FxTremoloStereo::FxTremoloStereo() : FirstGenModulationFrame(kTremoloStereoParameters, Count, Channels::Pair)
 {
     // A new instance fades its level up from silence.
-    level.setCoefficient(kLevelShare);
+    level.setCoefficient(kTremoloStereoLevelShare);
     level.jumpTo(0.0f);
     start();
 }

@@ -11,19 +11,19 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxUnivoxUniVibe::Count] = {
+constexpr ParameterRow kUnivoxUniVibeParameters[FxUnivoxUniVibe::Count] = {
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"CHORUS", L"VIBRATO", SwitchRule::AtLeast)},
     {nullptr, 0.6f, law::tenths()},
 };
-constexpr float kInputGain = 1.0f;
+constexpr float kUnivoxUniVibeInputGain = 1.0f;
 constexpr double kSweepScale = 0.25;
 constexpr double kSweepOffset = -0.4;
 // The throb's floor is 1 - depth, lifted by this much.
 constexpr double kThrobLift = 0.6;
 } // namespace
 
-FxUnivoxUniVibe::FxUnivoxUniVibe() : ModulationModelFrame(kParameters, Count, Channels::Pair)
+FxUnivoxUniVibe::FxUnivoxUniVibe() : ModulationModelFrame(kUnivoxUniVibeParameters, Count, Channels::Pair)
 {
     configureCrossPannedEnsemble(core);
     for (AutoBuffer& b : vibeBuffers)
@@ -83,9 +83,9 @@ void FxUnivoxUniVibe::vibe(Lane& lane, const float* in, float* out, int n)
     {
         const auto count = static_cast<float>(lane.counter);
         const float c = std::cos(twoPi * count * r / fs);
-        const auto u =
-            static_cast<float>(static_cast<double>(feedback * lane.lastOut)
-                               + static_cast<double>(inputGain(c)) * static_cast<double>(in[i] * kInputGain));
+        const auto u = static_cast<float>(static_cast<double>(feedback * lane.lastOut)
+                                          + static_cast<double>(inputGain(c))
+                                                * static_cast<double>(in[i] * kUnivoxUniVibeInputGain));
         const auto sweep = static_cast<float>(
             (std::sin(static_cast<double>(twoPi * r) * static_cast<double>(count) / static_cast<double>(fs)) * 0.5
              + 0.5)

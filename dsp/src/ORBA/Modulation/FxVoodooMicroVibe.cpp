@@ -6,20 +6,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxVoodooMicroVibe::Count] = {
+constexpr ParameterRow kVoodooMicroVibeParameters[FxVoodooMicroVibe::Count] = {
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
-constexpr int kOrder[FxVoodooMicroVibe::Count] = {FxVoodooMicroVibe::Speed, FxVoodooMicroVibe::Depth,
-                                                  FxVoodooMicroVibe::Intensity, FxVoodooMicroVibe::Fourth};
+constexpr int kVoodooMicroVibeOrder[FxVoodooMicroVibe::Count] = {
+    FxVoodooMicroVibe::Speed, FxVoodooMicroVibe::Depth, FxVoodooMicroVibe::Intensity, FxVoodooMicroVibe::Fourth};
 } // namespace
 
-FxVoodooMicroVibe::FxVoodooMicroVibe() : VoodooVibeFrame(kParameters, Count)
+FxVoodooMicroVibe::FxVoodooMicroVibe() : VoodooVibeFrame(kVoodooMicroVibeParameters, Count)
 {
     lastCoefficient = kCentre;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kVoodooMicroVibeOrder);
     start();
 }
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxDigitechWhammy::KnobCount] = {
+constexpr ParameterRow kDigitechWhammyKnobs[fxDigitechWhammy::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::tenths()},
@@ -24,9 +24,10 @@ struct IntervalRow
     float base, span;
 };
 constexpr IntervalRow kShifterRows[] = {{0, 24}, {0, 12}, {0, 7}, {0, 5}, {0, 2}, {0, -5}, {0, -7}, {0, -12}, {0, -24}};
-constexpr IntervalRow kHarmonyRows[] = {{-12, 24}, {-7, 2}, {-5, 2}, {7, 4}, {7, 2}, {5, 2}, {4, 1}, {3, 1}, {2, 2}};
+constexpr IntervalRow kDigitechWhammyHarmonyRows[] = {{-12, 24}, {-7, 2}, {-5, 2}, {7, 4}, {7, 2},
+                                                      {5, 2},    {4, 1},  {3, 1},  {2, 2}};
 static_assert(std::size(kShifterRows) == fxDigitechWhammy::kLastRow + 1, "nine shifter rows");
-static_assert(std::size(kHarmonyRows) == fxDigitechWhammy::kLastRow + 1, "nine harmony rows");
+static_assert(std::size(kDigitechWhammyHarmonyRows) == fxDigitechWhammy::kLastRow + 1, "nine harmony rows");
 
 constexpr float kTreadleShare = 0.1f; // per block
 
@@ -42,7 +43,7 @@ bool harmonyFor(float heldMode)
 }
 } // namespace
 
-fxDigitechWhammy::fxDigitechWhammy() : FxBase(kKnobs, KnobCount)
+fxDigitechWhammy::fxDigitechWhammy() : FxBase(kDigitechWhammyKnobs, KnobCount)
 {
     valueTextFollowsRows = true;
     shifted.growTo(kMaxChunkSamples);
@@ -52,7 +53,7 @@ fxDigitechWhammy::fxDigitechWhammy() : FxBase(kKnobs, KnobCount)
 
 float fxDigitechWhammy::semitonesFor(bool harmonyRows, int r, float p)
 {
-    const IntervalRow& entry = (harmonyRows ? kHarmonyRows : kShifterRows)[heldRow(r)];
+    const IntervalRow& entry = (harmonyRows ? kDigitechWhammyHarmonyRows : kShifterRows)[heldRow(r)];
     return entry.base + entry.span * p;
 }
 

@@ -7,18 +7,18 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxEVH117Flanger::Count] = {
+constexpr ParameterRow kEVH117FlangerParameters[fxEVH117Flanger::Count] = {
     {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.1f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
-constexpr int kOrder[fxEVH117Flanger::Count] = {fxEVH117Flanger::Delay, fxEVH117Flanger::Rate,
-                                                fxEVH117Flanger::Depth, fxEVH117Flanger::Feedback};
+constexpr int kEVH117FlangerOrder[fxEVH117Flanger::Count] = {fxEVH117Flanger::Delay, fxEVH117Flanger::Rate,
+                                                             fxEVH117Flanger::Depth, fxEVH117Flanger::Feedback};
 constexpr double kShortestCentre = 0.0041;
 } // namespace
 
-fxEVH117Flanger::fxEVH117Flanger() : FxBase(kParameters, Count)
+fxEVH117Flanger::fxEVH117Flanger() : FxBase(kEVH117FlangerParameters, Count)
 {
     familyglides::startRate(rateGlide, familyglides::kChorusStartHz);
     depthGlide.setCoefficient(familyglides::kSwingShare);
@@ -28,7 +28,7 @@ fxEVH117Flanger::fxEVH117Flanger() : FxBase(kParameters, Count)
     wetGlide.setCoefficient(familyglides::kRateShare);
     wetGlide.jumpTo(0.0f);
     wetGlide.setTarget(kWetShare);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kEVH117FlangerOrder);
     start();
 }
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxMoogMF103Phaser::Count] = {
+constexpr ParameterRow kMoogMF103PhaserParameters[fxMoogMF103Phaser::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"HI", L"LO", SwitchRule::AtLeast)},
     {nullptr, 0.6f, law::custom()},
@@ -21,10 +21,10 @@ constexpr ParameterRow kParameters[fxMoogMF103Phaser::Count] = {
     {nullptr, 0.6f, law::tenths()},
 };
 constexpr float kGainShare = 0.01f;
-constexpr float kHighPassHz = 20.0f;
+constexpr float kMoogMF103PhaserHighPassHz = 20.0f;
 } // namespace
 
-fxMoogMF103Phaser::fxMoogMF103Phaser() : FxBase(kParameters, Count)
+fxMoogMF103Phaser::fxMoogMF103Phaser() : FxBase(kMoogMF103PhaserParameters, Count)
 {
     // The drive opens from silence; the level starts at unity.
     drive.setCoefficient(kGainShare);
@@ -38,7 +38,7 @@ fxMoogMF103Phaser::fxMoogMF103Phaser() : FxBase(kParameters, Count)
 void fxMoogMF103Phaser::prepareForRate()
 {
     clearStates(phaser);
-    highPass.setHPF(kHighPassHz);
+    highPass.setHPF(kMoogMF103PhaserHighPassHz);
 }
 
 float fxMoogMF103Phaser::rateFor(float knob) const

@@ -5,14 +5,14 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxMutronPhaserII::Count] = {
+constexpr ParameterRow kMutronPhaserIIParameters[fxMutronPhaserII::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.3f, law::tenths()},
 };
 } // namespace
 
-fxMutronPhaserII::fxMutronPhaserII() : FxBase(kParameters, Count)
+fxMutronPhaserII::fxMutronPhaserII() : FxBase(kMutronPhaserIIParameters, Count)
 {
     start();
 }

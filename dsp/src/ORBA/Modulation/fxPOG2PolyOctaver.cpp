@@ -12,11 +12,11 @@
 
 namespace
 {
-constexpr const wchar_t* kModeNames[] = {L"BYPASS", L"ATTACK", L"ATTACK+LP", L"ATTACK+LP+DETUNE"};
+constexpr const wchar_t* kPOG2PolyOctaverModeNames[] = {L"BYPASS", L"ATTACK", L"ATTACK+LP", L"ATTACK+LP+DETUNE"};
 constexpr const wchar_t* kQNames[] = {L"0.7", L"1.0", L"2.0", L"4.0"};
 constexpr float kQs[] = {0.7f, 1.0f, 2.0f, 4.0f};
 
-constexpr ParameterRow kKnobs[fxPOG2PolyOctaver::KnobCount] = {
+constexpr ParameterRow kPOG2PolyOctaverKnobs[fxPOG2PolyOctaver::KnobCount] = {
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.0f, law::custom()},
     {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::tenths()}, {nullptr, 1.0f, law::tenths()},
@@ -27,11 +27,11 @@ constexpr int kBypass = 0;
 constexpr int kAttackLowPass = 2;
 constexpr int kAttackLowPassDetune = 3;
 
-constexpr float kDepthSeconds = 0.002f;
-constexpr double kCentreSeconds = 0.0021;
+constexpr float kPOG2PolyOctaverDepthSeconds = 0.002f;
+constexpr double kPOG2PolyOctaverCentreSeconds = 0.0021;
 constexpr float kModulationHz = 2.0f;
-constexpr double kDepthShare = 0.0005; // per sample
-constexpr float kPi = 3.14159265f;
+constexpr double kPOG2PolyOctaverDepthShare = 0.0005; // per sample
+constexpr float kPOG2PolyOctaverPi = 3.14159265f;
 constexpr float kDecay = 0.1f;
 
 // One of four steps: the outer thresholds compare in double, the middle one in float.
@@ -46,7 +46,7 @@ int stepFor(float x)
 }
 } // namespace
 
-fxPOG2PolyOctaver::fxPOG2PolyOctaver() : FxBase(kKnobs, KnobCount)
+fxPOG2PolyOctaver::fxPOG2PolyOctaver() : FxBase(kPOG2PolyOctaverKnobs, KnobCount)
 {
     valueTextFollowsRows = true;
     for (AutoBuffer& v : voices)
@@ -89,7 +89,7 @@ void fxPOG2PolyOctaver::prepareForRate()
     smoother.setAttack(1.0f);
     line.fill(0.0f);
     writeIndex = 0;
-    centreDelay = static_cast<float>(kCentreSeconds * static_cast<double>(rate));
+    centreDelay = static_cast<float>(kPOG2PolyOctaverCentreSeconds * static_cast<double>(rate));
     voicesBroken = false;
 }
 
@@ -122,7 +122,7 @@ void fxPOG2PolyOctaver::applyParameter(int index, float x)
             break;
         case Detune:
             detuneOn = x > 0.0f;
-            depthTarget = LibCommon::sampleRate * kDepthSeconds * x;
+            depthTarget = LibCommon::sampleRate * kPOG2PolyOctaverDepthSeconds * x;
             break;
         default: break;
     }
@@ -209,8 +209,9 @@ void fxPOG2PolyOctaver::processBlock(const float* x, float* out, int n)
 float fxPOG2PolyOctaver::nextDelaySamples() const
 {
     const float rate = LibCommon::sampleRate;
-    const float d = static_cast<float>(static_cast<double>(depth) + kDepthShare * static_cast<double>(depthTarget - depth));
-    return std::cos(static_cast<float>(counter) * (2.0f * kPi * kModulationHz) / rate) * d + centreDelay;
+    const float d = static_cast<float>(static_cast<double>(depth)
+                                       + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
+    return std::cos(static_cast<float>(counter) * (2.0f * kPOG2PolyOctaverPi * kModulationHz) / rate) * d + centreDelay;
 }
 
 void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const float* dry, float* detunedOut,
@@ -220,9 +221,11 @@ void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const
     const bool withDry = currentMode == kAttackLowPassDetune;
     for (int i = 0; i < n; ++i)
     {
-        depth = static_cast<float>(static_cast<double>(depth) + kDepthShare * static_cast<double>(depthTarget - depth));
-        const float delay = std::cos(static_cast<float>(counter) * (2.0f * kPi * kModulationHz) / rate) * depth +
-                            centreDelay;
+        depth = static_cast<float>(static_cast<double>(depth)
+                                   + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
+        const float delay =
+            std::cos(static_cast<float>(counter) * (2.0f * kPOG2PolyOctaverPi * kModulationHz) / rate) * depth
+            + centreDelay;
         counter = static_cast<float>(counter + 1) * kModulationHz >= rate ? 0 : counter + 1;
 
         float position = static_cast<float>(writeIndex) - delay;
@@ -265,7 +268,7 @@ std::wstring fxPOG2PolyOctaver::customText(int index, float x)
 {
     const float held = row(index).law.held(x);
     if (index == Mode)
-        return kModeNames[modeFor(held)];
+        return kPOG2PolyOctaverModeNames[modeFor(held)];
     if (index == FilterQ)
         return kQNames[stepFor(held)];
     return FxBase::customText(index, x);

@@ -9,21 +9,21 @@
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
+constexpr float kStereoChorusCorePi = 3.1415927f;
 // Swing of the voices at depth 1, in seconds.
 constexpr float kDepthScale = 0.002f;
-constexpr double kRateShare = 0.01;
-constexpr double kDepthShare = 0.0005;
+constexpr double kStereoChorusCoreRateShare = 0.01;
+constexpr double kStereoChorusCoreDepthShare = 0.0005;
 // The voice delays stay inside the line whatever the rate (the longest read,
 // 41 ms, needs rates below about 240 kHz).
-constexpr float kLongestDelay = static_cast<float>(stereoChorusCore::kLineLength - 2);
+constexpr float kStereoChorusCoreLongestDelay = static_cast<float>(stereoChorusCore::kLineLength - 2);
 
 // A delay inside the line; NaN (a shape at a rate of 0) reads the newest sample.
-float heldDelay(float d)
+float stereoChorusCoreHeldDelay(float d)
 {
     if (!(d > 0.0f))
         return 0.0f;
-    return d < kLongestDelay ? d : kLongestDelay;
+    return d < kStereoChorusCoreLongestDelay ? d : kStereoChorusCoreLongestDelay;
 }
 
 bool unit(float x)
@@ -161,7 +161,7 @@ float stereoChorusCore::lfoValue(const Channel& c) const
     case FallingRamp: return ramp(c.counter, periodLength(sampleRate / r), 0.1);
     default:
     {
-        const float angle = static_cast<float>(c.counter) * (2.0f * kPi * r) / sampleRate;
+        const float angle = static_cast<float>(c.counter) * (2.0f * kStereoChorusCorePi * r) / sampleRate;
         return static_cast<float>(std::cos(static_cast<double>(angle)));
     }
     }
@@ -171,15 +171,15 @@ void stereoChorusCore::runChannel(Channel& c, const float* in, float* wet, int s
 {
     for (int i = 0; i < samples; ++i)
     {
-        c.rate = chorusGlide(c.rate, c.rateTarget, kRateShare);
-        c.depth = chorusGlide(c.depth, c.depthTarget, kDepthShare);
+        c.rate = chorusGlide(c.rate, c.rateTarget, kStereoChorusCoreRateShare);
+        c.depth = chorusGlide(c.depth, c.depthTarget, kStereoChorusCoreDepthShare);
         const float lfo = lfoValue(c);
         float sum = 0.0f;
         for (int k = 0; k < c.voices; ++k)
         {
             // Voices 0 and 2 move with the LFO, 1 and 3 against it.
             const float d = (k & 1) == 0 ? c.voiceDelay[k] + c.depth * lfo : c.voiceDelay[k] - c.depth * lfo;
-            sum += c.line.readHeld(heldDelay(d));
+            sum += c.line.readHeld(stereoChorusCoreHeldDelay(d));
         }
         wet[i] = sum;
         if (c.counter < INT_MAX)

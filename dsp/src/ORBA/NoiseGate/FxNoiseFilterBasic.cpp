@@ -2,12 +2,12 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxNoiseFilterBasic::KnobCount] = {
+constexpr ParameterRow kNoiseFilterBasicKnobs[FxNoiseFilterBasic::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
 };
 } // namespace
 
-FxNoiseFilterBasic::FxNoiseFilterBasic() : FxBase(kKnobs, KnobCount)
+FxNoiseFilterBasic::FxNoiseFilterBasic() : FxBase(kNoiseFilterBasicKnobs, KnobCount)
 {
     start();
 }

@@ -8,12 +8,12 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxISPDecimatorG::KnobCount] = {
+constexpr ParameterRow kISPDecimatorGKnobs[fxISPDecimatorG::KnobCount] = {
     {nullptr, 0.01f, law::custom()},
 };
 } // namespace
 
-fxISPDecimatorG::fxISPDecimatorG() : FxBase(kKnobs, KnobCount)
+fxISPDecimatorG::fxISPDecimatorG() : FxBase(kISPDecimatorGKnobs, KnobCount)
 {
     gate.setSumOrder(ThreeBandGate::SumOrder::HighMidLow);
     start();

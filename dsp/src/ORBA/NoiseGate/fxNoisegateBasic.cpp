@@ -2,14 +2,14 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxNoisegateBasic::KnobCount] = {
+constexpr ParameterRow kNoisegateBasicKnobs[fxNoisegateBasic::KnobCount] = {
     {nullptr, 0.01f, law::tenths()},
     {nullptr, 0.7f, law::tenths()},
     {nullptr, 0.7f, law::tenths()},
     {nullptr, 1.0f, law::onOff(L"MUTE", L"REDUC")},
 };
 // The mode first, as the model sets its knobs.
-constexpr int kOrder[fxNoisegateBasic::KnobCount] = {
+constexpr int kNoisegateBasicOrder[fxNoisegateBasic::KnobCount] = {
     fxNoisegateBasic::Mode,
     fxNoisegateBasic::Threshold,
     fxNoisegateBasic::OpeningSpeed,
@@ -17,10 +17,10 @@ constexpr int kOrder[fxNoisegateBasic::KnobCount] = {
 };
 } // namespace
 
-fxNoisegateBasic::fxNoisegateBasic() : NoisegateFrame(kKnobs, KnobCount, Key::Input)
+fxNoisegateBasic::fxNoisegateBasic() : NoisegateFrame(kNoisegateBasicKnobs, KnobCount, Key::Input)
 {
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kNoisegateBasicOrder);
     start();
 }
 

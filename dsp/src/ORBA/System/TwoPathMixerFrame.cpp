@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[TwoPathMixerFrame::Count] = {
+constexpr ParameterRow kTwoPathMixerFrameParameters[TwoPathMixerFrame::Count] = {
     {nullptr, 0.76f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.0f, law::custom()},
     {nullptr, 0.76f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.0f, law::custom()},
 };
@@ -19,7 +19,7 @@ int pathOf(int index)
 }
 } // namespace
 
-TwoPathMixerFrame::TwoPathMixerFrame() : FxBase(kParameters, Count)
+TwoPathMixerFrame::TwoPathMixerFrame() : FxBase(kTwoPathMixerFrameParameters, Count)
 {
     valueTextFollowsRows = true;
     for (auto& path : rings)

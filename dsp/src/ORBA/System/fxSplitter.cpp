@@ -12,15 +12,15 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxSplitter::Count] = {
+constexpr ParameterRow kSplitterParameters[fxSplitter::Count] = {
     {nullptr, 0.0f, law::custom()},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.0f, law::custom()},
     {nullptr, 0.0f, law::custom()},
 };
 
-constexpr double kAttackSeconds = 0.02;
-constexpr double kReleaseSeconds = 0.2;
+constexpr double kSplitterAttackSeconds = 0.02;
+constexpr double kSplitterReleaseSeconds = 0.2;
 constexpr double kRampSeconds = 0.5;
 
 // Three-way choices travel as 0, 0.001 and 0.002; the thresholds sit between.
@@ -35,7 +35,7 @@ float thresholdDb(float x)
 }
 } // namespace
 
-fxSplitter::fxSplitter() : FxBase(kParameters, Count)
+fxSplitter::fxSplitter() : FxBase(kSplitterParameters, Count)
 {
     valueTextFollowsRows = true;
     start();
@@ -51,8 +51,8 @@ float fxSplitter::crossoverHz(float x)
 
 void fxSplitter::prepareForRate()
 {
-    attack = envelopeCoefficient(kAttackSeconds, LibCommon::sampleRate);
-    release = envelopeCoefficient(kReleaseSeconds, LibCommon::sampleRate);
+    attack = envelopeCoefficient(kSplitterAttackSeconds, LibCommon::sampleRate);
+    release = envelopeCoefficient(kSplitterReleaseSeconds, LibCommon::sampleRate);
     rampStep = static_cast<float>(1.0 / (kRampSeconds * LibCommon::sampleRate));
 }
 

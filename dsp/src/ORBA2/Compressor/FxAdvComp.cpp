@@ -12,10 +12,10 @@ namespace
 {
 constexpr int kLookaheadRing = 44100;
 constexpr float kFilterQ = 0.7f;
-constexpr float kSmoothingShare = 0.01f;
+constexpr float kAdvCompSmoothingShare = 0.01f;
 constexpr float kThresholdShare = 0.1f;
 
-constexpr ParameterRow kKnobs[FxAdvComp::Count] = {
+constexpr ParameterRow kAdvCompKnobs[FxAdvComp::Count] = {
     {nullptr, 0.5f, law::linear(40.0f, -20.0f, L"dB", 0)},
     {nullptr, 0.66f, law::custom()},
     {nullptr, 0.4f, law::custom()},
@@ -32,7 +32,7 @@ constexpr ParameterRow kKnobs[FxAdvComp::Count] = {
 };
 
 // 0 .. -20 dB over the first 0.66 of the knob, -20 .. -40 dB over the rest.
-float thresholdFor(float x)
+float advCompThresholdFor(float x)
 {
     if (static_cast<double>(x) < 0.66)
         return -20.0f * x / 0.66f;
@@ -64,7 +64,7 @@ float lowPassFor(float x)
     return hz >= 9950.0f ? 10000.0f : hz;
 }
 
-std::wstring attackText(float ms)
+std::wstring advCompAttackText(float ms)
 {
     const wchar_t* format = ms < 1.0f ? L"%1.2fms" : (ms < 10.0f ? L"%1.1fms" : L"%1.0fms");
     return wstringWithFormat(format, static_cast<double>(ms));
@@ -76,7 +76,7 @@ float meterDb(const PeakDetector& meter)
 }
 } // namespace
 
-FxAdvComp::FxAdvComp() : CompressorFrame(kKnobs, Count, MeterCount)
+FxAdvComp::FxAdvComp() : CompressorFrame(kAdvCompKnobs, Count, MeterCount)
 {
     lookaheadRing.resizeTo(kLookaheadRing);
     wet.growTo(kMaxChunkSamples);
@@ -121,7 +121,7 @@ void FxAdvComp::applyParameter(int index, float x)
         inputTarget = dbToGain(inputDb);
         break;
     case Threshold:
-        thresholdDb = thresholdFor(x);
+        thresholdDb = advCompThresholdFor(x);
         law.setThreshold(thresholdDb);
         law.setKnee(value(Knee));
         break;
@@ -170,9 +170,9 @@ std::wstring FxAdvComp::customText(int index, float x)
 {
     switch (index)
     {
-    case Threshold: return wstringWithFormat(L"%1.0fdB", static_cast<double>(thresholdFor(x)));
+    case Threshold: return wstringWithFormat(L"%1.0fdB", static_cast<double>(advCompThresholdFor(x)));
     case Ratio: return wstringWithFormat(L"%1.1f:1", static_cast<double>(ratioFor(x)));
-    case Attack: return attackText(attackMsFor(x));
+    case Attack: return advCompAttackText(attackMsFor(x));
     case Release: return wstringWithFormat(L"%1.0fms", static_cast<double>(releaseMsFor(x)));
     case Mix: return wstringWithFormat(L"%1.0f%%", static_cast<double>(100.0f * x));
     case LowPass: return wstringWithFormat(L"%1.0fHz", static_cast<double>(lowPassFor(x)));
@@ -213,7 +213,7 @@ void FxAdvComp::processChannel(float* in, float* out, int n)
     float* d = dry.growTo(n);
     for (int i = 0; i < n; ++i)
     {
-        smoothedInput += kSmoothingShare * (inputTarget - smoothedInput);
+        smoothedInput += kAdvCompSmoothingShare * (inputTarget - smoothedInput);
         w[i] = smoothedInput * in[i];
         inputMeter.UpdatePeak(w[i]);
     }
@@ -236,8 +236,8 @@ void FxAdvComp::processChannel(float* in, float* out, int n)
     }
     for (int i = 0; i < n; ++i)
     {
-        smoothedMix += kSmoothingShare * (mixTarget - smoothedMix);
-        smoothedOutput += kSmoothingShare * (outputTarget - smoothedOutput);
+        smoothedMix += kAdvCompSmoothingShare * (mixTarget - smoothedMix);
+        smoothedOutput += kAdvCompSmoothingShare * (outputTarget - smoothedOutput);
         const float wetSample = smoothedOutput * w[i];
         const float drySample = lookaheadOn ? d[i] : in[i];
         out[i] = (1.0f - smoothedMix) * drySample + smoothedMix * wetSample;

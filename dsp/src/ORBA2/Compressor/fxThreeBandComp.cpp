@@ -12,9 +12,9 @@ namespace
 constexpr int kBandKnobs = 6; // threshold, ratio, attack, release, make-up, crossover above the band
 constexpr float kCrossoverQ = 0.7f;
 constexpr float kKnee = 0.5f;
-constexpr float kSmoothingShare = 0.01f;
+constexpr float kThreeBandCompSmoothingShare = 0.01f;
 
-constexpr ParameterRow kKnobs[fxThreeBandComp::Count] = {
+constexpr ParameterRow kThreeBandCompKnobs[fxThreeBandComp::Count] = {
     {nullptr, 0.6f, law::custom()}, {nullptr, 0.8f, law::custom()}, {nullptr, 0.3f, law::custom()},
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.4f, law::custom()}, {nullptr, 0.1f, law::custom()},
     {nullptr, 0.8f, law::custom()}, {nullptr, 0.2f, law::custom()}, {nullptr, 0.1f, law::custom()},
@@ -33,14 +33,14 @@ float midHighHz(float x)
     return 4800.0f * x + 1200.0f;
 }
 
-std::wstring attackText(float x)
+std::wstring threeBandCompAttackText(float x)
 {
     const float ms = 99.5f * x + 0.5f;
     return wstringWithFormat(ms < 1.0f ? L"%1.1fms" : L"%1.0fms", static_cast<double>(ms));
 }
 } // namespace
 
-fxThreeBandComp::fxThreeBandComp() : CompressorFrame(kKnobs, Count, BandCount)
+fxThreeBandComp::fxThreeBandComp() : CompressorFrame(kThreeBandCompKnobs, Count, BandCount)
 {
     for (ORBA::compressor& c : cores)
         c.setKnee(kKnee);
@@ -95,7 +95,7 @@ std::wstring fxThreeBandComp::customText(int index, float x)
     case 0: return wstringWithFormat(L"%1.1fdB", static_cast<double>(26.0f * (1.0f - x) - 20.0f));
     // The ratio the core applies (10^x): the page showed 18.5 x + 1.5, twice the applied ratio at the top.
     case 1: return wstringWithFormat(L"%1.1f:1", static_cast<double>(std::pow(10.0f, x)));
-    case 2: return attackText(x);
+    case 2: return threeBandCompAttackText(x);
     case 3: return wstringWithFormat(L"%1.0fms", static_cast<double>(1980.0f * x + 20.0f));
     case 4: return wstringWithFormat(L"%1.1fdB", static_cast<double>(24.0f * x - 12.0f));
     default:
@@ -119,7 +119,7 @@ void fxThreeBandComp::processChannel(float* in, float* out, int n)
         cores[b].process(bands[b].data, bands[b].data, n);
     for (int i = 0; i < n; ++i)
     {
-        smoothedOutputGain += kSmoothingShare * (outputGainTarget - smoothedOutputGain);
+        smoothedOutputGain += kThreeBandCompSmoothingShare * (outputGainTarget - smoothedOutputGain);
         out[i] = (low[i] + mid[i] + high[i]) * smoothedOutputGain;
     }
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxDelayDM3Orba2::Count] = {
+constexpr ParameterRow kDelayDM3Orba2Knobs[FxDelayDM3Orba2::Count] = {
     {nullptr, 0.75f, law::custom()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -17,19 +17,19 @@ constexpr ParameterRow kKnobs[FxDelayDM3Orba2::Count] = {
 };
 
 // Level and feedback come before the time, which the free-time switch applies again.
-constexpr int kOrder[FxDelayDM3Orba2::Count] = {1, 2, 0, 3};
+constexpr int kDelayDM3Orba2Order[FxDelayDM3Orba2::Count] = {1, 2, 0, 3};
 
 // A time constant of 20000 samples; the step in double, as the pedal has always glided.
-constexpr GlidingDelayLine::Glide kGlide{0.00005, 0.00001f, true};
+constexpr GlidingDelayLine::Glide kDelayDM3Orba2Glide{0.00005, 0.00001f, true};
 } // namespace
 
-FxDelayDM3Orba2::FxDelayDM3Orba2() : FxBase(kKnobs, Count), line(kGlide)
+FxDelayDM3Orba2::FxDelayDM3Orba2() : FxBase(kDelayDM3Orba2Knobs, Count), line(kDelayDM3Orba2Glide)
 {
     line.resize(kEchoLineSamples);
     line.setLargestJitter(jitterRange.high);
     wet.growTo(kMaxChunkSamples);
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayDM3Orba2Order);
     start();
 }
 

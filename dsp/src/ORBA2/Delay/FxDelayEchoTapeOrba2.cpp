@@ -12,23 +12,21 @@
 
 namespace
 {
-using E = FxDelayEchoTapeOrba2;
-
-static_assert(E::Count == 14, "the three-head layout");
+static_assert(FxDelayEchoTapeOrba2::Count == 14, "the three-head layout");
 
 constexpr float kEchoScale = 1.4125376f; // +3 dB at full echo level
-constexpr double kGlideShare = 0.001;    // gains: 1000 samples
+constexpr double kDelayEchoTapeOrba2GlideShare = 0.001; // gains: 1000 samples
 
 // Free time of each head: (slope x + 69, 131 or 189) ms.
-constexpr double kHeadSlopeMs[E::kHeads] = {197.0, 375.0, 545.0};
+constexpr double kDelayEchoTapeOrba2HeadSlopeMs[FxDelayEchoTapeOrba2::kHeads] = {197.0, 375.0, 545.0};
 
 float smoothed(float v, float goal)
 {
-    return static_cast<float>(v + (goal - v) * kGlideShare);
+    return static_cast<float>(v + (goal - v) * kDelayEchoTapeOrba2GlideShare);
 }
 } // namespace
 
-FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : ThreeHeadEchoFrame(kHeadSlopeMs)
+FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : ThreeHeadEchoFrame(kDelayEchoTapeOrba2HeadSlopeMs)
 {
     work.growTo(kMaxChunkSamples);
     for (TapeDelayLine& head : heads)

@@ -12,9 +12,7 @@
 
 namespace
 {
-using Fx = FxDelayHarmonizer;
-
-constexpr ParameterRow kKnobs[Fx::Count] = {
+constexpr ParameterRow kDelayHarmonizerKnobs[FxDelayHarmonizer::Count] = {
     {nullptr, 0.0f, law::onOff(L"BPM ON", L"BPM OFF", SwitchRule::AtLeast)},
     {nullptr, 0.0f, law::custom()},
     {nullptr, 0.004f, law::custom()},
@@ -39,7 +37,8 @@ constexpr ParameterRow kKnobs[Fx::Count] = {
 };
 
 // The reserved knob last, as the pedal has always been set up.
-constexpr int kOrder[Fx::Count] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 7};
+constexpr int kDelayHarmonizerOrder[FxDelayHarmonizer::Count] = {0,  1,  2,  3,  4,  5,  6,  8,  9,  10,
+                                                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 7};
 
 // Offsets of voices 1 and 3 in quarters of the base time, by choice 0..8.
 constexpr float kOffsetQuarters[] = {-1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
@@ -70,9 +69,9 @@ int octaveOf(float x)
     return x < 0.666f ? 0 : 1;
 }
 
-int lineLengthFor(float rate)
+int delayHarmonizerLineLengthFor(float rate)
 {
-    return static_cast<int>(rate * Fx::max_dly_time_sec);
+    return static_cast<int>(rate * FxDelayHarmonizer::max_dly_time_sec);
 }
 
 std::wstring signedText(int v)
@@ -80,7 +79,7 @@ std::wstring signedText(int v)
     return wstringWithFormat(v > 0 ? L"+%d" : L"%d", v);
 }
 
-float smoothStep(float now, float target, double share)
+float delayHarmonizerSmoothStep(float now, float target, double share)
 {
     return static_cast<float>(now + (static_cast<double>(target) - now) * share);
 }
@@ -95,7 +94,7 @@ int FxDelayHarmonizer::intervalOf(float x)
     return v < 0.0f ? -n : n;
 }
 
-FxDelayHarmonizer::FxDelayHarmonizer() : FxBase(kKnobs, Count)
+FxDelayHarmonizer::FxDelayHarmonizer() : FxBase(kDelayHarmonizerKnobs, Count)
 {
     for (int v = 0; v < kVoices; ++v)
     {
@@ -103,12 +102,12 @@ FxDelayHarmonizer::FxDelayHarmonizer() : FxBase(kKnobs, Count)
         voice.shifter.setSampleRate(44100.0f);
         voice.shifter.reset();
         voice.shifter.setHarmonizerMode(v == 0 ? PvPitchShiftWhammy::kMaster : PvPitchShiftWhammy::kSlave);
-        voice.line.resize(lineLengthFor(LibCommon::sampleRate));
+        voice.line.resize(delayHarmonizerLineLengthFor(LibCommon::sampleRate));
         voice.work.growTo(kMaxChunkSamples);
     }
     mono.growTo(kMaxChunkSamples);
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayHarmonizerOrder);
     start();
 }
 
@@ -119,7 +118,7 @@ void FxDelayHarmonizer::prepareForRate()
     {
         // Other rates keep the lines they have; every delay is held inside them.
         if (rate > 44100.0f && rate <= 96000.0f)
-            voice.line.resize(lineLengthFor(rate));
+            voice.line.resize(delayHarmonizerLineLengthFor(rate));
         voice.line.clear();
         voice.shifter.setSampleRate(rate);
         voice.shifter.reserve(kMaxChunkSamples);
@@ -395,8 +394,8 @@ void FxDelayHarmonizer::process(const ProcessParam& param)
             float* outR = param.ppOutputs[channels - 1] + at;
             for (int i = 0; i < n; ++i)
             {
-                wet.now = smoothStep(wet.now, wet.target, 0.01);
-                dry.now = smoothStep(dry.now, dry.target, 0.01);
+                wet.now = delayHarmonizerSmoothStep(wet.now, wet.target, 0.01);
+                dry.now = delayHarmonizerSmoothStep(dry.now, dry.target, 0.01);
                 float voicesSum = 0.0f;
                 for (const Voice& voice : voices)
                     voicesSum += voice.work.data[i];

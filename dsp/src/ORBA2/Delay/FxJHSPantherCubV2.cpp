@@ -10,9 +10,7 @@
 
 namespace
 {
-using P = FxJHSPantherCubV2;
-
-constexpr ParameterRow kKnobs[P::Count] = {
+constexpr ParameterRow kJHSPantherCubV2Knobs[FxJHSPantherCubV2::Count] = {
     {nullptr, 1.0f, law::custom()},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},
@@ -28,20 +26,21 @@ constexpr ParameterRow kKnobs[P::Count] = {
 constexpr GlidingDelayLine::Glide kRingGlide{1e-5, 0.0f, true};
 
 constexpr float kRatioFactors[4] = {1.0f, 0.75f, 0.5f, 0.33333334f};
-const wchar_t* const kRatioTexts[4] = {L"(PC)Ratio Normal", L"(PC)Ratio Dot", L"(PC)Ratio Half", L"(PC)Ratio Triplet"};
+const wchar_t* const kJHSPantherCubV2RatioTexts[4] = {L"(PC)Ratio Normal", L"(PC)Ratio Dot", L"(PC)Ratio Half",
+                                                      L"(PC)Ratio Triplet"};
 
-struct Knot
+struct JHSPantherCubV2Knot
 {
     float knob;
     float gain;
 };
-constexpr Knot kRepeatKnots[] = {{0.0f, 0.0f},   {0.13f, 0.075f}, {0.25f, 0.15f}, {0.38f, 0.27f},
-                                 {0.5f, 0.6f},   {0.57f, 0.78f},  {0.63f, 0.93f}, {0.7f, 0.95f},
-                                 {0.75f, 1.04f}, {0.88f, 1.1f},   {1.0f, 1.15f}};
+constexpr JHSPantherCubV2Knot kRepeatKnots[] = {{0.0f, 0.0f},   {0.13f, 0.075f}, {0.25f, 0.15f}, {0.38f, 0.27f},
+                                                {0.5f, 0.6f},   {0.57f, 0.78f},  {0.63f, 0.93f}, {0.7f, 0.95f},
+                                                {0.75f, 1.04f}, {0.88f, 1.1f},   {1.0f, 1.15f}};
 
 constexpr float kGateThreshold = 1e-4f;
 constexpr float kGateClosed = 0.025f;
-constexpr float kGlide = 0.001f; // volume, dry and wet: 1000 samples
+constexpr float kJHSPantherCubV2Glide = 0.001f; // volume, dry and wet: 1000 samples
 
 int ratioOf(float x)
 {
@@ -59,7 +58,7 @@ float eqGainDb(float e)
 }
 } // namespace
 
-FxJHSPantherCubV2::FxJHSPantherCubV2() : FxBase(kKnobs, Count), ring(kRingGlide)
+FxJHSPantherCubV2::FxJHSPantherCubV2() : FxBase(kJHSPantherCubV2Knobs, Count), ring(kRingGlide)
 {
     ring.resize(kEchoLineSamples);
     ring.setLargestJitter(wander.high);
@@ -84,8 +83,8 @@ float FxJHSPantherCubV2::repeatsGain(float x)
     constexpr int kKnots = static_cast<int>(sizeof kRepeatKnots / sizeof kRepeatKnots[0]);
     for (int k = 1; k < kKnots; ++k)
     {
-        const Knot& a = kRepeatKnots[k - 1];
-        const Knot& b = kRepeatKnots[k];
+        const JHSPantherCubV2Knot& a = kRepeatKnots[k - 1];
+        const JHSPantherCubV2Knot& b = kRepeatKnots[k];
         if (x <= b.knob)
             return a.gain + static_cast<float>((x - a.knob) * (1.0f / (b.knob - a.knob))) * (b.gain - a.gain);
     }
@@ -163,7 +162,7 @@ std::wstring FxJHSPantherCubV2::customText(int index, float x)
             return notes.getBPMName(1.0f - x);
         return wstringWithFormat(L"(PC)Time %1.0fms",
                                  static_cast<double>(timeSamples(x) / LibCommon::sampleRate * 1000.0f));
-    case Ratio: return kRatioTexts[ratioOf(x)];
+    case Ratio: return kJHSPantherCubV2RatioTexts[ratioOf(x)];
     case Repeats: return wstringWithFormat(L"(PC)Feedback %1.1f", static_cast<double>(10.0f * x));
     case Eq: return wstringWithFormat(L"(PC)EQ %1.1f", static_cast<double>(10.0f * x));
     default: return {};
@@ -268,9 +267,9 @@ void FxJHSPantherCubV2::processChannel(float* in, float* out, int n)
         sweepEchoes(echo, n);
     for (int i = 0; i < n; ++i)
     {
-        wetGain = wetGain + (wetGoal - wetGain) * kGlide;
-        dryGain = dryGain + (dryGoal - dryGain) * kGlide;
-        volume = volume + (volumeGoal - volume) * kGlide;
+        wetGain = wetGain + (wetGoal - wetGain) * kJHSPantherCubV2Glide;
+        dryGain = dryGain + (dryGoal - dryGain) * kJHSPantherCubV2Glide;
+        volume = volume + (volumeGoal - volume) * kJHSPantherCubV2Glide;
         out[i] = (wetGain * kWetTrim * echo[i] + dryGain * input[i]) * volume;
     }
 }

@@ -11,17 +11,12 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxMegaTapDelay::Count] = {
-    {nullptr, 0.8f, law::tenths()},
-    {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
-    {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.25f, law::custom()},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::linear(99.0f, 0.0f, L"", 0)},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::linear(99.0f, 0.0f, L"", 0)},
-    {nullptr, 0.0f, law::custom()},
-    {nullptr, 0.0f, law::linear(99.0f, 0.0f, L"", 0)},
+constexpr ParameterRow kMegaTapDelayKnobs[FxMegaTapDelay::Count] = {
+    {nullptr, 0.8f, law::tenths()}, {nullptr, 1.0f, law::onOff(L"OFF", L"ON")},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.25f, law::custom()},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::linear(99.0f, 0.0f, L"", 0)},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::linear(99.0f, 0.0f, L"", 0)},
+    {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::linear(99.0f, 0.0f, L"", 0)},
 };
 
 // Meter range of the page, dB.
@@ -43,7 +38,7 @@ int tapCountOf(float x)
 }
 } // namespace
 
-FxMegaTapDelay::FxMegaTapDelay() : FxBase(kKnobs, Count)
+FxMegaTapDelay::FxMegaTapDelay() : FxBase(kMegaTapDelayKnobs, Count)
 {
     for (Side& side : sides)
     {

@@ -10,34 +10,34 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxDelayEchoplexOrba2::Count] = {
+constexpr ParameterRow kDelayEchoplexOrba2Knobs[fxDelayEchoplexOrba2::Count] = {
     {nullptr, 0.5f, law::tenths()},  {nullptr, 0.6f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.75f, law::custom()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},  {nullptr, 1.0f, law::custom()},
 };
 
-constexpr int kOrder[fxDelayEchoplexOrba2::Count] = {0, 2, 1, 3, 4, 5, 6, 7};
+constexpr int kDelayEchoplexOrba2Order[fxDelayEchoplexOrba2::Count] = {0, 2, 1, 3, 4, 5, 6, 7};
 
 // A time constant of 100000 samples, the step in double: a change of time sounds like a change of tape speed.
-constexpr GlidingDelayLine::Glide kGlide{0.00001, 0.00001f, true};
+constexpr GlidingDelayLine::Glide kDelayEchoplexOrba2Glide{0.00001, 0.00001f, true};
 
 constexpr float kInputScale = 0.70794576f; // -3 dB
-constexpr float kOutputGain = 1.9952623f;  // +6 dB
-constexpr double kGlideShare = 0.001;      // feedback, level and spread: 1000 samples
+constexpr float kDelayEchoplexOrba2OutputGain = 1.9952623f; // +6 dB
+constexpr double kDelayEchoplexOrba2GlideShare = 0.001;     // feedback, level and spread: 1000 samples
 } // namespace
 
-fxDelayEchoplexOrba2::Channel::Channel() : head(kGlide)
+fxDelayEchoplexOrba2::Channel::Channel() : head(kDelayEchoplexOrba2Glide)
 {
     head.line.resize(kEchoLineSamples);
     head.line.setLargestJitter(jitter.high);
     work.growTo(kMaxChunkSamples);
 }
 
-fxDelayEchoplexOrba2::fxDelayEchoplexOrba2() : FxBase(kKnobs, Count)
+fxDelayEchoplexOrba2::fxDelayEchoplexOrba2() : FxBase(kDelayEchoplexOrba2Knobs, Count)
 {
     gains.growTo(kMaxChunkSamples);
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kDelayEchoplexOrba2Order);
     start();
 }
 
@@ -124,10 +124,10 @@ void fxDelayEchoplexOrba2::runChannel(Channel& ch, const float* in, const float*
     preamp.process(wet, wet, n);
     for (int i = 0; i < n; ++i)
     {
-        ch.feedback = static_cast<float>(ch.feedback + (feedbackGoal - ch.feedback) * kGlideShare);
-        ch.level = static_cast<float>(ch.level + (levelGoal - ch.level) * kGlideShare);
+        ch.feedback = static_cast<float>(ch.feedback + (feedbackGoal - ch.feedback) * kDelayEchoplexOrba2GlideShare);
+        ch.level = static_cast<float>(ch.level + (levelGoal - ch.level) * kDelayEchoplexOrba2GlideShare);
         ch.head.feedback = ch.feedback;
-        wet[i] = kOutputGain * ch.level * ch.head.tick(wet[i]);
+        wet[i] = kDelayEchoplexOrba2OutputGain * ch.level * ch.head.tick(wet[i]);
     }
     ch.upperShelf.process(wet, wet, n);
     ch.bassShelf.process(wet, wet, n);
@@ -159,7 +159,7 @@ void fxDelayEchoplexOrba2::process(const ProcessParam& param)
             const float* wet1 = channels[1].work.data;
             for (int i = 0; i < n; ++i)
             {
-                spread = static_cast<float>(spread + (spreadGoal - spread) * kGlideShare);
+                spread = static_cast<float>(spread + (spreadGoal - spread) * kDelayEchoplexOrba2GlideShare);
                 const float s = spread;
                 if (s <= 0.5f)
                 {

@@ -13,9 +13,7 @@
 
 namespace
 {
-using E = fxEchorecDelay;
-
-constexpr ParameterRow kKnobs[E::Count] = {
+constexpr ParameterRow kEchorecDelayKnobs[fxEchorecDelay::Count] = {
     {nullptr, 0.5f, law::custom()},   {nullptr, 0.65f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.65f, law::custom()},
     {nullptr, 0.5f, law::custom()},   {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
@@ -27,7 +25,8 @@ constexpr ParameterRow kKnobs[E::Count] = {
 };
 
 // Link first, then the tempo switches, the side knobs, time, wobble, machine and heads.
-constexpr int kOrder[E::Count] = {14, 12, 13, 16, 17, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 20, 21};
+constexpr int kEchorecDelayOrder[fxEchorecDelay::Count] = {14, 12, 13, 16, 17, 15, 0,  1,  2,  3,  4,
+                                                           5,  6,  7,  8,  9,  10, 11, 18, 19, 20, 21};
 
 // The four roles of a side's knobs (index % 4).
 enum Role
@@ -82,9 +81,9 @@ fxEchorecDelay::Side::Side()
         head.line.resize(kDrumSamples);
 }
 
-fxEchorecDelay::fxEchorecDelay() : FxBase(kKnobs, Count), meter(kPeakFloor, 1.0f, gainToDb(kPeakFloor))
+fxEchorecDelay::fxEchorecDelay() : FxBase(kEchorecDelayKnobs, Count), meter(kPeakFloor, 1.0f, gainToDb(kPeakFloor))
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kEchorecDelayOrder);
     start();
 }
 

@@ -13,64 +13,65 @@
 
 namespace
 {
-using Fx = fxTimeModeler;
+using TimeModeler = fxTimeModeler;
 
 // Four taps on the beats of one bar, the rest off and centred.
 constexpr float kPositions[] = {0.25f, 0.5f, 0.75f, 1.0f};
 constexpr float kLevels[] = {0.6f, 0.5f, 0.4f, 0.3f};
 constexpr float kPans[] = {0.33f, 0.66f, 0.167f, 0.833f};
 
-constexpr std::array<ParameterRow, Fx::Count> makeKnobs()
+constexpr std::array<ParameterRow, TimeModeler::Count> timeModelerMakeKnobs()
 {
-    std::array<ParameterRow, Fx::Count> rows{};
-    for (int t = 0; t < Fx::kTaps; ++t)
+    std::array<ParameterRow, TimeModeler::Count> rows{};
+    for (int t = 0; t < TimeModeler::kTaps; ++t)
     {
         const bool playing = t < 4;
-        rows[static_cast<size_t>(Fx::tapPosition(t))] = {nullptr, playing ? kPositions[t] : 0.0f, law::custom()};
-        rows[static_cast<size_t>(Fx::tapLevel(t))] = {nullptr, playing ? kLevels[t] : 0.0f,
-                                                      law::linear(100.0f, 0.0f, L"%", 0)};
-        rows[static_cast<size_t>(Fx::tapPan(t))] = {nullptr, playing ? kPans[t] : 0.5f, law::custom()};
-        rows[static_cast<size_t>(Fx::tapOn(t))] = {nullptr, playing ? 1.0f : 0.0f,
-                                                   law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)};
+        rows[static_cast<size_t>(TimeModeler::tapPosition(t))] = {nullptr, playing ? kPositions[t] : 0.0f,
+                                                                  law::custom()};
+        rows[static_cast<size_t>(TimeModeler::tapLevel(t))] = {nullptr, playing ? kLevels[t] : 0.0f,
+                                                               law::linear(100.0f, 0.0f, L"%", 0)};
+        rows[static_cast<size_t>(TimeModeler::tapPan(t))] = {nullptr, playing ? kPans[t] : 0.5f, law::custom()};
+        rows[static_cast<size_t>(TimeModeler::tapOn(t))] = {nullptr, playing ? 1.0f : 0.0f,
+                                                            law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)};
     }
-    rows[Fx::Grid] = {nullptr, 0.0f, law::custom()};
-    rows[Fx::Length] = {nullptr, 4000.0f, law::custom()};
-    rows[Fx::Repeats] = {nullptr, 0.4f, law::tenths()};
-    rows[Fx::Reserved] = {nullptr, 0.0f, law::tenths()};
-    rows[Fx::WetLevel] = {nullptr, 0.8f, law::linear(100.0f, 0.0f, L"", 0)};
-    rows[Fx::Treble] = {nullptr, 0.4f, law::linear(24.0f, -12.0f, L"dB", 0)};
-    rows[Fx::Bass] = {nullptr, 0.4f, law::linear(24.0f, -12.0f, L"dB", 0)};
-    rows[Fx::Tone] = {nullptr, 0.6f, law::tenths()};
+    rows[TimeModeler::Grid] = {nullptr, 0.0f, law::custom()};
+    rows[TimeModeler::Length] = {nullptr, 4000.0f, law::custom()};
+    rows[TimeModeler::Repeats] = {nullptr, 0.4f, law::tenths()};
+    rows[TimeModeler::Reserved] = {nullptr, 0.0f, law::tenths()};
+    rows[TimeModeler::WetLevel] = {nullptr, 0.8f, law::linear(100.0f, 0.0f, L"", 0)};
+    rows[TimeModeler::Treble] = {nullptr, 0.4f, law::linear(24.0f, -12.0f, L"dB", 0)};
+    rows[TimeModeler::Bass] = {nullptr, 0.4f, law::linear(24.0f, -12.0f, L"dB", 0)};
+    rows[TimeModeler::Tone] = {nullptr, 0.6f, law::tenths()};
     return rows;
 }
-constexpr std::array<ParameterRow, Fx::Count> kKnobs = makeKnobs();
+constexpr std::array<ParameterRow, TimeModeler::Count> kTimeModelerKnobs = timeModelerMakeKnobs();
 
 // Longest delay a read may use: one below the line, since reads sit behind
 // the sample just written.
-constexpr float kLongestDelay = static_cast<float>(Fx::kLineSamples - 2);
+constexpr float kTimeModelerLongestDelay = static_cast<float>(TimeModeler::kLineSamples - 2);
 
-float heldDelay(float samples)
+float timeModelerHeldDelay(float samples)
 {
     if (!(samples > 0.0f))
         return 0.0f;
-    return std::min(samples, kLongestDelay);
+    return std::min(samples, kTimeModelerLongestDelay);
 }
 
 // The grid a stored value picks; -1 keeps the grid in force.
 int gridOf(float x)
 {
     if (x < 0.0005f)
-        return Fx::QuarterNotes;
+        return TimeModeler::QuarterNotes;
     if (x < 0.0015f)
-        return Fx::Triplets;
-    return x < 0.0025f ? Fx::FixedLength : -1;
+        return TimeModeler::Triplets;
+    return x < 0.0025f ? TimeModeler::FixedLength : -1;
 }
 
 // Notes of one pattern step on a grid: 4, 8, 16 (quarter notes) or 3, 6, 12
 // (triplets) for codes below 0.5, 1.5, 2.5; 1 for any other code.
 int subdivision(int grid, float code)
 {
-    const int base = grid == Fx::Triplets ? 3 : 4;
+    const int base = grid == TimeModeler::Triplets ? 3 : 4;
     if (code < 0.5f)
         return base;
     if (code < 1.5f)
@@ -86,7 +87,7 @@ float toneCorner(float x)
 }
 } // namespace
 
-fxTimeModeler::fxTimeModeler() : FxBase(kKnobs.data(), Count)
+fxTimeModeler::fxTimeModeler() : FxBase(kTimeModelerKnobs.data(), Count)
 {
     for (Side& side : sides)
     {
@@ -168,14 +169,14 @@ void fxTimeModeler::applyLength()
     const double gridValue = getParameter(Grid);
     const float length = getParameter(Length);
     lengthMs = gridValue > 0.0015 ? length : 60.0f / bpm() * 4.0f * 1000.0f;
-    lengthSamples = heldDelay(lengthMs / 1000.0f * LibCommon::sampleRate);
+    lengthSamples = timeModelerHeldDelay(lengthMs / 1000.0f * LibCommon::sampleRate);
     for (int t = 0; t < kTaps; ++t)
         applyPosition(t);
 }
 
 void fxTimeModeler::applyPosition(int t)
 {
-    delay[t] = heldDelay(lengthMs * value(tapPosition(t)) / 1000.0f * LibCommon::sampleRate);
+    delay[t] = timeModelerHeldDelay(lengthMs * value(tapPosition(t)) / 1000.0f * LibCommon::sampleRate);
 }
 
 std::wstring fxTimeModeler::positionText(float x)

@@ -20,12 +20,12 @@ float driveCurve(float d)
 }
 
 // The envelope of the oversampled stages: a 1 ms time constant at twice the rate.
-float envelopeCoefficient()
+float fuzzFollowerCoefficient()
 {
     return oversampledEnvelopeCoefficientSingleExp(LibCommon::sampleRate);
 }
 
-bool finite(float x)
+bool fuzzModelerCircuitsFinite(float x)
 {
     return x * 0.0f == 0.0f;
 }
@@ -64,7 +64,7 @@ void FuzzMaestroCircuit::deriveFromDrive()
 void FuzzMaestroCircuit::prepareForRate()
 {
     stage.prepareForRate();
-    follower.coefficient = envelopeCoefficient();
+    follower.coefficient = fuzzFollowerCoefficient();
     preShelf.setLS(-20.0f, 55.0f, 2.15f);
     postShelf.setLS(-30.0f, 115.0f, 2.0f);
     lowPass.setLPF(3000.0f);
@@ -106,7 +106,7 @@ void FuzzMaestroCircuit::process(float* io, int n)
 void FuzzMaestroCircuit::clearBrokenState()
 {
     clearBrokenStates(preShelf, postShelf, lowPass, dcBefore, dcAfter);
-    if (!finite(follower.envelope))
+    if (!fuzzModelerCircuitsFinite(follower.envelope))
         follower.clearState();
 }
 
@@ -160,7 +160,7 @@ void FuzzFaceCircuit::deriveFromDrive()
 void FuzzFaceCircuit::prepareForRate()
 {
     stage.prepareForRate();
-    follower.coefficient = envelopeCoefficient();
+    follower.coefficient = fuzzFollowerCoefficient();
     inputHighPass.setHPF(20.0f);
     outputHighPass.setHPF(31.0f);
     if (voicing.presence)
@@ -186,7 +186,7 @@ void FuzzFaceCircuit::process(float* io, int n)
 void FuzzFaceCircuit::clearBrokenState()
 {
     clearBrokenStates(inputHighPass, lowPass, outputHighPass, presencePeak);
-    if (!finite(follower.envelope))
+    if (!fuzzModelerCircuitsFinite(follower.envelope))
         follower.clearState();
 }
 

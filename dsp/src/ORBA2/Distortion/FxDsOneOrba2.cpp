@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxDsOneOrba2::KnobCount] = {
+constexpr ParameterRow kDsOneOrba2Knobs[FxDsOneOrba2::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
@@ -17,7 +17,7 @@ constexpr ParameterRow kKnobs[FxDsOneOrba2::KnobCount] = {
 constexpr int k12BH7 = 4;
 // Designed against the base rate, so on the doubled rate it acts at 72 Hz.
 constexpr float kOversampledHighPassHz = 72 / OversampledCurveStage::kFactor;
-constexpr float kSmoothing = 0.01f;
+constexpr float kDsOneOrba2Smoothing = 0.01f;
 constexpr float kDriveSmoothing = 0.001f;
 } // namespace
 
@@ -34,7 +34,7 @@ DsOneDrive dsOneDrive(float x)
     return {powf(10.0f, exponent), static_cast<float>(0.2 - 0.19 * static_cast<double>(x))};
 }
 
-FxDsOneOrba2::FxDsOneOrba2() : FxBase(kKnobs, KnobCount)
+FxDsOneOrba2::FxDsOneOrba2() : FxBase(kDsOneOrba2Knobs, KnobCount)
 {
     level.setType(3);
     // The set-up order leaves the curve centred at 0.2 and then moves the
@@ -79,7 +79,7 @@ void FxDsOneOrba2::updateToneKnob()
 
 void FxDsOneOrba2::processChannel(float* in, float* out, int n)
 {
-    tone = tone + (toneTarget - tone) * kSmoothing;
+    tone = tone + (toneTarget - tone) * kDsOneOrba2Smoothing;
     updateToneKnob();
     dcIn.DCBlockProcess(in, out, n);
     FiltBiquad* pre[4] = {&preEq[0], &preEq[1], &preEq[2], &preEq[3]};

@@ -5,21 +5,21 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxJHSAngryCharlieV3::KnobCount] = {
+constexpr ParameterRow kJHSAngryCharlieV3Knobs[FxJHSAngryCharlieV3::KnobCount] = {
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
 };
 
 // t: drive peak gain, Hz, Q; 4000 Hz shelf gain; 70 Hz shelf gain.
-constexpr MapRow<5> kDriveMap[] = {
-    {0.0f, {0.0f, 1000.0f, 0.14f, -18.0f, 0.0f}},   {0.15f, {21.0f, 1000.0f, 0.14f, 1.0f, -0.5f}},
-    {0.25f, {26.0f, 1000.0f, 0.1f, 1.0f, -1.0f}},   {0.5f, {35.0f, 1000.0f, 0.065f, 1.0f, -2.0f}},
-    {0.65f, {40.0f, 1050.0f, 0.05f, 1.0f, -3.0f}},  {0.75f, {43.0f, 1050.0f, 0.04f, 1.0f, -4.0f}},
-    {0.9f, {49.5f, 1080.0f, 0.03f, 1.0f, -6.0f}},   {1.0f, {56.0f, 1100.0f, 0.02f, 1.0f, -13.0f}},
+constexpr MapRow<5> kJHSAngryCharlieV3DriveMap[] = {
+    {0.0f, {0.0f, 1000.0f, 0.14f, -18.0f, 0.0f}},  {0.15f, {21.0f, 1000.0f, 0.14f, 1.0f, -0.5f}},
+    {0.25f, {26.0f, 1000.0f, 0.1f, 1.0f, -1.0f}},  {0.5f, {35.0f, 1000.0f, 0.065f, 1.0f, -2.0f}},
+    {0.65f, {40.0f, 1050.0f, 0.05f, 1.0f, -3.0f}}, {0.75f, {43.0f, 1050.0f, 0.04f, 1.0f, -4.0f}},
+    {0.9f, {49.5f, 1080.0f, 0.03f, 1.0f, -6.0f}},  {1.0f, {56.0f, 1100.0f, 0.02f, 1.0f, -13.0f}},
 };
 
 // value: bass peak gain, Hz, Q; mid peak gain, Hz, Q; treble shelf gain, Hz.
-constexpr MapRow<8> kToneMap[] = {
+constexpr MapRow<8> kJHSAngryCharlieV3ToneMap[] = {
     {0.0f, {-13.0f, 30.0f, 0.3f, -13.0f, 620.0f, 0.3f, -13.0f, 4000.0f}},
     {0.25f, {-6.5f, 30.0f, 0.3f, -5.5f, 620.0f, 0.23f, -3.0f, 1500.0f}},
     {0.5f, {-0.5f, 40.0f, 0.38f, 0.0f, 620.0f, 0.23f, 0.0f, 1500.0f}},
@@ -28,7 +28,7 @@ constexpr MapRow<8> kToneMap[] = {
 };
 } // namespace
 
-FxJHSAngryCharlieV3::FxJHSAngryCharlieV3() : MeasuredResponseFrame(kKnobs, KnobCount)
+FxJHSAngryCharlieV3::FxJHSAngryCharlieV3() : MeasuredResponseFrame(kJHSAngryCharlieV3Knobs, KnobCount)
 {
     clip.k = 11.2201834f;
     clip.gain = 0.0794328228f;
@@ -46,7 +46,7 @@ float FxJHSAngryCharlieV3::driveTaper(float d)
 
 std::array<float, 5> FxJHSAngryCharlieV3::driveMapAt(float t)
 {
-    return readMap(kDriveMap, t);
+    return readMap(kJHSAngryCharlieV3DriveMap, t);
 }
 
 void FxJHSAngryCharlieV3::prepareForRate()
@@ -85,9 +85,9 @@ void FxJHSAngryCharlieV3::updateDriveKnob()
 
 void FxJHSAngryCharlieV3::updateToneKnob()
 {
-    const auto bass = readMap(kToneMap, bassControl.value);
-    const auto mid = readMap(kToneMap, midControl.value);
-    const auto treble = readMap(kToneMap, trebleControl.value);
+    const auto bass = readMap(kJHSAngryCharlieV3ToneMap, bassControl.value);
+    const auto mid = readMap(kJHSAngryCharlieV3ToneMap, midControl.value);
+    const auto treble = readMap(kJHSAngryCharlieV3ToneMap, trebleControl.value);
     bassPeak.setPK(bass[0], bass[1], bass[2]);
     midPeak.setPK(mid[3], mid[4], mid[5]);
     trebleShelf.setHS(treble[6], treble[7], 2.0f);

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxJHSCrayon::KnobCount] = {
+constexpr ParameterRow kJHSCrayonKnobs[FxJHSCrayon::KnobCount] = {
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 1.0f, law::custom()},
     {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
 };
@@ -28,7 +28,7 @@ constexpr MapRow<7> kTiltMap[] = {
 };
 } // namespace
 
-FxJHSCrayon::FxJHSCrayon() : MeasuredResponseFrame(kKnobs, KnobCount)
+FxJHSCrayon::FxJHSCrayon() : MeasuredResponseFrame(kJHSCrayonKnobs, KnobCount)
 {
     clip.k = 3.98107195f;
     clip.gain = 0.0707945824f;

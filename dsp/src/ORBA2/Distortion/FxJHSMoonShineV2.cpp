@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxJHSMoonShineV2::KnobCount] = {
+constexpr ParameterRow kJHSMoonShineV2Knobs[FxJHSMoonShineV2::KnobCount] = {
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 1.0f, law::custom()},
     {nullptr, 0.0f, law::custom()}, {nullptr, 1.0f, law::custom()},
 };
 
 // d: input gain dB; low shelf gain, Hz, third; high shelf gain, Hz, third.
-constexpr MapRow<7> kDriveMap[] = {
+constexpr MapRow<7> kJHSMoonShineV2DriveMap[] = {
     {0.0f, {0.0f, -24.0f, 110.0f, 2.0f, 0.0f, 10000.0f, 2.0f}},
     {0.15f, {18.0f, -44.0f, 50.0f, 2.3f, -1.0f, 10000.0f, 2.0f}},
     {0.25f, {22.0f, -44.0f, 50.0f, 2.3f, -2.5f, 10000.0f, 2.0f}},
@@ -22,7 +22,7 @@ constexpr MapRow<7> kDriveMap[] = {
 };
 
 // t: shelf 1 gain, Hz; shelf 2 gain; peak gain, Hz.
-constexpr MapRow<5> kToneMap[] = {
+constexpr MapRow<5> kJHSMoonShineV2ToneMap[] = {
     {0.0f, {-31.0f, 4000.0f, 2.5f, -6.0f, 1600.0f}}, {0.15f, {-29.0f, 4000.0f, 2.5f, -3.0f, 900.0f}},
     {0.25f, {-29.0f, 4000.0f, 2.5f, -2.0f, 800.0f}}, {0.5f, {-28.0f, 4000.0f, 2.5f, -0.5f, 600.0f}},
     {0.65f, {-28.0f, 4000.0f, 3.5f, 0.0f, 600.0f}},  {0.75f, {-26.0f, 4000.0f, 3.5f, 0.0f, 600.0f}},
@@ -33,7 +33,7 @@ constexpr float kProofWet = 0.8832f;
 constexpr float kProofDry = 0.428f;
 } // namespace
 
-FxJHSMoonShineV2::FxJHSMoonShineV2() : MeasuredResponseFrame(kKnobs, KnobCount)
+FxJHSMoonShineV2::FxJHSMoonShineV2() : MeasuredResponseFrame(kJHSMoonShineV2Knobs, KnobCount)
 {
     clip.k = 10.0f;
     clip.w = -0.1f;
@@ -75,7 +75,7 @@ void FxJHSMoonShineV2::applyParameter(int index, float x)
 
 void FxJHSMoonShineV2::updateDriveKnob()
 {
-    const auto m = readMap(kDriveMap, driveControl.value);
+    const auto m = readMap(kJHSMoonShineV2DriveMap, driveControl.value);
     inputGain.target = measuredGain(m[0]);
     driveLowShelf.setLS(m[1], m[2], m[3]);
     driveHighShelf.setHS(m[4], m[5], m[6]);
@@ -83,7 +83,7 @@ void FxJHSMoonShineV2::updateDriveKnob()
 
 void FxJHSMoonShineV2::updateToneKnob()
 {
-    const auto m = readMap(kToneMap, toneControl.value);
+    const auto m = readMap(kJHSMoonShineV2ToneMap, toneControl.value);
     toneShelf1.setHS(m[0], m[1], 2.0f);
     toneShelf2.setHS(m[2], 1000.0f, 1.5f);
     tonePeak.setPK(m[3], m[4], 0.35f);

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxJHSMorningGloryV4::KnobCount] = {
+constexpr ParameterRow kJHSMorningGloryV4Knobs[FxJHSMorningGloryV4::KnobCount] = {
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
 };
@@ -26,16 +26,16 @@ constexpr MapRow<4> kDriveGains[] = {
 };
 
 // v: 1000 Hz shelf gain; shelf t gain, Hz.
-constexpr MapRow<3> kToneMap[] = {
-    {0.0f, {-0.5f, -20.0f, 6600.0f}},   {0.15f, {-3.5f, -19.5f, 6500.0f}}, {0.25f, {-6.0f, -19.0f, 6500.0f}},
-    {0.35f, {-8.0f, -19.0f, 6500.0f}},  {0.5f, {-10.5f, -19.0f, 6500.0f}}, {0.65f, {-13.3f, -19.0f, 6500.0f}},
+constexpr MapRow<3> kJHSMorningGloryV4ToneMap[] = {
+    {0.0f, {-0.5f, -20.0f, 6600.0f}},   {0.15f, {-3.5f, -19.5f, 6500.0f}},  {0.25f, {-6.0f, -19.0f, 6500.0f}},
+    {0.35f, {-8.0f, -19.0f, 6500.0f}},  {0.5f, {-10.5f, -19.0f, 6500.0f}},  {0.65f, {-13.3f, -19.0f, 6500.0f}},
     {0.75f, {-15.3f, -19.0f, 6500.0f}}, {0.85f, {-17.5f, -20.0f, 6500.0f}}, {1.0f, {-18.0f, -34.0f, 10500.0f}},
 };
 
-constexpr float kSwitchDb = 9.0f;
+constexpr float kJHSMorningGloryV4SwitchDb = 9.0f;
 } // namespace
 
-FxJHSMorningGloryV4::FxJHSMorningGloryV4() : MeasuredResponseFrame(kKnobs, KnobCount)
+FxJHSMorningGloryV4::FxJHSMorningGloryV4() : MeasuredResponseFrame(kJHSMorningGloryV4Knobs, KnobCount)
 {
     clip.w = 0.1f;
     start();
@@ -43,7 +43,7 @@ FxJHSMorningGloryV4::FxJHSMorningGloryV4() : MeasuredResponseFrame(kKnobs, KnobC
 
 std::array<float, 3> FxJHSMorningGloryV4::toneMapAt(float v)
 {
-    return readMap(kToneMap, v);
+    return readMap(kJHSMorningGloryV4ToneMap, v);
 }
 
 void FxJHSMorningGloryV4::prepareForRate()
@@ -69,7 +69,7 @@ void FxJHSMorningGloryV4::applyParameter(int index, float x)
         case Drive: driveControl.target = measuredKnobResponse(x); break;
         case Tone: toneControl.target = 1.0f - x; break; // the knob is inverted
         case Volume: volume.setKnob(x); break;
-        case GainSwitch: switchGain = x > 0.5f ? kSwitchDb : 0.0f; break;
+        case GainSwitch: switchGain = x > 0.5f ? kJHSMorningGloryV4SwitchDb : 0.0f; break;
         default: break; // the fifth knob is only stored
     }
 }

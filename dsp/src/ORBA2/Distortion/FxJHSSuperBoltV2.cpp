@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[FxJHSSuperBoltV2::KnobCount] = {
+constexpr ParameterRow kJHSSuperBoltV2Knobs[FxJHSSuperBoltV2::KnobCount] = {
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::custom()},
@@ -13,7 +13,7 @@ constexpr ParameterRow kKnobs[FxJHSSuperBoltV2::KnobCount] = {
 };
 
 // d: base gain B dB; drive shelf 1 gain, Hz; drive shelf 2 gain, Hz.
-constexpr MapRow<5> kDriveMap[] = {
+constexpr MapRow<5> kJHSSuperBoltV2DriveMap[] = {
     {0.0f, {-92.0f, 11.0f, 1600.0f, -4.0f, 12000.0f}}, {0.15f, {0.0f, 11.0f, 1600.0f, -4.0f, 12000.0f}},
     {0.25f, {4.5f, 8.5f, 1500.0f, -5.5f, 12000.0f}},   {0.35f, {7.5f, 6.5f, 1500.0f, -5.5f, 11000.0f}},
     {0.5f, {10.5f, 4.3f, 1500.0f, -6.5f, 11000.0f}},   {0.65f, {13.0f, 2.1f, 1500.0f, -7.0f, 11000.0f}},
@@ -33,7 +33,7 @@ constexpr MapRow<2> kToneShelf2Map[] = {
     {0.65f, {-0.35f, 140.0f}}, {0.75f, {0.0f, 95.0f}},  {0.85f, {0.27f, 95.0f}},  {1.0f, {0.57f, 95.0f}},
 };
 
-constexpr float kSwitchDb = 6.5f;
+constexpr float kJHSSuperBoltV2SwitchDb = 6.5f;
 } // namespace
 
 FxJHSSuperBoltV2::StageVoicing FxJHSSuperBoltV2::stageVoicing(float d)
@@ -45,7 +45,7 @@ FxJHSSuperBoltV2::StageVoicing FxJHSSuperBoltV2::stageVoicing(float d)
     return {12.0f * l - 3.0f, -13.0f - f, -13.0f * f - 23.5f, -5.0f * l};
 }
 
-FxJHSSuperBoltV2::FxJHSSuperBoltV2() : MeasuredResponseFrame(kKnobs, KnobCount)
+FxJHSSuperBoltV2::FxJHSSuperBoltV2() : MeasuredResponseFrame(kJHSSuperBoltV2Knobs, KnobCount)
 {
     clip.w = 0.5f;
     secondClip.w = 0.2f;
@@ -77,7 +77,7 @@ void FxJHSSuperBoltV2::applyParameter(int index, float x)
         case Drive: driveControl.target = measuredKnobResponse(x); break;
         case Tone: toneControl.target = measuredKnobResponse(x); break;
         case Volume: volume.setKnob(x); break;
-        case GainSwitch: switchGain = x > 0.5f ? kSwitchDb : 0.0f; break;
+        case GainSwitch: switchGain = x > 0.5f ? kJHSSuperBoltV2SwitchDb : 0.0f; break;
         default: break;
     }
 }
@@ -85,7 +85,7 @@ void FxJHSSuperBoltV2::applyParameter(int index, float x)
 void FxJHSSuperBoltV2::updateDriveKnob()
 {
     const float d = driveControl.value;
-    const auto m = readMap(kDriveMap, d);
+    const auto m = readMap(kJHSSuperBoltV2DriveMap, d);
     inputGain.target = measuredGain(m[0] + 20.0f + switchGain);
     driveShelf1.setHS(m[1], m[2], 2.3f);
     driveShelf2.setHS(m[3], m[4], 2.3f);

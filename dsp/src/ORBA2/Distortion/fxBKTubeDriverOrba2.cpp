@@ -7,21 +7,21 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxBKTubeDriverOrba2::KnobCount] = {
+constexpr ParameterRow kBKTubeDriverOrba2Knobs[fxBKTubeDriverOrba2::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-constexpr int k12AX7 = 0;
+constexpr int kBKTubeDriverOrba212AX7 = 0;
 } // namespace
 
-fxBKTubeDriverOrba2::fxBKTubeDriverOrba2() : FxBase(kKnobs, KnobCount)
+fxBKTubeDriverOrba2::fxBKTubeDriverOrba2() : FxBase(kBKTubeDriverOrba2Knobs, KnobCount)
 {
     // Centred at 0.2, then run at 0.25: silence leaves -0.111473, which the DC blocker removes.
     tube.setBias(0.2f);
-    tube.poly4SetCurve(k12AX7);
+    tube.poly4SetCurve(kBKTubeDriverOrba212AX7);
     tube.setBias(0.25f);
     level.setType(3);
     start();

@@ -5,17 +5,17 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxFulltoneOCDOrba2::KnobCount] = {
+constexpr ParameterRow kFulltoneOCDOrba2Knobs[fxFulltoneOCDOrba2::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"HP", L"LP")},
 };
 
-constexpr float kGlide = 0.01f;
+constexpr float kFulltoneOCDOrba2Glide = 0.01f;
 } // namespace
 
-fxFulltoneOCDOrba2::fxFulltoneOCDOrba2() : FxBase(kKnobs, KnobCount)
+fxFulltoneOCDOrba2::fxFulltoneOCDOrba2() : FxBase(kFulltoneOCDOrba2Knobs, KnobCount)
 {
     volume.setType(3);
     start();
@@ -71,9 +71,9 @@ void fxFulltoneOCDOrba2::updateDriveKnob()
 
 void fxFulltoneOCDOrba2::processChannel(float* in, float* out, int n)
 {
-    tone = tone + kGlide * (toneTarget - tone);
+    tone = tone + kFulltoneOCDOrba2Glide * (toneTarget - tone);
     updateToneKnob();
-    drive = drive + kGlide * (driveTarget - drive);
+    drive = drive + kFulltoneOCDOrba2Glide * (driveTarget - drive);
     updateDriveKnob();
 
     dcIn.DCBlockProcess(in, out, n);

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxFuzzBasicOrba2::KnobCount] = {
+constexpr ParameterRow kFuzzBasicOrba2Knobs[fxFuzzBasicOrba2::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
@@ -31,7 +31,7 @@ FuzzRemodelDrive fuzzRemodelDrive(float x)
     return d;
 }
 
-fxFuzzBasicOrba2::fxFuzzBasicOrba2() : FxBase(kKnobs, KnobCount)
+fxFuzzBasicOrba2::fxFuzzBasicOrba2() : FxBase(kFuzzBasicOrba2Knobs, KnobCount)
 {
     offset.scale = kOffsetScale;
     level.setType(3);

@@ -20,7 +20,7 @@ constexpr ParameterLaw unheldCustom()
     return l;
 }
 
-constexpr ParameterRow kKnobs[fxFuzzModeler::KnobCount] = {
+constexpr ParameterRow kFuzzModelerKnobs[fxFuzzModeler::KnobCount] = {
     {nullptr, 1.0f, law::onOff(L"Octave ON", L"Octave OFF")},
     {nullptr, 0.0f, law::onOff(L"Modern", L"Vintage")},
     {nullptr, 0.5f, law::tenths()},
@@ -40,7 +40,7 @@ constexpr const wchar_t* kCircuitNames[fxFuzzModeler::kCircuitCount] = {L"60's V
                                                                          L"Ge Fuzz", L"Blackbox"};
 constexpr float kWeightShare = 0.001f; // per sample: a time constant of 1000 samples
 constexpr float kShiftedGain = 1.5f;
-constexpr float kOctaveSemitones = 12.0f;
+constexpr float kFuzzModelerOctaveSemitones = 12.0f;
 
 // Circuit-path and octave targets of a balance value (both 1 at 0.5).
 fxFuzzModeler::WeightPair balanceFor(float x)
@@ -58,13 +58,13 @@ fxFuzzModeler::WeightPair mixFor(float x)
     return {static_cast<float>((static_cast<double>(x) - 0.5) * -2.0 + 1.0), 1.0f};
 }
 
-float glideStep(float current, float target)
+float fuzzModelerGlideStep(float current, float target)
 {
     return current + (target - current) * kWeightShare;
 }
 } // namespace
 
-fxFuzzModeler::fxFuzzModeler() : FxBase(kKnobs, KnobCount)
+fxFuzzModeler::fxFuzzModeler() : FxBase(kFuzzModelerKnobs, KnobCount)
 {
     for (AutoBuffer* b : {&dry, &wet, &shifted, &octave})
         b->growTo(kMaxChunkSamples);
@@ -88,7 +88,7 @@ void fxFuzzModeler::prepareForRate()
     shifter.setSampleRate(LibCommon::sampleRate);
     shifter.reserve(kMaxChunkSamples);
     shifter.reset();
-    shifter.setSemitone(kOctaveSemitones);
+    shifter.setSemitone(kFuzzModelerOctaveSemitones);
     shifterBroken = false;
     shiftedLowPass.setLP(0.0f, 2400.0f, 0.7f);
     designEqualiser();
@@ -151,8 +151,8 @@ void fxFuzzModeler::designEqualiser()
 
 void fxFuzzModeler::stepBalance()
 {
-    circuitPathWeight = glideStep(circuitPathWeight, circuitPathTarget);
-    octaveWeight = glideStep(octaveWeight, octaveTarget);
+    circuitPathWeight = fuzzModelerGlideStep(circuitPathWeight, circuitPathTarget);
+    octaveWeight = fuzzModelerGlideStep(octaveWeight, octaveTarget);
 }
 
 void fxFuzzModeler::process(float** inputs, float** outputs, int samples)
@@ -205,8 +205,8 @@ void fxFuzzModeler::processChannel(float* in, float* out, int n)
     const float wetGoal = fuzzActive ? wetTarget : 0.0f;
     for (int i = 0; i < n; ++i)
     {
-        dryWeight = glideStep(dryWeight, dryTarget);
-        wetWeight = glideStep(wetWeight, wetGoal);
+        dryWeight = fuzzModelerGlideStep(dryWeight, dryTarget);
+        wetWeight = fuzzModelerGlideStep(wetWeight, wetGoal);
         out[i] = dryWeight * d[i] + wetWeight * w[i];
     }
 

@@ -2,16 +2,16 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxHarmonixBigMuffOrba2::KnobCount] = {
+constexpr ParameterRow kHarmonixBigMuffOrba2Knobs[fxHarmonixBigMuffOrba2::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-constexpr float kGlide = 0.01f;
+constexpr float kHarmonixBigMuffOrba2Glide = 0.01f;
 } // namespace
 
-fxHarmonixBigMuffOrba2::fxHarmonixBigMuffOrba2() : FxBase(kKnobs, KnobCount)
+fxHarmonixBigMuffOrba2::fxHarmonixBigMuffOrba2() : FxBase(kHarmonixBigMuffOrba2Knobs, KnobCount)
 {
     volume.setType(3);
     start();
@@ -41,7 +41,7 @@ void fxHarmonixBigMuffOrba2::updateToneKnob()
 
 void fxHarmonixBigMuffOrba2::processChannel(float* in, float* out, int n)
 {
-    tone = tone + kGlide * (toneTarget - tone);
+    tone = tone + kHarmonixBigMuffOrba2Glide * (toneTarget - tone);
     updateToneKnob();
 
     const float g = gain;

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxKlonCentaurOrba2::KnobCount] = {
+constexpr ParameterRow kKlonCentaurOrba2Knobs[fxKlonCentaurOrba2::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
@@ -61,7 +61,7 @@ KlonTrebleShelf klonTrebleShelf(float t)
             static_cast<float>(1.75 + 0.5 * static_cast<double>(1.0f - t))};
 }
 
-fxKlonCentaurOrba2::fxKlonCentaurOrba2() : FxBase(kKnobs, KnobCount)
+fxKlonCentaurOrba2::fxKlonCentaurOrba2() : FxBase(kKlonCentaurOrba2Knobs, KnobCount)
 {
     output.setType(3);
     start();

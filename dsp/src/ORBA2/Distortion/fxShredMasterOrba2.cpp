@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxShredMasterOrba2::KnobCount] = {
+constexpr ParameterRow kShredMasterOrba2Knobs[fxShredMasterOrba2::KnobCount] = {
     {nullptr, 0.6f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.6f, law::tenths()},
 };
@@ -28,7 +28,7 @@ float shredGainDb(float x)
     return 38.0f * taperKnob(5, x) - 38.0f;
 }
 
-fxShredMasterOrba2::fxShredMasterOrba2() : FxBase(kKnobs, KnobCount)
+fxShredMasterOrba2::fxShredMasterOrba2() : FxBase(kShredMasterOrba2Knobs, KnobCount)
 {
     loadRationalShape(shape, rationalDriveCurve(3.0f, 1.0f));
     master.setType(3);

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxWahHD::Count] = {
+constexpr ParameterRow kWahHDParameters[FxWahHD::Count] = {
     {nullptr, 0.001f, law::custom()},
     {nullptr, 0.002f, law::custom()},
     {nullptr, 0.5f, law::linear(100.0f, 0.0f, L"", 0)},
@@ -96,7 +96,7 @@ MixGains mixOf(float x)
 }
 } // namespace
 
-FxWahHD::FxWahHD() : FxBase(kParameters, Count)
+FxWahHD::FxWahHD() : FxBase(kWahHDParameters, Count)
 {
     valueTextFollowsRows = true;
     wetBlock.growTo(kMaxChunkSamples);

@@ -2,10 +2,10 @@
 
 namespace
 {
-constexpr ManleyLaws kLaws = {1.0f, 1.0f, 0.5, 0.5, 0.7, 0.3};
+constexpr ManleyLaws kManleyPultecEQOrba2Laws = {1.0f, 1.0f, 0.5, 0.5, 0.7, 0.3};
 } // namespace
 
-fxManleyPultecEQOrba2::fxManleyPultecEQOrba2() : ManleyPultecFrame(kLaws)
+fxManleyPultecEQOrba2::fxManleyPultecEQOrba2() : ManleyPultecFrame(kManleyPultecEQOrba2Laws)
 {
     start();
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxPresonusEQ3B::KnobCount] = {
+constexpr ParameterRow kPresonusEQ3BKnobs[fxPresonusEQ3B::KnobCount] = {
     {nullptr, 0.0f, law::onOff(L"High Pass: On", L"High Pass: Off")},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::tenths()},
@@ -31,7 +31,7 @@ struct BandLaw
     double boostNarrowAt0, boostNarrowSlope, boostWideSlope, boostWideAt0;
 };
 
-constexpr BandLaw kBands[fxPresonusEQ3B::BandCount] = {
+constexpr BandLaw kPresonusEQ3BBands[fxPresonusEQ3B::BandCount] = {
     {fxPresonusEQ3B::LowGain, 20.0f, 80.0f, 100.0, 400.0, 0.8, 0.6, 1.0, 0.583, 1.25, 0.083},
     {fxPresonusEQ3B::MidGain, 200.0f, 800.0f, 1000.0, 4000.0, 0.8, 0.6, 0.833, 0.5, 1.167, 0.0},
     {fxPresonusEQ3B::HighGain, 2000.0f, 8000.0f, 10000.0, 20000.0, 0.4, 0.5, 0.833, 0.5, 1.167, 0.0},
@@ -61,14 +61,14 @@ double widthMultiplier(const BandLaw& law, float g, float w)
 
 const BandLaw* bandOfKnob(int index)
 {
-    for (const BandLaw& law : kBands)
+    for (const BandLaw& law : kPresonusEQ3BBands)
         if (index >= law.firstKnob && index < law.firstKnob + 3)
             return &law;
     return nullptr;
 }
 } // namespace
 
-fxPresonusEQ3B::fxPresonusEQ3B() : FxBase(kKnobs, KnobCount)
+fxPresonusEQ3B::fxPresonusEQ3B() : FxBase(kPresonusEQ3BKnobs, KnobCount)
 {
     start();
 }
@@ -81,13 +81,13 @@ void fxPresonusEQ3B::prepareForRate()
 void fxPresonusEQ3B::applyParameter(int index, float)
 {
     for (int b = 0; b < BandCount; ++b)
-        if (bandOfKnob(index) == &kBands[b])
+        if (bandOfKnob(index) == &kPresonusEQ3BBands[b])
             designBand(static_cast<Band>(b));
 }
 
 void fxPresonusEQ3B::designBand(Band b)
 {
-    const BandLaw& law = kBands[b];
+    const BandLaw& law = kPresonusEQ3BBands[b];
     const float g = value(law.firstKnob);
     const float w = value(law.firstKnob + 1);
     frequencyHz[b] = frequencyOf(law, value(law.firstKnob + 2));

@@ -38,7 +38,7 @@ constexpr UserBand kUserBands[] = {
 constexpr int kReferenceBandFilter[kReferenceEqBands] = {3, 4, 2, 1, 0}; // table order -> chain order
 constexpr int kLowShelfFilter = 0, kHighShelfFilter = 4;
 
-constexpr float kSmoothing = 0.001f;
+constexpr float kGuitarModelingFrameSmoothing = 0.001f;
 constexpr float kQuietLimitSeconds = 30.0f;
 constexpr float kWindowSeconds = 4.0f;
 constexpr float kPassSeconds = 4.0f;
@@ -65,11 +65,11 @@ constexpr ParameterLaw kAsGiven = [] {
     l.bounded = false;
     return l;
 }();
-constexpr ParameterRow kParameters[GuitarModelingFrame::Count] = {
-    {nullptr, 0.0f, kHeld},     {nullptr, 0.0f, kAsGiven}, {nullptr, 0.0f, kAsGiven}, {nullptr, 0.5f, kHeld},
-    {nullptr, 0.5f, kHeld},     {nullptr, 0.5f, kHeld},    {nullptr, 0.5f, kHeld},    {nullptr, 0.5f, kHeld},
-    {nullptr, 1.0f, kHeld},     {nullptr, 0.5f, kHeld},    {nullptr, 0.0f, kAsGiven}, {nullptr, 44100.0f, kAsGiven},
-    {nullptr, 0.0f, kHeld},     {nullptr, 0.0f, kHeld},    {nullptr, 0.0f, kHeld},
+constexpr ParameterRow kGuitarModelingFrameParameters[GuitarModelingFrame::Count] = {
+    {nullptr, 0.0f, kHeld}, {nullptr, 0.0f, kAsGiven}, {nullptr, 0.0f, kAsGiven}, {nullptr, 0.5f, kHeld},
+    {nullptr, 0.5f, kHeld}, {nullptr, 0.5f, kHeld},    {nullptr, 0.5f, kHeld},    {nullptr, 0.5f, kHeld},
+    {nullptr, 1.0f, kHeld}, {nullptr, 0.5f, kHeld},    {nullptr, 0.0f, kAsGiven}, {nullptr, 44100.0f, kAsGiven},
+    {nullptr, 0.0f, kHeld}, {nullptr, 0.0f, kHeld},    {nullptr, 0.0f, kHeld},
 };
 
 // The integer nearest to v, or `otherwise` for a value no integer is near.
@@ -133,10 +133,10 @@ void joinPoints(float* values, const int* positions, int count)
 } // namespace
 
 GuitarModelingFrame::GuitarModelingFrame(const GuitarModelingVariant& v)
-    : FxBase(kParameters, Count), variant(v), stepSpectra(static_cast<size_t>(v.steps), std::vector<float>(kBins, 0.0f)),
-      combined(kBins), envelope1(kBins), envelope2(kBins), envelope3(kBins), estimateBins(kBins),
-      correctionBins(kBins), frequencyAxis(kBins), coefs(kCoefficientRoom), peakValues(kBins), valleyValues(kBins),
-      peakPositions(kBins), valleyPositions(kBins)
+    : FxBase(kGuitarModelingFrameParameters, Count), variant(v),
+      stepSpectra(static_cast<size_t>(v.steps), std::vector<float>(kBins, 0.0f)), combined(kBins), envelope1(kBins),
+      envelope2(kBins), envelope3(kBins), estimateBins(kBins), correctionBins(kBins), frequencyAxis(kBins),
+      coefs(kCoefficientRoom), peakValues(kBins), valleyValues(kBins), peakPositions(kBins), valleyPositions(kBins)
 {
     for (auto& m : measured)
         m.assign(kBins, 0.0f);
@@ -147,8 +147,8 @@ GuitarModelingFrame::GuitarModelingFrame(const GuitarModelingVariant& v)
         dry[c].growTo(kMaxChunkSamples);
         wet[c].growTo(kMaxChunkSamples);
     }
-    smoothedMix.setCoefficient(kSmoothing);
-    smoothedGain.setCoefficient(kSmoothing);
+    smoothedMix.setCoefficient(kGuitarModelingFrameSmoothing);
+    smoothedGain.setCoefficient(kGuitarModelingFrameSmoothing);
     // The simple block has no level check: it counts as passed from the start.
     passFlag = variant.levelCheck ? 0 : 1;
     // Settings first, the guitar and pickup (which rebuild the correction)

@@ -12,13 +12,13 @@
 namespace
 {
 // One-pole coefficients 1 - exp(-1 / (T x 5512.5)) of 0.05 s and 0.1 s.
-constexpr float kAttack = 0.00362151861f;
-constexpr float kRelease = 0.00181239843f;
-constexpr float kInputGain = 11.5077276f;
+constexpr float kGuitarModelingInputDetectAttack = 0.00362151861f;
+constexpr float kGuitarModelingInputDetectRelease = 0.00181239843f;
+constexpr float kGuitarModelingInputDetectInputGain = 11.5077276f;
 constexpr float kFloorStart = 0.01f;
 constexpr int kHistory = 500;
 constexpr int kLag = 200;
-constexpr float kOnsetRatio = 4.0f;
+constexpr float kGuitarModelingInputDetectOnsetRatio = 4.0f;
 constexpr float kFluxThreshold = 8.0f;
 constexpr int kQuietHold = 2756;    // 0.5 s
 constexpr int kCountdownSamples = 11025; // 2 s
@@ -29,7 +29,7 @@ constexpr int kBins = GuitarModelingInputDetect::kFftSize / 2;
 constexpr int kFrameWrap = 32768;
 constexpr int kLongestGap = 51; // frames: 2.37 s
 constexpr int kNotesBeforeCountdown = 5;
-constexpr float kHighPassHz = 100.0f;
+constexpr float kGuitarModelingInputDetectHighPassHz = 100.0f;
 constexpr float kHighPassQ = 0.7f;
 } // namespace
 
@@ -54,7 +54,7 @@ void GuitarModelingInputDetect::setSampleRate(float rate)
     inputRate = rate;
     // Designed at the rate the filter runs at (the detector's own input rate).
     if (rate > 0.0f)
-        loadCoeffs(highPass, biquad::highPass(0.0f, kHighPassHz, kHighPassQ, rate));
+        loadCoeffs(highPass, biquad::highPass(0.0f, kGuitarModelingInputDetectHighPassHz, kHighPassQ, rate));
     antiAlias.useStored(aliasing_filt_table, kAliasingFiltTaps, kAliasingFiltTaps);
     vops::fill(1.0f, history.data, kHistory);
     historyIndex = 0;
@@ -174,11 +174,11 @@ void GuitarModelingInputDetect::envelopeStage(const float* in, int n, bool previ
     float* hist = history.data;
     for (int i = 0; i < n; ++i)
     {
-        const float h = std::fabs(in[i] * kInputGain);
+        const float h = std::fabs(in[i] * kGuitarModelingInputDetectInputGain);
         float e = slowEnvelope;
         if (h > e)
-            e = e + (h - e) * kAttack;
-        e = e - kRelease * e;
+            e = e + (h - e) * kGuitarModelingInputDetectAttack;
+        e = e - kGuitarModelingInputDetectRelease * e;
         slowEnvelope = e;
         if (e > peakEnvelope)
             peakEnvelope = e;
@@ -186,14 +186,14 @@ void GuitarModelingInputDetect::envelopeStage(const float* in, int n, bool previ
         hist[historyIndex] = e;
         const float ratio = e / (hist[(historyIndex - kLag + kHistory) % kHistory] + 0.01f);
         historyIndex = (historyIndex + 1) % kHistory;
-        if (ratio > kOnsetRatio && onset == 0)
+        if (ratio > kGuitarModelingInputDetectOnsetRatio && onset == 0)
             onset = 1;
 
         float f = floorLevel;
         if (f > h)
-            f = f + (h - f) * kAttack * 0.1f;
+            f = f + (h - f) * kGuitarModelingInputDetectAttack * 0.1f;
         else
-            f = f + (kFloorStart - f) * kRelease * 0.5f;
+            f = f + (kFloorStart - f) * kGuitarModelingInputDetectRelease * 0.5f;
         floorLevel = f;
 
         quietCount = f > e ? quietCount + 1 : 0;
@@ -205,8 +205,8 @@ void GuitarModelingInputDetect::envelopeStage(const float* in, int n, bool previ
 
         float g = fastEnvelope;
         if (h > g)
-            g = g + (h - g) * kAttack * 10.0f;
-        g = g - 10.0f * kRelease * g;
+            g = g + (h - g) * kGuitarModelingInputDetectAttack * 10.0f;
+        g = g - 10.0f * kGuitarModelingInputDetectRelease * g;
         fastEnvelope = g;
         if (f > g)
             endDetection(kStoppedAbruptly, previewMode);

@@ -9,11 +9,11 @@
 
 namespace
 {
-constexpr int kTriangleType = 0;
+constexpr int kBucketBrigadeStageTriangleType = 0;
 constexpr float kSwingShare = 0.01f;
 // 1 / (1.02 - 1), as float.
 constexpr float kSlightScale = 50.0000496f;
-constexpr float kLongestDelay = static_cast<float>(BucketBrigadeStage::kLineLength - 2);
+constexpr float kBucketBrigadeStageLongestDelay = static_cast<float>(BucketBrigadeStage::kLineLength - 2);
 } // namespace
 
 void BucketBrigadeStage::ToneFilters::design()
@@ -46,7 +46,7 @@ BucketBrigadeStage::BucketBrigadeStage()
 {
     lfo.reset();
     lfo.setSampleRate(kInternalRate);
-    lfo.setType(kTriangleType);
+    lfo.setType(kBucketBrigadeStageTriangleType);
 }
 
 void BucketBrigadeStage::reserve(int n)
@@ -71,7 +71,7 @@ void BucketBrigadeStage::prepareForRate()
     clearLine();
     lfo.reset();
     lfo.setSampleRate(kInternalRate);
-    lfo.setType(kTriangleType);
+    lfo.setType(kBucketBrigadeStageTriangleType);
     write = 0;
     centre = static_cast<float>(0.02 * static_cast<double>(kInternalRate));
     reserve(kMaxChunkSamples);
@@ -123,8 +123,8 @@ void BucketBrigadeStage::runLine(const float* in, float* out, int t)
         float d = swing * kInternalRate * sweepValue + centre;
         if (!(d > 0.0f))
             d = 0.0f;
-        else if (d > kLongestDelay)
-            d = kLongestDelay;
+        else if (d > kBucketBrigadeStageLongestDelay)
+            d = kBucketBrigadeStageLongestDelay;
         float p = static_cast<float>(write) - d;
         if (p < 0.0f)
             p += static_cast<float>(kLineLength);

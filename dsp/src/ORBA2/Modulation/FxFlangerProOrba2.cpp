@@ -9,38 +9,35 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxFlangerProOrba2::Count] = {
-    {nullptr, 0.4f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.6f, law::tenths()},
-    {nullptr, 0.0f, flangerpolarity::kLaw},
+constexpr ParameterRow kFlangerProOrba2Parameters[FxFlangerProOrba2::Count] = {
+    {nullptr, 0.4f, law::tenths()}, {nullptr, 0.6f, law::tenths()},         {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()}, {nullptr, 0.0f, flangerpolarity::kLaw},
 };
-constexpr int kOrder[FxFlangerProOrba2::Count] = {FxFlangerProOrba2::Rate, FxFlangerProOrba2::Depth,
-                                                  FxFlangerProOrba2::Feedback, FxFlangerProOrba2::Polarity,
-                                                  FxFlangerProOrba2::Delay};
+constexpr int kFlangerProOrba2Order[FxFlangerProOrba2::Count] = {FxFlangerProOrba2::Rate, FxFlangerProOrba2::Depth,
+                                                                 FxFlangerProOrba2::Feedback,
+                                                                 FxFlangerProOrba2::Polarity, FxFlangerProOrba2::Delay};
 constexpr int kTriangle = 0;
 constexpr int kDepthTaper = 5;
 constexpr float kSweepShare = 0.01f;
 constexpr float kCentreShare = 0.00025f;
-constexpr float kDepthShare = 0.0005f;
-constexpr float kWetShare = 0.01f;
+constexpr float kFlangerProOrba2DepthShare = 0.0005f;
+constexpr float kFlangerProOrba2WetShare = 0.01f;
 // The line of the classic rates; above 48 kHz the longest delay plus depth
 // (6.1 ms and as much again) needs twice that.
-constexpr int kLineSamples = 1024;
+constexpr int kFlangerProOrba2LineSamples = 1024;
 constexpr float kLongLineAbove = 48000.0f;
 } // namespace
 
-FxFlangerProOrba2::FxFlangerProOrba2() : FxBase(kParameters, Count)
+FxFlangerProOrba2::FxFlangerProOrba2() : FxBase(kFlangerProOrba2Parameters, Count)
 {
-    wetGlide.setCoefficient(kWetShare);
+    wetGlide.setCoefficient(kFlangerProOrba2WetShare);
     wetGlide.jumpTo(0.0f);
     wetGlide.setTarget(flangerpolarity::kWetShare);
     centre.setCoefficient(kCentreShare);
     centre.jumpTo(flangerlaws::samplesOf(0.004));
-    depthGlide.setCoefficient(kDepthShare);
+    depthGlide.setCoefficient(kFlangerProOrba2DepthShare);
     valueTextFollowsRows = true;
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kFlangerProOrba2Order);
     start();
 }
 
@@ -54,7 +51,7 @@ void FxFlangerProOrba2::startSweep()
 
 void FxFlangerProOrba2::prepareForRate()
 {
-    line.reserve((sampleRate > kLongLineAbove ? 2 * kLineSamples : kLineSamples) - 1);
+    line.reserve((sampleRate > kLongLineAbove ? 2 * kFlangerProOrba2LineSamples : kFlangerProOrba2LineSamples) - 1);
     line.clear();
     startSweep();
     // The delay glides on from where it is to the new rate's target.

@@ -7,23 +7,24 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxJHSKodiak::Count] = {
+constexpr ParameterRow kJHSKodiakParameters[FxJHSKodiak::Count] = {
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.0f, law::custom()},
     {nullptr, 0.6f, law::custom()}, {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
 };
 
-struct Knot
+struct JHSKodiakKnot
 {
     double at;
     double value;
 };
 
 // Knob travel onto an even position, then the position onto Hz.
-constexpr Knot kTravel[] = {{0.0, 0.0},  {0.09, 0.13}, {0.18, 0.25}, {0.35, 0.38}, {0.5, 0.5},
-                            {0.65, 0.63}, {0.82, 0.75}, {0.91, 0.88}, {1.0, 1.0}};
-constexpr Knot kRate[] = {{0.0, 0.6}, {0.25, 0.8}, {0.5, 1.22}, {0.75, 4.87}, {1.0, 30.0}};
+constexpr JHSKodiakKnot kTravel[] = {{0.0, 0.0},   {0.09, 0.13}, {0.18, 0.25}, {0.35, 0.38}, {0.5, 0.5},
+                                     {0.65, 0.63}, {0.82, 0.75}, {0.91, 0.88}, {1.0, 1.0}};
+constexpr JHSKodiakKnot kRate[] = {{0.0, 0.6}, {0.25, 0.8}, {0.5, 1.22}, {0.75, 4.87}, {1.0, 30.0}};
 
-const wchar_t* const kRatioTexts[] = {L"(KD)Ratio 4th", L"(KD)Ratio 8th", L"(KD)Ratio Triplet", L"(KD)Ratio 16th"};
+const wchar_t* const kJHSKodiakRatioTexts[] = {L"(KD)Ratio 4th", L"(KD)Ratio 8th", L"(KD)Ratio Triplet",
+                                               L"(KD)Ratio 16th"};
 const wchar_t* const kWaveTexts[] = {L"(KD)Wave Sine", L"(KD)Wave Rhythmic", L"(KD)Wave Square", L"(KD)Wave Ramp"};
 
 // Quarters of the knob, each including its upper end: 0 .. 3.
@@ -39,7 +40,7 @@ int quarterOf(float knob)
 
 // The segment of `knots` holding x (its upper end included).
 template <int N>
-int segmentOf(double x, const Knot (&knots)[N])
+int segmentOf(double x, const JHSKodiakKnot (&knots)[N])
 {
     int k = 0;
     while (k + 2 < N && x > knots[k + 1].at)
@@ -47,13 +48,13 @@ int segmentOf(double x, const Knot (&knots)[N])
     return k;
 }
 
-double smoothStep(float value, float target)
+double jhsKodiakSmoothStep(float value, float target)
 {
     return static_cast<double>(value) + 0.01 * static_cast<double>(target - value);
 }
 } // namespace
 
-FxJHSKodiak::FxJHSKodiak() : FxBase(kParameters, Count)
+FxJHSKodiak::FxJHSKodiak() : FxBase(kJHSKodiakParameters, Count)
 {
     start();
 }
@@ -99,8 +100,8 @@ void FxJHSKodiak::processChannel(float* in, float* out, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        volume = static_cast<float>(smoothStep(volume, volumeTarget));
-        rateNow = static_cast<float>(smoothStep(rateNow, rate));
+        volume = static_cast<float>(jhsKodiakSmoothStep(volume, volumeTarget));
+        rateNow = static_cast<float>(jhsKodiakSmoothStep(rateNow, rate));
         mix += 0.01f * (mixTarget - mix);
 
         const float e = shape.next(rateNow);
@@ -124,7 +125,7 @@ std::wstring FxJHSKodiak::customText(int index, float stored)
     case Speed:
         return wstringWithFormat(L"(KD)Speed %1.2f Hz",
                                  static_cast<double>(speedCurve(x) * static_cast<float>(ratioMultiplier(value(Ratio)))));
-    case Ratio: return kRatioTexts[quarterOf(x)];
+    case Ratio: return kJHSKodiakRatioTexts[quarterOf(x)];
     case Mix: return wstringWithFormat(L"(KD)Mix %1.1f", static_cast<double>(10.0f * stored));
     case Wave: return kWaveTexts[quarterOf(x)];
     case Bpm: return x > 0.5f ? L"(KD)BPM ON" : L"(KD)BPM OFF";

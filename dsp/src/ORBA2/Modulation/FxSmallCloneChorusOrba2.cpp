@@ -7,16 +7,17 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxSmallCloneChorusOrba2::Count] = {
+constexpr ParameterRow kSmallCloneChorusOrba2Parameters[FxSmallCloneChorusOrba2::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.7f, law::onOff(L"High", L"Low")},
 };
-constexpr int kTriangleType = 0;
+constexpr int kSmallCloneChorusOrba2TriangleType = 0;
 constexpr float kLevelTarget = 1.0f;
-constexpr double kLevelShare = 0.001;
+constexpr double kSmallCloneChorusOrba2LevelShare = 0.001;
 } // namespace
 
-FxSmallCloneChorusOrba2::FxSmallCloneChorusOrba2() : ModulationModelFrame(kParameters, Count, Channels::PerChannel)
+FxSmallCloneChorusOrba2::FxSmallCloneChorusOrba2()
+    : ModulationModelFrame(kSmallCloneChorusOrba2Parameters, Count, Channels::PerChannel)
 {
     dry.growTo(kMaxChunkSamples);
     wet.growTo(kMaxChunkSamples);
@@ -31,7 +32,7 @@ void FxSmallCloneChorusOrba2::applyParameter(int index, float x)
         rate = static_cast<float>(static_cast<double>(b) * 9.0 + 0.5);
         bbd.sweep().setRate(rate);
         bbd.sweep().setDepth(1.0f);
-        bbd.sweep().setType(kTriangleType);
+        bbd.sweep().setType(kSmallCloneChorusOrba2TriangleType);
         // 2k at the slowest rate down to k at the fastest.
         const float k = high() ? 0.001f : 0.0005f;
         bbd.setSwing(k * (1.0f - b) + k);
@@ -57,7 +58,7 @@ void FxSmallCloneChorusOrba2::processChannel(float* in, float* out, int n)
     bbd.process(s, w, n);
     for (int i = 0; i < n; ++i)
     {
-        level = chorusGlide(level, kLevelTarget, kLevelShare);
+        level = chorusGlide(level, kLevelTarget, kSmallCloneChorusOrba2LevelShare);
         out[i] = level * w[i] + s[i];
     }
 }

@@ -8,23 +8,24 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxUnivoxUniVibeOrba2::Count] = {
+constexpr ParameterRow kUnivoxUniVibeOrba2Parameters[FxUnivoxUniVibeOrba2::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"CHORUS", L"VIBRATO", SwitchRule::AtLeast)},
     {nullptr, 0.7f, law::tenths()},
 };
-constexpr int kSineType = 1;
-constexpr float kInputGain = 1.0f;
-constexpr float kCoefficientScale = -0.93f;
-constexpr float kCoefficientOffset = 0.0f;
+constexpr int kUnivoxUniVibeOrba2SineType = 1;
+constexpr float kUnivoxUniVibeOrba2InputGain = 1.0f;
+constexpr float kUnivoxUniVibeOrba2CoefficientScale = -0.93f;
+constexpr float kUnivoxUniVibeOrba2CoefficientOffset = 0.0f;
 constexpr float kChorusGain = 1.41253757f; // +3 dB
 constexpr float kMixShare = 0.01f;
 constexpr float kShelfDb = -12.0f;
 constexpr float kShelfHz = 5000.0f;
-constexpr float kShelfSlope = 4.0f;
+constexpr float kUnivoxUniVibeOrba2ShelfSlope = 4.0f;
 } // namespace
 
-FxUnivoxUniVibeOrba2::FxUnivoxUniVibeOrba2() : ModulationModelFrame(kParameters, Count, Channels::PerChannel)
+FxUnivoxUniVibeOrba2::FxUnivoxUniVibeOrba2()
+    : ModulationModelFrame(kUnivoxUniVibeOrba2Parameters, Count, Channels::PerChannel)
 {
     work.growTo(kMaxChunkSamples);
     sweepValues.growTo(kMaxChunkSamples);
@@ -35,10 +36,10 @@ FxUnivoxUniVibeOrba2::FxUnivoxUniVibeOrba2() : ModulationModelFrame(kParameters,
 void FxUnivoxUniVibeOrba2::prepareForRate()
 {
     lfo.reset();
-    lfo.setType(kSineType);
+    lfo.setType(kUnivoxUniVibeOrba2SineType);
     lfo.setSampleRate(sampleRate);
     lfo.setDepth(1.0f);
-    shelf.setHS(kShelfDb, kShelfHz, kShelfSlope);
+    shelf.setHS(kShelfDb, kShelfHz, kUnivoxUniVibeOrba2ShelfSlope);
 }
 
 void FxUnivoxUniVibeOrba2::applyParameter(int index, float x)
@@ -86,8 +87,9 @@ void FxUnivoxUniVibeOrba2::processChannel(float* in, float* out, int n)
     const float dryShare = chorus ? 0.5f : 0.0f;
     for (int i = 0; i < n; ++i)
     {
-        const float x = in[i] * kInputGain;
-        const float h = (std::sqrt(std::sqrt(std::fabs(v[i]))) + offset) * kCoefficientScale + kCoefficientOffset;
+        const float x = in[i] * kUnivoxUniVibeOrba2InputGain;
+        const float h = (std::sqrt(std::sqrt(std::fabs(v[i]))) + offset) * kUnivoxUniVibeOrba2CoefficientScale
+                        + kUnivoxUniVibeOrba2CoefficientOffset;
         const float m = stages[1].run(stages[0].run(x, h), h);
         w[i] = m * wetShare + in[i] * dryShare;
     }

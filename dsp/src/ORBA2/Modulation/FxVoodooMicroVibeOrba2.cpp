@@ -6,16 +6,16 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxVoodooMicroVibeOrba2::Count] = {
+constexpr ParameterRow kVoodooMicroVibeOrba2Parameters[FxVoodooMicroVibeOrba2::Count] = {
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
-constexpr float kDryShare = 0.5f;
+constexpr float kVoodooMicroVibeOrba2DryShare = 0.5f;
 } // namespace
 
-FxVoodooMicroVibeOrba2::FxVoodooMicroVibeOrba2() : VoodooVibeFrame(kParameters, Count)
+FxVoodooMicroVibeOrba2::FxVoodooMicroVibeOrba2() : VoodooVibeFrame(kVoodooMicroVibeOrba2Parameters, Count)
 {
     lastCoefficient = kCentre;
     start();
@@ -50,7 +50,7 @@ void FxVoodooMicroVibeOrba2::processChannel(float* in, float* out, int n)
         float u = x * 1.0f;
         for (FirstOrderAllPass<float>& stage : stages)
             u = stage.run(u, lastCoefficient);
-        const float v = x * (1.0f - kDryShare) + u * kDryShare;
+        const float v = x * (1.0f - kVoodooMicroVibeOrba2DryShare) + u * kVoodooMicroVibeOrba2DryShare;
         out[i] = lastThrob * v * kOutputGain;
     }
     voice.process(out, n);

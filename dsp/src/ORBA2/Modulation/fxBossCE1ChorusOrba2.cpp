@@ -10,16 +10,16 @@
 
 namespace
 {
-constexpr int kTriangleType = 0;
-constexpr int kSineType = 1;
+constexpr int kBossCE1ChorusOrba2TriangleType = 0;
+constexpr int kBossCE1ChorusOrba2SineType = 1;
 constexpr int kAmountTaper = 5;
-constexpr double kGlideShare = 0.001;
-constexpr float kCoefficientOffset = -0.71f;
-constexpr float kCoefficientScale = -0.15f;
+constexpr double kBossCE1ChorusOrba2GlideShare = 0.001;
+constexpr float kBossCE1ChorusOrba2CoefficientOffset = -0.71f;
+constexpr float kBossCE1ChorusOrba2CoefficientScale = -0.15f;
 
-float glideStep(float value, float target)
+float bossCE1ChorusOrba2GlideStep(float value, float target)
 {
-    return chorusGlide(value, target, kGlideShare);
+    return chorusGlide(value, target, kBossCE1ChorusOrba2GlideShare);
 }
 } // namespace
 
@@ -37,7 +37,7 @@ void fxBossCE1ChorusOrba2::prepareForRate()
     bbd.prepareForRate();
     allPassLfo.reset();
     allPassLfo.setSampleRate(sampleRate);
-    allPassLfo.setType(kSineType);
+    allPassLfo.setType(kBossCE1ChorusOrba2SineType);
     allPassLfo.setDepth(1.0f);
     postSweepLowPass.setLP(0.0f, 5000.0f, 0.7f);
 }
@@ -62,7 +62,7 @@ void fxBossCE1ChorusOrba2::applyParameter(int index, float x)
     case Depth:
         bbd.setSwing(chorus ? 0.001f * x + 0.001f : 0.0004f * x + 0.0001f);
         bbd.setWarp(chorus ? BucketBrigadeStage::Warp::Slight : BucketBrigadeStage::Warp::None);
-        bbd.sweep().setType(chorus ? kTriangleType : kSineType);
+        bbd.sweep().setType(chorus ? kBossCE1ChorusOrba2TriangleType : kBossCE1ChorusOrba2SineType);
         bbd.sweep().setDepth(1.0f);
         break;
     case Rate:
@@ -100,16 +100,17 @@ void fxBossCE1ChorusOrba2::processChannel(float* in, float* out, int n)
     allPassLfo.getVector(v, n);
     for (int i = 0; i < n; ++i)
     {
-        level = glideStep(level, levelGoal);
-        wetGain = glideStep(wetGain, wetGoal);
+        level = bossCE1ChorusOrba2GlideStep(level, levelGoal);
+        wetGain = bossCE1ChorusOrba2GlideStep(wetGain, wetGoal);
         const float mixed = (wetGain * w[i] + s[i]) * level;
         // The sweep was laid out at 44.1 kHz: other rates keep its corner frequencies.
-        const float c = allPassCoefficientFrom44100(std::fabs(v[i]) * kCoefficientScale + kCoefficientOffset);
+        const float c = allPassCoefficientFrom44100(std::fabs(v[i]) * kBossCE1ChorusOrba2CoefficientScale
+                                                    + kBossCE1ChorusOrba2CoefficientOffset);
         float y = mixed;
         for (auto& stage : allPasses)
             y = stage.run(y, c);
         const float smoothed = postSweepLowPass.tick(y);
-        amount = glideStep(amount, amountGoal);
+        amount = bossCE1ChorusOrba2GlideStep(amount, amountGoal);
         const float swept = amount * smoothed + mixed;
         out[i] = chorus ? swept : mixed;
     }

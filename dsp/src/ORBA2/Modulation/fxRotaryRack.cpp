@@ -9,9 +9,9 @@
 
 namespace
 {
-using R = fxRotaryRack;
+using RotaryRack = fxRotaryRack;
 
-constexpr ParameterRow kParameters[R::Count] = {
+constexpr ParameterRow kRotaryRackParameters[RotaryRack::Count] = {
     {nullptr, 1.0f, law::onOff(L"Fast", L"Slow", SwitchRule::AtLeast)},
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.4f, law::tenths()},
@@ -24,15 +24,17 @@ constexpr ParameterRow kParameters[R::Count] = {
     {nullptr, 0.5f, law::custom()},
     {nullptr, 0.5f, law::linear(20.0f, -10.0f)},
 };
-constexpr int kOrder[R::Count] = {R::Drive, R::Crossover, R::HornSwell, R::StereoPhase, R::Balance, R::Doppler,
-                                  R::Eq,    R::SpeedSwitch, R::Acceleration, R::Speeds, R::DryWet};
-constexpr double kTapSeconds[R::kTaps] = {0.0005, 0.0015, 0.003, 0.003};
-constexpr float kTapGains[R::kTaps] = {0.7f, 0.3f, 0.1f, 0.1f};
-constexpr float kLevelShare = 0.01f;
+constexpr int kRotaryRackOrder[RotaryRack::Count] = {
+    RotaryRack::Drive,        RotaryRack::Crossover, RotaryRack::HornSwell, RotaryRack::StereoPhase,
+    RotaryRack::Balance,      RotaryRack::Doppler,   RotaryRack::Eq,        RotaryRack::SpeedSwitch,
+    RotaryRack::Acceleration, RotaryRack::Speeds,    RotaryRack::DryWet};
+constexpr double kRotaryRackTapSeconds[RotaryRack::kTaps] = {0.0005, 0.0015, 0.003, 0.003};
+constexpr float kRotaryRackTapGains[RotaryRack::kTaps] = {0.7f, 0.3f, 0.1f, 0.1f};
+constexpr float kRotaryRackLevelShare = 0.01f;
 constexpr float kDriveShare = 0.001f;
 } // namespace
 
-fxRotaryRack::fxRotaryRack() : PairChunkFrame(kParameters, Count)
+fxRotaryRack::fxRotaryRack() : PairChunkFrame(kRotaryRackParameters, Count)
 {
     driveCurve.setPoly4Bias(1.0f, 1.0f, 0.1f, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f, 0.82414556f,
                             1.0662631f);
@@ -41,7 +43,7 @@ fxRotaryRack::fxRotaryRack() : PairChunkFrame(kParameters, Count)
     for (FiltBiquad* f : {&crossoverL, &crossoverR, &lowShelfL, &lowShelfR, &highShelfL, &highShelfR, &hornPeakL,
                           &hornPeakR, &eqLowL, &eqLowR, &eqHighL, &eqHighR})
         f->reserveBlock(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kRotaryRackOrder);
     start();
 }
 
@@ -86,7 +88,7 @@ void fxRotaryRack::prepareForRate()
     }
     restartRotors();
     for (int k = 0; k < kTaps; ++k)
-        tapBase[k] = static_cast<float>(kTapSeconds[k]) * sampleRate;
+        tapBase[k] = static_cast<float>(kRotaryRackTapSeconds[k]) * sampleRate;
     hornPeakL.setPK(14.0f, 2000.0f, 1.0f);
     hornPeakR.setPK(14.0f, 2000.0f, 1.0f);
 }
@@ -194,7 +196,7 @@ void fxRotaryRack::runHorn(Horn& horn, float* signal, const float* sine, const f
             const auto i = static_cast<int>(p);
             const float frac = p - static_cast<float>(i);
             const int i1 = i + 1 < length ? i + 1 : 0;
-            sum += kTapGains[k] * ((1.0f - frac) * line[i] + frac * line[i1]);
+            sum += kRotaryRackTapGains[k] * ((1.0f - frac) * line[i] + frac * line[i1]);
         }
         signal[j] = sum * (1.0f - hornSwell * sine[j]);
         if (++horn.write == length)
@@ -247,8 +249,8 @@ void fxRotaryRack::processPiece(float* const* in, float* const* out, int n, bool
 
     for (int i = 0; i < n; ++i)
     {
-        hornNow += (hornLevel - hornNow) * kLevelShare;
-        drumNow += (drumLevel - drumNow) * kLevelShare;
+        hornNow += (hornLevel - hornNow) * kRotaryRackLevelShare;
+        drumNow += (drumLevel - drumNow) * kRotaryRackLevelShare;
         x[i] = drumNow * drumL[i] + hornNow * x[i];
         if (stereo)
             y[i] = drumNow * drumR[i] + hornNow * y[i];
@@ -262,8 +264,8 @@ void fxRotaryRack::processPiece(float* const* in, float* const* out, int n, bool
     }
     for (int i = 0; i < n; ++i)
     {
-        dryNow += (dryLevel - dryNow) * kLevelShare;
-        wetNow += (wetLevel - wetNow) * kLevelShare;
+        dryNow += (dryLevel - dryNow) * kRotaryRackLevelShare;
+        wetNow += (wetLevel - wetNow) * kRotaryRackLevelShare;
         out[0][i] = wetNow * kWetTrim * x[i] + dryNow * in[0][i];
         if (stereo)
             out[1][i] = wetNow * kWetTrim * y[i] + dryNow * in[1][i];

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxTriChorus::Count] = {
+constexpr ParameterRow kTriChorusParameters[fxTriChorus::Count] = {
     {nullptr, 0.0f, law::onOff(L"Mono", L"Stereo", SwitchRule::AtLeast)},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
@@ -22,11 +22,11 @@ constexpr ParameterRow kParameters[fxTriChorus::Count] = {
     {nullptr, 0.15f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
-constexpr int kLineSamples = 10000;
-constexpr double kCentreSeconds = 0.005;
+constexpr int kTriChorusLineSamples = 10000;
+constexpr double kTriChorusCentreSeconds = 0.005;
 constexpr float kSwingSeconds = 0.004f;
 constexpr float kToneHz = 2500.0f;
-constexpr float kLevelShare = 0.01f;
+constexpr float kTriChorusLevelShare = 0.01f;
 constexpr float kMeterAttackMs = 0.5f;
 constexpr float kMeterReleaseMs = 750.0f;
 constexpr float kMeterJump = 0.04f;
@@ -36,16 +36,16 @@ constexpr float kMeterCeilingDb = 6.0f;
 constexpr double kRateKnee = 0.7;
 } // namespace
 
-fxTriChorus::fxTriChorus() : FirstGenModulationFrame(kParameters, Count, Channels::Pair)
+fxTriChorus::fxTriChorus() : FirstGenModulationFrame(kTriChorusParameters, Count, Channels::Pair)
 {
     for (SweptVoice& v : voices)
     {
-        v.line.reserve(kLineSamples - 1);
+        v.line.reserve(kTriChorusLineSamples - 1);
         familyglides::startRate(v.rate, familyglides::kChorusStartHz);
         v.swing.setCoefficient(familyglides::kSwingShare);
     }
     // The chorus fades in from silence.
-    level.setCoefficient(kLevelShare);
+    level.setCoefficient(kTriChorusLevelShare);
     level.jumpTo(0.0f);
     for (PeakDetector& m : meters)
         setUpMeter(m);
@@ -77,7 +77,7 @@ void fxTriChorus::prepareForRate()
         v.line.clear();
         v.lowPass.setLPF(kToneHz);
     }
-    centreSamples = flangerlaws::samplesOf(kCentreSeconds);
+    centreSamples = flangerlaws::samplesOf(kTriChorusCentreSeconds);
     for (PeakDetector& m : meters)
         m.SetSampleRate(sampleRate);
 }

@@ -47,9 +47,9 @@ constexpr ParameterTable kTable = makeTable();
 // (an input amplitude of about 0.00666).
 constexpr float kEnvelopeInputGain = 15.0085135f;
 constexpr float kGate = 0.05f;
-constexpr float kHalfPower = 0.70710677f;
+constexpr float kGuitarSynthHalfPower = 0.70710677f;
 // Shares per sample of the dry, wet and master glides.
-constexpr float kLevelShare = 0.01f;
+constexpr float kGuitarSynthLevelShare = 0.01f;
 
 // The wave value's generator type: six steps of the knob.
 int waveType(float x)
@@ -292,13 +292,13 @@ void FxGuitarSynth::mixPiece(float* const* in, float* const* out, int channels, 
                 right += voices[v].pan * c;
             }
         }
-        master += (1.0f - master) * kLevelShare;
-        dryNow += (dry - dryNow) * kLevelShare;
-        wetNow += (wet - wetNow) * kLevelShare;
+        master += (1.0f - master) * kGuitarSynthLevelShare;
+        dryNow += (dry - dryNow) * kGuitarSynthLevelShare;
+        wetNow += (wet - wetNow) * kGuitarSynthLevelShare;
         const float x0 = in[0][i];
-        out[0][i] = (dryNow * x0 + wetNow * kHalfPower * left) * master;
+        out[0][i] = (dryNow * x0 + wetNow * kGuitarSynthHalfPower * left) * master;
         if (channels == 2)
-            out[1][i] = (dryNow * in[1][i] + wetNow * kHalfPower * right) * master;
+            out[1][i] = (dryNow * in[1][i] + wetNow * kGuitarSynthHalfPower * right) * master;
     }
 }
 

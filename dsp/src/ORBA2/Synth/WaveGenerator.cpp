@@ -10,7 +10,7 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kNoiseLevel = 0.7586f;
 constexpr float kPinkLevel = 18.197f;
 // Shares of the distance to the targets moved per sample.
-constexpr float kRateShare = 0.0005f, kDepthShare = 0.01f, kDutyShare = 0.001f;
+constexpr float kWaveGeneratorRateShare = 0.0005f, kWaveGeneratorDepthShare = 0.01f, kDutyShare = 0.001f;
 } // namespace
 
 void WaveGenerator::setSampleRate(float rate)
@@ -86,8 +86,8 @@ void WaveGenerator::getVector(float* out, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        rateNow += (rateTarget - rateNow) * kRateShare;
-        depthNow += (depthTarget - depthNow) * kDepthShare;
+        rateNow += (rateTarget - rateNow) * kWaveGeneratorRateShare;
+        depthNow += (depthTarget - depthNow) * kWaveGeneratorDepthShare;
         dutyNow += (dutyTarget - dutyNow) * kDutyShare;
         const float period = fs / rateNow;
         const float t = counter < period ? counter : counter - std::floor(counter / period) * period;

@@ -4,12 +4,12 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[MiddleFxRoutingFrame::Count] = {
+constexpr ParameterRow kMiddleFxRoutingFrameParameters[MiddleFxRoutingFrame::Count] = {
     {nullptr, 0.0f, law::tenths()},
 };
 } // namespace
 
-MiddleFxRoutingFrame::MiddleFxRoutingFrame() : FxBase(kParameters, Count)
+MiddleFxRoutingFrame::MiddleFxRoutingFrame() : FxBase(kMiddleFxRoutingFrameParameters, Count)
 {
 }
 

@@ -19,7 +19,7 @@ constexpr ParameterLaw wholeValues()
     return l;
 }
 
-constexpr ParameterRow kParameters[fxAutoGain::Count] = {
+constexpr ParameterRow kAutoGainParameters[fxAutoGain::Count] = {
     {nullptr, 0.0f, wholeValues()},     {nullptr, 0.25f, law::custom()},    {nullptr, 0.85f, law::custom()},
     {nullptr, 0.7f, law::physical()},   {nullptr, 0.5f, law::physical()},   {nullptr, 0.3f, law::physical()},
     {nullptr, 0.2f, law::physical()},   {nullptr, 6.0f, law::physical()},   {nullptr, -6.0f, law::physical()},
@@ -28,7 +28,7 @@ constexpr ParameterRow kParameters[fxAutoGain::Count] = {
 };
 
 // The breakpoints and gains first, so the level is set on the curve they make.
-constexpr int kOrder[fxAutoGain::Count] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 2};
+constexpr int kAutoGainOrder[fxAutoGain::Count] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 2};
 
 constexpr float kTargetPeak = 0.5f;
 constexpr float kNoPeak = -10000.0f;
@@ -43,9 +43,9 @@ float measuringSecondsFor(float x)
 }
 } // namespace
 
-fxAutoGain::fxAutoGain() : FxBase(kParameters, Count)
+fxAutoGain::fxAutoGain() : FxBase(kAutoGainParameters, Count)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kAutoGainOrder);
     start();
 }
 

@@ -6,16 +6,16 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[AcousticReverbFrame::Count] = {
+constexpr ParameterRow kAcousticReverbFrameParameters[AcousticReverbFrame::Count] = {
     {nullptr, 0.5f, law::linear(36.0f, -18.0f, L"dB")},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 // The tone first, so that a rate change re-designs it before the room.
-constexpr int kApplicationOrder[AcousticReverbFrame::Count] = {AcousticReverbFrame::Tone, AcousticReverbFrame::Room,
-                                                               AcousticReverbFrame::Level};
+constexpr int kAcousticReverbFrameApplicationOrder[AcousticReverbFrame::Count] = {
+    AcousticReverbFrame::Tone, AcousticReverbFrame::Room, AcousticReverbFrame::Level};
 // Fixed sample counts at every rate.
-constexpr int kTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
+constexpr int kAcousticReverbFrameTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
 } // namespace
 
 // clang-format off
@@ -39,11 +39,11 @@ float AcousticReverbFrame::placeInRegion(double knob)
     return static_cast<float>((knob - r.start) * r.tScale);
 }
 
-AcousticReverbFrame::AcousticReverbFrame(bool valueTextsFromRows) : FxBase(kParameters, Count)
+AcousticReverbFrame::AcousticReverbFrame(bool valueTextsFromRows) : FxBase(kAcousticReverbFrameParameters, Count)
 {
     valueTextFollowsRows = valueTextsFromRows;
-    setApplicationOrder(kApplicationOrder);
-    wet.setTapDelays(kTapDelays);
+    setApplicationOrder(kAcousticReverbFrameApplicationOrder);
+    wet.setTapDelays(kAcousticReverbFrameTapDelays);
 }
 
 void AcousticReverbFrame::prepareForRate()

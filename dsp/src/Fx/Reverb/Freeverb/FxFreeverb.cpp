@@ -5,14 +5,14 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxFreeverb::Count] = {
+constexpr ParameterRow kFreeverbParameters[FxFreeverb::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::custom()},
 };
 // Sample counts at every rate.
-constexpr int kTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
+constexpr int kFreeverbTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
 
 // The voicing of type index 3..7; 5 has none.
 const PedalReverbRow* voicingFor(int type)
@@ -28,10 +28,10 @@ const PedalReverbRow* voicingFor(int type)
 }
 } // namespace
 
-FxFreeverb::FxFreeverb() : FxBase(kParameters, Count)
+FxFreeverb::FxFreeverb() : FxBase(kFreeverbParameters, Count)
 {
     valueTextFollowsRows = true;
-    wet.setTapDelays(kTapDelays);
+    wet.setTapDelays(kFreeverbTapDelays);
     start();
 }
 

@@ -11,18 +11,18 @@ using freeverbroom::kRoomTypes;
 
 namespace
 {
-constexpr ParameterRow kParameters[FxFreeverbDnSample::Count] = {
+constexpr ParameterRow kFreeverbDnSampleParameters[FxFreeverbDnSample::Count] = {
     {nullptr, 0.8f, law::tenths()}, {nullptr, 0.3f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.0f, law::custom()}, {nullptr, 0.0f, law::custom()},
     {nullptr, 0.2f, law::custom()},
 };
 
 // The half-rate sections are designed at the full rate, so their corners are given doubled.
-constexpr float kFactor = 2.0f;
-constexpr float kGlideShare = 0.005f;
+constexpr float kFreeverbDnSampleFactor = 2.0f;
+constexpr float kFreeverbDnSampleGlideShare = 0.005f;
 constexpr float kLineAt44100 = 300.0f;
 constexpr int kTapsAt44100[EarlyReflectionNetwork::kTaps] = {74, 258, 235, 71, 21, 52};
-constexpr float kDcBlockerPole = 0.997f;
+constexpr float kFreeverbDnSampleDcBlockerPole = 0.997f;
 constexpr float kHighestRoom = 0.999f;
 
 float lowCutOf(float x)
@@ -38,16 +38,16 @@ float highCutOf(float x)
 void applyShelf(FiltBiquad& shelf, const freeverbroom::ShelfSetting& s)
 {
     if (s.high)
-        shelf.setHS(s.gainDb, kFactor * s.frequency, s.slope);
+        shelf.setHS(s.gainDb, kFreeverbDnSampleFactor * s.frequency, s.slope);
     else
-        shelf.setLS(s.gainDb, kFactor * s.frequency, s.slope);
+        shelf.setLS(s.gainDb, kFreeverbDnSampleFactor * s.frequency, s.slope);
 }
 } // namespace
 
-FxFreeverbDnSample::FxFreeverbDnSample() : FxBase(kParameters, Count)
+FxFreeverbDnSample::FxFreeverbDnSample() : FxBase(kFreeverbDnSampleParameters, Count)
 {
     for (Glide* g : {&level, &outputGain, &wetGain})
-        g->setCoefficient(kGlideShare);
+        g->setCoefficient(kFreeverbDnSampleGlideShare);
     start();
 }
 
@@ -62,7 +62,7 @@ void FxFreeverbDnSample::prepareForRate()
     for (int k = 0; k < EarlyReflectionNetwork::kTaps; ++k)
         taps[k] = static_cast<int>(static_cast<float>(kTapsAt44100[k]) * a);
     early.setDelays(taps);
-    dcBlocker.DCBlockSet(kDcBlockerPole);
+    dcBlocker.DCBlockSet(kFreeverbDnSampleDcBlockerPole);
     // Half of 22050 or 32000 lies below the core's range: it keeps its rate.
     reverb.setSampleRate(static_cast<int>(rate) / 2);
     const float antiAlias = 11000.0f * rate / 44100.0f;
@@ -98,11 +98,11 @@ void FxFreeverbDnSample::applyParameter(int index, float x)
     }
     case LowCut:
         lowCutHz = lowCutOf(x);
-        lowCut.setHP(0.0f, kFactor * lowCutHz, 0.7f);
+        lowCut.setHP(0.0f, kFreeverbDnSampleFactor * lowCutHz, 0.7f);
         break;
     case HighCut:
         highCutHz = highCutOf(x);
-        highCut.setLP(0.0f, kFactor * highCutHz, 0.7f);
+        highCut.setLP(0.0f, kFreeverbDnSampleFactor * highCutHz, 0.7f);
         break;
     case RoomType: applyRoomType(freeverbroom::roomTypeOf(x)); break;
     default: break;

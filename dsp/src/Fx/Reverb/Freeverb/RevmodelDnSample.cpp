@@ -6,7 +6,7 @@ using freeverb::Side;
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
+constexpr float kRevmodelDnSamplePi = 3.1415927f;
 } // namespace
 
 const RevmodelDnSample::Layout& RevmodelDnSample::layout()
@@ -67,7 +67,7 @@ void RevmodelDnSample::setdampf0(float f0)
     dampFrequency = f0;
     // A negative corner would put the comb's pole outside the unit circle.
     const float corner = f0 > 0.0f ? f0 : 0.0f;
-    setdamp(std::exp(-2.0f * kPi * corner / static_cast<float>(sampleRateInUse())));
+    setdamp(std::exp(-2.0f * kRevmodelDnSamplePi * corner / static_cast<float>(sampleRateInUse())));
 }
 
 void RevmodelDnSample::setPseudoStereo(float v)

@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[RoomReverbFrame::Count] = {
+constexpr ParameterRow kRoomReverbFrameParameters[RoomReverbFrame::Count] = {
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.6f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
 };
 } // namespace
 
-RoomReverbFrame::RoomReverbFrame(const RoomReverbVariant& v) : FxBase(kParameters, Count), variant(v)
+RoomReverbFrame::RoomReverbFrame(const RoomReverbVariant& v) : FxBase(kRoomReverbFrameParameters, Count), variant(v)
 {
     early.setLength(kLineLength);
     early.setDelays(variant.tapSamples);

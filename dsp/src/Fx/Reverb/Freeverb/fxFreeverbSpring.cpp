@@ -7,30 +7,30 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxFreeverbSpring::Count] = {
+constexpr ParameterRow kFreeverbSpringParameters[fxFreeverbSpring::Count] = {
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.4f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.0f, law::tenths()},
 };
 // The mix and tone first, then the room, as a rate change re-applies them.
-constexpr int kOrder[fxFreeverbSpring::Count] = {fxFreeverbSpring::Mix, fxFreeverbSpring::Tone, fxFreeverbSpring::Room,
-                                                 fxFreeverbSpring::Reserved};
+constexpr int kFreeverbSpringOrder[fxFreeverbSpring::Count] = {fxFreeverbSpring::Mix, fxFreeverbSpring::Tone,
+                                                               fxFreeverbSpring::Room, fxFreeverbSpring::Reserved};
 // Sample counts at every rate.
-constexpr int kTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
+constexpr int kFreeverbSpringTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
 // The share of the echoes written back: a little less when both channels feed the ring.
 constexpr double kMonoFeedback = 0.35;
 constexpr double kStereoFeedback = 0.34;
 } // namespace
 
-fxFreeverbSpring::fxFreeverbSpring() : FxBase(kParameters, Count)
+fxFreeverbSpring::fxFreeverbSpring() : FxBase(kFreeverbSpringParameters, Count)
 {
     ring.setLength(kRingLength);
-    ring.setDelays(kTapDelays);
+    ring.setDelays(kFreeverbSpringTapDelays);
     for (FiltBiquad* f :
          {&inputPeaks[0], &inputPeaks[1], &lowShelves[0], &lowShelves[1], &highShelves[0], &highShelves[1]})
         f->reserveBlock(kMaxChunkSamples);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kFreeverbSpringOrder);
     start();
 }
 

@@ -2,16 +2,19 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxRMAxis::KnobCount] = {
+constexpr ParameterRow kRMAxisKnobs[fxRMAxis::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = fxRMAxis;
-constexpr AsymmetricFuzzVoice kVoice = {.inputHighPassHz = 20.0f, .driveKnob = K::Fuzz, .fuzzTable = true, .postLowPassHz = 1000.0f, .levelKnob = K::Level};
+constexpr AsymmetricFuzzVoice kRMAxisVoice = {.inputHighPassHz = 20.0f,
+                                              .driveKnob = fxRMAxis::Fuzz,
+                                              .fuzzTable = true,
+                                              .postLowPassHz = 1000.0f,
+                                              .levelKnob = fxRMAxis::Level};
 } // namespace
 
-fxRMAxis::fxRMAxis() : AsymmetricFuzzFrame(kKnobs, KnobCount, kVoice)
+fxRMAxis::fxRMAxis() : AsymmetricFuzzFrame(kRMAxisKnobs, KnobCount, kRMAxisVoice)
 {
     start();
 }

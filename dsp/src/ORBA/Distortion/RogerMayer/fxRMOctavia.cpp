@@ -2,16 +2,18 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxRMOctavia::KnobCount] = {
+constexpr ParameterRow kRMOctaviaKnobs[fxRMOctavia::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = fxRMOctavia;
-constexpr AsymmetricFuzzVoice kVoice = {.inputHighPassHz = 500.0f, .driveKnob = K::Drive, .postLowPassHz = 3000.0f, .levelKnob = K::Level};
+constexpr AsymmetricFuzzVoice kRMOctaviaVoice = {.inputHighPassHz = 500.0f,
+                                                 .driveKnob = fxRMOctavia::Drive,
+                                                 .postLowPassHz = 3000.0f,
+                                                 .levelKnob = fxRMOctavia::Level};
 } // namespace
 
-fxRMOctavia::fxRMOctavia() : AsymmetricFuzzFrame(kKnobs, KnobCount, kVoice)
+fxRMOctavia::fxRMOctavia() : AsymmetricFuzzFrame(kRMOctaviaKnobs, KnobCount, kRMOctaviaVoice)
 {
     start();
 }

@@ -2,20 +2,19 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxRMSpitfire::KnobCount] = {
+constexpr ParameterRow kRMSpitfireKnobs[fxRMSpitfire::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 
-using K = fxRMSpitfire;
-constexpr RationalDriveVoice kVoice = {.driveKnob = K::Drive,
-                                         .highPassHz = 200.0f,
-                                         .curve = rationalDriveCurve(2.0f, 1.0f),
-                                         .lowPassHz = 3000.0f,
-                                         .levelKnob = K::Level};
+constexpr RationalDriveVoice kRMSpitfireVoice = {.driveKnob = fxRMSpitfire::Drive,
+                                                 .highPassHz = 200.0f,
+                                                 .curve = rationalDriveCurve(2.0f, 1.0f),
+                                                 .lowPassHz = 3000.0f,
+                                                 .levelKnob = fxRMSpitfire::Level};
 } // namespace
 
-fxRMSpitfire::fxRMSpitfire() : RationalDriveFrame(kKnobs, KnobCount, kVoice)
+fxRMSpitfire::fxRMSpitfire() : RationalDriveFrame(kRMSpitfireKnobs, KnobCount, kRMSpitfireVoice)
 {
     start();
 }

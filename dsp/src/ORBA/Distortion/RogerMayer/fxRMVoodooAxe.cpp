@@ -2,23 +2,23 @@
 
 namespace
 {
-constexpr ParameterRow kKnobs[fxRMVoodooAxe::KnobCount] = {
+constexpr ParameterRow kRMVoodooAxeKnobs[fxRMVoodooAxe::KnobCount] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
 };
 
-using K = fxRMVoodooAxe;
-constexpr AsymmetricFuzzVoice kVoice = {.inputHighPassHz = 20.0f,
-                                          .driveKnob = K::Fuzz,
-                                          .fuzzTable = true,
-                                          .postLowPassHz = 1000.0f,
-                                          .levelKnob = K::Level,
-                                          .shelf = {KnobBand::LowShelf, K::Tone, 12.0f, -9.0f, 800.0f, 0.7f},
-                                          .shelfAfterLevel = true};
+constexpr AsymmetricFuzzVoice kRMVoodooAxeVoice = {
+    .inputHighPassHz = 20.0f,
+    .driveKnob = fxRMVoodooAxe::Fuzz,
+    .fuzzTable = true,
+    .postLowPassHz = 1000.0f,
+    .levelKnob = fxRMVoodooAxe::Level,
+    .shelf = {KnobBand::LowShelf, fxRMVoodooAxe::Tone, 12.0f, -9.0f, 800.0f, 0.7f},
+    .shelfAfterLevel = true};
 } // namespace
 
-fxRMVoodooAxe::fxRMVoodooAxe() : AsymmetricFuzzFrame(kKnobs, KnobCount, kVoice)
+fxRMVoodooAxe::fxRMVoodooAxe() : AsymmetricFuzzFrame(kRMVoodooAxeKnobs, KnobCount, kRMVoodooAxeVoice)
 {
     start();
 }

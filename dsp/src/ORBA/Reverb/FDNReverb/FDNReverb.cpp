@@ -9,18 +9,18 @@
 namespace
 {
 // Every knob starts at 0.2 and reads as tenths; the mappings are in applyParameter.
-constexpr ParameterLaw kKnob = law::tenths();
+constexpr ParameterLaw kFDNReverbKnob = law::tenths();
 // clang-format off
-constexpr ParameterRow kParameters[FDNReverb::Count] = {
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // levels
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // early low shelf
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // early peak
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // early high shelf
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // late low shelf
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // late peak
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // late high shelf
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // decay
-    {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, {nullptr, 0.2f, kKnob}, // mix, pre-delay, boost
+constexpr ParameterRow kFDNReverbParameters[FDNReverb::Count] = {
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // levels
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // early low shelf
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // early peak
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // early high shelf
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // late low shelf
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // late peak
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // late high shelf
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // decay
+    {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, {nullptr, 0.2f, kFDNReverbKnob}, // mix, pre-delay, boost
 };
 // clang-format on
 
@@ -40,7 +40,7 @@ constexpr FloatMatrix toFloat()
 // The block path's single-precision copy of the matrix.
 constexpr FloatMatrix kBlockMatrix = toFloat();
 
-float decibels(float db)
+float fdnReverbDecibels(float db)
 {
     return std::pow(10.0f, db / 20.0f);
 }
@@ -59,7 +59,7 @@ void FDNReverb::Line::setLength(int64_t samplesLong)
         read -= kLineCapacity;
 }
 
-FDNReverb::FDNReverb() : FxBase(kParameters, Count)
+FDNReverb::FDNReverb() : FxBase(kFDNReverbParameters, Count)
 {
     lineMemory.assign(static_cast<size_t>(kAllLines) * kLineCapacity, 0.0);
     for (int i = 0; i < kAllLines; ++i)
@@ -154,9 +154,9 @@ void FDNReverb::applyParameter(int index, float v)
 {
     switch (index)
     {
-    case DryLevel: dryLevel = decibels(30.0f * v - 15.0f); break;
-    case EarlyLevel: earlyLevel = decibels(18.0f * v - 9.0f); break;
-    case InputLevel: inputLevel = decibels(48.0f * v - 24.0f); break;
+    case DryLevel: dryLevel = fdnReverbDecibels(30.0f * v - 15.0f); break;
+    case EarlyLevel: earlyLevel = fdnReverbDecibels(18.0f * v - 9.0f); break;
+    case InputLevel: inputLevel = fdnReverbDecibels(48.0f * v - 24.0f); break;
     case EarlyLowShelfHz:
     case EarlyLowShelfQ:
     case EarlyLowShelfGain:

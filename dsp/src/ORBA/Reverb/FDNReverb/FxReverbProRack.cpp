@@ -10,22 +10,23 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxReverbProRack::Count] = {
-    {nullptr, 0.3f, law::custom()},  {nullptr, 0.5f, law::custom()},  {nullptr, 0.25f, law::custom()},
-    {nullptr, 0.4f, law::custom()},  {nullptr, 0.5f, law::tenths()},  {nullptr, 0.5f, law::tenths()},
-    {nullptr, 0.5f, law::tenths()},  {nullptr, 0.5f, law::tenths()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},
-    {nullptr, 0.5f, law::custom()},  {nullptr, 0.5f, law::custom()},  {nullptr, 0.25f, law::custom()},
+constexpr ParameterRow kReverbProRackParameters[FxReverbProRack::Count] = {
+    {nullptr, 0.3f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.25f, law::custom()},
+    {nullptr, 0.4f, law::custom()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::tenths()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.25f, law::custom()},
 };
 // The preset first and the tone shelves, then the knobs that move within the
 // preset's ranges, so that a rate change keeps what they were set to.
-constexpr int kApplicationOrder[FxReverbProRack::Count] = {0, 1, 10, 11, 12, 13, 2, 3, 4, 5, 6, 7, 8, 9, 14};
+constexpr int kReverbProRackApplicationOrder[FxReverbProRack::Count] = {0, 1, 10, 11, 12, 13, 2, 3,
+                                                                        4, 5, 6,  7,  8,  9,  14};
 // The knobs a preset load sets, kept across a rate change.
 constexpr int kPresetDrivenKnobs[] = {FxReverbProRack::PreDelay, FxReverbProRack::EarlyLevel,
                                       FxReverbProRack::InputLevel, FxReverbProRack::DecayLow,
                                       FxReverbProRack::DecayHigh};
 
-float decibels(float db)
+float reverbProRackDecibels(float db)
 {
     return std::pow(10.0f, db / 20.0f);
 }
@@ -51,13 +52,13 @@ std::wstring toneGainText(float value)
 }
 } // namespace
 
-FxReverbProRack::FxReverbProRack() : FxBase(kParameters, Count)
+FxReverbProRack::FxReverbProRack() : FxBase(kReverbProRackParameters, Count)
 {
     valueTextFollowsRows = true;
     offsetLine.assign(kOffsetLineLength, 0.0f);
     for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1]})
         f->reserveBlock(kMaxChunkSamples);
-    setApplicationOrder(kApplicationOrder);
+    setApplicationOrder(kReverbProRackApplicationOrder);
     start();
     meter.restart();
 }
@@ -126,12 +127,12 @@ void FxReverbProRack::applyParameter(int index, float x)
         setCores(FDNReverb::DecayHigh, decayHighRange.low + (decayHighRange.high - decayHighRange.low) * x);
         break;
     case Width:
-        gainSide = decibels(12.0f * x);
-        gainMid = decibels(-12.0f * x);
+        gainSide = reverbProRackDecibels(12.0f * x);
+        gainMid = reverbProRackDecibels(-12.0f * x);
         break;
     case Balance:
-        gainLeft = x <= 0.5f ? 1.0f : decibels((1.0f - x) * 2.0f * 12.0f - 12.0f);
-        gainRight = x <= 0.5f ? decibels(2.0f * x * 12.0f - 12.0f) : 1.0f;
+        gainLeft = x <= 0.5f ? 1.0f : reverbProRackDecibels((1.0f - x) * 2.0f * 12.0f - 12.0f);
+        gainRight = x <= 0.5f ? reverbProRackDecibels(2.0f * x * 12.0f - 12.0f) : 1.0f;
         break;
     case Tone1Hz:
     case Tone1Gain:

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxDigitalReverb::Count] = {
+constexpr ParameterRow kDigitalReverbParameters[FxDigitalReverb::Count] = {
     {nullptr, 0.3f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.3f, law::tenths()},
@@ -16,7 +16,7 @@ constexpr ParameterRow kParameters[FxDigitalReverb::Count] = {
 const PedalReverbRow FxDigitalReverb::kTypeRows[4] = {pedalrooms::kRoom, pedalrooms::kChamber, pedalrooms::kHall,
                                                       pedalrooms::kPlate};
 
-FxDigitalReverb::FxDigitalReverb() : FxBase(kParameters, Count)
+FxDigitalReverb::FxDigitalReverb() : FxBase(kDigitalReverbParameters, Count)
 {
     valueTextFollowsRows = true;
     start();

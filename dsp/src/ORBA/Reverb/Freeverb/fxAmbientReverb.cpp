@@ -5,14 +5,14 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxAmbientReverb::Count] = {
+constexpr ParameterRow kAmbientReverbParameters[fxAmbientReverb::Count] = {
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.6f, law::tenths()},
     {nullptr, 0.2f, law::custom()},
 };
 // Fixed sample counts at every rate.
-constexpr int kTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
+constexpr int kAmbientReverbTapDelays[EarlyReflectionNetwork::kTaps] = {149, 517, 471, 142, 43, 104};
 constexpr int kLineLength = 2048;
 } // namespace
 
@@ -26,11 +26,11 @@ const PedalReverbRow fxAmbientReverb::kTypeRows[5] = {
 };
 // clang-format on
 
-fxAmbientReverb::fxAmbientReverb() : FxBase(kParameters, Count)
+fxAmbientReverb::fxAmbientReverb() : FxBase(kAmbientReverbParameters, Count)
 {
     valueTextFollowsRows = true;
     early.setLength(kLineLength);
-    early.setDelays(kTapDelays);
+    early.setDelays(kAmbientReverbTapDelays);
     start();
 }
 

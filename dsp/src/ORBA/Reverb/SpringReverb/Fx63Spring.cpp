@@ -5,25 +5,38 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[Fx63Spring::Count] = {
+constexpr ParameterRow kFx63SpringParameters[Fx63Spring::Count] = {
     {nullptr, 0.288f, law::tenths()},
     {nullptr, 0.712f, law::tenths()},
     {nullptr, 0.602f, law::tenths()},
 };
 
 // The tank's voicing; the knobs replace levels, wet, tone and room size at once.
-constexpr SpringTankSetting kVoicing[] = {
-    {springrevb::SpringLevel, 0.288f},     {springrevb::ReverbLevel, 0.5f},      {springrevb::Feedback, 0.436f},
-    {springrevb::Delay, 0.534f},           {springrevb::Type, 0.0f},             {springrevb::Shelf1Low, 0.0f},
-    {springrevb::Shelf1High, 0.5f},        {springrevb::Shelf1Hz, 0.397f},       {springrevb::Shelf2Low, 0.5f},
-    {springrevb::Shelf2High, 0.644f},      {springrevb::Shelf2Hz, 0.479f},       {springrevb::ReverbShelfLow, 0.397f},
-    {springrevb::ReverbShelfHigh, 0.6f},   {springrevb::ReverbShelfHz, 0.712f},  {springrevb::ToneHz, 0.6f},
-    {springrevb::TailRoom, 0.795f},        {springrevb::TailDamping, 0.151f},    {springrevb::TailWidth, 0.808f},
-    {springrevb::TailWet, 0.5f},           {springrevb::TailDry, 0.329f},
+constexpr SpringTankSetting kFx63SpringVoicing[] = {
+    {springrevb::SpringLevel, 0.288f},
+    {springrevb::ReverbLevel, 0.5f},
+    {springrevb::Feedback, 0.436f},
+    {springrevb::Delay, 0.534f},
+    {springrevb::Type, 0.0f},
+    {springrevb::Shelf1Low, 0.0f},
+    {springrevb::Shelf1High, 0.5f},
+    {springrevb::Shelf1Hz, 0.397f},
+    {springrevb::Shelf2Low, 0.5f},
+    {springrevb::Shelf2High, 0.644f},
+    {springrevb::Shelf2Hz, 0.479f},
+    {springrevb::ReverbShelfLow, 0.397f},
+    {springrevb::ReverbShelfHigh, 0.6f},
+    {springrevb::ReverbShelfHz, 0.712f},
+    {springrevb::ToneHz, 0.6f},
+    {springrevb::TailRoom, 0.795f},
+    {springrevb::TailDamping, 0.151f},
+    {springrevb::TailWidth, 0.808f},
+    {springrevb::TailWet, 0.5f},
+    {springrevb::TailDry, 0.329f},
 };
 } // namespace
 
-Fx63Spring::Fx63Spring() : FxBase(kParameters, Count)
+Fx63Spring::Fx63Spring() : FxBase(kFx63SpringParameters, Count)
 {
     start();
 }
@@ -32,7 +45,7 @@ void Fx63Spring::prepareForRate()
 {
     reset();
     spring.onSampleRateChanged();
-    applyTankSettings(spring, kVoicing);
+    applyTankSettings(spring, kFx63SpringVoicing);
 }
 
 void Fx63Spring::applyParameter(int index, float x)

@@ -8,23 +8,45 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[fxRCM2RDualSpring::Count] = {
-    {nullptr, 0.5f, law::tenths()},   {nullptr, 0.6f, law::tenths()},   {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.534f, law::tenths()}, {nullptr, 0.8f, law::tenths()},
+constexpr ParameterRow kRCM2RDualSpringParameters[fxRCM2RDualSpring::Count] = {
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.534f, law::tenths()},
+    {nullptr, 0.8f, law::tenths()},
     {nullptr, 0.0f, law::onOff(L"ON", L"OFF", SwitchRule::AtLeast, 0.5f)},
-    {nullptr, 0.5f, law::tenths()},   {nullptr, 0.6f, law::tenths()},   {nullptr, 0.0f, law::tenths()},
-    {nullptr, 0.5f, law::custom()},   {nullptr, 0.534f, law::tenths()}, {nullptr, 0.8f, law::tenths()},
+    {nullptr, 0.5f, law::tenths()},
+    {nullptr, 0.6f, law::tenths()},
+    {nullptr, 0.0f, law::tenths()},
+    {nullptr, 0.5f, law::custom()},
+    {nullptr, 0.534f, law::tenths()},
+    {nullptr, 0.8f, law::tenths()},
 };
 
 // Both tanks' voicing; the knobs replace levels, feedback, delay, tone, room and damping at once.
-constexpr SpringTankSetting kVoicing[] = {
-    {springrevb::SpringLevel, 0.329f},     {springrevb::ReverbLevel, 0.5f},     {springrevb::Feedback, 0.151f},
-    {springrevb::Delay, 0.562f},           {springrevb::Type, 0.0f},            {springrevb::Wet, 0.411f},
-    {springrevb::Shelf1Low, 0.397f},       {springrevb::Shelf1High, 0.5f},      {springrevb::Shelf1Hz, 0.712f},
-    {springrevb::Shelf2Low, 0.5f},         {springrevb::Shelf2High, 0.5f},      {springrevb::Shelf2Hz, 0.438f},
-    {springrevb::ReverbShelfLow, 0.5f},    {springrevb::ReverbShelfHigh, 0.603f}, {springrevb::ReverbShelfHz, 0.329f},
-    {springrevb::ToneHz, 0.603f},          {springrevb::TailRoom, 0.767f},      {springrevb::TailDamping, 0.247f},
-    {springrevb::TailWidth, 0.808f},       {springrevb::TailWet, 0.5f},         {springrevb::TailDry, 0.5f},
+constexpr SpringTankSetting kRCM2RDualSpringVoicing[] = {
+    {springrevb::SpringLevel, 0.329f},
+    {springrevb::ReverbLevel, 0.5f},
+    {springrevb::Feedback, 0.151f},
+    {springrevb::Delay, 0.562f},
+    {springrevb::Type, 0.0f},
+    {springrevb::Wet, 0.411f},
+    {springrevb::Shelf1Low, 0.397f},
+    {springrevb::Shelf1High, 0.5f},
+    {springrevb::Shelf1Hz, 0.712f},
+    {springrevb::Shelf2Low, 0.5f},
+    {springrevb::Shelf2High, 0.5f},
+    {springrevb::Shelf2Hz, 0.438f},
+    {springrevb::ReverbShelfLow, 0.5f},
+    {springrevb::ReverbShelfHigh, 0.603f},
+    {springrevb::ReverbShelfHz, 0.329f},
+    {springrevb::ToneHz, 0.603f},
+    {springrevb::TailRoom, 0.767f},
+    {springrevb::TailDamping, 0.247f},
+    {springrevb::TailWidth, 0.808f},
+    {springrevb::TailWet, 0.5f},
+    {springrevb::TailDry, 0.5f},
 };
 
 // Tank feedback and tail damping of two, three and four springs, for spring A and spring B.
@@ -35,14 +57,14 @@ constexpr float kSpringsVoicing[3][2][2] = {
 };
 
 // 0, 1, 2 for two, three, four springs (thresholds compared in double).
-int springsChoice(float x)
+int rcm2RDualSpringSpringsChoice(float x)
 {
     const double v = x;
     return v < 0.3 ? 0 : (v < 0.7 ? 1 : 2);
 }
 } // namespace
 
-fxRCM2RDualSpring::fxRCM2RDualSpring() : FxBase(kParameters, Count)
+fxRCM2RDualSpring::fxRCM2RDualSpring() : FxBase(kRCM2RDualSpringParameters, Count)
 {
     valueTextFollowsRows = true;
     tanks[1].setRevmodelCoefExchange(true);
@@ -56,7 +78,7 @@ void fxRCM2RDualSpring::prepareForRate()
 {
     // The tails keep their tuning; the tanks' filters follow the running rate.
     for (springrevb& t : tanks)
-        applyTankSettings(t, kVoicing);
+        applyTankSettings(t, kRCM2RDualSpringVoicing);
     for (WindowedPeakMeter& m : meters)
         m.setRate(LibCommon::sampleRate);
 }
@@ -101,7 +123,7 @@ void fxRCM2RDualSpring::applySpringKnob(int spring, int knob, float x)
     case LowCutA: lowCuts[spring].setHP(0.0f, 130.0f * x + 20.0f, 0.7f); break;
     case SpringsA:
     {
-        const float* v = kSpringsVoicing[springsChoice(x)][spring];
+        const float* v = kSpringsVoicing[rcm2RDualSpringSpringsChoice(x)][spring];
         t.setParameter(springrevb::Feedback, v[0]);
         t.setParameter(springrevb::TailDamping, v[1]);
         break;
@@ -115,7 +137,7 @@ void fxRCM2RDualSpring::applySpringKnob(int spring, int knob, float x)
 std::wstring fxRCM2RDualSpring::customText(int, float value)
 {
     static const wchar_t* const kWords[3] = {L"2", L"3", L"4"};
-    return kWords[springsChoice(value)];
+    return kWords[rcm2RDualSpringSpringsChoice(value)];
 }
 
 IFxCommon::TypeAndValueList fxRCM2RDualSpring::getParameterTypeAndValueList(int index)

@@ -10,26 +10,26 @@
 namespace
 {
 // The texts come from the mappings (customText); the type reads its switch.
-constexpr ParameterLaw kKnob = law::custom();
+constexpr ParameterLaw kSpringrevbKnob = law::custom();
 // clang-format off
-constexpr ParameterRow kParameters[springrevb::Count] = {
-    {nullptr, 0.5f, kKnob}, // spring level
-    {nullptr, 0.5f, kKnob}, // reverb level
-    {nullptr, 0.5f, kKnob}, // feedback
-    {nullptr, 0.5f, kKnob}, // delay
+constexpr ParameterRow kSpringrevbParameters[springrevb::Count] = {
+    {nullptr, 0.5f, kSpringrevbKnob}, // spring level
+    {nullptr, 0.5f, kSpringrevbKnob}, // reverb level
+    {nullptr, 0.5f, kSpringrevbKnob}, // feedback
+    {nullptr, 0.5f, kSpringrevbKnob}, // delay
     {nullptr, 0.0f, law::onOff(L"Fender Reverb", L"Reverb Twin", SwitchRule::AtLeast, 0.5f)},
-    {nullptr, 0.5f, kKnob}, // wet
-    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // shelf 1: low, high, Hz
-    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // shelf 2
-    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // reverb shelf
-    {nullptr, 0.1f, kKnob}, // tone
-    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob}, // tail room, damping, width
-    {nullptr, 0.5f, kKnob}, {nullptr, 0.5f, kKnob},                         // tail wet, dry
+    {nullptr, 0.5f, kSpringrevbKnob}, // wet
+    {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, // shelf 1: low, high, Hz
+    {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, // shelf 2
+    {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, // reverb shelf
+    {nullptr, 0.1f, kSpringrevbKnob}, // tone
+    {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob}, // tail room, damping, width
+    {nullptr, 0.5f, kSpringrevbKnob}, {nullptr, 0.5f, kSpringrevbKnob},                         // tail wet, dry
 };
 // clang-format on
 
 // -15..+15 dB over the knob, in float (the spring and reverb levels).
-float levelGain(float x)
+float springrevbLevelGain(float x)
 {
     return std::pow(10.0f, (30.0f * x - 15.0f) / 20.0f);
 }
@@ -75,7 +75,7 @@ bool allFinite(const float* x, int n)
 }
 } // namespace
 
-springrevb::springrevb() : FxBase(kParameters, Count)
+springrevb::springrevb() : FxBase(kSpringrevbParameters, Count)
 {
     for (int k = 0; k < springtank::kInputFilters; ++k)
     {
@@ -110,8 +110,8 @@ void springrevb::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case SpringLevel: springLevel = levelGain(x); break;
-    case ReverbLevel: reverbLevel = levelGain(x); break;
+    case SpringLevel: springLevel = springrevbLevelGain(x); break;
+    case ReverbLevel: reverbLevel = springrevbLevelGain(x); break;
     case Feedback: feedback = feedbackOf(x); break;
     case Delay: delay = delayOf(x); break;
     case Type:
@@ -175,7 +175,7 @@ std::wstring springrevb::customText(int index, float stored)
     switch (index)
     {
     case SpringLevel:
-    case ReverbLevel: return decibelText(levelGain(x));
+    case ReverbLevel: return decibelText(springrevbLevelGain(x));
     case Feedback: return wstringWithFormat(L"%1.0f", feedbackOf(x));
     case Delay: return wstringWithFormat(L"%d", delayOf(x));
     case Wet: return wstringWithFormat(L"%1.0f%%", 100.0f * x);

@@ -2,19 +2,20 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[Fx63SpringOrba2::Count] = {
+constexpr ParameterRow kFx63SpringOrba2Parameters[Fx63SpringOrba2::Count] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
 // The mix first, then the decay and the tone.
-constexpr int kOrder[Fx63SpringOrba2::Count] = {Fx63SpringOrba2::Mix, Fx63SpringOrba2::Decay, Fx63SpringOrba2::Tone};
+constexpr int kFx63SpringOrba2Order[Fx63SpringOrba2::Count] = {Fx63SpringOrba2::Mix, Fx63SpringOrba2::Decay,
+                                                               Fx63SpringOrba2::Tone};
 } // namespace
 
-Fx63SpringOrba2::Fx63SpringOrba2() : ThirdGenSpringFrame(kParameters, Count, 2.0f, 4.4f, 2.5f)
+Fx63SpringOrba2::Fx63SpringOrba2() : ThirdGenSpringFrame(kFx63SpringOrba2Parameters, Count, 2.0f, 4.4f, 2.5f)
 {
     setDelayTarget(kLoopDelay);
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kFx63SpringOrba2Order);
     start();
 }
 

@@ -9,16 +9,16 @@
 
 namespace
 {
-constexpr ParameterRow kParameters[FxSpringReverbHD::Count] = {
+constexpr ParameterRow kSpringReverbHDParameters[FxSpringReverbHD::Count] = {
     {nullptr, 0.5f, law::custom()}, {nullptr, 0.4f, law::tenths()}, {nullptr, 0.0f, law::tenths()},
     {nullptr, 0.4f, law::tenths()}, {nullptr, 0.5f, law::custom()}, {nullptr, 0.5f, law::custom()},
     {nullptr, 0.0f, law::custom()},
 };
 // The springs first; knob 2 applied again finds its position unchanged, so
 // a rate change strikes no knock.
-constexpr int kOrder[FxSpringReverbHD::Count] = {6, 0, 1, 2, 3, 4, 5};
+constexpr int kSpringReverbHDOrder[FxSpringReverbHD::Count] = {6, 0, 1, 2, 3, 4, 5};
 
-int springsChoice(float x)
+int springReverbHDSpringsChoice(float x)
 {
     return static_cast<int>(std::lround(10.0f * clampUnit(x)));
 }
@@ -29,9 +29,9 @@ std::wstring springsText(int choice)
 }
 } // namespace
 
-FxSpringReverbHD::FxSpringReverbHD() : ThirdGenSpringFrame(kParameters, Count, 2.825f, 6.0f, 2.0f)
+FxSpringReverbHD::FxSpringReverbHD() : ThirdGenSpringFrame(kSpringReverbHDParameters, Count, 2.825f, 6.0f, 2.0f)
 {
-    setApplicationOrder(kOrder);
+    setApplicationOrder(kSpringReverbHDOrder);
     start();
     meter.restart();
 }
@@ -78,7 +78,7 @@ void FxSpringReverbHD::applyParameter(int index, float x)
     case Bass: setTone(12.0f * x - 6.0f, 12.0f * value(Treble) - 6.0f); break;
     case Treble: setTone(12.0f * value(Bass) - 6.0f, 12.0f * x - 6.0f); break;
     case Springs:
-        springChoice = springsChoice(x);
+        springChoice = springReverbHDSpringsChoice(x);
         if (springChoice == 0)
             setLevels(6.0f, 2.0f);
         else if (springChoice == 1)
@@ -118,7 +118,7 @@ std::wstring FxSpringReverbHD::customText(int index, float v)
     case Mix: return wstringWithFormat(L"Dry %1.0f%%  Wet %1.0f%%", 100.0f - 100.0f * v, 100.0f * v);
     case Bass:
     case Treble: return wstringWithFormat(L"%1.1f dB", 12.0f * v - 6.0f);
-    case Springs: return springsText(springsChoice(v));
+    case Springs: return springsText(springReverbHDSpringsChoice(v));
     default: return tenthsText(v);
     }
 }
@@ -135,7 +135,7 @@ std::wstring FxSpringReverbHD::getParameterText(int index)
 std::wstring FxSpringReverbHD::getParameterText(int index, float v)
 {
     if (index == Springs)
-        return springsText(springsChoice(v));
+        return springsText(springReverbHDSpringsChoice(v));
     return tenthsText(v);
 }
 

@@ -6,7 +6,7 @@ namespace
 {
 constexpr float kThresholdDb = -70.0f;
 // The ratio setting 12 as the core expresses it: log2(1 + 12).
-constexpr float kRatio = 3.700439f;
+constexpr float kSpringBandCompressorRatio = 3.700439f;
 // Knee 35 dB wide: half the threshold's magnitude.
 constexpr float kKneeShare = 0.5f;
 constexpr float kInternalRate = 22050.0f;
@@ -19,7 +19,7 @@ SpringBandCompressor::SpringBandCompressor()
 {
     law.setThreshold(kThresholdDb);
     law.setKnee(kKneeShare);
-    law.setRatio(kRatio);
+    law.setRatio(kSpringBandCompressorRatio);
 }
 
 void SpringBandCompressor::reset(float rateRatio)
