@@ -82,10 +82,14 @@ template <bool kSplit>
             const int j = B - k - 7;
             Lanes8 r = at8(re + k), i = at8(im + k);
             Lanes8 rm = __builtin_shuffle(at8(re + j), kReversed), im8 = __builtin_shuffle(at8(im + j), kReversed);
+            // Loaded into registers first: as a template argument the lane
+            // type loses its 4-byte alignment, and a reference to it would
+            // claim a vector's alignment for these unaligned bins.
+            const Lanes8 twiddleRe = at8(wr + k), twiddleIm = at8(wi + k);
             if (kSplit)
-                splitPair<Lanes8>(r, i, rm, im8, at8(wr + k), at8(wi + k));
+                splitPair<Lanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
             else
-                mergePair<Lanes8>(r, i, rm, im8, at8(wr + k), at8(wi + k));
+                mergePair<Lanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
             at8(re + k) = r;
             at8(im + k) = i;
             at8(re + j) = __builtin_shuffle(rm, kReversed);
