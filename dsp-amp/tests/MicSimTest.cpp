@@ -3,6 +3,7 @@
 #include "CabTestSupport.h"
 #include "ampLib/MicSim.h"
 #include "ampLib/mivoAmp2MicSim.h"
+#include "Core/DesignHandover.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,99 @@ TEST(MicSim, SM57SectionsShapeTheSignal)
     const auto copy = passed;
     mic.runSections(passed.data(), 500);
     EXPECT_EQ(passed, copy);
+}
+
+namespace
+{
+// The dynamic microphone's seven placement sections, every one of them in
+// the cascade (0 dB ones too), as designed for a position.
+struct FullPlacementCascade
+{
+    FiltBiquad sections[7];
+
+    void place(float x, float y, float d, float rate)
+    {
+        const MicPlacementGains g = micPlacementGains(x, y, d);
+        const BiquadCoeffs c[7] = {
+            biquad::lowShelf(g.k[0], 1500.0f, 4.0f, rate),     biquad::peak(g.k[1], 400.0f, 0.7f, rate),
+            biquad::peak(g.k[2], 2400.0f, 2.0f, rate),         biquad::peak(g.k[3], 3800.0f, 5.0f, rate),
+            biquad::highShelf(g.k[4], 4000.0f, 4.0f, rate),    biquad::lowShelf(g.distanceDb, 1500.0f, 8.0f, rate),
+            biquad::peak(g.proximityDb, 135.0f, 0.7f, rate),
+        };
+        for (int i = 0; i < 7; ++i)
+            loadCoeffs(sections[i], c[i]);
+    }
+    void process(const float* in, float* out, int n)
+    {
+        FiltBiquad* all[7];
+        for (int i = 0; i < 7; ++i)
+            all[i] = &sections[i];
+        FiltBiquad::processCascade(all, 7, in, out, n);
+    }
+};
+} // namespace
+
+// Placement sections at 0 dB are left out while their history is silent:
+// the same samples to the bit as the whole cascade, alone and side by side,
+// while the microphone moves between places where different sections are
+// flat (close up, further away, the centre, all flat at the centre at 30 %),
+// across a reset, at every rate and with changing block lengths.
+TEST(mivoAmp2MicSim, FlatSectionsLeftOutChangeNoSample)
+{
+    struct Place
+    {
+        float x, y, d;
+    };
+    const Place places[] = {{0.2f, 0.5f, 0.1f}, {0.5f, 0.5f, 0.05f}, {0.5f, 0.5f, 0.3f}, {0.9f, 0.1f, 0.8f},
+                            {0.5f, 0.5f, 0.6f}, {0.2f, 0.5f, 0.1f}};
+    const int blocks[] = {512, 1, 64, 7, 1024, 333, 2, 31};
+    for (float fs : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
+        for (unsigned type : {0u, 1u})
+        {
+            RateScope rate(fs);
+            mivoAmp2MicSim solo, left, right;
+            FullPlacementCascade reference[2];
+            const auto a = cabtest::noise(12000);
+            const auto b = cabtest::noise(12000, 23);
+            std::vector<float> soloOut(a.size()), leftOut(a.size()), rightOut(a.size()), refA(a.size()),
+                refB(a.size());
+            int at = 0;
+            for (int k = 0; at < static_cast<int>(a.size()); ++k)
+            {
+                if (k % 5 == 0)
+                {
+                    // Each side of the pair one place apart, so their flat
+                    // sections differ.
+                    const Place& p = places[(k / 5) % 6];
+                    const Place& q = places[(k / 5 + 1) % 6];
+                    for (auto* m : {&solo, &left})
+                    {
+                        m->setType(type);
+                        m->setPosition(p.x, p.y, p.d);
+                    }
+                    right.setType(type);
+                    right.setPosition(q.x, q.y, q.d);
+                    reference[0].place(p.x, p.y, p.d, fs);
+                    reference[1].place(q.x, q.y, q.d, fs);
+                }
+                if (k == 23)
+                {
+                    for (auto* m : {&solo, &left, &right})
+                        m->clearState();
+                    for (auto& r : reference)
+                        for (auto& s : r.sections)
+                            s.clearState();
+                }
+                const int n = std::min(blocks[k % 8], static_cast<int>(a.size()) - at);
+                solo.process(a.data() + at, soloOut.data() + at, n);
+                mivoAmp2MicSim::processPair(left, right, a.data() + at, b.data() + at, leftOut.data() + at,
+                                            rightOut.data() + at, n);
+                reference[0].process(a.data() + at, refA.data() + at, n);
+                reference[1].process(b.data() + at, refB.data() + at, n);
+                at += n;
+            }
+            EXPECT_EQ(soloOut, refA) << fs << " Hz, type " << type;
+            EXPECT_EQ(leftOut, refA) << fs << " Hz, type " << type;
+            EXPECT_EQ(rightOut, refB) << fs << " Hz, type " << type;
+        }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 TEST(EnvelopeCoefficient, OnePoleOfTheTimeConstantAndInstantAtZero)
@@ -94,40 +95,85 @@ TEST(PeakFollower, BlockRunsEqualPerSampleCalls)
     }
 }
 
+namespace
+{
+// The display recursion one follower at a time, two samples a step, as the
+// lanes must compute it (max(e q, e q (1 - a) + a |x|) folded over two samples).
+float displayOneFollower(float e, float attack, float release, const float* in, int n)
+{
+    const float a = attack, q = 1.0f - release, qk = q * (1.0f - a);
+    const float keep2 = q * q, keepBoth = q * qk, keepAfterRise2 = qk * qk, attackKeep = a * q, attackKeepAfterRise = a * qk;
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const float x0 = std::fabs(in[i]), x1 = std::fabs(in[i + 1]);
+        const float a0 = attackKeep * x0, a1 = a * x1;
+        const float rose = a0 > a1 ? a0 : a1;
+        const float roseTwice = attackKeepAfterRise * x0 + a1;
+        const float decayed = e * keep2;
+        const float once = e * keepBoth + rose;
+        const float twice = e * keepAfterRise2 + roseTwice;
+        const float larger = once > decayed ? once : decayed;
+        e = twice > larger ? twice : larger;
+    }
+    for (; i < n; ++i)
+    {
+        const float decayed = e * q;
+        const float risen = e * qk + std::fabs(in[i]) * a;
+        e = risen > decayed ? risen : decayed;
+    }
+    return e;
+}
+} // namespace
+
 TEST(PeakFollower, DisplayRunsStayWithinAThousandthOfTheExactRecursion)
 {
-    // Bursts of three sines with silences and full-scale noise, block by block,
-    // at every engine rate, with the meters' times and with quick and slow ones.
+    // Bursts of sines with silences and full-scale noise, block by block, at
+    // every engine rate, with the meters' times and with quick and slow ones;
+    // every follower with its own times, so a lane mixed up shows.
     struct Times
     {
         double attack, release;
     };
     const Times times[] = {{0.05001, 0.05001}, {0.001, 1.0}, {0.3, 0.01}, {0.0, 0.05}, {0.05, 0.0}};
-    std::vector<float> signals[3];
-    for (int k = 0; k < 3; ++k)
+    constexpr int kMost = PeakFollower::kSideBySide;
+    constexpr int kTimes = static_cast<int>(std::size(times));
+    std::vector<float> signals[kMost];
+    for (int k = 0; k < kMost; ++k)
     {
         const auto noise = dsptest::fullScaleNoise(48000, static_cast<unsigned>(30 + k));
         signals[k].resize(48000);
         for (size_t i = 0; i < signals[k].size(); ++i)
         {
-            const float burst = i % 9000 < 4000 ? 1.0f : (i % 9000 < 6000 ? 0.0f : 0.003f);
-            signals[k][i] = k == 2 ? noise[i] * burst
-                                   : std::sin((0.01f + 0.05f * static_cast<float>(k)) * static_cast<float>(i)) * burst;
+            const float burst = (i + 1500 * static_cast<size_t>(k)) % 9000 < 4000
+                                    ? 1.0f
+                                    : ((i + 1500 * static_cast<size_t>(k)) % 9000 < 6000 ? 0.0f : 0.003f);
+            signals[k][i] = k % 3 == 2 ? noise[i] * burst
+                                       : std::sin((0.01f + 0.05f * static_cast<float>(k)) * static_cast<float>(i)) * burst;
         }
     }
     for (float rate : dsptest::kSixRates)
-        for (const Times& t : times)
-            for (int count = 1; count <= PeakFollower::kSideBySide; ++count)
+        for (int first = 0; first < kTimes; ++first)
+            for (int count = 1; count <= kMost; ++count)
             {
-                PeakFollower exact[3], display[3];
-                for (int k = 0; k < 3; ++k)
+                PeakFollower exact[kMost], display[kMost];
+                float attack[kMost], release[kMost], scalar[kMost] = {};
+                for (int k = 0; k < kMost; ++k)
+                {
+                    const Times& t = times[(first + k) % kTimes];
                     for (PeakFollower* f : {&exact[k], &display[k]})
                     {
                         f->setAttack(t.attack, rate);
                         f->setRelease(t.release, rate);
                     }
-                PeakFollower* followers[3] = {&display[0], &display[1], &display[2]};
+                    attack[k] = display[k].attackCoefficient();
+                    release[k] = display[k].releaseCoefficient();
+                }
+                PeakFollower* followers[kMost];
+                for (int k = 0; k < kMost; ++k)
+                    followers[k] = &display[k];
                 float worst = 0.0f;
+                bool sameAsOneAtATime = true;
                 // Odd and even block lengths: samples go two at a time, an odd
                 // one last alone.
                 const int lengths[] = {480, 1, 7, 333, 96, 2};
@@ -135,10 +181,14 @@ TEST(PeakFollower, DisplayRunsStayWithinAThousandthOfTheExactRecursion)
                 for (size_t at = 0; at + 480 <= 48000; at += static_cast<size_t>(length))
                 {
                     length = lengths[(at / 7) % 6];
-                    const float* in[3] = {signals[0].data() + at, signals[1].data() + at, signals[2].data() + at};
+                    const float* in[kMost];
+                    for (int k = 0; k < kMost; ++k)
+                        in[k] = signals[k].data() + at;
                     PeakFollower::runSideBySideForDisplay(followers, in, count, length);
                     for (int k = 0; k < count; ++k)
                     {
+                        scalar[k] = displayOneFollower(scalar[k], attack[k], release[k], in[k], length);
+                        sameAsOneAtATime = sameAsOneAtATime && display[k].value() == scalar[k];
                         const float e = exact[k].run(in[k], length);
                         // Relative to the level, down to the meters' floor
                         // of 0.001 (-60 dB), below which nothing is shown.
@@ -150,9 +200,9 @@ TEST(PeakFollower, DisplayRunsStayWithinAThousandthOfTheExactRecursion)
                         worst = std::max(worst, std::fabs(display[k].value() - e) / std::max(e, 1e-3f));
                     }
                 }
-                EXPECT_LT(worst, 1e-3f) << rate << " Hz, attack " << t.attack << " s, release " << t.release
-                                        << " s, " << count << " followers";
-                for (int k = count; k < 3; ++k)
+                EXPECT_TRUE(sameAsOneAtATime) << rate << " Hz, " << count << " followers";
+                EXPECT_LT(worst, 1e-3f) << rate << " Hz, times from " << first << ", " << count << " followers";
+                for (int k = count; k < kMost; ++k)
                     EXPECT_EQ(display[k].value(), 0.0f) << "left alone";
             }
 }

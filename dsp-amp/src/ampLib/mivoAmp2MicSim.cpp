@@ -126,15 +126,23 @@ mivoAmp2MicSim::Chain mivoAmp2MicSim::currentChain()
         for (int i = 0; i < kVoicingSections; ++i)
             loadCoeffs(voicing[i], d->voicing[i]);
         for (int i = 0; i < kPlacementSections; ++i)
-            loadCoeffs(placement[i], d->placement[i]);
+        {
+            const BiquadCoeffs& c = d->placement[i];
+            loadCoeffs(placement[i], c);
+            placementPasses[i] = c.b0 == 1.0f && c.b1 == c.a1 && c.b2 == c.a2;
+        }
     }
-    // The type's voicing, then the placement, as one cascade.
+    // The type's voicing, then the placement, as one cascade; a section left
+    // out keeps its place empty, so both sides of a pair have one length.
     Chain chain{};
     int count = 0;
     for (int i = 0; i < d->voicingCount && i < kVoicingSections; ++i)
         chain.sections[count++] = &voicing[i];
-    for (auto& f : placement)
-        chain.sections[count++] = &f;
+    for (int i = 0; i < kPlacementSections; ++i)
+    {
+        FiltBiquad& f = placement[i];
+        chain.sections[count++] = placementPasses[i] && f.perSampleStateIsZero() ? nullptr : &f;
+    }
     chain.count = count;
     chain.gain = d->gain;
     return chain;

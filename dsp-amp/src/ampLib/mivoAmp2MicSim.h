@@ -87,5 +87,10 @@ private:
     // Audio thread only.
     FiltBiquad voicing[kVoicingSections];
     FiltBiquad placement[kPlacementSections];
+    // Which placement sections hold pass-through coefficients (0 dB): left
+    // out of the cascade while their history is silent, which changes no
+    // sample (the distance shelf close up, the proximity peak further away,
+    // all five position sections at the centre).
+    bool placementPasses[kPlacementSections] = {};
     AppliedDesign applied;
 };

@@ -233,7 +233,7 @@ void mivoAmp2CabFrame::processPiece(const float* in, float* out, int n)
         mivoAmp2MicSim::processPair(mic[0], mic[1], cab.forMic[0], cab.forMic[1], m1, m2, n);
     else
         mic[0].process(cab.forMic[0], m1, n);
-    mixPiece(out, n, second);
+    runMeters({mixPiece(out, n, second)}, n);
 }
 
 void mivoAmp2CabFrame::processChannelPair(FxBase& other, float* inL, float* inR, float* outL, float* outR, int n)
@@ -254,11 +254,11 @@ void mivoAmp2CabFrame::processChannelPair(FxBase& other, float* inL, float* inR,
         mic[1].process(cabL.forMic[1], m2L, n);
     else if (secondR.runs)
         right.mic[1].process(cabR.forMic[1], m2R, n);
-    mixPiece(outL, n, secondL);
-    right.mixPiece(outR, n, secondR);
+    // Both channels' meters side by side.
+    runMeters({mixPiece(outL, n, secondL), right.mixPiece(outR, n, secondR)}, n);
 }
 
-void mivoAmp2CabFrame::mixPiece(float* out, int n, SecondMic second)
+mivoAmp2CabFrame::MeterFeed mivoAmp2CabFrame::mixPiece(float* out, int n, SecondMic second)
 {
     float* m1 = mic1Buffer.data;
     float* m2 = mic2Buffer.data;
@@ -268,33 +268,30 @@ void mivoAmp2CabFrame::mixPiece(float* out, int n, SecondMic second)
         micFader[1].applyLevel(m2, m2, n);
         vops::add(m1, m2, out, n);
         master.applyLevel(out, out, n);
-        runMeters({&micMeter[0], &micMeter[1], &masterMeter}, {m1, m2, out}, n);
+        return {{&micMeter[0], &micMeter[1], &masterMeter}, {m1, m2, out}, 3};
     }
-    else
-    {
-        master.applyLevel(m1, out, n);
-        if (second.on)
-            micMeter[1].runSilence(n);
-        runMeters({&micMeter[0], &masterMeter}, {m1, out}, n);
-    }
+    master.applyLevel(m1, out, n);
+    if (second.on)
+        micMeter[1].runSilence(n);
+    return {{&micMeter[0], &masterMeter, nullptr}, {m1, out, nullptr}, 2};
 }
 
-void mivoAmp2CabFrame::runMeters(std::initializer_list<LevelMeter*> meters, std::initializer_list<const float*> signals,
-                                 int n)
+void mivoAmp2CabFrame::runMeters(std::initializer_list<MeterFeed> feeds, int n)
 {
+    static_assert(PeakFollower::kSideBySide >= 6, "two channels' meters in one pass");
     PeakFollower* followers[PeakFollower::kSideBySide] = {};
     const float* in[PeakFollower::kSideBySide] = {};
     int count = 0;
-    for (LevelMeter* m : meters)
-        if (count < PeakFollower::kSideBySide)
-            followers[count++] = &m->follower;
-    count = 0;
-    for (const float* s : signals)
-        if (count < PeakFollower::kSideBySide)
-            in[count++] = s;
+    for (const MeterFeed& feed : feeds)
+        for (int k = 0; k < feed.count && count < PeakFollower::kSideBySide; ++k)
+        {
+            followers[count] = &feed.meters[k]->follower;
+            in[count++] = feed.signals[k];
+        }
     PeakFollower::runSideBySideForDisplay(followers, in, count, n);
-    for (LevelMeter* m : meters)
-        m->envelope.store(m->follower.value(), std::memory_order_relaxed);
+    for (const MeterFeed& feed : feeds)
+        for (int k = 0; k < feed.count; ++k)
+            feed.meters[k]->envelope.store(feed.meters[k]->follower.value(), std::memory_order_relaxed);
 }
 
 void mivoAmp2CabFrame::reset()

@@ -140,12 +140,20 @@ private:
     };
     // One piece of a block, at most kMaxChunkSamples long.
     void processPiece(const float* in, float* out, int n);
+    // The meters a piece feeds, each with the signal it follows.
+    struct MeterFeed
+    {
+        LevelMeter* meters[3];
+        const float* signals[3];
+        int count;
+    };
     // A piece's steps: microphone 2's state, then (after the microphones'
-    // signals are in the mic buffers) the faders, the mix and the meters.
+    // signals are in the mic buffers) the faders and the mix, which tell
+    // what the meters follow.
     SecondMic startPiece();
-    void mixPiece(float* out, int n, SecondMic second);
-    // Meters i follows signal i, all in one pass.
-    static void runMeters(std::initializer_list<LevelMeter*> meters, std::initializer_list<const float*> signals, int n);
+    MeterFeed mixPiece(float* out, int n, SecondMic second);
+    // Every meter of the feeds in one pass.
+    static void runMeters(std::initializer_list<MeterFeed> feeds, int n);
     static std::wstring faderText(const MixerFader& f, float x, const wchar_t* who);
     static std::wstring muteText(float x, const wchar_t* who);
 

@@ -3,6 +3,7 @@
 #include "Core/UnitRange.h"
 #include "Dynamics/EnvelopeCoefficient.h"
 
+#include <algorithm>
 #include <cmath>
 
 void PeakFollower::setAttack(double seconds, double rate)
@@ -49,36 +50,66 @@ struct DisplayFactors
     float keep2, keepBoth, keepAfterRise2, attackKeep, attackKeepAfterRise;
 };
 
-template <int K>
-void runDisplayFollowers(PeakFollower* const* followers, const float* const* in, int n, const DisplayFactors* f,
-                         const float* start)
+// Followers as the lanes of G vectors of four (SSE on every x86-64), every
+// lane running the scalar steps (the same floats); unused lanes read the
+// first signal with all factors 0 and are dropped.
+typedef float DisplayLanes __attribute__((vector_size(16)));
+
+template <int G>
+void runDisplayFollowers(PeakFollower* const* followers, const float* const* in, int count, int n,
+                         const DisplayFactors* f, const float* start)
 {
-    float e[K];
+    constexpr int K = 4 * G;
+    DisplayLanes attack[G], keep[G], keepAfterRise[G], keep2[G], keepBoth[G], keepAfterRise2[G], attackKeep[G],
+        attackKeepAfterRise[G], e[G];
+    const float* src[K];
     for (int k = 0; k < K; ++k)
-        e[k] = start[k];
+    {
+        const bool used = k < count;
+        const DisplayFactors d = used ? f[k] : DisplayFactors{};
+        const int g = k / 4, l = k % 4;
+        attack[g][l] = d.attack;
+        keep[g][l] = d.keep;
+        keepAfterRise[g][l] = d.keepAfterRise;
+        keep2[g][l] = d.keep2;
+        keepBoth[g][l] = d.keepBoth;
+        keepAfterRise2[g][l] = d.keepAfterRise2;
+        attackKeep[g][l] = d.attackKeep;
+        attackKeepAfterRise[g][l] = d.attackKeepAfterRise;
+        e[g][l] = used ? start[k] : 0.0f;
+        src[k] = used ? in[k] : in[0];
+    }
     int i = 0;
     for (; i + 2 <= n; i += 2)
-        for (int k = 0; k < K; ++k)
+        for (int g = 0; g < G; ++g)
         {
-            const float x0 = std::fabs(in[k][i]), x1 = std::fabs(in[k][i + 1]);
-            const float a0 = f[k].attackKeep * x0, a1 = f[k].attack * x1;
-            const float rose = a0 > a1 ? a0 : a1;
-            const float roseTwice = f[k].attackKeepAfterRise * x0 + a1;
-            const float decayed = e[k] * f[k].keep2;
-            const float once = e[k] * f[k].keepBoth + rose;
-            const float twice = e[k] * f[k].keepAfterRise2 + roseTwice;
-            const float larger = once > decayed ? once : decayed;
-            e[k] = twice > larger ? twice : larger;
+            DisplayLanes x0, x1;
+            for (int l = 0; l < 4; ++l)
+            {
+                x0[l] = std::fabs(src[4 * g + l][i]);
+                x1[l] = std::fabs(src[4 * g + l][i + 1]);
+            }
+            const DisplayLanes a0 = attackKeep[g] * x0, a1 = attack[g] * x1;
+            const DisplayLanes rose = a0 > a1 ? a0 : a1;
+            const DisplayLanes roseTwice = attackKeepAfterRise[g] * x0 + a1;
+            const DisplayLanes decayed = e[g] * keep2[g];
+            const DisplayLanes once = e[g] * keepBoth[g] + rose;
+            const DisplayLanes twice = e[g] * keepAfterRise2[g] + roseTwice;
+            const DisplayLanes larger = once > decayed ? once : decayed;
+            e[g] = twice > larger ? twice : larger;
         }
     for (; i < n; ++i)
-        for (int k = 0; k < K; ++k)
+        for (int g = 0; g < G; ++g)
         {
-            const float decayed = e[k] * f[k].keep;
-            const float risen = e[k] * f[k].keepAfterRise + std::fabs(in[k][i]) * f[k].attack;
-            e[k] = risen > decayed ? risen : decayed;
+            DisplayLanes x;
+            for (int l = 0; l < 4; ++l)
+                x[l] = std::fabs(src[4 * g + l][i]);
+            const DisplayLanes decayed = e[g] * keep[g];
+            const DisplayLanes risen = e[g] * keepAfterRise[g] + x * attack[g];
+            e[g] = risen > decayed ? risen : decayed;
         }
-    for (int k = 0; k < K; ++k)
-        followers[k]->reset(e[k]);
+    for (int k = 0; k < count; ++k)
+        followers[k]->reset(e[k / 4][k % 4]);
 }
 } // namespace
 
@@ -94,13 +125,13 @@ void PeakFollower::runSideBySideForDisplay(PeakFollower* const* followers, const
         f[k] = {a, q, qk, q * q, q * qk, qk * qk, a * q, a * qk};
         e[k] = followers[k]->envelope;
     }
-    switch (count)
-    {
-    case 1: runDisplayFollowers<1>(followers, in, n, f, e); break;
-    case 2: runDisplayFollowers<2>(followers, in, n, f, e); break;
-    case 3: runDisplayFollowers<3>(followers, in, n, f, e); break;
-    default: break;
-    }
+    if (count <= 0)
+        return;
+    static_assert(kSideBySide <= 8, "two groups of four lanes");
+    if (count <= 4)
+        runDisplayFollowers<1>(followers, in, count, n, f, e);
+    else
+        runDisplayFollowers<2>(followers, in, std::min(count, kSideBySide), n, f, e);
 }
 
 float PeakFollower::runSilence(int n)

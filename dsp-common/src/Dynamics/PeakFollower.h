@@ -39,11 +39,12 @@ public:
     // displays: the decay one product, e (1 - release), and a rise one
     // product and one sum, e (1 - release)(1 - attack) + attack |x|, the
     // larger of the two taken without a branch, and two samples folded into
-    // one step (one product, one sum and two max), every factor formed once.
+    // one step (one product, one sum and two max), every factor formed once;
+    // the followers run as the lanes of one vector.
     // It rounds otherwise than run(): the envelope stays within 1e-3 of
     // run()'s, relative, at every rate the engine runs (a hundredth of a
     // decibel on a meter).
-    static constexpr int kSideBySide = 3;
+    static constexpr int kSideBySide = 6;
     static void runSideBySideForDisplay(PeakFollower* const* followers, const float* const* in, int count, int n);
 
     float value() const { return envelope; }

@@ -45,6 +45,9 @@ public:
         return s1 * 0.0 == 0.0 && s2 * 0.0 == 0.0 && inHistory[1] * 0.0f == 0.0f && outHistory[1] * 0.0f == 0.0f
                && inHistory[0] * 0.0f == 0.0f && outHistory[0] * 0.0f == 0.0f;
     }
+    // The per-sample history is silent: a pass-through section (b0 = 1,
+    // b1 = a1, b2 = a2) would then hand every input on unchanged and stay silent.
+    bool perSampleStateIsZero() const { return s1 == 0.0 && s2 == 0.0; }
 
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);

@@ -17,20 +17,26 @@ using tapsums::Lanes8;
 // The sum over partitions p of H_p X_p, bins held as separate parts: eight
 // bins at a time, each sum kept in registers across all partitions and formed
 // in partition order (the same floats as adding one partition at a time into
-// memory). Partition p meets the ring's slot newest - p (wrapping at
-// `slots`); spectra are `slotFloats` apart, imaginary parts `imOffset` after
-// the real ones.
+// memory); the bins past the last whole eight (the top bin, for P >= 8) one
+// at a time with the same operations. Partition p meets the ring's slot
+// newest - p (wrapping at `slots`); spectra are `slotFloats` apart, imaginary
+// parts `imOffset` after the real ones.
 MIVO_VECTOR_CLONES void sumRing(const float* hr, const float* hi, int hStride, int partitions, const float* ring,
                                 int slots, int newest, int slotFloats, int imOffset, float* sr, float* si, int bins)
 {
-    for (int j = 0; j < bins; j += 8)
+    auto ringAt = [&](int p, int j) {
+        const int slot = newest >= p ? newest - p : newest - p + slots;
+        return ring + static_cast<size_t>(slot) * static_cast<size_t>(slotFloats) + j;
+    };
+    auto tapsAt = [&](int p, int j) { return static_cast<size_t>(p) * static_cast<size_t>(hStride) + static_cast<size_t>(j); };
+    int j = 0;
+    for (; j + 8 <= bins; j += 8)
     {
         Lanes8 accRe = {}, accIm = {};
         for (int p = 0; p < partitions; ++p)
         {
-            const int slot = newest >= p ? newest - p : newest - p + slots;
-            const float* xr = ring + static_cast<size_t>(slot) * static_cast<size_t>(slotFloats) + j;
-            const size_t at = static_cast<size_t>(p) * static_cast<size_t>(hStride) + static_cast<size_t>(j);
+            const float* xr = ringAt(p, j);
+            const size_t at = tapsAt(p, j);
             const Lanes8& a = at8(hr + at);
             const Lanes8& b = at8(hi + at);
             const Lanes8& c = at8(xr);
@@ -40,6 +46,20 @@ MIVO_VECTOR_CLONES void sumRing(const float* hr, const float* hi, int hStride, i
         }
         at8(sr + j) = accRe;
         at8(si + j) = accIm;
+    }
+    for (; j < bins; ++j)
+    {
+        float accRe = 0.0f, accIm = 0.0f;
+        for (int p = 0; p < partitions; ++p)
+        {
+            const float* xr = ringAt(p, j);
+            const size_t at = tapsAt(p, j);
+            const float a = hr[at], b = hi[at], c = xr[0], d = xr[imOffset];
+            accRe += a * c - b * d;
+            accIm += a * d + b * c;
+        }
+        sr[j] = accRe;
+        si[j] = accIm;
     }
 }
 } // namespace
@@ -114,9 +134,7 @@ void PartitionLevel::compute(const PartitionSpectra& h)
         vops::clear(out.get(), P);
         return;
     }
-    // Eight bins at a time up to bin P: the floats past it are zeros in both
-    // spectra.
-    const int bins = (P + 1 + 7) / 8 * 8;
+    const int bins = P + 1;
     sumRing(h.re.data(), h.im.data(), h.stride, partitions, ring.get(), ringSlots, newest, 2 * spectrumStride,
             spectrumStride, sum.get(), fft.imaginaryParts(sum.get()), bins);
     fft.inverse(sum.get(), time.get(), work.get());
