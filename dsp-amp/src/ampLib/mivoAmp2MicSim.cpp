@@ -158,15 +158,41 @@ void mivoAmp2MicSim::process(const float* in, float* out, int n)
         vops::scale(out, chain.gain, out, n);
 }
 
+int mivoAmp2MicSim::liveSectionsOf(const Chain& chain, FiltBiquad** live)
+{
+    int count = 0;
+    for (int i = 0; i < chain.count; ++i)
+        if (chain.sections[i] != nullptr)
+            live[count++] = chain.sections[i];
+    return count;
+}
+
 void mivoAmp2MicSim::processPair(mivoAmp2MicSim& a, mivoAmp2MicSim& b, const float* inA, const float* inB, float* outA,
                                  float* outB, int n)
 {
     if (n <= 0)
         return;
-    // Unused places hold no section, so both lists have the same length.
     const Chain chainA = a.currentChain();
     const Chain chainB = b.currentChain();
-    FiltBiquad::processCascadePair(chainA.sections, chainB.sections, kChainSections, inA, inB, outA, outB, n);
+    FiltBiquad* liveA[kChainSections];
+    FiltBiquad* liveB[kChainSections];
+    const int countA = liveSectionsOf(chainA, liveA);
+    const int countB = liveSectionsOf(chainB, liveB);
+    if (countA != countB || countA == 0)
+    {
+        // Unused places hold no section, so both lists have the same length.
+        FiltBiquad::processCascadePair(chainA.sections, chainB.sections, kChainSections, inA, inB, outA, outB, n);
+    }
+    else
+    {
+        // Pass by pass, each after the last in place: the same samples.
+        for (int at = 0; at < countA; at += kPassSections)
+        {
+            const int k = std::min(kPassSections, countA - at);
+            FiltBiquad::processCascadePair(liveA + at, liveB + at, k, at == 0 ? inA : outA, at == 0 ? inB : outB,
+                                           outA, outB, n);
+        }
+    }
     if (chainA.gain != 1.0f)
         vops::scale(outA, chainA.gain, outA, n);
     if (chainB.gain != 1.0f)
