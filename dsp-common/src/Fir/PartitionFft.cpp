@@ -121,14 +121,30 @@ MIVO_VECTOR_CLONES void mergeAll(float* re, float* im, const float* wr, const fl
     allPairs<false>(re, im, wr, wi, B);
 }
 
+// Four lanes at a time: each shuffle stays within one 16-byte register, a
+// single instruction on every x86-64 (eight-lane shuffles cross the halves
+// of an AVX register, which some processors split into several steps).
+typedef float Lanes4 __attribute__((vector_size(16), aligned(4), may_alias));
+typedef int Index4 __attribute__((vector_size(16)));
+
+inline const Lanes4& at4(const float* p)
+{
+    return *reinterpret_cast<const Lanes4*>(p);
+}
+
+inline Lanes4& at4(float* p)
+{
+    return *reinterpret_cast<Lanes4*>(p);
+}
+
 MIVO_VECTOR_CLONES void deinterleave(const float* __restrict time, float* __restrict even, float* __restrict odd, int n)
 {
     int i = 0;
-    for (; i + 8 <= n; i += 8)
+    for (; i + 4 <= n; i += 4)
     {
-        const Lanes8 a = at8(time + 2 * i), b = at8(time + 2 * i + 8);
-        at8(even + i) = __builtin_shuffle(a, b, Index8{0, 2, 4, 6, 8, 10, 12, 14});
-        at8(odd + i) = __builtin_shuffle(a, b, Index8{1, 3, 5, 7, 9, 11, 13, 15});
+        const Lanes4 a = at4(time + 2 * i), b = at4(time + 2 * i + 4);
+        at4(even + i) = __builtin_shuffle(a, b, Index4{0, 2, 4, 6});
+        at4(odd + i) = __builtin_shuffle(a, b, Index4{1, 3, 5, 7});
     }
     for (; i < n; ++i)
     {
@@ -140,11 +156,11 @@ MIVO_VECTOR_CLONES void deinterleave(const float* __restrict time, float* __rest
 MIVO_VECTOR_CLONES void interleave(const float* __restrict even, const float* __restrict odd, float* __restrict time, int n)
 {
     int i = 0;
-    for (; i + 8 <= n; i += 8)
+    for (; i + 4 <= n; i += 4)
     {
-        const Lanes8 a = at8(even + i), b = at8(odd + i);
-        at8(time + 2 * i) = __builtin_shuffle(a, b, Index8{0, 8, 1, 9, 2, 10, 3, 11});
-        at8(time + 2 * i + 8) = __builtin_shuffle(a, b, Index8{4, 12, 5, 13, 6, 14, 7, 15});
+        const Lanes4 a = at4(even + i), b = at4(odd + i);
+        at4(time + 2 * i) = __builtin_shuffle(a, b, Index4{0, 4, 1, 5});
+        at4(time + 2 * i + 4) = __builtin_shuffle(a, b, Index4{2, 6, 3, 7});
     }
     for (; i < n; ++i)
     {
