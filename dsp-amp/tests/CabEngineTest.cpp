@@ -7,9 +7,11 @@
 #include "ampLib/CabSim.h"
 #include "ampLib/mivoAmp2CabCelestion.h"
 #include "ampLib/mivoAmp2CabSim.h"
+#include "Core/DesignHandover.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -281,4 +283,54 @@ TEST(mivoAmp2CabCelestion, RowZeroIsOffAndLevelIsAFifth)
     const auto out = runEngine(engine, in);
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_FLOAT_EQ(out[i], 0.2f * in[i]);
+}
+
+// The filter voicings with the back correction, and a response with it, run
+// their sections in fused passes: the same samples to the bit as each
+// section's process() in turn, at every rate, with changing block lengths
+// and the back switched while playing.
+TEST(mivoAmp2CabSim, FusedSectionsGiveTheSamplesOfOneSectionAtATime)
+{
+    const int blocks[] = {512, 1, 64, 7, 1024, 333, 2, 31};
+    for (float fs : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
+        for (unsigned type : {0u, 3u, 5u})
+        {
+            RateScope rate(fs);
+            mivoAmp2CabSim engine;
+            engine.setType(1, type, 1);
+            const int closed = s_CabIIRDatabase_44[type].closed;
+            const VoicingCoeffs designed = designCabVoicing(static_cast<int>(type), fs);
+            FiltBiquad voicing[kCabIIRSectionCount], backPeak, backShelf;
+            for (int i = 0; i < kCabIIRSectionCount; ++i)
+                loadCoeffs(voicing[i], designed[static_cast<size_t>(i)]);
+            const auto in = cabtest::noise(12000);
+            std::vector<float> out(in.size()), reference(in.size());
+            bool backOn = false;
+            int at = 0;
+            for (int k = 0; at < static_cast<int>(in.size()); ++k)
+            {
+                if (k % 6 == 0)
+                {
+                    // The other kind of back than the voicing's turns the correction on.
+                    const int back = (k / 6) % 2 == 0 ? 1 - closed : closed;
+                    engine.setCabBack(back);
+                    backOn = back != closed;
+                    loadCoeffs(backPeak, biquad::peak(back == 1 ? 6.0f : -6.0f, 100.0f, 2.5f, fs));
+                    loadCoeffs(backShelf, biquad::highShelf(back == 1 ? -4.0f : 1.0f, 4000.0f, 4.0f, fs));
+                }
+                const int n = std::min(blocks[k % 8], static_cast<int>(in.size()) - at);
+                engine.vDSP_Process(in.data() + at, out.data() + at, n);
+                float* r = reference.data() + at;
+                voicing[0].process(in.data() + at, r, n);
+                for (int i = 1; i < kCabIIRSectionCount; ++i)
+                    voicing[i].process(r, r, n);
+                if (backOn)
+                {
+                    backPeak.process(r, r, n);
+                    backShelf.process(r, r, n);
+                }
+                at += n;
+            }
+            EXPECT_EQ(out, reference) << fs << " Hz, voicing " << type;
+        }
 }

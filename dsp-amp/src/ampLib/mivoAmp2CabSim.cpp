@@ -154,27 +154,33 @@ void mivoAmp2CabSim::vDSP_Process(const float* in, float* out, int n)
         if (in != out)
             vops::copy(in, out, n);
     };
+    // Each group of sections in one fused pass (the samples of their
+    // process() calls in turn): the voicing, then the back and rear corrections.
     auto corrections = [&] {
+        FiltBiquad* sections[5] = {};
+        int count = 0;
         if (s->backOn)
         {
-            backPeak.process(out, out, n);
-            backShelf.process(out, out, n);
+            sections[count++] = &backPeak;
+            sections[count++] = &backShelf;
         }
         if (s->rearOn)
-        {
             for (auto& section : rear)
-                section.process(out, out, n);
+                sections[count++] = &section;
+        if (count > 0)
+            FiltBiquad::processCascade(sections, count, out, out, n);
+        if (s->rearOn)
             vops::scale(out, s->rearGain, out, n);
-        }
     };
 
     if (s->source == 1)
     {
         if (!s->status)
             return passThrough();
-        voicing[0].process(in, out, n);
-        for (int i = 1; i < kCabIIRSectionCount; ++i)
-            voicing[i].process(out, out, n);
+        FiltBiquad* sections[kCabIIRSectionCount];
+        for (int i = 0; i < kCabIIRSectionCount; ++i)
+            sections[i] = &voicing[i];
+        FiltBiquad::processCascade(sections, kCabIIRSectionCount, in, out, n);
         corrections();
     }
     else if (s->source == 0)
