@@ -153,7 +153,12 @@ void mivoAmp2MicSim::process(const float* in, float* out, int n)
     if (n <= 0)
         return;
     const Chain chain = currentChain();
-    FiltBiquad::processCascade(chain.sections, chain.count, in, out, n);
+    FiltBiquad* live[kChainSections];
+    const int count = liveSectionsOf(chain, live);
+    if (count == 0 && in != out)
+        vops::copy(in, out, n);
+    for (int at = 0; at < count; at += kPassSections)
+        FiltBiquad::processCascade(live + at, std::min(kPassSections, count - at), at == 0 ? in : out, out, n);
     if (chain.gain != 1.0f)
         vops::scale(out, chain.gain, out, n);
 }
