@@ -389,6 +389,27 @@ TEST_F(TransformerBlock, BlockSagGainsMatchThePerSampleForm)
                 << "rectifier " << s.rectifierType << " speed " << s.sagSpeed << " ratio " << s.ratio << " threshold "
                 << s.threshold << " envelope " << e[i] << ": " << gains[i] << " vs " << expected;
         }
+        // Shorter blocks, from anywhere in the long one: wholly below the
+        // threshold, across it, one envelope over it in the last places.
+        // Each envelope's gain stays the one above, to the bit, wherever it
+        // sits (the block form works four envelopes at a time and skips the
+        // power when none reaches the threshold).
+        std::vector<float> mixed(e.begin(), e.begin() + 40);
+        mixed.insert(mixed.end(), {threshold, std::nextafter(threshold, 0.0f), 0.5f * threshold, 2.0f * threshold});
+        std::vector<float> mixedGains(mixed.size());
+        block.sagGainsForEnvelopes(mixed.data(), mixedGains.data(), static_cast<int>(mixed.size()));
+        for (size_t i = 0; i < mixed.size(); ++i)
+            ASSERT_LE(ulpsApart(mixedGains[i], block.sagGainForEnvelope(mixed[i])), tube ? 0 : kSagGainUlps) << i;
+        for (int n = 1; n <= 9; ++n)
+            for (size_t start = 0; start + static_cast<size_t>(n) <= mixed.size(); ++start)
+            {
+                std::vector<float> part(mixed.begin() + static_cast<long>(start),
+                                        mixed.begin() + static_cast<long>(start) + n);
+                block.sagGainsForEnvelopes(part.data(), part.data(), n); // in place
+                for (int k = 0; k < n; ++k)
+                    ASSERT_EQ(part[static_cast<size_t>(k)], mixedGains[start + static_cast<size_t>(k)])
+                        << "length " << n << " from " << start;
+            }
     }
 }
 
