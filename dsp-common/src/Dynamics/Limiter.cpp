@@ -54,6 +54,7 @@ void Limiter::setRelease(float v)
 void Limiter::setThreshold(float v)
 {
     thresholdDbTarget = (1.0f - v) * 30.0f - 20.0f;
+    quietLevel = quietBelow(thresholdDbTarget);
 }
 
 void Limiter::setRatio(float v)
@@ -80,12 +81,12 @@ bool Limiter::glidesRest() const
     return rests(currentGain, gainTarget) && rests(currentThresholdDb, thresholdDbTarget);
 }
 
-float Limiter::quietBelow() const
+float Limiter::quietBelow(float thresholdDb)
 {
-    return static_cast<float>(dbToGainDouble(thresholdDbTarget) * kQuietMargin);
+    return static_cast<float>(dbToGainDouble(thresholdDb) * kQuietMargin);
 }
 
-// The share of the gain left after the reduction for an envelope at or above quietBelow().
+// The share of the gain left after the reduction for an envelope at or above quietLevel.
 float Limiter::reductionFor(float envelope, float slope) const
 {
     const float levelDb = envelope < kSilentEnvelope ? kSilentLevelDb : 20.0f * std::log10(envelope);
@@ -97,7 +98,7 @@ float Limiter::reductionFor(float envelope, float slope) const
 void Limiter::processWhileGliding(const float* in, float* out, int n)
 {
     const float slope = 1.0f / ratio - 1.0f;
-    const float quiet = quietBelow();
+    const float quiet = quietLevel;
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
@@ -126,7 +127,7 @@ void Limiter::applyReduction(const float* in, float* envelopes, float* out, int 
     // For the quiet samples (nearly all of them) the reduction is exactly 1,
     // as g x = (g 1) x; a block of them only is one product per sample.
     const float slope = 1.0f / ratio - 1.0f;
-    const float quiet = quietBelow();
+    const float quiet = quietLevel;
     const float gain = currentGain;
     if (!someEnvelopeActs(envelopes, quiet, m))
     {
