@@ -3,6 +3,8 @@
 #include "DesignBlockTestSupport.h"
 #include "Core/Decibels.h"
 #include "Dynamics/Limiter.h"
+#include "TestSupport/Noise.h"
+#include "TestSupport/RateScope.h"
 #include "mivoAmp/TransformerLaws.h"
 #include "mivoAmp/mivoTransformer.h"
 
@@ -389,6 +391,27 @@ TEST_F(TransformerBlock, BlockSagGainsMatchThePerSampleForm)
                 << "rectifier " << s.rectifierType << " speed " << s.sagSpeed << " ratio " << s.ratio << " threshold "
                 << s.threshold << " envelope " << e[i] << ": " << gains[i] << " vs " << expected;
         }
+        // Shorter blocks, from anywhere in the long one: wholly below the
+        // threshold, across it, one envelope over it in the last places.
+        // Each envelope's gain stays the one above, to the bit, wherever it
+        // sits (the block form works four envelopes at a time and skips the
+        // power when none reaches the threshold).
+        std::vector<float> mixed(e.begin(), e.begin() + 40);
+        mixed.insert(mixed.end(), {threshold, std::nextafter(threshold, 0.0f), 0.5f * threshold, 2.0f * threshold});
+        std::vector<float> mixedGains(mixed.size());
+        block.sagGainsForEnvelopes(mixed.data(), mixedGains.data(), static_cast<int>(mixed.size()));
+        for (size_t i = 0; i < mixed.size(); ++i)
+            ASSERT_LE(ulpsApart(mixedGains[i], block.sagGainForEnvelope(mixed[i])), tube ? 0 : kSagGainUlps) << i;
+        for (int n = 1; n <= 9; ++n)
+            for (size_t start = 0; start + static_cast<size_t>(n) <= mixed.size(); ++start)
+            {
+                std::vector<float> part(mixed.begin() + static_cast<long>(start),
+                                        mixed.begin() + static_cast<long>(start) + n);
+                block.sagGainsForEnvelopes(part.data(), part.data(), n); // in place
+                for (int k = 0; k < n; ++k)
+                    ASSERT_EQ(part[static_cast<size_t>(k)], mixedGains[start + static_cast<size_t>(k)])
+                        << "length " << n << " from " << start;
+            }
     }
 }
 
@@ -439,4 +462,78 @@ TEST_F(TransformerBlock, RealtimeSagGainIsTheLastSamplesGainAtAnyBlockLength)
             }
             EXPECT_LT(block.sagGainValue(), 0.9f); // the swell did reach the knee
         }
+}
+
+namespace
+{
+// Both ways of running a channel, open for the test.
+class PairedTransformer : public mivoTransformer
+{
+public:
+    using mivoTransformer::processChannel;
+    using mivoTransformer::processChannelPair;
+};
+} // namespace
+
+TEST_F(TransformerBlock, PairedChannelsAreEachChannelAloneToTheBit)
+{
+    // Two channels run together (the followers side by side, the sag gains
+    // and the limiters' reductions as block passes once their glides rest)
+    // against each channel alone: every rate, block lengths from 1 to the
+    // longest chunk, in place and not, loud and soft stretches (limiters
+    // that act and rest, sag gains at and below the knee), and settings
+    // moved in one channel while playing (a sag level and a limiter glide
+    // again, a tube's soft knee).
+    const int lengths[] = {512, 1, 64, 65, 7, 333, 128, 2, 63, 129, 511, 31};
+    struct Move
+    {
+        int block, channel, index;
+        float value;
+    };
+    const Move moves[] = {
+        {0, 0, TransformerKnob::LimiterThreshold, 1.0f}, {0, 1, TransformerKnob::LimiterThreshold, 0.8f},
+        {40, 1, TransformerKnob::Threshold, 0.2f},       {80, 0, TransformerKnob::LimiterThreshold, 0.6f},
+        {120, 1, TransformerKnob::RectifierType, 0.0f},  {160, 0, TransformerKnob::InputLevel, 0.8f},
+    };
+    constexpr int kBlocks = 200;
+    for (float rate : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
+    {
+        testsupport::RateScope scope(rate);
+        PairedTransformer pair[2], solo[2];
+        const std::vector<float> signal[2] = {testsupport::uniformNoise(512, 1.0f, 21),
+                                              testsupport::uniformNoise(512, 0.6f, 22)};
+        for (int k = 0; k < kBlocks; ++k)
+        {
+            for (const Move& m : moves)
+                if (m.block == k)
+                    for (mivoTransformer* t : {&pair[m.channel], &solo[m.channel]})
+                        t->setParameter(m.index, m.value);
+            const int n = lengths[k % 12];
+            std::vector<float> in[2], out[2], want[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                // A new stretch of the noise each block, louder and softer by turns.
+                const float level = (k / 10) % 2 == 0 ? 1.0f : 0.05f;
+                for (int i = 0; i < n; ++i)
+                    in[c].push_back(level * signal[c][static_cast<size_t>((k * 37 + i) % 512)]);
+                want[c].resize(static_cast<size_t>(n));
+                std::vector<float> copy = in[c];
+                solo[c].processChannel(copy.data(), want[c].data(), n);
+                out[c].resize(static_cast<size_t>(n));
+            }
+            if (k % 2 == 0)
+                pair[0].processChannelPair(pair[1], in[0].data(), in[1].data(), out[0].data(), out[1].data(), n);
+            else
+            {
+                pair[0].processChannelPair(pair[1], in[0].data(), in[1].data(), in[0].data(), in[1].data(), n);
+                out[0] = in[0];
+                out[1] = in[1];
+            }
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ(std::memcmp(out[c].data(), want[c].data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                    << "rate " << rate << " block " << k << " channel " << c;
+        }
+        EXPECT_LT(pair[0].sagGainValue(), 1.0f); // the sag acted
+        EXPECT_EQ(pair[1].sagGainValue(), solo[1].sagGainValue());
+    }
 }

@@ -9,6 +9,7 @@
 #include "mivoAmp/TransformerLaws.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -42,6 +43,40 @@ constexpr ParameterRow kParameters[mivoTransformer::kNumParameters] = {
 float toDb(float gain)
 {
     return 20.0f * std::log10(gain);
+}
+
+typedef float TransformerFloats4 __attribute__((vector_size(16)));
+typedef std::int32_t TransformerInts4 __attribute__((vector_size(16)));
+
+// The hard knee's bases over a block: e (raised to the floor) / kneeGain
+// from the threshold up, else 1 (whose every power is exactly 1). Four lanes
+// at a time with the division on every lane and the knee selected: a
+// division under a condition is not vectorised. bases may be envelopes.
+// True when some envelope reached the threshold (a NaN counts, as its power
+// is the library's NaN).
+bool transformerKneeBases(const float* envelopes, float* bases, float threshold, float kneeGain, int n)
+{
+    TransformerInts4 reached = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        TransformerFloats4 e;
+        std::memcpy(&e, envelopes + i, sizeof e);
+        e = e < kEnvelopeFloor ? TransformerFloats4{kEnvelopeFloor, kEnvelopeFloor, kEnvelopeFloor, kEnvelopeFloor} : e;
+        const TransformerInts4 below = threshold > e;
+        const TransformerFloats4 b = below ? TransformerFloats4{1.0f, 1.0f, 1.0f, 1.0f} : e / kneeGain;
+        reached |= ~below;
+        std::memcpy(bases + i, &b, sizeof b);
+    }
+    bool over = (reached[0] | reached[1] | reached[2] | reached[3]) != 0;
+    for (; i < n; ++i)
+    {
+        const float e = envelopes[i] < kEnvelopeFloor ? kEnvelopeFloor : envelopes[i];
+        const bool below = threshold > e;
+        bases[i] = below ? 1.0f : e / kneeGain;
+        over = over || !below;
+    }
+    return over;
 }
 } // namespace
 
@@ -175,16 +210,15 @@ void mivoTransformer::sagGainsAt(const float* envelopes, float* gains, float kne
     if (!solidState)
     {
         for (int i = 0; i < n; ++i)
-            gains[i] = sagGainAt(envelopes[i], kneeGain);
+            gains[i] = sagGainAt(envelopes[i] < kEnvelopeFloor ? kEnvelopeFloor : envelopes[i], kneeGain);
         return;
     }
     // The hard knee of sagGainAt over the block: the power for every sample
-    // in one vector pass (within 1 ulp of the library's). Below the
-    // threshold the base is 1, whose every power is exactly 1.
+    // in one vector pass (within 1 ulp of the library's). A block wholly
+    // below the threshold keeps its gains of exactly 1 without it.
     const float slope = 1.0f / ratio - 1.0f;
-    for (int i = 0; i < n; ++i)
-        gains[i] = threshold > envelopes[i] ? 1.0f : envelopes[i] / kneeGain;
-    fast_pow::pow(gains, slope, gains, n);
+    if (transformerKneeBases(envelopes, gains, threshold, kneeGain, n))
+        fast_pow::pow(gains, slope, gains, n);
 }
 
 float mivoTransformer::sagGainForEnvelope(float envelope) const
@@ -194,9 +228,7 @@ float mivoTransformer::sagGainForEnvelope(float envelope) const
 
 void mivoTransformer::sagGainsForEnvelopes(const float* envelopes, float* gains, int n) const
 {
-    for (int i = 0; i < n; ++i)
-        gains[i] = envelopes[i] < kEnvelopeFloor ? kEnvelopeFloor : envelopes[i];
-    sagGainsAt(gains, gains, dbToGain(currentThresholdDb), n);
+    sagGainsAt(envelopes, gains, dbToGain(currentThresholdDb), n);
 }
 
 void mivoTransformer::sagAtRest(const float* in, float* out, int samples)

@@ -70,7 +70,7 @@ private:
     // The same with the knee's linear level given (constant while the
     // threshold rests).
     float sagGainAt(float envelopeFloor, float kneeGain) const;
-    // The block form of sagGainAt: envelopes (at least the floor) in, gains out; may be in place.
+    // The block form of sagGainAt: envelopes in (raised to the floor first), gains out; may be in place.
     void sagGainsAt(const float* envelopes, float* gains, float kneeGain, int n) const;
     bool levelsAtRest() const;
     // The per-sample sag stage while every level glides, and once all rest.

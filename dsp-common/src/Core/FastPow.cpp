@@ -31,12 +31,16 @@ constexpr double kAtanhTerms[] = {kTwoOverLn2,       kTwoOverLn2 / 3.0, kTwoOver
 // Beyond +-160 every float power is 0 or infinity already; the bound keeps
 // the exponent field of the scale in range.
 constexpr double kExp2Limit = 160.0;
+// |log2 x| stays below 129 for positive normal floats: with |y| up to this
+// the product never reaches the bound above, and the bound need not be applied.
+constexpr float kUnboundedExponent = 1.0f;
 // Adding 1.5 x 2^52 rounds to an integer, which then sits in the low bits.
 constexpr double kRoundShifter = 6755399441055744.0;
 
 // pow(x[i], y) for kGroup values of the lanes' domain: positive normal x.
 // Vectors stay in arrays: one passed by value would differ between the AVX
-// and the portable copies.
+// and the portable copies. Bounded: y may exceed kUnboundedExponent.
+template <bool Bounded>
 [[gnu::always_inline]] inline void powGroup(const float* x, double y, float* out)
 {
     // Each step runs over all vectors before the next step, so that the
@@ -68,8 +72,11 @@ constexpr double kRoundShifter = 6755399441055744.0;
     for (int v = 0; v < kVectors; ++v)
     {
         Doubles4 t = (k[v] + s[v] * p[v]) * y;
-        t = t < -kExp2Limit ? -kExp2Limit : t;
-        t = t > kExp2Limit ? kExp2Limit : t;
+        if (Bounded)
+        {
+            t = t < -kExp2Limit ? -kExp2Limit : t;
+            t = t > kExp2Limit ? kExp2Limit : t;
+        }
         s[v] = t + kRoundShifter; // the low bits hold k
         r[v] = (t - (s[v] - kRoundShifter)) * kLn2; // the subtraction is exact
         p[v] = r[v] * (1.0 / 362880.0) + 1.0 / 40320.0;
@@ -109,19 +116,39 @@ bool inLanesDomain(float x)
 }
 
 // One group, the values outside the domain (see the header) by the library.
+template <bool Bounded>
 [[gnu::always_inline]] inline void powChecked(const float* x, float y, float* out)
 {
     if (groupInDomain(x))
     {
-        powGroup(x, y, out);
+        powGroup<Bounded>(x, y, out);
         return;
     }
     float inside[kGroup];
     for (int i = 0; i < kGroup; ++i)
         inside[i] = inLanesDomain(x[i]) ? x[i] : 1.0f;
-    powGroup(inside, y, inside);
+    powGroup<Bounded>(inside, y, inside);
     for (int i = 0; i < kGroup; ++i)
         out[i] = inLanesDomain(x[i]) ? inside[i] : std::pow(x[i], y);
+}
+
+// pow over a block of any length.
+template <bool Bounded>
+[[gnu::always_inline]] inline void powBlock(const float* x, float y, float* out, int n)
+{
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup)
+        powChecked<Bounded>(x + i, y, out + i);
+    if (i < n)
+    {
+        // The tail padded with ones into a full group: every value takes the same arithmetic.
+        float tail[kGroup];
+        for (int k = 0; k < kGroup; ++k)
+            tail[k] = i + k < n ? x[i + k] : 1.0f;
+        powChecked<Bounded>(tail, y, tail);
+        for (int k = 0; k < n - i; ++k)
+            out[i + k] = tail[k];
+    }
 }
 } // namespace
 
@@ -135,19 +162,11 @@ MIVO_VECTOR_CLONES void pow(const float* x, float y, float* out, int n)
             out[i] = std::pow(x[i], y);
         return;
     }
-    int i = 0;
-    for (; i + kGroup <= n; i += kGroup)
-        powChecked(x + i, y, out + i);
-    if (i < n)
-    {
-        // The tail padded with ones into a full group: every value takes the same arithmetic.
-        float tail[kGroup];
-        for (int k = 0; k < kGroup; ++k)
-            tail[k] = i + k < n ? x[i + k] : 1.0f;
-        powChecked(tail, y, tail);
-        for (int k = 0; k < n - i; ++k)
-            out[i + k] = tail[k];
-    }
+    // The same values either way: the bound acts only on larger exponents.
+    if (std::fabs(y) <= kUnboundedExponent)
+        powBlock<false>(x, y, out, n);
+    else
+        powBlock<true>(x, y, out, n);
 }
 
 float pow(float x, float y)

@@ -3,6 +3,8 @@
 #include "Core/Decibels.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -14,6 +16,27 @@ constexpr float kGlide = 0.01f;
 // Envelopes this far below the threshold (-0.009 dB) act on nothing whatever
 // the rounding of the level in dB, so that level is not computed for them.
 constexpr double kQuietMargin = 1.0 - 1.0e-3;
+
+typedef float LimiterFloats4 __attribute__((vector_size(16)));
+typedef std::int32_t LimiterInts4 __attribute__((vector_size(16)));
+
+// True when some envelope is not below `quiet` (a NaN counts); four lanes at
+// a time without a branch.
+bool someEnvelopeActs(const float* envelopes, float quiet, int n)
+{
+    LimiterInts4 acts = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        LimiterFloats4 e;
+        std::memcpy(&e, envelopes + i, sizeof e);
+        acts |= ~(e < quiet);
+    }
+    bool some = (acts[0] | acts[1] | acts[2] | acts[3]) != 0;
+    for (; i < n; ++i)
+        some = some || !(envelopes[i] < quiet);
+    return some;
+}
 } // namespace
 
 void Limiter::setAttack(float v)
@@ -31,6 +54,7 @@ void Limiter::setRelease(float v)
 void Limiter::setThreshold(float v)
 {
     thresholdDbTarget = (1.0f - v) * 30.0f - 20.0f;
+    quietLevel = quietBelow(thresholdDbTarget);
 }
 
 void Limiter::setRatio(float v)
@@ -57,12 +81,12 @@ bool Limiter::glidesRest() const
     return rests(currentGain, gainTarget) && rests(currentThresholdDb, thresholdDbTarget);
 }
 
-float Limiter::quietBelow() const
+float Limiter::quietBelow(float thresholdDb)
 {
-    return static_cast<float>(dbToGainDouble(thresholdDbTarget) * kQuietMargin);
+    return static_cast<float>(dbToGainDouble(thresholdDb) * kQuietMargin);
 }
 
-// The share of the gain left after the reduction for an envelope at or above quietBelow().
+// The share of the gain left after the reduction for an envelope at or above quietLevel.
 float Limiter::reductionFor(float envelope, float slope) const
 {
     const float levelDb = envelope < kSilentEnvelope ? kSilentLevelDb : 20.0f * std::log10(envelope);
@@ -74,7 +98,7 @@ float Limiter::reductionFor(float envelope, float slope) const
 void Limiter::processWhileGliding(const float* in, float* out, int n)
 {
     const float slope = 1.0f / ratio - 1.0f;
-    const float quiet = quietBelow();
+    const float quiet = quietLevel;
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
@@ -101,10 +125,16 @@ void Limiter::processAtRest(const float* in, float* out, int n)
 void Limiter::applyReduction(const float* in, float* envelopes, float* out, int m) const
 {
     // For the quiet samples (nearly all of them) the reduction is exactly 1,
-    // as g x = (g 1) x.
+    // as g x = (g 1) x; a block of them only is one product per sample.
     const float slope = 1.0f / ratio - 1.0f;
-    const float quiet = quietBelow();
+    const float quiet = quietLevel;
     const float gain = currentGain;
+    if (!someEnvelopeActs(envelopes, quiet, m))
+    {
+        for (int i = 0; i < m; ++i)
+            out[i] = gain * in[i];
+        return;
+    }
     float* reduction = envelopes;
     for (int i = 0; i < m; ++i)
         if (!(envelopes[i] < quiet))

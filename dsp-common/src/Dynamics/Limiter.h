@@ -41,8 +41,9 @@ private:
     static constexpr int kPassLength = 256;
 
     bool glidesRest() const;
-    // Envelopes below this act on nothing.
-    float quietBelow() const;
+    // Envelopes below this act on nothing; kept as quietLevel, as the
+    // decibels take a library power.
+    static float quietBelow(float thresholdDb);
     float reductionFor(float envelope, float slope) const;
     // The per-sample form while the gain or threshold glides, and the block form once both rest.
     void processWhileGliding(const float* in, float* out, int n);
@@ -52,6 +53,7 @@ private:
 
     float sampleRate = 44100.0f;
     float thresholdDbTarget = 0.0f;
+    float quietLevel = quietBelow(0.0f);
     float attackTime = 0.0f;
     float releaseTime = 0.0f;
     float ratio = 10.0f;
