@@ -38,18 +38,24 @@ float scaleCopyPeak(float* in, float* out, float gain, int n)
 }
 } // namespace
 
+void LevelControlImpl::setLevel(float dB)
+{
+    levelDb.store(dB);
+    gain.store(fromDb(dB));
+}
+
 bool LevelControlImpl::Process(ProcessParam* param)
 {
     float blockPeak = 0.0f;
     if (param->channels > 0)
     {
-        const float gain = fromDb(levelDb.load());
+        const float g = gain.load();
         for (int c = 0; c < param->channels; ++c)
         {
             AutoBuffer& in = param->inputs[c];
             AutoBuffer& out = param->outputs[c];
             float* o = out.resizeTo(in.count);
-            blockPeak = std::max(blockPeak, scaleCopyPeak(in.data, o, gain, in.count));
+            blockPeak = std::max(blockPeak, scaleCopyPeak(in.data, o, g, in.count));
         }
     }
     peak.store(blockPeak);
