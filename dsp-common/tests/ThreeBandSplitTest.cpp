@@ -121,10 +121,10 @@ TEST(ThreeBandSplit, PairIsEachSidesProcessToTheBit)
     soloR.setSplit(0.2f, 0.7f);
     const float gainsL[3] = {1.3f, 0.6f, 2.1f}, gainsR[3] = {0.2f, 1.7f, 0.9f};
     std::vector<float> outL(inL.size()), outR = inR, wantL(inL.size()), wantR(inR.size());
-    const int lengths[] = {1, 7, 512, 3, 64, 255};
+    const int lengths[] = {1, 7, 512, 3, 64, 255, 4, 67, 129};
     for (size_t at = 0, k = 0; at < inL.size(); ++k)
     {
-        const int n = static_cast<int>(std::min(inL.size() - at, static_cast<size_t>(lengths[k % 6])));
+        const int n = static_cast<int>(std::min(inL.size() - at, static_cast<size_t>(lengths[k % 9])));
         ThreeBandSplit::processPair(pairL, pairR, inL.data() + at, outR.data() + at, outL.data() + at,
                                     outR.data() + at, n, gainsL, gainsR);
         soloL.process(inL.data() + at, wantL.data() + at, n, gainsL[0], gainsL[1], gainsL[2]);

@@ -1,12 +1,14 @@
 // Effects that run their two channels together: the stereo output through
 // the wrapper must be, to the bit, what two separate single-channel
 // instances give, whatever each channel's settings, power state and input.
+#include "Core/DecoratorFx.h"
 #include "Core/FxBase.h"
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
+#include "mivoAmp/AmpChoices.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,21 @@ std::vector<PairingCase> cases()
         {8, E::PowerOn},            {9, E::Move, 1, 12, 0.0f},  {10, E::Move, 0, 0, 0.4f},
         {11, E::Infinity, 1},       {12, E::Move, 1, 4, 0.6f},  {13, E::Move, 0, 5, 0.2f},
     };
+    // mivo.tonestack through its renumbering wrapper: 0 type code; a table
+    // model's 1 bass, 2 mid; the peaking bands' 1 low gain, 5 high gain. The
+    // channels run different models, a model with its extra peak against
+    // one without, then the peaking bands in one channel and in both.
+    const auto code = [](int k) { return ampchoice::codeValue(k); };
+    const std::vector<Event> tonestack = {
+        {0, E::Move, 1, 0, code(3)},   {1, E::Move, 1, 2, 0.9f},      {2, E::Move, 0, 0, code(14)},
+        {3, E::Move, 0, 1, 0.8f},      {4, E::Infinity, 0},           {5, E::Move, 1, 0, code(14)},
+        {6, E::PowerOff},              {8, E::PowerOn},               {9, E::Move, 1, 5, 0.1f},
+        {10, E::Move, 0, 0, code(1)},  {10, E::Move, 1, 0, code(4)},  {11, E::Infinity, 1},
+        {12, E::Move, 0, 1, 0.3f},     {13, E::Move, 1, 0, code(3)},  {13, E::Move, 1, 2, 0.2f},
+    };
     return {
+        {"mivo.tonestack", tonestack},
+        {"mivo.tonestack", joining},
         {"mivo.preamp", preamp},
         {"mivo.cab2", cabinet},
         {"mivo.cab2celestion", cabinet},
@@ -292,6 +308,21 @@ protected:
     }
 };
 
+// The probe behind a decorator that changes only its face, and behind one
+// that changes its processing too (and so must not be bypassed).
+class FaceOfPairProbe : public DSPLib::DecoratorFx
+{
+public:
+    FaceOfPairProbe() : DSPLib::DecoratorFx(new PairProbe(), true) {}
+};
+
+class ProcessingAroundPairProbe : public DSPLib::DecoratorFx
+{
+public:
+    ProcessingAroundPairProbe() : DSPLib::DecoratorFx(new PairProbe(), true) {}
+    IFxCommon* signalEffect() override { return this; }
+};
+
 class ChannelPairingProbe : public ::testing::Test
 {
 protected:
@@ -299,10 +330,13 @@ protected:
     {
         PairProbe::pairedChunks = 0;
         PairProbe::singleChunks = 0;
-        registration = DSPLib::ScopedFxRegistration::of<PairProbe>("test.PairProbe");
+        registrations.push_back(DSPLib::ScopedFxRegistration::of<PairProbe>("test.PairProbe"));
+        registrations.push_back(DSPLib::ScopedFxRegistration::of<FaceOfPairProbe>("test.FaceOfPairProbe"));
+        registrations.push_back(
+            DSPLib::ScopedFxRegistration::of<ProcessingAroundPairProbe>("test.ProcessingAroundPairProbe"));
     }
-    void TearDown() override { registration.reset(); }
-    std::unique_ptr<DSPLib::ScopedFxRegistration> registration;
+    void TearDown() override { registrations.clear(); }
+    std::vector<std::unique_ptr<DSPLib::ScopedFxRegistration>> registrations;
 };
 } // namespace channelpairing
 
@@ -355,6 +389,35 @@ TEST_F(ChannelPairingProbe, PairsOnlyDistinctBuffersOfTwoPlayingInstances)
     EXPECT_EQ(PairProbe::pairedChunks, 2);
     EXPECT_EQ(PairProbe::singleChunks, 4);
     EXPECT_EQ(d[50], b[50]); // the second channel passes through
+}
+
+// A decorator that changes only the face passes pairing through to the
+// effect it wraps; one that answers for its own processing is not bypassed.
+TEST_F(ChannelPairingProbe, PairsThroughADecoratorThatChangesOnlyTheFace)
+{
+    testsupport::RateScope scope(48000.0f);
+    struct Case
+    {
+        const char* fxid;
+        int pairedChunks;
+    };
+    for (const Case k : {Case{"test.FaceOfPairProbe", 2}, Case{"test.ProcessingAroundPairProbe", 0}})
+    {
+        DSPLib::MultiChannelFx fx(k.fxid);
+        fx.setChannels(2);
+        fx.powerOn(true);
+        std::vector<float> a(600, 1.0f), b(600, 3.0f), c(600), d(600);
+        float* in[2] = {a.data(), b.data()};
+        float* out[2] = {c.data(), d.data()};
+        process(fx, in, out, 2, 600); // past the power switch
+        PairProbe::pairedChunks = 0;
+        PairProbe::singleChunks = 0;
+        process(fx, in, out, 2, 600);
+        EXPECT_EQ(PairProbe::pairedChunks, k.pairedChunks) << k.fxid;
+        EXPECT_EQ(PairProbe::singleChunks, 4 - 2 * k.pairedChunks) << k.fxid;
+        EXPECT_EQ(c[599], 2.0f) << k.fxid;
+        EXPECT_EQ(d[599], 6.0f) << k.fxid;
+    }
 }
 
 // A new second instance fades in while the first plays on: only the first

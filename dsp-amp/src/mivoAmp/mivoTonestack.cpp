@@ -156,6 +156,40 @@ void mivoTonestack::processChannel(float* in, float* out, int samples)
     FiltBiquad::processCascade(chain, kBands, in, out, samples);
 }
 
+void mivoTonestack::processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR,
+                                       int samples)
+{
+    auto& other = static_cast<mivoTonestack&>(right);
+    if (currentMode != other.currentMode)
+    {
+        FxBase::processChannelPair(right, inL, inR, outL, outR, samples);
+        return;
+    }
+    growModelBuffers(samples);
+    other.growModelBuffers(samples);
+    if (currentMode == TonestackMode::TableModel)
+    {
+        Tonestack::processPair(tableModel, other.tableModel, inL, inR, outL, outR, samples);
+        FiltBiquad* const peakL[1] = {extraPeakActive ? &extraPeak : nullptr};
+        FiltBiquad* const peakR[1] = {other.extraPeakActive ? &other.extraPeak : nullptr};
+        if (peakL[0] != nullptr && peakR[0] != nullptr)
+            FiltBiquad::processCascadePair(peakL, peakR, 1, outL, outR, outL, outR, samples);
+        else if (peakL[0] != nullptr)
+            extraPeak.process(outL, outL, samples);
+        else if (peakR[0] != nullptr)
+            other.extraPeak.process(outR, outR, samples);
+        return;
+    }
+    for (int b = 0; b < kBands; ++b)
+    {
+        bands[b].setFixPKGain(bandTargetGainDb[b]);
+        other.bands[b].setFixPKGain(other.bandTargetGainDb[b]);
+    }
+    FiltBiquad* const chainL[kBands] = {&bands[0], &bands[1], &bands[2], &bands[3]};
+    FiltBiquad* const chainR[kBands] = {&other.bands[0], &other.bands[1], &other.bands[2], &other.bands[3]};
+    FiltBiquad::processCascadePair(chainL, chainR, kBands, inL, inR, outL, outR, samples);
+}
+
 void mivoTonestack::reset()
 {
     clearStates(bands, extraPeak, tableModel);

@@ -47,10 +47,12 @@ public:
     BiquadCoeffs extraPeakCoeffs() const { return extraPeak.coeffs(); }
 
     void reset() override;
+    bool pairsChannels() const override { return true; }
 
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) override;
     std::wstring customText(int index, float value) override;
 
 private:

@@ -39,6 +39,12 @@ public:
     int getBinaryDataSize(int id) override { return fx->getBinaryDataSize(id); }
     bool setBinaryData(int id, void* data, int size) override { return fx->setBinaryData(id, data, size); }
 
+    // The effect whose signal process() runs. A decorator that changes only
+    // the face answers the wrapped one, so a caller may drive that effect's
+    // signal directly (two channels together, for one); a subclass that
+    // changes process() must answer itself.
+    virtual IFxCommon* signalEffect() { return fx; }
+
 protected:
     IFxCommon* wrapped() const { return fx; }
 

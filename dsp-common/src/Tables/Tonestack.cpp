@@ -76,3 +76,9 @@ void Tonestack::process(const float* in, float* out, int n)
 {
     split.process(in, out, n, gains[0], gains[1], gains[2]);
 }
+
+void Tonestack::processPair(Tonestack& left, Tonestack& right, const float* inL, const float* inR, float* outL,
+                            float* outR, int n)
+{
+    ThreeBandSplit::processPair(left.split, right.split, inL, inR, outL, outR, n, left.gains, right.gains);
+}

@@ -28,6 +28,11 @@ public:
     const char* getName() const;
     // in and out may be the same buffer; allocates only for a block longer than any before.
     void process(const float* in, float* out, int n);
+    // left.process(inL, outL, n) and right.process(inR, outR, n) in one pass
+    // (the same samples to the bit). Each side may run in place; the sides'
+    // buffers must be distinct.
+    static void processPair(Tonestack& left, Tonestack& right, const float* inL, const float* inR, float* outL,
+                            float* outR, int n);
 
     // The band split back to rest; the gains stay.
     void clearState() { split.clearState(); }

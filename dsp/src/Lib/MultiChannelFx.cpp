@@ -2,6 +2,7 @@
 
 #include "Lib/FxRegistry.h"
 
+#include "Core/DecoratorFx.h"
 #include "Core/FxBase.h"
 
 #include <cstring>
@@ -10,6 +11,22 @@
 
 namespace DSPLib
 {
+namespace
+{
+// The effect that runs the signal of `fx`, through decorators that change only its face.
+IFxCommon* signalEffectOf(IFxCommon* fx)
+{
+    while (auto* decorator = dynamic_cast<DecoratorFx*>(fx))
+    {
+        IFxCommon* inner = decorator->signalEffect();
+        if (inner == nullptr || inner == fx)
+            break;
+        fx = inner;
+    }
+    return fx;
+}
+} // namespace
+
 MultiChannelFx::MultiChannelFx(const std::string& fxid) : m_fxid(fxid)
 {
     m_fxs[0] = CreateFx(fxid);
@@ -68,8 +85,8 @@ void MultiChannelFx::findPairing()
     m_pairRight = nullptr;
     if (m_capability != FxCapabilityPerChannel || m_iNumBaseFxs != 2)
         return;
-    auto* left = dynamic_cast<FxBase*>(m_fxs[0]);
-    auto* right = dynamic_cast<FxBase*>(m_fxs[1]);
+    auto* left = dynamic_cast<FxBase*>(signalEffectOf(m_fxs[0]));
+    auto* right = dynamic_cast<FxBase*>(signalEffectOf(m_fxs[1]));
     if (left == nullptr || right == nullptr || typeid(*left) != typeid(*right) || !left->pairsChannels())
         return;
     m_pairLeft = left;

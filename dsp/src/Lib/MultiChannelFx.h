@@ -75,7 +75,8 @@ private:
     int m_iNumBaseFxs = 1;
     IFxCommon* m_fxs[kMaxInstances] = {nullptr, nullptr};
     bool m_bPowerOn = false;
-    // Both instances as FxBase of one class that pairs channels; null otherwise.
+    // Both instances (or the effects their decorators run) as FxBase of one
+    // class that pairs channels; null otherwise.
     FxBase* m_pairLeft = nullptr;
     FxBase* m_pairRight = nullptr;
 };

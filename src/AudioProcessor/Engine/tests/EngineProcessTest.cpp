@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace vlm::mivo;
 using enginetest::HostBlock;
@@ -200,6 +202,59 @@ TEST(LevelControl, ZeroDbCopiesItsInputUnchanged)
     vlm::audioprocessor::AudioProcessor::ProcessParam none;
     EXPECT_TRUE(level.Process(&none));
     EXPECT_EQ(level.maxVolumeValue(), 0.0f);
+}
+
+TEST(LevelControl, OnePassMatchesScaleThenCopyThenPeakToTheBit)
+{
+    // The three passes the stage once made, kept as the reference.
+    struct Reference
+    {
+        std::vector<float> in, out;
+        float peak = 0.0f;
+    };
+    const auto threePasses = [](std::vector<float> in, float gain) {
+        Reference r;
+        vops::scale(in.data(), gain, in.data(), static_cast<int>(in.size()));
+        r.out = in;
+        r.peak = vops::maxMagnitude(r.out.data(), static_cast<int>(in.size()));
+        r.in = std::move(in);
+        return r;
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    struct Case
+    {
+        float dB;
+        bool inPlace; // input and output the same buffer
+    };
+    const Case cases[] = {{0.0f, false}, {-80.0f, false}, {6.0f, false}, {-3.3f, true}, {12.0f, true}};
+    for (const Case& k : cases)
+        for (int channels : {1, 2})
+            for (int n : {1, 2, 3, 4, 5, 7, 8, 31, 64, 65, 127, 512, 1031})
+            {
+                LevelControlImpl level;
+                level.setLevel(k.dB);
+                HostBlock host(n, channels);
+                host.fill([&](int, int i) { return i == n / 2 ? -0.0f : noise(rng); });
+                // In stereo the peak lies in the second channel's last sample, negative.
+                host.inputs[1].data[n - 1] = host.outputs[1].data[n - 1] = -1.5f;
+                Reference want[2];
+                for (int c = 0; c < channels; ++c)
+                    want[c] = threePasses(host.out(c), fromDb(k.dB));
+                if (k.inPlace)
+                    host.param.outputs = host.inputs;
+                EXPECT_TRUE(level.Process(&host.param));
+                float peak = 0.0f;
+                for (int c = 0; c < channels; ++c)
+                {
+                    const std::vector<float> in(host.inputs[c].data, host.inputs[c].data + n);
+                    const std::vector<float> out(host.param.outputs[c].data, host.param.outputs[c].data + n);
+                    ASSERT_EQ(in, want[c].in) << k.dB << " dB, n " << n << ", channel " << c;
+                    ASSERT_EQ(out, want[c].out) << k.dB << " dB, n " << n << ", channel " << c;
+                    peak = std::max(peak, want[c].peak);
+                }
+                ASSERT_EQ(level.maxVolumeValue(), peak) << k.dB << " dB, n " << n << ", channels " << channels;
+            }
 }
 
 TEST(EngineGate, KeyedByTheInstrumentBeforeTheInputLevel)

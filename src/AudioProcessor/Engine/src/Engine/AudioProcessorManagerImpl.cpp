@@ -20,7 +20,7 @@ std::unique_ptr<IAudioProcessorManager> IAudioProcessorManager::create()
 }
 
 AudioProcessorManagerImpl::AudioProcessorManagerImpl()
-    : noiseGateBlock(std::make_unique<BlockImpl>("mivo.noisegate", nullptr))
+    : outputGain(fromDb(kOutputGainDb)), noiseGateBlock(std::make_unique<BlockImpl>("mivo.noisegate", nullptr))
 {
     VLM_LOG(kVlmLogLog, "setup audio processing");
     {
@@ -160,9 +160,8 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
         return produced;
     }
 
-    const float gain = fromDb(kOutputGainDb);
     for (int c = 0; c < channels; ++c)
-        vops::scale(param->outputs[c].data, gain, param->outputs[c].data, param->outputs[c].count);
+        vops::scale(param->outputs[c].data, outputGain, param->outputs[c].data, param->outputs[c].count);
 
     if (direction != 0 && channels > 0)
     {

@@ -45,6 +45,8 @@ public:
 
 private:
     static constexpr int kMaxChannels = vlm::audioprocessor::AudioProcessorGroup::kMaxChannels;
+    // kOutputGainDb as a gain, worked out once rather than every block.
+    const float outputGain;
 
     void keepDryCopy(const ProcessParam& param, int channels);
     void crossFade(ProcessParam& param, int channels, int direction);

@@ -14,13 +14,15 @@ class LevelControlImpl final : public ILevelControl, public vlm::audioprocessor:
 {
 public:
     float level() override { return levelDb.load(); }
-    void setLevel(float dB) override { levelDb.store(dB); }
+    void setLevel(float dB) override;
     float maxVolumeValue() override { return peak.load(); }
 
     bool Process(ProcessParam* param) override;
 
 private:
     std::atomic<float> levelDb{0.0f};
+    // The level as a gain, worked out when it is set rather than every block.
+    std::atomic<float> gain{1.0f};
     std::atomic<float> peak{0.0f};
 };
 } // namespace vlm::mivo
