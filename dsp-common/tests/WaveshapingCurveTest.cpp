@@ -1,6 +1,7 @@
 // The waveshaping curves: the tube tables, re-centring of the biased quartic,
 // clipping, the odd rational's symmetry, the piecewise cubic's segments, and
 // block forms that match the scalar forms.
+#include "AmpStages/PushPullPair.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Curves/TubeCurves.h"
 
@@ -276,6 +277,40 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         c.vDSP_rationalBiasProcess(in.data(), out.data(), n);
         EXPECT_EQ(out, rational(c, in)) << s_powTubeDatabase[tube].name;
     }
+}
+
+// The pair's one pass against its separate steps: mirror (x * -1) or
+// silence into b, both block forms, a - b. The same samples to the bit, for
+// every power tube, two tubes set apart, and lengths around each vector width.
+TEST(WaveshapingCurve, PushPullPairGivesItsSeparateStepsToTheBit)
+{
+    const auto separateSteps = [](PushPullPair& p, std::vector<float> w, bool pushPull) {
+        const int m = static_cast<int>(w.size());
+        std::vector<float> inverted(w.size(), 0.0f);
+        if (pushPull)
+            for (size_t i = 0; i < w.size(); ++i)
+                inverted[i] = w[i] * -1.0f;
+        p.b.vDSP_rationalBiasProcess(inverted.data(), inverted.data(), m);
+        p.a.vDSP_rationalBiasProcess(w.data(), w.data(), m);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = w[i] - inverted[i];
+        return w;
+    };
+    const auto full = sweep(-3.0f, 3.0f, 1031); // runs into both clips
+    for (int tube = 0; tube < kPowerTubeCount; ++tube)
+        for (bool pushPull : {true, false})
+            for (int m : {1, 7, 8, 9, 31, 64, 1024, 1031})
+            {
+                PushPullPair p;
+                p.a.setRationalBias(2.5f, 0.8f, -0.1f, -1.0f, 1.5f, 0, 0, 0, 0, 0);
+                p.b.setRationalBias(1.5f, 0.6f, 0.2f, -0.8f, 1.2f, 0, 0, 0, 0, 0);
+                p.a.rationalSetCurve(tube);
+                p.b.rationalSetCurve((tube + 1) % kPowerTubeCount);
+                std::vector<float> w(full.begin(), full.begin() + m);
+                const std::vector<float> expected = separateSteps(p, w, pushPull);
+                p.process(w.data(), m, pushPull);
+                ASSERT_EQ(w, expected) << s_powTubeDatabase[tube].name << " push-pull " << pushPull << " m " << m;
+            }
 }
 
 TEST(WaveshapingCurve, PiecewiseCubicPicksTheSegmentAndClipsAtOne)

@@ -209,7 +209,8 @@ void AudioNonLinearCurve::cubic8Process(const float* in, float* out, int n)
     }
 }
 
-namespace
+// The per-sample forms of the block functions below.
+namespace curveforms
 {
 struct BiasedInput
 {
@@ -223,20 +224,52 @@ struct BiasedInput
     }
 };
 
-// One pass doing what the separate vector steps of the biased forms did, each
-// sample through the same operations in the same order, so the same output to
-// the bit with far fewer loads and stores.
-MIVO_VECTOR_CLONES void rationalBiasBlock(const float* in, float* out, int n, BiasedInput input, float c0, float c1,
-                                          float unity, float d1, float d2, float post)
+// The biased rational form, its steps in the order of the separate vector
+// steps it replaced.
+struct RationalBias
 {
-    for (int i = 0; i < n; ++i)
+    BiasedInput input;
+    float c0, c1, unity, d1, d2, post;
+    float at(float x) const
     {
-        const float u = input.at(in[i]);
+        const float u = input.at(x);
         const float num = u * c1 + c0;
         const float u2 = u * u;
         const float den = u2 * d2 + (u * d1 + unity);
-        out[i] = (num / den) * post;
+        return (num / den) * post;
     }
+};
+} // namespace curveforms
+
+namespace
+{
+using curveforms::BiasedInput;
+using curveforms::RationalBias;
+
+// One pass doing what the separate vector steps of the biased forms did, each
+// sample through the same operations in the same order, so the same output to
+// the bit with far fewer loads and stores.
+MIVO_VECTOR_CLONES void rationalBiasBlock(const float* in, float* out, int n, RationalBias curve)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = curve.at(in[i]);
+}
+
+// a(x) - b(-x), the mirror made as x * -1 as a scaling step makes it.
+MIVO_VECTOR_CLONES void rationalMirroredDifference(float* w, int n, RationalBias a, RationalBias b)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = w[i];
+        w[i] = a.at(x) - b.at(x * -1.0f);
+    }
+}
+
+// a(x) less b's value at rest, for a b that sees silence.
+MIVO_VECTOR_CLONES void rationalLessRest(float* w, int n, RationalBias a, float rest)
+{
+    for (int i = 0; i < n; ++i)
+        w[i] = a.at(w[i]) - rest;
 }
 
 MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, BiasedInput input, const float* c,
@@ -296,7 +329,22 @@ void AudioNonLinearCurve::vDSP_rationalBiasProcess(const float* in, float* out, 
 {
     if (n <= 0)
         return;
-    rationalBiasBlock(in, out, n, {preGain, bias, lo, hi}, c[0], c[1], unity, d[1], d[2], postGain);
+    rationalBiasBlock(in, out, n, rationalBias());
+}
+
+void AudioNonLinearCurve::vDSP_rationalBiasDifference(const AudioNonLinearCurve& b, float* w, int n, bool mirrored) const
+{
+    if (n <= 0)
+        return;
+    if (mirrored)
+        rationalMirroredDifference(w, n, rationalBias(), b.rationalBias());
+    else
+        rationalLessRest(w, n, rationalBias(), b.rationalBias().at(0.0f)); // b sees silence: one value
+}
+
+curveforms::RationalBias AudioNonLinearCurve::rationalBias() const
+{
+    return {{preGain, bias, lo, hi}, c[0], c[1], unity, d[1], d[2], postGain};
 }
 
 void AudioNonLinearCurve::vDSP_poly3BiasProcess(const float* in, float* out, int n)

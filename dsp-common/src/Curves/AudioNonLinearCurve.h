@@ -5,6 +5,11 @@
 #include "Core/LibCommon.h"
 #include "Curves/TubeCurves.h"
 
+namespace curveforms
+{
+struct RationalBias;
+}
+
 // The memoryless waveshaper of every tube stage: one of a family of static
 // curves framed by an input gain, an optional bias with clipping, and an
 // output gain. The caller picks the curve by the set-up it calls and the
@@ -72,6 +77,9 @@ public:
     void vDSP_rationalBiasProcess(const float* in, float* out, int n);
     void vDSP_poly3BiasProcess(const float* in, float* out, int n);
     void vDSP_poly4BiasProcess(const float* in, float* out, int n);
+    // w = this biased rational of w minus b's of -w (mirrored) or of silence,
+    // in one pass: the samples of the two block forms and a subtraction.
+    void vDSP_rationalBiasDifference(const AudioNonLinearCurve& b, float* w, int n, bool mirrored) const;
 
     // Read-only views for owners and tests.
     float coefficient(int i) const { return c[i]; }
@@ -86,6 +94,7 @@ public:
     const char* tubeName() const { return tube; }
 
 private:
+    curveforms::RationalBias rationalBias() const;
     void recentreAt(float point);
     float clipped(float x) const;
     float quartic(float u) const;

@@ -192,49 +192,6 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
 
     const Index8 low = {0, 8, 1, 9, 2, 10, 3, 11}, high = {4, 12, 5, 13, 6, 14, 7, 15};
     int q = 0;
-    // 32 inputs at a time: eight sums in flight hide the adder's latency.
-    for (; q + 32 <= n; q += 32)
-    {
-        Lanes8 e0 = {}, e1 = {}, e2 = {}, e3 = {}, o0 = {}, o1 = {}, o2 = {}, o3 = {};
-        const auto evenTap = [&](int j) {
-            const float* s = x + q - j;
-            const float he = h[2 * j];
-            const Lanes8 p0 = he * at8(s), p1 = he * at8(s + 8), p2 = he * at8(s + 16), p3 = he * at8(s + 24);
-            e0 += p0;
-            e1 += p1;
-            e2 += p2;
-            e3 += p3;
-            o0 += p0;
-            o1 += p1;
-            o2 += p2;
-            o3 += p3;
-        };
-        for (int j = 0; j < pairs; ++j)
-        {
-            evenTap(j);
-            const float* s = x + q - j;
-            const float ho = h[2 * j + 1];
-            e0 += ho * at8(s - 1);
-            e1 += ho * at8(s + 7);
-            e2 += ho * at8(s + 15);
-            e3 += ho * at8(s + 23);
-            o0 += ho * at8(s);
-            o1 += ho * at8(s + 8);
-            o2 += ho * at8(s + 16);
-            o3 += ho * at8(s + 24);
-        }
-        if (oddLength)
-            evenTap(pairs);
-        float* y = out + 2 * q;
-        at8(y) = __builtin_shuffle(e0, o0, low);
-        at8(y + 8) = __builtin_shuffle(e0, o0, high);
-        at8(y + 16) = __builtin_shuffle(e1, o1, low);
-        at8(y + 24) = __builtin_shuffle(e1, o1, high);
-        at8(y + 32) = __builtin_shuffle(e2, o2, low);
-        at8(y + 40) = __builtin_shuffle(e2, o2, high);
-        at8(y + 48) = __builtin_shuffle(e3, o3, low);
-        at8(y + 56) = __builtin_shuffle(e3, o3, high);
-    }
     for (; q + 16 <= n; q += 16)
     {
         Lanes8 e0 = {}, e1 = {}, o0 = {}, o1 = {};
