@@ -63,7 +63,7 @@ inline void sumFromSources(const float* h, int taps, const float* const* sources
 }
 
 // Sample t of phase p is w[p + t f], w being the kept history followed by
-// the m block samples. At f = 2 the block splits eight pairs at a time.
+// the m block samples. At f = 2 the block splits four pairs at a time.
 inline void splitPhases(const float* history, int kept, const float* in, int m, int f, float* phases, int perPhase)
 {
     for (int p = 0; p < f; ++p)
@@ -76,21 +76,23 @@ inline void splitPhases(const float* history, int kept, const float* in, int m, 
                 phases[p * perPhase + t] = in[p + t * f - kept];
         return;
     }
-    using tapsums::at8;
-    using tapsums::Lanes8;
-    typedef int Index8 __attribute__((vector_size(32)));
+    // Four-lane shuffles stay within one 128-bit half, which every AVX
+    // machine does in one step.
+    typedef float Lanes4 __attribute__((vector_size(16), aligned(4), may_alias));
+    typedef int Index4 __attribute__((vector_size(16)));
+    const auto at4 = [](const float* p) { return *reinterpret_cast<const Lanes4*>(p); };
+    const auto to4 = [](float* p) -> Lanes4& { return *reinterpret_cast<Lanes4*>(p); };
     // in[2j] goes to phase kept % 2, in[2j + 1] to the other.
     float* first = phases + (kept & 1) * perPhase + kept / 2;
     float* second = phases + (1 - (kept & 1)) * perPhase + (kept + 1) / 2;
     const int pairs = m / 2;
     int j = 0;
-    for (; j + 8 <= pairs; j += 8)
+    for (; j + 4 <= pairs; j += 4)
     {
-        const Index8 evens = {0, 2, 4, 6, 8, 10, 12, 14}, odds = {1, 3, 5, 7, 9, 11, 13, 15};
-        const Lanes8& lowHalf = at8(in + 2 * j);
-        const Lanes8& highHalf = at8(in + 2 * j + 8);
-        at8(first + j) = __builtin_shuffle(lowHalf, highHalf, evens);
-        at8(second + j) = __builtin_shuffle(lowHalf, highHalf, odds);
+        const Index4 evens = {0, 2, 4, 6}, odds = {1, 3, 5, 7};
+        const Lanes4 lowHalf = at4(in + 2 * j), highHalf = at4(in + 2 * j + 4);
+        to4(first + j) = __builtin_shuffle(lowHalf, highHalf, evens);
+        to4(second + j) = __builtin_shuffle(lowHalf, highHalf, odds);
     }
     for (; j < pairs; ++j)
     {
