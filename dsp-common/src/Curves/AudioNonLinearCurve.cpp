@@ -1,5 +1,6 @@
 #include "Curves/AudioNonLinearCurve.h"
 
+#include "Core/TapSums.h"
 #include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 #include "Curves/TubeCurves.h"
@@ -209,18 +210,22 @@ void AudioNonLinearCurve::cubic8Process(const float* in, float* out, int n)
     }
 }
 
-// The per-sample forms of the block functions below.
+// The per-sample forms of the block functions below, written once for a
+// float and for eight lanes of them (the same operations on every lane).
+// Each works on its sample in place: eight lanes are never passed by value,
+// as the AVX and the portable copies would pass them differently.
 namespace curveforms
 {
 struct BiasedInput
 {
     float preGain, bias, lo, hi;
     // The steps of biasedInput, in its order.
-    float at(float x) const
+    template <typename T>
+    void apply(T& x) const
     {
-        const float u = x * preGain + bias;
-        const float v = u < lo ? lo : u;
-        return v > hi ? hi : v;
+        x = x * preGain + bias;
+        x = x < lo ? lo : x;
+        x = x > hi ? hi : x;
     }
 };
 
@@ -230,13 +235,32 @@ struct RationalBias
 {
     BiasedInput input;
     float c0, c1, unity, d1, d2, post;
-    float at(float x) const
+    template <typename T>
+    void apply(T& x) const
     {
-        const float u = input.at(x);
-        const float num = u * c1 + c0;
-        const float u2 = u * u;
-        const float den = u2 * d2 + (u * d1 + unity);
-        return (num / den) * post;
+        input.apply(x);
+        const T num = x * c1 + c0;
+        const T u2 = x * x;
+        const T den = u2 * d2 + (x * d1 + unity);
+        x = (num / den) * post;
+    }
+};
+
+struct QuarticBias
+{
+    BiasedInput input;
+    float c0, c1, c2, c3, c4, post;
+    template <typename T>
+    void apply(T& x) const
+    {
+        input.apply(x);
+        const T u2 = x * x;
+        const T u4 = u2 * u2;
+        T acc = x * c1 + c0;
+        acc = u2 * c2 + acc;
+        acc = (u2 * x) * c3 + acc;
+        acc = u4 * c4 + acc;
+        x = acc * post;
     }
 };
 } // namespace curveforms
@@ -244,49 +268,63 @@ struct RationalBias
 namespace
 {
 using curveforms::BiasedInput;
+using curveforms::QuarticBias;
 using curveforms::RationalBias;
+using tapsums::at8;
+using tapsums::Lanes8;
+
+// out[i] = in[i] after step, eight samples at a time in explicit lanes (the
+// compiler's cheaper settings leave the plain loop scalar), the rest one by
+// one. in and out may be the same buffer.
+template <typename Step>
+inline void perSample(const float* in, float* out, int n, Step step)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        Lanes8 x = at8(in + i);
+        step(x);
+        at8(out + i) = x;
+    }
+    for (; i < n; ++i)
+    {
+        float x = in[i];
+        step(x);
+        out[i] = x;
+    }
+}
 
 // One pass doing what the separate vector steps of the biased forms did, each
 // sample through the same operations in the same order, so the same output to
 // the bit with far fewer loads and stores.
 MIVO_VECTOR_CLONES void rationalBiasBlock(const float* in, float* out, int n, RationalBias curve)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = curve.at(in[i]);
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
 }
 
 // a(x) - b(-x), the mirror made as x * -1 as a scaling step makes it.
 MIVO_VECTOR_CLONES void rationalMirroredDifference(float* w, int n, RationalBias a, RationalBias b)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = w[i];
-        w[i] = a.at(x) - b.at(x * -1.0f);
-    }
+    perSample(w, w, n, [&a, &b](auto& x) {
+        auto mirrored = x * -1.0f;
+        b.apply(mirrored);
+        a.apply(x);
+        x = x - mirrored;
+    });
 }
 
 // a(x) less b's value at rest, for a b that sees silence.
 MIVO_VECTOR_CLONES void rationalLessRest(float* w, int n, RationalBias a, float rest)
 {
-    for (int i = 0; i < n; ++i)
-        w[i] = a.at(w[i]) - rest;
+    perSample(w, w, n, [&a, rest](auto& x) {
+        a.apply(x);
+        x = x - rest;
+    });
 }
 
-MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, BiasedInput input, const float* c,
-                                         float post)
+MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, QuarticBias curve)
 {
-    const float c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
-    for (int i = 0; i < n; ++i)
-    {
-        const float u = input.at(in[i]);
-        const float u2 = u * u;
-        const float u4 = u2 * u2;
-        float acc = u * c1 + c0;
-        acc = u2 * c2 + acc;
-        acc = (u2 * u) * c3 + acc;
-        acc = u4 * c4 + acc;
-        out[i] = acc * post;
-    }
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
 }
 } // namespace
 
@@ -332,14 +370,19 @@ void AudioNonLinearCurve::vDSP_rationalBiasProcess(const float* in, float* out, 
     rationalBiasBlock(in, out, n, rationalBias());
 }
 
-void AudioNonLinearCurve::vDSP_rationalBiasDifference(const AudioNonLinearCurve& b, float* w, int n, bool mirrored) const
+void AudioNonLinearCurve::vDSP_rationalBiasDifference(const AudioNonLinearCurve& b, float* w, int n,
+                                                      bool mirrored) const
 {
     if (n <= 0)
         return;
     if (mirrored)
         rationalMirroredDifference(w, n, rationalBias(), b.rationalBias());
     else
-        rationalLessRest(w, n, rationalBias(), b.rationalBias().at(0.0f)); // b sees silence: one value
+    {
+        float rest = 0.0f; // b sees silence: one value
+        b.rationalBias().apply(rest);
+        rationalLessRest(w, n, rationalBias(), rest);
+    }
 }
 
 curveforms::RationalBias AudioNonLinearCurve::rationalBias() const
@@ -367,5 +410,5 @@ void AudioNonLinearCurve::vDSP_poly4BiasProcess(const float* in, float* out, int
 {
     if (n <= 0)
         return;
-    quarticBiasBlock(in, out, n, {preGain, bias, lo, hi}, c, postGain);
+    quarticBiasBlock(in, out, n, {{preGain, bias, lo, hi}, c[0], c[1], c[2], c[3], c[4], postGain});
 }

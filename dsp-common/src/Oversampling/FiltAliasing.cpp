@@ -59,7 +59,8 @@ inline void sumFromSources(const float* h, int taps, const float* const* sources
         at8(y + 48) = a6;
         at8(y + 56) = a7;
     }
-    tapsums::sum(h, taps, [sources, i](int k) { return sources[k] + i; }, out + i, n - i);
+    tapsums::sum(
+        h, taps, [sources, i](int k) { return sources[k] + i; }, out + i, n - i);
 }
 
 // Sample t of phase p is w[p + t f], w being the kept history followed by
