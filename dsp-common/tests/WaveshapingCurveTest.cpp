@@ -277,6 +277,81 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         c.vDSP_rationalBiasProcess(in.data(), out.data(), n);
         EXPECT_EQ(out, rational(c, in)) << s_powTubeDatabase[tube].name;
     }
+    const auto cubic = [&](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+        const auto u = biased(c, in);
+        std::vector<float> acc(u.size()), u2(u.size()), u3(u.size());
+        for (size_t i = 0; i < u.size(); ++i)
+            acc[i] = u[i] * c.coefficient(1) + c.coefficient(0);
+        for (size_t i = 0; i < u.size(); ++i)
+            u2[i] = u[i] * u[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            acc[i] = u2[i] * c.coefficient(2) + acc[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            u3[i] = u2[i] * u[i];
+        for (size_t i = 0; i < u.size(); ++i)
+            acc[i] = u3[i] * c.coefficient(3) + acc[i];
+        for (float& v : acc)
+            v = v * c.getPostGain();
+        return acc;
+    };
+    AudioNonLinearCurve cubicCurve;
+    cubicCurve.setPoly3Bias(3.0f, 0.9f, 0.15f, -1.2f, 1.1f, 0.1f, 1.3f, -0.4f, -0.27f);
+    std::vector<float> out(in.size());
+    cubicCurve.vDSP_poly3BiasProcess(in.data(), out.data(), n);
+    EXPECT_EQ(out, cubic(cubicCurve, in)) << "biased cubic";
+}
+
+// The odd rational's block form against its separate steps (sign, magnitude,
+// gain, the optional limit, numerator, denominator, quotient, sign, gain).
+TEST(WaveshapingCurve, OddRationalBlockFormGivesTheStepByStepResultsToTheBit)
+{
+    const auto steps = [](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+        const size_t n = in.size();
+        std::vector<float> sign(n), u(n), num(n), u2(n), den(n), out(n);
+        for (size_t i = 0; i < n; ++i)
+            sign[i] = in[i] < 0.0f ? -1.0f : 1.0f;
+        for (size_t i = 0; i < n; ++i)
+            u[i] = in[i] < 0.0f ? -in[i] : in[i];
+        for (size_t i = 0; i < n; ++i)
+            u[i] = u[i] * c.getPreGain();
+        const float limit = c.rationalInputLimit();
+        if (limit > 0.0f)
+            for (float& v : u)
+                v = !(v < limit) ? limit : v;
+        for (size_t i = 0; i < n; ++i)
+            num[i] = u[i] * c.coefficient(1) + c.coefficient(0);
+        for (size_t i = 0; i < n; ++i)
+            u2[i] = u[i] * u[i];
+        for (size_t i = 0; i < n; ++i)
+            num[i] = u2[i] * c.coefficient(2) + num[i];
+        for (size_t i = 0; i < n; ++i)
+            den[i] = u[i] * c.denominator(1) + c.denominator(0);
+        for (size_t i = 0; i < n; ++i)
+            den[i] = u2[i] * c.denominator(2) + den[i];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = num[i] / den[i];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = out[i] * sign[i];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = out[i] * c.getPostGain();
+        return out;
+    };
+    std::vector<float> in = sweep(-4.0f, 4.0f, 1031); // odd length: a tail after every vector width
+    in[100] = std::nanf("");                          // held at the limit when there is one
+    for (float limit : {0.0f, 2.5f})
+    {
+        AudioNonLinearCurve c;
+        c.setRational(1.7f, 0.6f, 0.05f, 1.0f, 0.3f, 1.0f, 0.2f, 0.9f);
+        c.setRationalInputLimit(limit);
+        std::vector<float> out(in.size());
+        c.vDSP_rationalProcess(in.data(), out.data(), static_cast<int>(in.size()));
+        const std::vector<float> expected = steps(c, in);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const bool same = out[i] == expected[i] || (std::isnan(out[i]) && std::isnan(expected[i]));
+            ASSERT_TRUE(same) << "limit " << limit << " at " << in[i] << ": " << out[i] << " " << expected[i];
+        }
+    }
 }
 
 // The pair's one pass against its separate steps: mirror (x * -1) or

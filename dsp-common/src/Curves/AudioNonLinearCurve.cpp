@@ -263,11 +263,51 @@ struct QuarticBias
         x = acc * post;
     }
 };
+struct CubicBias
+{
+    BiasedInput input;
+    float c0, c1, c2, c3, post;
+    template <typename T>
+    void apply(T& x) const
+    {
+        input.apply(x);
+        T acc = x * c1 + c0;
+        const T u2 = x * x;
+        acc = u2 * c2 + acc;
+        acc = (u2 * x) * c3 + acc;
+        x = acc * post;
+    }
+};
+
+// The odd rational form; a limit of 0 or less holds nothing.
+struct OddRational
+{
+    float signThreshold, preGain, limit, c0, c1, c2, d0, d1, d2, post;
+    template <typename T>
+    void apply(T& x) const
+    {
+        const T sign = x < signThreshold ? -1.0f : 1.0f;
+        T u = x < 0.0f ? -x : x;
+        u = u * preGain;
+        if (limit > 0.0f)
+            u = u < limit ? u : limit; // NaN too
+        T num = u * c1 + c0;
+        const T u2 = u * u;
+        num = u2 * c2 + num;
+        T den = u * d1 + d0;
+        den = u2 * d2 + den;
+        x = num / den;
+        x = x * sign;
+        x = x * post;
+    }
+};
 } // namespace curveforms
 
 namespace
 {
 using curveforms::BiasedInput;
+using curveforms::CubicBias;
+using curveforms::OddRational;
 using curveforms::QuarticBias;
 using curveforms::RationalBias;
 using tapsums::at8;
@@ -326,41 +366,23 @@ MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, Qua
 {
     perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
 }
-} // namespace
 
-float* AudioNonLinearCurve::biasedInput(const float* in, int n)
+MIVO_VECTOR_CLONES void cubicBiasBlock(const float* in, float* out, int n, CubicBias curve)
 {
-    float* u = scratch(0, n);
-    vops::scale(in, preGain, u, n);
-    vops::addScalar(u, bias, u, n);
-    vops::clip(u, lo, hi, u, n);
-    return u;
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
 }
+
+MIVO_VECTOR_CLONES void oddRationalBlock(const float* in, float* out, int n, OddRational curve)
+{
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
+}
+} // namespace
 
 void AudioNonLinearCurve::vDSP_rationalProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    float* u = scratch(0, n);
-    float* num = scratch(1, n);
-    float* u2 = scratch(2, n);
-    float* den = scratch(3, n);
-    float* sign = scratch(5, n);
-    for (int i = 0; i < n; ++i)
-        sign[i] = in[i] < signThreshold ? -1.0f : 1.0f;
-    vops::abs(in, u, n);
-    vops::scale(u, preGain, u, n);
-    if (inputLimit > 0.0f)
-        for (int i = 0; i < n; ++i)
-            u[i] = guarded(u[i]);
-    vops::scaleAddScalar(u, c[1], c[0], num, n);
-    vops::square(u, u2, n);
-    vops::scaleAdd(u2, c[2], num, num, n);
-    vops::scaleAddScalar(u, d[1], d[0], den, n);
-    vops::scaleAdd(u2, d[2], den, den, n);
-    vops::div(num, den, out, n);
-    vops::mul(out, sign, out, n);
-    vops::scale(out, postGain, out, n);
+    oddRationalBlock(in, out, n, {signThreshold, preGain, inputLimit, c[0], c[1], c[2], d[0], d[1], d[2], postGain});
 }
 
 void AudioNonLinearCurve::vDSP_rationalBiasProcess(const float* in, float* out, int n)
@@ -394,16 +416,7 @@ void AudioNonLinearCurve::vDSP_poly3BiasProcess(const float* in, float* out, int
 {
     if (n <= 0)
         return;
-    const float* u = biasedInput(in, n);
-    float* acc = scratch(1, n);
-    float* u2 = scratch(2, n);
-    float* u3 = scratch(4, n);
-    vops::scaleAddScalar(u, c[1], c[0], acc, n);
-    vops::square(u, u2, n);
-    vops::scaleAdd(u2, c[2], acc, acc, n);
-    vops::mul(u2, u, u3, n);
-    vops::scaleAdd(u3, c[3], acc, acc, n);
-    vops::scale(acc, postGain, out, n);
+    cubicBiasBlock(in, out, n, {{preGain, bias, lo, hi}, c[0], c[1], c[2], c[3], postGain});
 }
 
 void AudioNonLinearCurve::vDSP_poly4BiasProcess(const float* in, float* out, int n)
