@@ -222,7 +222,8 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         }
         return u;
     };
-    const auto quartic = [&](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+    // The biased quartic's steps; the biased cubic's are the same without the last term.
+    const auto polynomial = [&](const AudioNonLinearCurve& c, const std::vector<float>& in, int degree) {
         const auto u = biased(c, in);
         std::vector<float> acc(u.size()), u2(u.size()), u3(u.size()), u4(u.size());
         for (size_t i = 0; i < u.size(); ++i)
@@ -237,8 +238,9 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
             u3[i] = u2[i] * u[i];
         for (size_t i = 0; i < u.size(); ++i)
             acc[i] = u3[i] * c.coefficient(3) + acc[i];
-        for (size_t i = 0; i < u.size(); ++i)
-            acc[i] = u4[i] * c.coefficient(4) + acc[i];
+        if (degree == 4)
+            for (size_t i = 0; i < u.size(); ++i)
+                acc[i] = u4[i] * c.coefficient(4) + acc[i];
         for (float& v : acc)
             v = v * c.getPostGain();
         return acc;
@@ -266,7 +268,7 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         c.poly4SetCurve(tube);
         std::vector<float> out(in.size());
         c.vDSP_poly4BiasProcess(in.data(), out.data(), n);
-        EXPECT_EQ(out, quartic(c, in)) << "preamp tube " << tube;
+        EXPECT_EQ(out, polynomial(c, in, 4)) << "preamp tube " << tube;
     }
     for (int tube = 0; tube < kPowerTubeCount; ++tube)
     {
@@ -277,28 +279,11 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         c.vDSP_rationalBiasProcess(in.data(), out.data(), n);
         EXPECT_EQ(out, rational(c, in)) << s_powTubeDatabase[tube].name;
     }
-    const auto cubic = [&](const AudioNonLinearCurve& c, const std::vector<float>& in) {
-        const auto u = biased(c, in);
-        std::vector<float> acc(u.size()), u2(u.size()), u3(u.size());
-        for (size_t i = 0; i < u.size(); ++i)
-            acc[i] = u[i] * c.coefficient(1) + c.coefficient(0);
-        for (size_t i = 0; i < u.size(); ++i)
-            u2[i] = u[i] * u[i];
-        for (size_t i = 0; i < u.size(); ++i)
-            acc[i] = u2[i] * c.coefficient(2) + acc[i];
-        for (size_t i = 0; i < u.size(); ++i)
-            u3[i] = u2[i] * u[i];
-        for (size_t i = 0; i < u.size(); ++i)
-            acc[i] = u3[i] * c.coefficient(3) + acc[i];
-        for (float& v : acc)
-            v = v * c.getPostGain();
-        return acc;
-    };
     AudioNonLinearCurve cubicCurve;
     cubicCurve.setPoly3Bias(3.0f, 0.9f, 0.15f, -1.2f, 1.1f, 0.1f, 1.3f, -0.4f, -0.27f);
     std::vector<float> out(in.size());
     cubicCurve.vDSP_poly3BiasProcess(in.data(), out.data(), n);
-    EXPECT_EQ(out, cubic(cubicCurve, in)) << "biased cubic";
+    EXPECT_EQ(out, polynomial(cubicCurve, in, 3)) << "biased cubic";
 }
 
 // The odd rational's block form against its separate steps (sign, magnitude,
