@@ -6,6 +6,8 @@
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
 
+#include <algorithm> // std::copy_n: a block copy, where a plain loop stays scalar at -O2
+
 namespace
 {
 // A single unit tap: the filter of a rate that has no table.
@@ -133,8 +135,8 @@ float* FiltAliasing::afterHistory(const float* in, int count)
     if (history.count != kept)
         history.resizeTo(kept);
     float* w = work.growTo(count + kept);
-    vops::copy(history.data, w, kept);
-    vops::copy(in, w + kept, count);
+    std::copy_n(history.data, kept, w);
+    std::copy_n(in, count, w + kept);
     return w;
 }
 
@@ -146,7 +148,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::vDSP_firProcess(const float* in, float* ou
         return;
     const float* w = afterHistory(in, n);
     vops::convolve(w, table, length, out, n);
-    vops::copy(w + n, history.data, length - 1);
+    std::copy_n(w + n, length - 1, history.data);
 }
 
 MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, int f, int n)
@@ -163,12 +165,12 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, 
     if (history.count != kept)
         history.resizeTo(kept);
     float* w = work.growTo(m + kept);
-    vops::copy(history.data, w, kept);
+    std::copy_n(history.data, kept, w);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < f; ++j)
             w[kept + i * f + j] = in[i];
     vops::convolve(w, table, length, out, m);
-    vops::copy(w + m, history.data, kept);
+    std::copy_n(w + m, kept, history.data);
 }
 
 // Output 2q + r sums h[k] w[2q + r - k] over the held samples w[t] = x[t / 2]
@@ -187,7 +189,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
     float* base = phaseWork.growTo(back + n);
     for (int j = 1; j <= back; ++j)
         base[back - j] = history.data[kept - 2 * j + 1];
-    vops::copy(in, base + back, n);
+    std::copy_n(in, n, base + back);
     const float* x = base + back;
     const float* h = table;
     const int pairs = length / 2;
