@@ -1,6 +1,7 @@
 // The waveshaping curves: the tube tables, re-centring of the biased quartic,
 // clipping, the odd rational's symmetry, the piecewise cubic's segments, and
 // block forms that match the scalar forms.
+#include "AmpStages/PushPullPair.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Curves/TubeCurves.h"
 
@@ -221,7 +222,8 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         }
         return u;
     };
-    const auto quartic = [&](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+    // The biased quartic's steps; the biased cubic's are the same without the last term.
+    const auto polynomial = [&](const AudioNonLinearCurve& c, const std::vector<float>& in, int degree) {
         const auto u = biased(c, in);
         std::vector<float> acc(u.size()), u2(u.size()), u3(u.size()), u4(u.size());
         for (size_t i = 0; i < u.size(); ++i)
@@ -236,8 +238,9 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
             u3[i] = u2[i] * u[i];
         for (size_t i = 0; i < u.size(); ++i)
             acc[i] = u3[i] * c.coefficient(3) + acc[i];
-        for (size_t i = 0; i < u.size(); ++i)
-            acc[i] = u4[i] * c.coefficient(4) + acc[i];
+        if (degree == 4)
+            for (size_t i = 0; i < u.size(); ++i)
+                acc[i] = u4[i] * c.coefficient(4) + acc[i];
         for (float& v : acc)
             v = v * c.getPostGain();
         return acc;
@@ -265,7 +268,7 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         c.poly4SetCurve(tube);
         std::vector<float> out(in.size());
         c.vDSP_poly4BiasProcess(in.data(), out.data(), n);
-        EXPECT_EQ(out, quartic(c, in)) << "preamp tube " << tube;
+        EXPECT_EQ(out, polynomial(c, in, 4)) << "preamp tube " << tube;
     }
     for (int tube = 0; tube < kPowerTubeCount; ++tube)
     {
@@ -276,6 +279,98 @@ TEST(WaveshapingCurve, BiasedBlockFormsGiveTheStepByStepResultsToTheBit)
         c.vDSP_rationalBiasProcess(in.data(), out.data(), n);
         EXPECT_EQ(out, rational(c, in)) << s_powTubeDatabase[tube].name;
     }
+    AudioNonLinearCurve cubicCurve;
+    cubicCurve.setPoly3Bias(3.0f, 0.9f, 0.15f, -1.2f, 1.1f, 0.1f, 1.3f, -0.4f, -0.27f);
+    std::vector<float> out(in.size());
+    cubicCurve.vDSP_poly3BiasProcess(in.data(), out.data(), n);
+    EXPECT_EQ(out, polynomial(cubicCurve, in, 3)) << "biased cubic";
+}
+
+// The odd rational's block form against its separate steps (sign, magnitude,
+// gain, the optional limit, numerator, denominator, quotient, sign, gain).
+TEST(WaveshapingCurve, OddRationalBlockFormGivesTheStepByStepResultsToTheBit)
+{
+    const auto steps = [](const AudioNonLinearCurve& c, const std::vector<float>& in) {
+        const size_t n = in.size();
+        std::vector<float> sign(n), u(n), num(n), u2(n), den(n), out(n);
+        for (size_t i = 0; i < n; ++i)
+            sign[i] = in[i] < 0.0f ? -1.0f : 1.0f;
+        for (size_t i = 0; i < n; ++i)
+            u[i] = in[i] < 0.0f ? -in[i] : in[i];
+        for (size_t i = 0; i < n; ++i)
+            u[i] = u[i] * c.getPreGain();
+        const float limit = c.rationalInputLimit();
+        if (limit > 0.0f)
+            for (float& v : u)
+                v = !(v < limit) ? limit : v;
+        for (size_t i = 0; i < n; ++i)
+            num[i] = u[i] * c.coefficient(1) + c.coefficient(0);
+        for (size_t i = 0; i < n; ++i)
+            u2[i] = u[i] * u[i];
+        for (size_t i = 0; i < n; ++i)
+            num[i] = u2[i] * c.coefficient(2) + num[i];
+        for (size_t i = 0; i < n; ++i)
+            den[i] = u[i] * c.denominator(1) + c.denominator(0);
+        for (size_t i = 0; i < n; ++i)
+            den[i] = u2[i] * c.denominator(2) + den[i];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = num[i] / den[i];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = out[i] * sign[i];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = out[i] * c.getPostGain();
+        return out;
+    };
+    std::vector<float> in = sweep(-4.0f, 4.0f, 1031); // odd length: a tail after every vector width
+    in[100] = std::nanf("");                          // held at the limit when there is one
+    for (float limit : {0.0f, 2.5f})
+    {
+        AudioNonLinearCurve c;
+        c.setRational(1.7f, 0.6f, 0.05f, 1.0f, 0.3f, 1.0f, 0.2f, 0.9f);
+        c.setRationalInputLimit(limit);
+        std::vector<float> out(in.size());
+        c.vDSP_rationalProcess(in.data(), out.data(), static_cast<int>(in.size()));
+        const std::vector<float> expected = steps(c, in);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const bool same = out[i] == expected[i] || (std::isnan(out[i]) && std::isnan(expected[i]));
+            ASSERT_TRUE(same) << "limit " << limit << " at " << in[i] << ": " << out[i] << " " << expected[i];
+        }
+    }
+}
+
+// The pair's one pass against its separate steps: mirror (x * -1) or
+// silence into b, both block forms, a - b. The same samples to the bit, for
+// every power tube, two tubes set apart, and lengths around each vector width.
+TEST(WaveshapingCurve, PushPullPairGivesItsSeparateStepsToTheBit)
+{
+    const auto separateSteps = [](PushPullPair& p, std::vector<float> w, bool pushPull) {
+        const int m = static_cast<int>(w.size());
+        std::vector<float> inverted(w.size(), 0.0f);
+        if (pushPull)
+            for (size_t i = 0; i < w.size(); ++i)
+                inverted[i] = w[i] * -1.0f;
+        p.b.vDSP_rationalBiasProcess(inverted.data(), inverted.data(), m);
+        p.a.vDSP_rationalBiasProcess(w.data(), w.data(), m);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = w[i] - inverted[i];
+        return w;
+    };
+    const auto full = sweep(-3.0f, 3.0f, 1031); // runs into both clips
+    for (int tube = 0; tube < kPowerTubeCount; ++tube)
+        for (bool pushPull : {true, false})
+            for (int m : {1, 7, 8, 9, 31, 64, 1024, 1031})
+            {
+                PushPullPair p;
+                p.a.setRationalBias(2.5f, 0.8f, -0.1f, -1.0f, 1.5f, 0, 0, 0, 0, 0);
+                p.b.setRationalBias(1.5f, 0.6f, 0.2f, -0.8f, 1.2f, 0, 0, 0, 0, 0);
+                p.a.rationalSetCurve(tube);
+                p.b.rationalSetCurve((tube + 1) % kPowerTubeCount);
+                std::vector<float> w(full.begin(), full.begin() + m);
+                const std::vector<float> expected = separateSteps(p, w, pushPull);
+                p.process(w.data(), m, pushPull);
+                ASSERT_EQ(w, expected) << s_powTubeDatabase[tube].name << " push-pull " << pushPull << " m " << m;
+            }
 }
 
 TEST(WaveshapingCurve, PiecewiseCubicPicksTheSegmentAndClipsAtOne)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
 #include "Curves/AudioNonLinearCurve.h"
 
 // A pair of power tubes on biased rational curves. Push-pull: tube b sees the
@@ -10,14 +9,8 @@
 class PushPullPair
 {
 public:
-    // Mirror buffer sized for the longest piece of a block at twice the rate.
-    PushPullPair();
-
-    // w holds m samples in and out; grows its mirror only for a longer run.
+    // w holds m samples in and out.
     void process(float* w, int m, bool pushPull = true);
 
     AudioNonLinearCurve a, b;
-
-private:
-    AutoBuffer mirror;
 };

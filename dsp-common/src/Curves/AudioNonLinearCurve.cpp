@@ -1,5 +1,6 @@
 #include "Curves/AudioNonLinearCurve.h"
 
+#include "Core/TapSums.h"
 #include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 #include "Curves/TubeCurves.h"
@@ -209,115 +210,218 @@ void AudioNonLinearCurve::cubic8Process(const float* in, float* out, int n)
     }
 }
 
-namespace
+// The per-sample forms of the block functions below, written once for a
+// float and for eight lanes of them (the same operations on every lane).
+// Each works on its sample in place: eight lanes are never passed by value,
+// as the AVX and the portable copies would pass them differently.
+namespace curveforms
 {
 struct BiasedInput
 {
     float preGain, bias, lo, hi;
     // The steps of biasedInput, in its order.
-    float at(float x) const
+    template <typename T>
+    void apply(T& x) const
     {
-        const float u = x * preGain + bias;
-        const float v = u < lo ? lo : u;
-        return v > hi ? hi : v;
+        x = x * preGain + bias;
+        x = x < lo ? lo : x;
+        x = x > hi ? hi : x;
     }
 };
+
+// The biased rational form, its steps in the order of the separate vector
+// steps it replaced.
+struct RationalBias
+{
+    BiasedInput input;
+    float c0, c1, unity, d1, d2, post;
+    template <typename T>
+    void apply(T& x) const
+    {
+        input.apply(x);
+        const T num = x * c1 + c0;
+        const T u2 = x * x;
+        const T den = u2 * d2 + (x * d1 + unity);
+        x = (num / den) * post;
+    }
+};
+
+struct QuarticBias
+{
+    BiasedInput input;
+    float c0, c1, c2, c3, c4, post;
+    template <typename T>
+    void apply(T& x) const
+    {
+        input.apply(x);
+        const T u2 = x * x;
+        const T u4 = u2 * u2;
+        T acc = x * c1 + c0;
+        acc = u2 * c2 + acc;
+        acc = (u2 * x) * c3 + acc;
+        acc = u4 * c4 + acc;
+        x = acc * post;
+    }
+};
+struct CubicBias
+{
+    BiasedInput input;
+    float c0, c1, c2, c3, post;
+    template <typename T>
+    void apply(T& x) const
+    {
+        input.apply(x);
+        T acc = x * c1 + c0;
+        const T u2 = x * x;
+        acc = u2 * c2 + acc;
+        acc = (u2 * x) * c3 + acc;
+        x = acc * post;
+    }
+};
+
+// The odd rational form; a limit of 0 or less holds nothing.
+struct OddRational
+{
+    float signThreshold, preGain, limit, c0, c1, c2, d0, d1, d2, post;
+    template <typename T>
+    void apply(T& x) const
+    {
+        const T sign = x < signThreshold ? -1.0f : 1.0f;
+        T u = x < 0.0f ? -x : x;
+        u = u * preGain;
+        if (limit > 0.0f)
+            u = u < limit ? u : limit; // NaN too
+        T num = u * c1 + c0;
+        const T u2 = u * u;
+        num = u2 * c2 + num;
+        T den = u * d1 + d0;
+        den = u2 * d2 + den;
+        x = num / den;
+        x = x * sign;
+        x = x * post;
+    }
+};
+} // namespace curveforms
+
+namespace
+{
+using curveforms::BiasedInput;
+using curveforms::CubicBias;
+using curveforms::OddRational;
+using curveforms::QuarticBias;
+using curveforms::RationalBias;
+using tapsums::at8;
+using tapsums::Lanes8;
+
+// out[i] = in[i] after step, eight samples at a time in explicit lanes (the
+// compiler's cheaper settings leave the plain loop scalar), the rest one by
+// one. in and out may be the same buffer.
+template <typename Step>
+inline void perSample(const float* in, float* out, int n, Step step)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        Lanes8 x = at8(in + i);
+        step(x);
+        at8(out + i) = x;
+    }
+    for (; i < n; ++i)
+    {
+        float x = in[i];
+        step(x);
+        out[i] = x;
+    }
+}
 
 // One pass doing what the separate vector steps of the biased forms did, each
 // sample through the same operations in the same order, so the same output to
 // the bit with far fewer loads and stores.
-MIVO_VECTOR_CLONES void rationalBiasBlock(const float* in, float* out, int n, BiasedInput input, float c0, float c1,
-                                          float unity, float d1, float d2, float post)
+MIVO_VECTOR_CLONES void rationalBiasBlock(const float* in, float* out, int n, RationalBias curve)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const float u = input.at(in[i]);
-        const float num = u * c1 + c0;
-        const float u2 = u * u;
-        const float den = u2 * d2 + (u * d1 + unity);
-        out[i] = (num / den) * post;
-    }
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
 }
 
-MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, BiasedInput input, const float* c,
-                                         float post)
+// a(x) - b(-x), the mirror made as x * -1 as a scaling step makes it.
+MIVO_VECTOR_CLONES void rationalMirroredDifference(float* w, int n, RationalBias a, RationalBias b)
 {
-    const float c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
-    for (int i = 0; i < n; ++i)
-    {
-        const float u = input.at(in[i]);
-        const float u2 = u * u;
-        const float u4 = u2 * u2;
-        float acc = u * c1 + c0;
-        acc = u2 * c2 + acc;
-        acc = (u2 * u) * c3 + acc;
-        acc = u4 * c4 + acc;
-        out[i] = acc * post;
-    }
+    perSample(w, w, n, [&a, &b](auto& x) {
+        auto mirrored = x * -1.0f;
+        b.apply(mirrored);
+        a.apply(x);
+        x = x - mirrored;
+    });
+}
+
+// a(x) less b's value at rest, for a b that sees silence.
+MIVO_VECTOR_CLONES void rationalLessRest(float* w, int n, RationalBias a, float rest)
+{
+    perSample(w, w, n, [&a, rest](auto& x) {
+        a.apply(x);
+        x = x - rest;
+    });
+}
+
+MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, QuarticBias curve)
+{
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
+}
+
+MIVO_VECTOR_CLONES void cubicBiasBlock(const float* in, float* out, int n, CubicBias curve)
+{
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
+}
+
+MIVO_VECTOR_CLONES void oddRationalBlock(const float* in, float* out, int n, OddRational curve)
+{
+    perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
 }
 } // namespace
-
-float* AudioNonLinearCurve::biasedInput(const float* in, int n)
-{
-    float* u = scratch(0, n);
-    vops::scale(in, preGain, u, n);
-    vops::addScalar(u, bias, u, n);
-    vops::clip(u, lo, hi, u, n);
-    return u;
-}
 
 void AudioNonLinearCurve::vDSP_rationalProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    float* u = scratch(0, n);
-    float* num = scratch(1, n);
-    float* u2 = scratch(2, n);
-    float* den = scratch(3, n);
-    float* sign = scratch(5, n);
-    for (int i = 0; i < n; ++i)
-        sign[i] = in[i] < signThreshold ? -1.0f : 1.0f;
-    vops::abs(in, u, n);
-    vops::scale(u, preGain, u, n);
-    if (inputLimit > 0.0f)
-        for (int i = 0; i < n; ++i)
-            u[i] = guarded(u[i]);
-    vops::scaleAddScalar(u, c[1], c[0], num, n);
-    vops::square(u, u2, n);
-    vops::scaleAdd(u2, c[2], num, num, n);
-    vops::scaleAddScalar(u, d[1], d[0], den, n);
-    vops::scaleAdd(u2, d[2], den, den, n);
-    vops::div(num, den, out, n);
-    vops::mul(out, sign, out, n);
-    vops::scale(out, postGain, out, n);
+    oddRationalBlock(in, out, n, {signThreshold, preGain, inputLimit, c[0], c[1], c[2], d[0], d[1], d[2], postGain});
 }
 
 void AudioNonLinearCurve::vDSP_rationalBiasProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    rationalBiasBlock(in, out, n, {preGain, bias, lo, hi}, c[0], c[1], unity, d[1], d[2], postGain);
+    rationalBiasBlock(in, out, n, rationalBias());
+}
+
+void AudioNonLinearCurve::vDSP_rationalBiasDifference(const AudioNonLinearCurve& b, float* w, int n,
+                                                      bool mirrored) const
+{
+    if (n <= 0)
+        return;
+    if (mirrored)
+        rationalMirroredDifference(w, n, rationalBias(), b.rationalBias());
+    else
+    {
+        float rest = 0.0f; // b sees silence: one value
+        b.rationalBias().apply(rest);
+        rationalLessRest(w, n, rationalBias(), rest);
+    }
+}
+
+curveforms::RationalBias AudioNonLinearCurve::rationalBias() const
+{
+    return {{preGain, bias, lo, hi}, c[0], c[1], unity, d[1], d[2], postGain};
 }
 
 void AudioNonLinearCurve::vDSP_poly3BiasProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    const float* u = biasedInput(in, n);
-    float* acc = scratch(1, n);
-    float* u2 = scratch(2, n);
-    float* u3 = scratch(4, n);
-    vops::scaleAddScalar(u, c[1], c[0], acc, n);
-    vops::square(u, u2, n);
-    vops::scaleAdd(u2, c[2], acc, acc, n);
-    vops::mul(u2, u, u3, n);
-    vops::scaleAdd(u3, c[3], acc, acc, n);
-    vops::scale(acc, postGain, out, n);
+    cubicBiasBlock(in, out, n, {{preGain, bias, lo, hi}, c[0], c[1], c[2], c[3], postGain});
 }
 
 void AudioNonLinearCurve::vDSP_poly4BiasProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    quarticBiasBlock(in, out, n, {preGain, bias, lo, hi}, c, postGain);
+    quarticBiasBlock(in, out, n, {{preGain, bias, lo, hi}, c[0], c[1], c[2], c[3], c[4], postGain});
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
-#include "Core/BlockChunk.h"
 #include "Core/LibCommon.h"
 #include "Curves/TubeCurves.h"
+
+namespace curveforms
+{
+struct RationalBias;
+}
 
 // The memoryless waveshaper of every tube stage: one of a family of static
 // curves framed by an input gain, an optional bias with clipping, and an
@@ -16,18 +19,11 @@
 //   biased quartic      y = post (c0 + c1 u + ... + c4 u^4), re-centred so f(bias) = 0
 // where the biased forms take u = clamp(pre x + bias, lo, hi);
 //   piecewise cubic     eight cubic segments over [-1, 1], no gains or bias.
-// Block forms (vDSP_*) give the scalar results up to float rounding and
-// allocate only for a block longer than any before. in and out may be the same buffer.
+// Block forms (vDSP_*) give the scalar results up to float rounding, in one
+// pass that allocates nothing. in and out may be the same buffer.
 class AudioNonLinearCurve : public LibCommon
 {
 public:
-    // Room for an effect's longest piece of a block at twice the rate.
-    AudioNonLinearCurve()
-    {
-        for (AutoBuffer& w : work)
-            w.growTo(2 * kMaxChunkSamples);
-    }
-
     void setRational(float pre, float post, float a0, float a1, float a2, float b0, float b1, float b2);
     // Opt-in guard of the odd rational form: u = pre |x| is held at most at
     // `highest` (NaN too), so a curve whose denominator reaches zero further out
@@ -72,6 +68,9 @@ public:
     void vDSP_rationalBiasProcess(const float* in, float* out, int n);
     void vDSP_poly3BiasProcess(const float* in, float* out, int n);
     void vDSP_poly4BiasProcess(const float* in, float* out, int n);
+    // w = this biased rational of w minus b's of -w (mirrored) or of silence,
+    // in one pass: the samples of the two block forms and a subtraction.
+    void vDSP_rationalBiasDifference(const AudioNonLinearCurve& b, float* w, int n, bool mirrored) const;
 
     // Read-only views for owners and tests.
     float coefficient(int i) const { return c[i]; }
@@ -86,13 +85,10 @@ public:
     const char* tubeName() const { return tube; }
 
 private:
+    curveforms::RationalBias rationalBias() const;
     void recentreAt(float point);
     float clipped(float x) const;
     float quartic(float u) const;
-    // Scratch buffer i of the block forms, n floats.
-    float* scratch(int i, int n) { return work[i].growTo(n); }
-    // u = clamp(pre x + bias, lo, hi) into scratch 0.
-    float* biasedInput(const float* in, int n);
     // u held at the rational input limit, when one is set.
     float guarded(float u) const { return inputLimit > 0.0f && !(u < inputLimit) ? inputLimit : u; }
 
@@ -110,5 +106,4 @@ private:
     const float (*segments)[4] = nullptr;
     const float* breakpoints = nullptr;
     const char* tube = nullptr;
-    AutoBuffer work[6];
 };

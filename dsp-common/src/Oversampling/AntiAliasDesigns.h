@@ -30,3 +30,11 @@ inline constexpr AntiAliasDesign kAntiAliasDesigns[] = {
 };
 
 inline constexpr int kAntiAliasDesignCount = static_cast<int>(sizeof(kAntiAliasDesigns) / sizeof(kAntiAliasDesigns[0]));
+
+// The longest table, for work room sized once.
+inline constexpr int kMaxAntiAliasTaps = [] {
+    int most = 1;
+    for (const AntiAliasDesign& d : kAntiAliasDesigns)
+        most = d.taps > most ? d.taps : most;
+    return most;
+}();

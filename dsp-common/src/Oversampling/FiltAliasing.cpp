@@ -6,6 +6,8 @@
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
 
+#include <algorithm> // std::copy_n: a block copy, where a plain loop stays scalar at -O2
+
 namespace
 {
 // A single unit tap: the filter of a rate that has no table.
@@ -24,6 +26,84 @@ bool alwaysTwice(float rate)
 {
     return rate == 32000.0f || rate == 22050.0f;
 }
+
+// out[i] = sum_k h[k] sources[k][i], each output summed from 0 with the taps
+// in order, as tapsums::sum sums it. 64 outputs at a time keep eight sums in
+// flight, enough to hide the adder's latency behind the other seven.
+inline void sumFromSources(const float* h, int taps, const float* const* sources, float* out, int n)
+{
+    using tapsums::at8;
+    using tapsums::Lanes8;
+    int i = 0;
+    for (; i + 64 <= n; i += 64)
+    {
+        Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
+        for (int k = 0; k < taps; ++k)
+        {
+            const float* s = sources[k] + i;
+            const float hk = h[k];
+            a0 += hk * at8(s);
+            a1 += hk * at8(s + 8);
+            a2 += hk * at8(s + 16);
+            a3 += hk * at8(s + 24);
+            a4 += hk * at8(s + 32);
+            a5 += hk * at8(s + 40);
+            a6 += hk * at8(s + 48);
+            a7 += hk * at8(s + 56);
+        }
+        float* y = out + i;
+        at8(y) = a0;
+        at8(y + 8) = a1;
+        at8(y + 16) = a2;
+        at8(y + 24) = a3;
+        at8(y + 32) = a4;
+        at8(y + 40) = a5;
+        at8(y + 48) = a6;
+        at8(y + 56) = a7;
+    }
+    tapsums::sum(
+        h, taps, [sources, i](int k) { return sources[k] + i; }, out + i, n - i);
+}
+
+// Sample t of phase p is w[p + t f], w being the kept history followed by
+// the m block samples. At f = 2 the block splits four pairs at a time.
+inline void splitPhases(const float* history, int kept, const float* in, int m, int f, float* phases, int perPhase)
+{
+    for (int p = 0; p < f; ++p)
+        for (int t = 0; p + t * f < kept; ++t)
+            phases[p * perPhase + t] = history[p + t * f];
+    if (f != 2)
+    {
+        for (int p = 0; p < f; ++p)
+            for (int t = (kept - p + f - 1) / f; p + t * f < kept + m; ++t)
+                phases[p * perPhase + t] = in[p + t * f - kept];
+        return;
+    }
+    // Four-lane shuffles stay within one 128-bit half, which every AVX
+    // machine does in one step.
+    typedef float Lanes4 __attribute__((vector_size(16), aligned(4), may_alias));
+    typedef int Index4 __attribute__((vector_size(16)));
+    const auto at4 = [](const float* p) { return *reinterpret_cast<const Lanes4*>(p); };
+    const auto to4 = [](float* p) -> Lanes4& { return *reinterpret_cast<Lanes4*>(p); };
+    // in[2j] goes to phase kept % 2, in[2j + 1] to the other.
+    float* first = phases + (kept & 1) * perPhase + kept / 2;
+    float* second = phases + (1 - (kept & 1)) * perPhase + (kept + 1) / 2;
+    const int pairs = m / 2;
+    int j = 0;
+    for (; j + 4 <= pairs; j += 4)
+    {
+        const Index4 evens = {0, 2, 4, 6}, odds = {1, 3, 5, 7};
+        const Lanes4 lowHalf = at4(in + 2 * j), highHalf = at4(in + 2 * j + 4);
+        to4(first + j) = __builtin_shuffle(lowHalf, highHalf, evens);
+        to4(second + j) = __builtin_shuffle(lowHalf, highHalf, odds);
+    }
+    for (; j < pairs; ++j)
+    {
+        first[j] = in[2 * j];
+        second[j] = in[2 * j + 1];
+    }
+}
+
 } // namespace
 
 FiltAliasing::FiltAliasing() : table(kPassThrough), length(1)
@@ -55,8 +135,8 @@ float* FiltAliasing::afterHistory(const float* in, int count)
     if (history.count != kept)
         history.resizeTo(kept);
     float* w = work.growTo(count + kept);
-    vops::copy(history.data, w, kept);
-    vops::copy(in, w + kept, count);
+    std::copy_n(history.data, kept, w);
+    std::copy_n(in, count, w + kept);
     return w;
 }
 
@@ -68,7 +148,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::vDSP_firProcess(const float* in, float* ou
         return;
     const float* w = afterHistory(in, n);
     vops::convolve(w, table, length, out, n);
-    vops::copy(w + n, history.data, length - 1);
+    std::copy_n(w + n, length - 1, history.data);
 }
 
 MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, int f, int n)
@@ -85,12 +165,12 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, 
     if (history.count != kept)
         history.resizeTo(kept);
     float* w = work.growTo(m + kept);
-    vops::copy(history.data, w, kept);
+    std::copy_n(history.data, kept, w);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < f; ++j)
             w[kept + i * f + j] = in[i];
     vops::convolve(w, table, length, out, m);
-    vops::copy(w + m, history.data, kept);
+    std::copy_n(w + m, kept, history.data);
 }
 
 // Output 2q + r sums h[k] w[2q + r - k] over the held samples w[t] = x[t / 2]
@@ -109,12 +189,13 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
     float* base = phaseWork.growTo(back + n);
     for (int j = 1; j <= back; ++j)
         base[back - j] = history.data[kept - 2 * j + 1];
-    vops::copy(in, base + back, n);
+    std::copy_n(in, n, base + back);
     const float* x = base + back;
     const float* h = table;
     const int pairs = length / 2;
     const bool oddLength = (length & 1) != 0;
 
+    const Index8 low = {0, 8, 1, 9, 2, 10, 3, 11}, high = {4, 12, 5, 13, 6, 14, 7, 15};
     int q = 0;
     for (; q + 16 <= n; q += 16)
     {
@@ -141,7 +222,6 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
         }
         if (oddLength)
             evenTap(pairs);
-        const Index8 low = {0, 8, 1, 9, 2, 10, 3, 11}, high = {4, 12, 5, 13, 6, 14, 7, 15};
         float* y = out + 2 * q;
         at8(y) = __builtin_shuffle(e0, o0, low);
         at8(y + 8) = __builtin_shuffle(e0, o0, high);
@@ -172,24 +252,33 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, i
         return;
     const int m = n * f;
     const int kept = length - 1;
-    const float* w = afterHistory(in, m);
-    // Split into the `f` phases, so that every tap reads one phase's samples
-    // one after another; each kept output is summed as vops::convolve sums
-    // it (from 0, taps in order).
+    if (history.count != kept)
+        history.resizeTo(kept);
+    // Split history and block into the `f` phases, so that every tap reads
+    // one phase's samples one after another; each kept output is summed as
+    // vops::convolve sums it (from 0, taps in order).
     const int total = m + kept;
     const int perPhase = (total + f - 1) / f;
     float* phases = phaseWork.growTo(perPhase * f);
-    for (int p = 0; p < f; ++p)
-        for (int t = 0; p + t * f < total; ++t)
-            phases[p * perPhase + t] = w[p + t * f];
-    tapsums::sum(
-        table, length,
-        [phases, perPhase, f, kept](int k) {
-            const int first = f - 1 + kept - k;
-            return phases + (first % f) * perPhase + first / f;
-        },
-        out, n);
-    vops::copy(w + m, history.data, kept);
+    splitPhases(history.data, kept, in, m, f, phases, perPhase);
+    // Where each tap starts reading, worked out once for the whole block: tap
+    // k reads w[f - 1 + kept - k] first, one sample further back per tap.
+    const float* sources[kMaxAntiAliasTaps];
+    int phase = (f - 1 + kept) % f, at = (f - 1 + kept) / f;
+    for (int k = 0; k < length; ++k)
+    {
+        sources[k] = phases + phase * perPhase + at;
+        if (phase == 0)
+        {
+            phase = f;
+            --at;
+        }
+        --phase;
+    }
+    sumFromSources(table, length, sources, out, n);
+    // The last `kept` samples of history and block, oldest first.
+    for (int i = 0; i < kept; ++i)
+        history.data[i] = m + i < kept ? history.data[m + i] : in[m + i - kept];
 }
 
 void FiltAliasing::clearState()
