@@ -4,6 +4,7 @@
 // place, one input shared by both sides, and blocks of changing length.
 #include "DspTestSupport.h"
 #include "Filters/FiltBiquad.h"
+#include "Filters/FiltBiquadCascade.h"
 #include "Filters/FiltOnePole.h"
 
 #include <gtest/gtest.h>
@@ -54,16 +55,16 @@ struct Side
     }
     // The reference: each live section's own process in turn, with the
     // blocker's own block before or after them.
-    void oneByOne(Blocker where, FiltOnePole& blocker, int count, const float* in, float* out, int n)
+    void oneByOne(Blocker where, FiltOnePole* blocker, int count, const float* in, float* out, int n)
     {
         std::copy(in, in + n, out);
         if (where == Blocker::Before)
-            blocker.DCBlockProcess(out, out, n);
+            blocker->DCBlockProcess(out, out, n);
         for (int s = 0; s < count; ++s)
             if (chain[s] != nullptr)
                 chain[s]->process(out, out, n);
         if (where == Blocker::After)
-            blocker.DCBlockProcess(out, out, n);
+            blocker->DCBlockProcess(out, out, n);
     }
 };
 
@@ -149,8 +150,8 @@ TEST(FiltBiquadPair, EachSideEqualsItsOwnCascadeToTheBit)
                 const float* xr = inR.data() + at;
                 float* el = expectL.data() + at;
                 float* er = expectR.data() + at;
-                soloL.oneByOne(pc.blocker, blockSoloL, pc.count, xl, el, block);
-                soloR.oneByOne(pc.blocker, blockSoloR, pc.count, xr, er, block);
+                soloL.oneByOne(pc.blocker, &blockSoloL, pc.count, xl, el, block);
+                soloR.oneByOne(pc.blocker, &blockSoloR, pc.count, xr, er, block);
 
                 float* gl = gotL.data() + at;
                 float* gr = gotR.data() + at;
@@ -256,4 +257,77 @@ TEST(FiltOnePolePair, DcBlockersSideBySideEqualTheirOwnRuns)
     }
     EXPECT_EQ(gotA, expectA);
     EXPECT_EQ(gotB, expectB);
+}
+
+namespace biquadpair
+{
+// A step with a state of its own (a gliding gain), as a caller takes into a pass.
+struct Glide
+{
+    float gain, target;
+    float step(float x)
+    {
+        gain += 0.01f * (target - gain);
+        return x * gain;
+    }
+};
+
+struct GlidePair
+{
+    Glide left, right;
+    void step(float l, float r, float& outL, float& outR)
+    {
+        outL = left.step(l);
+        outR = right.step(r);
+    }
+};
+} // namespace biquadpair
+
+// A caller's own step taken into the first pass: the same samples to the bit
+// as the step over the block and then each section's own process, for one
+// channel and for two (also with different numbers of live sections per side).
+TEST(FiltBiquadPair, CallersStepBeforeTheSectionsEqualsTheStepThenTheSections)
+{
+    RateScope scope(96000.0f);
+    struct StepCase
+    {
+        int count;
+        unsigned offLeft, offRight;
+    };
+    for (const StepCase& sc : {StepCase{0, 0u, 0u}, StepCase{1, 0u, 0u}, StepCase{2, 0u, 0u}, StepCase{5, 0u, 0u},
+                               StepCase{9, 0u, 0u}, StepCase{4, 0b0010u, 0u}})
+    {
+        Side fusedL, fusedR, monoL, soloL, soloR;
+        fusedL.design(sc.count, 0.0f, sc.offLeft);
+        monoL.design(sc.count, 0.0f, sc.offLeft);
+        soloL.design(sc.count, 0.0f, sc.offLeft);
+        fusedR.design(sc.count, 23.0f, sc.offRight);
+        soloR.design(sc.count, 23.0f, sc.offRight);
+        GlidePair fused{{0.2f, 1.0f}, {0.9f, 0.1f}};
+        Glide mono{0.2f, 1.0f};
+        GlidePair solo = fused;
+        const auto inL = dsptest::fullScaleNoise(kLength, 5);
+        const auto inR = dsptest::fullScaleNoise(kLength, 6);
+        std::vector<float> expectL(kLength), expectR(kLength), gotL(inL), gotR(inR), gotMono(kLength);
+        int at = 0;
+        for (int block : kBlocks)
+        {
+            for (int i = at; i < at + block; ++i)
+                solo.step(inL[i], inR[i], expectL[i], expectR[i]);
+            soloL.oneByOne(Blocker::None, nullptr, sc.count, expectL.data() + at, expectL.data() + at, block);
+            soloR.oneByOne(Blocker::None, nullptr, sc.count, expectR.data() + at, expectR.data() + at, block);
+            // The pair in place, the single channel from the input.
+            FiltBiquad::processCascadePairAfter(fused, fusedL.chain.data(), fusedR.chain.data(), sc.count,
+                                                gotL.data() + at, gotR.data() + at, gotL.data() + at,
+                                                gotR.data() + at, block);
+            FiltBiquad::processCascadeAfter(mono, monoL.chain.data(), sc.count, inL.data() + at, gotMono.data() + at,
+                                            block);
+            at += block;
+        }
+        EXPECT_EQ(gotL, expectL) << sc.count << " sections";
+        EXPECT_EQ(gotR, expectR) << sc.count << " sections";
+        EXPECT_EQ(gotMono, expectL) << sc.count << " sections";
+        EXPECT_EQ(fused.left.gain, solo.left.gain);
+        EXPECT_EQ(fused.right.gain, solo.right.gain);
+    }
 }

@@ -50,14 +50,16 @@ struct AsItIs
 };
 
 // What a pass reads and writes: each input through entry.step, each output
-// through exit.step (steps of the caller's taken into the pass).
+// through exit.step (steps of the caller's taken into the pass). The steps
+// are held by value: a pass works on its own copy, which the compiler can
+// keep in registers (the output stores might otherwise alias their state).
 template <typename Entry, typename Exit>
 struct MonoIo
 {
     const float* in;
     float* out;
-    Entry& entry;
-    Exit& exit;
+    Entry entry;
+    Exit exit;
     double load(int i) { return entry.step(in[i]); }
     void store(int i, double y) { out[i] = exit.step(static_cast<float>(y)); }
 };
@@ -69,8 +71,8 @@ struct PairIo
     const float* inR;
     float* outL;
     float* outR;
-    Entry& entry;
-    Exit& exit;
+    Entry entry;
+    Exit exit;
     Lanes load(int i)
     {
         float l, r;
@@ -83,47 +85,50 @@ struct PairIo
     }
 };
 
-// K sections in one pass, section j one sample behind section j - 1. A
-// section then never waits within an iteration for the one before it, so the
-// K recursions overlap instead of running one after another per sample. Each
-// section still takes its samples in order, so the output is the sections'
-// own, to the bit. Output sample i is written after input sample i + K - 1
-// was read: in place is safe.
+// K sections in one pass, each one sample behind the one before it: the
+// entry step on sample i, section j on sample i - 1 - j, the exit step and
+// store on sample i - 1 - K. Within an iteration no step waits for another,
+// so their recursions overlap instead of running one after another per
+// sample (the loads come first, so that the long chains start early). Each
+// step still takes its samples in order, so the output is that of the steps
+// run one after another, to the bit. Output sample i is written after input
+// sample i + K + 1 was read: in place is safe.
 template <int K, typename V, typename Io>
-void runSkewed(Section<V>* sections, int n, Io& io)
+void runSkewed(Section<V>* sections, int n, Io& ioState)
 {
+    Io io = ioState;
     Section<V> s[K];
     for (int j = 0; j < K; ++j)
         s[j] = sections[j];
-    V waiting[K]; // waiting[j], j > 0: the sample section j takes next
-    auto run = [&](int j, int at) {
-        const V y = roundedToFloat(s[j].step(j == 0 ? io.load(at) : waiting[j]));
-        if (j == K - 1)
-            io.store(at, y);
-        else
-            waiting[j + 1] = y;
-    };
-    // Iteration i runs section j on sample i - j, the last section first, so
-    // that each takes what the one before it left in the previous iteration.
-    auto edge = [&](int i) {
-        for (int j = K - 1; j >= 0; --j)
-            if (i - j >= 0 && i - j < n)
-                run(j, i - j);
-    };
-    const int total = n + K - 1;
-    int i = 0;
-    for (; i < K - 1 && i < total; ++i)
-        edge(i);
-    for (; i < n; ++i)
-    {
+    V waiting[K + 1] = {}; // waiting[j]: the sample section j takes next; waiting[K]: the next output
+    // One iteration; `guarded` skips the steps whose sample lies outside the block.
+    auto iteration = [&](int i, bool guarded) {
+        const int out = i - 1 - K;
+        if (!guarded || out >= 0)
+            io.store(out, waiting[K]);
+        V next{};
+        if (!guarded || i < n)
+            next = io.load(i);
 #pragma GCC unroll 8
         for (int j = K - 1; j >= 0; --j)
-            run(j, i - j);
-    }
+        {
+            const int at = i - 1 - j;
+            if (!guarded || (at >= 0 && at < n))
+                waiting[j + 1] = roundedToFloat(s[j].step(waiting[j]));
+        }
+        waiting[0] = next;
+    };
+    const int total = n + K + 1;
+    int i = 0;
+    for (; i < K + 1 && i < total; ++i)
+        iteration(i, true);
+    for (; i < n; ++i)
+        iteration(i, false);
     for (; i < total; ++i)
-        edge(i);
+        iteration(i, true);
     for (int j = 0; j < K; ++j)
         sections[j] = s[j];
+    ioState = io;
 }
 
 // Sections per pass: the states stay in registers up to eight.
@@ -156,16 +161,20 @@ void runMonoPass(int k, Section<double>* s, bool first, bool last, const float* 
     {
         MonoIo<Entry, Exit> io{in, out, entry, exit};
         runPass(k, s, n, io);
+        entry = io.entry;
+        exit = io.exit;
     }
     else if (first)
     {
         MonoIo<Entry, AsItIs> io{in, out, entry, asItIs};
         runPass(k, s, n, io);
+        entry = io.entry;
     }
     else if (last)
     {
         MonoIo<AsItIs, Exit> io{out, out, asItIs, exit};
         runPass(k, s, n, io);
+        exit = io.exit;
     }
     else
     {
@@ -183,16 +192,20 @@ void runPairPass(int k, Section<Lanes>* s, bool first, bool last, const float* i
     {
         PairIo<Entry, Exit> io{inL, inR, outL, outR, entry, exit};
         runPass(k, s, n, io);
+        entry = io.entry;
+        exit = io.exit;
     }
     else if (first)
     {
         PairIo<Entry, AsItIs> io{inL, inR, outL, outR, entry, asItIs};
         runPass(k, s, n, io);
+        entry = io.entry;
     }
     else if (last)
     {
         PairIo<AsItIs, Exit> io{outL, outR, outL, outR, asItIs, exit};
         runPass(k, s, n, io);
+        exit = io.exit;
     }
     else
     {
