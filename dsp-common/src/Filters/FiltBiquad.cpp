@@ -132,6 +132,30 @@ struct BlockerPair
         outR = right.step(r);
     }
 };
+
+// After a pass that may have taken both channels' blockers in: their states
+// back from the pass, or, when no pass ran, the blockers without sections
+// (both sides none) or each channel on its own through `single`.
+template <typename Single>
+void finishBlockerPair(bool ran, const BlockerPair& run, FiltOnePole& blockerL, FiltOnePole& blockerR,
+                       FiltBiquad* const* left, FiltBiquad* const* right, int count, const float* inL,
+                       const float* inR, float* outL, float* outR, int n, Single single)
+{
+    if (ran)
+    {
+        blockerL.endDcBlockerRun(run.left);
+        blockerR.endDcBlockerRun(run.right);
+    }
+    else if (biquadrun::liveSections(left, count) == 0 && biquadrun::liveSections(right, count) == 0)
+    {
+        FiltOnePole::DCBlockProcessPair(blockerL, blockerR, inL, inR, outL, outR, n);
+    }
+    else
+    {
+        single(blockerL, left, inL, outL);
+        single(blockerR, right, inR, outR);
+    }
+}
 } // namespace
 
 void FiltBiquad::processCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n)
@@ -179,20 +203,11 @@ void FiltBiquad::processCascadeAfterBlockerPair(FiltOnePole& blockerL, FiltOnePo
 {
     BlockerPair run{blockerL.dcBlockerRun(), blockerR.dcBlockerRun()};
     biquadrun::AsItIs asItIs;
-    if (runCascadePair(left, right, count, inL, inR, outL, outR, n, run, asItIs))
-    {
-        blockerL.endDcBlockerRun(run.left);
-        blockerR.endDcBlockerRun(run.right);
-    }
-    else if (biquadrun::liveSections(left, count) == 0 && biquadrun::liveSections(right, count) == 0)
-    {
-        FiltOnePole::DCBlockProcessPair(blockerL, blockerR, inL, inR, outL, outR, n);
-    }
-    else
-    {
-        processCascadeAfterBlocker(blockerL, left, count, inL, outL, n);
-        processCascadeAfterBlocker(blockerR, right, count, inR, outR, n);
-    }
+    const bool ran = runCascadePair(left, right, count, inL, inR, outL, outR, n, run, asItIs);
+    finishBlockerPair(ran, run, blockerL, blockerR, left, right, count, inL, inR, outL, outR, n,
+                      [&](FiltOnePole& blocker, FiltBiquad* const* sections, const float* in, float* out) {
+                          processCascadeAfterBlocker(blocker, sections, count, in, out, n);
+                      });
 }
 
 void FiltBiquad::processCascadeBeforeBlockerPair(FiltBiquad* const* left, FiltBiquad* const* right, int count,
@@ -201,20 +216,11 @@ void FiltBiquad::processCascadeBeforeBlockerPair(FiltBiquad* const* left, FiltBi
 {
     BlockerPair run{blockerL.dcBlockerRun(), blockerR.dcBlockerRun()};
     biquadrun::AsItIs asItIs;
-    if (runCascadePair(left, right, count, inL, inR, outL, outR, n, asItIs, run))
-    {
-        blockerL.endDcBlockerRun(run.left);
-        blockerR.endDcBlockerRun(run.right);
-    }
-    else if (biquadrun::liveSections(left, count) == 0 && biquadrun::liveSections(right, count) == 0)
-    {
-        FiltOnePole::DCBlockProcessPair(blockerL, blockerR, inL, inR, outL, outR, n);
-    }
-    else
-    {
-        processCascadeBeforeBlocker(left, count, blockerL, inL, outL, n);
-        processCascadeBeforeBlocker(right, count, blockerR, inR, outR, n);
-    }
+    const bool ran = runCascadePair(left, right, count, inL, inR, outL, outR, n, asItIs, run);
+    finishBlockerPair(ran, run, blockerL, blockerR, left, right, count, inL, inR, outL, outR, n,
+                      [&](FiltOnePole& blocker, FiltBiquad* const* sections, const float* in, float* out) {
+                          processCascadeBeforeBlocker(sections, count, blocker, in, out, n);
+                      });
 }
 
 float FiltBiquad::tick(float x)
