@@ -100,6 +100,15 @@ void runSkewed(Section<V>* sections, int n, Io& ioState)
     Section<V> s[K];
     for (int j = 0; j < K; ++j)
         s[j] = sections[j];
+    if constexpr (K == 1)
+    {
+        // One section alone has nothing to overlap with: the plain loop.
+        for (int i = 0; i < n; ++i)
+            io.store(i, roundedToFloat(s[0].step(io.load(i))));
+        sections[0] = s[0];
+        ioState = io;
+        return;
+    }
     V waiting[K + 1] = {}; // waiting[j]: the sample section j takes next; waiting[K]: the next output
     // One iteration; `guarded` skips the steps whose sample lies outside the block.
     auto iteration = [&](int i, bool guarded) {
