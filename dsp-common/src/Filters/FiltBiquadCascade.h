@@ -89,10 +89,10 @@ struct PairIo
 // entry step on sample i, section j on sample i - 1 - j, the exit step and
 // store on sample i - 1 - K. Within an iteration no step waits for another,
 // so their recursions overlap instead of running one after another per
-// sample (the loads come first, so that the long chains start early). Each
-// step still takes its samples in order, so the output is that of the steps
-// run one after another, to the bit. Output sample i is written after input
-// sample i + K + 1 was read: in place is safe.
+// sample (fused unskewed, each added section cost a whole recursion per
+// sample). Each step still takes its samples in order, so the output is that
+// of the steps run one after another, to the bit. Output sample i is written
+// after input sample i + K + 1 was read: in place is safe.
 template <int K, typename V, typename Io>
 void runSkewed(Section<V>* sections, int n, Io& ioState)
 {
