@@ -1,9 +1,10 @@
 // Two channels' cascades (and DC blockers) run side by side must give each
-// channel exactly what its own single-channel run gives: every section count,
+// channel exactly what its own sections give run one after another: every section count,
 // differing designs per side, sections switched off on one side only, in
 // place, one input shared by both sides, and blocks of changing length.
 #include "DspTestSupport.h"
 #include "Filters/FiltBiquad.h"
+#include "Filters/FiltBiquadCascade.h"
 #include "Filters/FiltOnePole.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,13 @@ constexpr int kMost = 9;
 constexpr int kLength = 3000;
 // Host-like block lengths, odd ones and a single sample among them; they sum to kLength.
 constexpr int kBlocks[] = {1, 64, 333, 7, 512, 1131, 17, 935};
+
+enum class Blocker
+{
+    None,
+    Before, // a DC blocker before the sections
+    After,  // a DC blocker after them
+};
 
 // The sections of one side: distinct peaks, shelves and a low-pass per side,
 // so that each lane carries coefficients of its own.
@@ -45,6 +53,19 @@ struct Side
             chain[s] = (offMask >> s) & 1u ? nullptr : &sections[s];
         }
     }
+    // The reference: each live section's own process in turn, with the
+    // blocker's own block before or after them.
+    void oneByOne(Blocker where, FiltOnePole* blocker, int count, const float* in, float* out, int n)
+    {
+        std::copy(in, in + n, out);
+        if (where == Blocker::Before)
+            blocker->DCBlockProcess(out, out, n);
+        for (int s = 0; s < count; ++s)
+            if (chain[s] != nullptr)
+                chain[s]->process(out, out, n);
+        if (where == Blocker::After)
+            blocker->DCBlockProcess(out, out, n);
+    }
 };
 
 enum class Wiring
@@ -59,7 +80,7 @@ struct PairCase
     int count;
     unsigned offLeft, offRight; // sections left out per side (bit s: section s)
     Wiring wiring;
-    bool blocker;
+    Blocker blocker;
 };
 
 std::vector<PairCase> pairCases()
@@ -67,16 +88,20 @@ std::vector<PairCase> pairCases()
     std::vector<PairCase> cases;
     for (int count = 0; count <= kMost; ++count)
         for (Wiring w : {Wiring::Apart, Wiring::InPlace, Wiring::SharedInput})
-            for (bool blocker : {false, true})
+            for (Blocker blocker : {Blocker::None, Blocker::Before, Blocker::After})
                 cases.push_back({count, 0u, 0u, w, blocker});
     // Sections off: the same number on each side at other places, and
     // different numbers per side (the sides then run one after the other).
-    cases.push_back({3, 0b001u, 0b100u, Wiring::Apart, false});
-    cases.push_back({6, 0b010010u, 0b000011u, Wiring::InPlace, true});
-    cases.push_back({5, 0b00001u, 0u, Wiring::Apart, false});
-    cases.push_back({5, 0u, 0b11111u, Wiring::SharedInput, true});
-    cases.push_back({3, 0b111u, 0b111u, Wiring::InPlace, true});
-    cases.push_back({9, 0b100000001u, 0b000010000u, Wiring::SharedInput, false});
+    cases.push_back({3, 0b001u, 0b100u, Wiring::Apart, Blocker::None});
+    cases.push_back({6, 0b010010u, 0b000011u, Wiring::InPlace, Blocker::Before});
+    cases.push_back({6, 0b010010u, 0b000011u, Wiring::InPlace, Blocker::After});
+    cases.push_back({5, 0b00001u, 0u, Wiring::Apart, Blocker::None});
+    cases.push_back({5, 0b00001u, 0u, Wiring::Apart, Blocker::After});
+    cases.push_back({5, 0u, 0b11111u, Wiring::SharedInput, Blocker::Before});
+    cases.push_back({5, 0u, 0b11111u, Wiring::SharedInput, Blocker::After});
+    cases.push_back({3, 0b111u, 0b111u, Wiring::InPlace, Blocker::Before});
+    cases.push_back({3, 0b111u, 0b111u, Wiring::InPlace, Blocker::After});
+    cases.push_back({9, 0b100000001u, 0b000010000u, Wiring::SharedInput, Blocker::None});
     return cases;
 }
 
@@ -84,7 +109,8 @@ std::string describe(const PairCase& c)
 {
     return std::to_string(c.count) + " sections, off " + std::to_string(c.offLeft) + "/"
            + std::to_string(c.offRight) + ", wiring " + std::to_string(static_cast<int>(c.wiring))
-           + (c.blocker ? ", after blocker" : "");
+           + (c.blocker == Blocker::Before ? ", blocker before" : "")
+           + (c.blocker == Blocker::After ? ", blocker after" : "");
 }
 } // namespace biquadpair
 
@@ -124,16 +150,8 @@ TEST(FiltBiquadPair, EachSideEqualsItsOwnCascadeToTheBit)
                 const float* xr = inR.data() + at;
                 float* el = expectL.data() + at;
                 float* er = expectR.data() + at;
-                if (pc.blocker)
-                {
-                    FiltBiquad::processCascadeAfterBlocker(blockSoloL, soloL.chain.data(), pc.count, xl, el, block);
-                    FiltBiquad::processCascadeAfterBlocker(blockSoloR, soloR.chain.data(), pc.count, xr, er, block);
-                }
-                else
-                {
-                    FiltBiquad::processCascade(soloL.chain.data(), pc.count, xl, el, block);
-                    FiltBiquad::processCascade(soloR.chain.data(), pc.count, xr, er, block);
-                }
+                soloL.oneByOne(pc.blocker, &blockSoloL, pc.count, xl, el, block);
+                soloR.oneByOne(pc.blocker, &blockSoloR, pc.count, xr, er, block);
 
                 float* gl = gotL.data() + at;
                 float* gr = gotR.data() + at;
@@ -150,10 +168,13 @@ TEST(FiltBiquadPair, EachSideEqualsItsOwnCascadeToTheBit)
                 {
                     srcR = srcL; // the very same buffer on both sides
                 }
-                if (pc.blocker)
+                if (pc.blocker == Blocker::Before)
                     FiltBiquad::processCascadeAfterBlockerPair(blockPairL, blockPairR, pairL.chain.data(),
                                                                pairR.chain.data(), pc.count, srcL, srcR, gl, gr,
                                                                block);
+                else if (pc.blocker == Blocker::After)
+                    FiltBiquad::processCascadeBeforeBlockerPair(pairL.chain.data(), pairR.chain.data(), pc.count,
+                                                                blockPairL, blockPairR, srcL, srcR, gl, gr, block);
                 else
                     FiltBiquad::processCascadePair(pairL.chain.data(), pairR.chain.data(), pc.count, srcL, srcR, gl,
                                                    gr, block);
@@ -236,4 +257,77 @@ TEST(FiltOnePolePair, DcBlockersSideBySideEqualTheirOwnRuns)
     }
     EXPECT_EQ(gotA, expectA);
     EXPECT_EQ(gotB, expectB);
+}
+
+namespace biquadpair
+{
+// A step with a state of its own (a gliding gain), as a caller takes into a pass.
+struct Glide
+{
+    float gain, target;
+    float step(float x)
+    {
+        gain += 0.01f * (target - gain);
+        return x * gain;
+    }
+};
+
+struct GlidePair
+{
+    Glide left, right;
+    void step(float l, float r, float& outL, float& outR)
+    {
+        outL = left.step(l);
+        outR = right.step(r);
+    }
+};
+} // namespace biquadpair
+
+// A caller's own step taken into the first pass: the same samples to the bit
+// as the step over the block and then each section's own process, for one
+// channel and for two (also with different numbers of live sections per side).
+TEST(FiltBiquadPair, CallersStepBeforeTheSectionsEqualsTheStepThenTheSections)
+{
+    RateScope scope(96000.0f);
+    struct StepCase
+    {
+        int count;
+        unsigned offLeft, offRight;
+    };
+    for (const StepCase& sc : {StepCase{0, 0u, 0u}, StepCase{1, 0u, 0u}, StepCase{2, 0u, 0u}, StepCase{5, 0u, 0u},
+                               StepCase{9, 0u, 0u}, StepCase{4, 0b0010u, 0u}})
+    {
+        Side fusedL, fusedR, monoL, soloL, soloR;
+        fusedL.design(sc.count, 0.0f, sc.offLeft);
+        monoL.design(sc.count, 0.0f, sc.offLeft);
+        soloL.design(sc.count, 0.0f, sc.offLeft);
+        fusedR.design(sc.count, 23.0f, sc.offRight);
+        soloR.design(sc.count, 23.0f, sc.offRight);
+        GlidePair fused{{0.2f, 1.0f}, {0.9f, 0.1f}};
+        Glide mono{0.2f, 1.0f};
+        GlidePair solo = fused;
+        const auto inL = dsptest::fullScaleNoise(kLength, 5);
+        const auto inR = dsptest::fullScaleNoise(kLength, 6);
+        std::vector<float> expectL(kLength), expectR(kLength), gotL(inL), gotR(inR), gotMono(kLength);
+        int at = 0;
+        for (int block : kBlocks)
+        {
+            for (int i = at; i < at + block; ++i)
+                solo.step(inL[i], inR[i], expectL[i], expectR[i]);
+            soloL.oneByOne(Blocker::None, nullptr, sc.count, expectL.data() + at, expectL.data() + at, block);
+            soloR.oneByOne(Blocker::None, nullptr, sc.count, expectR.data() + at, expectR.data() + at, block);
+            // The pair in place, the single channel from the input.
+            FiltBiquad::processCascadePairAfter(fused, fusedL.chain.data(), fusedR.chain.data(), sc.count,
+                                                gotL.data() + at, gotR.data() + at, gotL.data() + at,
+                                                gotR.data() + at, block);
+            FiltBiquad::processCascadeAfter(mono, monoL.chain.data(), sc.count, inL.data() + at, gotMono.data() + at,
+                                            block);
+            at += block;
+        }
+        EXPECT_EQ(gotL, expectL) << sc.count << " sections";
+        EXPECT_EQ(gotR, expectR) << sc.count << " sections";
+        EXPECT_EQ(gotMono, expectL) << sc.count << " sections";
+        EXPECT_EQ(fused.left.gain, solo.left.gain);
+        EXPECT_EQ(fused.right.gain, solo.right.gain);
+    }
 }

@@ -130,57 +130,61 @@ TEST(FiltBiquadProcess, SectionsAboveHalfTheRateStayBoundedAtLowRates)
 
 // The fused cascade is a faster way to run sections one after another: it
 // must give the same samples to the bit as each section's own process in
-// turn, at every rate, with sections skipped, in place, and across blocks of
-// changing length.
+// turn, at every rate, for every number of sections per pass and several
+// passes, with a section skipped, in place, and across blocks of changing
+// length (shorter and longer than a pass's sections).
 TEST(FiltBiquadProcess, CascadeEqualsSectionsOneAfterAnother)
 {
+    constexpr int kMost = 19;
+    constexpr int kSkipped = 5;
     for (float rate : dsptest::kSixRates)
     {
         RateScope scope(rate);
-        constexpr int kSections = 11;
-        FiltBiquad fused[kSections], oneByOne[kSections];
-        for (int s = 0; s < kSections; ++s)
+        for (int count = 1; count <= kMost; ++count)
         {
-            const float f = 80.0f * static_cast<float>(s + 1) * static_cast<float>(s + 1);
-            for (FiltBiquad* f2 : {&fused[s], &oneByOne[s]})
+            FiltBiquad fused[kMost], oneByOne[kMost];
+            FiltBiquad* chain[kMost];
+            for (int s = 0; s < count; ++s)
             {
-                if (s % 3 == 0)
-                    f2->setLS(4.0f - static_cast<float>(s), f, 4.0f);
-                else if (s % 3 == 1)
-                    f2->setPK(6.0f - static_cast<float>(s), f, 0.7f + 0.3f * static_cast<float>(s));
+                const float f = 60.0f * static_cast<float>(s + 1) * static_cast<float>(s + 1);
+                for (FiltBiquad* f2 : {&fused[s], &oneByOne[s]})
+                {
+                    if (s % 3 == 0)
+                        f2->setLS(4.0f - static_cast<float>(s), f, 4.0f);
+                    else if (s % 3 == 1)
+                        f2->setPK(6.0f - static_cast<float>(s), f, 0.7f + 0.3f * static_cast<float>(s));
+                    else
+                        f2->setHS(-3.0f, f, 2.0f);
+                }
+                chain[s] = s == kSkipped ? nullptr : &fused[s];
+            }
+            const auto in = ramp(4096);
+            std::vector<float> expected(in.size()), got(in.size());
+            int at = 0;
+            for (int block : {1, 7, 64, 3, 333, 512, 1, 1024, 2151})
+            {
+                const float* x = in.data() + at;
+                float* e = expected.data() + at;
+                std::copy(x, x + block, e);
+                for (int s = 0; s < count; ++s)
+                    if (s != kSkipped)
+                        oneByOne[s].process(e, e, block);
+                float* g = got.data() + at;
+                if (block == 64 || block == 3)
+                {
+                    std::copy(x, x + block, g); // in place
+                    FiltBiquad::processCascade(chain, count, g, g, block);
+                }
                 else
-                    f2->setHS(-3.0f, f, 2.0f);
+                {
+                    FiltBiquad::processCascade(chain, count, x, g, block);
+                }
+                at += block;
             }
+            ASSERT_EQ(at, 4096);
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(expected[i], got[i]) << "rate " << rate << ", " << count << " sections, sample " << i;
         }
-        FiltBiquad* chain[kSections];
-        for (int s = 0; s < kSections; ++s)
-            chain[s] = s == 5 ? nullptr : &fused[s]; // one section switched off
-        const auto in = ramp(4096);
-        std::vector<float> expected(in.size()), got(in.size());
-        int at = 0;
-        for (int block : {1, 7, 64, 333, 512, 1, 1024, 2154})
-        {
-            const float* x = in.data() + at;
-            float* e = expected.data() + at;
-            std::copy(x, x + block, e);
-            for (int s = 0; s < kSections; ++s)
-                if (s != 5)
-                    oneByOne[s].process(e, e, block);
-            float* g = got.data() + at;
-            if (block == 64)
-            {
-                std::copy(x, x + block, g); // in place
-                FiltBiquad::processCascade(chain, kSections, g, g, block);
-            }
-            else
-            {
-                FiltBiquad::processCascade(chain, kSections, x, g, block);
-            }
-            at += block;
-        }
-        ASSERT_EQ(at, 4096);
-        for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(expected[i], got[i]) << "rate " << rate << " sample " << i;
     }
 }
 
@@ -193,54 +197,63 @@ TEST(FiltBiquadProcess, CascadeOfNothingCopies)
     EXPECT_EQ(out, in);
 }
 
-// A DC blocker taken into the cascade's first pass: the same samples to the
-// bit as the blocker's own block and then the cascade, for every number of
-// sections (none at all, one pass, several passes), in place and not, across
-// blocks of changing length; the blocker keeps its history either way.
-TEST(FiltBiquadProcess, CascadeAfterBlockerEqualsBlockerThenCascade)
+// A DC blocker taken into the cascade's first pass (or its last): the same
+// samples to the bit as the blocker's own block and the sections' own process
+// in turn, for every number of sections (none at all, one pass, several
+// passes), in place and not, across blocks of changing length; the blocker
+// keeps its history either way.
+TEST(FiltBiquadProcess, CascadeWithBlockerEqualsBlockerAndSectionsApart)
 {
     RateScope scope(48000.0f);
-    for (int count : {0, 1, 3, 4, 6})
-    {
-        constexpr int kMost = 6;
-        FiltBiquad fused[kMost], separate[kMost];
-        FiltOnePole fusedBlocker, separateBlocker;
-        fusedBlocker.DCBlockSetFc(20.0f);
-        separateBlocker.DCBlockSetFc(20.0f);
-        FiltBiquad* fusedChain[kMost];
-        FiltBiquad* separateChain[kMost];
-        for (int s = 0; s < count; ++s)
+    for (bool blockerLast : {false, true})
+        for (int count : {0, 1, 3, 4, 6, 9})
         {
-            fused[s].setPK(5.0f - 2.0f * static_cast<float>(s), 150.0f * static_cast<float>(s + 1), 0.8f);
-            separate[s].setPK(5.0f - 2.0f * static_cast<float>(s), 150.0f * static_cast<float>(s + 1), 0.8f);
-            fusedChain[s] = &fused[s];
-            separateChain[s] = &separate[s];
-        }
-        // A signal riding on an offset, so that the blocker has work to do.
-        auto in = ramp(2048);
-        for (float& x : in)
-            x += 0.3f;
-        std::vector<float> expected(in.size()), got(in.size());
-        int at = 0;
-        for (int block : {1, 64, 333, 7, 512, 1131})
-        {
-            const float* x = in.data() + at;
-            separateBlocker.DCBlockProcess(x, expected.data() + at, block);
-            FiltBiquad::processCascade(separateChain, count, expected.data() + at, expected.data() + at, block);
-            float* g = got.data() + at;
-            if (block == 64)
+            constexpr int kMost = 9;
+            FiltBiquad fused[kMost], separate[kMost];
+            FiltOnePole fusedBlocker, separateBlocker;
+            fusedBlocker.DCBlockSetFc(20.0f);
+            separateBlocker.DCBlockSetFc(20.0f);
+            FiltBiquad* fusedChain[kMost];
+            for (int s = 0; s < count; ++s)
             {
-                std::copy(x, x + block, g); // in place
-                FiltBiquad::processCascadeAfterBlocker(fusedBlocker, fusedChain, count, g, g, block);
+                fused[s].setPK(5.0f - 2.0f * static_cast<float>(s), 150.0f * static_cast<float>(s + 1), 0.8f);
+                separate[s].setPK(5.0f - 2.0f * static_cast<float>(s), 150.0f * static_cast<float>(s + 1), 0.8f);
+                fusedChain[s] = &fused[s];
             }
-            else
+            // A signal riding on an offset, so that the blocker has work to do.
+            auto in = ramp(2048);
+            for (float& x : in)
+                x += 0.3f;
+            std::vector<float> expected(in.size()), got(in.size());
+            int at = 0;
+            for (int block : {1, 64, 333, 7, 512, 1131})
             {
-                FiltBiquad::processCascadeAfterBlocker(fusedBlocker, fusedChain, count, x, g, block);
+                const float* x = in.data() + at;
+                float* e = expected.data() + at;
+                std::copy(x, x + block, e);
+                if (!blockerLast)
+                    separateBlocker.DCBlockProcess(e, e, block);
+                for (int s = 0; s < count; ++s)
+                    separate[s].process(e, e, block);
+                if (blockerLast)
+                    separateBlocker.DCBlockProcess(e, e, block);
+                float* g = got.data() + at;
+                const float* src = x;
+                if (block == 64)
+                {
+                    std::copy(x, x + block, g); // in place
+                    src = g;
+                }
+                if (blockerLast)
+                    FiltBiquad::processCascadeBeforeBlocker(fusedChain, count, fusedBlocker, src, g, block);
+                else
+                    FiltBiquad::processCascadeAfterBlocker(fusedBlocker, fusedChain, count, src, g, block);
+                at += block;
             }
-            at += block;
+            ASSERT_EQ(at, 2048);
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(expected[i], got[i])
+                    << count << " sections, blocker " << (blockerLast ? "last" : "first") << ", sample " << i;
+            EXPECT_EQ(fusedBlocker.state(), separateBlocker.state());
         }
-        ASSERT_EQ(at, 2048);
-        for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(expected[i], got[i]) << count << " sections, sample " << i;
-    }
 }

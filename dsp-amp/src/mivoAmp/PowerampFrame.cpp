@@ -1,6 +1,7 @@
 #include "mivoAmp/PowerampFrame.h"
 
 #include "Core/ClearStates.h"
+#include "Filters/FiltBiquadCascade.h"
 #include "mivoAmp/PreampLaws.h"
 
 #include <algorithm>
@@ -285,20 +286,10 @@ void PowerampFrame::runChain(float* in, float* out, int n)
     stages.process(w, m, topologyTargets().pushPull);
     downFilter.firDecimate(w, out, kOversampling, n);
 
-    // The output blocker and the gliding output gain in one pass.
+    // The output blocker and the gliding output gain as the first step of the peaks' pass.
     OutputStage stage = outputStage();
-    if (stage.resting)
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = stage.blocker.step(out[i]) * stage.gain;
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = stage.step(out[i]);
-    }
+    FiltBiquad::processCascadeAfter(stage, peaks().sections, 3, out, out, n);
     endOutputStage(stage);
-    FiltBiquad::processCascade(peaks().sections, 3, out, out, n);
     toneAfterPeaks(out, n);
 }
 
@@ -321,18 +312,11 @@ void PowerampFrame::runChainPair(PowerampFrame& right, float* inL, float* inR, f
     downFilter.firDecimate(wL, outL, kOversampling, n);
     right.downFilter.firDecimate(wR, outR, kOversampling, n);
 
-    OutputStage stageL = outputStage();
-    OutputStage stageR = right.outputStage();
-    for (int i = 0; i < n; ++i)
-    {
-        const float xL = outL[i];
-        const float xR = outR[i];
-        outL[i] = stageL.step(xL);
-        outR[i] = stageR.step(xR);
-    }
-    endOutputStage(stageL);
-    right.endOutputStage(stageR);
-    FiltBiquad::processCascadePair(peaks().sections, right.peaks().sections, 3, outL, outR, outL, outR, n);
+    OutputStagePair stagesPair{outputStage(), right.outputStage()};
+    FiltBiquad::processCascadePairAfter(stagesPair, peaks().sections, right.peaks().sections, 3, outL, outR, outL,
+                                        outR, n);
+    endOutputStage(stagesPair.left);
+    right.endOutputStage(stagesPair.right);
     toneAfterPeaks(outL, n);
     right.toneAfterPeaks(outR, n);
 }

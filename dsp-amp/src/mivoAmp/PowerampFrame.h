@@ -135,6 +135,16 @@ private:
             return blocker.step(x) * gain;
         }
     };
+    // Both channels' output stages as one step of a pass.
+    struct OutputStagePair
+    {
+        OutputStage left, right;
+        void step(float l, float r, float& outL, float& outR)
+        {
+            outL = left.step(l);
+            outR = right.step(r);
+        }
+    };
     OutputStage outputStage() const;
     void endOutputStage(const OutputStage& stage);
     // The peak cascade: the vintage shelf (when on), resonance, presence.

@@ -16,13 +16,14 @@ struct PreampBrightShelves
     }
     FiltBiquad& selected(bool on) { return on ? up : down; }
     void process(bool on, float* out, int n) { selected(on).process(out, out, n); }
-    // process() of two channels' shelves side by side.
-    static void processPair(PreampBrightShelves& left, bool onL, PreampBrightShelves& right, bool onR, float* outL,
-                            float* outR, int n)
+    // process() of two channels' shelves side by side, then each channel's
+    // DC blocker, in one pass.
+    static void processPairThenBlockers(PreampBrightShelves& left, bool onL, PreampBrightShelves& right, bool onR,
+                                        FiltOnePole& blockerL, FiltOnePole& blockerR, float* outL, float* outR, int n)
     {
         FiltBiquad* const l[1] = {&left.selected(onL)};
         FiltBiquad* const r[1] = {&right.selected(onR)};
-        FiltBiquad::processCascadePair(l, r, 1, outL, outR, outL, outR, n);
+        FiltBiquad::processCascadeBeforeBlockerPair(l, r, 1, blockerL, blockerR, outL, outR, outL, outR, n);
     }
     void clearState()
     {

@@ -71,6 +71,14 @@ protected:
         core.runPair(right.core, outL, outR, n, steps...);
     }
 
+    // runCorePair with `count` sections per channel as the step between the
+    // curves, DC2 taken into their pass.
+    void runCorePairThroughSections(PreampFrame& right, float* outL, float* outR, int n, FiltBiquad* const* sectionsL,
+                                    FiltBiquad* const* sectionsR, int count)
+    {
+        core.runPairThroughSections(right.core, outL, outR, n, sectionsL, sectionsR, count);
+    }
+
     GainKnob knob;
     FiltOnePole dc1, dc3;
     OversampledCurvePair core;

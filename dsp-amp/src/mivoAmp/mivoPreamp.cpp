@@ -144,13 +144,11 @@ void mivoPreamp::processChannelPair(FxBase& other, float* inL, float* inR, float
     const Bands rightBands = right.liveBands();
     FiltBiquad::processCascadePair(left.pre, rightBands.pre, 3, inL, inR, inL, inR, n);
     GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
-    PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
-    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
-    runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {
-        FiltBiquad* const highCutsL[2] = {&lp1, &lp2};
-        FiltBiquad* const highCutsR[2] = {&right.lp1, &right.lp2};
-        FiltBiquad::processCascadePair(highCutsL, highCutsR, 2, wL, wR, wL, wR, m);
-    });
+    PreampBrightShelves::processPairThenBlockers(brightShelves, bright, right.brightShelves, right.bright, dc1,
+                                                 right.dc1, outL, outR, n);
+    FiltBiquad* const highCutsL[2] = {&lp1, &lp2};
+    FiltBiquad* const highCutsR[2] = {&right.lp1, &right.lp2};
+    runCorePairThroughSections(right, outL, outR, n, highCutsL, highCutsR, 2);
     FiltBiquad::processCascadeAfterBlockerPair(dc3, right.dc3, left.post, rightBands.post, 3, outL, outR, outL, outR,
                                                n);
 }

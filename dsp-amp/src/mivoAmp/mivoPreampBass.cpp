@@ -119,8 +119,7 @@ void mivoPreampBass::processChannelPair(FxBase& other, float* inL, float* inR, f
     right.knob.process(outR, outR, n);
     FiltBiquad* const brightL[1] = {bright ? &brightPeak : nullptr};
     FiltBiquad* const brightR[1] = {right.bright ? &right.brightPeak : nullptr};
-    FiltBiquad::processCascadePair(brightL, brightR, 1, outL, outR, outL, outR, n);
-    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    FiltBiquad::processCascadeBeforeBlockerPair(brightL, brightR, 1, dc1, right.dc1, outL, outR, outL, outR, n);
     runCorePair(right, outL, outR, n);
     FiltOnePole::DCBlockProcessPair(dc3, right.dc3, outL, outR, outL, outR, n);
     blendClean(inL, outL, n, cleanBlend);

@@ -144,13 +144,10 @@ void mivoPreampBlues::processChannelPair(FxBase& other, float* inL, float* inR, 
     GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
     FiltBiquad* const brightL[1] = {&brightShelf};
     FiltBiquad* const brightR[1] = {&right.brightShelf};
-    FiltBiquad::processCascadePair(brightL, brightR, 1, outL, outR, outL, outR, n);
-    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
-    runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {
-        FiltBiquad* const couplingL[2] = {&couplingLow, &couplingHigh};
-        FiltBiquad* const couplingR[2] = {&right.couplingLow, &right.couplingHigh};
-        FiltBiquad::processCascadePair(couplingL, couplingR, 2, wL, wR, wL, wR, m);
-    });
+    FiltBiquad::processCascadeBeforeBlockerPair(brightL, brightR, 1, dc1, right.dc1, outL, outR, outL, outR, n);
+    FiltBiquad* const couplingL[2] = {&couplingLow, &couplingHigh};
+    FiltBiquad* const couplingR[2] = {&right.couplingLow, &right.couplingHigh};
+    runCorePairThroughSections(right, outL, outR, n, couplingL, couplingR, 2);
     FiltBiquad* const peaksL[4] = {&highPeak, &lowPeak, boostOn ? &boostPeak : nullptr,
                                    boostOn ? &boostShelf : nullptr};
     FiltBiquad* const peaksR[4] = {&right.highPeak, &right.lowPeak, right.boostOn ? &right.boostPeak : nullptr,

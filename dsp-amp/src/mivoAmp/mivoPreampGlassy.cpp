@@ -115,8 +115,8 @@ void mivoPreampGlassy::processChannelPair(FxBase& other, float* inL, float* inR,
     FiltBiquad* const amountR[1] = {right.bright ? &right.brightAmount : nullptr};
     FiltBiquad::processCascadePair(amountL, amountR, 1, inL, inR, inL, inR, n);
     GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
-    PreampBrightShelves::processPair(brightShelves, bright, right.brightShelves, right.bright, outL, outR, n);
-    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
+    PreampBrightShelves::processPairThenBlockers(brightShelves, bright, right.brightShelves, right.bright, dc1,
+                                                 right.dc1, outL, outR, n);
     runCorePair(right, outL, outR, n);
     FiltBiquad* const postL[2] = {&lowShelf, &highShelf};
     FiltBiquad* const postR[2] = {&right.lowShelf, &right.highShelf};

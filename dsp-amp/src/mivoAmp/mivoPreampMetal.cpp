@@ -134,13 +134,10 @@ void mivoPreampMetal::processChannelPair(FxBase& other, float* inL, float* inR, 
     GainKnob::processPair(knob, right.knob, inL, inR, outL, outR, n);
     FiltBiquad* const toneL[3] = {&mid, &presence, &fixedBright};
     FiltBiquad* const toneR[3] = {&right.mid, &right.presence, &right.fixedBright};
-    FiltBiquad::processCascadePair(toneL, toneR, 3, outL, outR, outL, outR, n);
-    FiltOnePole::DCBlockProcessPair(dc1, right.dc1, outL, outR, outL, outR, n);
-    runCorePair(right, outL, outR, n, [&](float* wL, float* wR, int m) {
-        FiltBiquad* const lowPassL[2] = {&lowPassA, &lowPassB};
-        FiltBiquad* const lowPassR[2] = {&right.lowPassA, &right.lowPassB};
-        FiltBiquad::processCascadePair(lowPassL, lowPassR, 2, wL, wR, wL, wR, m);
-    });
+    FiltBiquad::processCascadeBeforeBlockerPair(toneL, toneR, 3, dc1, right.dc1, outL, outR, outL, outR, n);
+    FiltBiquad* const lowPassL[2] = {&lowPassA, &lowPassB};
+    FiltBiquad* const lowPassR[2] = {&right.lowPassA, &right.lowPassB};
+    runCorePairThroughSections(right, outL, outR, n, lowPassL, lowPassR, 2);
     FiltBiquad* const postL[3] = {&lowShelf, &postMid, &highShelf};
     FiltBiquad* const postR[3] = {&right.lowShelf, &right.postMid, &right.highShelf};
     FiltBiquad::processCascadeAfterBlockerPair(dc3, right.dc3, postL, postR, 3, outL, outR, outL, outR, n);

@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Curves/AudioNonLinearCurve.h"
+#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "Oversampling/FiltAliasing.h"
 
@@ -67,6 +68,26 @@ public:
     void runPair(OversampledCurvePair& right, float* ioL, float* ioR, int n)
     {
         runPair(right, ioL, ioR, n, [](float*, float*, int) {});
+    }
+    // runPair with `count` sections per channel between the curves; the
+    // blockers run as the first step of the sections' pass (the same samples).
+    void runPairThroughSections(OversampledCurvePair& right, float* ioL, float* ioR, int n,
+                                FiltBiquad* const* sectionsL, FiltBiquad* const* sectionsR, int count)
+    {
+        runPairShaped(right, ioL, ioR, n, [&](float* wL, float* wR, int m) {
+            firstCurves(right, wL, wR, m);
+            if (blocking && right.blocking)
+            {
+                FiltBiquad::processCascadeAfterBlockerPair(blocker, right.blocker, sectionsL, sectionsR, count, wL,
+                                                           wR, wL, wR, m);
+            }
+            else
+            {
+                blockers(right, wL, wR, m);
+                FiltBiquad::processCascadePair(sectionsL, sectionsR, count, wL, wR, wL, wR, m);
+            }
+            secondCurves(right, wL, wR, m);
+        });
     }
     // Any shaping of the m = 2n oversampled samples between the anti-alias
     // filters, for owners with curves of their own.

@@ -75,6 +75,27 @@ public:
                                                FiltBiquad* const* left, FiltBiquad* const* right, int count,
                                                const float* inL, const float* inR, float* outL, float* outR,
                                                int n);
+    // processCascade(sections, count, in, out, n) then
+    // blocker.DCBlockProcess(out, out, n), in one pass: the same samples to the bit.
+    static void processCascadeBeforeBlocker(FiltBiquad* const* sections, int count, FiltOnePole& blocker,
+                                            const float* in, float* out, int n);
+    // processCascadeBeforeBlocker for two channels side by side, as processCascadePair.
+    static void processCascadeBeforeBlockerPair(FiltBiquad* const* left, FiltBiquad* const* right, int count,
+                                                FiltOnePole& blockerL, FiltOnePole& blockerR, const float* inL,
+                                                const float* inR, float* outL, float* outR, int n);
+    // processCascade with entry.step(x) taking each input sample before the
+    // first section: the same samples as the step over the block, then the
+    // cascade. Defined in Filters/FiltBiquadCascade.h.
+    template <typename Entry>
+    static void processCascadeAfter(Entry& entry, FiltBiquad* const* sections, int count, const float* in, float* out,
+                                    int n);
+    // processCascadePair with entry.step(l, r, outL, outR) taking each pair of
+    // input samples before the first section (its recursion overlaps the
+    // sections'): the same samples as the step over the block, then the
+    // cascades. Defined in Filters/FiltBiquadCascade.h.
+    template <typename Entry>
+    static void processCascadePairAfter(Entry& entry, FiltBiquad* const* left, FiltBiquad* const* right, int count,
+                                        const float* inL, const float* inR, float* outL, float* outR, int n);
     // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
     // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
@@ -90,14 +111,16 @@ public:
 private:
     void apply(const BiquadCoeffsD& c);
     // The sections in fused passes; the first pass takes each input through
-    // entry.step(x). False when no section ran.
-    template <typename Entry>
-    static bool runCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n, Entry& entry);
+    // entry.step, the last each output through exit.step. False when no
+    // section ran. Defined in Filters/FiltBiquadCascade.h.
+    template <typename Entry, typename Exit>
+    static bool runCascade(FiltBiquad* const* sections, int count, const float* in, float* out, int n, Entry& entry,
+                           Exit& exit);
     // runCascade for two channels; false (nothing run) when the sides differ
     // in their number of live sections or have none.
-    template <typename Entry>
+    template <typename Entry, typename Exit>
     static bool runCascadePair(FiltBiquad* const* left, FiltBiquad* const* right, int count, const float* inL,
-                               const float* inR, float* outL, float* outR, int n, Entry& entry);
+                               const float* inR, float* outL, float* outR, int n, Entry& entry, Exit& exit);
 
     BiquadCoeffs current;
     BiquadCoeffsD exact;
