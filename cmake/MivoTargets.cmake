@@ -55,6 +55,12 @@ function(mivo_add_gtest name)
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
   mivo_unity_build(${name})
+  if(MIVO_SANITIZE STREQUAL "address")
+    # The test code itself is compiled without optimisation: the checks are the
+    # same, the libraries under test keep theirs, and instrumented optimised
+    # test code takes about two and a half times as long to compile.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE mivo_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Listed for scripts/test.sh, which also runs each program whole, so that a
   # test leaning on what another left behind is caught.

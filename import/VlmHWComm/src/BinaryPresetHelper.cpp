@@ -7,7 +7,7 @@ namespace vlmhw
 {
 namespace
 {
-std::string readText(const std::string& path)
+std::string readWholeFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -19,8 +19,8 @@ std::string readText(const std::string& path)
 std::vector<unsigned char> BinaryPresetHelper::CreateFromFolder(const VlmBinaryPresetConverter& converter,
                                                                 const std::string& folder) const
 {
-    return converter.CreateFromJsonString(readText(folder + "/data.json"), readText(folder + "/meta.json"),
-                                          readText(folder + "/template.json"));
+    return converter.CreateFromJsonString(readWholeFile(folder + "/data.json"), readWholeFile(folder + "/meta.json"),
+                                          readWholeFile(folder + "/template.json"));
 }
 
 std::vector<unsigned char> BinaryPresetHelper::CreateFromJsonFile(const VlmBinaryPresetConverter& converter,

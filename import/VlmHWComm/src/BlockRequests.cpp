@@ -1,11 +1,11 @@
 #include "BlockRequests.h"
 
+#include "VlmFrameActions.h"
 #include "VlmPayload.h"
 #include "VlmSysExHelper.h"
 
 namespace
 {
-constexpr uint8_t kGet = 2, kGetReply = 3, kAck = 4;
 constexpr uint8_t kParameterOpcode = 4, kToggleOpcode = 5, kExchangeOpcode = 6;
 
 } // namespace
@@ -23,7 +23,8 @@ bool GetDspParameterSession::do_perform(VlmDevice* device, int sid)
     writer.I32(fxId);
     writer.I32(index);
     VlmReply reply;
-    if (!Exchange(device, sid, kGet, kParameterOpcode, payload, writer.Length(), kGetReply, kParameterOpcode, reply))
+    if (!Exchange(device, sid, vlmaction::kGet, kParameterOpcode, payload, writer.Length(), vlmaction::kGetReply,
+                  kParameterOpcode, reply))
         return false;
     value = vlmpayload::F32(reply.data);
     return true;
@@ -41,7 +42,7 @@ bool KeyedStateRequest::do_perform(VlmDevice* device, int sid)
     vlmpayload::Writer writer(payload, sizeof payload);
     writer.I32(key);
     VlmReply reply;
-    if (!Exchange(device, sid, kGet, opcode, payload, writer.Length(), kGetReply, opcode, reply))
+    if (!Exchange(device, sid, vlmaction::kGet, opcode, payload, writer.Length(), vlmaction::kGetReply, opcode, reply))
         return false;
     on = reply.data[0];
     return true;
@@ -53,7 +54,7 @@ bool UploadToggleSession::do_perform(VlmDevice* device, int sid)
     if (!SendComposed(device, frame, VlmSysExHelper::ComposeUploadToggleSigpath(sid, toggles, frame)))
         return false;
     VlmReply reply;
-    return ReadCheckedReply(device, sid, kAck, kToggleOpcode, reply);
+    return ReadCheckedReply(device, sid, vlmaction::kAck, kToggleOpcode, reply);
 }
 
 bool UploadExchangeSession::do_perform(VlmDevice* device, int sid)
@@ -62,5 +63,5 @@ bool UploadExchangeSession::do_perform(VlmDevice* device, int sid)
     if (!SendComposed(device, frame, VlmSysExHelper::ComposeUploadExchange(sid, oldFxId, newFxId, frame)))
         return false;
     VlmReply reply;
-    return ReadCheckedReply(device, sid, kAck, kExchangeOpcode, reply);
+    return ReadCheckedReply(device, sid, vlmaction::kAck, kExchangeOpcode, reply);
 }

@@ -3,12 +3,12 @@
 #include "VlmCustomCCHelper.h"
 #include "VlmCustomListWire.h"
 #include "VlmCustomPCHelper.h"
+#include "VlmFrameActions.h"
 #include "VlmSysEx.h"
 #include "VlmSysExHelper.h"
 
 namespace
 {
-constexpr uint8_t kSet = 1, kGet = 2, kAck = 4, kDelete = 6, kDeleted = 7;
 constexpr uint8_t kCCOpcode = 2, kPCOpcode = 3, kSwitchKnobOpcode = 24;
 constexpr int kSwitchKnobEntrySize = 16;
 
@@ -34,19 +34,19 @@ void writeWhole(vlmpayload::Writer& writer, const CustomSwitchKnobData& entry)
 
 int composeSaveSwitchKnob(int sid, const std::vector<CustomSwitchKnobData>& list, uint8_t* frame)
 {
-    return composeSwitchKnob<kSet>(sid, list, frame, writeWhole);
+    return composeSwitchKnob<vlmaction::kSet>(sid, list, frame, writeWhole);
 }
 
 int composeDeleteSwitchKnob(int sid, const std::vector<CustomSwitchKnobData>& list, uint8_t* frame)
 {
-    return composeSwitchKnob<kDelete>(sid, list, frame, writeWhole);
+    return composeSwitchKnob<vlmaction::kDelete>(sid, list, frame, writeWhole);
 }
 
 int composeRequestSwitchKnob(int sid, const std::vector<CustomSwitchKnobData>& list, uint8_t* frame)
 {
-    return composeSwitchKnob<kGet>(sid, list, frame, [](vlmpayload::Writer& writer, const CustomSwitchKnobData& entry) {
-        writer.I32(entry.custom_id);
-    });
+    return composeSwitchKnob<vlmaction::kGet>(
+        sid, list, frame,
+        [](vlmpayload::Writer& writer, const CustomSwitchKnobData& entry) { writer.I32(entry.custom_id); });
 }
 
 bool parseSwitchKnob(const uint8_t* bytes, int length, std::vector<CustomSwitchKnobData>& list)
@@ -63,12 +63,12 @@ bool parseSwitchKnob(const uint8_t* bytes, int length, std::vector<CustomSwitchK
 } // namespace
 
 UploadCustomCCSession::UploadCustomCCSession(std::vector<CustomCCData> list)
-    : CustomListSend(std::move(list), VlmSysExHelper::ComposeSaveCustomCC, kAck, kCCOpcode)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeSaveCustomCC, vlmaction::kAck, kCCOpcode)
 {
 }
 
 UploadCustomPCSession::UploadCustomPCSession(std::vector<CustomPCData> list)
-    : CustomListSend(std::move(list), VlmSysExHelper::ComposeSaveCustomPC, kAck, kPCOpcode)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeSaveCustomPC, vlmaction::kAck, kPCOpcode)
 {
 }
 
@@ -85,17 +85,17 @@ DownloadCustomizePCSession::DownloadCustomizePCSession(std::vector<CustomPCData>
 }
 
 DeleteCustomCCSession::DeleteCustomCCSession(std::vector<CustomCCData> list)
-    : CustomListSend(std::move(list), VlmSysExHelper::ComposeDeleteCustomCC, kDeleted, kCCOpcode)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeDeleteCustomCC, vlmaction::kDeleted, kCCOpcode)
 {
 }
 
 DeleteCustomPCSession::DeleteCustomPCSession(std::vector<CustomPCData> list)
-    : CustomListSend(std::move(list), VlmSysExHelper::ComposeDeleteCustomPC, kDeleted, kPCOpcode)
+    : CustomListSend(std::move(list), VlmSysExHelper::ComposeDeleteCustomPC, vlmaction::kDeleted, kPCOpcode)
 {
 }
 
 UploadCustomSwitchKnobSession::UploadCustomSwitchKnobSession(std::vector<CustomSwitchKnobData> list)
-    : CustomListSend(std::move(list), composeSaveSwitchKnob, kAck, kSwitchKnobOpcode)
+    : CustomListSend(std::move(list), composeSaveSwitchKnob, vlmaction::kAck, kSwitchKnobOpcode)
 {
 }
 
@@ -106,6 +106,6 @@ DownloadCustomSwitchKnobSession::DownloadCustomSwitchKnobSession(std::vector<Cus
 }
 
 DeleteCustomSwitchKnobSession::DeleteCustomSwitchKnobSession(std::vector<CustomSwitchKnobData> list)
-    : CustomListSend(std::move(list), composeDeleteSwitchKnob, kDelete, kSwitchKnobOpcode)
+    : CustomListSend(std::move(list), composeDeleteSwitchKnob, vlmaction::kDelete, kSwitchKnobOpcode)
 {
 }

@@ -1,6 +1,7 @@
 #include "DspArrayRequests.h"
 
 #include "VlmDevice.h"
+#include "VlmFrameActions.h"
 #include "VlmPayload.h"
 
 #include <json/value.h>
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr uint8_t kSet = 1, kAck = 4, kArrayOpcode = 45, kIRMiscOpcode = 41;
+constexpr uint8_t kArrayOpcode = 45, kIRMiscOpcode = 41;
 constexpr size_t kChunkData = 255;
 constexpr size_t kMaxChunks = 255;
 } // namespace
@@ -56,12 +57,12 @@ bool UploadDspArrayParameterSession::do_perform(VlmDevice* device, int sid)
         uint8_t chunk[3 + kChunkData] = {static_cast<uint8_t>(chunkCount), static_cast<uint8_t>(i),
                                          static_cast<uint8_t>(n)};
         std::copy_n(data.begin() + static_cast<long>(from), n, chunk + 3);
-        SendFrame(device, sid, kSet, kArrayOpcode, chunk, static_cast<int>(3 + n));
+        SendFrame(device, sid, vlmaction::kSet, kArrayOpcode, chunk, static_cast<int>(3 + n));
         if (pause.count() >= 1)
             std::this_thread::sleep_for(pause);
     }
     VlmReply reply;
-    return ReadCheckedReply(device, sid, kAck, kArrayOpcode, reply);
+    return ReadCheckedReply(device, sid, vlmaction::kAck, kArrayOpcode, reply);
 }
 
 std::string SetIRMiscData::MakeText() const
@@ -87,5 +88,6 @@ bool SetIRMiscData::do_perform(VlmDevice* device, int sid)
     if (!writer.Fits())
         return Fail(kVlmResultReplyLength); // cannot happen with a name of 20 bytes at most
     VlmReply reply;
-    return Exchange(device, sid, kSet, kIRMiscOpcode, payload, writer.Length(), kAck, kIRMiscOpcode, reply);
+    return Exchange(device, sid, vlmaction::kSet, kIRMiscOpcode, payload, writer.Length(), vlmaction::kAck,
+                    kIRMiscOpcode, reply);
 }

@@ -1,20 +1,12 @@
 #include "HeadPresetRecords.h"
 
 #include "DeviceIdTables.h"
-
-#include <cmath>
+#include "PresetJsonKinds.h"
 
 namespace vlmhw
 {
 namespace
 {
-// A NaN or infinity from the device reads as 0, so that no non-finite value
-// reaches a document or an effect.
-double finiteOrZero(float value)
-{
-    return std::isfinite(value) ? static_cast<double>(value) : 0.0;
-}
-
 Json::Value parameter(int id, Json::Value value)
 {
     Json::Value entry(Json::objectValue);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <memory>
 
 namespace vlmhw
@@ -61,6 +62,11 @@ float toNearestFloat(double value)
     if (value < -FLT_MAX)
         return -FLT_MAX;
     return static_cast<float>(value);
+}
+
+double finiteOrZero(float value)
+{
+    return std::isfinite(value) ? static_cast<double>(value) : 0.0;
 }
 
 bool isIntNumber(const Json::Value& value)

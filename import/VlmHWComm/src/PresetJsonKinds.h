@@ -33,6 +33,10 @@ std::string readText(const Json::Value& value);
 // The nearest 32-bit float, the largest finite one for a value beyond it.
 float toNearestFloat(double value);
 
+// A NaN or infinity from the device reads as 0, so that no non-finite value
+// reaches a document or an effect.
+double finiteOrZero(float value);
+
 // A number in the range of a 32-bit int (bool is not a number here).
 bool isIntNumber(const Json::Value& value);
 

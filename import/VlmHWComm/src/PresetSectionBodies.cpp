@@ -5,7 +5,6 @@
 #include "PresetJsonKinds.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vlmhw
 {
@@ -25,13 +24,6 @@ const Json::Value& sigPathOf(const Json::Value& document)
 float numberAsFloat(const Json::Value& value)
 {
     return value.isNumeric() ? toNearestFloat(value.asDouble()) : 0.0f;
-}
-
-// A NaN or infinity from the device reads as 0, so that no non-finite
-// value reaches a document or an effect.
-double finiteOrZero(float value)
-{
-    return std::isfinite(value) ? static_cast<double>(value) : 0.0;
 }
 
 // Parameter records for the entries that have both "id" and "value";

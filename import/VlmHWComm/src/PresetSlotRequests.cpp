@@ -1,6 +1,7 @@
 #include "PresetSlotRequests.h"
 
 #include "VlmDevice.h"
+#include "VlmFrameActions.h"
 #include "VlmPayload.h"
 #include "VlmSysExHelper.h"
 
@@ -9,7 +10,6 @@
 
 namespace
 {
-constexpr uint8_t kSet = 1, kGet = 2, kGetReply = 3, kAck = 4;
 constexpr uint8_t kCurrentSlotOpcode = 16, kChecksumOpcode = 36, kFlashOpcode = 34;
 constexpr uint8_t kHwPositionReply = 20, kFactoryResetReply = 16;
 constexpr int kChecksumEntrySize = 10;
@@ -18,7 +18,8 @@ constexpr int kChecksumEntrySize = 10;
 bool GetCurrentPresetSlotSession::do_perform(VlmDevice* device, int sid)
 {
     VlmReply reply;
-    if (!Exchange(device, sid, kGet, kCurrentSlotOpcode, nullptr, 0, kGetReply, kCurrentSlotOpcode, reply))
+    if (!Exchange(device, sid, vlmaction::kGet, kCurrentSlotOpcode, nullptr, 0, vlmaction::kGetReply,
+                  kCurrentSlotOpcode, reply))
         return false;
     if (reply.length < 2)
         return Fail(kVlmResultReplyLength);
@@ -77,7 +78,8 @@ bool DownloadPresetChecksumSession::do_perform(VlmDevice* device, int sid)
         return Fail(kVlmResultOutOfRange);
 
     VlmReply reply;
-    if (!Exchange(device, sid, kGet, kChecksumOpcode, payload, writer.Length(), kGetReply, kChecksumOpcode, reply))
+    if (!Exchange(device, sid, vlmaction::kGet, kChecksumOpcode, payload, writer.Length(), vlmaction::kGetReply,
+                  kChecksumOpcode, reply))
         return false;
     if (reply.length < 4)
         return Fail(kVlmResultReplyLength);
@@ -108,5 +110,5 @@ bool WriteFlashSession::do_perform(VlmDevice* device, int sid)
     if (!SendComposed(device, frame, VlmSysExHelper::ComposeWriteFlashRequest(sid, frame, data, length, address)))
         return false;
     VlmReply reply;
-    return ReadCheckedReply(device, sid, kAck, kFlashOpcode, reply);
+    return ReadCheckedReply(device, sid, vlmaction::kAck, kFlashOpcode, reply);
 }

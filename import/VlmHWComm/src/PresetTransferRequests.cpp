@@ -2,6 +2,7 @@
 
 #include "BinaryPresetHelper.h"
 #include "VlmDevice.h"
+#include "VlmFrameActions.h"
 #include "VlmSysExHelper.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr uint8_t kSet = 1, kGetReply = 3, kAck = 4, kPresetOpcode = 1;
+constexpr uint8_t kPresetOpcode = 1;
 }
 
 UploadPresetSession::UploadPresetSession(int32_t model, int32_t type, const std::vector<uint8_t>& preset,
@@ -59,10 +60,10 @@ bool UploadPresetSession::do_perform(VlmDevice* device, int sid)
             std::this_thread::sleep_for(pause);
         uint8_t chunk[kPayloadCapacity] = {};
         const int length = SliceNextOp(chunk, preset, index);
-        SendFrame(device, sid, kSet, kPresetOpcode, chunk, length);
+        SendFrame(device, sid, vlmaction::kSet, kPresetOpcode, chunk, length);
     }
     VlmReply reply;
-    return ReadCheckedReply(device, sid, kAck, kPresetOpcode, reply);
+    return ReadCheckedReply(device, sid, vlmaction::kAck, kPresetOpcode, reply);
 }
 
 bool DownloadPresetSession::do_perform(VlmDevice* device, int sid)
@@ -77,7 +78,7 @@ bool DownloadPresetSession::do_perform(VlmDevice* device, int sid)
     for (int received = 0;; ++received)
     {
         VlmReply reply;
-        if (!ReadCheckedReply(device, sid, kGetReply, kPresetOpcode, reply))
+        if (!ReadCheckedReply(device, sid, vlmaction::kGetReply, kPresetOpcode, reply))
             return false;
         const bool whole = chunk.FromOpData(reply.data, reply.length);
         // A later chunk with another index is out of order however its bytes read.

@@ -1,16 +1,12 @@
 #include "SettingRequestBases.h"
 
+#include "VlmFrameActions.h"
 #include "VlmSysCommandHelper.h"
-
-namespace
-{
-constexpr uint8_t kSet = 1, kGet = 2, kGetReply = 3, kAck = 4;
-}
 
 bool SettingGetRequest::do_perform(VlmDevice* device, int sid)
 {
     VlmReply reply;
-    if (!Exchange(device, sid, kGet, opcode, nullptr, 0, kGetReply, opcode, reply))
+    if (!Exchange(device, sid, vlmaction::kGet, opcode, nullptr, 0, vlmaction::kGetReply, opcode, reply))
         return false;
     const bool sized = rule == Length::FromStart || (rule == Length::Exactly && reply.length == size)
                        || (rule == Length::AtLeast && reply.length >= size);
@@ -27,11 +23,11 @@ bool SettingSetRequest::do_perform(VlmDevice* device, int sid)
         return Fail(kVlmResultOutOfRange);
     if (!acknowledged)
     {
-        SendFrame(device, sid, kSet, opcode, payload, writer.Length());
+        SendFrame(device, sid, vlmaction::kSet, opcode, payload, writer.Length());
         return true;
     }
     VlmReply reply;
-    return Exchange(device, sid, kSet, opcode, payload, writer.Length(), kAck, opcode, reply);
+    return Exchange(device, sid, vlmaction::kSet, opcode, payload, writer.Length(), vlmaction::kAck, opcode, reply);
 }
 
 bool SysCommandRequest::do_perform(VlmDevice* device, int sid)

@@ -3,6 +3,7 @@
 #include "VlmCustomCCHelper.h"
 #include "VlmCustomPCHelper.h"
 #include "VlmDeviceSession.h"
+#include "VlmFrameActions.h"
 #include "VlmPayload.h"
 #include "VlmSysEx.h"
 
@@ -10,7 +11,6 @@ namespace VlmSysExHelper
 {
 namespace
 {
-constexpr uint8_t kSet = 1, kGet = 2, kDelete = 6;
 constexpr int kArea = VlmChannelSession::kPayloadCapacity;
 
 // A frame from a payload builder's result: an empty payload (length 0) is
@@ -47,7 +47,7 @@ int composeList(int sid, uint8_t action, uint8_t opcode, const List& list, uint8
 
 int ComposeRequestPreset(int sid, int32_t model, int32_t type, uint8_t* frame)
 {
-    return composeWith(sid, kGet, 1, frame, [&](vlmpayload::Writer& w) {
+    return composeWith(sid, vlmaction::kGet, 1, frame, [&](vlmpayload::Writer& w) {
         w.U8(static_cast<uint8_t>(model));
         w.U8(static_cast<uint8_t>(type));
     });
@@ -67,7 +67,7 @@ int ComposeWriteFlashRequest(int sid, uint8_t* frame, const uint8_t* data, uint3
 {
     if (data == nullptr && length > 0)
         return 0;
-    return composeWith(sid, kSet, 34, frame, [&](vlmpayload::Writer& w) {
+    return composeWith(sid, vlmaction::kSet, 34, frame, [&](vlmpayload::Writer& w) {
         w.U32(address);
         w.U32(length);
         if (length > static_cast<uint32_t>(kArea))
@@ -82,32 +82,32 @@ int ComposeWriteFlashRequest(int sid, uint8_t* frame, const uint8_t* data, uint3
 
 int ComposeSaveCustomCC(int sid, const std::vector<CustomCCData>& list, uint8_t* frame)
 {
-    return composeList(sid, kSet, 2, list, frame, VlmCustomCCHelper::ComposeSaveOpData);
+    return composeList(sid, vlmaction::kSet, 2, list, frame, VlmCustomCCHelper::ComposeSaveOpData);
 }
 
 int ComposeSaveCustomPC(int sid, const std::vector<CustomPCData>& list, uint8_t* frame)
 {
-    return composeList(sid, kSet, 3, list, frame, VlmCustomPCHelper::ComposeSaveOpData);
+    return composeList(sid, vlmaction::kSet, 3, list, frame, VlmCustomPCHelper::ComposeSaveOpData);
 }
 
 int ComposeDeleteCustomCC(int sid, const std::vector<CustomCCData>& list, uint8_t* frame)
 {
-    return composeList(sid, kDelete, 2, list, frame, VlmCustomCCHelper::ComposeDeleteOpData);
+    return composeList(sid, vlmaction::kDelete, 2, list, frame, VlmCustomCCHelper::ComposeDeleteOpData);
 }
 
 int ComposeDeleteCustomPC(int sid, const std::vector<CustomPCData>& list, uint8_t* frame)
 {
-    return composeList(sid, kDelete, 3, list, frame, VlmCustomPCHelper::ComposeDeleteOpData);
+    return composeList(sid, vlmaction::kDelete, 3, list, frame, VlmCustomPCHelper::ComposeDeleteOpData);
 }
 
 int ComposeRequestCustomCC(int sid, const std::vector<CustomCCData>& list, uint8_t* frame)
 {
-    return composeList(sid, kGet, 2, list, frame, VlmCustomCCHelper::ComposeRequestOpData);
+    return composeList(sid, vlmaction::kGet, 2, list, frame, VlmCustomCCHelper::ComposeRequestOpData);
 }
 
 int ComposeRequestCustomPC(int sid, const std::vector<CustomPCData>& list, uint8_t* frame)
 {
-    return composeList(sid, kGet, 3, list, frame, VlmCustomPCHelper::ComposeRequestOpData);
+    return composeList(sid, vlmaction::kGet, 3, list, frame, VlmCustomPCHelper::ComposeRequestOpData);
 }
 
 int ComposeRequestAllCustomCC(int sid, uint8_t* frame)
@@ -122,7 +122,7 @@ int ComposeRequestAllCustomPC(int sid, uint8_t* frame)
 
 int ComposeSaveDspParameter(int sid, int32_t fxId, int32_t index, float value, uint8_t* frame)
 {
-    return composeWith(sid, kSet, 4, frame, [&](vlmpayload::Writer& w) {
+    return composeWith(sid, vlmaction::kSet, 4, frame, [&](vlmpayload::Writer& w) {
         w.I32(fxId);
         w.I32(index);
         w.F32(value);
@@ -131,7 +131,7 @@ int ComposeSaveDspParameter(int sid, int32_t fxId, int32_t index, float value, u
 
 int ComposeSaveDspSingleBlockOnOffParameter(int sid, int32_t fxId, uint8_t on, uint8_t* frame)
 {
-    return composeWith(sid, kSet, 21, frame, [&](vlmpayload::Writer& w) {
+    return composeWith(sid, vlmaction::kSet, 21, frame, [&](vlmpayload::Writer& w) {
         w.I32(fxId);
         w.U8(on);
     });
@@ -139,7 +139,7 @@ int ComposeSaveDspSingleBlockOnOffParameter(int sid, int32_t fxId, uint8_t on, u
 
 int ComposeUploadToggleSigpath(int sid, const std::vector<ToggleData>& toggles, uint8_t* frame)
 {
-    return composeWith(sid, kSet, 5, frame, [&](vlmpayload::Writer& w) {
+    return composeWith(sid, vlmaction::kSet, 5, frame, [&](vlmpayload::Writer& w) {
         w.I32(static_cast<int32_t>(toggles.size()));
         for (const ToggleData& toggle : toggles)
         {
@@ -151,7 +151,7 @@ int ComposeUploadToggleSigpath(int sid, const std::vector<ToggleData>& toggles, 
 
 int ComposeUploadExchange(int sid, int32_t oldFxId, int32_t newFxId, uint8_t* frame)
 {
-    return composeWith(sid, kSet, 6, frame, [&](vlmpayload::Writer& w) {
+    return composeWith(sid, vlmaction::kSet, 6, frame, [&](vlmpayload::Writer& w) {
         w.I32(oldFxId);
         w.I32(newFxId);
     });
