@@ -215,12 +215,47 @@ TEST(MicSim, SM57SectionsShapeTheSignal)
 
 namespace
 {
-// The dynamic microphone's seven placement sections, every one of them in
-// the cascade (0 dB ones too), as designed for a position.
+// A microphone type's voicing sections and the dynamic microphone's seven
+// placement sections, every one of them (0 dB ones too), each run on its own
+// over the block, then the type's gain: the chain one section at a time.
 struct FullPlacementCascade
 {
+    FiltBiquad voicing[4];
+    int voicingCount = 0;
+    float gain = 1.0f;
     FiltBiquad sections[7];
 
+    void setType(unsigned type, float rate)
+    {
+        BiquadCoeffs c[4];
+        switch (type)
+        {
+        case 2:
+            c[0] = biquad::lowShelf(4.0f, 250.0f, 4.0f, rate);
+            c[1] = biquad::peak(3.0f, 3800.0f, 4.0f, rate);
+            c[2] = biquad::peak(-3.0f, 6000.0f, 4.0f, rate);
+            voicingCount = 3;
+            break;
+        case 3:
+            c[0] = biquad::lowShelf(2.0f, 100.0f, 4.0f, rate);
+            c[1] = biquad::lowShelf(3.0f, 300.0f, 4.0f, rate);
+            c[2] = biquad::highShelf(-3.0f, 3000.0f, 8.0f, rate);
+            c[3] = biquad::highShelf(-3.0f, 4000.0f, 4.0f, rate);
+            voicingCount = 4;
+            break;
+        case 4:
+            c[0] = biquad::lowShelf(2.0f, 100.0f, 4.0f, rate);
+            c[1] = biquad::highShelf(-1.0f, 1000.0f, 4.0f, rate);
+            c[2] = biquad::peak(-3.0f, 6000.0f, 1.5f, rate);
+            c[3] = biquad::highShelf(0.0f, 6000.0f, 8.0f, rate);
+            voicingCount = 4;
+            break;
+        default: voicingCount = 0; break;
+        }
+        gain = voicingCount > 0 ? 0.8f : 1.0f;
+        for (int i = 0; i < voicingCount; ++i)
+            loadCoeffs(voicing[i], c[i]);
+    }
     void place(float x, float y, float d, float rate)
     {
         const MicPlacementGains g = micPlacementGains(x, y, d);
@@ -235,19 +270,34 @@ struct FullPlacementCascade
     }
     void process(const float* in, float* out, int n)
     {
-        FiltBiquad* all[7];
-        for (int i = 0; i < 7; ++i)
-            all[i] = &sections[i];
-        FiltBiquad::processCascade(all, 7, in, out, n);
+        const float* from = in;
+        for (int i = 0; i < voicingCount; ++i, from = out)
+            voicing[i].process(from, out, n);
+        for (auto& s : sections)
+        {
+            s.process(from, out, n);
+            from = out;
+        }
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] * gain;
+    }
+    void clearState()
+    {
+        for (auto& s : voicing)
+            s.clearState();
+        for (auto& s : sections)
+            s.clearState();
     }
 };
 } // namespace
 
-// Placement sections at 0 dB are left out while their history is silent:
-// the same samples to the bit as the whole cascade, alone and side by side,
-// while the microphone moves between places where different sections are
-// flat (close up, further away, the centre, all flat at the centre at 30 %),
-// across a reset, at every rate and with changing block lengths.
+// Placement sections at 0 dB are left out while their history is silent, and
+// the live ones run in as few passes as the cascade makes: the same samples
+// to the bit as every section one at a time, alone and side by side (the two
+// sides of other types and places, so their live sections differ in number or
+// match), while the microphone moves between places where different sections
+// are flat (close up, further away, the centre, all flat at the centre at
+// 30 %), across a reset, at every rate and with changing block lengths.
 TEST(mivoAmp2MicSim, FlatSectionsLeftOutChangeNoSample)
 {
     struct Place
@@ -257,9 +307,12 @@ TEST(mivoAmp2MicSim, FlatSectionsLeftOutChangeNoSample)
     const Place places[] = {{0.2f, 0.5f, 0.1f}, {0.5f, 0.5f, 0.05f}, {0.5f, 0.5f, 0.3f}, {0.9f, 0.1f, 0.8f},
                             {0.5f, 0.5f, 0.6f}, {0.2f, 0.5f, 0.1f}};
     const int blocks[] = {512, 1, 64, 7, 1024, 333, 2, 31};
+    // Type of the solo microphone and the pair's left side, type of the right side.
+    const unsigned types[][2] = {{0u, 0u}, {1u, 1u}, {2u, 2u}, {3u, 4u}, {4u, 1u}, {1u, 3u}};
     for (float fs : {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f})
-        for (unsigned type : {0u, 1u})
+        for (const auto& pairTypes : types)
         {
+            const unsigned type = pairTypes[0], rightType = pairTypes[1];
             RateScope rate(fs);
             mivoAmp2MicSim solo, left, right;
             FullPlacementCascade reference[2];
@@ -281,8 +334,10 @@ TEST(mivoAmp2MicSim, FlatSectionsLeftOutChangeNoSample)
                         m->setType(type);
                         m->setPosition(p.x, p.y, p.d);
                     }
-                    right.setType(type);
+                    right.setType(rightType);
                     right.setPosition(q.x, q.y, q.d);
+                    reference[0].setType(type, fs);
+                    reference[1].setType(rightType, fs);
                     reference[0].place(p.x, p.y, p.d, fs);
                     reference[1].place(q.x, q.y, q.d, fs);
                 }
@@ -291,8 +346,7 @@ TEST(mivoAmp2MicSim, FlatSectionsLeftOutChangeNoSample)
                     for (auto* m : {&solo, &left, &right})
                         m->clearState();
                     for (auto& r : reference)
-                        for (auto& s : r.sections)
-                            s.clearState();
+                        r.clearState();
                 }
                 const int n = std::min(blocks[k % 8], static_cast<int>(a.size()) - at);
                 solo.process(a.data() + at, soloOut.data() + at, n);
@@ -304,6 +358,6 @@ TEST(mivoAmp2MicSim, FlatSectionsLeftOutChangeNoSample)
             }
             EXPECT_EQ(soloOut, refA) << fs << " Hz, type " << type;
             EXPECT_EQ(leftOut, refA) << fs << " Hz, type " << type;
-            EXPECT_EQ(rightOut, refB) << fs << " Hz, type " << type;
+            EXPECT_EQ(rightOut, refB) << fs << " Hz, types " << type << ", " << rightType;
         }
 }

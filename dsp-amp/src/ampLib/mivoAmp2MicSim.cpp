@@ -152,24 +152,13 @@ void mivoAmp2MicSim::process(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
+    // One call over the whole chain: the cascade skips the empty places and
+    // spreads the live sections over its passes (measured fastest: fewer,
+    // longer passes overlap more of the sections' recursions).
     const Chain chain = currentChain();
-    FiltBiquad* live[kChainSections];
-    const int count = liveSectionsOf(chain, live);
-    if (count == 0 && in != out)
-        vops::copy(in, out, n);
-    for (int at = 0; at < count; at += kPassSections)
-        FiltBiquad::processCascade(live + at, std::min(kPassSections, count - at), at == 0 ? in : out, out, n);
+    FiltBiquad::processCascade(chain.sections, chain.count, in, out, n);
     if (chain.gain != 1.0f)
         vops::scale(out, chain.gain, out, n);
-}
-
-int mivoAmp2MicSim::liveSectionsOf(const Chain& chain, FiltBiquad** live)
-{
-    int count = 0;
-    for (int i = 0; i < chain.count; ++i)
-        if (chain.sections[i] != nullptr)
-            live[count++] = chain.sections[i];
-    return count;
 }
 
 void mivoAmp2MicSim::processPair(mivoAmp2MicSim& a, mivoAmp2MicSim& b, const float* inA, const float* inB, float* outA,
@@ -179,25 +168,9 @@ void mivoAmp2MicSim::processPair(mivoAmp2MicSim& a, mivoAmp2MicSim& b, const flo
         return;
     const Chain chainA = a.currentChain();
     const Chain chainB = b.currentChain();
-    FiltBiquad* liveA[kChainSections];
-    FiltBiquad* liveB[kChainSections];
-    const int countA = liveSectionsOf(chainA, liveA);
-    const int countB = liveSectionsOf(chainB, liveB);
-    if (countA != countB || countA == 0)
-    {
-        // Unused places hold no section, so both lists have the same length.
-        FiltBiquad::processCascadePair(chainA.sections, chainB.sections, kChainSections, inA, inB, outA, outB, n);
-    }
-    else
-    {
-        // Pass by pass, each after the last in place: the same samples.
-        for (int at = 0; at < countA; at += kPassSections)
-        {
-            const int k = std::min(kPassSections, countA - at);
-            FiltBiquad::processCascadePair(liveA + at, liveB + at, k, at == 0 ? inA : outA, at == 0 ? inB : outB,
-                                           outA, outB, n);
-        }
-    }
+    // Unused places hold no section, so both lists have the same length; with
+    // unequal live sections each side runs its own cascade.
+    FiltBiquad::processCascadePair(chainA.sections, chainB.sections, kChainSections, inA, inB, outA, outB, n);
     if (chainA.gain != 1.0f)
         vops::scale(outA, chainA.gain, outA, n);
     if (chainB.gain != 1.0f)

@@ -70,13 +70,6 @@ private:
     };
     // Audio thread: takes up the newest design; its sections in signal order.
     Chain currentChain();
-    // The chain's sections without its empty places, in order; their count.
-    static int liveSectionsOf(const Chain& chain, FiltBiquad** live);
-    // Sections per pass: two keep each pass's coefficients and states (of
-    // one channel or of both side by side) in registers, where longer passes
-    // spill them (measured: 6 paired sections as 2+2+2 take 0.8 of the time
-    // of 4+2; one channel's block 0.95).
-    static constexpr int kPassSections = 2;
     struct Design
     {
         BiquadCoeffs voicing[kVoicingSections];
