@@ -31,6 +31,28 @@ TEST(AutoBuffer, ResizeKeepsContentsOnlyAtTheSameCount)
     EXPECT_THROW(b.resizeTo(-1), std::bad_alloc);
 }
 
+TEST(AutoBuffer, GrowKeepsTheLargerBufferAndReallocatesOnlyForMore)
+{
+    AutoBuffer b;
+    EXPECT_EQ(b.growTo(0), nullptr); // nothing held yet: an empty request stays empty
+
+    float* d = b.growTo(8);
+    ASSERT_NE(d, nullptr);
+    d[7] = 3.0f;
+    // Shorter or equal requests keep the buffer, its count and its contents.
+    for (const int n : {8, 5, 1, 0})
+    {
+        EXPECT_EQ(b.growTo(n), d) << n;
+        EXPECT_EQ(b.count, 8) << n;
+        EXPECT_EQ(b.data[7], 3.0f) << n;
+    }
+    // A longer one gives fresh zeros of the new count.
+    float* e = b.growTo(12);
+    EXPECT_EQ(b.count, 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(e[i], 0.0f) << i;
+}
+
 TEST(AutoBuffer, AddsOnlyBuffersOfEqualCount)
 {
     AutoBuffer a(4), b(4), c(5);

@@ -228,7 +228,18 @@ float mivoTransformer::sagGainForEnvelope(float envelope) const
 
 void mivoTransformer::sagGainsForEnvelopes(const float* envelopes, float* gains, int n) const
 {
-    sagGainsAt(envelopes, gains, dbToGain(currentThresholdDb), n);
+    sagGainsAt(envelopes, gains, kneeGainNow(), n);
+}
+
+float mivoTransformer::kneeGainNow() const
+{
+    // At rest the threshold stands still: one power per move, not per block.
+    if (!(cachedKneeDb == currentThresholdDb))
+    {
+        cachedKneeDb = currentThresholdDb;
+        cachedKneeGain = dbToGain(currentThresholdDb);
+    }
+    return cachedKneeGain;
 }
 
 void mivoTransformer::sagAtRest(const float* in, float* out, int samples)

@@ -7,6 +7,8 @@
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 
+#include <limits>
+
 // The output transformer and power supply of a player-designed amplifier:
 // a sag stage (an envelope-driven gain computer, soft knee for a tube
 // rectifier, hard knee for a solid-state one), a transformer voicing of one
@@ -72,6 +74,8 @@ private:
     float sagGainAt(float envelopeFloor, float kneeGain) const;
     // The block form of sagGainAt: envelopes in (raised to the floor first), gains out; may be in place.
     void sagGainsAt(const float* envelopes, float* gains, float kneeGain, int n) const;
+    // dbToGain(currentThresholdDb), worked out again only when that moved.
+    float kneeGainNow() const;
     bool levelsAtRest() const;
     // The per-sample sag stage while every level glides, and once all rest.
     void sagWhileGliding(const float* in, float* out, int samples);
@@ -98,6 +102,9 @@ private:
     float threshold = 1.0f;
     float thresholdDb = 0.0f;
     float currentThresholdDb = 0.0f;
+    // kneeGainNow's last answer and the threshold it was for (none yet).
+    mutable float cachedKneeDb = std::numeric_limits<float>::quiet_NaN();
+    mutable float cachedKneeGain = 1.0f;
     float kneeFactor = 0.5f;
     float kneeWidth = 0.0f, kneeLow = 0.0f, kneeHigh = 0.0f;
     float ratio = 1.0f;

@@ -3,10 +3,8 @@
 #include <cstddef>
 #include <new>
 
-float* AutoBuffer::resizeTo(int n)
+float* AutoBuffer::reallocateTo(int n)
 {
-    if (n == count)
-        return data;
     reset();
     if (n < 0)
         throw std::bad_alloc();
@@ -14,13 +12,6 @@ float* AutoBuffer::resizeTo(int n)
     count = n;
     owns = true;
     return data;
-}
-
-float* AutoBuffer::growTo(int n)
-{
-    if (n <= count && data != nullptr)
-        return data;
-    return resizeTo(n);
 }
 
 AutoBuffer& AutoBuffer::operator+=(AutoBuffer& other)

@@ -150,10 +150,8 @@ void FxCommon::recoverIfNotFinite(float** outputs, int samples, int channels)
     zeroChannels(outputs, 0, samples, channels);
 }
 
-void FxCommon::fadeInIfNeed(float** source, float** target, int samples, int channels)
+void FxCommon::rampInput(float** source, float** target, int samples, int channels)
 {
-    if (!inputFadeActive || samples <= 0)
-        return;
     const int length = rampInt();
     for (int s = 0; s < samples; ++s)
     {
@@ -171,11 +169,8 @@ void FxCommon::fadeInIfNeed(float** source, float** target, int samples, int cha
     }
 }
 
-void FxCommon::fadeOutThenInIfNeed(float** source, float** target, int samples, int channels)
+void FxCommon::rampOutputForSwitch(float** source, float** target, int samples, int channels)
 {
-    if (!fadeOutActive && !fadeBackInActive)
-        return;
-
     if (samples > 0)
     {
         const int length = rampInt();

@@ -98,10 +98,19 @@ public:
         fadeOutThenInIfNeed(outputs, outputs, samples, channels);
     }
 
-    // Ramps the input up after a switch to on.
-    void fadeInIfNeed(float** source, float** target, int samples, int channels);
+    // Ramps the input up after a switch to on. The idle test is inline: every
+    // effect asks it twice a block and almost always has nothing to do.
+    void fadeInIfNeed(float** source, float** target, int samples, int channels)
+    {
+        if (inputFadeActive && samples > 0)
+            rampInput(source, target, samples, channels);
+    }
     // Ramps the output down for a pending switch, or back up after one.
-    void fadeOutThenInIfNeed(float** source, float** target, int samples, int channels);
+    void fadeOutThenInIfNeed(float** source, float** target, int samples, int channels)
+    {
+        if (fadeOutActive || fadeBackInActive)
+            rampOutputForSwitch(source, target, samples, channels);
+    }
 
     // Read-only view of the switch state, for tests and diagnostics.
     bool isBypassed() const { return bypassed; }
@@ -128,6 +137,8 @@ private:
     // through the effect's recursive state: clear that state (reset) and
     // write silence for this block instead.
     void recoverIfNotFinite(float** outputs, int samples, int channels);
+    void rampInput(float** source, float** target, int samples, int channels);
+    void rampOutputForSwitch(float** source, float** target, int samples, int channels);
     void buildRamp();
     int rampInt() const { return static_cast<int>(rampLength); }
     static void copyChannels(float** source, float** target, int from, int samples, int channels);

@@ -130,6 +130,10 @@ void TestFilePlayer::readBlock(Playback& playback, int frames, double engineRate
 
 void TestFilePlayer::replace(AutoBuffer* buffers, int channels, double engineRate)
 {
+    // No file: nothing to take the lock for (loaded changes only together
+    // with current, under the lock).
+    if (!loaded.load())
+        return;
     const std::lock_guard<std::mutex> lock(mutex);
     if (current == nullptr || current->fileReader->lengthInSamples <= 0 || channels <= 0)
         return;
