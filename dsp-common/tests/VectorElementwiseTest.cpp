@@ -1,7 +1,7 @@
 // The element-wise vector routines must give each element exactly what the
-// one-at-a-time loop gives: same bits for NaN, infinities, signed zeros and
-// subnormals, at every length (whole vectors, tails, both), from any float
-// boundary, in place or into a separate array.
+// one-at-a-time loop gives: the same bits for infinities, signed zeros and
+// subnormals, a NaN for a NaN, at every length (whole vectors, tails, both),
+// from any float boundary, in place or into a separate array.
 #include "Core/VectorOps.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,13 @@
 
 namespace elementwisetest
 {
+// The bits of a result; every NaN counts as one value, because the compiler
+// may swap the operands of a sum or product (which NaN's sign and payload
+// come out of two is not fixed, in the plain loop either).
 uint32_t bitsOf(float f)
 {
+    if (f != f)
+        return 0x7fc00000u;
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;

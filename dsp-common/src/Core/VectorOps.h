@@ -26,45 +26,23 @@ struct Lanes
     typedef float value __attribute__((vector_size(W * 4)));
 };
 
-// f(d[i], a[i]) sets d[i], on a float or on W lanes at a time (taken by
-// reference: eight lanes by value would pass differently in the AVX copies).
-template <int W = 8, typename F>
-inline void map(const float* a, float* d, int n, F f)
+// f(d[i], s0[i], s1[i], ...) sets d[i], on a float or on W lanes at a time;
+// every source is read before d is written. f takes its arguments by
+// reference (eight lanes by value would pass differently in the AVX copies).
+template <int W = 8, typename F, typename... Sources>
+inline void each(float* d, int n, F f, Sources... sources)
 {
     typedef typename Lanes<W>::memory M;
+    typedef typename Lanes<W>::value V;
     int i = 0;
     for (; i + W <= n; i += W)
     {
-        const typename Lanes<W>::value x = *reinterpret_cast<const M*>(a + i);
-        typename Lanes<W>::value r;
-        f(r, x);
+        V r;
+        f(r, V(*reinterpret_cast<const M*>(sources + i))...);
         *reinterpret_cast<M*>(d + i) = r;
     }
     for (; i < n; ++i)
-    {
-        const float x = a[i];
-        f(d[i], x);
-    }
-}
-
-// f(d[i], a[i], b[i]) sets d[i].
-template <int W = 8, typename F>
-inline void map(const float* a, const float* b, float* d, int n, F f)
-{
-    typedef typename Lanes<W>::memory M;
-    int i = 0;
-    for (; i + W <= n; i += W)
-    {
-        const typename Lanes<W>::value x = *reinterpret_cast<const M*>(a + i), y = *reinterpret_cast<const M*>(b + i);
-        typename Lanes<W>::value r;
-        f(r, x, y);
-        *reinterpret_cast<M*>(d + i) = r;
-    }
-    for (; i < n; ++i)
-    {
-        const float x = a[i], y = b[i];
-        f(d[i], x, y);
-    }
+        f(d[i], float(sources[i])...);
 }
 } // namespace lanes
 
@@ -97,40 +75,40 @@ inline void fill(float value, float* d, int n)
 // d[i] = a[i] + b[i]
 inline void add(const float* a, const float* b, float* d, int n)
 {
-    lanes::map(a, b, d, n, [](auto& r, const auto& x, const auto& y) { r = x + y; });
+    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x + y; }, a, b);
 }
 
 // d[i] = a[i] - b[i]
 inline void sub(const float* a, const float* b, float* d, int n)
 {
-    lanes::map(a, b, d, n, [](auto& r, const auto& x, const auto& y) { r = x - y; });
+    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x - y; }, a, b);
 }
 
 // d[i] = a[i] * b[i]
 inline void mul(const float* a, const float* b, float* d, int n)
 {
-    lanes::map(a, b, d, n, [](auto& r, const auto& x, const auto& y) { r = x * y; });
+    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x * y; }, a, b);
 }
 
 // d[i] = a[i] * scalar
 inline void scale(const float* a, float scalar, float* d, int n)
 {
-    lanes::map(a, d, n, [scalar](auto& r, const auto& x) { r = x * scalar; });
+    lanes::each(d, n, [scalar](auto& r, const auto& x) { r = x * scalar; }, a);
 }
 
 // d[i] = a[i] * scalar + b[i]
 inline void scaleAdd(const float* a, float scalar, const float* b, float* d, int n)
 {
-    lanes::map(a, b, d, n, [scalar](auto& r, const auto& x, const auto& y) { r = x * scalar + y; });
+    lanes::each(d, n, [scalar](auto& r, const auto& x, const auto& y) { r = x * scalar + y; }, a, b);
 }
 
 // d[i] = min(max(a[i], low), high)
 inline void clip(const float* a, float low, float high, float* d, int n)
 {
-    lanes::map<4>(a, d, n, [low, high](auto& r, const auto& x) {
+    lanes::each<4>(d, n, [low, high](auto& r, const auto& x) {
         const auto v = x < low ? low : x;
         r = v > high ? high : v;
-    });
+    }, a);
 }
 
 // Two-pole two-zero recursion over a block (stand-in for the platform's
@@ -167,31 +145,31 @@ inline void convolveByTaps(const float* x, const float* h, int taps, float* out,
 // d[i] = a[i] + scalar
 inline void addScalar(const float* a, float scalar, float* d, int n)
 {
-    lanes::map(a, d, n, [scalar](auto& r, const auto& x) { r = x + scalar; });
+    lanes::each(d, n, [scalar](auto& r, const auto& x) { r = x + scalar; }, a);
 }
 
 // d[i] = a[i] * scalar + addend (scalar multiply, scalar add)
 inline void scaleAddScalar(const float* a, float scalar, float addend, float* d, int n)
 {
-    lanes::map(a, d, n, [scalar, addend](auto& r, const auto& x) { r = x * scalar + addend; });
+    lanes::each(d, n, [scalar, addend](auto& r, const auto& x) { r = x * scalar + addend; }, a);
 }
 
 // d[i] = a[i] * a[i]
 inline void square(const float* a, float* d, int n)
 {
-    lanes::map(a, d, n, [](auto& r, const auto& x) { r = x * x; });
+    lanes::each(d, n, [](auto& r, const auto& x) { r = x * x; }, a);
 }
 
 // d[i] = a[i] / b[i]
 inline void div(const float* a, const float* b, float* d, int n)
 {
-    lanes::map(a, b, d, n, [](auto& r, const auto& x, const auto& y) { r = x / y; });
+    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x / y; }, a, b);
 }
 
 // d[i] = |a[i]|
 inline void abs(const float* a, float* d, int n)
 {
-    lanes::map<4>(a, d, n, [](auto& r, const auto& x) { r = x < 0.0f ? -x : x; });
+    lanes::each<4>(d, n, [](auto& r, const auto& x) { r = x < 0.0f ? -x : x; }, a);
 }
 
 // max |a[i]|, 0 for an empty vector
@@ -248,6 +226,6 @@ inline bool allFinite(const float* a, int n)
 // a[i] = 0 where a[i] is an infinity or NaN.
 inline void replaceNonFinite(float* a, int n)
 {
-    lanes::map<4>(a, a, n, [](auto& r, const auto& x) { r = x * 0.0f == 0.0f ? x : 0.0f; });
+    lanes::each<4>(a, n, [](auto& r, const auto& x) { r = x * 0.0f == 0.0f ? x : 0.0f; }, a);
 }
 } // namespace vops
