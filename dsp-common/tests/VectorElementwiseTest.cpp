@@ -81,8 +81,7 @@ TEST(VectorElementwise, OneSourceFormsGiveThePlainLoopsBits)
         {"scaleAddScalar", [s, addend](const float* a, float* d, int n) { vops::scaleAddScalar(a, s, addend, d, n); },
          [s, addend](float x) { return x * s + addend; }},
         {"square", [](const float* a, float* d, int n) { vops::square(a, d, n); }, [](float x) { return x * x; }},
-        {"abs", [](const float* a, float* d, int n) { vops::abs(a, d, n); },
-         [](float x) { return x < 0.0f ? -x : x; }},
+        {"abs", [](const float* a, float* d, int n) { vops::abs(a, d, n); }, [](float x) { return x < 0.0f ? -x : x; }},
         {"clip", [low, high](const float* a, float* d, int n) { vops::clip(a, low, high, d, n); },
          [low, high](float x) {
              const float v = x < low ? low : x;
@@ -143,7 +142,9 @@ TEST(VectorElementwise, TwoSourceFormsGiveThePlainLoopsBits)
                     const auto a = testValues(n + offset, static_cast<unsigned>(n * 5 + offset));
                     const auto b = testValues(n + offset, static_cast<unsigned>(n * 3 + offset + 1000));
                     std::vector<float> d(a.size(), 9.0f), aw = a, bw = b;
-                    float* out = inPlace == 1 ? aw.data() + offset : inPlace == 2 ? bw.data() + offset : d.data() + offset;
+                    float* out = inPlace == 1   ? aw.data() + offset
+                                 : inPlace == 2 ? bw.data() + offset
+                                                : d.data() + offset;
                     c.vectorForm(aw.data() + offset, bw.data() + offset, out, n);
                     for (int i = 0; i < n; ++i)
                     {

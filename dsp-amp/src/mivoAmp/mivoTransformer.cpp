@@ -258,7 +258,9 @@ void mivoTransformer::applySagGains(float* out, float* envelopes, int samples)
     const float rectifier = rectifierGain;
     vops::lanes::each(
         out, samples,
-        [rectifier, outLevel, makeup](auto& y, const auto& x, const auto& g) { y = x * rectifier * g * outLevel * makeup; },
+        [rectifier, outLevel, makeup](auto& y, const auto& x, const auto& g) {
+            y = x * rectifier * g * outLevel * makeup;
+        },
         out, gains);
     sagGain = gains[samples - 1];
 }

@@ -46,7 +46,7 @@ inline void each(float* d, int n, F f, Sources... sources)
 }
 } // namespace lanes
 
-// d[i] = s[i]
+// d[i] = s[i]; the two may overlap.
 inline void copy(const float* s, float* d, int n)
 {
     if (n > 0 && s != d)
@@ -75,40 +75,48 @@ inline void fill(float value, float* d, int n)
 // d[i] = a[i] + b[i]
 inline void add(const float* a, const float* b, float* d, int n)
 {
-    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x + y; }, a, b);
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x + y; }, a, b);
 }
 
 // d[i] = a[i] - b[i]
 inline void sub(const float* a, const float* b, float* d, int n)
 {
-    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x - y; }, a, b);
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x - y; }, a, b);
 }
 
 // d[i] = a[i] * b[i]
 inline void mul(const float* a, const float* b, float* d, int n)
 {
-    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x * y; }, a, b);
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x * y; }, a, b);
 }
 
 // d[i] = a[i] * scalar
 inline void scale(const float* a, float scalar, float* d, int n)
 {
-    lanes::each(d, n, [scalar](auto& r, const auto& x) { r = x * scalar; }, a);
+    lanes::each(
+        d, n, [scalar](auto& r, const auto& x) { r = x * scalar; }, a);
 }
 
 // d[i] = a[i] * scalar + b[i]
 inline void scaleAdd(const float* a, float scalar, const float* b, float* d, int n)
 {
-    lanes::each(d, n, [scalar](auto& r, const auto& x, const auto& y) { r = x * scalar + y; }, a, b);
+    lanes::each(
+        d, n, [scalar](auto& r, const auto& x, const auto& y) { r = x * scalar + y; }, a, b);
 }
 
 // d[i] = min(max(a[i], low), high)
 inline void clip(const float* a, float low, float high, float* d, int n)
 {
-    lanes::each<4>(d, n, [low, high](auto& r, const auto& x) {
-        const auto v = x < low ? low : x;
-        r = v > high ? high : v;
-    }, a);
+    lanes::each<4>(
+        d, n,
+        [low, high](auto& r, const auto& x) {
+            const auto v = x < low ? low : x;
+            r = v > high ? high : v;
+        },
+        a);
 }
 
 // Two-pole two-zero recursion over a block (stand-in for the platform's
@@ -128,7 +136,8 @@ inline void biquadBlock(const float* x, float* y, const float* c, int n)
 inline void convolve(const float* x, const float* h, int taps, float* out, int n)
 {
     const float* newest = x + taps - 1;
-    tapsums::sum(h, taps, [newest](int k) { return newest - k; }, out, n);
+    tapsums::sum(
+        h, taps, [newest](int k) { return newest - k; }, out, n);
 }
 
 // The same convolution with the taps in the outer loop: each step is a
@@ -145,31 +154,36 @@ inline void convolveByTaps(const float* x, const float* h, int taps, float* out,
 // d[i] = a[i] + scalar
 inline void addScalar(const float* a, float scalar, float* d, int n)
 {
-    lanes::each(d, n, [scalar](auto& r, const auto& x) { r = x + scalar; }, a);
+    lanes::each(
+        d, n, [scalar](auto& r, const auto& x) { r = x + scalar; }, a);
 }
 
 // d[i] = a[i] * scalar + addend (scalar multiply, scalar add)
 inline void scaleAddScalar(const float* a, float scalar, float addend, float* d, int n)
 {
-    lanes::each(d, n, [scalar, addend](auto& r, const auto& x) { r = x * scalar + addend; }, a);
+    lanes::each(
+        d, n, [scalar, addend](auto& r, const auto& x) { r = x * scalar + addend; }, a);
 }
 
 // d[i] = a[i] * a[i]
 inline void square(const float* a, float* d, int n)
 {
-    lanes::each(d, n, [](auto& r, const auto& x) { r = x * x; }, a);
+    lanes::each(
+        d, n, [](auto& r, const auto& x) { r = x * x; }, a);
 }
 
 // d[i] = a[i] / b[i]
 inline void div(const float* a, const float* b, float* d, int n)
 {
-    lanes::each(d, n, [](auto& r, const auto& x, const auto& y) { r = x / y; }, a, b);
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x / y; }, a, b);
 }
 
 // d[i] = |a[i]|
 inline void abs(const float* a, float* d, int n)
 {
-    lanes::each<4>(d, n, [](auto& r, const auto& x) { r = x < 0.0f ? -x : x; }, a);
+    lanes::each<4>(
+        d, n, [](auto& r, const auto& x) { r = x < 0.0f ? -x : x; }, a);
 }
 
 // max |a[i]|, 0 for an empty vector
@@ -226,6 +240,7 @@ inline bool allFinite(const float* a, int n)
 // a[i] = 0 where a[i] is an infinity or NaN.
 inline void replaceNonFinite(float* a, int n)
 {
-    lanes::each<4>(a, n, [](auto& r, const auto& x) { r = x * 0.0f == 0.0f ? x : 0.0f; }, a);
+    lanes::each<4>(
+        a, n, [](auto& r, const auto& x) { r = x * 0.0f == 0.0f ? x : 0.0f; }, a);
 }
 } // namespace vops

@@ -132,7 +132,8 @@ void Limiter::applyReduction(const float* in, float* envelopes, float* out, int 
     const float gain = currentGain;
     if (!someEnvelopeActs(envelopes, quiet, m))
     {
-        vops::lanes::each(out, m, [gain](auto& y, const auto& x) { y = gain * x; }, in);
+        vops::lanes::each(
+            out, m, [gain](auto& y, const auto& x) { y = gain * x; }, in);
         return;
     }
     float* reduction = envelopes;
@@ -141,7 +142,8 @@ void Limiter::applyReduction(const float* in, float* envelopes, float* out, int 
             reduction[i] = reductionFor(envelopes[i], slope);
         else
             reduction[i] = 1.0f;
-    vops::lanes::each(out, m, [gain](auto& y, const auto& r, const auto& x) { y = gain * r * x; }, reduction, in);
+    vops::lanes::each(
+        out, m, [gain](auto& y, const auto& r, const auto& x) { y = gain * r * x; }, reduction, in);
 }
 
 void Limiter::processPair(Limiter& a, Limiter& b, const float* inA, const float* inB, float* outA, float* outB, int n)
