@@ -537,3 +537,47 @@ TEST_F(TransformerBlock, PairedChannelsAreEachChannelAloneToTheBit)
         EXPECT_EQ(pair[1].sagGainValue(), solo[1].sagGainValue());
     }
 }
+
+TEST_F(TransformerBlock, ShortBlocksGiveTheSamplesOfLongOnesToTheBit)
+{
+    // Once the levels rest, the sag and limiter run as whole-block passes
+    // whose vector steps take eight samples at a time; blocks of 1..7 samples
+    // run every step one sample at a time. Both must give the same floats,
+    // loud (sag and limiter acting) and soft, solid-state and tube.
+    const std::vector<float> noise = testsupport::uniformNoise(4096, 1.0f, 31);
+    for (float rectifier : {1.0f, 0.0f})
+    {
+        PairedTransformer longBlocks, shortBlocks;
+        for (mivoTransformer* t : {&longBlocks, &shortBlocks})
+        {
+            t->setParameter(TransformerKnob::RectifierType, rectifier);
+            t->setParameter(TransformerKnob::LimiterThreshold, 0.3f);
+            t->setParameter(TransformerKnob::Threshold, 0.2f);
+        }
+        // Both settle on the same warm-up, in the same blocks.
+        std::vector<float> warm(512), out(512);
+        for (int k = 0; k < 200; ++k)
+            for (PairedTransformer* t : {&longBlocks, &shortBlocks})
+            {
+                for (int i = 0; i < 512; ++i)
+                    warm[static_cast<size_t>(i)] = noise[static_cast<size_t>((k * 512 + i) % 4096)];
+                t->processChannel(warm.data(), out.data(), 512);
+            }
+        std::vector<float> in(4096), wantOut(4096), gotOut(4096);
+        for (int i = 0; i < 4096; ++i)
+            in[static_cast<size_t>(i)] = (i / 1024 % 2 == 0 ? 1.0f : 0.02f) * noise[static_cast<size_t>(i)];
+        std::vector<float> copy = in;
+        for (int at = 0; at < 4096; at += 512)
+            longBlocks.processChannel(copy.data() + at, wantOut.data() + at, 512);
+        copy = in;
+        for (int at = 0, k = 0; at < 4096; ++k)
+        {
+            const int n = std::min(1 + k % 7, 4096 - at);
+            shortBlocks.processChannel(copy.data() + at, gotOut.data() + at, n);
+            at += n;
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(gotOut[i], wantOut[i]) << "rectifier " << rectifier << ", sample " << i;
+        EXPECT_LT(longBlocks.sagGainValue(), 1.0f); // the sag acted
+    }
+}

@@ -1,5 +1,6 @@
 // The non-finite check behind every effect's recovery: one infinity or NaN of
-// either sign anywhere in a block is found; every finite value passes.
+// either sign anywhere in a block (every lane of the vector steps and the
+// tail) is found; every finite value passes.
 #include "Core/VectorOps.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(VectorAllFinite, FindsOneNonFiniteValueAnywhere)
         for (int i = 0; i < n; ++i)
             a[static_cast<size_t>(i)] = good[i % 7];
         EXPECT_TRUE(vops::allFinite(a.data(), n)) << n;
-        for (int at : {0, n / 2, n - 1})
+        for (int at = 0; at < n; ++at)
             for (float b : bad)
             {
                 std::vector<float> withBad = a;

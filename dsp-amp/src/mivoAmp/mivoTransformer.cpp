@@ -256,9 +256,7 @@ void mivoTransformer::sagAtRest(const float* in, float* out, int samples)
 
 float* mivoTransformer::scaleSagInput(const float* in, float* out, int samples)
 {
-    const float inLevel = currentInputLevel;
-    for (int i = 0; i < samples; ++i)
-        out[i] = in[i] * inLevel;
+    vops::scale(in, currentInputLevel, out, samples);
     return restBuffer.growTo(samples); // free until the band split
 }
 
@@ -268,8 +266,13 @@ void mivoTransformer::applySagGains(float* out, float* envelopes, int samples)
     const float makeup = makeupSmoother.processSmooth(makeupTarget);
     float* gains = envelopes;
     sagGainsForEnvelopes(envelopes, gains, samples);
-    for (int i = 0; i < samples; ++i)
-        out[i] = out[i] * rectifierGain * gains[i] * outLevel * makeup;
+    const float rectifier = rectifierGain;
+    vops::lanes::each(
+        out, samples,
+        [rectifier, outLevel, makeup](auto& y, const auto& x, const auto& g) {
+            y = x * rectifier * g * outLevel * makeup;
+        },
+        out, gains);
     sagGain = gains[samples - 1];
 }
 

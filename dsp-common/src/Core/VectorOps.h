@@ -6,73 +6,117 @@
 #include <cstring>
 
 // Our own small set of vector routines, standing in for the platform's vector
-// library. Plain loops the compiler vectorises; later building blocks add to it.
+// library. The element-wise ones run eight lanes at a time in explicit vector
+// steps: the default -O2 build leaves plain loops of unknown length scalar.
+// Each lane does the scalar operation, so the results are the same floats.
+// d may be the same array as a source (in place), or lie apart from it.
 namespace vops
 {
-// d[i] = s[i]
+namespace lanes
+{
+// W floats in one vector: `memory` is read and written at any float
+// boundary, `value` is what registers hold. (A type passed as a template
+// argument or deduced loses the lower alignment, so memory is only ever
+// touched through `memory`.) Selects (a ? b : c) on eight lanes are split
+// lane by lane without AVX; on four they are one SSE step everywhere.
+template <int W>
+struct Lanes
+{
+    typedef float memory __attribute__((vector_size(W * 4), aligned(4), may_alias));
+    typedef float value __attribute__((vector_size(W * 4)));
+};
+
+// f(d[i], s0[i], s1[i], ...) sets d[i], on a float or on W lanes at a time;
+// every source is read before d is written. f takes its arguments by
+// reference (eight lanes by value would pass differently in the AVX copies).
+template <int W = 8, typename F, typename... Sources>
+inline void each(float* d, int n, F f, Sources... sources)
+{
+    typedef typename Lanes<W>::memory M;
+    typedef typename Lanes<W>::value V;
+    int i = 0;
+    for (; i + W <= n; i += W)
+    {
+        V r;
+        f(r, V(*reinterpret_cast<const M*>(sources + i))...);
+        *reinterpret_cast<M*>(d + i) = r;
+    }
+    for (; i < n; ++i)
+        f(d[i], float(sources[i])...);
+}
+} // namespace lanes
+
+// d[i] = s[i]; the two may overlap.
 inline void copy(const float* s, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = s[i];
+    if (n > 0 && s != d)
+        std::memmove(d, s, static_cast<size_t>(n) * sizeof(float));
 }
 
 // d[i] = 0
 inline void clear(float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = 0.0f;
+    // +0.0f is all zero bits.
+    if (n > 0)
+        std::memset(d, 0, static_cast<size_t>(n) * sizeof(float));
 }
 
 // d[i] = value
 inline void fill(float value, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
+    const tapsums::Lanes8 v = {value, value, value, value, value, value, value, value};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        tapsums::at8(d + i) = v;
+    for (; i < n; ++i)
         d[i] = value;
 }
 
 // d[i] = a[i] + b[i]
 inline void add(const float* a, const float* b, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] + b[i];
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x + y; }, a, b);
 }
 
 // d[i] = a[i] - b[i]
 inline void sub(const float* a, const float* b, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] - b[i];
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x - y; }, a, b);
 }
 
 // d[i] = a[i] * b[i]
 inline void mul(const float* a, const float* b, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] * b[i];
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x * y; }, a, b);
 }
 
 // d[i] = a[i] * scalar
 inline void scale(const float* a, float scalar, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] * scalar;
+    lanes::each(
+        d, n, [scalar](auto& r, const auto& x) { r = x * scalar; }, a);
 }
 
 // d[i] = a[i] * scalar + b[i]
 inline void scaleAdd(const float* a, float scalar, const float* b, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] * scalar + b[i];
+    lanes::each(
+        d, n, [scalar](auto& r, const auto& x, const auto& y) { r = x * scalar + y; }, a, b);
 }
 
 // d[i] = min(max(a[i], low), high)
 inline void clip(const float* a, float low, float high, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const float v = a[i] < low ? low : a[i];
-        d[i] = v > high ? high : v;
-    }
+    lanes::each<4>(
+        d, n,
+        [low, high](auto& r, const auto& x) {
+            const auto v = x < low ? low : x;
+            r = v > high ? high : v;
+        },
+        a);
 }
 
 // Two-pole two-zero recursion over a block (stand-in for the platform's
@@ -92,7 +136,8 @@ inline void biquadBlock(const float* x, float* y, const float* c, int n)
 inline void convolve(const float* x, const float* h, int taps, float* out, int n)
 {
     const float* newest = x + taps - 1;
-    tapsums::sum(h, taps, [newest](int k) { return newest - k; }, out, n);
+    tapsums::sum(
+        h, taps, [newest](int k) { return newest - k; }, out, n);
 }
 
 // The same convolution with the taps in the outer loop: each step is a
@@ -109,36 +154,36 @@ inline void convolveByTaps(const float* x, const float* h, int taps, float* out,
 // d[i] = a[i] + scalar
 inline void addScalar(const float* a, float scalar, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] + scalar;
+    lanes::each(
+        d, n, [scalar](auto& r, const auto& x) { r = x + scalar; }, a);
 }
 
 // d[i] = a[i] * scalar + addend (scalar multiply, scalar add)
 inline void scaleAddScalar(const float* a, float scalar, float addend, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] * scalar + addend;
+    lanes::each(
+        d, n, [scalar, addend](auto& r, const auto& x) { r = x * scalar + addend; }, a);
 }
 
 // d[i] = a[i] * a[i]
 inline void square(const float* a, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] * a[i];
+    lanes::each(
+        d, n, [](auto& r, const auto& x) { r = x * x; }, a);
 }
 
 // d[i] = a[i] / b[i]
 inline void div(const float* a, const float* b, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] / b[i];
+    lanes::each(
+        d, n, [](auto& r, const auto& x, const auto& y) { r = x / y; }, a, b);
 }
 
 // d[i] = |a[i]|
 inline void abs(const float* a, float* d, int n)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i] < 0.0f ? -a[i] : a[i];
+    lanes::each<4>(
+        d, n, [](auto& r, const auto& x) { r = x < 0.0f ? -x : x; }, a);
 }
 
 // max |a[i]|, 0 for an empty vector
@@ -170,8 +215,20 @@ inline bool allFinite(const float* a, int n)
 {
     // A magnitude's bits above the largest finite float's mark an infinity or
     // a NaN; a signed compare and an or vectorise on every x86-64.
-    int32_t bad = 0;
-    for (int i = 0; i < n; ++i)
+    // Four-lane integer steps: SSE2 has them on every x86-64, and eight-lane
+    // ones split badly without AVX.
+    typedef int32_t Bits4 __attribute__((vector_size(16), aligned(4), may_alias));
+    const Bits4 largest = {0x7f7fffff, 0x7f7fffff, 0x7f7fffff, 0x7f7fffff};
+    Bits4 bad0 = {}, bad1 = {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        bad0 |= (*reinterpret_cast<const Bits4*>(a + i) & 0x7fffffff) > largest;
+        bad1 |= (*reinterpret_cast<const Bits4*>(a + i + 4) & 0x7fffffff) > largest;
+    }
+    bad0 |= bad1;
+    int32_t bad = bad0[0] | bad0[1] | bad0[2] | bad0[3];
+    for (; i < n; ++i)
     {
         int32_t bits;
         std::memcpy(&bits, a + i, sizeof bits);
@@ -183,7 +240,7 @@ inline bool allFinite(const float* a, int n)
 // a[i] = 0 where a[i] is an infinity or NaN.
 inline void replaceNonFinite(float* a, int n)
 {
-    for (int i = 0; i < n; ++i)
-        a[i] = a[i] * 0.0f == 0.0f ? a[i] : 0.0f;
+    lanes::each<4>(
+        a, n, [](auto& r, const auto& x) { r = x * 0.0f == 0.0f ? x : 0.0f; }, a);
 }
 } // namespace vops

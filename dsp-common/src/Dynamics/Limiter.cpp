@@ -1,6 +1,7 @@
 #include "Dynamics/Limiter.h"
 
 #include "Core/Decibels.h"
+#include "Core/VectorOps.h"
 
 #include <cmath>
 #include <cstdint>
@@ -131,8 +132,8 @@ void Limiter::applyReduction(const float* in, float* envelopes, float* out, int 
     const float gain = currentGain;
     if (!someEnvelopeActs(envelopes, quiet, m))
     {
-        for (int i = 0; i < m; ++i)
-            out[i] = gain * in[i];
+        vops::lanes::each(
+            out, m, [gain](auto& y, const auto& x) { y = gain * x; }, in);
         return;
     }
     float* reduction = envelopes;
@@ -141,8 +142,8 @@ void Limiter::applyReduction(const float* in, float* envelopes, float* out, int 
             reduction[i] = reductionFor(envelopes[i], slope);
         else
             reduction[i] = 1.0f;
-    for (int i = 0; i < m; ++i)
-        out[i] = gain * reduction[i] * in[i];
+    vops::lanes::each(
+        out, m, [gain](auto& y, const auto& r, const auto& x) { y = gain * r * x; }, reduction, in);
 }
 
 void Limiter::processPair(Limiter& a, Limiter& b, const float* inA, const float* inB, float* outA, float* outB, int n)

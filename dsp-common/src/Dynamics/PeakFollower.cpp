@@ -63,6 +63,10 @@ void runDisplayFollowers(PeakFollower* const* followers, const float* const* in,
     DisplayLanes attack[G], keep[G], keepAfterRise[G], keep2[G], keepBoth[G], keepAfterRise2[G], attackKeep[G],
         attackKeepAfterRise[G], e[G];
     const float* src[K];
+    // Every loop over lanes and groups is unrolled, so that each array index
+    // is a constant and the arrays live in registers (the -O2 build would
+    // keep them in memory otherwise, the envelopes stored every step).
+#pragma GCC unroll 8
     for (int k = 0; k < K; ++k)
     {
         const bool used = k < count;
@@ -81,9 +85,11 @@ void runDisplayFollowers(PeakFollower* const* followers, const float* const* in,
     }
     int i = 0;
     for (; i + 2 <= n; i += 2)
+#pragma GCC unroll 2
         for (int g = 0; g < G; ++g)
         {
             DisplayLanes x0, x1;
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l)
             {
                 x0[l] = std::fabs(src[4 * g + l][i]);
@@ -99,17 +105,23 @@ void runDisplayFollowers(PeakFollower* const* followers, const float* const* in,
             e[g] = twice > larger ? twice : larger;
         }
     for (; i < n; ++i)
+#pragma GCC unroll 2
         for (int g = 0; g < G; ++g)
         {
             DisplayLanes x;
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l)
                 x[l] = std::fabs(src[4 * g + l][i]);
             const DisplayLanes decayed = e[g] * keep[g];
             const DisplayLanes risen = e[g] * keepAfterRise[g] + x * attack[g];
             e[g] = risen > decayed ? risen : decayed;
         }
+    float last[K];
+#pragma GCC unroll 8
+    for (int k = 0; k < K; ++k)
+        last[k] = e[k / 4][k % 4];
     for (int k = 0; k < count; ++k)
-        followers[k]->reset(e[k / 4][k % 4]);
+        followers[k]->reset(last[k]);
 }
 } // namespace
 

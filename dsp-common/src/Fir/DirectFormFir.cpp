@@ -16,15 +16,18 @@ template <int G>
                                                float* __restrict out)
 {
     Lanes8 sum[G];
+#pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
         sum[g] = at8(newest + 8 * g) * h[0];
     for (int k = 1; k < taps; ++k)
     {
         const float c = h[k];
         const float* x = newest - k;
+#pragma GCC unroll 8
         for (int g = 0; g < G; ++g)
             sum[g] = at8(x + 8 * g) * c + sum[g];
     }
+#pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
         at8(out + 8 * g) = sum[g];
 }

@@ -1,5 +1,7 @@
 #include "Fx/Misc/ThreeBandGate.h"
 
+#include "Core/VectorOps.h"
+
 #include <cmath>
 
 namespace
@@ -136,25 +138,30 @@ void ThreeBandGate::process(const float* key, const float* audio, float* out, in
 
     if (bandMix == BandMix::HighOnly)
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = belowUpper[i] + (audio[i] - belowUpper[i]) * high[i];
+        vops::lanes::each(
+            out, n, [](auto& y, const auto& x, const auto& d, const auto& gHigh) { y = d + (x - d) * gHigh; }, audio,
+            belowUpper, high);
         return;
     }
     // D below the upper corner, E below the lower one.
     if (sumOrder == SumOrder::HighMidLow)
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = (audio[i] - belowUpper[i]) * high[i] + (belowUpper[i] - belowLower[i]) * mid[i]
-                     + belowLower[i] * low[i];
+        vops::lanes::each(
+            out, n,
+            [](auto& y, const auto& x, const auto& d, const auto& e, const auto& gHigh, const auto& gMid,
+               const auto& gLow) { y = (x - d) * gHigh + (d - e) * gMid + e * gLow; },
+            audio, belowUpper, belowLower, high, mid, low);
         return;
     }
     // y = gLow * E + gMid * (D - E) + gHigh * (x - D), in the order of the
     // vector steps.
-    for (int i = 0; i < n; ++i)
-    {
-        const float gatedHigh = (audio[i] - belowUpper[i]) * high[i];
-        float gatedMid = (belowUpper[i] - belowLower[i]) * mid[i];
-        gatedMid = low[i] * belowLower[i] + gatedMid;
-        out[i] = gatedMid + gatedHigh;
-    }
+    vops::lanes::each(
+        out, n,
+        [](auto& y, const auto& x, const auto& d, const auto& e, const auto& gHigh, const auto& gMid,
+           const auto& gLow) {
+            const auto gatedHigh = (x - d) * gHigh;
+            const auto gatedMid = gLow * e + (d - e) * gMid;
+            y = gatedMid + gatedHigh;
+        },
+        audio, belowUpper, belowLower, high, mid, low);
 }
