@@ -179,4 +179,23 @@ TEST(VectorElementwise, FillAndClearSetExactlyTheirRange)
                 }
             }
 }
+
+// Histories are shifted within one buffer, in either direction: the copy
+// must give the source as it was before the call, wherever the two overlap.
+TEST(VectorElementwise, CopyBetweenOverlappingRangesKeepsTheSource)
+{
+    for (int n : {1, 7, 8, 9, 33, 100})
+        for (int shift : {-9, -8, -1, 1, 3, 8, 17})
+        {
+            std::vector<float> buffer(static_cast<size_t>(n + 40));
+            for (size_t i = 0; i < buffer.size(); ++i)
+                buffer[i] = static_cast<float>(i);
+            const int from = 20;
+            const int to = from + shift;
+            vops::copy(buffer.data() + from, buffer.data() + to, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(buffer[static_cast<size_t>(to + i)], static_cast<float>(from + i))
+                    << n << " samples moved by " << shift << ", element " << i;
+        }
+}
 } // namespace elementwisetest
