@@ -218,7 +218,7 @@ void BlockImpl::onSystemParamChanged(const SystemParam& param)
 
 bool BlockImpl::Process(ProcessParam* param)
 {
-    const EngineGuard guard(engineLock());
+    const EngineProcessGuard guard;
     const int channels = std::clamp(param->channels, 0, std::min(kMaxChannels, effect->channels()));
     int samples = channels > 0 ? param->inputs[0].count : 0;
     for (int c = 0; c < channels; ++c)
