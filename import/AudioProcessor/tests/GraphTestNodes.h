@@ -21,6 +21,7 @@ struct AddNode : AudioProcessor
         seenInput = param->inputs[0].data;
         seenOutput = param->outputs[0].data;
         seenGroupInput = param->groupInputs != nullptr ? param->groupInputs[0].data[0] : -1.0f;
+        seenInputsDisposable = param->inputsDisposable;
         if (!produce)
             return false;
         for (int c = 0; c < param->channels; ++c)
@@ -35,6 +36,7 @@ struct AddNode : AudioProcessor
     const float* seenInput = nullptr;
     const float* seenOutput = nullptr;
     float seenGroupInput = -1.0f;
+    bool seenInputsDisposable = false;
 };
 
 // Records every system-parameter change it receives, with a shared sequence

@@ -50,12 +50,16 @@ TEST(ParallelGroup, SumsTheOutputsOfTheProducingChildren)
     group.Insert(1, &idle);
     group.Insert(2, &plusTwo);
 
+    // Even an input the caller gives away is kept: every child reads it.
+    block.param.inputsDisposable = true;
     ASSERT_TRUE(group.Process(&block.param));
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(block.output.data[i], 2.0f + 3.0f);
     // Every child gets the group's own buffers.
     EXPECT_EQ(plusOne.seenInput, block.input.data);
     EXPECT_EQ(idle.seenOutput, block.output.data);
+    for (const AddNode* child : {&plusOne, &idle, &plusTwo})
+        EXPECT_FALSE(child->seenInputsDisposable);
 }
 
 TEST(ParallelGroup, ReturnsFalseWhenNoChildProduced)

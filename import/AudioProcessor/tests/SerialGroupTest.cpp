@@ -225,3 +225,39 @@ TEST_F(SerialGroupTest, SteadyStateBlocksReuseTheScratchBuffers)
     EXPECT_EQ(b.seenOutput, scratchUsed); // same length, same storage: no allocation
     expectOutputs(13.0f);
 }
+
+TEST_F(SerialGroupTest, OnlyTheGroupsOwnAlternatingBuffersAreGivenAwayAsInputs)
+{
+    // The caller's input goes on as the caller said (a host keeps its own,
+    // an enclosing group gives its alternating buffers away); every later
+    // input is one of this group's buffers, never the same as the output.
+    for (const bool callerGivesAway : {false, true})
+    {
+        SerialAudioProcessorGroup inner;
+        AddNode innerFirst(1.0f), innerSecond(1.0f);
+        inner.Insert(0, &innerFirst);
+        inner.Insert(1, &innerSecond);
+        inner.Activate();
+        AddNode first(1.0f), idle(100.0f, false), second(1.0f), third(1.0f);
+        SerialAudioProcessorGroup outer;
+        for (AudioProcessor* child : {static_cast<AudioProcessor*>(&first), static_cast<AudioProcessor*>(&idle),
+                                      static_cast<AudioProcessor*>(&inner), static_cast<AudioProcessor*>(&second),
+                                      static_cast<AudioProcessor*>(&third)})
+            outer.Insert(outer.Size(), child);
+        outer.Activate();
+        param.inputsDisposable = callerGivesAway;
+
+        ASSERT_TRUE(outer.Process(&param));
+        EXPECT_EQ(first.seenInputsDisposable, callerGivesAway);
+        for (const AddNode* later : {&idle, &innerFirst, &innerSecond, &second, &third})
+        {
+            EXPECT_TRUE(later->seenInputsDisposable) << "caller gives away: " << callerGivesAway;
+            EXPECT_NE(later->seenInput, later->seenOutput);
+        }
+        EXPECT_EQ(first.seenInput, inputs[0].data);
+        expectOutputs(15.0f); // five producers, the input kept by the caller
+        for (int c = 0; c < kChannels; ++c)
+            for (int i = 0; i < kLength; ++i)
+                ASSERT_FLOAT_EQ(inputs[c].data[i], 10.0f);
+    }
+}

@@ -37,6 +37,11 @@ public:
         AutoBuffer* outputs = nullptr;
         // Set by a serial group for its children: its input as it entered the group.
         AutoBuffer* groupInputs = nullptr;
+        // True when nothing reads `inputs` after this call if the node produces
+        // (a serial group's own alternating buffers): a producing node may work
+        // in them in place instead of copying them first. They then never share
+        // memory with `outputs`.
+        bool inputsDisposable = false;
     };
 
     AudioProcessor() = default;

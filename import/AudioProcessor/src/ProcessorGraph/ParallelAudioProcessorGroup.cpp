@@ -18,6 +18,7 @@ bool ParallelAudioProcessorGroup::GroupProcess(ProcessParam* param)
 
     ProcessParam childParam = *param;
     childParam.channels = channels;
+    childParam.inputsDisposable = false; // every child reads the same input
 
     bool produced = false;
     for (int i = Size() - 1; i >= 0; --i)

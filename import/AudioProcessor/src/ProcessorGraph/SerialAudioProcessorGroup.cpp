@@ -23,6 +23,9 @@ bool SerialAudioProcessorGroup::GroupProcess(ProcessParam* param)
     childParam.inputs = param->inputs;
     childParam.outputs = slots[0];
     childParam.groupInputs = entryCopy;
+    // The group's input is its caller's to give away; every later input is one
+    // of the alternating buffers, overwritten as the output after next.
+    childParam.inputsDisposable = param->inputsDisposable;
 
     int k = 0;
     bool produced = false;
@@ -31,6 +34,7 @@ bool SerialAudioProcessorGroup::GroupProcess(ProcessParam* param)
         if (child == nullptr || !child->Process(&childParam))
             continue;
         childParam.inputs = slots[k];
+        childParam.inputsDisposable = true;
         k = 1 - k;
         childParam.outputs = slots[k];
         produced = true;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -165,4 +166,80 @@ TEST(Block, AnEffectWritingIntoThePathInputLeavesLaterSideChainsIntact)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 128; ++i)
             ASSERT_EQ(host.outputs[c].data[i], enginetest::sine(i, 0.01f + 0.01f * c)) << c << " " << i;
+}
+
+TEST(Block, LaterBlocksWorkInThePathsOwnBuffersAndNothingReadsTheirScribbles)
+{
+    const auto standIns = registerStandIns();
+    for (const int count : {2, 3})
+    {
+        SigPathImpl path;
+        std::vector<std::unique_ptr<IBlock>> scribblers;
+        for (int k = 0; k < count; ++k)
+        {
+            scribblers.push_back(IBlock::createWithId("test.inputScribbler", nullptr));
+            path.addBlock(scribblers.back().get(), k);
+        }
+        HostBlock host(128);
+        host.fill([](int c, int i) { return enginetest::sine(i, 0.02f + 0.01f * c); });
+        ASSERT_TRUE(path.Process(&host.param));
+        // The last block read a buffer of the path, not a copy of its own.
+        const float* seen = enginetest::InputScribblerFx::lastInput;
+        if (count == 2)
+        {
+            EXPECT_EQ(seen, host.outputs[0].data);
+        }
+        EXPECT_NE(seen, enginetest::InputScribblerFx::lastOutput);
+        EXPECT_NE(seen, host.inputs[0].data);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 128; ++i)
+            {
+                ASSERT_EQ(host.inputs[c].data[i], enginetest::sine(i, 0.02f + 0.01f * c)) << count;
+                ASSERT_EQ(host.outputs[c].data[i], enginetest::sine(i, 0.02f + 0.01f * c)) << count;
+            }
+    }
+}
+
+TEST(Block, APathGivesTheSameSamplesAsItsBlocksRunOneByOneOnTheirOwnCopies)
+{
+    // Effects ramp their input in place while switching on; in the path the
+    // later blocks do that in the path's buffers. Blocks of changing lengths,
+    // switched on one after another while playing.
+    const char* const ids[] = {"mivo.preamp", "mivo.tonestack", "mivo.poweramp", "mivo.transformer"};
+    SigPathImpl path;
+    std::vector<std::unique_ptr<IBlock>> inPath, alone;
+    for (const char* id : ids)
+    {
+        inPath.push_back(IBlock::createWithId(id, nullptr));
+        alone.push_back(IBlock::createWithId(id, nullptr));
+        path.addBlock(inPath.back().get(), path.blockCount());
+    }
+    const int lengths[] = {64, 1, 7, 512, 333, 64, 128, 31, 512, 64, 256, 5};
+    int at = 0;
+    for (int b = 0; b < 24; ++b)
+    {
+        if (b % 3 == 0 && b / 3 < static_cast<int>(inPath.size()))
+        {
+            inPath[static_cast<size_t>(b / 3)]->activate();
+            alone[static_cast<size_t>(b / 3)]->activate();
+        }
+        const int n = lengths[b % 12];
+        const auto signal = [&](int c, int i) { return enginetest::sine(at + i, 0.011f + 0.007f * c, 0.9f); };
+        HostBlock host(n);
+        host.fill(signal);
+        ASSERT_TRUE(path.Process(&host.param));
+
+        HostBlock step(n);
+        step.fill(signal);
+        for (auto& block : alone)
+        {
+            ASSERT_TRUE(node(*block).Process(&step.param));
+            for (int c = 0; c < 2; ++c)
+                std::copy(step.outputs[c].data, step.outputs[c].data + n, step.inputs[c].data);
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(host.outputs[c].data[i], step.inputs[c].data[i]) << "block " << b << ", channel " << c;
+        at += n;
+    }
 }

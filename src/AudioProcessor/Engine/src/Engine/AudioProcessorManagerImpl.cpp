@@ -118,7 +118,7 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
                 vops::clear(param->outputs[c].data, param->outputs[c].count);
         return false;
     }
-    const EngineGuard guard(engineLock());
+    const EngineProcessGuard guard;
     const DenormalGuard noDenormals; // also when a caller has not set the thread up for audio
     const float fade = bypassFade.load();
     if (outputBypassed.load() && fade == 0.0f)

@@ -218,7 +218,7 @@ void BlockImpl::onSystemParamChanged(const SystemParam& param)
 
 bool BlockImpl::Process(ProcessParam* param)
 {
-    const EngineGuard guard(engineLock());
+    const EngineProcessGuard guard;
     const int channels = std::clamp(param->channels, 0, std::min(kMaxChannels, effect->channels()));
     int samples = channels > 0 ? param->inputs[0].count : 0;
     for (int c = 0; c < channels; ++c)
@@ -227,18 +227,27 @@ bool BlockImpl::Process(ProcessParam* param)
     float* inputs[kMaxChannels] = {};
     float* outputs[kMaxChannels] = {};
     float* sideChain[kMaxChannels] = {};
+    const bool groupSource = readsGroupInputs && param->groupInputs != nullptr;
     for (int c = 0; c < channels; ++c)
     {
-        const AutoBuffer& source =
-            (readsGroupInputs && param->groupInputs != nullptr) ? param->groupInputs[c] : param->inputs[c];
-        float* own = ownInputs[c].resizeTo(param->inputs[0].count);
-        const int available = std::clamp(source.count, 0, samples);
-        if (available > 0)
-            std::memcpy(own, source.data, sizeof(float) * static_cast<size_t>(available));
-        if (available < samples)
-            std::memset(own + available, 0, sizeof(float) * static_cast<size_t>(samples - available));
-        inputs[c] = own;
         outputs[c] = param->outputs[c].data;
+        const AutoBuffer& source = groupSource ? param->groupInputs[c] : param->inputs[c];
+        // The effect may ramp or scribble into its input: it works in a copy
+        // unless nobody reads the caller's buffer afterwards.
+        if (!groupSource && param->inputsDisposable && source.count >= samples && source.data != outputs[c])
+        {
+            inputs[c] = source.data;
+        }
+        else
+        {
+            float* own = ownInputs[c].resizeTo(param->inputs[0].count);
+            const int available = std::clamp(source.count, 0, samples);
+            if (available > 0)
+                std::memcpy(own, source.data, sizeof(float) * static_cast<size_t>(available));
+            if (available < samples)
+                std::memset(own + available, 0, sizeof(float) * static_cast<size_t>(samples - available));
+            inputs[c] = own;
+        }
         sideChain[c] = param->groupInputs != nullptr ? param->groupInputs[c].data : nullptr;
     }
 

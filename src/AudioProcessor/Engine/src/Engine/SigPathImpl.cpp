@@ -91,7 +91,7 @@ void SigPathImpl::exchangeBlock(int a, int b)
 
 bool SigPathImpl::Process(ProcessParam* param)
 {
-    const EngineGuard guard(engineLock());
+    const EngineProcessGuard guard;
     return SerialAudioProcessorGroup::Process(param);
 }
 
