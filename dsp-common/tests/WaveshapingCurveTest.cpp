@@ -4,11 +4,13 @@
 #include "AmpStages/PushPullPair.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Curves/TubeCurves.h"
+#include "Filters/FiltOnePole.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -443,4 +445,74 @@ TEST(WaveshapingCurve, RationalInputLimitKeepsThePoleOut)
             EXPECT_EQ(scalar[i], std::copysign(atLimit, in[i])) << in[i];
     }
     EXPECT_NEAR(atLimit, 5.85f, 0.01f); // the largest value the guarded curve gives
+}
+
+// Both channels' driver curves and DC blockers in one pass, against each
+// side's separate block calls. Blocks of changing lengths (tails after every
+// vector width), blocker states carried across blocks, blocker poles of the
+// oversampled rates, and curve moves between blocks: the same samples to the bit.
+TEST(WaveshapingCurve, QuarticPairThenBlockersGivesTheSeparatePassesToTheBit)
+{
+    const int total = 6000;
+    std::vector<float> sourceL(total), sourceR(total);
+    unsigned seed = 12345u;
+    for (int i = 0; i < total; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+        // An offset for the blockers to remove, and peaks past both clips.
+        sourceL[static_cast<size_t>(i)] = 0.3f + 2.0f * std::sin(0.013f * static_cast<float>(i)) + noise;
+        sourceR[static_cast<size_t>(i)] = -0.2f + 1.5f * std::sin(0.029f * static_cast<float>(i)) - noise;
+    }
+    struct Side
+    {
+        AudioNonLinearCurve driver;
+        FiltOnePole blocker;
+        void runSeparately(float* w, int n)
+        {
+            driver.vDSP_poly4BiasProcess(w, w, n);
+            blocker.DCBlockProcess(w, w, n);
+        }
+    };
+    const auto makeSide = [](int row, float pole) {
+        Side s;
+        s.driver.setPoly4Bias(3.0f, 0.7f, -0.1f, s_preTubeDatabase[0]);
+        s.driver.poly4SetCurve(row % kPreampTubeCount);
+        s.blocker.DCBlockSet(pole);
+        return s;
+    };
+    const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 64, 127, 3, 1024, 31, 2, 1031, 512, 0, 5};
+    int row = 0;
+    for (float rate : {44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f})
+    {
+        // Twice the rate: the blockers sit between oversampled curves.
+        const float pole = std::exp(-2.0f * 3.14159265f * 10.0f / (2.0f * rate));
+        Side left = makeSide(row, pole), right = makeSide(row + 2, pole * 0.999f);
+        Side refLeft = left, refRight = right;
+        ++row;
+        int at = 0;
+        for (size_t block = 0; at < total; ++block)
+        {
+            const int n = std::min(lengths[block % std::size(lengths)], total - at);
+            std::vector<float> wL(sourceL.begin() + at, sourceL.begin() + at + n);
+            std::vector<float> wR(sourceR.begin() + at, sourceR.begin() + at + n);
+            std::vector<float> expectedL = wL, expectedR = wR;
+            refLeft.runSeparately(expectedL.data(), n);
+            refRight.runSeparately(expectedR.data(), n);
+            AudioNonLinearCurve::vDSP_poly4BiasThenDcBlockPair(left.driver, right.driver, left.blocker,
+                                                               right.blocker, wL.data(), wR.data(), n);
+            ASSERT_EQ(wL, expectedL) << "rate " << rate << " block " << block;
+            ASSERT_EQ(wR, expectedR) << "rate " << rate << " block " << block;
+            at += n;
+            // Drive and bias move while playing, on both copies alike.
+            for (Side* s : {&left, &refLeft, &right, &refRight})
+            {
+                s->driver.setPreGain(3.0f + 0.01f * static_cast<float>(block % 7));
+                s->driver.setBias(-0.1f + 0.002f * static_cast<float>(block % 5));
+                s->driver.poly4UpdateDC();
+            }
+        }
+        EXPECT_EQ(left.blocker.state(), refLeft.blocker.state());
+        EXPECT_EQ(right.blocker.state(), refRight.blocker.state());
+    }
 }

@@ -304,9 +304,8 @@ void PowerampFrame::runChainPair(PowerampFrame& right, float* inL, float* inR, f
 
     upFilter.upSampleHeld(outL, wL, kOversampling, n);
     right.upFilter.upSampleHeld(outR, wR, kOversampling, n);
-    driver.vDSP_poly4BiasProcess(wL, wL, m);
-    right.driver.vDSP_poly4BiasProcess(wR, wR, m);
-    FiltOnePole::DCBlockProcessPair(dcOversampled, right.dcOversampled, wL, wR, wL, wR, m);
+    AudioNonLinearCurve::vDSP_poly4BiasThenDcBlockPair(driver, right.driver, dcOversampled, right.dcOversampled, wL,
+                                                       wR, m);
     stages.process(wL, m, topologyTargets().pushPull);
     right.stages.process(wR, m, right.topologyTargets().pushPull);
     downFilter.firDecimate(wL, outL, kOversampling, n);

@@ -367,6 +367,40 @@ MIVO_VECTOR_CLONES void quarticBiasBlock(const float* in, float* out, int n, Qua
     perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
 }
 
+// Both curves on eight lanes, then the blockers' eight steps on those lanes
+// while they are in registers; the rest one by one.
+MIVO_VECTOR_CLONES void quarticThenBlockersPair(float* wA, float* wB, int n, QuarticBias a, QuarticBias b,
+                                                FiltOnePole::DcBlockerRun& blockerA,
+                                                FiltOnePole::DcBlockerRun& blockerB)
+{
+    FiltOnePole::DcBlockerRun runA = blockerA, runB = blockerB;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        Lanes8 xA = at8(wA + i);
+        Lanes8 xB = at8(wB + i);
+        a.apply(xA);
+        b.apply(xB);
+        for (int k = 0; k < 8; ++k)
+        {
+            xA[k] = runA.step(xA[k]);
+            xB[k] = runB.step(xB[k]);
+        }
+        at8(wA + i) = xA;
+        at8(wB + i) = xB;
+    }
+    for (; i < n; ++i)
+    {
+        float xA = wA[i], xB = wB[i];
+        a.apply(xA);
+        b.apply(xB);
+        wA[i] = runA.step(xA);
+        wB[i] = runB.step(xB);
+    }
+    blockerA = runA;
+    blockerB = runB;
+}
+
 MIVO_VECTOR_CLONES void cubicBiasBlock(const float* in, float* out, int n, CubicBias curve)
 {
     perSample(in, out, n, [&curve](auto& x) { curve.apply(x); });
@@ -419,9 +453,26 @@ void AudioNonLinearCurve::vDSP_poly3BiasProcess(const float* in, float* out, int
     cubicBiasBlock(in, out, n, {{preGain, bias, lo, hi}, c[0], c[1], c[2], c[3], postGain});
 }
 
+curveforms::QuarticBias AudioNonLinearCurve::quarticBias() const
+{
+    return {{preGain, bias, lo, hi}, c[0], c[1], c[2], c[3], c[4], postGain};
+}
+
 void AudioNonLinearCurve::vDSP_poly4BiasProcess(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    quarticBiasBlock(in, out, n, {{preGain, bias, lo, hi}, c[0], c[1], c[2], c[3], c[4], postGain});
+    quarticBiasBlock(in, out, n, quarticBias());
+}
+
+void AudioNonLinearCurve::vDSP_poly4BiasThenDcBlockPair(const AudioNonLinearCurve& a, const AudioNonLinearCurve& b,
+                                                        FiltOnePole& dcA, FiltOnePole& dcB, float* wA, float* wB,
+                                                        int n)
+{
+    if (n <= 0)
+        return;
+    FiltOnePole::DcBlockerRun runA = dcA.dcBlockerRun(), runB = dcB.dcBlockerRun();
+    quarticThenBlockersPair(wA, wB, n, a.quarticBias(), b.quarticBias(), runA, runB);
+    dcA.endDcBlockerRun(runA);
+    dcB.endDcBlockerRun(runB);
 }

@@ -2,10 +2,12 @@
 
 #include "Core/LibCommon.h"
 #include "Curves/TubeCurves.h"
+#include "Filters/FiltOnePole.h"
 
 namespace curveforms
 {
 struct RationalBias;
+struct QuarticBias;
 }
 
 // The memoryless waveshaper of every tube stage: one of a family of static
@@ -68,6 +70,11 @@ public:
     void vDSP_rationalBiasProcess(const float* in, float* out, int n);
     void vDSP_poly3BiasProcess(const float* in, float* out, int n);
     void vDSP_poly4BiasProcess(const float* in, float* out, int n);
+    // a.vDSP_poly4BiasProcess(wA, wA, n) and b's on wB, then dcA.DCBlockProcess
+    // on wA and dcB's on wB, in one pass: the same samples, the blockers'
+    // recursions overlapping the curves' lanes.
+    static void vDSP_poly4BiasThenDcBlockPair(const AudioNonLinearCurve& a, const AudioNonLinearCurve& b,
+                                              FiltOnePole& dcA, FiltOnePole& dcB, float* wA, float* wB, int n);
     // w = this biased rational of w minus b's of -w (mirrored) or of silence,
     // in one pass: the samples of the two block forms and a subtraction.
     void vDSP_rationalBiasDifference(const AudioNonLinearCurve& b, float* w, int n, bool mirrored) const;
@@ -86,6 +93,7 @@ public:
 
 private:
     curveforms::RationalBias rationalBias() const;
+    curveforms::QuarticBias quarticBias() const;
     void recentreAt(float point);
     float clipped(float x) const;
     float quartic(float u) const;
