@@ -242,8 +242,11 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
 
     // The last `kept` held samples of history and block, oldest first.
     const int m = 2 * n;
-    for (int i = 0; i < kept; ++i)
-        history.data[i] = m + i < kept ? history.data[m + i] : in[(m + i - kept) / 2];
+    const int fromHistory = m < kept ? kept - m : 0;
+    if (fromHistory > 0)
+        vops::copy(history.data + m, history.data, fromHistory);
+    for (int i = fromHistory; i < kept; ++i)
+        history.data[i] = in[(m + i - kept) / 2];
 }
 
 MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
@@ -300,8 +303,10 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimateTwice(const float* in, float* o
     const int m = 2 * n;
     const int perPhase = (m + kept + 1) / 2;
     float* phases = phaseWork.growTo(2 * perPhase);
-    for (int t = 0; t < kept; ++t)
-        phases[(t & 1) * perPhase + t / 2] = history.data[t];
+    for (int t = 0; 2 * t < kept; ++t)
+        phases[t] = history.data[2 * t];
+    for (int t = 0; 2 * t + 1 < kept; ++t)
+        phases[perPhase + t] = history.data[2 * t + 1];
     // Block sample j is stream sample kept + j.
     float* even = phases + (kept & 1) * perPhase + kept / 2;
     float* odd = phases + ((kept + 1) & 1) * perPhase + (kept + 1) / 2;
