@@ -257,11 +257,6 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, i
 {
     if (n <= 0 || f <= 0)
         return;
-    if (f == 2)
-    {
-        firDecimateTwice(in, out, n);
-        return;
-    }
     const int m = n * f;
     const int kept = sizedHistory();
     // Split history and block into the `f` phases, so that every tap reads
@@ -289,54 +284,6 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, i
     // The last `kept` samples of history and block, oldest first.
     for (int i = 0; i < kept; ++i)
         history.data[i] = m + i < kept ? history.data[m + i] : in[m + i - kept];
-}
-
-// firDecimate at f = 2 without the joined work copy: the history and the
-// block go straight into the two phases (stream sample t to phase t % 2, place
-// t / 2, the history taking t < kept), then the same sums.
-MIVO_VECTOR_CLONES void FiltAliasing::firDecimateTwice(const float* in, float* out, int n)
-{
-    using tapsums::at8;
-    using tapsums::Lanes8;
-    const int kept = sizedHistory();
-    const int m = 2 * n;
-    const int perPhase = (m + kept + 1) / 2;
-    float* phases = phaseWork.growTo(2 * perPhase);
-    for (int t = 0; 2 * t < kept; ++t)
-        phases[t] = history.data[2 * t];
-    for (int t = 0; 2 * t + 1 < kept; ++t)
-        phases[perPhase + t] = history.data[2 * t + 1];
-    // Block sample j is stream sample kept + j.
-    float* even = phases + (kept & 1) * perPhase + kept / 2;
-    float* odd = phases + ((kept + 1) & 1) * perPhase + (kept + 1) / 2;
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const Index8 evens = {0, 2, 4, 6, 8, 10, 12, 14}, odds = {1, 3, 5, 7, 9, 11, 13, 15};
-        const Lanes8 a = at8(in + 2 * i), b = at8(in + 2 * i + 8);
-        at8(even + i) = __builtin_shuffle(a, b, evens);
-        at8(odd + i) = __builtin_shuffle(a, b, odds);
-    }
-    for (; i < n; ++i)
-    {
-        even[i] = in[2 * i];
-        odd[i] = in[2 * i + 1];
-    }
-    tapsums::sum(
-        table, length,
-        [phases, perPhase, kept](int k) {
-            const int first = 1 + kept - k;
-            return phases + (first & 1) * perPhase + first / 2;
-        },
-        out, n);
-    // The last `kept` samples of history and block.
-    if (m >= kept)
-    {
-        vops::copy(in + m - kept, history.data, kept);
-        return;
-    }
-    vops::copy(history.data + m, history.data, kept - m);
-    vops::copy(in, history.data + kept - m, m);
 }
 
 void FiltAliasing::clearState()

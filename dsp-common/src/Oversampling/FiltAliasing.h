@@ -49,8 +49,6 @@ private:
     float* afterHistory(const float* in, int count);
     // The factor-2 held form of upSampleHeld over the kept history.
     void upSampleHeldTwice(const float* in, float* out, int n);
-    // The factor-2 form of firDecimate.
-    void firDecimateTwice(const float* in, float* out, int n);
 
     const float* table;
     int length;
