@@ -114,41 +114,62 @@ TEST(FiltAliasing, FiltersAcrossBlocksOfAnyLengthLikeOneConvolution)
 // Filtering and then keeping the last of every `factor` samples, done at once:
 // the same kept samples to the bit, and the same history for the next block,
 // at every rate and factor, over blocks of changing length.
+// The decimating filter against filtering every sample then keeping the last
+// of each group: the same samples to the bit at every rate and factor, over
+// blocks of every length the phase split and the register blocks take apart
+// (1 to 40, long ones, blocks shorter than the history), and with the two
+// forms taking turns on one history.
 TEST(FiltAliasing, DecimatingFilterEqualsFilterThenDownsample)
 {
+    std::vector<int> lengths;
+    for (int n = 1; n <= 40; ++n)
+        lengths.push_back(n);
+    for (int n : {512, 5, 64, 333, 3, 300, 1, 1})
+        lengths.push_back(n);
     for (float rate : dsptest::kSixRates)
         for (int factor : {2, 3})
-        {
-            RateScope scope(rate);
-            FiltAliasing whole, decimating;
-            whole.setUpSampleFactor(factor);
-            decimating.setUpSampleFactor(factor);
-            const int f = whole.getFactor();
-            unsigned seed = 1;
-            std::vector<float> stream;
-            for (int n : {1, 5, 64, 512, 3, 300})
+            for (bool takeTurns : {false, true})
             {
-                const int m = n * f;
-                const std::vector<float> in = testsupport::uniformNoise(m, 1.0f, seed++);
-                std::vector<float> filtered(in.size()), expected(static_cast<size_t>(n)), got(static_cast<size_t>(n));
-                whole.vDSP_firProcess(in.data(), filtered.data(), m);
-                AudioUpDn().dnSample(filtered.data(), expected.data(), f, n);
-                stream.insert(stream.end(), in.begin(), in.end());
-                decimating.firDecimate(in.data(), got.data(), f, n);
-                ASSERT_EQ(expected, got) << rate << " x" << f << " block " << n;
+                RateScope scope(rate);
+                FiltAliasing whole, decimating;
+                whole.setUpSampleFactor(factor);
+                decimating.setUpSampleFactor(factor);
+                const int f = whole.getFactor();
+                unsigned seed = 1;
+                std::vector<float> stream;
+                bool plainTurn = false;
+                for (int n : lengths)
+                {
+                    const int m = n * f;
+                    const std::vector<float> in = testsupport::uniformNoise(m, 1.0f, seed++);
+                    std::vector<float> filtered(in.size()), expected(static_cast<size_t>(n)),
+                        got(static_cast<size_t>(n));
+                    whole.vDSP_firProcess(in.data(), filtered.data(), m);
+                    AudioUpDn().dnSample(filtered.data(), expected.data(), f, n);
+                    stream.insert(stream.end(), in.begin(), in.end());
+                    if (plainTurn)
+                    {
+                        std::vector<float> all(in.size());
+                        decimating.vDSP_firProcess(in.data(), all.data(), m);
+                        AudioUpDn().dnSample(all.data(), got.data(), f, n);
+                    }
+                    else
+                        decimating.firDecimate(in.data(), got.data(), f, n);
+                    plainTurn = takeTurns && !plainTurn;
+                    ASSERT_EQ(expected, got) << rate << " x" << f << " turns " << takeTurns << " block " << n;
+                }
+                // The filter alone against the plain form over the whole stream.
+                const std::vector<float> plain = plainFir(stream, whole.getTable(), whole.getTaps());
+                std::vector<float> filtered(stream.size());
+                FiltAliasing again;
+                again.setUpSampleFactor(factor);
+                for (size_t at = 0; at < stream.size(); at += 96)
+                {
+                    const int n = static_cast<int>(std::min<size_t>(96, stream.size() - at));
+                    again.vDSP_firProcess(stream.data() + at, filtered.data() + at, n);
+                }
+                ASSERT_EQ(plain, filtered) << rate << " x" << factor;
             }
-            // Both against the plain form over the whole stream.
-            const std::vector<float> plain = plainFir(stream, whole.getTable(), whole.getTaps());
-            std::vector<float> filtered(stream.size());
-            FiltAliasing again;
-            again.setUpSampleFactor(factor);
-            for (size_t at = 0; at < stream.size(); at += 96)
-            {
-                const int n = static_cast<int>(std::min<size_t>(96, stream.size() - at));
-                again.vDSP_firProcess(stream.data() + at, filtered.data() + at, n);
-            }
-            ASSERT_EQ(plain, filtered) << rate << " x" << factor;
-        }
 }
 
 // The held up-sampling filter against holding then filtering in the plain

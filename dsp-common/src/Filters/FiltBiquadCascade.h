@@ -5,6 +5,9 @@
 // processCascadePairAfter).
 #include "Filters/FiltBiquad.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace biquadrun
 {
 // Two channels side by side: lane 0 left, lane 1 right. GCC's vector
@@ -128,13 +131,46 @@ void runSkewed(Section<V>* sections, int n, Io& ioState)
         waiting[0] = next;
     };
     const int total = n + K + 1;
-    int i = 0;
-    for (; i < K + 1 && i < total; ++i)
-        iteration(i, true);
-    for (; i < n; ++i)
-        iteration(i, false);
-    for (; i < total; ++i)
-        iteration(i, true);
+    if (n > K)
+    {
+        // The edges of a block longer than the skew: which steps run depends
+        // only on the iteration's place in the edge, so each place is spelled
+        // out with its steps fixed (no per-step tests). Iteration i < K + 1
+        // stores nothing, loads i and runs the sections j < i; iteration
+        // n + r stores, loads nothing and runs the sections j >= r.
+        const auto edge = [&](auto place, auto draining) {
+            constexpr int r = decltype(place)::value;
+            constexpr bool drain = decltype(draining)::value;
+            if constexpr (drain)
+                io.store(n + r - 1 - K, waiting[K]);
+            V next{};
+            if constexpr (!drain)
+                next = io.load(r);
+#pragma GCC unroll 8
+            for (int j = K - 1; j >= 0; --j)
+                if (drain ? j >= r : j < r)
+                    waiting[j + 1] = roundedToFloat(s[j].step(waiting[j]));
+            waiting[0] = next;
+        };
+        [&]<int... R>(std::integer_sequence<int, R...>) {
+            (edge(std::integral_constant<int, R>{}, std::false_type{}), ...);
+        }(std::make_integer_sequence<int, K + 1>{});
+        for (int i = K + 1; i < n; ++i)
+            iteration(i, false);
+        [&]<int... R>(std::integer_sequence<int, R...>) {
+            (edge(std::integral_constant<int, R>{}, std::true_type{}), ...);
+        }(std::make_integer_sequence<int, K + 1>{});
+    }
+    else
+    {
+        int i = 0;
+        for (; i < K + 1 && i < total; ++i)
+            iteration(i, true);
+        for (; i < n; ++i)
+            iteration(i, false);
+        for (; i < total; ++i)
+            iteration(i, true);
+    }
     for (int j = 0; j < K; ++j)
         sections[j] = s[j];
     ioState = io;

@@ -22,6 +22,9 @@ int designIndex(float rate, int factor)
     return -1;
 }
 
+// Lane picks of the two-phase shuffles.
+typedef int Index8 __attribute__((vector_size(32)));
+
 bool alwaysTwice(float rate)
 {
     return rate == 32000.0f || rate == 22050.0f;
@@ -129,11 +132,17 @@ void FiltAliasing::setUpSampleFactor(int f)
     phaseWork.growTo((kMaxChunkSamples + 1) * factor + length);
 }
 
-float* FiltAliasing::afterHistory(const float* in, int count)
+int FiltAliasing::sizedHistory()
 {
     const int kept = length - 1;
     if (history.count != kept)
         history.resizeTo(kept);
+    return kept;
+}
+
+float* FiltAliasing::afterHistory(const float* in, int count)
+{
+    const int kept = sizedHistory();
     float* w = work.growTo(count + kept);
     std::copy_n(history.data, kept, w);
     std::copy_n(in, count, w + kept);
@@ -161,9 +170,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, 
         return;
     }
     const int m = n * f;
-    const int kept = length - 1;
-    if (history.count != kept)
-        history.resizeTo(kept);
+    const int kept = sizedHistory();
     float* w = work.growTo(m + kept);
     std::copy_n(history.data, kept, w);
     for (int i = 0; i < n; ++i)
@@ -181,10 +188,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
 {
     using tapsums::at8;
     using tapsums::Lanes8;
-    typedef int Index8 __attribute__((vector_size(32)));
-    const int kept = length - 1;
-    if (history.count != kept)
-        history.resizeTo(kept);
+    const int kept = sizedHistory();
     const int back = length / 2; // the oldest input any tap reaches
     float* base = phaseWork.growTo(back + n);
     for (int j = 1; j <= back; ++j)
@@ -242,8 +246,11 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
 
     // The last `kept` held samples of history and block, oldest first.
     const int m = 2 * n;
-    for (int i = 0; i < kept; ++i)
-        history.data[i] = m + i < kept ? history.data[m + i] : in[(m + i - kept) / 2];
+    const int fromHistory = m < kept ? kept - m : 0;
+    if (fromHistory > 0)
+        vops::copy(history.data + m, history.data, fromHistory);
+    for (int i = fromHistory; i < kept; ++i)
+        history.data[i] = in[(m + i - kept) / 2];
 }
 
 MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)
@@ -251,9 +258,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, i
     if (n <= 0 || f <= 0)
         return;
     const int m = n * f;
-    const int kept = length - 1;
-    if (history.count != kept)
-        history.resizeTo(kept);
+    const int kept = sizedHistory();
     // Split history and block into the `f` phases, so that every tap reads
     // one phase's samples one after another; each kept output is summed as
     // vops::convolve sums it (from 0, taps in order).

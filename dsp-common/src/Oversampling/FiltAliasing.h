@@ -43,6 +43,8 @@ public:
     const float* getTable() const { return table; }
 
 private:
+    // The history sized to taps - 1 (kept when it already is); returns that count.
+    int sizedHistory();
     // The work buffer holding the kept history followed by `count` new samples.
     float* afterHistory(const float* in, int count);
     // The factor-2 held form of upSampleHeld over the kept history.
