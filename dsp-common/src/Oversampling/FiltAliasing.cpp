@@ -6,8 +6,6 @@
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
 
-#include <algorithm> // std::copy_n: a block copy, where a plain loop stays scalar at -O2
-
 namespace
 {
 // A single unit tap: the filter of a rate that has no table.
@@ -144,8 +142,8 @@ float* FiltAliasing::afterHistory(const float* in, int count)
 {
     const int kept = sizedHistory();
     float* w = work.growTo(count + kept);
-    std::copy_n(history.data, kept, w);
-    std::copy_n(in, count, w + kept);
+    vops::copy(history.data, w, kept);
+    vops::copy(in, w + kept, count);
     return w;
 }
 
@@ -157,7 +155,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::vDSP_firProcess(const float* in, float* ou
         return;
     const float* w = afterHistory(in, n);
     vops::convolve(w, table, length, out, n);
-    std::copy_n(w + n, length - 1, history.data);
+    vops::copy(w + n, history.data, length - 1);
 }
 
 MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, int f, int n)
@@ -172,12 +170,12 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, 
     const int m = n * f;
     const int kept = sizedHistory();
     float* w = work.growTo(m + kept);
-    std::copy_n(history.data, kept, w);
+    vops::copy(history.data, w, kept);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < f; ++j)
             w[kept + i * f + j] = in[i];
     vops::convolve(w, table, length, out, m);
-    std::copy_n(w + m, kept, history.data);
+    vops::copy(w + m, history.data, kept);
 }
 
 // Output 2q + r sums h[k] w[2q + r - k] over the held samples w[t] = x[t / 2]
@@ -193,7 +191,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
     float* base = phaseWork.growTo(back + n);
     for (int j = 1; j <= back; ++j)
         base[back - j] = history.data[kept - 2 * j + 1];
-    std::copy_n(in, n, base + back);
+    vops::copy(in, base + back, n);
     const float* x = base + back;
     const float* h = table;
     const int pairs = length / 2;
@@ -282,8 +280,9 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, i
     }
     sumFromSources(table, length, sources, out, n);
     // The last `kept` samples of history and block, oldest first.
-    for (int i = 0; i < kept; ++i)
-        history.data[i] = m + i < kept ? history.data[m + i] : in[m + i - kept];
+    const int fromHistory = m < kept ? kept - m : 0;
+    vops::copy(history.data + m, history.data, fromHistory);
+    vops::copy(in + m + fromHistory - kept, history.data + fromHistory, kept - fromHistory);
 }
 
 void FiltAliasing::clearState()
