@@ -61,8 +61,9 @@ function(mivo_add_gtest name)
     # test code takes about two and a half times as long to compile.
     target_compile_options(${name} PRIVATE -O0)
   elseif(NOT MIVO_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
-    # Test code at -O1 compiles in about two thirds of the time; the libraries
-    # under test keep the build's optimisation, so the code tested is the same.
+    # Test code at -O1 compiles in about two thirds of the time. The libraries
+    # under test keep the build's optimisation; header code inlined into a test
+    # gives the same results at -O1 (no fast-math, no contraction).
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE mivo_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
