@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git
+  # the compiler cache (a second build of the same sources reuses the first's work)
+  ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   # the benchmark table
   python3
