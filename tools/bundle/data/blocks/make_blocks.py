@@ -36,7 +36,7 @@ NUMERIC = re.compile(r"^[-+]?\d+(\.\d+)?\s*(dB|%|Hz|ms|kHz|KHz|s|:1|x|st|c|bpm)?
 JUNK = {"error", "empty", "useless", ""}
 
 
-WORDS = {"REDUC": "Reduce", "CHAM": "Chamber", "LO": "Low", "HI": "High", "ON": "On", "OFF": "Off"}
+WORDS = {"REDUC": "Reduce", "CHAM": "Chamber", "LO": "Low", "HI": "High", "ON": "On", "OFF": "Off", "MID": "Mid"}
 
 
 def clean_word(text, prefix):
@@ -70,7 +70,7 @@ def common_prefix(texts):
 
 def stops_of(param):
     """(words, values) of the distinct non-numeric texts the effect shows, in value order."""
-    texts = [(v, t) for v, t in param["texts"] if t.strip().lower() not in JUNK]
+    texts = [(v, t) for v, t in param["texts"] if t.strip().lower() not in JUNK and "?" not in t]
     words = [(v, t) for v, t in texts if not NUMERIC.match(t.strip())]
     return texts, words
 
