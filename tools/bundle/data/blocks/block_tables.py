@@ -48,7 +48,7 @@ CLASS_PARAMS = {
     'FxUniVibe': ['Speed', ('Mode', ['Rotor', 'Vibrato'], [0, 1]), 'Mix', 'Depth', 'Tone'],
     'FxChorusTesk': ['Rate', 'Mix', 'Depth', ('Voicing', ['Analog 2', 'Analog 1'])],
     'FxOctave': ['Oct Down 2', 'Dry', 'Oct Down'],
-    'fxWhammy': ['Interval', 'Level', 'Mode', 'Pedal', None, None],
+    'fxWhammy': ['Interval', 'Level', ('Mode', ['Pitch Bend', 'Harmony'], [0, 1]), 'Pedal', None, None],
     'FxBassOctave': ['Dry', 'Octave', ('Range', ['Low', 'Mid', 'High'])],
     'FxFreeverb': ['Level', 'Tone', 'Size', ('Type', ['Plate', 'Hall', 'Chamber', 'Room'])],
     'fxFreeverbSpring': ['Room', 'Mix', 'Tone', None],
@@ -244,7 +244,7 @@ CLASS_PARAMS = {
      ('Pan Pattern', ['Center', 'Left to Right', 'Right to Left'], [0, 0.001, 0.002]), 'Pan Amount'],
     'fxSplitter': [('Mode', ['Signal', 'Frequency', 'Level'], [0, 0.001, 0.002]), ('Destination', ['A', 'A + B', 'B'], [0, 0.001, 0.002]), 'Crossover', 'Threshold'],
     'fxMixer': ['Level A', 'Pan A', 'Delay A', 'Level B', 'Pan B', 'Delay B'],
-    'fxAutoGain': [('Control', 'switch'), 'Measuring Time', 'Level', 'Point 1', 'Point 2', 'Point 3', 'Point 4', 'Top Gain', 'Gain 1', 'Gain 2', 'Gain 3', 'Gain 4',
+    'fxAutoGain': [('Control', ['Off', 'Timed', 'Endless'], [0, 1, 2]), 'Measuring Time', 'Level', 'Point 1', 'Point 2', 'Point 3', 'Point 4', 'Top Gain', 'Gain 1', 'Gain 2', 'Gain 3', 'Gain 4',
      'Bottom Gain'],
     'fxMixerStereoOut': ['Level A', 'Pan A', 'Delay A', 'Level B', 'Pan B', 'Delay B'],
     'fxMiddleFxInputRouting': [None],
@@ -335,7 +335,7 @@ CLASS_PARAMS.update({
     'fxBossCE1ChorusOrba2': ['Level', 'Effect', 'Depth', 'Rate', ('Mode', ['Vibrato', 'Chorus'])],
     'FxGuitarSynth': ['Attack', 'Release', 'Dry', 'Wet']
     + _bands([f'Voice {k}' for k in range(1, 4)], None,
-             ['Wave', ('Mode', ['Pitch', 'Env', 'Env + Pitch']), 'Freq', 'Shift', 'Detune', 'Duty', 'Filter', 'Q', 'Level', 'Pan']),
+             ['Wave', ('Mode', ['Pitch', 'Env', 'Env + Pitch']), 'Freq', 'Shift', 'Detune', ('Duty', 'knob'), 'Filter', 'Q', ('Level', 'knob'), ('Pan', 'knob')]),
     'FxDelayHarmonizer': [('Sync', 'switch'), 'Time', ('Offset', ['-1', '-3/4', '-1/2', '-1/4', '+0', '+1/4', '+1/2', '+3/4', '+1'], _codes(9)), 'Repeats', 'Mix', ('Scale', ['Major', 'Minor']), 'Key', None]
     + _bands([f'Voice {k}' for k in range(1, 5)], None, ['Level', 'Interval', 'Octave']),
     'fxTimeModeler': _bands([f'Tap {k}' for k in range(1, 9)], None, ['Time', 'Level', 'Pan', ('On', 'switch')])

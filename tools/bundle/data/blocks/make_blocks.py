@@ -44,6 +44,8 @@ def clean_word(text, prefix):
     w = re.sub(r"^\((SB|MG|MS|AC|CY|KD|PC)\)", "", w).strip()
     if w in WORDS:
         return WORDS[w]
+    w = re.sub(r"(\d)\.0(?=\D|$)", r"\1", w)  # "2.0 sec" -> "2 sec"
+    w = re.sub(r"(\d)(Hz|kHz|KHz|dB|ms)\b", r"\1 \2", w).replace("KHz", "kHz")
     if len(w) > 3 and w.isalpha() and w.isupper():
         return w.capitalize()
     return w
