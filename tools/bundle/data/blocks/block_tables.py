@@ -1,6 +1,12 @@
 """The tables make_blocks.py writes the block name files from: each class's
 parameter names, and each registered id's display name, category and file."""
 
+
+def _codes(n, start=0):
+    """Stored values of choice codes: stop k at (start + k) / 1000."""
+    return [round((start + k) / 1000, 3) for k in range(n)]
+
+
 # Parameter specs per effect class, index by index (see make_blocks.py).
 CLASS_PARAMS = {
     'fxDistortionTS9': ['Drive', 'Tone', 'Level'],
@@ -53,13 +59,13 @@ CLASS_PARAMS = {
     'FxFreeverb': ['Level', 'Tone', 'Size', ('Type', ['Plate', 'Hall', 'Chamber', 'Room'])],
     'fxFreeverbSpring': ['Room', 'Mix', 'Tone', None],
     'FxOctaver': ['Dry', 'Oct Down', 'Oct Up'],
-    'ampAcoustic': ['Master', 'Bass', 'Middle', 'Treble', 'Voicing'],
-    'ampAcousticPro': ['Body', 'Mid', 'Top', 'Presence', 'String Enhance', 'Guitar Type'],
-    'ampAcousticImg': ['Level', 'Type', 'Mix', 'Low', 'Middle', 'High', 'Seventh Type'],
+    'ampAcoustic': ['Master', 'Bass', 'Middle', 'Treble', ('Voicing', ['A', 'B'], [0, 1])],
+    'ampAcousticPro': ['Body', 'Mid', 'Top', 'Presence', 'String Enhance', ('Guitar Type', ['Standard', 'Jumbo', 'Enhanced', 'Piezo', 'Dreadnought', 'Bluegrass'], _codes(6))],
+    'ampAcousticImg': ['Level', 'Type', 'Mix', 'Low', 'Middle', 'High', None],
     'ampAcousticImgAura': ['Level', 'Type', 'Mix', 'Low', 'Middle', 'High'],
-    'ampAcousticSimOrba': ['Body', 'Mid', 'Top', 'Presence', 'String Enhance', 'Guitar Type'],
+    'ampAcousticSimOrba': ['Body', 'Mid', 'Top', 'Presence', 'String Enhance', ('Guitar Type', ['Standard', 'Jumbo', 'Enhanced', 'Piezo', 'Dreadnought', 'Bluegrass'], _codes(6))],
     'ampAcousticImgTRV': ['Level', 'Type', 'Mix', 'Low', 'Middle', 'High'],
-    'ampAcousticSimTRV': ['Body', 'Mid', 'Top', 'Presence', 'String Enhance', 'Guitar Type'],
+    'ampAcousticSimTRV': ['Body', 'Mid', 'Top', 'Presence', 'String Enhance', ('Guitar Type', ['Standard', 'Jumbo', 'Enhanced', 'Piezo', 'Dreadnought', 'Bluegrass'], _codes(6))],
     'mivoPreamp': ['Pre Low On', 'Pre Low Gain', 'Pre Mid On', 'Pre Mid Gain', 'Pre High On', 'Pre High Gain', None, None, 'Bias', 'Bright', None, 'Tube A', 'Tube B',
      'Gain', 'Tube Stages', 'Level', 'Low Cut', 'High Cut', 'Post Low On', 'Post Low Gain', 'Post Mid On', 'Post Mid Gain', 'Post High On',
      'Post High Gain'],
@@ -102,7 +108,7 @@ CLASS_PARAMS = {
     'fxStereoImaging': ['Mono Below', 'Width', 'Left Pan', 'Right Pan', ('Swap', 'switch'), ('Mono', 'switch'), ('Invert Left', 'switch'), ('Invert Right', 'switch')],
     'fxDithering': ['Threshold', 'Ceiling', 'Release', 'Dither On', 'Dither Kind', 'Output Bits', 'Dither Bits', 'Noise Shaping', None, None, None, 'Bit Depth Store',
      None],
-    'fxReverbMS': ['Pre-delay', 'Damping', 'Early Level', 'Size', 'Dry', 'Wet', None, ('Wet Only', 'switch'), 'Room Type', 'Low Cut', 'High Cut', None, None, None],
+    'fxReverbMS': ['Pre-delay', 'Damping', 'Early Level', 'Size', 'Dry', 'Wet', None, ('Wet Only', 'switch'), ('Room Type', ['Small', 'Medium', 'Large'], [0, 0.001, 0.002]), 'Low Cut', 'High Cut', None, None, None],
     'FxVolume': ['Volume'],
     'fxHumReduct': [('Mains', ['50 Hz', '60 Hz']), 'Amount'],
     'fxNoisegateBasic': ['Threshold', 'Attack', 'Release', ('Mode', ['Reduce', 'Mute'])],
@@ -295,10 +301,6 @@ CLASS_PARAMS = {
     'fxMivoPedalSideChainMixer': ['Mix', 'Level'],
     'fxMivoPedalPower': ['Voltage', 'Attack', 'Release', 'Ratio', 'Threshold', 'Output'],
 }
-
-
-def _codes(n, start=0):
-    return [round((start + k) / 1000, 3) for k in range(n)]
 
 
 def _bands(prefix_names, names, per_band, first=()):
