@@ -50,8 +50,8 @@ CLASS_PARAMS = {
     'FxFlanger': ['Rate', 'Mix', 'Depth'],
     'FxPhaser': ['Feedback', 'Rate', 'Depth', None],
     'FxVibrato': ['Rate', 'Depth', 'Mix'],
-    'FxLeslie': ['Speed', 'Mix', 'Depth', 'Tone'],
-    'FxUniVibe': ['Speed', ('Mode', ['Rotor', 'Vibrato'], [0, 1]), 'Mix', 'Depth', 'Tone'],
+    'FxLeslie': ['Speed', 'Mix', None, None],
+    'FxUniVibe': ['Speed', ('Mode', ['Rotor', 'Vibrato'], [0, 1]), 'Mix', 'Depth', None],
     'FxChorusTesk': ['Rate', 'Mix', 'Depth', ('Voicing', ['Analog 2', 'Analog 1'])],
     'FxOctave': ['Oct Down 2', 'Dry', 'Oct Down'],
     'fxWhammy': ['Interval', 'Level', ('Mode', ['Pitch Bend', 'Harmony'], [0, 1]), 'Pedal', None, None],
@@ -257,7 +257,7 @@ CLASS_PARAMS = {
     'fxMiddleFxOutputRouting': [None],
     'FxVoodooMicroVibe': ['Speed', 'Intensity', 'Depth', None],
     'FxVoodooMicroVibeOrba2': ['Speed', 'Intensity', None, None],
-    'FxJHSKodiak': ['Volume', 'Speed', ('Ratio', ['4th', '8th', 'Triplet', '16th']), 'Mix', ('Wave', ['Sine', 'Rhythmic', 'Square', 'Ramp']), ('Sync', 'switch')],
+    'FxJHSKodiak': ['Volume', 'Speed', ('Ratio', ['4th', '8th', 'Triplet', '16th']), 'Mix', ('Wave', ['Sine', 'Rhythmic', 'Square', 'Ramp']), None],
     'FxBassChorus': ['Level', 'Trim', 'Low Cut', 'Rate', 'Depth'],
     'FxChorusStereo': ['Treble', 'Bass', 'Depth', 'Width', 'Rate'],
     'FxStereoChorusRack': ['Rate L', 'Depth L', ('Wave L', ['Sine', 'Triangle', 'Saw Up', 'Saw Down'], [0, 0.001, 0.002, 0.003]), 'Voices L', 'Delay L', 'Low Cut L',
@@ -325,8 +325,10 @@ CLASS_PARAMS.update({
                   'Four Band', 'Sweep Band', 'Deluxe 65 Alt', 'Three Band', 'Three Band Alt', 'Six Band', 'DC30',
                   'DR103', 'Route 66', 'Sansamp', 'SuperSonic', 'Wide Sweep'], _codes(21)),
         'Bass', 'Middle', 'Treble'],
-    'fxMultiComp': _bands([f'Band {k}' for k in range(1, 5)], None,
-                          ['Attack', 'Threshold', 'Release', 'Ratio', 'Makeup', 'Crossover', None, ('Mute', 'switch'), ('Solo', 'switch')])
+    # Band 4 has no upper crossover: its index is stored only.
+    'fxMultiComp': [None if s == 'Band 4 Crossover' else s for s in _bands(
+        [f'Band {k}' for k in range(1, 5)], None,
+        ['Attack', 'Threshold', 'Release', 'Ratio', 'Makeup', 'Crossover', None, ('Mute', 'switch'), ('Solo', 'switch')])]
     + [None, None, None],
     'fxLinearPhaseEQ': _bands([f'Band {k}' for k in range(1, 9)], None,
                               [('On', 'switch'), ('Type', ['Peak', 'Low Shelf', 'High Shelf', 'Low Pass', 'High Pass'], _codes(5)), 'Freq', 'Gain', 'Q']),
@@ -345,7 +347,7 @@ CLASS_PARAMS.update({
     'FxDelayReverse': ['Level', 'Feedback', 'Tone', 'Time', 'Sync'],
     'fxMivoDistGEQ': _bands([f'Band {k}' for k in range(1, 9)], None, _EQ_BAND, ['Mix', 'Level']),
     'fxMivoDelayCustomBeat': _bands([f'Tap {k}' for k in range(1, 17)], None, ['Time', 'Level', 'Pan'])
-    + ['Time', ('Time Mode', ['Time', 'Note', 'Dotted', 'Triplet'], _codes(4)), None, 'Feedback', 'Level', 'High Cut', 'Treble', 'Bass', ('Wet Out', 'switch')],
+    + ['Time', None, None, 'Feedback', 'Level', 'High Cut', 'Treble', 'Bass', ('Wet Out', 'switch')],
     'fxMivoMod1Chorus': [('Sync', 'switch'), _MOD_WAVES, 'Rate', 'Depth', 'Depth Rate', 'Mix', 'Level', 'Delay', 'Voices', 'Feedback', 'Stereo Phase', 'Low Cut', 'Tone'],
     'fxMivoMod1Flanger': [('Sync', 'switch'), _MOD_WAVES, 'Rate', 'Depth', 'Depth Rate', 'Mix', 'Level', 'Delay', ('Mode', ['Positive Narrow', 'Positive Wide', 'Negative Narrow', 'Negative Wide']), 'Feedback', 'Stereo Phase', 'Low Cut', 'Tone'],
     'fxMivoMod1Vibrato': [('Sync', 'switch'), _MOD_WAVES, 'Rate', 'Depth', 'Depth Rate', 'Mix', 'Level', 'Voice Delay', 'Voices', 'Feedback', 'Stereo Phase', 'Low Cut', 'Tone'],
