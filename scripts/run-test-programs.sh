@@ -14,12 +14,13 @@ trap 'rm -rf "$logs"' EXIT
 
 run_one() {
   local program=$1 logs=$2
-  local log
+  local log start
   log="$logs/$(basename "$program").log"
+  start=$SECONDS
   if (cd "$(dirname "$program")" && timeout --kill-after=10 "$MIVO_PROGRAM_TIME_LIMIT" "$program" --gtest_brief=1) >"$log" 2>&1; then
-    echo "ok      $(basename "$program")"
+    echo "ok      $(basename "$program") ($((SECONDS - start)) s)"
   else
-    echo "FAILED  $(basename "$program")"
+    echo "FAILED  $(basename "$program") ($((SECONDS - start)) s)"
     touch "$log.failed"
   fi
 }
