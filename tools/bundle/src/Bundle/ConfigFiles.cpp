@@ -247,7 +247,8 @@ void writeSettingsMenu(const std::filesystem::path& config)
     };
     Json::Value menu;
     menu["Settings"]["items"].append(choice("Input Channel", "1", {"1", "2"}));
-    menu["Settings"]["items"].append(choice("Knob Gesture", "Vertical", {"Vertical", "Horizontal", "Circular"}));
+    menu["Settings"]["items"].append(
+        choice("Knob Gesture", "Vertical", {"Vertical", "Horizontal", "Circular", "Auto Detect"}));
     menu["Settings"]["items"].append(choice("Latency", "Normal", {"Low", "Normal", "High"}));
     // The rates the program has tables for; the page offers those the device has.
     Json::Value rate = choice("Sample Rate", "44100", {"22050", "32000", "44100", "48000", "88200", "96000"});

@@ -46,12 +46,12 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     return typeof id === 'string' ? id : '';
   }
 
-  // Factory amps (the default one included) carry no custom or download tag.
+  // The factory amps and the default amp the application starts with (a
+  // device's amp saves into its slot: not one of these).
   function currentIsFactory() {
+    const id = currentId();
     const factory = call('AudioProcessorManager.GetFactoryDefaultAmps');
-    return (Array.isArray(factory) && factory.includes(currentId()))
-      || (call('AudioProcessorManager.CurrentAmpIsCustom') === false
-        && call('AudioProcessorManager.CurrentAmpIsDownloaded') !== true);
+    return (Array.isArray(factory) && factory.includes(id)) || id === call('AudioProcessorManager.IdOfFirstAvailablePreset');
   }
 
   function currentName() {
