@@ -112,16 +112,18 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   function saveAsNew(name, category) {
     const answer = call('AudioProcessorManager.SaveAsPreset',
       { name, category: category || kCustom, smallIconData: currentIconBase64() });
-    if (typeof answer !== 'string' || answer === '') {
+    // The new amp's id, as text or as the "id" of an answer object.
+    const id = typeof answer === 'string' ? answer : answer && typeof answer.id === 'string' ? answer.id : '';
+    if (id === '') {
       status.textContent = `${name} was not saved: ${failureOf(answer) || 'the amp could not be saved.'}`;
       return '';
     }
     // The new amp is the one the player goes on with.
-    if (currentId() !== answer) {
-      call('AudioProcessorManager.LoadPreset', { id: answer });
+    if (currentId() !== id) {
+      call('AudioProcessorManager.LoadPreset', { id });
     }
     edits.markStored();
-    return answer;
+    return id;
   }
 
   function saveAs() {
