@@ -204,6 +204,52 @@ TEST_F(EditorSocket, ANoticeFromAWorkerWhileRequestsAreAnsweredReachesEverySessi
               kCount);
 }
 
+// A local program's change reaches the page, which shows what the engine
+// plays; the page's own change is not echoed back to it.
+TEST_F(EditorSocket, ABlockChangeFromALocalProgramIsToldToThePageButNotThePagesOwn)
+{
+    const std::string block = call("Fx.Id", [] {
+        Json::Value index(Json::objectValue);
+        index["index"] = 0;
+        return index;
+    }()).asString();
+    ASSERT_FALSE(block.empty());
+    auto setParameter = [&](double value) {
+        Json::Value params(Json::objectValue);
+        params["id"] = block;
+        params["index"] = 1;
+        params["value"] = value;
+        return params;
+    };
+    page->takeScripts();
+    EXPECT_EQ(call("Fx.SetParameter", setParameter(0.25)), Json::Value(true));
+    Json::Value active(Json::objectValue);
+    active["id"] = block;
+    call("Fx.Deactivate", active);
+    call("Fx.Activate", active);
+    pumpMessages(std::chrono::milliseconds(50));
+    for (const std::string& script : page->allScripts())
+        EXPECT_EQ(script.find("Fx."), std::string::npos) << "echoed: " << script;
+
+    Json::Value request(Json::objectValue);
+    request["cmd"] = "Fx.SetParameter";
+    request["param"] = setParameter(0.75);
+    EXPECT_EQ(ask(request.toStyledString()), result(true));
+    const std::vector<std::string> told = page->waitForScripts("Fx.ParamChanged", 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"block_id\":\"" + block + "\""), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("\"param_index\":1"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("\"value\":0.75"), std::string::npos) << told[0];
+
+    request["cmd"] = "Fx.Deactivate";
+    request["param"] = active;
+    ask(request.toStyledString());
+    const std::vector<std::string> off = page->waitForScripts("Fx.ActiveChanged", 1);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_NE(off[0].find("\"" + block + "\""), std::string::npos) << off[0];
+    call("Fx.Activate", active);
+}
+
 using EditorWithoutSocket = EditorFixture;
 
 TEST_F(EditorWithoutSocket, WhenTheSocketCannotBeMadeTheEditorRunsWithoutIt)

@@ -147,6 +147,98 @@ TEST(SettingsDocuments, TextFormsDecideWhatCounts)
     EXPECT_EQ(vlm::editor::mergeUserSettings(menu, "not an object"), menu);
 }
 
+// A value its menu item does not allow is refused with the item's name and
+// the reason; everything else passes.
+TEST(SettingsDocuments, AValueThatDoesNotFitItsMenuItemIsRefused)
+{
+    Json::Value menu;
+    auto add = [&menu](const char* name, Json::Value rule) {
+        rule["name"] = name;
+        menu["G"]["items"].append(rule);
+    };
+    Json::Value rate;
+    rate["kind"] = "choice";
+    rate["choices"].append("44100");
+    rate["choices"].append("48000");
+    add("Rate", rate);
+    Json::Value buffer;
+    buffer["kind"] = "number";
+    buffer["min"] = 32;
+    buffer["max"] = 4096;
+    add("Buffer", buffer);
+    Json::Value flag;
+    flag["kind"] = "switch";
+    add("Flag", flag);
+    Json::Value about;
+    about["kind"] = "action";
+    about["value"] = "about";
+    add("About", about);
+    add("Free", Json::Value(Json::objectValue));
+    struct Case
+    {
+        const char* name;
+        Json::Value value;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"Rate", "48000", ""},
+        {"Rate", 44100, ""}, // compared as text
+        {"Rate", "banan", "Rate: \"banan\" is not one of 44100, 48000"},
+        {"Rate", "", ""}, // the menu's default
+        {"Buffer", "512", ""},
+        {"Buffer", 4096, ""},
+        {"Buffer", "4097", "Buffer: 4097 is not from 32 to 4096"},
+        {"Buffer", "-1", "Buffer: -1 is not from 32 to 4096"},
+        {"Buffer", "12.5", "Buffer: \"12.5\" is not a whole number"},
+        {"Buffer", "99999999999999999999", "Buffer: \"99999999999999999999\" is not a whole number"},
+        {"Flag", true, ""},
+        {"Flag", "yes", "Flag: \"yes\" is neither on nor off"},
+        {"About", "about", ""},
+        {"About", "rm", "About: it cannot be changed"},
+        {"Free", "anything", ""},
+        {"Unknown", "anything", ""},
+    };
+    for (const Case& c : cases)
+    {
+        Json::Value document;
+        Json::Value item;
+        item["name"] = c.name;
+        item["value"] = c.value;
+        document["G"]["items"].append(item);
+        EXPECT_EQ(vlm::editor::settingsRefusal(menu, document), c.refusal) << c.name << " " << c.value;
+    }
+    EXPECT_EQ(vlm::editor::settingsRefusal(menu, "text"), "the settings are not a document");
+}
+
+// Through the page's command: "banan" as the sample rate is refused with a
+// description and the stored value stays.
+TEST_F(EditorLife, SavingARefusedSettingAnswersWhyAndKeepsTheStoredOne)
+{
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
+    const fs::path userFile = VlmAudioEditor::settingsJsonPathInDoc();
+    Json::Value document = editor->loadSettings();
+    Json::Value* rate = nullptr;
+    for (Json::Value& item : document["Audio"]["items"])
+        if (item["name"] == "Sample Rate")
+            rate = &item;
+    ASSERT_NE(rate, nullptr);
+    (*rate)["value"] = "48000";
+    Json::Value answer;
+    editor->executeNativeCommand("AudioProcessorManager.SaveSettings", document, answer);
+    EXPECT_EQ(answer["rc"], true);
+    ASSERT_EQ(vlm::editor::readJsonFile(userFile.string())["Audio.Sample Rate"], "48000");
+
+    (*rate)["value"] = "banan";
+    answer = Json::Value();
+    editor->executeNativeCommand("AudioProcessorManager.SaveSettings", document, answer);
+    EXPECT_EQ(answer["rc"], false);
+    EXPECT_EQ(answer["description"].asString().rfind("Sample Rate: \"banan\" is not one of ", 0), 0u) << answer;
+    EXPECT_EQ(vlm::editor::readJsonFile(userFile.string())["Audio.Sample Rate"], "48000");
+    fs::remove(userFile);
+}
+
 // The processor makes its one editor through the shell's factory.
 struct ProcessorHooks : ::testing::Test
 {

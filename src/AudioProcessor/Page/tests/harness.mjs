@@ -112,6 +112,33 @@ export class Session {
     }
   }
 
+  // A command as a local program sends it over the command socket.
+  async socketCommand(name, params) {
+    const response = await fetch(`${this.base}/host/socket?name=${encodeURIComponent(name)}`,
+      { method: 'POST', body: params === undefined ? '' : JSON.stringify(params) });
+    if (!response.ok) {
+      throw new Error(`the socket refused ${name}: ${response.status}`);
+    }
+    const text = await response.text();
+    return text.trim() === '' ? null : JSON.parse(text);
+  }
+
+  // The sound card goes away ('close', with the device's error or none) or
+  // comes back ('open').
+  async audioDevice(action, error = '') {
+    const body = action === 'close' && error !== '' ? `close ${error}` : action;
+    const response = await fetch(`${this.base}/host/audio-device`, { method: 'POST', body });
+    if (!response.ok) {
+      throw new Error(`the host refused ${action}: ${response.status}`);
+    }
+  }
+
+  // The application restarted with this update address ('' for none).
+  async restartWithUpdateAddress(address) {
+    await fetch(`${this.base}/host/update-address`, { method: 'POST', body: address });
+    await this.reload();
+  }
+
   async records() {
     return (await fetch(`${this.base}/host/records`)).json();
   }

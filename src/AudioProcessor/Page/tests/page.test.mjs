@@ -659,12 +659,12 @@ describe('tone matching', () => {
 describe('settings', () => {
   test('settings saved on the page come back after a restart', async () => {
     await showView('Settings');
-    const field = page().getByRole('textbox', { name: 'Settings: Latency' });
-    await field.fill('Low');
+    const field = page().getByRole('combobox', { name: 'Settings: Latency' });
+    await field.selectOption('Low');
     await page().getByRole('button', { name: 'Save settings' }).click();
     await session.restartApplication();
     await showView('Settings');
-    assert.equal(await page().getByRole('textbox', { name: 'Settings: Latency' }).inputValue(), 'Low');
+    assert.equal(await page().getByRole('combobox', { name: 'Settings: Latency' }).inputValue(), 'Low');
     await session.screenshot('settings');
   });
 

@@ -73,8 +73,12 @@ TEST(UpdateCheck, FailuresAndOddDocuments)
     EXPECT_EQ(result["error"], "Couldn't connect to server");
     EXPECT_FALSE(result.isMember("update_available"));
 
+    EXPECT_EQ(result["configured"], true);
+
+    // No address: nothing to check, told apart from a failed check.
     result = checkForUpdate(fetcher, {"", "2.0.0"});
     EXPECT_EQ(result["rc"], false);
+    EXPECT_EQ(result["configured"], false);
     EXPECT_EQ(result["error"], "no update address is set");
     EXPECT_EQ(fetcher.lastUrl, "https://example.invalid/latest"); // nothing fetched
 
@@ -132,8 +136,12 @@ TEST(UpdateMessage, SaysWhatTheCheckFound)
     EXPECT_EQ(vlm::update::updateCheckMessage(newer, "2.0.0"), "MIVO AMP 2 2.0.0 is up to date.");
     Json::Value failed;
     failed["rc"] = false;
-    failed["error"] = "no update address is set";
-    EXPECT_EQ(vlm::update::updateCheckMessage(failed, "2.0.0"), "The update check failed: no update address is set");
+    failed["error"] = "Couldn't connect to server";
+    EXPECT_EQ(vlm::update::updateCheckMessage(failed, "2.0.0"), "The update check failed: Couldn't connect to server");
+    Json::Value notSetUp = failed;
+    notSetUp["configured"] = false;
+    notSetUp["error"] = "no update address is set";
+    EXPECT_EQ(vlm::update::updateCheckMessage(notSetUp, "2.0.0"), "Updates are not set up in this build.");
     EXPECT_EQ(vlm::update::updateCheckMessage(Json::Value(), "2.0.0"), "The update check failed: ");
 }
 } // namespace update_message_test

@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -228,20 +229,39 @@ void writeBlockKnobFiles(const std::filesystem::path& config)
 
 void writeSettingsMenu(const std::filesystem::path& config)
 {
-    auto item = [](const char* name, const char* value) {
+    // Each item says what it takes ("kind"), so the page shows the control
+    // it needs and the application refuses a value that does not fit.
+    auto item = [](const char* name, const char* value, const char* kind) {
         Json::Value entry;
         entry["name"] = name;
         entry["value"] = value;
+        entry["kind"] = kind;
+        return entry;
+    };
+    auto choice = [&item](const char* name, const char* value, std::initializer_list<const char*> choices) {
+        Json::Value entry = item(name, value, "choice");
+        entry["choices"] = Json::arrayValue;
+        for (const char* text : choices)
+            entry["choices"].append(text);
         return entry;
     };
     Json::Value menu;
-    menu["Settings"]["items"].append(item("Input Channel", "1"));
-    menu["Settings"]["items"].append(item("Knob Gesture", "Vertical"));
-    menu["Settings"]["items"].append(item("Latency", "Normal"));
-    menu["Audio"]["items"].append(item("Sample Rate", "44100"));
-    menu["Audio"]["items"].append(item("Buffer Size", "512"));
-    menu["Help"]["items"].append(item("About", "about"));
-    menu["Help"]["items"].append(item("Check for Updates", "update"));
+    menu["Settings"]["items"].append(choice("Input Channel", "1", {"1", "2"}));
+    menu["Settings"]["items"].append(
+        choice("Knob Gesture", "Vertical", {"Vertical", "Horizontal", "Circular", "Auto Detect"}));
+    menu["Settings"]["items"].append(choice("Latency", "Normal", {"Low", "Normal", "High"}));
+    // The rates the program has tables for; the page offers those the device has.
+    Json::Value rate = choice("Sample Rate", "44100", {"22050", "32000", "44100", "48000", "88200", "96000"});
+    rate["unit"] = "Hz";
+    rate["deviceRates"] = true;
+    menu["Audio"]["items"].append(rate);
+    Json::Value buffer = item("Buffer Size", "512", "number");
+    buffer["min"] = 32;
+    buffer["max"] = 4096;
+    buffer["unit"] = "samples";
+    menu["Audio"]["items"].append(buffer);
+    menu["Help"]["items"].append(item("About", "about", "action"));
+    menu["Help"]["items"].append(item("Check for Updates", "update", "action"));
     writeJson(config / "settingsMenu.json", menu);
 }
 

@@ -1,5 +1,6 @@
 #include "PageHost/PageHost.h"
 
+#include "Editor/SocketCommands.h"
 #include "Editor/VlmAudioEditor.h"
 #include "Facebook/FacebookNativeCommandHandler.h"
 #include "PageHost/StaticUpdateFetcher.h"
@@ -97,6 +98,7 @@ PageHost::PageHost(std::filesystem::path htmlFolder, std::filesystem::path shimF
     recorded["keys"] = Json::arrayValue;
     recorded["programs"] = Json::arrayValue;
     recorded["messages"] = Json::arrayValue;
+    updateAddress = kUpdateDocumentUrl;
 }
 
 PageHost::~PageHost()
@@ -146,7 +148,7 @@ void PageHost::makeApplication()
     services.textFromClipboard = [clipboard] { return *clipboard; };
     services.fileChooser = chooser;
     services.updateFetcher = updates;
-    services.updateSource.documentUrl = kUpdateDocumentUrl;
+    services.updateSource.documentUrl = updateAddress;
     services.updateSource.runningVersion = "2.0.0";
     services.downloadFolder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     editor = std::make_unique<VlmAudioEditor>(*processor, std::move(services));
@@ -181,6 +183,12 @@ HttpResponse PageHost::answer(const HttpRequest& request)
         return queueChoice(request);
     if (request.path == "/host/cancel-sign-in" && request.method == "POST")
         return pressCancelSignIn();
+    if (request.path == "/host/socket" && request.method == "POST")
+        return runSocketCommand(request);
+    if (request.path == "/host/audio-device" && request.method == "POST")
+        return changeAudioDevice(request);
+    if (request.path == "/host/update-address" && request.method == "POST")
+        return setUpdateAddress(request);
     if (request.method != "GET")
         return status(405, "method not allowed");
     if (request.path == "/host/shim.js")
@@ -317,6 +325,57 @@ HttpResponse PageHost::queueChoice(const HttpRequest& request)
         picked.push_back(path.asString());
     }
     chooser->answerNext(std::move(picked));
+    return status(200, "");
+}
+
+HttpResponse PageHost::runSocketCommand(const HttpRequest& request)
+{
+    const std::string name = LoopbackHttpServer::queryValue(request.query, "name");
+    Json::Value params;
+    if (!request.body.empty())
+    {
+        Json::CharReaderBuilder reader;
+        std::string errors;
+        std::istringstream body(request.body);
+        if (!Json::parseFromStream(reader, body, &params, &errors))
+            return status(400, "the parameters are not JSON");
+    }
+    Json::Value result;
+    bool ran = false;
+    onMessageThread([&] {
+        if (editor != nullptr)
+            ran = vlm::editor::runSocketCommand(*editor, name, params, result);
+    });
+    if (!ran)
+        return status(403, "the socket may not run " + name);
+    HttpResponse response;
+    response.contentType = "application/json; charset=utf-8";
+    response.body = Json::writeString(Json::StreamWriterBuilder(), result);
+    return response;
+}
+
+HttpResponse PageHost::changeAudioDevice(const HttpRequest& request)
+{
+    const std::string& body = request.body;
+    if (body == "open")
+    {
+        onMessageThread([&] { audioDevices->reopen(); });
+        return status(200, "");
+    }
+    if (body.rfind("close", 0) != 0)
+        return status(400, "expected close or open");
+    const std::string error = body.size() > 6 ? body.substr(6) : std::string();
+    onMessageThread([&] { audioDevices->close(juce::String::fromUTF8(error.c_str())); });
+    return status(200, "");
+}
+
+HttpResponse PageHost::setUpdateAddress(const HttpRequest& request)
+{
+    onMessageThread([&] {
+        updateAddress = request.body;
+        dropApplication();
+        makeApplication();
+    });
     return status(200, "");
 }
 } // namespace pagehost

@@ -33,6 +33,9 @@ namespace pagehost
 //   POST /host/update?url=    the update server answers the body at that address
 //   POST /host/choose         the next file dialog picks these paths (a JSON array; [] cancels)
 //   POST /host/cancel-sign-in the player presses "Cancel" in the sign-in's waiting window
+//   POST /host/socket?name=   a command as a local program sends it over the command socket
+//   POST /host/audio-device   "close" (the body's rest: the device's error; none: not found) or "open"
+//   POST /host/update-address the application restarted with this update address (empty: none)
 //
 // The sound card is a fake device type (TestAudioDevices).
 //
@@ -62,6 +65,9 @@ private:
     HttpResponse publishUpdate(const HttpRequest& request);
     HttpResponse queueChoice(const HttpRequest& request);
     HttpResponse pressCancelSignIn();
+    HttpResponse runSocketCommand(const HttpRequest& request);
+    HttpResponse changeAudioDevice(const HttpRequest& request);
+    HttpResponse setUpdateAddress(const HttpRequest& request);
     void makeApplication();
     void dropApplication();
 
@@ -76,6 +82,7 @@ private:
     std::shared_ptr<FakeFileChooser> chooser;
     // The waiting sign-in window's "Cancel"; empty when none is shown.
     std::shared_ptr<std::function<void()>> cancelSignIn = std::make_shared<std::function<void()>>();
+    std::string updateAddress;
     std::mutex recordsLock;
     Json::Value recorded{Json::objectValue};
 };

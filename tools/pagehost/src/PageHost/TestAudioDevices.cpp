@@ -17,14 +17,7 @@ TestAudioDevices::TestAudioDevices()
     devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>(
         kTypeName, juce::StringArray{"Test Interface In"}, juce::StringArray{"Test Interface Out"}, layout));
     devices.setCurrentAudioDeviceType(kTypeName, true);
-    auto setup = devices.getAudioDeviceSetup();
-    setup.inputDeviceName = "Test Interface In";
-    setup.outputDeviceName = "Test Interface Out";
-    setup.useDefaultInputChannels = false;
-    setup.useDefaultOutputChannels = false;
-    setup.inputChannels.setRange(0, 2, true);
-    setup.outputChannels.setRange(0, 2, true);
-    const juce::String error = devices.setAudioDeviceSetup(setup, true);
+    const juce::String error = open();
     if (error.isNotEmpty())
         std::cerr << "mivo_page_host: the test device did not open: " << error << std::endl;
     previousManager = std::exchange(g_device_manager, &devices);
@@ -36,5 +29,30 @@ TestAudioDevices::~TestAudioDevices()
     g_device_manager = previousManager;
     g_VlmChannelRemappingAudioSource = previousRemapper;
     devices.closeAudioDevice();
+}
+
+juce::String TestAudioDevices::open()
+{
+    auto setup = devices.getAudioDeviceSetup();
+    setup.inputDeviceName = "Test Interface In";
+    setup.outputDeviceName = "Test Interface Out";
+    setup.useDefaultInputChannels = false;
+    setup.useDefaultOutputChannels = false;
+    setup.inputChannels.clear();
+    setup.outputChannels.clear();
+    setup.inputChannels.setRange(0, 2, true);
+    setup.outputChannels.setRange(0, 2, true);
+    return devices.setAudioDeviceSetup(setup, true);
+}
+
+void TestAudioDevices::close(const juce::String& error)
+{
+    devices.closeAudioDevice();
+    g_last_device_error = error;
+}
+
+void TestAudioDevices::reopen()
+{
+    g_last_device_error = open();
 }
 } // namespace pagehost

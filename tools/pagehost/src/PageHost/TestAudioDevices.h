@@ -21,7 +21,14 @@ public:
     TestAudioDevices(const TestAudioDevices&) = delete;
     TestAudioDevices& operator=(const TestAudioDevices&) = delete;
 
+    // The interface goes away, with `error` as the shell's last device
+    // error (empty: none was found); `reopen` brings it back. Message thread.
+    void close(const juce::String& error);
+    void reopen();
+
 private:
+    juce::String open();
+
     juce::AudioDeviceManager devices;
     VlmChannelRemappingAudioSource remapper{devices};
     juce::AudioDeviceManager* previousManager = nullptr;

@@ -1,11 +1,13 @@
 // The editor's device relay: device states and events to the page and the
 // command socket, the migration's backups, the default preset, the cabinet
-// switch, and every block change of the document to a connected device.
+// switch, and every block change of the document to a connected device (to
+// the page alone without one).
 #include "Editor/VlmAudioEditor.h"
 
 #include "Editor/DeviceBlockRelay.h"
 #include "Editor/DeviceEventHandler.h"
 #include "Editor/EditorDeviceLink.h"
+#include "Editor/PageBlockNotice.h"
 #include "Editor/VlmAmp2DeviceDelegation.h"
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "Helper/MivoAmp2Helper.h"
@@ -94,7 +96,13 @@ void VlmAudioEditor::listenToBlock(BlockModel& block)
                                                 void* sender) {
         const std::shared_ptr<DeviceContext> device = VlmDeviceManager::GetDeviceContext();
         if (!VlmDeviceManager::IsDeviceConnecting(device))
+        {
+            // Without a device the page still hears of changes it did not make.
+            const std::string script = vlm::editor::pageNoticeOfBlockChange(block.getStr("id"), event, sender, payload);
+            if (!script.empty())
+                notifyPage(script);
             return;
+        }
         vlm::device::relayBlockChange(block.getStr("id"), event, sender, payload, *device,
                                       [this](const std::string& script) { notifyPage(script); });
     });

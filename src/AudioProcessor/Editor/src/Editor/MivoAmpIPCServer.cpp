@@ -37,14 +37,11 @@ void VlmAudioEditor::MivoAmpIPCServer::OnReceived(const vlm::IPCMessage& message
         const Json::Value command = parsed.isObject() ? parsed["cmd"] : Json::Value();
         const std::string name = command.isString() ? command.asString() : std::string();
         const Json::Value params = parsed.isObject() ? parsed["param"] : Json::Value();
-        if (!vlm::editor::socketMayRun(name, params))
+        Json::Value result;
+        if (!vlm::editor::runSocketCommand(*editor, name, params, result))
             VLM_LOG(kVlmLogError, "MivoAmpIPCServer::OnReceived, refused for socket callers: %s", name.c_str());
         else
-        {
-            Json::Value result;
-            editor->executeNativeCommand(name, params, result);
             answer["result"] = result;
-        }
     }
     message.Reply(answer.toStyledString());
 }

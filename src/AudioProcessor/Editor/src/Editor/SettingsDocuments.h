@@ -22,6 +22,15 @@ Json::Value mergeUserSettings(Json::Value menu, const Json::Value& user);
 // non-empty text form.
 Json::Value userSettingsOf(const Json::Value& document);
 
+// Why the document cannot be saved: the first item whose value its menu item
+// does not allow, as "<item name>: <reason>"; empty when every value fits.
+// A menu item's "kind" says what it takes: "choice" (one of its "choices",
+// compared as text), "number" (a whole number from "min" to "max"),
+// "switch" (true or false), "action" (its own value only); items without a
+// kind, items the menu does not have and empty values (the menu's default)
+// are accepted.
+std::string settingsRefusal(const Json::Value& menu, const Json::Value& document);
+
 // Reads a JSON file; null when it is missing or does not parse.
 Json::Value readJsonFile(const std::string& path);
 } // namespace vlm::editor

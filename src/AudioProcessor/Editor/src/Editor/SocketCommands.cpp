@@ -1,5 +1,8 @@
 #include "Editor/SocketCommands.h"
 
+#include "ChainCommands/PageSender.h"
+#include "Editor/VlmAudioEditor.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -40,5 +43,15 @@ bool socketMayRun(const std::string& command, const Json::Value& params)
     const std::size_t dot = command.find('.');
     return dot != std::string::npos && dot + 1 < command.size()
         && contains(kAllowedPrefixes, std::string_view(command).substr(0, dot));
+}
+
+bool runSocketCommand(VlmAudioEditor& editor, const std::string& command, const Json::Value& params,
+                      Json::Value& result)
+{
+    if (!socketMayRun(command, params))
+        return false;
+    const vlm::commands::OutsideCaller outside;
+    editor.executeNativeCommand(command, params, result);
+    return true;
 }
 } // namespace vlm::editor

@@ -372,14 +372,26 @@ Json::Value VlmAudioEditor::loadSettings()
     return vlm::editor::mergeUserSettings(menu, vlm::editor::readJsonFile(settingsJsonPathInDoc()));
 }
 
-bool VlmAudioEditor::saveSettings(const Json::Value& document)
+bool VlmAudioEditor::saveSettings(const Json::Value& document, std::string* refusal)
 {
+    // A value the menu does not allow is refused whole: the stored file stays.
+    const std::string refused =
+        vlm::editor::settingsRefusal(vlm::editor::readJsonFile(settingsJsonPathInBundle()), document);
+    if (!refused.empty())
+    {
+        VLM_LOG(kVlmLogError, "settings refused: %s", refused.c_str());
+        if (refusal != nullptr)
+            *refusal = refused;
+        return false;
+    }
     std::string error;
     const std::string path = settingsJsonPathInDoc();
     juce::File(juce::String::fromUTF8(path.c_str())).getParentDirectory().createDirectory();
     if (vlm::files::writeJsonFileAtomically(vlm::editor::userSettingsOf(document), path, &error))
         return true;
     VLM_LOG(kVlmLogError, "saving the settings failed: %s", error.c_str());
+    if (refusal != nullptr)
+        *refusal = "the settings could not be written: " + error;
     return false;
 }
 

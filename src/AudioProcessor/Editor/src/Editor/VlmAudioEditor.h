@@ -92,7 +92,9 @@ public:
 
     // ---- settings ----
     Json::Value loadSettings();
-    bool saveSettings(const Json::Value& document);
+    // False, with the reason in `refusal`, when a value does not fit its
+    // menu item (the stored file stays) or the file cannot be written.
+    bool saveSettings(const Json::Value& document, std::string* refusal = nullptr);
     static std::string settingsJsonPathInBundle();
     static std::string settingsJsonPathInDoc();
 

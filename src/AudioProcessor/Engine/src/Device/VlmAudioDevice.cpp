@@ -160,6 +160,8 @@ void VlmAudioDevice::getDeviceInfo(Json::Value& result)
         options.append(option);
     }
     result["options"] = options;
+    // Whether sound plays at all; "error" says why not when it does not.
+    result["open"] = g_device_manager->getCurrentAudioDevice() != nullptr;
     result["current"] = getCurrentDeviceInfo();
     result["error"] = g_last_device_error.toStdString();
     VLM_LOG(kVlmLogLog, "result_setup_current= %s", styledText(result).c_str());

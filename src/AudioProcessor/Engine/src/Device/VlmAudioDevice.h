@@ -11,7 +11,8 @@
 class VlmAudioDevice
 {
 public:
-    // {"options": [...], "current": {...}, "error": "..."}; null without a device manager.
+    // {"options": [...], "open": whether a device is open, "current": {...},
+    // "error": "..."}; null without a device manager.
     static void getDeviceInfo(Json::Value& result);
     static Json::Value getCurrentDeviceInfo();
     // Adds "InputSelectStr", "InputChannelIndex", "OutputSelectStr" and

@@ -256,4 +256,24 @@ TEST_F(StandaloneCommands, DeviceInfoDescribesTheOpenDevice)
     EXPECT_EQ(info["error"], "");
     EXPECT_TRUE(device("PlayTestSound").isNull());
 }
+
+// Without an open device the page learns that none is open and why, and the
+// test sound answers that it cannot play.
+TEST_F(StandaloneCommands, WithoutAnOpenDeviceTheInfoAndTheTestSoundSaySo)
+{
+    EXPECT_EQ(device("getDeviceInfo")["open"], true);
+    Json::Value busy(Json::objectValue);
+    busy["type"] = "Busy";
+    device("SetDeviceType", busy);
+    auto setup = devices.getAudioDeviceSetup();
+    setup.inputDeviceName = "Busy In";
+    setup.outputDeviceName = "Busy Out";
+    g_last_device_error = devices.setAudioDeviceSetup(setup, true);
+    ASSERT_EQ(devices.getCurrentAudioDevice(), nullptr);
+
+    const Json::Value info = device("getDeviceInfo");
+    EXPECT_EQ(info["open"], false);
+    EXPECT_EQ(info["error"], "device is busy");
+    EXPECT_EQ(device("PlayTestSound"), error("no audio device is open"));
+}
 } // namespace

@@ -1,3 +1,4 @@
+import { createAmpEdits } from './ampEdits.js';
 import { call, on } from './bridge.js';
 import { createAlerts } from './views/alerts.js';
 import { createAudioSettings } from './views/audioSettings.js';
@@ -7,6 +8,8 @@ import { createBlockEditor } from './views/blockEditor.js';
 import { createBottomBar } from './views/bottomBar.js';
 import { createChain } from './views/chain.js';
 import { createDeviceNotices } from './views/deviceNotices.js';
+import { createEditedMark } from './views/editedMark.js';
+import { followEngineChanges } from './views/engineChanges.js';
 import { createIrLibrary } from './views/irLibrary.js';
 import { createNoiseGate } from './views/noiseGate.js';
 import { createPanelStyle } from './views/panelStyle.js';
@@ -32,8 +35,11 @@ function start() {
     onChanged: () => face.refreshValues(),
   });
   const gate = createNoiseGate(byId('noise-gate'));
+  const edits = createAmpEdits();
+  const editedMark = createEditedMark(edits);
   function refreshAmp() {
     face.refresh();
+    editedMark.place();
     gate.refresh();
     const blocks = chain.refresh();
     const open = editor.current();
@@ -43,14 +49,15 @@ function start() {
       editor.close();
     }
   }
-  const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp });
+  const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp, edits });
   const settings = createSettings(byId('settings-form'));
   const audio = createAudioSettings(byId('audio'));
-  const irLibrary = createIrLibrary(byId('ir-library'));
+  const irLibrary = createIrLibrary(byId('ir-library'), { onAmpChanged: refreshAmp });
   const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
   createBottomBar(byId('bottom-bar'));
   createUpdates(byId('updates'));
   createDeviceNotices(byId('device'), { alerts, onBlocksChanged: () => chain.refresh(), onAmpChanged: refreshAmp });
+  followEngineChanges({ onBlocksChanged: () => chain.refresh() });
 
   // One of the views above the bottom bar at a time.
   const views = {

@@ -22,13 +22,17 @@ Json::Value checkForUpdate(IHttpFetcher& fetcher, const UpdateSource& source)
     Json::Value result(Json::objectValue);
     if (source.documentUrl.empty())
     {
+        // Not a failure: this build has nowhere to look. The page and the
+        // menu say that updates are not set up.
         result["rc"] = false;
+        result["configured"] = false;
         result["error"] = "no update address is set";
         return result;
     }
     std::string body;
     std::string error;
     const bool fetched = fetcher.get(source.documentUrl, body, error);
+    result["configured"] = true;
     result["rc"] = fetched;
     result["error"] = fetched ? std::string() : error;
     if (!fetched)

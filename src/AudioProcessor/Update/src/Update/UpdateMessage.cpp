@@ -12,6 +12,8 @@ std::string text(const Json::Value& result, const char* name)
 
 std::string updateCheckMessage(const Json::Value& result, const std::string& runningVersion)
 {
+    if (result.isObject() && result["configured"].isBool() && !result["configured"].asBool())
+        return "Updates are not set up in this build.";
     if (!result.isObject() || !result["rc"].isBool() || !result["rc"].asBool())
         return "The update check failed: " + text(result, "error");
     if (result["update_available"].isBool() && result["update_available"].asBool())

@@ -108,8 +108,14 @@ void AudioProcessorManagerNativeCommandHandler::getSysSettings(NativeContext& c)
 
 void AudioProcessorManagerNativeCommandHandler::saveSettings(NativeContext& c)
 {
-    if (editor != nullptr)
-        editor->saveSettings(Json::Value(*c.params));
+    if (editor == nullptr)
+        return;
+    // The page shows why a value was refused; the stored settings stay.
+    std::string refusal;
+    const bool saved = editor->saveSettings(Json::Value(*c.params), &refusal);
+    (*c.result)["rc"] = saved;
+    if (!saved)
+        (*c.result)["description"] = refusal;
 }
 
 void AudioProcessorManagerNativeCommandHandler::getBottomBar(NativeContext& c)

@@ -16,6 +16,7 @@ using vlm::commands::numberParam;
 using vlm::commands::textParam;
 
 const std::string kPrefix = "Standalone.";
+const char* const kNoDeviceOpen = "no audio device is open";
 // No device has more channels; a larger index from the page is ignored
 // rather than grown into a huge channel set.
 constexpr int kChannelLimit = 256;
@@ -97,7 +98,13 @@ StandaloneNativeCommandHandler::StandaloneNativeCommandHandler()
              answerLastError(context);
          })},
         {"SetInputMidiDevice", change([this](auto& devices, auto& context) { setMidiInput(devices, context); })},
-        {"PlayTestSound", change([](auto& devices, auto&) { devices.playTestSound(); })},
+        {"PlayTestSound", change([](auto& devices, auto& context) {
+             // Without an open device there is nothing to play on: the page says so.
+             if (devices.getCurrentAudioDevice() == nullptr)
+                 (*context.result)["error"] = kNoDeviceOpen;
+             else
+                 devices.playTestSound();
+         })},
     });
 }
 

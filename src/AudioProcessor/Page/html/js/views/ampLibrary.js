@@ -8,20 +8,27 @@ const kCustom = 'custom';
 const kPngPrefix = 'data:image/png;base64,';
 
 // The stored amps by category: load, save, save as, copy, move, rename,
-// delete and reorder. Factory amps can only be loaded and copied.
-export function createAmpLibrary(root, { onLoaded }) {
+// delete and reorder. Factory amps can only be loaded and copied: their
+// changes go into a new amp ("Save as"). A load that would throw away
+// changes of the open amp asks first.
+export function createAmpLibrary(root, { onLoaded, edits }) {
   const status = el('p', { class: 'library-status', role: 'status' });
+  const openName = el('span', { class: 'library-open-name' });
+  const openEdited = el('span', { class: 'edited-mark', text: '\u25cf edited', title: 'Changes not saved', hidden: true });
+  const factoryHint = el('span', { class: 'library-hint', text: 'A factory amp stays as it is: keep your changes with Save as.', hidden: true });
   const saveName = el('input', { type: 'text', 'aria-label': 'New amp name', maxlength: '40' });
   const saveCategory = el('select', { 'aria-label': 'Category for the new amp' });
   const saveButton = el('button', { type: 'button', text: 'Save', onclick: () => save() });
   const saveAsButton = el('button', { type: 'button', text: 'Save as', onclick: () => saveAs() });
   const importButton = el('button', { type: 'button', text: 'Import pack\u2026', onclick: () => importPack() });
+  const guard = el('div', { class: 'confirm unsaved-guard', hidden: true, role: 'alertdialog', 'aria-label': 'Unsaved changes' });
   const lists = el('div', { class: 'library-lists' });
   const snapshotRow = el('div', { class: 'library-snapshots' });
   const previewRow = el('div', { class: 'library-preview' });
   root.append(
+    el('p', { class: 'library-open' }, 'Open: ', openName, ' ', openEdited, ' ', factoryHint),
     el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
-    snapshotRow, previewRow, status, lists);
+    guard, snapshotRow, previewRow, status, lists);
   createPresetPreview(previewRow, { onChanged: onLoaded });
   createPresetShare(previewRow);
   const snapshots = createQuickSnapshots(snapshotRow, { onLoaded: () => { onLoaded(); refresh(); } });
@@ -34,10 +41,89 @@ export function createAmpLibrary(root, { onLoaded }) {
     return typeof url === 'string' && url.startsWith(kPngPrefix) ? url.slice(kPngPrefix.length) : '';
   }
 
+  function currentId() {
+    const id = call('AudioProcessorManager.idOfCurrentPreset');
+    return typeof id === 'string' ? id : '';
+  }
+
+  // The factory amps and the default amp the application starts with (a
+  // device's amp saves into its slot: not one of these).
+  function currentIsFactory() {
+    const id = currentId();
+    const factory = call('AudioProcessorManager.GetFactoryDefaultAmps');
+    return (Array.isArray(factory) && factory.includes(id)) || id === call('AudioProcessorManager.IdOfFirstAvailablePreset');
+  }
+
+  function currentName() {
+    const name = call('AudioProcessorManager.DisplayNameOfCurrentAmp');
+    return typeof name === 'string' && name !== '' ? name : 'this amp';
+  }
+
+  // The open amp, whether it has unsaved changes, and "Save" only where it
+  // can go: a factory amp offers "Save as" alone.
+  function showOpenAmp() {
+    const factory = currentIsFactory();
+    openName.textContent = currentName();
+    openEdited.hidden = !edits.isEdited();
+    saveButton.hidden = factory;
+    factoryHint.hidden = !factory;
+  }
+
+  // Why a save failed, from the answer's description when it has one.
+  function failureOf(answer) {
+    if (answer && typeof answer === 'object') {
+      const text = [answer.description, answer.error].find((t) => typeof t === 'string' && t !== '');
+      if (text) {
+        return text;
+      }
+      if (answer.rc === false || answer.response === -1) {
+        return 'The amp could not be saved.';
+      }
+      return '';
+    }
+    return answer === false ? 'The amp could not be saved.' : '';
+  }
+
+  // Saves the open amp over itself; true when it was saved.
+  function saveOver() {
+    if (currentIsFactory()) {
+      status.textContent = 'A factory amp cannot be changed: use Save as to keep your changes.';
+      return false;
+    }
+    const name = currentName();
+    const failure = failureOf(call('AudioProcessorManager.SavePreset', { smallIconData: currentIconBase64() }));
+    if (failure !== '') {
+      status.textContent = `${name} was not saved: ${failure}`;
+      return false;
+    }
+    edits.markStored();
+    status.textContent = `Saved ${name}.`;
+    return true;
+  }
+
   function save() {
-    const saved = call('AudioProcessorManager.SavePreset', { smallIconData: currentIconBase64() });
-    status.textContent = saved === false ? 'The amp could not be saved.' : 'Saved.';
+    saveOver();
+    showOpenAmp();
     refresh();
+  }
+
+  // Stores the open amp as a new one, which is then the open amp; its id,
+  // or '' when it was not saved.
+  function saveAsNew(name, category) {
+    const answer = call('AudioProcessorManager.SaveAsPreset',
+      { name, category: category || kCustom, smallIconData: currentIconBase64() });
+    // The new amp's id, as text or as the "id" of an answer object.
+    const id = typeof answer === 'string' ? answer : answer && typeof answer.id === 'string' ? answer.id : '';
+    if (id === '') {
+      status.textContent = `${name} was not saved: ${failureOf(answer) || 'the amp could not be saved.'}`;
+      return '';
+    }
+    // The new amp is the one the player goes on with.
+    if (currentId() !== id) {
+      call('AudioProcessorManager.LoadPreset', { id });
+    }
+    edits.markStored();
+    return id;
   }
 
   function saveAs() {
@@ -47,27 +133,61 @@ export function createAmpLibrary(root, { onLoaded }) {
       saveName.focus();
       return;
     }
-    const id = call('AudioProcessorManager.SaveAsPreset',
-      { name, category: saveCategory.value || kCustom, smallIconData: currentIconBase64() });
-    if (typeof id === 'string' && id !== '') {
-      status.textContent = `Saved as ${name}.`;
+    if (saveAsNew(name, saveCategory.value) !== '') {
+      status.textContent = `Saved as ${name}, now open.`;
       saveName.value = '';
       onLoaded();
-    } else {
-      status.textContent = 'The amp could not be saved.';
     }
+    showOpenAmp();
     refresh();
   }
 
-  function load(info) {
+  function loadNow(info) {
     const answer = call('AudioProcessorManager.LoadPreset', { id: info.id });
     if (answer && answer.response === -1) {
       status.textContent = typeof answer.description === 'string' ? answer.description : 'The amp could not be loaded.';
       return;
     }
+    edits.markStored();
     status.textContent = `Loaded ${info.name}.`;
     onLoaded();
     refresh();
+  }
+
+  // Changes of the open amp are not thrown away without asking: keep them
+  // (Save, or Save as for a factory amp), throw them away, or stay.
+  function load(info) {
+    if (!edits.isEdited()) {
+      loadNow(info);
+      return;
+    }
+    const name = currentName();
+    const factory = currentIsFactory();
+    const close = () => {
+      guard.hidden = true;
+      clear(guard);
+    };
+    const keepName = el('input', { type: 'text', 'aria-label': 'Name for the changed amp', maxlength: '40', value: `${name} edited` });
+    const keep = el('button', {
+      type: 'button', text: factory ? 'Save as and load' : 'Save and load',
+      onclick: () => {
+        const kept = factory ? saveAsNew(keepName.value.trim() || `${name} edited`, kCustom) !== '' : saveOver();
+        if (kept) {
+          close();
+          loadNow(info);
+        } else {
+          showOpenAmp();
+        }
+      },
+    });
+    const discard = el('button', { type: 'button', class: 'danger', text: 'Discard changes', onclick: () => { close(); loadNow(info); } });
+    const stay = el('button', { type: 'button', text: 'Cancel', onclick: () => { close(); status.textContent = `${name} stays open with its changes.`; } });
+    clear(guard).append(
+      el('p', { text: `${name} has changes that are not saved. Keep them before loading ${info.name}?` }),
+      factory ? el('label', {}, 'Save as ', keepName) : null,
+      keep, discard, stay);
+    guard.hidden = false;
+    stay.focus();
   }
 
   function inlineForm(row, label, control, confirmText, done) {
@@ -180,10 +300,12 @@ export function createAmpLibrary(root, { onLoaded }) {
       });
       lists.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));
     }
+    showOpenAmp();
     root.dataset.loaded = String(Number(root.dataset.loaded || 0) + 1);
   }
 
   on('refreshCustomAmp', () => refresh());
   on('AmpDownloaded', () => refresh());
+  edits.onChange(() => showOpenAmp());
   return { refresh };
 }

@@ -5,13 +5,46 @@ import { clear, el } from '../dom.js';
 // output channels are used (mono or stereo, and which channel or pair),
 // sample rate, buffer size, MIDI inputs and the test sound ("Standalone."
 // commands). Every change is read back from "Standalone.getDeviceInfo".
+// Without an open device the page says so, why, and what to do.
 export function createAudioSettings(root) {
   const form = el('div', { class: 'audio-form' });
   const status = el('p', { role: 'status', class: 'audio-status' });
+  // Says when no device is open, why, and what the player can do.
+  const notice = el('div', { class: 'audio-notice', role: 'alert', hidden: true });
   const testSound = el('button', {
-    type: 'button', text: 'Play test sound', onclick: () => call('Standalone.PlayTestSound'),
+    type: 'button', text: 'Play test sound', onclick: () => playTestSound(),
   });
-  root.append(form, el('div', { class: 'audio-actions' }, testSound), status);
+  root.append(notice, form, el('div', { class: 'audio-actions' }, testSound), status);
+
+  function playTestSound() {
+    const answer = call('Standalone.PlayTestSound');
+    if (answer && typeof answer.error === 'string' && answer.error !== '') {
+      refresh('');
+      status.textContent = `The test sound cannot play: ${answer.error}.`;
+      return;
+    }
+    status.textContent = 'Playing the test sound.';
+  }
+
+  function showNotice(info) {
+    if (!info || typeof info !== 'object' || !Array.isArray(info.options)) {
+      notice.hidden = false;
+      clear(notice).append(el('p', { class: 'audio-notice-title', text: 'No audio device is open.' }),
+        el('p', { text: 'The application has no access to audio devices. Restart it; if this stays, reinstall it.' }));
+      return;
+    }
+    if (info.open !== false) {
+      notice.hidden = true;
+      clear(notice);
+      return;
+    }
+    const reason = typeof info.error === 'string' && info.error !== '' ? `The device reports: ${info.error}.` : 'No audio device was found.';
+    notice.hidden = false;
+    clear(notice).append(
+      el('p', { class: 'audio-notice-title', text: 'No audio device is open: there is no sound.' }),
+      el('p', { text: reason }),
+      el('p', { text: 'Connect an audio interface and choose it below, or pick another driver type or device. If another program uses the device, close it and choose the device again.' }));
+  }
 
   function names(list) {
     return Array.isArray(list) ? list.filter((name) => typeof name === 'string') : [];
@@ -53,8 +86,9 @@ export function createAudioSettings(root) {
   function refresh(error) {
     const info = call('Standalone.getDeviceInfo');
     clear(form);
+    showNotice(info);
     if (!info || typeof info !== 'object' || !Array.isArray(info.options)) {
-      status.textContent = 'No audio device is available.';
+      status.textContent = '';
       return;
     }
     const current = info.current && typeof info.current === 'object' ? info.current : {};
@@ -83,7 +117,8 @@ export function createAudioSettings(root) {
           }),
           el('span', { text: entry.DeviceName })))));
     }
-    const shownError = error || (typeof info.error === 'string' ? info.error : '');
+    // Without a device the notice above says it all.
+    const shownError = error || (info.open !== false && typeof info.error === 'string' ? info.error : '');
     status.textContent = shownError ? `The device reports: ${shownError}` : '';
   }
 

@@ -3,12 +3,17 @@ import { clear, el } from '../dom.js';
 
 // The impulse-response library: categories and their waves, loading one
 // into the chain's impulse-response block, the wave now loaded, imports
-// (names checked first), new categories, re-scans and the folder.
-export function createIrLibrary(root) {
+// (names checked first), new categories, re-scans and the folder. Without
+// an impulse-response block in the chain the view says how to get one and
+// offers to switch the cabinet to it.
+const kIrBlock = 'mivo.IRLoader';
+
+export function createIrLibrary(root, { onAmpChanged = () => {} } = {}) {
   const category = el('select', { 'aria-label': 'Impulse-response category' });
   const files = el('ul', { class: 'ir-files', 'aria-label': 'Impulse responses' });
   const current = el('p', { class: 'ir-current', role: 'status' });
   const status = el('p', { class: 'ir-status', role: 'status' });
+  const noBlock = el('div', { class: 'confirm ir-no-block', role: 'alert', hidden: true });
   const newName = el('input', { type: 'text', 'aria-label': 'New category name', maxlength: '40' });
   const confirmBox = el('div', { class: 'confirm', hidden: true, role: 'alertdialog', 'aria-label': 'Long file names' },
     el('p', { text: 'Some file names are longer than 20 letters and will be shortened.' }));
@@ -24,19 +29,75 @@ export function createIrLibrary(root) {
       el('button', { type: 'button', text: 'Open folder', onclick: () => call('IRLoader.OpenIrLocation', { index: selected() }) })),
     el('div', { class: 'ir-bar' }, newName,
       el('button', { type: 'button', text: 'Add category', onclick: () => addCategory() })),
-    confirmBox, current, status, files);
+    confirmBox, noBlock, current, status, files);
   category.addEventListener('change', () => showFiles());
 
   function selected() {
     return Number(category.value || 0);
   }
 
+  function chainIds() {
+    const count = call('SigPath.CountOfFxOnPath');
+    const ids = [];
+    for (let index = 0; index < (Number.isInteger(count) ? count : 0); index += 1) {
+      const id = call('Fx.Id', { index });
+      if (typeof id === 'string') {
+        ids.push(id);
+      }
+    }
+    return ids;
+  }
+
+  // The loader is a cabinet model: the cabinet block can become one.
+  function offerLoader(entry) {
+    const cabinet = chainIds().find((id) => id.startsWith('mivo.cab'));
+    const wave = entry ? ` to play ${entry.ir_name}` : ' to play a wave';
+    clear(noBlock).append(el('p', {
+      text: cabinet
+        ? `The chain has no impulse-response loader. Switch the cabinet to the IR loader${wave}.`
+        : `The chain has no impulse-response loader and no cabinet to switch. Load an amp with a cabinet, then switch its model to the IR loader${wave}.`,
+    }));
+    if (cabinet) {
+      noBlock.append(el('button', {
+        type: 'button', text: entry ? `Switch to the IR loader and load ${entry.ir_name}` : 'Switch the cabinet to the IR loader',
+        onclick: () => {
+          const answer = call('AudioProcessorManager.ChangeBlockFxWithId', { fromId: cabinet, toId: kIrBlock });
+          if (typeof answer !== 'number' || answer < 0) {
+            status.textContent = 'The cabinet could not be switched to the IR loader.';
+            return;
+          }
+          noBlock.hidden = true;
+          onAmpChanged();
+          if (entry) {
+            loadWave(entry);
+          } else {
+            showCurrent();
+          }
+        },
+      }));
+    }
+    noBlock.hidden = false;
+  }
+
+  function loadWave(entry) {
+    if (!chainIds().includes(kIrBlock)) {
+      offerLoader(entry);
+      return;
+    }
+    const answer = call('IRLoader.LoadIrByUuid', { uuid: entry.ir_uuid });
+    status.textContent = answer && answer.rc ? '' : `${entry.ir_name} could not be loaded.`;
+    showFiles();
+    showCurrent();
+  }
+
   function showCurrent() {
     const info = call('IRLoader.DisplayInfoOfCurrentWavFile');
     if (!info || typeof info !== 'object') {
-      current.textContent = 'No impulse-response block in the chain.';
+      current.textContent = 'No impulse-response loader in the chain.';
+      offerLoader(null);
       return;
     }
+    noBlock.hidden = true;
     const name = typeof info.wavFileName === 'string' ? info.wavFileName : '';
     current.textContent = name === ''
       ? 'No wave loaded.'
@@ -56,12 +117,7 @@ export function createIrLibrary(root) {
         el('span', { class: 'ir-name', text: entry.ir_name }),
         el('button', {
           type: 'button', text: 'Load', 'aria-label': `Load ${entry.ir_name}`,
-          onclick: () => {
-            const answer = call('IRLoader.LoadIrByUuid', { uuid: entry.ir_uuid });
-            status.textContent = answer && answer.rc ? '' : `${entry.ir_name} could not be loaded.`;
-            showFiles();
-            showCurrent();
-          },
+          onclick: () => loadWave(entry),
         })));
     }
     root.dataset.listed = String(Number(root.dataset.listed || 0) + 1);

@@ -2,11 +2,13 @@ import { call } from '../bridge.js';
 import { clear, el } from '../dom.js';
 import { createFacebookSignIn } from './facebookSignIn.js';
 
-// The settings document ("GetSysSettings"): one field per item of each
-// group, saved whole ("SaveSettings"); and the factory reset after a
-// confirmation.
+// The settings document ("GetSysSettings"): each item with the control its
+// kind needs (a list, a switch, a number in its range; the sample rates the
+// audio device offers), checked before it is saved whole ("SaveSettings");
+// the application refuses a value an item cannot take and keeps the stored
+// one. And the factory reset after a confirmation.
 export function createSettings(root) {
-  const form = el('form', { class: 'settings-form' });
+  const form = el('form', { class: 'settings-form', novalidate: true });
   const status = el('p', { role: 'status', class: 'settings-status' });
   const save = el('button', { type: 'submit', text: 'Save settings' });
   const reset = el('button', { type: 'button', class: 'danger', text: 'Reset to factory defaults\u2026' });
@@ -31,25 +33,104 @@ export function createSettings(root) {
   root.append(account);
   createFacebookSignIn(account);
   let documentValue = null;
+  // One entry per shown item: how to read its control and check the value.
+  let fields = [];
+
+  const textOf = (value) => (value === undefined || value === null ? '' : String(value));
+
+  // The sample rates the open audio device offers, as text; empty when
+  // there is no device to ask.
+  function deviceRates() {
+    const info = call('Standalone.getDeviceInfo');
+    if (!info || typeof info !== 'object' || !Array.isArray(info.options) || info.open === false) {
+      return [];
+    }
+    const type = info.current && info.options.find((option) => option && option.name === info.current.AudioDeviceType);
+    return type && Array.isArray(type.sampleRate) ? type.sampleRate.map((rate) => String(rate)) : [];
+  }
+
+  function choiceControl(item, label, rates) {
+    let choices = Array.isArray(item.choices) ? item.choices.map(textOf) : [];
+    if (item.deviceRates && rates.length > 0) {
+      const offered = choices.filter((choice) => rates.includes(choice));
+      choices = offered.length > 0 ? offered : choices;
+    }
+    const value = textOf(item.value);
+    if (value !== '' && !choices.includes(value)) {
+      // A stored value the list no longer has stays visible as it is.
+      choices = [value, ...choices];
+    }
+    const unit = typeof item.unit === 'string' ? ` ${item.unit}` : '';
+    const control = el('select', { 'aria-label': label },
+      choices.map((choice) => el('option', { value: choice, text: `${choice}${unit}`, selected: choice === value })));
+    return { control, read: () => control.value, check: () => '' };
+  }
+
+  function numberControl(item, label) {
+    const min = Number.isInteger(item.min) ? item.min : undefined;
+    const max = Number.isInteger(item.max) ? item.max : undefined;
+    const control = el('input', { type: 'number', step: '1', min, max, value: textOf(item.value), 'aria-label': label });
+    const unit = typeof item.unit === 'string' ? ` ${item.unit}` : '';
+    const range = min !== undefined && max !== undefined ? `${min} to ${max}${unit}` : '';
+    const check = () => {
+      const text = control.value.trim();
+      const number = Number(text);
+      if (text === '' || !Number.isInteger(number)) {
+        return `${item.name} must be a whole number${range ? ` from ${range}` : ''}.`;
+      }
+      if ((min !== undefined && number < min) || (max !== undefined && number > max)) {
+        return `${item.name} must be from ${range}.`;
+      }
+      return '';
+    };
+    return { control, read: () => control.value.trim(), check, hint: range };
+  }
+
+  function switchControl(item, label) {
+    const on = item.value === true || item.value === 'true';
+    const control = el('input', { type: 'checkbox', role: 'switch', checked: on, 'aria-label': label });
+    return { control, read: () => (typeof item.value === 'string' ? String(control.checked) : control.checked), check: () => '' };
+  }
+
+  function textControl(item, label) {
+    const control = el('input', { type: 'text', value: textOf(item.value), 'aria-label': label });
+    return { control, read: () => control.value, check: () => '' };
+  }
+
+  function controlFor(item, label, rates) {
+    switch (item.kind) {
+      case 'choice': return choiceControl(item, label, rates);
+      case 'number': return numberControl(item, label);
+      case 'switch': return switchControl(item, label);
+      default: return textControl(item, label);
+    }
+  }
 
   function refresh() {
     documentValue = call('AudioProcessorManager.GetSysSettings');
     clear(form);
+    fields = [];
     if (!documentValue || typeof documentValue !== 'object') {
       status.textContent = 'The settings could not be read.';
       return;
     }
+    const rates = deviceRates();
     for (const [group, content] of Object.entries(documentValue)) {
       const items = content && Array.isArray(content.items) ? content.items : [];
-      const fields = items.map((item, index) => {
-        if (!item || typeof item.name !== 'string') {
-          return null;
+      const rows = [];
+      for (const item of items) {
+        // Actions (about, update check) have places of their own.
+        if (!item || typeof item.name !== 'string' || item.kind === 'action') {
+          continue;
         }
-        const value = item.value === undefined || item.value === null ? '' : String(item.value);
-        return el('label', { class: 'setting' }, el('span', { text: item.name }),
-          el('input', { type: 'text', value, dataset: { group, index: String(index) }, 'aria-label': `${group}: ${item.name}` }));
-      });
-      form.append(el('fieldset', {}, el('legend', { text: group }), fields));
+        const field = { item, ...controlFor(item, `${group}: ${item.name}`, rates) };
+        fields.push(field);
+        rows.push(el('label', { class: 'setting' }, el('span', { text: item.name }), field.control,
+          field.hint ? el('span', { class: 'setting-hint', text: field.hint }) : null));
+      }
+      if (rows.length > 0) {
+        form.append(el('fieldset', {}, el('legend', { text: group }), rows));
+      }
     }
     form.append(save);
   }
@@ -59,14 +140,26 @@ export function createSettings(root) {
     if (!documentValue) {
       return;
     }
-    for (const input of form.querySelectorAll('input[data-group]')) {
-      const item = documentValue[input.dataset.group].items[Number(input.dataset.index)];
-      // Keep numbers numbers when the menu holds them so.
-      item.value = typeof item.value === 'number' && input.value.trim() !== '' && Number.isFinite(Number(input.value))
-        ? Number(input.value) : input.value;
+    const wrong = fields.map((field) => [field, field.check()]).find(([, why]) => why !== '');
+    if (wrong) {
+      status.textContent = `Not saved: ${wrong[1]} The stored settings are kept.`;
+      wrong[0].control.focus();
+      return;
     }
-    call('AudioProcessorManager.SaveSettings', documentValue);
-    status.textContent = 'Settings saved.';
+    for (const field of fields) {
+      const value = field.read();
+      // Keep numbers numbers when the menu holds them so.
+      field.item.value = typeof field.item.value === 'number' && value !== '' && Number.isFinite(Number(value))
+        ? Number(value) : value;
+    }
+    const answer = call('AudioProcessorManager.SaveSettings', documentValue);
+    if (answer && typeof answer === 'object' && answer.rc === false) {
+      const why = typeof answer.description === 'string' && answer.description !== '' ? answer.description : 'the settings were refused';
+      status.textContent = `Not saved: ${why}. The stored settings are kept.`;
+      return;
+    }
+    status.textContent = answer === null || answer === undefined || (answer && answer.rc === true)
+      ? 'Settings saved.' : 'The settings could not be saved.';
   });
 
   reset.addEventListener('click', () => {

@@ -4,7 +4,8 @@ import { el } from '../dom.js';
 const kPollMs = 250;
 
 // Software updates: the check, the download with its progress and where
-// the installer was saved (it is never opened from here).
+// the installer was saved (it is never opened from here). A build without
+// an update address says that updates are not set up.
 export function createUpdates(root) {
   const status = el('p', { class: 'update-status', role: 'status' });
   const check = el('button', { type: 'button', text: 'Check for updates' });
@@ -19,7 +20,10 @@ export function createUpdates(root) {
     status.textContent = 'Checking\u2026';
     try {
       const answer = await callAsync('Update.Check', {}, 60000);
-      if (!answer || answer.rc !== true) {
+      if (answer && answer.configured === false) {
+        // Nothing failed: this build has no address to ask.
+        status.textContent = 'Updates are not set up in this build. Get new versions where you got this one.';
+      } else if (!answer || answer.rc !== true) {
         status.textContent = `The check failed: ${answer && answer.error ? answer.error : 'no answer'}`;
       } else if (answer.update_available) {
         status.textContent = `Version ${answer.version} is available.`;

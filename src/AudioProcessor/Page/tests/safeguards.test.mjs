@@ -1,0 +1,333 @@
+// What the page must not lose and must not keep quiet about: unsaved changes
+// of the open amp, the save flow, refused settings, a missing audio device,
+// changes made by others, a missing impulse-response block and updates that
+// are not set up. The page in a real browser against the real application.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { Session } from './harness.mjs';
+import { writeWave } from './waves.mjs';
+
+const session = new Session();
+before(() => session.start());
+after(() => session.stop());
+
+const page = () => session.page;
+const kDefaultAmp = '5FD68088-39A3-4A76-A422-F3EA6D8ED68A';
+
+async function showView(name) {
+  await page().getByRole('tab', { name }).click();
+}
+
+async function chainIds() {
+  const count = await session.command('SigPath.CountOfFxOnPath');
+  const ids = [];
+  for (let index = 0; index < count; index += 1) {
+    ids.push(await session.command('Fx.Id', { index }));
+  }
+  return ids;
+}
+
+// The first knob of the amp face: its block parameter.
+async function panelKnob() {
+  await showView('Amp');
+  const knob = page().locator('#amp-face .knob').first();
+  return { knob, block: await knob.getAttribute('data-block'), index: Number(await knob.getAttribute('data-index')) };
+}
+
+// Turns the first panel knob with the keyboard, as the player does.
+async function turnPanelKnob(key) {
+  const { knob, block, index } = await panelKnob();
+  await knob.locator('input').focus();
+  await page().keyboard.press(key);
+  return { block, index, value: await session.command('Fx.GetParameter', { id: block, index }) };
+}
+
+async function loadAmp(id) {
+  assert.notEqual((await session.command('AudioProcessorManager.LoadPreset', { id })).response, -1);
+  await session.reload();
+}
+
+async function statusIs(selector, text) {
+  await page().waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, text]);
+}
+
+const editedMark = () => page().locator('#amp-name + .edited-mark');
+const guard = () => page().getByRole('alertdialog', { name: 'Unsaved changes' });
+const loadButton = (id) => page().locator(`.amp[data-id="${id}"] .amp-actions button`).first();
+
+async function otherFactoryAmp(than) {
+  const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+  return factory.filter((id) => id !== than).at(-1);
+}
+
+describe('unsaved changes of the open amp', () => {
+  test('an edited amp is marked, and a load asks first: cancel keeps the changes, discard loads', async () => {
+    await loadAmp(kDefaultAmp);
+    await showView('Amp');
+    assert.equal(await editedMark().isHidden(), true, 'a freshly opened amp has no changes');
+    const { block, index } = await panelKnob();
+    const before = await session.command('Fx.GetParameter', { id: block, index });
+    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await editedMark().waitFor();
+    await session.screenshot('amp-edited');
+
+    await showView('Library');
+    await page().locator('.library-open .edited-mark').waitFor();
+    const target = await otherFactoryAmp(kDefaultAmp);
+    await loadButton(target).click();
+    await guard().waitFor();
+    const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
+    assert.match(await guard().textContent(), new RegExp(`^${name} has changes that are not saved`));
+    await session.screenshot('unsaved-changes');
+    await guard().getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), kDefaultAmp);
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed.value);
+
+    await loadButton(target).click();
+    await guard().getByRole('button', { name: 'Discard changes' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), target);
+    await page().locator('.library-open .edited-mark').waitFor({ state: 'hidden' });
+    await showView('Amp');
+    assert.equal(await editedMark().isHidden(), true);
+  });
+
+  test('the changes of a factory amp are kept as a new amp before the load', async () => {
+    const factoryAmp = await session.command('AudioProcessorManager.idOfCurrentPreset');
+    const { block, index } = await panelKnob();
+    const before = await session.command('Fx.GetParameter', { id: block, index });
+    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await editedMark().waitFor();
+    await showView('Library');
+    await loadButton(kDefaultAmp).click();
+    await guard().getByRole('textbox', { name: 'Name for the changed amp' }).fill('Kept Changes');
+    await guard().getByRole('button', { name: 'Save as and load' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), kDefaultAmp);
+
+    const custom = await session.command('AudioProcessorManager.GetCustomAmps');
+    const names = await Promise.all(custom.map((id) => session.command('AudioProcessorManager.NameOfAmp', { id })));
+    const kept = custom[names.indexOf('Kept Changes')];
+    assert.ok(kept, JSON.stringify(names));
+    await loadAmp(kept);
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed.value);
+    // The factory amp itself is as it was.
+    await loadAmp(factoryAmp);
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), before);
+  });
+});
+
+describe('saving', () => {
+  test('a factory amp offers Save as only, and the new amp is then the open one', async () => {
+    await loadAmp(kDefaultAmp);
+    await showView('Library');
+    await page().locator('.library-hint').waitFor();
+    assert.equal(await page().getByRole('button', { name: 'Save', exact: true }).count(), 0);
+    await page().getByRole('textbox', { name: 'New amp name' }).fill('Fresh Copy');
+    await page().getByRole('button', { name: 'Save as' }).click();
+    const open = await session.command('AudioProcessorManager.idOfCurrentPreset');
+    assert.notEqual(open, kDefaultAmp);
+    assert.equal(await session.command('AudioProcessorManager.NameOfAmp', { id: open }), 'Fresh Copy');
+    await statusIs('.library-open-name', 'Fresh Copy');
+    await page().getByRole('button', { name: 'Save', exact: true }).waitFor();
+    assert.equal(await page().locator('.library-hint').isHidden(), true);
+    await session.screenshot('saved-as');
+    await showView('Amp');
+    assert.equal(await page().textContent('#amp-name'), 'Fresh Copy');
+  });
+
+  test('a failed save says why and keeps the mark; a save clears it', async () => {
+    const { block, index } = await panelKnob();
+    const before = await session.command('Fx.GetParameter', { id: block, index });
+    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await showView('Library');
+    await page().locator('.library-open .edited-mark').waitFor();
+    // The application refuses the save (as it does for a full disk).
+    await page().evaluate(() => {
+      const real = window.ObjCCallBack;
+      window.realBridge = real;
+      window.ObjCCallBack = {
+        nativeCommand(name, params) {
+          return name === 'AudioProcessorManager.SavePreset'
+            ? JSON.stringify({ rc: false, description: 'the disk is full' })
+            : real.nativeCommand(name, params);
+        },
+        log: (text) => real.log(text),
+      };
+    });
+    try {
+      await page().getByRole('button', { name: 'Save', exact: true }).click();
+      assert.equal(await page().textContent('.library-status'), 'Fresh Copy was not saved: the disk is full');
+      assert.equal(await page().locator('.library-open .edited-mark').isHidden(), false);
+    } finally {
+      await page().evaluate(() => { window.ObjCCallBack = window.realBridge; });
+    }
+    await page().getByRole('button', { name: 'Save', exact: true }).click();
+    assert.equal(await page().textContent('.library-status'), 'Saved Fresh Copy.');
+    await page().locator('.library-open .edited-mark').waitFor({ state: 'hidden' });
+    await loadAmp(await session.command('AudioProcessorManager.idOfCurrentPreset'));
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed.value);
+  });
+});
+
+describe('settings', () => {
+  const setting = (document, group, name) => document[group].items.find((item) => item.name === name);
+
+  test('each setting has the control its kind needs', async () => {
+    await showView('Settings');
+    const latency = page().getByRole('combobox', { name: 'Settings: Latency' });
+    assert.deepEqual(await latency.locator('option').allTextContents(), ['Low', 'Normal', 'High']);
+    // The rates the open device offers, of those the application has.
+    const info = await session.command('Standalone.getDeviceInfo');
+    const offered = info.options.find((option) => option.name === info.current.AudioDeviceType).sampleRate.map(String);
+    const menu = setting(await session.command('AudioProcessorManager.GetSysSettings'), 'Audio', 'Sample Rate');
+    const expected = menu.choices.filter((rate) => offered.includes(rate));
+    assert.ok(expected.length > 0);
+    const rates = page().getByRole('combobox', { name: 'Audio: Sample Rate' });
+    assert.deepEqual(await rates.locator('option').allTextContents(), expected.map((rate) => `${rate} Hz`));
+    const buffer = page().getByRole('spinbutton', { name: 'Audio: Buffer Size' });
+    assert.equal(await buffer.getAttribute('min'), '32');
+    assert.equal(await buffer.getAttribute('max'), '4096');
+    assert.equal(await page().locator('#settings-form input[type="text"]').count(), 0, 'no item is free text');
+
+    await latency.selectOption('High');
+    await rates.selectOption(expected.at(-1));
+    await buffer.fill('256');
+    await page().getByRole('button', { name: 'Save settings' }).click();
+    assert.equal(await page().textContent('.settings-status'), 'Settings saved.');
+    const saved = await session.command('AudioProcessorManager.GetSysSettings');
+    assert.equal(setting(saved, 'Settings', 'Latency').value, 'High');
+    assert.equal(setting(saved, 'Audio', 'Sample Rate').value, expected.at(-1));
+    assert.equal(String(setting(saved, 'Audio', 'Buffer Size').value), '256');
+  });
+
+  test('a value a setting cannot take is refused with a message and the stored one stays', async () => {
+    await showView('Settings');
+    const stored = await session.command('AudioProcessorManager.GetSysSettings');
+    const buffer = page().getByRole('spinbutton', { name: 'Audio: Buffer Size' });
+    await buffer.fill('40000');
+    await page().getByRole('button', { name: 'Save settings' }).click();
+    assert.equal(await page().textContent('.settings-status'),
+      'Not saved: Buffer Size must be from 32 to 4096 samples. The stored settings are kept.');
+    assert.deepEqual(await session.command('AudioProcessorManager.GetSysSettings'), stored);
+    await buffer.fill('256');
+
+    // A value that gets past the page is refused by the application.
+    await page().evaluate(() => {
+      const select = document.querySelector('select[aria-label="Audio: Sample Rate"]');
+      const option = document.createElement('option');
+      option.value = 'banan';
+      option.textContent = 'banan';
+      select.append(option);
+      select.value = 'banan';
+    });
+    await page().getByRole('button', { name: 'Save settings' }).click();
+    assert.match(await page().textContent('.settings-status'),
+      /^Not saved: Sample Rate: "banan" is not one of .*44100.*\. The stored settings are kept\.$/);
+    assert.deepEqual(await session.command('AudioProcessorManager.GetSysSettings'), stored);
+    await session.screenshot('settings-refused');
+  });
+});
+
+describe('audio device', () => {
+  const notice = () => page().locator('.audio-notice');
+
+  test('without a device the audio page says so, why and what to do, and the test sound cannot play', async () => {
+    await session.audioDevice('close', 'the interface was unplugged');
+    try {
+      await showView('Audio');
+      await notice().waitFor();
+      const text = await notice().textContent();
+      assert.match(text, /^No audio device is open: there is no sound\./);
+      assert.match(text, /The device reports: the interface was unplugged\./);
+      assert.match(text, /Connect an audio interface and choose it below/);
+      await page().getByRole('button', { name: 'Play test sound' }).click();
+      assert.equal(await page().textContent('.audio-status'), 'The test sound cannot play: no audio device is open.');
+      await session.screenshot('audio-no-device');
+
+      await session.audioDevice('close');
+      await showView('Settings');
+      await showView('Audio');
+      assert.match(await notice().textContent(), /No audio device was found\./);
+    } finally {
+      await session.audioDevice('open');
+    }
+    await showView('Settings');
+    await showView('Audio');
+    assert.equal(await notice().isHidden(), true);
+    await page().getByRole('button', { name: 'Play test sound' }).click();
+    assert.equal(await page().textContent('.audio-status'), 'Playing the test sound.');
+  });
+});
+
+describe('changes made by others', () => {
+  test('a parameter and an on/off change from a local program show on the page', async () => {
+    await session.reload();
+    const { knob, block, index } = await panelKnob();
+    const value = (await session.command('Fx.GetParameter', { id: block, index })) >= 0.5 ? 0.25 : 0.75;
+    assert.equal(await session.socketCommand('Fx.SetParameter', { id: block, index, value }), true);
+    await page().waitForFunction(([node, v]) => Number(node.value) === v, [await knob.locator('input').elementHandle(), value]);
+    await editedMark().waitFor();
+
+    const [first] = await chainIds();
+    const wasOn = await session.command('Fx.IsActive', { id: first });
+    await session.socketCommand(wasOn ? 'Fx.Deactivate' : 'Fx.Activate', { id: first });
+    await page().locator(`#chain li.block${wasOn ? '.off' : ':not(.off)'}[data-id="${first}"]`).waitFor();
+    await session.command(wasOn ? 'Fx.Activate' : 'Fx.Deactivate', { id: first });
+  });
+});
+
+describe('impulse responses', () => {
+  test('Load without an impulse-response block says how to get one and switches the cabinet on request', async () => {
+    await loadAmp(kDefaultAmp);
+    const cabinet = (await chainIds()).find((id) => id.startsWith('mivo.cab'));
+    assert.ok(cabinet, 'the default amp has a cabinet');
+    await showView('Impulse responses');
+    await page().getByRole('textbox', { name: 'New category name' }).fill('Waves');
+    await page().getByRole('button', { name: 'Add category' }).click();
+    const folder = path.join(await session.command('Application.docPath'), 'ImpulseResponseLib', 'Waves');
+    if (!existsSync(folder)) {
+      mkdirSync(folder, { recursive: true });
+    }
+    writeWave(path.join(folder, 'Room.wav'));
+    const listed = await page().getAttribute('#ir-library', 'data-listed');
+    await page().getByRole('button', { name: 'Re-scan' }).click();
+    await page().waitForFunction((n) => document.getElementById('ir-library').dataset.listed !== n
+      && document.querySelectorAll('.ir-name').length > 0, listed);
+
+    const advice = page().locator('.ir-no-block');
+    assert.equal(await advice.locator('p').textContent(),
+      'The chain has no impulse-response loader. Switch the cabinet to the IR loader to play a wave.');
+    await page().getByRole('button', { name: 'Load Room.wav' }).click();
+    assert.equal(await advice.locator('p').textContent(),
+      'The chain has no impulse-response loader. Switch the cabinet to the IR loader to play Room.wav.');
+    await session.screenshot('ir-no-block');
+    await advice.getByRole('button', { name: 'Switch to the IR loader and load Room.wav' }).click();
+    const now = await chainIds();
+    assert.ok(now.includes('mivo.IRLoader') && !now.includes(cabinet), JSON.stringify(now));
+    assert.equal(await page().textContent('.ir-current'), 'Loaded: Room.wav \u2014 48000 Hz, 24 bit');
+    assert.equal(await advice.isHidden(), true);
+  });
+});
+
+describe('updates', () => {
+  test('without an update address the check says updates are not set up, not that it failed', async () => {
+    await session.restartWithUpdateAddress('');
+    try {
+      await showView('Settings');
+      await page().getByRole('button', { name: 'Check for updates' }).click();
+      await page().waitForFunction(() => document.querySelector('.update-status').textContent !== 'Checking\u2026');
+      assert.equal(await page().textContent('.update-status'),
+        'Updates are not set up in this build. Get new versions where you got this one.');
+      await session.screenshot('updates-not-set-up');
+    } finally {
+      await session.restartWithUpdateAddress('https://updates.invalid/latest.json');
+    }
+  });
+});
+
+describe('the page as a whole', () => {
+  test('the page ran without script errors', () => {
+    assert.deepEqual(session.pageErrors, []);
+  });
+});
