@@ -336,6 +336,7 @@ void FxDelayHarmonizer::wake(Voice& voice)
     // Its echoes were never heard: it comes back with an empty line, at its delay.
     voice.resting = false;
     voice.shifter.reset();
+    voice.blocker.clearState();
     voice.line.clear();
     voice.line.jumpToTarget();
     voice.last = 0.0f;
