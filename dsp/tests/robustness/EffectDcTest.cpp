@@ -188,8 +188,8 @@ TEST_P(EffectDc, NoDcAtTheOutputAtAnySetting)
             for (int p = 0; p < kPartCount; ++p)
                 for (int ch = 0; ch < 2; ++ch)
                     if (std::fabs(r.mean[p][ch]) >= kMaxDc)
-                        failures << "\n  " << describe(id, rate, setting) << ", channel " << ch << ": "
-                                 << r.mean[p][ch] << " " << kParts[p].name;
+                        failures << "\n  " << describe(id, rate, setting) << ", channel " << ch << ": " << r.mean[p][ch]
+                                 << " " << kParts[p].name;
         }
     }
     const std::string found = failures.str();

@@ -5,8 +5,8 @@
 namespace
 {
 constexpr ChainStage kRectifierTeskChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Filters, 3},     {StageKind::Oversampled},
-    {StageKind::DcBlocker},  {StageKind::Presence},   {StageKind::Tonestack},      {StageKind::Master},
+    {StageKind::Filters, 0},  {StageKind::PreampKnob}, {StageKind::Filters, 3}, {StageKind::Oversampled},
+    {StageKind::DcBlocker},   {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},
     {StageKind::PowerSupply}, {StageKind::Filters, 2}, {StageKind::Cabinet},
 };
 constexpr FixedAmpModel withOwnChain()

@@ -17,12 +17,17 @@ constexpr auto kRectifierTeskTRVKnobs =
 // The blocker after the curves belongs to the pre section: with the tone
 // section off nothing else would stop the curves' offset.
 constexpr ChainStage kRectifierTeskTRVChain[] = {
-    {StageKind::Filters, 0, Section::Pre},   {StageKind::PreampKnob, 0, Section::Pre},
-    {StageKind::Filters, 3, Section::Pre},   {StageKind::Oversampled, 0, Section::Pre},
+    {StageKind::Filters, 0, Section::Pre},
+    {StageKind::PreampKnob, 0, Section::Pre},
+    {StageKind::Filters, 3, Section::Pre},
+    {StageKind::Oversampled, 0, Section::Pre},
     {StageKind::DcBlocker, 0, Section::Pre},
-    {StageKind::Presence, 0, Section::Tone}, {StageKind::Tonestack, 0, Section::Tone},
-    {StageKind::Master, 0, Section::Power},  {StageKind::PowerSupply, 0, Section::Power},
-    {StageKind::Filters, 2, Section::Power}, {StageKind::OutputGain},
+    {StageKind::Presence, 0, Section::Tone},
+    {StageKind::Tonestack, 0, Section::Tone},
+    {StageKind::Master, 0, Section::Power},
+    {StageKind::PowerSupply, 0, Section::Power},
+    {StageKind::Filters, 2, Section::Power},
+    {StageKind::OutputGain},
 };
 
 constexpr FixedAmpModel kRectifierTeskTRVModel =

@@ -210,7 +210,8 @@ void PedalDelayFrame::reset()
         // loop silent for good, so it restarts.
         if (!std::isfinite(ch.last))
             ch.last = 0.0f;
-        clearBrokenStates(ch.hiCut, ch.dryHighPass, ch.delayHighPass, ch.dryBlocker, ch.delayBlocker, ch.treble, ch.bass);
+        clearBrokenStates(ch.hiCut, ch.dryHighPass, ch.delayHighPass, ch.dryBlocker, ch.delayBlocker, ch.treble,
+                          ch.bass);
     }
 }
 
