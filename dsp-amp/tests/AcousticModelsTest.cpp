@@ -280,6 +280,59 @@ TEST_F(AcousticModels, BodySimulatorMixesDryAndBodyThenFilters)
     }
 }
 
+// Knob moves and a new guitar type while a note plays: no transient above
+// the tone's own peak before and after the move. The 30 dB peak at 10.5 kHz
+// after the mix turns any step of the output into a click many times full
+// scale; a glide or a cross-fade keeps the change as smooth as the tone.
+template <typename Model>
+void expectSmoothChanges()
+{
+    Driven<Model> m;
+    const double rate = LibCommon::sampleRate;
+    const auto seconds = [rate](double s) { return static_cast<size_t>(s * rate); };
+    std::vector<float> tone(seconds(0.5));
+    size_t phase = 0;
+    const auto play = [&]() {
+        for (float& v : tone)
+            v = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(phase++) / rate));
+        return m.run(tone);
+    };
+    const auto peak = [](const std::vector<float>& v, size_t from, size_t to) {
+        float p = 0.0f;
+        for (size_t i = from; i < to; ++i)
+            p = std::max(p, std::fabs(v[i]));
+        return p;
+    };
+    play();
+    std::vector<float> out = play();
+    float steady = peak(out, seconds(0.3), out.size());
+    struct Move
+    {
+        int index;
+        float value;
+    } moves[] = {{AcousticBodySimFrame::Body, 0.0f},        {AcousticBodySimFrame::Body, 1.0f},
+                 {AcousticBodySimFrame::Top, 1.0f},         {AcousticBodySimFrame::Top, 0.0f},
+                 {AcousticBodySimFrame::GuitarType, 0.0f},  {AcousticBodySimFrame::GuitarType, 0.003f},
+                 {AcousticBodySimFrame::GuitarType, 0.001f}};
+    for (const Move& move : moves)
+    {
+        m.setParameter(move.index, move.value);
+        out = play();
+        const float after = peak(out, seconds(0.3), out.size());
+        // 5 %: the glides pass between the two steady levels, no further.
+        EXPECT_LT(peak(out, 0, seconds(0.3)), 1.05f * std::max(steady, after))
+            << "parameter " << move.index << " to " << move.value;
+        steady = after;
+    }
+}
+
+TEST_F(AcousticModels, BodySimulatorsChangeWithoutAClick)
+{
+    expectSmoothChanges<ampAcousticPro>();
+    expectSmoothChanges<ampAcousticSimOrba>();
+    expectSmoothChanges<ampAcousticSimTRV>();
+}
+
 TEST_F(AcousticModels, ImagingTypeSelectsResponseGainAndText)
 {
     const wchar_t* texts[] = {L"Dreadnought", L"Orchestra", L"Concert", L"Jumbo", L"Piezo", L"Bluegrass"};

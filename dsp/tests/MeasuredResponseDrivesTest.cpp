@@ -338,4 +338,74 @@ TEST(HarmonixBigMuff, StableAtLowRates)
     expectStableAtLowRates<fxHarmonixBigMuffOrba2>({{1, 1.0f}, {2, 1.0f}});
     expectStableAtLowRates<fxHarmonixBigMuffOrba2>({{1, 0.0f}, {2, 0.0f}});
 }
+// The Crayon's clipper: the envelope offset moves the clipping with the
+// playing, but neither holds the clipper on one rail nor sounds by itself.
+namespace crayon
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64; // the knob glides once per block: short blocks settle it soon
+
+std::vector<float> play(Probe<FxJHSCrayon>& fx, const std::vector<float>& in)
+{
+    std::vector<float> out;
+    for (size_t at = 0; at < in.size(); at += kBlock)
+    {
+        const size_t n = std::min<size_t>(kBlock, in.size() - at);
+        const std::vector<float> piece = fx.run(std::vector<float>(in.begin() + static_cast<long>(at),
+                                                                   in.begin() + static_cast<long>(at + n)));
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+    return out;
+}
+
+double settledRms(float preVolume, float amplitude)
+{
+    RateScope scope(static_cast<float>(kRate));
+    Probe<FxJHSCrayon> fx;
+    fx.setParameter(FxJHSCrayon::PreVolume, preVolume);
+    const std::vector<float> out = play(fx, drivetest::sine(static_cast<int>(2.0 * kRate), 1000.0, amplitude, kRate));
+    return drivetest::rms(out, out.size() - static_cast<size_t>(0.2 * kRate));
+}
+} // namespace crayon
+
+TEST(Crayon, ALouderInputIsNeverSilencedByThePreVolume)
+{
+    // -12 and -40 dBFS sines. The envelope sits at 0.72 of a sine's peak, so
+    // an offset weight past -1 would hold the clipper on one rail.
+    for (float preVolume : {0.5f, 0.9f, 1.0f})
+    {
+        const double loud = crayon::settledRms(preVolume, 0.25118864f);
+        const double quiet = crayon::settledRms(preVolume, 0.01f);
+        EXPECT_GT(loud, 0.01) << preVolume;
+        EXPECT_GT(loud, quiet) << preVolume;
+    }
+}
+
+TEST(Crayon, ANoiseBurstDoesNotRingOn)
+{
+    // Defaults: the high-pass pair off, only the 6.5 Hz high-pass after the
+    // clipper. A 5 ms burst must be over within 200 ms, not swell on.
+    RateScope scope(static_cast<float>(crayon::kRate));
+    Probe<FxJHSCrayon> fx;
+    crayon::play(fx, std::vector<float>(static_cast<size_t>(crayon::kRate), 0.0f));
+    std::vector<float> in(static_cast<size_t>(crayon::kRate), 0.0f);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    const auto burst = static_cast<size_t>(0.005 * crayon::kRate);
+    for (size_t i = 0; i < burst; ++i)
+        in[i] = noise(rng);
+    const std::vector<float> out = crayon::play(fx, in);
+    float burstPeak = 0.0f, laterPeak = 0.0f;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        if (i < burst)
+            burstPeak = std::max(burstPeak, std::fabs(out[i]));
+        else if (i >= burst + static_cast<size_t>(0.2 * crayon::kRate))
+            laterPeak = std::max(laterPeak, std::fabs(out[i]));
+    }
+    ASSERT_GT(burstPeak, 0.01f);
+    // -60 dB: what the 6.5 Hz high-pass still holds of the burst's own
+    // lopsided clipping has decayed by then (time constant 24 ms).
+    EXPECT_LT(laterPeak, 1e-3f * burstPeak);
+}
 } // namespace measured_response_drives_test

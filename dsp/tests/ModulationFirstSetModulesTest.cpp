@@ -383,6 +383,43 @@ TEST(ModulationFirstSetRotary, DefaultsWithTheDrumStoppedRunFinite)
     EXPECT_GT(runNoise(fx, 1, 10, 37), 0.01f);
 }
 
+// The wave knob drives the drum, also after the switch-on (whose fade ends
+// in a reset): two waves with the drum's depth up sound different.
+TEST(ModulationFirstSetRotary, WaveKnobShapesTheDrumAfterTheSwitchOn)
+{
+    testsupport::RateScope rate(44100.0f);
+    using R = fxMivoMod1Rotary;
+    std::vector<std::vector<float>> outputs;
+    for (int choice = 0; choice < 2; ++choice)
+    {
+        R fx;
+        const auto waves = fx.getParameterTypeAndValueList(R::Wave).second;
+        ASSERT_GE(waves.size(), 2u);
+        fx.setParameter(R::Wave, waves[static_cast<size_t>(choice)]);
+        fx.setParameter(R::DrumDepth, 1.0f);
+        fx.setParameter(R::SpeedRatio, 0.5f);
+        fxdrive::switchOn(fx, 2);
+        ChannelPointerDriver drive(2, 512);
+        std::vector<float> out;
+        for (int b = 0; b < 40; ++b)
+        {
+            for (size_t c = 0; c < drive.in.size(); ++c)
+                drive.in[c] = testsupport::noise(512, static_cast<unsigned>(3 + b));
+            drive.run(fx);
+            out.insert(out.end(), drive.out[0].begin(), drive.out[0].end());
+        }
+        outputs.push_back(out);
+    }
+    float largest = 0.0f, difference = 0.0f;
+    for (size_t i = 0; i < outputs[0].size(); ++i)
+    {
+        largest = std::max(largest, std::fabs(outputs[0][i]));
+        difference = std::max(difference, std::fabs(outputs[0][i] - outputs[1][i]));
+    }
+    // The drum swings the low band by up to 6 dB: far more than rounding.
+    EXPECT_GT(difference, 0.01f * largest);
+}
+
 TEST(ModulationFirstSetVibrato, DepthVoicesAndMix)
 {
     testsupport::RateScope rate(44100.0f);

@@ -10,6 +10,12 @@
 // bands and the output level. A model names its response set and how it
 // plays it: a wet gain with an output gain of 2, or (the gliding form) a
 // type gain on the whole mix with body mix and level gliding per sample.
+//
+// While the model plays, the body mix (in both forms), the type's gain and
+// the top band's gain glide to a moved knob and a new guitar type's body
+// cross-fades (see
+// AcousticFrame): the 30 dB peak at 10.5 kHz after the mix would turn any
+// step into a click many times full scale.
 class AcousticBodySimFrame : public AcousticFrame
 {
 public:
@@ -33,7 +39,7 @@ public:
 
     // Views for tests.
     int bodyType() const { return typeCode; }
-    float typeGain() const { return gain; }
+    float typeGain() const { return gain.targetValue(); }
     const FiltBiquad& band(Parameter p) const { return p == Mid ? mid : p == Top ? top : strings; }
     const FiltBiquad& fixedFilter(int i) const { return fixed[i]; }
     float glidingBody() const { return bodyMix.value(); }
@@ -50,12 +56,16 @@ protected:
 private:
     void mixWithGain(const float* in, float* out, int n);
     void mixGliding(const float* in, float* out, int n);
+    // The top band, fixed filters and mid and string bands; while the top
+    // band glides, in short pieces with its design stepped between them.
+    void runFilters(float* io, int n);
 
     const acousticbody::BodySet& set;
     const Playing playing;
     int typeCode = 0;
-    float gain = 1.0f;    // wet gain or type gain, by `playing`
-    Glide bodyMix, level; // the knobs' targets; they glide only in the gliding form
+    Glide gain;           // wet gain or type gain, by `playing` (the body plays at it)
+    Glide bodyMix, level; // the knobs' targets; the level glides only in the gliding form
+    Glide topDb;
     FiltBiquad top, mid, strings;
     FiltBiquad fixed[3]; // the 10.5 kHz peak, the 135 Hz and 350 Hz shelves
 };

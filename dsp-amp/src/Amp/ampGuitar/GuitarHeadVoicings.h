@@ -143,10 +143,14 @@ constexpr FixedAmpModel plexiChain()
 }
 
 // The Rectifier as a model without its knobs. The last shelf runs while the
-// head's switch is below 0.5; the five-knob variant runs it always.
+// head's switch is below 0.5; the five-knob variant runs it always. The
+// second curve is biased, so a blocker far below the guitar's range takes its
+// offset off before the tone stack, the sag and the cabinet, all of which pass DC.
+inline constexpr float kRectifierBlockerHz = 5.0f;
 inline constexpr ChainStage kRectifierChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Oversampled}, {StageKind::Presence},
-    {StageKind::Tonestack},  {StageKind::Master},     {StageKind::PowerSupply}, {StageKind::Filters, 2},
+    {StageKind::Filters, 0},     {StageKind::PreampKnob},  {StageKind::Oversampled},
+    {StageKind::DcBlocker},      {StageKind::Presence},    {StageKind::Tonestack},
+    {StageKind::Master},         {StageKind::PowerSupply}, {StageKind::Filters, 2},
     {StageKind::Cabinet},
 };
 constexpr std::array<FilterSetting, 6> rectifierFilters(FilterWhen shelfWhen)
@@ -180,6 +184,7 @@ constexpr FixedAmpModel rectifierChain(const std::array<FilterSetting, 6>& filte
         .preamp = {.rows = &kRect2Gain},
         .presence = {.rows = &kPresencePlexi},
         .masterTaperType = 0,
+        .dcBlockerHz = kRectifierBlockerHz,
         .tonestackRow = 3, // "Rect2"
         .power = {0.005f, 0.02f, 0.23713738f, 5.0f},
         .cabinet = {12, 512},

@@ -5,9 +5,9 @@
 namespace
 {
 constexpr ChainStage kRectifierTeskChain[] = {
-    {StageKind::Filters, 0}, {StageKind::PreampKnob}, {StageKind::Filters, 3}, {StageKind::Oversampled},
-    {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},     {StageKind::PowerSupply},
-    {StageKind::Filters, 2}, {StageKind::Cabinet},
+    {StageKind::Filters, 0},  {StageKind::PreampKnob}, {StageKind::Filters, 3}, {StageKind::Oversampled},
+    {StageKind::DcBlocker},   {StageKind::Presence},   {StageKind::Tonestack},  {StageKind::Master},
+    {StageKind::PowerSupply}, {StageKind::Filters, 2}, {StageKind::Cabinet},
 };
 constexpr FixedAmpModel withOwnChain()
 {

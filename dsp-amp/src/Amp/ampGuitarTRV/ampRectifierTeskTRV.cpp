@@ -14,13 +14,20 @@ constexpr ParameterRow kRectifierTeskTRVOwn[] = {
 constexpr auto kRectifierTeskTRVKnobs =
     sectioned::withSections(kRectifierTeskTRVOwn, guitarheads::kTeskRoles, guitarheads::kTeskOrder);
 
-// No DC blocker after the curves.
+// The blocker after the curves belongs to the pre section: with the tone
+// section off nothing else would stop the curves' offset.
 constexpr ChainStage kRectifierTeskTRVChain[] = {
-    {StageKind::Filters, 0, Section::Pre},   {StageKind::PreampKnob, 0, Section::Pre},
-    {StageKind::Filters, 3, Section::Pre},   {StageKind::Oversampled, 0, Section::Pre},
-    {StageKind::Presence, 0, Section::Tone}, {StageKind::Tonestack, 0, Section::Tone},
-    {StageKind::Master, 0, Section::Power},  {StageKind::PowerSupply, 0, Section::Power},
-    {StageKind::Filters, 2, Section::Power}, {StageKind::OutputGain},
+    {StageKind::Filters, 0, Section::Pre},
+    {StageKind::PreampKnob, 0, Section::Pre},
+    {StageKind::Filters, 3, Section::Pre},
+    {StageKind::Oversampled, 0, Section::Pre},
+    {StageKind::DcBlocker, 0, Section::Pre},
+    {StageKind::Presence, 0, Section::Tone},
+    {StageKind::Tonestack, 0, Section::Tone},
+    {StageKind::Master, 0, Section::Power},
+    {StageKind::PowerSupply, 0, Section::Power},
+    {StageKind::Filters, 2, Section::Power},
+    {StageKind::OutputGain},
 };
 
 constexpr FixedAmpModel kRectifierTeskTRVModel =

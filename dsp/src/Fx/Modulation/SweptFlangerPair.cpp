@@ -15,7 +15,12 @@ SweptFlangerPair::SweptFlangerPair()
 float SweptFlangerPair::runOne(int channel, float x, float hz, float mixNow, float swingNow, const Settings& s)
 {
     float& last = lastWet[channel];
-    const float fed = s.boundedLoop ? feedbackSoftClip(last) : last;
+    float fed = last;
+    if (s.boundedLoop)
+    {
+        fed = feedbackSoftClip(last);
+        loopBlockers[channel].DCBlockProcess(&fed, &fed, 1);
+    }
     // The input gain of the circuit is 1.
     last = lines[channel].run(x + s.feedback * fed, s.centre, swingNow, hz);
     const float wet = last * mixNow;
@@ -47,4 +52,12 @@ void SweptFlangerPair::clear()
     for (float& w : lastWet)
         if (!std::isfinite(w))
             w = 0.0f;
+    for (FiltOnePole& blocker : loopBlockers)
+        blocker.clearState();
+}
+
+void SweptFlangerPair::prepareForRate()
+{
+    for (FiltOnePole& blocker : loopBlockers)
+        blocker.DCBlockSetFc(kLoopBlockerHz);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Glide.h"
+#include "Filters/FiltOnePole.h"
 #include "Fx/Modulation/SnappingGlide.h"
 #include "Fx/Modulation/SweptDelay.h"
 
@@ -16,7 +17,9 @@ public:
     {
         float centre = 0.0f; // samples
         float feedback = 0.0f;
-        // Feedback that can reach 1 passes the loop's soft bound.
+        // Feedback that can reach 1 passes the loop's soft bound and a DC
+        // blocker: at a loop gain of 1 the loop would hold, for good, what
+        // a note's start and end leave below the guitar's range.
         bool boundedLoop = false;
         // Channel 1's swing against channel 0's: +1 in phase, -1 opposed.
         float secondSwingSign = 1.0f;
@@ -29,6 +32,10 @@ public:
     void process(float* const* in, float* const* out, int n, bool stereo, const Settings& s);
     // Silence in both lines; a last output broken by a non-finite sample goes back to 0.
     void clear();
+    // The loop blockers for the running rate.
+    void prepareForRate();
+
+    static constexpr float kLoopBlockerHz = 5.0f;
 
     Glide rate;
     Glide mix;
@@ -41,4 +48,5 @@ private:
 
     SweptDelay lines[2] = {SweptDelay{kLineSamples}, SweptDelay{kLineSamples}};
     float lastWet[2] = {0.0f, 0.0f};
+    FiltOnePole loopBlockers[2];
 };

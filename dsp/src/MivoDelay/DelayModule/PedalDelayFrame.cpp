@@ -35,6 +35,7 @@ constexpr const wchar_t* kPedalDelayFrameModeNames[] = {L"TIME", L"NOTE", L"DOT"
 
 // The lines hold 6.01 s: 265041 samples up to 44100 Hz, the same time above.
 constexpr double kPedalDelayFrameLineSeconds = 6.01;
+constexpr float kPedalDelayFrameBlockerHz = 5.0f;
 constexpr int kShortestLine = 265041;
 
 // The "audio" knob curve, in single precision.
@@ -195,6 +196,8 @@ void PedalDelayFrame::prepareLines(bool keepWritePositions)
         ch.line.clear();
         ch.dryHighPass.setHPF(20.0f);
         ch.delayHighPass.setHPF(20.0f);
+        ch.dryBlocker.DCBlockSetFc(kPedalDelayFrameBlockerHz);
+        ch.delayBlocker.DCBlockSetFc(kPedalDelayFrameBlockerHz);
     }
 }
 
@@ -207,7 +210,8 @@ void PedalDelayFrame::reset()
         // loop silent for good, so it restarts.
         if (!std::isfinite(ch.last))
             ch.last = 0.0f;
-        clearBrokenStates(ch.hiCut, ch.dryHighPass, ch.delayHighPass, ch.treble, ch.bass);
+        clearBrokenStates(ch.hiCut, ch.dryHighPass, ch.delayHighPass, ch.dryBlocker, ch.delayBlocker, ch.treble,
+                          ch.bass);
     }
 }
 
@@ -250,6 +254,7 @@ void PedalDelayFrame::finishChannel(int c, float* dryOut, float* echoes, bool se
             dryCopy[i] *= dryLevel;
         ch.dryHighPass.HPF_Process(dryCopy, dryCopy, n);
         ch.dryCurve.poly4BiasProcess(dryCopy, dryCopy, n);
+        ch.dryBlocker.DCBlockProcess(dryCopy, dryCopy, n);
     }
     ch.treble.vDSP_process(echoes, echoes, n);
     ch.bass.vDSP_process(echoes, echoes, n);
@@ -290,6 +295,7 @@ void PedalDelayFrame::process(const ProcessParam& param)
                         in[i] *= delayLevel;
                     ch.delayHighPass.HPF_Process(in, in, n);
                     ch.delayCurve.poly4BiasProcess(in, in, n);
+                    ch.delayBlocker.DCBlockProcess(in, in, n);
                 }
             }
             const float* in[2] = {};

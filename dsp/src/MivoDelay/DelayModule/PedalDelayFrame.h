@@ -84,6 +84,10 @@ protected:
         FiltOnePole delayHighPass;
         AudioNonLinearCurve dryCurve;
         AudioNonLinearCurve delayCurve;
+        // The drive curve is lopsided: these take its offset off again, far
+        // below the guitar's range, before the dry mix and the feedback loop.
+        FiltOnePole dryBlocker;
+        FiltOnePole delayBlocker;
         FiltOnePole driveSmoother;
         FiltOnePole hiCut;
         FiltBiquad treble;

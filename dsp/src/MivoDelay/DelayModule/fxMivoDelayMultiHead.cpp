@@ -169,6 +169,7 @@ void fxMivoDelayMultiHead::prepareForRate()
     for (TapeDelayLine& head : heads)
         head.restart();
     inputHighPass.setHPF(20.0f);
+    saturation.prepareBlocker();
     meter.setRate(LibCommon::sampleRate);
 }
 
@@ -179,7 +180,7 @@ void fxMivoDelayMultiHead::reset()
         head.restart();
         head.clearBrokenLoop();
     }
-    clearBrokenStates(inputHighPass, bass, treble);
+    clearBrokenStates(inputHighPass, saturation, bass, treble);
     meter.clearIfBroken();
 }
 
@@ -219,7 +220,7 @@ void fxMivoDelayMultiHead::process(const ProcessParam& param)
                 meter.add(std::fabs(w[i]));
             }
             inputHighPass.HPF_Process(w, w, n);
-            saturation.process(w, w, n);
+            saturation.processBlocked(w, w, n);
             for (int i = 0; i < n; ++i)
             {
                 // Every head runs, heard or not: one switched on later brings its repeats.

@@ -121,10 +121,12 @@ void fxMivoMod1Rotary::resetModule()
         horns[k].setType(kHornTypes[k]);
         horns[k].setSampleRate(LibCommon::sampleRate);
     }
-    // The drum runs as a sine until the wave knob is applied again.
+    // The drum keeps the wave its knob chose: every switch-on ends in a
+    // reset, and a drum that went back to a sine there would leave the wave
+    // knob without effect until it was moved again.
     sweep.reset();
     sweep.setSampleRate(LibCommon::sampleRate);
-    sweep.setType(1);
+    sweep.setType(modknobs::waveType(value(Wave)));
     sweep.setDepth(1.0f);
     for (Rotor& r : rotors)
     {

@@ -73,6 +73,7 @@ void FxDelayEchoTape::prepareForRate()
 {
     reset();
     inputHighPass.setHPF(20.0f);
+    preamp.prepareBlocker();
     meter.setRate(LibCommon::sampleRate);
 }
 
@@ -80,7 +81,7 @@ void FxDelayEchoTape::reset()
 {
     for (TapeEchoHead& head : heads)
         head.restart();
-    clearBrokenStates(inputHighPass, bass, treble);
+    clearBrokenStates(inputHighPass, preamp, bass, treble);
     meter.clearIfBroken();
 }
 
@@ -104,7 +105,7 @@ void FxDelayEchoTape::process(const ProcessParam& param)
                 meter.add(std::fabs(w[i]));
             }
             inputHighPass.HPF_Process(w, w, n);
-            preamp.process(w, w, n);
+            preamp.processBlocked(w, w, n);
             for (int i = 0; i < n; ++i)
             {
                 float sum = 0.0f;

@@ -26,7 +26,11 @@ public:
 
 protected:
     void applyParameter(int index, float x) override;
-    void prepareForRate() override { pair.clear(); }
+    void prepareForRate() override
+    {
+        pair.clear();
+        pair.prepareForRate();
+    }
 
 private:
     void applyDepth(float x);

@@ -93,7 +93,7 @@ void FxMoogRingModulator::processChannel(float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
         out[i] = drive.step() * in[i];
     highPass.HPF_Process(out, out, n);
-    curve.process(out, out, n);
+    curve.processBlocked(out, out, n);
     for (int i = 0; i < n; ++i)
     {
         const float m = mix.step();
@@ -129,5 +129,5 @@ IFxCommon::TypeAndValueList FxMoogRingModulator::getParameterTypeAndValueList(in
 
 void FxMoogRingModulator::reset()
 {
-    clearBrokenStates(highPass);
+    clearBrokenStates(highPass, curve);
 }

@@ -41,7 +41,11 @@ public:
     static float lfoRateFor(float knob);
 
 protected:
-    void prepareForRate() override { highPass.setHPF(kHighPassHz); }
+    void prepareForRate() override
+    {
+        highPass.setHPF(kHighPassHz);
+        curve.prepareBlocker();
+    }
     void applyParameter(int index, float x) override;
     void processChannel(float* in, float* out, int n) override;
     std::wstring customText(int index, float x) override;

@@ -39,6 +39,7 @@ void fxMoogMF103Phaser::prepareForRate()
 {
     clearStates(phaser);
     highPass.setHPF(kMoogMF103PhaserHighPassHz);
+    curve.prepareBlocker();
 }
 
 float fxMoogMF103Phaser::rateFor(float knob) const
@@ -91,7 +92,7 @@ void fxMoogMF103Phaser::processChannel(float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
         work[i] = in[i] * drive.step();
     highPass.HPF_Process(work, work, n);
-    curve.process(work, work, n);
+    curve.processBlocked(work, work, n);
     const int sections = twelveSections ? PhaserCore::kMostSections : PhaserCore::kMostSections / 2;
     for (int i = 0; i < n; ++i)
     {
@@ -106,5 +107,5 @@ void fxMoogMF103Phaser::processChannel(float* in, float* out, int n)
 void fxMoogMF103Phaser::reset()
 {
     clearStates(phaser);
-    clearBrokenStates(highPass);
+    clearBrokenStates(highPass, curve);
 }

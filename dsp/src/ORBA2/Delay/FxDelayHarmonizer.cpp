@@ -44,6 +44,7 @@ constexpr int kDelayHarmonizerOrder[FxDelayHarmonizer::Count] = {0,  1,  2,  3, 
 constexpr float kOffsetQuarters[] = {-1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 constexpr const wchar_t* kOffsetNames[] = {L"-1", L"-3/4", L"-1/2", L"-1/4", L"+0", L"+1/4", L"+1/2", L"+3/4", L"+1"};
 constexpr int kOffsetChoices = 9;
+constexpr float kDelayHarmonizerBlockerHz = 5.0f;
 
 constexpr float kIntervalValues[] = {0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.5f,
                                      0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f};
@@ -123,6 +124,8 @@ void FxDelayHarmonizer::prepareForRate()
         voice.shifter.setSampleRate(rate);
         voice.shifter.reserve(kMaxChunkSamples);
         voice.shifter.reset();
+        voice.blocker.DCBlockSetFc(kDelayHarmonizerBlockerHz);
+        voice.blocker.clearState();
     }
 }
 
@@ -299,6 +302,7 @@ void FxDelayHarmonizer::reset()
     {
         voice.line.clear();
         voice.shifter.reset();
+        voice.blocker.clearState();
         if (!std::isfinite(voice.last))
             voice.last = 0.0f;
     }
@@ -332,6 +336,7 @@ void FxDelayHarmonizer::wake(Voice& voice)
     // Its echoes were never heard: it comes back with an empty line, at its delay.
     voice.resting = false;
     voice.shifter.reset();
+    voice.blocker.clearState();
     voice.line.clear();
     voice.line.jumpToTarget();
     voice.last = 0.0f;
@@ -341,6 +346,7 @@ void FxDelayHarmonizer::runVoice(Voice& voice, const float* in, int n)
 {
     float* out = voice.work.data;
     voice.shifter.process(in, out, n);
+    voice.blocker.DCBlockProcess(out, out, n);
     for (int i = 0; i < n; ++i)
     {
         voice.level.now = voice.level.now + (voice.level.target - voice.level.now) * 0.001f;

@@ -3,6 +3,7 @@
 #include "Common/GlidingDelayLine.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
+#include "Filters/FiltOnePole.h"
 #include "Pitch/PvPitchShiftWhammy.h"
 #include "Tempo/DelayBPM.h"
 
@@ -75,6 +76,9 @@ private:
     struct Voice
     {
         PvPitchShiftWhammy shifter;
+        // The shifter leaves a trace of DC, which repeats near unity would
+        // pile up in the line: it is taken off before the line.
+        FiltOnePole blocker;
         // Glides 0.001 of the way a sample, with no snap.
         GlidingDelayLine line{GlidingDelayLine::Glide{0.001, 0.0f, false, true}};
         AutoBuffer work;

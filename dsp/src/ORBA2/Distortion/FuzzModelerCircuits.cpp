@@ -8,6 +8,8 @@
 
 namespace
 {
+constexpr float kFuzzModelerCircuitsBlockerHz = 5.0f;
+
 float decibelsToGain(double db)
 {
     return static_cast<float>(std::pow(10.0, db / 20.0));
@@ -163,6 +165,7 @@ void FuzzFaceCircuit::prepareForRate()
     follower.coefficient = fuzzFollowerCoefficient();
     inputHighPass.setHPF(20.0f);
     outputHighPass.setHPF(31.0f);
+    outputBlocker.DCBlockSetFc(kFuzzModelerCircuitsBlockerHz);
     if (voicing.presence)
         presencePeak.setPK(5.0f, 3500.0f, 0.7f);
     deriveFromDrive();
@@ -179,13 +182,14 @@ void FuzzFaceCircuit::process(float* io, int n)
     outputHighPass.HPF_Process(io, io, n);
     for (int i = 0; i < n; ++i)
         io[i] = fuzzSaturate(output.step() * io[i], 0.7);
+    outputBlocker.DCBlockProcess(io, io, n);
     if (voicing.presence)
         presencePeak.process(io, io, n);
 }
 
 void FuzzFaceCircuit::clearBrokenState()
 {
-    clearBrokenStates(inputHighPass, lowPass, outputHighPass, presencePeak);
+    clearBrokenStates(inputHighPass, lowPass, outputHighPass, outputBlocker, presencePeak);
     if (!fuzzModelerCircuitsFinite(follower.envelope))
         follower.clearState();
 }

@@ -118,6 +118,10 @@ private:
     Glide driveGlide, output;
     float corner = 0.0f;
     FiltOnePole inputHighPass, lowPass, outputHighPass;
+    // The saturator is odd, but the clipped wave it gets is lopsided: its
+    // mean comes back after the high-pass and is taken off far below the
+    // guitar's range.
+    FiltOnePole outputBlocker;
     FiltBiquad presencePeak;
     OversampledCurveStage stage;
 };

@@ -2,6 +2,8 @@
 
 #include "Core/ClearStates.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr ParameterRow kJHSCrayonKnobs[FxJHSCrayon::KnobCount] = {
@@ -26,12 +28,16 @@ constexpr MapRow<7> kTiltMap[] = {
     {0.75f, {-2.1f, 350.0f, 3.3f, 550.0f, 2.1f, 1300.0f, -3.4f}},
     {1.0f, {0.0f, 350.0f, 0.0f, 550.0f, 3.2f, 1100.0f, -5.9f}},
 };
+constexpr float kCrayonLargestWeight = -1.0f;
 } // namespace
 
 FxJHSCrayon::FxJHSCrayon() : MeasuredResponseFrame(kJHSCrayonKnobs, KnobCount)
 {
     clip.k = 3.98107195f;
     clip.gain = 0.0707945824f;
+    // Only the high-pass pair would stop the operating point's own swell,
+    // which otherwise rings on for most of a second after each note.
+    clip.centred = true;
     start();
 }
 
@@ -65,7 +71,10 @@ void FxJHSCrayon::updatePreVolKnob()
     const auto m = readMap(kPreVolumeMap, preVolume.value);
     inputGain.target = measuredGain(m[0]);
     postShelf.setHS(m[1], 1500.0f, 2.0f);
-    clip.w = m[2];
+    // The envelope sits at about 0.72 of a steady wave's peak: a weight past
+    // -1 would put the operating point beyond the wave, and the clipper would
+    // hold one rail and fall silent as the pre-volume rises to its top.
+    clip.w = std::max(m[2], kCrayonLargestWeight);
     clip.b = m[3];
 }
 

@@ -75,11 +75,15 @@ struct SampleSmoothed
 
 // The soft-knee clipper with its envelope offset: v = k s, the envelope
 // follows |v| (attack and release may differ), h = w env + v + b, y = G S(h).
+// A centred clipper gives G (S(h) - S(w env + b)): the operating point moves
+// the clipping, but its own output (a constant, and a slow swell as the
+// envelope follows the playing) is not part of the sound.
 struct EnvelopeKneeClipper
 {
     float k = 1.0f, w = 0.0f, b = 0.0f, gain = 1.0f;
     float attack = 0.0f, release = 0.0f;
     float envelope = 0.0f;
+    bool centred = false;
 
     // Envelope coefficient 1 - exp(-1 / (2 fs seconds)) at the oversampled rate.
     static float coefficientFor(double seconds);
@@ -92,7 +96,9 @@ struct EnvelopeKneeClipper
             const float v = k * x[i];
             const float a = v < 0.0f ? -v : v;
             envelope = envelope + (a - envelope) * (a > envelope ? attack : release);
-            x[i] = softKneeClip(w * envelope + v + b, gain);
+            const float offset = w * envelope + b;
+            x[i] = centred ? softKneeClip(offset + v, gain) - softKneeClip(offset, gain)
+                           : softKneeClip(w * envelope + v + b, gain);
         }
     }
     bool stateIsFinite() const;

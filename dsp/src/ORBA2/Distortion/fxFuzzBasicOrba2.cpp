@@ -11,6 +11,7 @@ constexpr ParameterRow kFuzzBasicOrba2Knobs[fxFuzzBasicOrba2::KnobCount] = {
     {nullptr, 0.5f, law::tenths()},
     {nullptr, 0.5f, law::tenths()},
 };
+constexpr float kFuzzBasicOrba2BlockerHz = 5.0f;
 
 // The audio taper in this model's own evaluation order (its sums differ from
 // the shared taper's in the last bit).
@@ -45,6 +46,7 @@ void fxFuzzBasicOrba2::prepareForRate()
     corner.setLPF(3000.0f); // the fuzz knob, applied right after, sets its own corner
     inputHighPass.setHPF(20.0f);
     outputHighPass.setHPF(31.0f);
+    outputBlocker.DCBlockSetFc(kFuzzBasicOrba2BlockerHz);
 }
 
 void fxFuzzBasicOrba2::applyParameter(int index, float x)
@@ -71,11 +73,12 @@ void fxFuzzBasicOrba2::processChannel(float* in, float* out, int n)
     const float drive = fuzz.outputDrive;
     for (int i = 0; i < n; ++i)
         out[i] = fuzzSaturate(out[i] * drive, 0.8);
+    outputBlocker.DCBlockProcess(out, out, n);
     level.process(out, out, n);
 }
 
 void fxFuzzBasicOrba2::reset()
 {
     offset.clearState();
-    clearBrokenStates(inputHighPass, corner, outputHighPass);
+    clearBrokenStates(inputHighPass, corner, outputHighPass, outputBlocker);
 }

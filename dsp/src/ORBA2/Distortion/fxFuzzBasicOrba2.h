@@ -49,5 +49,9 @@ private:
     FuzzRemodelDrive fuzz = {1.0f, 1.0f, 3000.0f};
     OversampledCurveStage stage;
     FiltOnePole inputHighPass, corner, outputHighPass;
+    // The saturator is odd, but the clipped wave it gets is lopsided: its
+    // mean comes back after the high-pass and is taken off far below the
+    // guitar's range.
+    FiltOnePole outputBlocker;
     Taper level;
 };

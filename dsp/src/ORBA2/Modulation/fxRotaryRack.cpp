@@ -29,6 +29,7 @@ constexpr int kRotaryRackOrder[RotaryRack::Count] = {
     RotaryRack::Balance,      RotaryRack::Doppler,   RotaryRack::Eq,        RotaryRack::SpeedSwitch,
     RotaryRack::Acceleration, RotaryRack::Speeds,    RotaryRack::DryWet};
 constexpr double kRotaryRackTapSeconds[RotaryRack::kTaps] = {0.0005, 0.0015, 0.003, 0.003};
+constexpr float kRotaryRackBlockerHz = 5.0f;
 constexpr float kRotaryRackTapGains[RotaryRack::kTaps] = {0.7f, 0.3f, 0.1f, 0.1f};
 constexpr float kRotaryRackLevelShare = 0.01f;
 constexpr float kDriveShare = 0.001f;
@@ -91,6 +92,8 @@ void fxRotaryRack::prepareForRate()
         tapBase[k] = static_cast<float>(kRotaryRackTapSeconds[k]) * sampleRate;
     hornPeakL.setPK(14.0f, 2000.0f, 1.0f);
     hornPeakR.setPK(14.0f, 2000.0f, 1.0f);
+    for (FiltOnePole* blocker : {&driveBlockerL, &driveBlockerR})
+        blocker->DCBlockSetFc(kRotaryRackBlockerHz);
 }
 
 void fxRotaryRack::reset()
@@ -106,6 +109,9 @@ void fxRotaryRack::reset()
                           &hornPeakR, &eqLowL, &eqLowR, &eqHighL, &eqHighR})
         if (!f->stateIsFinite())
             f->clearState();
+    for (FiltOnePole* blocker : {&driveBlockerL, &driveBlockerR})
+        if (!blocker->stateIsFinite())
+            blocker->clearState();
 }
 
 void fxRotaryRack::updateTargetRate()
@@ -224,15 +230,17 @@ void fxRotaryRack::processPiece(float* const* in, float* const* out, int n, bool
         float* signal;
         float* drumBand;
         FiltBiquad *low, *high, *crossover, *hornPeak;
+        FiltOnePole* blocker;
     };
-    const Channel channels[2] = {{x, drumL, &lowShelfL, &highShelfL, &crossoverL, &hornPeakL},
-                                 {y, drumR, &lowShelfR, &highShelfR, &crossoverR, &hornPeakR}};
+    const Channel channels[2] = {{x, drumL, &lowShelfL, &highShelfL, &crossoverL, &hornPeakL, &driveBlockerL},
+                                 {y, drumR, &lowShelfR, &highShelfR, &crossoverR, &hornPeakR, &driveBlockerR}};
     for (int c = 0; c < (stereo ? 2 : 1); ++c)
     {
         const Channel& ch = channels[c];
         ch.low->vDSP_process(ch.signal, ch.signal, n);
         ch.high->vDSP_process(ch.signal, ch.signal, n);
         driveCurve.vDSP_poly4BiasProcess(ch.signal, ch.signal, n);
+        ch.blocker->DCBlockProcess(ch.signal, ch.signal, n);
         ch.crossover->setLP(0.0f, crossoverHz, 0.7f);
         ch.crossover->vDSP_process(ch.signal, ch.drumBand, n);
         for (int i = 0; i < n; ++i)

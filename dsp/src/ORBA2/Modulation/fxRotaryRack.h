@@ -5,6 +5,7 @@
 #include "Core/BlockChunk.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
+#include "Filters/FiltOnePole.h"
 #include "MivoModulation/ModulationModule/LFO.h"
 
 // Rotary speaker rack: a drive stage, a crossover into a drum band whose
@@ -74,6 +75,9 @@ private:
 
     LFO hornSineLeft, hornCosineLeft, hornSineRight, hornCosineRight, drum;
     AudioNonLinearCurve driveCurve;
+    // The drive curve is biased: its offset is taken off far below the
+    // guitar's range, one blocker per channel.
+    FiltOnePole driveBlockerL, driveBlockerR;
     FiltBiquad crossoverL, crossoverR, lowShelfL, lowShelfR, highShelfL, highShelfR;
     FiltBiquad hornPeakL, hornPeakR, eqLowL, eqLowR, eqHighL, eqHighR;
     Horn hornL, hornR;
