@@ -302,8 +302,7 @@ void springrevb::runLoop(float* work, int m)
     }
     for (int i = 0; i < m; ++i)
         fb[i] = feedback * previous[i];
-    for (sprAllPassOrba& s : sections)
-        s.process(fb, fb, m);
+    sprAllPassOrba::processChain(sections, springtank::kSections, fb, m);
 
     for (int i = 0; i < m; ++i)
     {
