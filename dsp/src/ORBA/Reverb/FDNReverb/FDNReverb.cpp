@@ -1,6 +1,8 @@
 #include "ORBA/Reverb/FDNReverb/FDNReverb.h"
 
 #include "Core/LibCommon.h"
+#include "Core/TapSums.h"
+#include "Core/TargetClones.h"
 #include "Filters/DesignLimits.h"
 
 #include <algorithm>
@@ -275,6 +277,16 @@ void FDNReverb::process_vDSP(float** inputs, float** outputs, int samples)
         runBlockPiece(inputs[0] + done, outputs[0] + done, std::min(limit, samples - done));
 }
 
+namespace
+{
+// Row r of the matrix times the lines' outputs, sample by sample: each sum
+// from 0 over the lines in order, as one sample at a time adds them.
+MIVO_VECTOR_CLONES void mixLines(const float* row, const float (*outputs)[kMaxChunkSamples], float* out, int n)
+{
+    tapsums::sum(row, fdn::kLines, [&](int c) { return outputs[c]; }, out, n);
+}
+} // namespace
+
 void FDNReverb::runBlockPiece(const float* x, float* y, int n)
 {
     const auto& matrix = kBlockMatrix.m;
@@ -285,27 +297,30 @@ void FDNReverb::runBlockPiece(const float* x, float* y, int n)
     for (int j = 0; j < n; ++j)
         earlyBlock[j] *= earlyLevel;
 
-    for (int j = 0; j < n; ++j)
+    // The lines' outputs for the whole piece first: the piece is never longer
+    // than the shortest line, so no read meets a sample written in it.
+    for (int c = 0; c < fdn::kLines; ++c)
     {
-        float o[fdn::kLines];
-        for (int c = 0; c < fdn::kLines; ++c)
+        const double* samples = lines[c].samples;
+        float* o = lineOutput[c];
+        for (int j = 0; j < n; ++j)
         {
             int64_t at = lines[c].read - j;
             if (at < 0)
                 at += kLineCapacity;
-            o[c] = static_cast<float>(lines[c].samples[at]);
+            o[j] = static_cast<float>(samples[at]);
         }
-        const float fed = inputLevel * (0.5f * x[j]);
-        float late = 0.0f;
-        for (int r = 0; r < fdn::kLines; ++r)
+    }
+    std::fill(lateBlock, lateBlock + n, 0.0f);
+    for (int r = 0; r < fdn::kLines; ++r)
+    {
+        float* f = lineInput[r];
+        mixLines(matrix[r], lineOutput, f, n);
+        for (int j = 0; j < n; ++j)
         {
-            float f = 0.0f;
-            for (int c = 0; c < fdn::kLines; ++c)
-                f += matrix[r][c] * o[c];
-            late += f;
-            lineInput[r][j] = fed + f;
+            lateBlock[j] += f[j];
+            f[j] = inputLevel * (0.5f * x[j]) + f[j];
         }
-        lateBlock[j] = late;
     }
     for (int r = 0; r < fdn::kLines; ++r)
     {
