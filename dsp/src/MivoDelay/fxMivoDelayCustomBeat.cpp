@@ -71,6 +71,7 @@ fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kMivoDelayCustomBeatKnob
     {
         ch.line.resize(kLineSamples);
         ch.dry.growTo(kMaxChunkSamples);
+        ch.echoes.growTo(kTaps * kMaxChunkSamples);
         ch.treble.reserveBlock(kMaxChunkSamples);
         ch.bass.reserveBlock(kMaxChunkSamples);
     }
@@ -149,17 +150,36 @@ void fxMivoDelayCustomBeat::reset()
     }
 }
 
-void fxMivoDelayCustomBeat::tick(Line& ch, float x)
+void fxMivoDelayCustomBeat::tick(Line& ch, float x, int i)
 {
     const float recirculated = ch.line.tick(feedback * ch.last + x);
+    float* echoes = ch.echoes.data + i;
     for (int k = 0; k < kTaps; ++k)
-        ch.taps[k] = level[k] * ch.line.read(delay[k]);
+        echoes[k * kMaxChunkSamples] = level[k] * ch.line.read(delay[k]);
     ch.last = recirculated;
     ch.hiCut.LPF_Process(&ch.last, &ch.last, 1);
 }
 
-void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts, float* const* wetOuts,
-                                     int lineCount, bool separate, int n)
+namespace
+{
+// Each sample's sum takes the taps in order, as sample by sample; the samples
+// of a block are independent, so tap by tap over the block adds the same.
+void addEchoes(const float* __restrict echoes, float* __restrict sum, int n)
+{
+    for (int i = 0; i < n; ++i)
+        sum[i] += echoes[i];
+}
+
+void addPanned(const CrossPan& pan, const float* __restrict left, const float* __restrict right,
+               float* __restrict sumLeft, float* __restrict sumRight, int n)
+{
+    for (int i = 0; i < n; ++i)
+        pan.add(left[i], right[i], sumLeft[i], sumRight[i]);
+}
+} // namespace
+
+void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts, float* const* wetOuts, int lineCount,
+                                     bool separate, int n)
 {
     // The outputs may be the inputs: the dry signal is copied before anything is written.
     for (int c = 0; c < lineCount; ++c)
@@ -167,23 +187,23 @@ void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts
     Line& one = lines[0];
     Line& two = lines[1];
     float* a = wetOuts[0];
+    float* b = wetOuts[1];
     for (int i = 0; i < n; ++i)
     {
-        tick(one, one.dry.data[i]);
-        float sum = wet * one.last;
+        tick(one, one.dry.data[i], i);
+        a[i] = wet * one.last;
         if (lineCount == 1)
-        {
-            for (int k = 0; k < kTaps; ++k)
-                sum += one.taps[k];
-            a[i] = sum;
             continue;
-        }
-        tick(two, two.dry.data[i]);
-        float other = wet * two.last;
-        for (int k = 0; k < kTaps; ++k)
-            pan[k].add(one.taps[k], two.taps[k], sum, other);
-        a[i] = sum;
-        wetOuts[1][i] = other;
+        tick(two, two.dry.data[i], i);
+        b[i] = wet * two.last;
+    }
+    for (int k = 0; k < kTaps; ++k)
+    {
+        const float* left = one.echoes.data + k * kMaxChunkSamples;
+        if (lineCount == 1)
+            addEchoes(left, a, n);
+        else
+            addPanned(pan[k], left, two.echoes.data + k * kMaxChunkSamples, a, b, n);
     }
     for (int c = 0; c < lineCount; ++c)
     {

@@ -73,11 +73,12 @@ private:
         FiltBiquad treble;
         FiltBiquad bass;
         AutoBuffer dry;
-        float taps[kTaps] = {};
+        // The taps' echoes of a block: tap k's from k x kMaxChunkSamples on.
+        AutoBuffer echoes;
     };
 
-    // One sample of one line: writes, reads the taps and the feedback.
-    void tick(Line& ch, float x);
+    // Sample i of a block on one line: writes, reads the taps' echoes and the feedback.
+    void tick(Line& ch, float x, int i);
     void runBlock(float* const* inputs, float* const* dryOuts, float* const* wetOuts, int lineCount, bool separate,
                   int n);
 
