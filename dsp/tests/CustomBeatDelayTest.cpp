@@ -244,7 +244,8 @@ TEST(CustomBeatDelay, EchoesSummedOverABlockEqualThemSampleBySample)
     auto configure = [](Fx& fx) {
         for (int k = 0; k < Fx::kTaps; ++k)
         {
-            fx.setParameter(Fx::tapTime(k), 3.0f + 7.3f * static_cast<float>(k));
+            // Twelve delays: some taps share theirs (and read it once).
+            fx.setParameter(Fx::tapTime(k), 3.0f + 7.3f * static_cast<float>(k % 12));
             fx.setParameter(Fx::tapLevel(k), 0.2f + 0.05f * static_cast<float>(k));
             fx.setParameter(Fx::tapPan(k), static_cast<float>(k) / 15.0f);
         }

@@ -71,7 +71,7 @@ fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kMivoDelayCustomBeatKnob
     {
         ch.line.resize(kLineSamples);
         ch.dry.growTo(kMaxChunkSamples);
-        ch.echoes.growTo(kTaps * kMaxChunkSamples);
+        ch.echoes.growTo(kTaps * kEchoRow);
         ch.treble.reserveBlock(kMaxChunkSamples);
         ch.bass.reserveBlock(kMaxChunkSamples);
     }
@@ -150,12 +150,30 @@ void fxMivoDelayCustomBeat::reset()
     }
 }
 
+void fxMivoDelayCustomBeat::findDistinctDelays()
+{
+    distinctDelays = 0;
+    for (int k = 0; k < kTaps; ++k)
+    {
+        int m = 0;
+        while (m < distinctDelays && !(distinctDelay[m] == delay[k]))
+            ++m;
+        if (m == distinctDelays)
+            distinctDelay[distinctDelays++] = delay[k];
+        readOfTap[k] = m;
+    }
+}
+
 void fxMivoDelayCustomBeat::tick(Line& ch, float x, int i)
 {
     const float recirculated = ch.line.tick(feedback * ch.last + x);
+    // Taps at the same delay read the same sample: each distinct delay is read once.
+    float reads[kTaps];
+    for (int m = 0; m < distinctDelays; ++m)
+        reads[m] = ch.line.read(distinctDelay[m]);
     float* echoes = ch.echoes.data + i;
     for (int k = 0; k < kTaps; ++k)
-        echoes[k * kMaxChunkSamples] = level[k] * ch.line.read(delay[k]);
+        echoes[k * kEchoRow] = level[k] * reads[readOfTap[k]];
     ch.last = recirculated;
     ch.hiCut.LPF_Process(&ch.last, &ch.last, 1);
 }
@@ -184,6 +202,7 @@ void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts
     // The outputs may be the inputs: the dry signal is copied before anything is written.
     for (int c = 0; c < lineCount; ++c)
         std::copy(inputs[c], inputs[c] + n, lines[c].dry.data);
+    findDistinctDelays();
     Line& one = lines[0];
     Line& two = lines[1];
     float* a = wetOuts[0];
@@ -199,11 +218,11 @@ void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts
     }
     for (int k = 0; k < kTaps; ++k)
     {
-        const float* left = one.echoes.data + k * kMaxChunkSamples;
+        const float* left = one.echoes.data + k * kEchoRow;
         if (lineCount == 1)
             addEchoes(left, a, n);
         else
-            addPanned(pan[k], left, two.echoes.data + k * kMaxChunkSamples, a, b, n);
+            addPanned(pan[k], left, two.echoes.data + k * kEchoRow, a, b, n);
     }
     for (int c = 0; c < lineCount; ++c)
     {
