@@ -1,6 +1,6 @@
 #include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
 
-#include "ORBA/Reverb/SpringReverb/SectionChainPass.h"
+#include "Filters/SectionChainPass.h"
 
 void sprAllPassOrba::clear()
 {
@@ -72,7 +72,7 @@ void sprAllPassOrba::processChain(sprAllPassOrba* sections, int count, float* io
             lanes.x2[j] = carried ? x[n] : 0.0f, lanes.x1[j] = carried ? x[n + 1] : 0.0f;
             lanes.y2[j] = carried ? y[n] : 0.0f, lanes.y1[j] = carried ? y[n + 1] : 0.0f;
         }
-        sectionchain::run(lanes, group, io, n);
+        sectionchain::run(lanes, group, io, io, n);
         for (int j = 0; j < group; ++j)
         {
             sprAllPassOrba& s = sections[first + j];

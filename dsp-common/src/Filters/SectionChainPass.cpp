@@ -1,4 +1,4 @@
-#include "ORBA/Reverb/SpringReverb/SectionChainPass.h"
+#include "Filters/SectionChainPass.h"
 
 #include "Core/TargetClones.h"
 
@@ -8,13 +8,6 @@ namespace
 {
 typedef float V8 __attribute__((vector_size(32)));
 typedef int I8 __attribute__((vector_size(32)));
-constexpr int kGroups = kLanes / 8;
-
-struct Vectors
-{
-    V8 c0[kGroups], c1[kGroups], c2[kGroups], d1[kGroups], d2[kGroups];
-    V8 x1[kGroups], x2[kGroups], y1[kGroups], y2[kGroups];
-};
 
 // Eight floats read or written in place; vectors never pass by value across
 // a call (their passing differs between the AVX and the portable copies).
@@ -25,6 +18,14 @@ Floats8& at8(float* p)
     return *reinterpret_cast<Floats8*>(p);
 }
 
+// G groups of eight lanes.
+template <int G>
+struct Vectors
+{
+    V8 c0[G], c1[G], c2[G], d1[G], d2[G];
+    V8 x1[G], x2[G], y1[G], y2[G];
+};
+
 // Keeps `next` in the lanes of `active` (all bits set) and `kept` elsewhere.
 [[gnu::always_inline]] inline void blend(const I8& active, const V8& next, V8& kept)
 {
@@ -34,17 +35,17 @@ Floats8& at8(float* p)
 // One iteration: lane j takes the output lane j - 1 gave in the last one
 // (lane 0 takes `sample`) and runs its section on it. With `Edge`, only the
 // lanes whose sample i - j lies inside the block change their state.
-template <bool Edge>
-[[gnu::always_inline]] inline void step(Vectors& v, float sample, int i, int n)
+template <int G, bool Edge>
+[[gnu::always_inline]] inline void step(Vectors<G>& v, float sample, int i, int n)
 {
-    V8 x[kGroups];
+    V8 x[G];
     const V8 fresh = {sample, 0, 0, 0, 0, 0, 0, 0};
     x[0] = __builtin_shuffle(fresh, v.y1[0], I8{0, 8, 9, 10, 11, 12, 13, 14});
 #pragma GCC unroll 4
-    for (int g = 1; g < kGroups; ++g)
+    for (int g = 1; g < G; ++g)
         x[g] = __builtin_shuffle(v.y1[g - 1], v.y1[g], I8{7, 8, 9, 10, 11, 12, 13, 14});
 #pragma GCC unroll 4
-    for (int g = 0; g < kGroups; ++g)
+    for (int g = 0; g < G; ++g)
     {
         const V8 y = v.c0[g] * x[g] + v.c1[g] * v.x1[g] + v.c2[g] * v.x2[g] - v.d1[g] * v.y1[g] - v.d2[g] * v.y2[g];
         if constexpr (Edge)
@@ -66,49 +67,59 @@ template <bool Edge>
         }
     }
 }
-} // namespace
 
-MIVO_VECTOR_CLONES void run(Lanes& lanes, int sections, float* io, int n)
+template <int G>
+[[gnu::always_inline]] inline void runGroups(Lanes& lanes, int sections, const float* in, float* out, int n)
 {
-    if (n <= 0 || sections <= 0)
-        return;
-    Vectors v;
-    for (int g = 0; g < kGroups; ++g)
+    Vectors<G> v;
+    for (int g = 0; g < G; ++g)
     {
         v.c0[g] = at8(lanes.c0 + 8 * g), v.c1[g] = at8(lanes.c1 + 8 * g), v.c2[g] = at8(lanes.c2 + 8 * g);
         v.d1[g] = at8(lanes.d1 + 8 * g), v.d2[g] = at8(lanes.d2 + 8 * g);
         v.x1[g] = at8(lanes.x1 + 8 * g), v.x2[g] = at8(lanes.x2 + 8 * g);
         v.y1[g] = at8(lanes.y1 + 8 * g), v.y2[g] = at8(lanes.y2 + 8 * g);
     }
-    // Iteration i: lane j on sample i - j; the last section's sample i - (sections - 1) leaves.
+    // Iteration i: lane j on sample i - j; the last section's sample i - last
+    // leaves. Iterations last .. n - 1 have every lane inside the block.
     const int last = sections - 1;
     const int total = n + last;
-    const int steady = n; // iterations last .. n - 1 have every lane inside the block
-    auto output = [&](int i) {
-        const int at = i - last;
-        if (at >= 0)
-            io[at] = v.y1[last / 8][last % 8];
-    };
+    const int g = last / 8, lane = last % 8;
     int i = 0;
     for (; i < total && i < last; ++i)
     {
-        step<true>(v, i < n ? io[i] : 0.0f, i, n);
-        output(i);
+        step<G, true>(v, i < n ? in[i] : 0.0f, i, n);
+        if (i - last >= 0)
+            out[i - last] = v.y1[g][lane];
     }
-    for (; i < steady; ++i)
+    for (; i < n; ++i)
     {
-        step<false>(v, io[i], i, n);
-        io[i - last] = v.y1[last / 8][last % 8];
+        step<G, false>(v, in[i], i, n);
+        out[i - last] = v.y1[g][lane];
     }
     for (; i < total; ++i)
     {
-        step<true>(v, i < n ? io[i] : 0.0f, i, n);
-        output(i);
+        step<G, true>(v, i < n ? in[i] : 0.0f, i, n);
+        out[i - last] = v.y1[g][lane];
     }
-    for (int g = 0; g < kGroups; ++g)
+    for (int k = 0; k < G; ++k)
     {
-        at8(lanes.x1 + 8 * g) = v.x1[g], at8(lanes.x2 + 8 * g) = v.x2[g];
-        at8(lanes.y1 + 8 * g) = v.y1[g], at8(lanes.y2 + 8 * g) = v.y2[g];
+        at8(lanes.x1 + 8 * k) = v.x1[k], at8(lanes.x2 + 8 * k) = v.x2[k];
+        at8(lanes.y1 + 8 * k) = v.y1[k], at8(lanes.y2 + 8 * k) = v.y2[k];
     }
+}
+} // namespace
+
+MIVO_VECTOR_CLONES void run(Lanes& lanes, int sections, const float* in, float* out, int n)
+{
+    if (n <= 0 || sections <= 0)
+        return;
+    if (sections <= 8)
+        runGroups<1>(lanes, sections, in, out, n);
+    else if (sections <= 16)
+        runGroups<2>(lanes, sections, in, out, n);
+    else if (sections <= 24)
+        runGroups<3>(lanes, sections, in, out, n);
+    else
+        runGroups<4>(lanes, sections, in, out, n);
 }
 } // namespace sectionchain

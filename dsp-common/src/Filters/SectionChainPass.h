@@ -18,6 +18,8 @@ struct Lanes
     alignas(32) float x1[kLanes], x2[kLanes], y1[kLanes], y2[kLanes];
 };
 
-// n samples of io through `sections` (1..kLanes) lanes, in place.
-void run(Lanes& lanes, int sections, float* io, int n);
+// n samples of in through `sections` (1..kLanes) lanes into out; out may be
+// in (output sample i is written after input sample i was read). The lanes'
+// histories are left as they stand after the block.
+void run(Lanes& lanes, int sections, const float* in, float* out, int n);
 } // namespace sectionchain
