@@ -5,6 +5,7 @@
 #include "ChannelPointerDriver.h"
 #include "DspTestSupport.h"
 #include "ORBA/Reverb/FDNReverb/FDNReverb.h"
+#include "ORBA/Reverb/FDNReverb/FdnLineSection.h"
 #include "ORBA/Reverb/FDNReverb/FxReverbProRack.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,34 @@ TEST(FdnReverb, BlockPathInLongBlocksEqualsItselfSampleBySample)
         for (size_t i = 0; i < in.size(); ++i)
             ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(float)), 0)
                 << rate << " sample " << i << ": " << a[i] << " vs " << b[i];
+    }
+}
+
+// The lines' absorption sections run side by side equal each run over its
+// own row, to the bit, block after block.
+TEST(FdnReverb, LineSectionsSideBySideEqualEachInTurn)
+{
+    constexpr int kCount = 5;
+    FdnLineSection inTurn[kCount], together[kCount];
+    for (int r = 0; r < kCount; ++r)
+        for (auto* s : {&inTurn[r], &together[r]})
+            s->setCoefficients(0.9 - 0.05 * r, 0.03 * r, -0.2 + 0.1 * r);
+    for (int n : {512, 1, 77, 512})
+    {
+        std::vector<std::vector<float>> expected, actual;
+        for (int r = 0; r < kCount; ++r)
+            expected.push_back(dsptest::fullScaleNoise(n, 40 + r + n));
+        actual = expected;
+        float* rows[kCount];
+        for (int r = 0; r < kCount; ++r)
+        {
+            inTurn[r].processBlock(expected[r].data(), expected[r].data(), n);
+            rows[r] = actual[r].data();
+        }
+        FdnLineSection::processBlocks<kCount>(together, rows, n);
+        for (int r = 0; r < kCount; ++r)
+            ASSERT_EQ(std::memcmp(expected[r].data(), actual[r].data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                << "line " << r << ", block of " << n;
     }
 }
 

@@ -292,8 +292,8 @@ void FDNReverb::runBlockPiece(const float* x, float* y, int n)
     const auto& matrix = kBlockMatrix.m;
     for (int j = 0; j < n; ++j)
         earlyBlock[j] = early(x[j]);
-    for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &earlyBoost})
-        f->vDSP_process(earlyBlock, earlyBlock, n);
+    FiltBiquad* const earlyFilters[] = {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &earlyBoost};
+    FiltBiquad::vDSP_processChain(earlyFilters, 4, earlyBlock, earlyBlock, n);
     for (int j = 0; j < n; ++j)
         earlyBlock[j] *= earlyLevel;
 
@@ -322,9 +322,12 @@ void FDNReverb::runBlockPiece(const float* x, float* y, int n)
             f[j] = inputLevel * (0.5f * x[j]) + f[j];
         }
     }
+    float* rows[fdn::kLines];
+    for (int r = 0; r < fdn::kLines; ++r)
+        rows[r] = lineInput[r];
+    FdnLineSection::processBlocks<fdn::kLines>(sections, rows, n);
     for (int r = 0; r < fdn::kLines; ++r)
     {
-        sections[r].processBlock(lineInput[r], lineInput[r], n);
         Line& line = lines[r];
         for (int j = 0; j < n; ++j)
         {
@@ -332,8 +335,8 @@ void FDNReverb::runBlockPiece(const float* x, float* y, int n)
             line.step();
         }
     }
-    for (FiltBiquad* f : {&lateLowShelf, &lateHighShelf, &latePeak})
-        f->vDSP_process(lateBlock, lateBlock, n);
+    FiltBiquad* const lateFilters[] = {&lateLowShelf, &lateHighShelf, &latePeak};
+    FiltBiquad::vDSP_processChain(lateFilters, 3, lateBlock, lateBlock, n);
     for (int j = 0; j < n; ++j)
         y[j] = preDelayed(lateBlock[j] * mix + earlyBlock[j] * mix, x[j]);
 }
