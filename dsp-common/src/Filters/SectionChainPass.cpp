@@ -107,12 +107,64 @@ template <int G>
         at8(lanes.y1 + 8 * k) = v.y1[k], at8(lanes.y2 + 8 * k) = v.y2[k];
     }
 }
+// A short chain lane by lane in scalars: each section waits only for its own
+// last output and for the one before it, so K sections take about one
+// recursion's time per sample. (Vectors must wait for the whole vector before
+// handing it on, which pays off only for longer chains.)
+template <int K>
+[[gnu::always_inline]] inline void runScalars(Lanes& lanes, const float* in, float* out, int n)
+{
+    float c0[K], c1[K], c2[K], d1[K], d2[K], x1[K], x2[K], y1[K], y2[K];
+    for (int j = 0; j < K; ++j)
+    {
+        c0[j] = lanes.c0[j], c1[j] = lanes.c1[j], c2[j] = lanes.c2[j], d1[j] = lanes.d1[j], d2[j] = lanes.d2[j];
+        x1[j] = lanes.x1[j], x2[j] = lanes.x2[j], y1[j] = lanes.y1[j], y2[j] = lanes.y2[j];
+    }
+    // Section j takes sample i - j; the last ones first, so that y1[j - 1]
+    // still holds what section j - 1 gave in the iteration before.
+    auto iteration = [&](int i, bool guarded) {
+#pragma GCC unroll 8
+        for (int j = K - 1; j >= 0; --j)
+        {
+            if (guarded && !(i - j >= 0 && i - j < n))
+                continue;
+            const float x = j == 0 ? in[i] : y1[j - 1];
+            const float y = c0[j] * x + c1[j] * x1[j] + c2[j] * x2[j] - d1[j] * y1[j] - d2[j] * y2[j];
+            x2[j] = x1[j];
+            x1[j] = x;
+            y2[j] = y1[j];
+            y1[j] = y;
+        }
+        if (i - (K - 1) >= 0)
+            out[i - (K - 1)] = y1[K - 1];
+    };
+    const int total = n + K - 1;
+    int i = 0;
+    for (; i < total && i < K - 1; ++i)
+        iteration(i, true);
+    for (; i < n; ++i)
+        iteration(i, false);
+    for (; i < total; ++i)
+        iteration(i, true);
+    for (int j = 0; j < K; ++j)
+        lanes.x1[j] = x1[j], lanes.x2[j] = x2[j], lanes.y1[j] = y1[j], lanes.y2[j] = y2[j];
+}
 } // namespace
 
 MIVO_VECTOR_CLONES void run(Lanes& lanes, int sections, const float* in, float* out, int n)
 {
     if (n <= 0 || sections <= 0)
         return;
+    switch (sections)
+    {
+    case 1: runScalars<1>(lanes, in, out, n); return;
+    case 2: runScalars<2>(lanes, in, out, n); return;
+    case 3: runScalars<3>(lanes, in, out, n); return;
+    case 4: runScalars<4>(lanes, in, out, n); return;
+    case 5: runScalars<5>(lanes, in, out, n); return;
+    case 6: runScalars<6>(lanes, in, out, n); return;
+    default: break;
+    }
     if (sections <= 8)
         runGroups<1>(lanes, sections, in, out, n);
     else if (sections <= 16)

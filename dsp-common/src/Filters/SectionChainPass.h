@@ -5,7 +5,8 @@
 // the lanes' recursions run side by side instead of one after another. Every
 // lane does its section's own arithmetic (y = c0 x + c1 x1 + c2 x2 - d1 y1 -
 // d2 y2, in that order, in float), so the output is that of the sections run
-// one after another over the block, to the bit.
+// one after another over the block, to the bit. Chains of up to six sections
+// run lane by lane in scalars, longer ones in vectors of eight lanes.
 namespace sectionchain
 {
 constexpr int kLanes = 32;
