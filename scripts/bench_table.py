@@ -2,8 +2,8 @@
 """Prints the short table of a Google Benchmark JSON file from mivo_bench.
 
 Every row shows the CPU time per iteration and the real-time factor ("rtf", audio
-seconds per second of one core). Effects ("Effect/<id>") must reach 50 times
-real time, the two-microphone cabinets and the impulse-response loader with a
+seconds per second of one core). Effects ("Effect/<id>", and further rows of
+one effect as "Effect/<id>/<case>") must reach 100 times real time, the two-microphone cabinets and the impulse-response loader with a
 2048-tap response 100 times, and the typical designed amplifier ("AmpChain/...")
 150 times in 512-sample blocks and 100 times otherwise; rows that fall short are
 marked and listed again at the end, so a slow effect is seen without reading the
@@ -18,7 +18,7 @@ TARGETS = [
     ("Effect/mivo.cab2celestion", True, 100.0, "cabinets and loader"),
     ("IRLoader2048Taps", True, 100.0, "cabinets and loader"),
     ("AmpChain/Typical/block:512", True, 150.0, "typical amplifier"),
-    ("Effect/", False, 50.0, "effects"),
+    ("Effect/", False, 100.0, "effects"),
     ("AmpChain/", False, 100.0, "typical amplifier"),
 ]
 GROUPS = ["effects", "cabinets and loader", "typical amplifier"]

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using dsptest::RateScope;
@@ -255,5 +256,52 @@ TEST(FiltBiquadProcess, CascadeWithBlockerEqualsBlockerAndSectionsApart)
                 ASSERT_EQ(expected[i], got[i])
                     << count << " sections, blocker " << (blockerLast ? "last" : "first") << ", sample " << i;
             EXPECT_EQ(fusedBlocker.state(), separateBlocker.state());
+        }
+}
+
+// The block path's chain in one pass equals vDSP_process on each section in
+// turn, to the bit, block after block (carried histories, lengths down to one
+// sample, shorter than the chain), for chains of one group of lanes, of
+// several, and longer than one pass takes; out apart from in and in place.
+TEST(FiltBiquadProcess, BlockChainInOnePassEqualsTheSectionsInTurn)
+{
+    RateScope rate(44100.0f);
+    const int counts[] = {1, 3, 8, 9, 30, 40};
+    const int lengths[] = {256, 256, 1, 2, 5, 5, 100, 33, 1};
+    for (int count : counts)
+        for (bool inPlace : {true, false})
+        {
+            std::vector<FiltBiquad> inTurn(static_cast<size_t>(count)), chained(static_cast<size_t>(count));
+            for (int k = 0; k < count; ++k)
+                for (auto* f : {&inTurn[static_cast<size_t>(k)], &chained[static_cast<size_t>(k)]})
+                {
+                    const float hz = 100.0f * static_cast<float>(k + 1);
+                    if (k % 3 == 0)
+                        f->setPK(6.0f - static_cast<float>(k), hz, 0.8f);
+                    else if (k % 3 == 1)
+                        f->setLS(-4.0f, hz, 1.0f);
+                    else
+                        f->setHP(0.0f, hz, 0.7f);
+                }
+            std::vector<FiltBiquad*> chain;
+            for (auto& f : chained)
+                chain.push_back(&f);
+            int seed = 0;
+            for (int n : lengths)
+            {
+                std::vector<float> in = ramp(n + seed), expected(in.begin() + seed, in.end());
+                in.erase(in.begin(), in.begin() + seed);
+                seed += 7;
+                for (auto& f : inTurn)
+                    f.vDSP_process(expected.data(), expected.data(), n);
+                std::vector<float> actual = in;
+                FiltBiquad::vDSP_processChain(chain.data(), count, in.data(), inPlace ? in.data() : actual.data(), n);
+                if (inPlace)
+                    actual = in;
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(std::memcmp(&expected[static_cast<size_t>(i)], &actual[static_cast<size_t>(i)], sizeof(float)),
+                              0)
+                        << count << " sections, block of " << n << ", sample " << i;
+            }
         }
 }

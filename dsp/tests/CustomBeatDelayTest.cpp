@@ -3,11 +3,14 @@
 #include "Core/LibCommon.h"
 #include "MivoDelay/fxMivoDelayCustomBeat.h"
 #include "Tables/Taper.h"
+#include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,5 +232,58 @@ TEST(CustomBeatDelay, KnobLawsAndTexts)
     fx.setParameter(Fx::Feedback, 3.0f); // out of range: stored, mapped as 1
     EXPECT_EQ(fx.getParameter(Fx::Feedback), 3.0f);
     EXPECT_FLOAT_EQ(fx.feedbackGain(), audioTaper(1.0f));
+}
+// A block sums the taps' echoes tap by tap over the whole block; one-sample
+// blocks sum them one sample at a time, tap after tap, the form it had. Both
+// give the same samples to the bit, with every tap sounding and panned, for
+// one line and for two.
+TEST(CustomBeatDelay, EchoesSummedOverABlockEqualThemSampleBySample)
+{
+    testsupport::RateScope rate(44100.0f);
+    constexpr int kSamples = 6000;
+    auto configure = [](Fx& fx) {
+        for (int k = 0; k < Fx::kTaps; ++k)
+        {
+            // Twelve delays: some taps share theirs (and read it once).
+            fx.setParameter(Fx::tapTime(k), 3.0f + 7.3f * static_cast<float>(k % 12));
+            fx.setParameter(Fx::tapLevel(k), 0.2f + 0.05f * static_cast<float>(k));
+            fx.setParameter(Fx::tapPan(k), static_cast<float>(k) / 15.0f);
+        }
+        fx.setParameter(Fx::LineTime, 40.0f);
+        fx.setParameter(Fx::HiCut, 0.3f);
+        fx.setParameter(Fx::Treble, 0.7f);
+    };
+    for (int pointers : {2, 1})
+    {
+        Fx bySample, byBlock;
+        for (Fx* fx : {&bySample, &byBlock})
+        {
+            configure(*fx);
+            fxdrive::switchOn(*fx, pointers);
+        }
+        std::vector<std::vector<float>> a, b;
+        for (int c = 0; c < pointers; ++c)
+            a.push_back(testsupport::uniformNoise(kSamples, 0.7f, 30u + static_cast<unsigned>(c)));
+        b = a;
+        auto run = [&](Fx& fx, std::vector<std::vector<float>>& io, size_t at, int n) {
+            float* ptrs[2] = {io[0].data() + at, pointers > 1 ? io[1].data() + at : nullptr};
+            IFxCommon::ProcessParam p;
+            p.iChannels = pointers;
+            p.iSamples = n;
+            p.ppInputs = ptrs;
+            p.ppOutputs = ptrs;
+            fx.process(p);
+        };
+        for (size_t i = 0; i < kSamples; ++i)
+            run(bySample, a, i, 1);
+        const int blocks[] = {512, 100, 1024, 7};
+        for (size_t at = 0, k = 0; at < kSamples; at += static_cast<size_t>(blocks[k++ % 4]))
+            run(byBlock, b, at, static_cast<int>(std::min<size_t>(kSamples - at, blocks[k % 4])));
+        for (int c = 0; c < pointers; ++c)
+            for (size_t i = 0; i < kSamples; ++i)
+                ASSERT_EQ(std::memcmp(&a[c][i], &b[c][i], sizeof(float)), 0)
+                    << pointers << " pointers, channel " << c << " sample " << i << ": " << a[c][i] << " vs "
+                    << b[c][i];
+    }
 }
 } // namespace custom_beat_delay_test

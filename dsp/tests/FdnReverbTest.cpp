@@ -5,12 +5,14 @@
 #include "ChannelPointerDriver.h"
 #include "DspTestSupport.h"
 #include "ORBA/Reverb/FDNReverb/FDNReverb.h"
+#include "ORBA/Reverb/FDNReverb/FdnLineSection.h"
 #include "ORBA/Reverb/FDNReverb/FxReverbProRack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -206,6 +208,68 @@ TEST(FdnReverb, BlockPathEqualsPerSamplePath)
     } cases[] = {{512, 44100.0f}, {4096, 44100.0f}, {1000, 44100.0f}, {4096, 22050.0f}, {700, 22050.0f}, {1, 48000.0f}};
     for (const auto& c : cases)
         EXPECT_LT(pathDifference(c.block, c.rate), kFloatTolerance) << c.block << " at " << c.rate;
+}
+
+// The block path mixes the lines for a whole piece, line by line; one-sample
+// blocks run it one sample at a time, the form it had. Both give the same
+// samples to the bit (each sum keeps its order), whatever the block length.
+TEST(FdnReverb, BlockPathInLongBlocksEqualsItselfSampleBySample)
+{
+    for (float rate : {44100.0f, 22050.0f})
+    {
+        RateScope scope(rate);
+        auto bySample = std::make_unique<FDNReverb>();
+        auto byBlock = std::make_unique<FDNReverb>();
+        const float settings[][2] = {{21, 0.7f}, {22, 0.35f}, {2, 0.25f}, {24, 1.0f}, {25, 0.25f}, {23, 0.62f}};
+        for (auto* core : {bySample.get(), byBlock.get()})
+            for (const auto& s : settings)
+                core->setParameter(static_cast<int>(s[0]), s[1]);
+        const auto in = dsptest::fullScaleNoise(3 * 4096, 22);
+        std::vector<float> a = in, b = in;
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            float* p[1] = {a.data() + i};
+            bySample->process_vDSP(p, p, 1);
+        }
+        const int blocks[] = {512, 1000, 37, 4096};
+        for (size_t at = 0, k = 0; at < in.size(); at += static_cast<size_t>(blocks[k++ % 4]))
+        {
+            const int n = static_cast<int>(std::min(in.size() - at, static_cast<size_t>(blocks[k % 4])));
+            float* p[1] = {b.data() + at};
+            byBlock->process_vDSP(p, p, n);
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(float)), 0)
+                << rate << " sample " << i << ": " << a[i] << " vs " << b[i];
+    }
+}
+
+// The lines' absorption sections run side by side equal each run over its
+// own row, to the bit, block after block.
+TEST(FdnReverb, LineSectionsSideBySideEqualEachInTurn)
+{
+    constexpr int kCount = 5;
+    FdnLineSection inTurn[kCount], together[kCount];
+    for (int r = 0; r < kCount; ++r)
+        for (auto* s : {&inTurn[r], &together[r]})
+            s->setCoefficients(0.9 - 0.05 * r, 0.03 * r, -0.2 + 0.1 * r);
+    for (int n : {512, 1, 77, 512})
+    {
+        std::vector<std::vector<float>> expected, actual;
+        for (int r = 0; r < kCount; ++r)
+            expected.push_back(dsptest::fullScaleNoise(n, 40 + r + n));
+        actual = expected;
+        float* rows[kCount];
+        for (int r = 0; r < kCount; ++r)
+        {
+            inTurn[r].processBlock(expected[r].data(), expected[r].data(), n);
+            rows[r] = actual[r].data();
+        }
+        FdnLineSection::processBlocks<kCount>(together, rows, n);
+        for (int r = 0; r < kCount; ++r)
+            ASSERT_EQ(std::memcmp(expected[r].data(), actual[r].data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                << "line " << r << ", block of " << n;
+    }
 }
 
 // --- The rack reverb ---

@@ -1,5 +1,7 @@
 // The eight-band mastering EQ: identity when off, the 127-sample delay of
-// each enabled band, the FIR design's corner cases, texts.
+// each enabled band, the FIR design's corner cases, the hand-over of a new
+// design, the band convolution against the plain form, texts.
+#include "Mastering/LinearPhaseFilterProcess.h"
 #include "Mastering/fxLinearPhaseEQ.h"
 #include "MasteringTestSupport.h"
 #include "TestSupport/Noise.h"
@@ -7,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mastering_linear_phase_eq_test
 {
@@ -134,6 +138,105 @@ TEST(MasteringLinearPhaseEq, OddQAndFrequenciesStayFinite)
             for (float v : runMono(fx, testsupport::uniformNoise(1000, 1.0f, 9u)))
                 ASSERT_TRUE(std::isfinite(v)) << q << " " << f;
         }
+}
+
+// A band's design as the message thread makes it.
+std::vector<float> designed(LinearPhaseFilter::FilterType type, float normalised, float dB, float q, int taps)
+{
+    LinearPhaseFilter f;
+    f.SetFilterCoefLength(taps);
+    f.SetFilterType(type);
+    f.SetFreq(normalised);
+    f.SetDBGain(dB);
+    f.SetQ(q);
+    f.GenerateFilterParam();
+    return {f.coefficients(), f.coefficients() + taps};
+}
+
+bool sameBits(const float* a, const float* b, size_t n)
+{
+    return std::memcmp(a, b, sizeof(float) * n) == 0;
+}
+
+// A setter designs on its own thread: the new taps are published when it
+// returns, before any block; the next block takes them whole from its first
+// sample, the block before keeps the old ones.
+TEST(MasteringLinearPhaseEq, BandChangeIsDesignedBeforeTheBlockThatTakesIt)
+{
+    constexpr int kTaps = 256;
+    LinearPhaseFilterProcess band(kTaps);
+    band.SetType(LinearPhaseFilter::Peak);
+    band.SetQ(0.707f);
+    band.SetDBGain(6.0f);
+    band.SetFreq(1000.0f / 44100.0f);
+    const auto first = designed(LinearPhaseFilter::Peak, 1000.0f / 44100.0f, 6.0f, 0.707f, kTaps);
+    ASSERT_TRUE(sameBits(band.publishedTaps(), first.data(), kTaps));
+
+    // An impulse at the start of a block plays the taps themselves.
+    auto impulseResponse = [&] {
+        std::vector<float> out(kTaps);
+        band.ClearProcessBuffer();
+        band.Process(impulseAt(kTaps, 0).data(), out.data(), kTaps);
+        return out;
+    };
+    EXPECT_TRUE(sameBits(impulseResponse().data(), first.data(), kTaps));
+
+    band.SetFreq(5000.0f / 44100.0f);
+    const auto second = designed(LinearPhaseFilter::Peak, 5000.0f / 44100.0f, 6.0f, 0.707f, kTaps);
+    ASSERT_FALSE(sameBits(first.data(), second.data(), kTaps));
+    EXPECT_TRUE(sameBits(band.publishedTaps(), second.data(), kTaps));
+    EXPECT_TRUE(sameBits(impulseResponse().data(), second.data(), kTaps));
+}
+
+// The plain direct form the band convolution must equal to the bit: every
+// output sums its taps in order from +0.
+std::vector<float> plainForm(const std::vector<float>& h, const std::vector<float>& x)
+{
+    std::vector<float> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        float acc = 0.0f;
+        for (size_t k = 0; k < h.size(); ++k)
+            acc += h[k] * (i >= k ? x[i - k] : 0.0f);
+        y[i] = acc;
+    }
+    return y;
+}
+
+TEST(MasteringLinearPhaseEq, BandConvolutionEqualsThePlainFormToTheBit)
+{
+    constexpr int kTaps = 256;
+    struct Case
+    {
+        LinearPhaseFilter::FilterType type;
+        float hz, dB, q;
+    } cases[] = {{LinearPhaseFilter::Peak, 900.0f, 7.5f, 2.0f},
+                 {LinearPhaseFilter::LowShelf, 150.0f, -4.0f, 0.7f},
+                 {LinearPhaseFilter::HighPass, 0.0f, 0.0f, 0.7f}}; // a high-pass at 0 Hz gives -0 products
+    // Block lengths of every kind of tail: whole groups of 64, 32 and 8, and rests.
+    const int blocks[] = {512, 1, 7, 100, 333, 64, 40, 8};
+    auto x = testsupport::uniformNoise(1005, 0.9f, 21u);
+    std::fill(x.begin() + 600, x.begin() + 900, 0.0f); // a silent run: sums of zeros
+    for (const auto& c : cases)
+    {
+        LinearPhaseFilterProcess band(kTaps);
+        band.SetType(c.type);
+        band.SetQ(c.q);
+        band.SetDBGain(c.dB);
+        band.SetFreq(c.hz / 44100.0f);
+        std::vector<float> y(x.size());
+        size_t at = 0;
+        for (int i = 0; at < x.size(); ++i)
+        {
+            const size_t n = std::min(x.size() - at, static_cast<size_t>(blocks[i % 8]));
+            band.Process(x.data() + at, y.data() + at, static_cast<int>(n));
+            at += n;
+        }
+        const auto expected = plainForm(designed(c.type, c.hz / 44100.0f, c.dB, c.q, kTaps), x);
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_TRUE(sameBits(&y[i], &expected[i], 1))
+                << c.type << " sample " << i << ": " << y[i] << " vs " << expected[i];
+    }
 }
 
 TEST(MasteringLinearPhaseEq, Texts)

@@ -1,11 +1,14 @@
 // The spring's dispersion sections: both forms, their unloaded gain of 3,
-// the all-pass rows, and how the block form carries (or drops) its history.
+// the all-pass rows, how the block form carries (or drops) its history, and
+// the one-pass chain against the sections run one after another.
+#include "ORBA/Reverb/SpringReverb/SpringTankTables.h"
 #include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
 #include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace spring_dispersion_section_test
@@ -133,5 +136,42 @@ TEST(SpringDispersionSection, ReturningBlockLengthsAllocateNothing)
         s.process(x.data(), x.data(), 32);
     }
     EXPECT_EQ(alloc_counter::disarm(), 0);
+}
+
+// The chain in one pass equals process on each section in turn, to the bit,
+// block after block: carried history, lengths that change (restarting every
+// section), blocks shorter than the chain, and chains longer than one pass
+// takes (the tank's 30 rows, then more, with the rows of an unloaded section).
+TEST(SpringDispersionSection, ChainInOnePassEqualsTheSectionsInTurn)
+{
+    const int counts[] = {30, 1, 7, 45};
+    const int lengths[] = {128, 128, 3, 3, 128, 31, 1, 1, 29, 30, 64, 64};
+    for (int count : counts)
+    {
+        std::vector<sprAllPassOrba> inTurn(static_cast<size_t>(count)), chained(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k)
+            for (auto* s : {&inTurn[static_cast<size_t>(k)], &chained[static_cast<size_t>(k)]})
+            {
+                s->clear();
+                if (k < springtank::kSections)
+                {
+                    const double a1 = springtank::kSectionPoles[k][0], a2 = springtank::kSectionPoles[k][1];
+                    s->setCoeffs(a2, a1, 1.0, a1, a2);
+                }
+                else if (k % 2 == 0)
+                    s->setCoeffs(0.2, -0.3, 0.1, 0.05, -0.1);
+            }
+        float phase = 0.0f;
+        for (int n : lengths)
+        {
+            std::vector<float> expected = ramp(n, phase), actual = expected;
+            phase += 1.7f;
+            for (auto& s : inTurn)
+                s.process(expected.data(), expected.data(), n);
+            sprAllPassOrba::processChain(chained.data(), count, actual.data(), n);
+            ASSERT_EQ(std::memcmp(expected.data(), actual.data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                << count << " sections, block of " << n;
+        }
+    }
 }
 } // namespace spring_dispersion_section_test

@@ -2,6 +2,7 @@
 
 #include "Core/VectorOps.h"
 #include "Filters/FiltBiquadCascade.h"
+#include "Filters/SectionChainPass.h"
 
 FiltBiquad::FiltBiquad()
 {
@@ -228,6 +229,36 @@ float FiltBiquad::tick(float x)
     float y;
     process(&x, &y, 1);
     return y;
+}
+
+void FiltBiquad::vDSP_processChain(FiltBiquad* const* sections, int count, const float* in, float* out, int n)
+{
+    if (n <= 0)
+        return;
+    if (count <= 0 && in != out)
+        vops::copy(in, out, n);
+    const float* source = in;
+    for (int first = 0; first < count; first += sectionchain::kLanes)
+    {
+        const int group = count - first < sectionchain::kLanes ? count - first : sectionchain::kLanes;
+        sectionchain::Lanes lanes{};
+        for (int j = 0; j < group; ++j)
+        {
+            const FiltBiquad& s = *sections[first + j];
+            lanes.c0[j] = s.blockCoeffs[0], lanes.c1[j] = s.blockCoeffs[1], lanes.c2[j] = s.blockCoeffs[2];
+            lanes.d1[j] = s.blockCoeffs[3], lanes.d2[j] = s.blockCoeffs[4];
+            lanes.x2[j] = s.inHistory[0], lanes.x1[j] = s.inHistory[1];
+            lanes.y2[j] = s.outHistory[0], lanes.y1[j] = s.outHistory[1];
+        }
+        sectionchain::run(lanes, group, source, out, n);
+        source = out;
+        for (int j = 0; j < group; ++j)
+        {
+            FiltBiquad& s = *sections[first + j];
+            s.inHistory[0] = lanes.x2[j], s.inHistory[1] = lanes.x1[j];
+            s.outHistory[0] = lanes.y2[j], s.outHistory[1] = lanes.y1[j];
+        }
+    }
 }
 
 void FiltBiquad::vDSP_process(const float* in, float* out, int n)

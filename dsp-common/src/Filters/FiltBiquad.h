@@ -98,6 +98,11 @@ public:
                                         const float* inL, const float* inR, float* outL, float* outR, int n);
     // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
+    // vDSP_process of `count` sections one after another, run in one pass
+    // (Filters/SectionChainPass.h), so that their recursions overlap: the same
+    // samples and block histories to the bit; allocates nothing. in and out
+    // may be the same buffer.
+    static void vDSP_processChain(FiltBiquad* const* sections, int count, const float* in, float* out, int n);
     // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
     void reserveBlock(int n)
     {

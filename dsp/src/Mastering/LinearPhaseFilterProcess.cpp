@@ -1,6 +1,7 @@
 #include "Mastering/LinearPhaseFilterProcess.h"
 
 #include "Core/BlockChunk.h"
+#include "Fir/DirectFormFir.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,16 +9,20 @@
 LinearPhaseFilterProcess::LinearPhaseFilterProcess(int length) : taps(length > 1 ? length : 1)
 {
     filter.SetFilterCoefLength(taps);
-    coefficients.assign(static_cast<size_t>(taps), 0.0f);
+    // Both copies get their room here, so that a redesign only overwrites.
+    for (int copy = 0; copy < 2; ++copy)
+        design.update(
+            [&](std::vector<float>& next, const std::vector<float>&) { next.assign(static_cast<size_t>(taps), 0.0f); });
     history.growTo(taps - 1 > 0 ? taps - 1 : 1);
     work.growTo(kMaxChunkSamples + taps - 1);
-    sum.growTo(kMaxChunkSamples);
 }
 
 void LinearPhaseFilterProcess::redesign()
 {
     filter.GenerateFilterParam();
-    std::copy(filter.coefficients(), filter.coefficients() + taps, coefficients.begin());
+    design.update([&](std::vector<float>& next, const std::vector<float>&) {
+        std::copy(filter.coefficients(), filter.coefficients() + taps, next.begin());
+    });
 }
 
 void LinearPhaseFilterProcess::SetType(LinearPhaseFilter::FilterType t)
@@ -48,21 +53,17 @@ void LinearPhaseFilterProcess::Process(const float* in, float* out, int n)
 {
     const int past = taps - 1;
     float* w = work.data;
-    float* acc = sum.data;
     std::memcpy(w, history.data, sizeof(float) * static_cast<size_t>(past));
     std::memcpy(w + past, in, sizeof(float) * static_cast<size_t>(n));
-    std::fill(acc, acc + n, 0.0f);
-    // Tap by tap over the whole block: each output still sums its taps in
-    // order k = 0 .. L - 1, and the inner loop runs over independent outputs.
-    for (int k = 0; k < taps; ++k)
     {
-        const float c = coefficients[static_cast<size_t>(k)];
-        const float* x = w + past - k;
-        for (int i = 0; i < n; ++i)
-            acc[i] += c * x[i];
+        const RealtimeHandover<std::vector<float>>::Reading h(design);
+        // Each output sums its taps in order k = 0 .. L - 1, as the plain form.
+        fir::directForm(w + past, h->data(), taps, out, n);
     }
+    // The plain form's sums start from +0, so a sum of zeros is never -0.
+    for (int i = 0; i < n; ++i)
+        out[i] += 0.0f;
     std::memcpy(history.data, w + n, sizeof(float) * static_cast<size_t>(past));
-    std::memcpy(out, acc, sizeof(float) * static_cast<size_t>(n));
 }
 
 void LinearPhaseFilterProcess::ClearProcessBuffer()

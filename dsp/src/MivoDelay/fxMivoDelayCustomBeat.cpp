@@ -71,6 +71,7 @@ fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kMivoDelayCustomBeatKnob
     {
         ch.line.resize(kLineSamples);
         ch.dry.growTo(kMaxChunkSamples);
+        ch.echoes.growTo(kTaps * kEchoRow);
         ch.treble.reserveBlock(kMaxChunkSamples);
         ch.bass.reserveBlock(kMaxChunkSamples);
     }
@@ -149,41 +150,79 @@ void fxMivoDelayCustomBeat::reset()
     }
 }
 
-void fxMivoDelayCustomBeat::tick(Line& ch, float x)
+void fxMivoDelayCustomBeat::findDistinctDelays()
+{
+    distinctDelays = 0;
+    for (int k = 0; k < kTaps; ++k)
+    {
+        int m = 0;
+        while (m < distinctDelays && !(distinctDelay[m] == delay[k]))
+            ++m;
+        if (m == distinctDelays)
+            distinctDelay[distinctDelays++] = delay[k];
+        readOfTap[k] = m;
+    }
+}
+
+void fxMivoDelayCustomBeat::tick(Line& ch, float x, int i)
 {
     const float recirculated = ch.line.tick(feedback * ch.last + x);
+    // Taps at the same delay read the same sample: each distinct delay is read once.
+    float reads[kTaps];
+    for (int m = 0; m < distinctDelays; ++m)
+        reads[m] = ch.line.read(distinctDelay[m]);
+    float* echoes = ch.echoes.data + i;
     for (int k = 0; k < kTaps; ++k)
-        ch.taps[k] = level[k] * ch.line.read(delay[k]);
+        echoes[k * kEchoRow] = level[k] * reads[readOfTap[k]];
     ch.last = recirculated;
     ch.hiCut.LPF_Process(&ch.last, &ch.last, 1);
 }
 
-void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts, float* const* wetOuts,
-                                     int lineCount, bool separate, int n)
+namespace
+{
+// Each sample's sum takes the taps in order, as sample by sample; the samples
+// of a block are independent, so tap by tap over the block adds the same.
+void addEchoes(const float* __restrict echoes, float* __restrict sum, int n)
+{
+    for (int i = 0; i < n; ++i)
+        sum[i] += echoes[i];
+}
+
+void addPanned(const CrossPan& pan, const float* __restrict left, const float* __restrict right,
+               float* __restrict sumLeft, float* __restrict sumRight, int n)
+{
+    for (int i = 0; i < n; ++i)
+        pan.add(left[i], right[i], sumLeft[i], sumRight[i]);
+}
+} // namespace
+
+void fxMivoDelayCustomBeat::runBlock(float* const* inputs, float* const* dryOuts, float* const* wetOuts, int lineCount,
+                                     bool separate, int n)
 {
     // The outputs may be the inputs: the dry signal is copied before anything is written.
     for (int c = 0; c < lineCount; ++c)
         std::copy(inputs[c], inputs[c] + n, lines[c].dry.data);
+    findDistinctDelays();
     Line& one = lines[0];
     Line& two = lines[1];
     float* a = wetOuts[0];
+    float* b = wetOuts[1];
     for (int i = 0; i < n; ++i)
     {
-        tick(one, one.dry.data[i]);
-        float sum = wet * one.last;
+        tick(one, one.dry.data[i], i);
+        a[i] = wet * one.last;
         if (lineCount == 1)
-        {
-            for (int k = 0; k < kTaps; ++k)
-                sum += one.taps[k];
-            a[i] = sum;
             continue;
-        }
-        tick(two, two.dry.data[i]);
-        float other = wet * two.last;
-        for (int k = 0; k < kTaps; ++k)
-            pan[k].add(one.taps[k], two.taps[k], sum, other);
-        a[i] = sum;
-        wetOuts[1][i] = other;
+        tick(two, two.dry.data[i], i);
+        b[i] = wet * two.last;
+    }
+    for (int k = 0; k < kTaps; ++k)
+    {
+        const float* left = one.echoes.data + k * kEchoRow;
+        if (lineCount == 1)
+            addEchoes(left, a, n);
+        else
+            addPanned(pan[k], left, two.echoes.data + k * kEchoRow, a, b, n);
     }
     for (int c = 0; c < lineCount; ++c)
     {

@@ -3,6 +3,7 @@
 #include "Common/CrossPan.h"
 #include "Common/GlidingDelayLine.h"
 #include "Core/AutoBuffer.h"
+#include "Core/BlockChunk.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
@@ -73,17 +74,27 @@ private:
         FiltBiquad treble;
         FiltBiquad bass;
         AutoBuffer dry;
-        float taps[kTaps] = {};
+        // The taps' echoes of a block: tap k's from k x kEchoRow on.
+        AutoBuffer echoes;
     };
 
-    // One sample of one line: writes, reads the taps and the feedback.
-    void tick(Line& ch, float x);
+    // A block's row of echoes, a little longer than the block so that the
+    // sixteen stores of one sample do not all fall on the same cache sets.
+    static constexpr int kEchoRow = kMaxChunkSamples + 16;
+
+    // The taps' delays without repeats, and which of them each tap reads.
+    void findDistinctDelays();
+    // Sample i of a block on one line: writes, reads the taps' echoes and the feedback.
+    void tick(Line& ch, float x, int i);
     void runBlock(float* const* inputs, float* const* dryOuts, float* const* wetOuts, int lineCount, bool separate,
                   int n);
 
     Line lines[2];
     float delay[kTaps] = {};
     float level[kTaps] = {};
+    float distinctDelay[kTaps] = {};
+    int readOfTap[kTaps] = {};
+    int distinctDelays = 0;
     CrossPan pan[kTaps];
     float feedback = 0.0f;
     float wet = 0.0f;

@@ -1,6 +1,8 @@
 #include "ORBA/Reverb/FDNReverb/FDNReverb.h"
 
 #include "Core/LibCommon.h"
+#include "Core/TapSums.h"
+#include "Core/TargetClones.h"
 #include "Filters/DesignLimits.h"
 
 #include <algorithm>
@@ -275,41 +277,57 @@ void FDNReverb::process_vDSP(float** inputs, float** outputs, int samples)
         runBlockPiece(inputs[0] + done, outputs[0] + done, std::min(limit, samples - done));
 }
 
+namespace
+{
+// Row r of the matrix times the lines' outputs, sample by sample: each sum
+// from 0 over the lines in order, as one sample at a time adds them.
+MIVO_VECTOR_CLONES void mixLines(const float* row, const float (*outputs)[kMaxChunkSamples], float* out, int n)
+{
+    tapsums::sum(row, fdn::kLines, [&](int c) { return outputs[c]; }, out, n);
+}
+} // namespace
+
 void FDNReverb::runBlockPiece(const float* x, float* y, int n)
 {
     const auto& matrix = kBlockMatrix.m;
     for (int j = 0; j < n; ++j)
         earlyBlock[j] = early(x[j]);
-    for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &earlyBoost})
-        f->vDSP_process(earlyBlock, earlyBlock, n);
+    FiltBiquad* const earlyFilters[] = {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &earlyBoost};
+    FiltBiquad::vDSP_processChain(earlyFilters, 4, earlyBlock, earlyBlock, n);
     for (int j = 0; j < n; ++j)
         earlyBlock[j] *= earlyLevel;
 
-    for (int j = 0; j < n; ++j)
+    // The lines' outputs for the whole piece first: the piece is never longer
+    // than the shortest line, so no read meets a sample written in it.
+    for (int c = 0; c < fdn::kLines; ++c)
     {
-        float o[fdn::kLines];
-        for (int c = 0; c < fdn::kLines; ++c)
+        const double* samples = lines[c].samples;
+        float* o = lineOutput[c];
+        for (int j = 0; j < n; ++j)
         {
             int64_t at = lines[c].read - j;
             if (at < 0)
                 at += kLineCapacity;
-            o[c] = static_cast<float>(lines[c].samples[at]);
+            o[j] = static_cast<float>(samples[at]);
         }
-        const float fed = inputLevel * (0.5f * x[j]);
-        float late = 0.0f;
-        for (int r = 0; r < fdn::kLines; ++r)
-        {
-            float f = 0.0f;
-            for (int c = 0; c < fdn::kLines; ++c)
-                f += matrix[r][c] * o[c];
-            late += f;
-            lineInput[r][j] = fed + f;
-        }
-        lateBlock[j] = late;
     }
+    std::fill(lateBlock, lateBlock + n, 0.0f);
     for (int r = 0; r < fdn::kLines; ++r)
     {
-        sections[r].processBlock(lineInput[r], lineInput[r], n);
+        float* f = lineInput[r];
+        mixLines(matrix[r], lineOutput, f, n);
+        for (int j = 0; j < n; ++j)
+        {
+            lateBlock[j] += f[j];
+            f[j] = inputLevel * (0.5f * x[j]) + f[j];
+        }
+    }
+    float* rows[fdn::kLines];
+    for (int r = 0; r < fdn::kLines; ++r)
+        rows[r] = lineInput[r];
+    FdnLineSection::processBlocks<fdn::kLines>(sections, rows, n);
+    for (int r = 0; r < fdn::kLines; ++r)
+    {
         Line& line = lines[r];
         for (int j = 0; j < n; ++j)
         {
@@ -317,8 +335,8 @@ void FDNReverb::runBlockPiece(const float* x, float* y, int n)
             line.step();
         }
     }
-    for (FiltBiquad* f : {&lateLowShelf, &lateHighShelf, &latePeak})
-        f->vDSP_process(lateBlock, lateBlock, n);
+    FiltBiquad* const lateFilters[] = {&lateLowShelf, &lateHighShelf, &latePeak};
+    FiltBiquad::vDSP_processChain(lateFilters, 3, lateBlock, lateBlock, n);
     for (int j = 0; j < n; ++j)
         y[j] = preDelayed(lateBlock[j] * mix + earlyBlock[j] * mix, x[j]);
 }

@@ -131,4 +131,5 @@ private:
     float earlyBlock[kMaxChunkSamples] = {};
     float lateBlock[kMaxChunkSamples] = {};
     float lineInput[fdn::kLines][kMaxChunkSamples] = {};
+    float lineOutput[fdn::kLines][kMaxChunkSamples] = {};
 };

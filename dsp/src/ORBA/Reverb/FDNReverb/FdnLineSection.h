@@ -18,6 +18,11 @@ public:
     }
     // in and out may be the same array.
     void processBlock(const float* in, float* out, int n);
+    // processBlock(rows[r], rows[r], n) for each of Count sections, run
+    // sample by sample across the sections so that their recursions overlap:
+    // the same samples to the bit.
+    template <int Count>
+    static void processBlocks(FdnLineSection* sections, float* const* rows, int n);
     // Both memories.
     void clearState();
     bool stateIsFinite() const;
@@ -31,3 +36,32 @@ private:
     float blockB0 = 1.0f, blockB1 = 0.0f, blockA1 = 0.0f;
     float previousIn = 0.0f, previousOut = 0.0f;
 };
+
+template <int Count>
+void FdnLineSection::processBlocks(FdnLineSection* sections, float* const* rows, int n)
+{
+    float b0[Count], b1[Count], a1[Count], x1[Count], y1[Count];
+    for (int r = 0; r < Count; ++r)
+    {
+        const FdnLineSection& s = sections[r];
+        b0[r] = s.blockB0, b1[r] = s.blockB1, a1[r] = s.blockA1;
+        x1[r] = s.previousIn, y1[r] = s.previousOut;
+    }
+    for (int j = 0; j < n; ++j)
+    {
+#pragma GCC unroll 16
+        for (int r = 0; r < Count; ++r)
+        {
+            const float x = rows[r][j];
+            const float y = b0[r] * x + b1[r] * x1[r] - a1[r] * y1[r];
+            x1[r] = x;
+            y1[r] = y;
+            rows[r][j] = y;
+        }
+    }
+    for (int r = 0; r < Count; ++r)
+    {
+        sections[r].previousIn = x1[r];
+        sections[r].previousOut = y1[r];
+    }
+}

@@ -1,5 +1,7 @@
 #include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
 
+#include "Filters/SectionChainPass.h"
+
 void sprAllPassOrba::clear()
 {
     sprAllPass::clear();
@@ -48,6 +50,37 @@ void sprAllPassOrba::process(const float* in, float* out, int n)
         y[k] = c0 * x[k] + c1 * x[k - 1] + c2 * x[k - 2] - d1 * y[k - 1] - d2 * y[k - 2];
     for (int i = 0; i < n; ++i)
         out[i] = y[i + 2];
+}
+
+void sprAllPassOrba::processChain(sprAllPassOrba* sections, int count, float* io, int n)
+{
+    if (n <= 0)
+        return;
+    for (int first = 0; first < count; first += sectionchain::kLanes)
+    {
+        const int group = count - first < sectionchain::kLanes ? count - first : sectionchain::kLanes;
+        sectionchain::Lanes lanes{};
+        for (int j = 0; j < group; ++j)
+        {
+            sprAllPassOrba& s = sections[first + j];
+            float* x = s.inputHistory.growTo(n + 2);
+            float* y = s.outputHistory.growTo(n + 2);
+            lanes.c0[j] = s.blockCoeffs[0], lanes.c1[j] = s.blockCoeffs[1], lanes.c2[j] = s.blockCoeffs[2];
+            lanes.d1[j] = s.blockCoeffs[3], lanes.d2[j] = s.blockCoeffs[4];
+            // As process: the carried samples only when the length is the last one.
+            const bool carried = n == s.lastLength;
+            lanes.x2[j] = carried ? x[n] : 0.0f, lanes.x1[j] = carried ? x[n + 1] : 0.0f;
+            lanes.y2[j] = carried ? y[n] : 0.0f, lanes.y1[j] = carried ? y[n + 1] : 0.0f;
+        }
+        sectionchain::run(lanes, group, io, io, n);
+        for (int j = 0; j < group; ++j)
+        {
+            sprAllPassOrba& s = sections[first + j];
+            s.lastLength = n;
+            s.inputHistory.data[n] = lanes.x2[j], s.inputHistory.data[n + 1] = lanes.x1[j];
+            s.outputHistory.data[n] = lanes.y2[j], s.outputHistory.data[n + 1] = lanes.y1[j];
+        }
+    }
 }
 
 bool sprAllPassOrba::stateIsFinite() const

@@ -25,6 +25,10 @@ public:
     void process(const float* in, float* out, int n);
     // Makes room for blocks of up to n samples.
     void reserve(int n);
+    // n samples through count sections one after another, each in its block
+    // form: the same samples and carried state, to the bit, as calling
+    // process on each in turn, but all sections run in one pass.
+    static void processChain(sprAllPassOrba* sections, int count, float* io, int n);
 
     bool stateIsFinite() const;
     // Both forms' state back to zero; the coefficients stay.

@@ -266,8 +266,8 @@ void springrevb::processBlock(float* const* in, float* const* out, int channels,
         std::memcpy(work, sIn, sizeof(float) * static_cast<size_t>(n));
     if (m > 0)
     {
-        for (FiltBiquad& f : inputFilters)
-            f.vDSP_process(work, work, m);
+        FiltBiquad* const input[] = {&inputFilters[0], &inputFilters[1], &inputFilters[2], &inputFilters[3]};
+        FiltBiquad::vDSP_processChain(input, springtank::kInputFilters, work, work, m);
         runLoop(work, m);
     }
     toSystemRate(work, m, n);
@@ -280,9 +280,8 @@ void springrevb::processBlock(float* const* in, float* const* out, int channels,
     float* sOut = springOutput.data;
     for (int i = 0; i < n; ++i)
         sOut[i] = springLevel * sOut[i] + reverbLevel * rOut[i];
-    shelf1.vDSP_process(sOut, sOut, n);
-    shelf2.vDSP_process(sOut, sOut, n);
-    tone.vDSP_process(sOut, sOut, n);
+    FiltBiquad* const output[] = {&shelf1, &shelf2, &tone};
+    FiltBiquad::vDSP_processChain(output, 3, sOut, sOut, n);
 
     for (int k = 0; k < channels; ++k)
         for (int i = 0; i < n; ++i)
@@ -302,8 +301,7 @@ void springrevb::runLoop(float* work, int m)
     }
     for (int i = 0; i < m; ++i)
         fb[i] = feedback * previous[i];
-    for (sprAllPassOrba& s : sections)
-        s.process(fb, fb, m);
+    sprAllPassOrba::processChain(sections, springtank::kSections, fb, m);
 
     for (int i = 0; i < m; ++i)
     {

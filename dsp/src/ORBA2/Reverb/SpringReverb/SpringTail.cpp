@@ -51,11 +51,11 @@ void SpringTail::process(float* x, int n)
     reverbShelf.vDSP_process(reverbOut, reverbOut, n);
     for (int i = 0; i < n; ++i)
         x[i] = kReverbWeight * reverbOut[i] + kReflectionWeight * reflectionSum[i];
-    lowPass.vDSP_process(x, x, n);
-    highPass.vDSP_process(x, x, n);
+    FiltBiquad* const band[] = {&lowPass, &highPass};
+    FiltBiquad::vDSP_processChain(band, 2, x, x, n);
     dcBlocker.DCBlockProcess(x, x, n);
-    highPeak.vDSP_process(x, x, n);
-    lowPeak.vDSP_process(x, x, n);
+    FiltBiquad* const peaks[] = {&highPeak, &lowPeak};
+    FiltBiquad::vDSP_processChain(peaks, 2, x, x, n);
 }
 
 bool SpringTail::stateIsFinite() const

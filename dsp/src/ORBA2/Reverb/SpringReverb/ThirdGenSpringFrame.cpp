@@ -156,8 +156,8 @@ void ThirdGenSpringFrame::runPiece(const float* in, float* out, int n)
 void ThirdGenSpringFrame::runCore(float* x, int m)
 {
     std::memcpy(a, x, sizeof(float) * static_cast<size_t>(m));
-    inputShelf.vDSP_process(a, a, m);
-    inputHighPass.vDSP_process(a, a, m);
+    FiltBiquad* const input[] = {&inputShelf, &inputHighPass};
+    FiltBiquad::vDSP_processChain(input, 2, a, a, m);
     std::memset(tailExtra, 0, sizeof(float) * static_cast<size_t>(m));
     exciteSpring(a, tailExtra, m);
 
@@ -166,8 +166,8 @@ void ThirdGenSpringFrame::runCore(float* x, int m)
     closeLoop(a, b, v, m);
 
     bandLimit.Process(v, v, m);
-    postShelf.vDSP_process(v, v, m);
-    postPeak.vDSP_process(v, v, m);
+    FiltBiquad* const post[] = {&postShelf, &postPeak};
+    FiltBiquad::vDSP_processChain(post, 2, v, v, m);
     compressor.process(v, m);
 
     if (tailTakesExtra())
@@ -179,8 +179,8 @@ void ThirdGenSpringFrame::runCore(float* x, int m)
 
     for (int i = 0; i < m; ++i)
         x[i] = springLevelValue * v[i] + tailLevelValue * tailIn[i];
-    tone[0].vDSP_process(x, x, m);
-    tone[1].vDSP_process(x, x, m);
+    FiltBiquad* const tones[] = {&tone[0], &tone[1]};
+    FiltBiquad::vDSP_processChain(tones, 2, x, x, m);
 }
 
 void ThirdGenSpringFrame::readLoop(float* out, int m)
