@@ -5,9 +5,14 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -16,6 +21,29 @@ bool isReadableSampleFormat(unsigned bits, bool isFloat)
     if (isFloat)
         return bits == 32;
     return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// An empty hidden file beside `target` with the target's permissions (a new
+// output's as a plain file's), for the writer to fill; "" on failure.
+std::string temporaryBeside(const std::string& target, std::string& error)
+{
+    const std::filesystem::path path(target);
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string temporary = (path.parent_path() / name).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = "cannot create a temporary file beside " + target + ": " + std::strerror(errno);
+        return {};
+    }
+    struct stat existing
+    {
+    };
+    (void)::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    ::close(fd);
+    return temporary;
 }
 
 juce::File fileAt(const std::string& path)
@@ -151,7 +179,7 @@ bool WavWriter::open(const std::string& path, double sampleRate, int channels, i
         return false;
     }
     // An empty temporary with the output's permissions, which the writer fills.
-    temporary = vlm::files::writeTemporaryBeside(target, {}, error);
+    temporary = temporaryBeside(target, error);
     if (temporary.empty())
         return false;
     auto output = std::make_unique<juce::FileOutputStream>(juce::File(juce::String::fromUTF8(temporary.c_str())));
@@ -193,8 +221,8 @@ bool WavWriter::commit(std::string& error)
     }
     // The header is completed, the file closed and its length checked (the
     // last buffered bytes reach it only then) before it takes the output's
-    // place. It is not forced to the disk: a render can be made again, and
-    // waiting for the disk would cost more than the render of a short file.
+    // place. Neither the file nor the rename is forced to the disk: a render
+    // can be made again, and waiting for the disk took longer than the render.
     const bool flushed = !failed && writer->flush() && stream->getStatus().wasOk();
     const juce::int64 end = flushed ? stream->getPosition() : 0;
     writer.reset();
@@ -208,9 +236,14 @@ bool WavWriter::commit(std::string& error)
         abandon();
         return false;
     }
-    const std::string done = temporary;
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        error = "cannot rename the temporary file over " + target + ": " + std::strerror(errno);
+        abandon();
+        return false;
+    }
     temporary.clear();
-    return vlm::files::replaceWithTemporary(done, target, error);
+    return true;
 }
 
 bool readWavFile(const std::string& path, AudioClip& clip, std::string& error)

@@ -16,7 +16,7 @@ struct WavLayout
 // RIFF/WAVE magic, a chunk that claims more bytes than the file holds (a
 // decoder would read or allocate that much), a format chunk too short or
 // naming no channel or more than the engine's two, no format or no audio.
-// Reads the header only, a few bytes per chunk, with at most kMaxChunks
+// Reads the header only, a few bytes per chunk, with at most kMaxWavChunks
 // chunks before the audio.
 bool checkWavHeader(const std::string& path, WavLayout& layout, std::string& error);
 
