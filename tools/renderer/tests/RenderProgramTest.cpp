@@ -301,7 +301,8 @@ TEST_F(RenderProgram, TheStreamedFileHoldsWhatAWholeClipRenderGives)
 // The settle runs in blocks of its own, so the chain starts the input from the
 // same state at every --block; what is left between block lengths is the
 // rounding of block-wise processing (the cabinet's convolution) and the last
-// 0.004 % of the glides that step once per block.
+// 0.004 % of the glides that step once per block, far below 1e-4 of the peak
+// (a settle in blocks of the render's own length left 1.6e-3 at 64).
 TEST_F(RenderProgram, TheDesignedAmpSoundsTheSameAtEveryBlockLength)
 {
     writeText("chain.json", designedAmpChainText());
