@@ -27,7 +27,9 @@ public:
         Count
     };
 
-    IntegratorFx() : FxBase(kTable, Count) { start(); }
+    // heldOutput: the output held to +-1 the way a guarded curve holds its
+    // input, so that a NaN or infinite state shows only as a constant 1 or -1.
+    explicit IntegratorFx(bool heldOutput = false) : FxBase(kTable, Count), holdsOutput(heldOutput) { start(); }
 
     void reset() override { sum = 0.0f; }
 
@@ -45,10 +47,13 @@ protected:
         {
             sum = 0.5f * sum + in[i];
             out[i] = sum * applied[Gain];
+            if (holdsOutput)
+                out[i] = !(out[i] < 1.0f) ? 1.0f : std::max(out[i], -1.0f);
         }
     }
 
 private:
+    bool holdsOutput;
     float sum = 0.0f;
     static constexpr ParameterRow kTable[Count] = {
         {nullptr, 1.0f, law::tenths()},
@@ -125,6 +130,30 @@ TEST(FxBaseGuards, NonFiniteOutputSilencesTheBlockAndClearsTheState)
         fresh.process(reference.ins, reference.outs, 64);
         EXPECT_EQ(next.out, reference.out) << bad;
         EXPECT_EQ(fx.recoveredBlocks(), 1);
+    }
+}
+
+// A stage that hides a broken state from the output (finite, but stuck at a
+// limit) would never be recovered by the output's check alone.
+TEST(FxBaseGuards, NonFiniteInputSilencesTheBlockAndClearsAStateTheOutputHides)
+{
+    for (float bad : {kNaN, kInf, -kInf})
+    {
+        IntegratorFx fx(true);
+        IntegratorFx fresh(true);
+        switchOn(fx);
+        switchOn(fresh);
+        Channel poisoned(64, 0.25f);
+        poisoned.in[10] = bad;
+        fx.process(poisoned.ins, poisoned.outs, 64);
+        EXPECT_EQ(fx.recoveredBlocks(), 1) << bad;
+        for (float y : poisoned.out)
+            ASSERT_EQ(y, 0.0f) << bad;
+        Channel next(64, 0.25f), reference(64, 0.25f);
+        fx.process(next.ins, next.outs, 64);
+        fresh.process(reference.ins, reference.outs, 64);
+        EXPECT_EQ(next.out, reference.out) << bad;
+        EXPECT_EQ(fx.recoveredBlocks(), 1) << bad;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "Renderer/RenderOptions.h"
 #include "Renderer/WavFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -26,39 +28,50 @@ int fail(const std::string& message)
 int render(const RenderOptions& options)
 {
     const RenderLogger logger(options.verbose);
-    AudioClip input;
+    WavReader input;
     std::string error;
-    if (!readWavFile(options.inputPath, input, error))
+    if (!input.open(options.inputPath, error))
         return fail(error);
-    if (input.samples.getNumChannels() > 2)
-        return fail("the input has " + std::to_string(input.samples.getNumChannels())
-                    + " channels; the engine takes one or two");
     Json::Value document;
     if (!readJsonFile(options.chainPath, document, error))
         return fail(error);
 
-    if (!vlm::mivo::isSupportedSampleRate(input.sampleRate))
-        return fail("the input's sample rate of " + juce::String(input.sampleRate).toStdString() + " Hz is outside the "
-                    + std::to_string(vlm::mivo::kLowestSampleRate) + " to "
+    if (!vlm::mivo::isSupportedSampleRate(input.sampleRate()))
+        return fail("the input's sample rate of " + juce::String(input.sampleRate()).toStdString()
+                    + " Hz is outside the " + std::to_string(vlm::mivo::kLowestSampleRate) + " to "
                     + std::to_string(vlm::mivo::kHighestSampleRate) + " Hz the engine runs at: " + options.inputPath);
-    const int rate = static_cast<int>(std::lround(input.sampleRate));
+    const int rate = static_cast<int>(std::lround(input.sampleRate()));
     ChainRenderer renderer(rate, options.blockLength);
     if (!renderer.loadChain(document, error))
         return fail(error);
     renderer.setLevels(options.inputLevelDb, options.outputLevelDb);
-    renderer.settle(settleFrames(input.sampleRate, options.blockLength));
-    const int tailFrames = static_cast<int>(std::lround(options.tailSeconds * input.sampleRate));
-    RenderResult result = renderer.render(input.samples, tailFrames);
-    const double factor = realTimeFactor(result, input.sampleRate);
-    const double audioSeconds = result.output.getNumSamples() / input.sampleRate;
-
-    AudioClip output;
-    output.samples = std::move(result.output);
-    output.sampleRate = input.sampleRate;
-    if (!writeWavFile(options.outputPath, output, options.outputBits, error))
+    WavWriter output;
+    if (!output.open(options.outputPath, input.sampleRate(), 2, options.outputBits, error))
         return fail(error);
+    renderer.settle();
+    const double settleSeconds = renderer.processingSeconds();
+
+    // Read a block, run it, write it: the memory is that of one block
+    // whatever the file's length.
+    const int64_t tailFrames = std::llround(options.tailSeconds * input.sampleRate());
+    const int64_t frames = input.frames() + tailFrames;
+    juce::AudioBuffer<float> block(input.channels(), options.blockLength);
+    for (int64_t start = 0; start < frames; start += options.blockLength)
+    {
+        const int available = static_cast<int>(std::clamp<int64_t>(input.frames() - start, 0, options.blockLength));
+        if (available > 0 && !input.readNext(block, available))
+            return fail("cannot read the audio of " + options.inputPath);
+        const float* const* out =
+            renderer.processBlock(available > 0 ? block.getArrayOfReadPointers() : nullptr, input.channels(), available);
+        if (!output.write(out, static_cast<int>(std::min<int64_t>(options.blockLength, frames - start))))
+            return fail("cannot write " + options.outputPath);
+    }
+    if (!output.commit(error))
+        return fail(error);
+    const double audioSeconds = static_cast<double>(frames) / input.sampleRate();
+    const double engineSeconds = renderer.processingSeconds() - settleSeconds;
     std::printf("rendered %.3f s of audio at %d Hz in blocks of %d in %.4f s: real-time factor %.1f\n", audioSeconds,
-                rate, options.blockLength, result.processingSeconds, factor);
+                rate, options.blockLength, engineSeconds, realTimeFactor(audioSeconds, engineSeconds));
     return 0;
 }
 } // namespace

@@ -138,12 +138,19 @@ void FxCommon::zeroChannels(float** target, int from, int samples, int channels)
         std::memset(target[ch] + from, 0, sizeof(float) * static_cast<size_t>(samples - from));
 }
 
-void FxCommon::recoverIfNotFinite(float** outputs, int samples, int channels)
+bool FxCommon::allChannelsFinite(float** buffers, int samples, int channels)
 {
     bool finite = true;
     for (int ch = 0; ch < channels; ++ch)
-        finite = vops::allFinite(outputs[ch], samples) && finite;
-    if (finite)
+        finite = vops::allFinite(buffers[ch], samples) && finite;
+    return finite;
+}
+
+void FxCommon::recoverIfNotFinite(float** outputs, int samples, int channels)
+{
+    const bool poisoned = inputNotFinite;
+    inputNotFinite = false;
+    if (!poisoned && allChannelsFinite(outputs, samples, channels))
         return;
     ++recoveries;
     reset();

@@ -29,7 +29,8 @@ public:
     std::wstring getParameterName(int index) override;
     // Clears the recursive signal state (filter, envelope, delay and
     // convolution histories); parameters and their glides stay. Runs between
-    // the fades of a power switch and after a block whose output was not finite.
+    // the fades of a power switch and after a block whose input or output was
+    // not finite.
     void reset() override {}
     // Per-channel processing entry of single-channel effects; empty by default.
     virtual void process(float** inputs, float** outputs, int samples);
@@ -88,6 +89,7 @@ public:
             copyChannels(inputs, outputs, 0, samples, channels);
             return false;
         }
+        inputNotFinite = !allChannelsFinite(inputs, samples, channels);
         fadeInIfNeed(inputs, inputs, samples, channels);
         return true;
     }
@@ -115,7 +117,7 @@ public:
     // Read-only view of the switch state, for tests and diagnostics.
     bool isBypassed() const { return bypassed; }
     int rampSamples() const { return static_cast<int>(rampLength); }
-    // Blocks silenced because their output was not finite.
+    // Blocks silenced because their input or output was not finite.
     int recoveredBlocks() const { return recoveries; }
 
 protected:
@@ -131,12 +133,18 @@ protected:
     float rampLength = 0.0f;
     AutoBuffer ramp;
     int recoveries = 0;
+    bool inputNotFinite = false; // seen by enterFade, for this block's recovery
 
 private:
-    // A block whose output is not finite would poison every later block
-    // through the effect's recursive state: clear that state (reset) and
-    // write silence for this block instead.
+    // A block whose input or output is not finite would poison every later
+    // block through the effect's recursive state: clear that state (reset)
+    // and write silence for this block instead. The input counts too because
+    // a stage may hide a broken state from the output for good: a curve that
+    // holds its input short of a pole turns NaN into its limit, so a filter
+    // ahead of it that holds NaN feeds it a constant and the pedal falls
+    // silent behind its DC blocker, with every output sample finite.
     void recoverIfNotFinite(float** outputs, int samples, int channels);
+    static bool allChannelsFinite(float** buffers, int samples, int channels);
     void rampInput(float** source, float** target, int samples, int channels);
     void rampOutputForSwitch(float** source, float** target, int samples, int channels);
     void buildRamp();

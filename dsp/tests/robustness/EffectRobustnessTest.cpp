@@ -3,7 +3,8 @@
 // impulse, noise and full-scale input: every output sample must be finite,
 // and once a block size has been seen, process() must not allocate.
 // Hostile values besides: infinite and NaN input samples, after which finite
-// input must play finite, non-silent output again within a few blocks; and
+// input must play finite, non-silent output again within a few blocks, and
+// half a second later at the level of an instance that never saw one; and
 // parameter values NaN, +-inf, +-1e9 and 100 at every index, which must
 // neither give non-finite output nor send the effect into its recovery.
 //
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -268,6 +270,91 @@ TEST_P(EffectRobustness, FiniteInputPlaysAgainAfterNonFiniteSamples)
             ASSERT_TRUE(recovered) << "no finite, sounding output " << kBlocksToRecover << " blocks after an input of "
                                    << bad << ": " << describe(id, rate, 0, kBlock);
         }
+    }
+}
+
+// RMS of both channels over samples [from, from + n) of a block.
+double blockPower(const Buffers& buffers, int from, int n)
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int s = from; s < from + n; ++s)
+            sum += static_cast<double>(buffers.out[ch][static_cast<size_t>(s)])
+                   * buffers.out[ch][static_cast<size_t>(s)];
+    return sum;
+}
+
+// One NaN or infinite sample reaching an effect directly (past the engine's
+// input cleaning, as one inside a chain would) must not leave it silent: half
+// a second later it plays at the level of an instance that never saw it.
+// Both instances hear the same noise, so a stateful effect (delay, reverb,
+// modulation) differs only by the state its recovery cleared.
+TEST_P(EffectRobustness, ANonFiniteSampleLeavesTheEffectPlayingAtItsLevel)
+{
+    const std::string id = GetParam();
+    constexpr int kBlock = 256;
+    constexpr double kWarmSeconds = 0.05;
+    constexpr double kRecoverSeconds = 0.5;
+    // Measured over the last 0.1 s of the recovery.
+    constexpr double kMeasureSeconds = 0.1;
+    // Within 6 dB of the fresh instance: a recovered effect plays as one just
+    // switched on; a stuck or silent one stays tens of dB below.
+    constexpr double kLowestPowerRatio = 0.25;
+    const float poison[] = {std::numeric_limits<float>::quiet_NaN(), kInf};
+
+    for (float rate : {44100.0f, 96000.0f})
+    {
+        // All made before the rate is set: a model made at another rate than
+        // 44100 Hz may choose its tables otherwise than one moved to it.
+        std::unique_ptr<DSPLib::MultiChannelFx> fx[3]; // fresh, NaN, inf
+        for (auto& instance : fx)
+        {
+            instance = std::make_unique<DSPLib::MultiChannelFx>(id);
+            instance->setChannels(2);
+        }
+        for (auto& instance : fx)
+        {
+            instance->setSampleRate(rate);
+            instance->powerOn(true);
+        }
+        Buffers buffers[3];
+        const int warmBlocks = static_cast<int>(std::ceil(kWarmSeconds * rate / kBlock));
+        const int recoverBlocks = static_cast<int>(std::ceil(kRecoverSeconds * rate / kBlock));
+        const int measureBlocks = static_cast<int>(std::ceil(kMeasureSeconds * rate / kBlock));
+        double power[3] = {0.0, 0.0, 0.0};
+        std::mt19937 rng(seedFor(id, rate));
+        DenormalGuard noDenormals;
+        for (int b = 0; b < warmBlocks + 1 + recoverBlocks; ++b)
+        {
+            buffers[0].fill(Signal::Noise, kBlock, rng);
+            for (int k = 1; k < 3; ++k)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    std::copy_n(buffers[0].ins[ch], kBlock, buffers[k].ins[ch]);
+                    std::copy_n(buffers[0].sides[ch], kBlock, buffers[k].sides[ch]);
+                    if (b == warmBlocks)
+                        buffers[k].ins[ch][37] = poison[k - 1];
+                }
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                IFxCommon::ProcessParam param{2, kBlock, buffers[k].ins, buffers[k].outs, buffers[k].sides};
+                fx[k]->process(param);
+                if (b > warmBlocks)
+                {
+                    ASSERT_TRUE(finiteBlock(buffers[k], kBlock))
+                        << "non-finite output after an input of " << (k == 0 ? 0.0f : poison[k - 1]) << ": "
+                        << describe(id, rate, b, kBlock);
+                }
+                if (b >= warmBlocks + 1 + recoverBlocks - measureBlocks)
+                    power[k] += blockPower(buffers[k], 0, kBlock);
+            }
+        }
+        for (int k = 1; k < 3; ++k)
+            EXPECT_GE(power[k], kLowestPowerRatio * power[0])
+                << "plays " << 10.0 * std::log10(power[k] / power[0]) << " dB below a fresh instance "
+                << kRecoverSeconds << " s after an input of " << poison[k - 1] << ": " << describe(id, rate, 0, kBlock);
     }
 }
 

@@ -4,19 +4,18 @@
 
 #include <gtest/gtest.h>
 
-// Past the noise gate's power fade, which the document's "off" starts.
-constexpr int kSettleFrames = 4800;
 // Tolerance: the engine's gains are single-precision products of samples up to 0.5.
 constexpr float kFloatRounding = 1e-6f;
 
 namespace
 {
-// Two pass-through blocks and the gate off, past the gate's fade.
+// Two pass-through blocks and the gate off, past the gate's fade (which the
+// document's "off" starts).
 void loadPassThroughChain(ChainRenderer& renderer)
 {
     std::string error;
     ASSERT_TRUE(renderer.loadChain(parseJsonText(dummyChainText(false)), error)) << error;
-    renderer.settle(kSettleFrames);
+    renderer.settle();
 }
 } // namespace
 
@@ -115,7 +114,7 @@ TEST(ChainRenderer, TheSteadyOutputDoesNotDependOnTheBlockLength)
         ChainRenderer renderer(rate, block);
         std::string error;
         ASSERT_TRUE(renderer.loadChain(parseJsonText(preamp), error)) << error;
-        renderer.settle(settleFrames(rate, block));
+        renderer.settle();
         const RenderResult result = renderer.render(input, 0);
         levelsDb.push_back(20.0 * std::log10(result.output.getRMSLevel(0, 0, rate / 10)));
     }
@@ -123,10 +122,15 @@ TEST(ChainRenderer, TheSteadyOutputDoesNotDependOnTheBlockLength)
     EXPECT_NEAR(levelsDb[2], levelsDb[0], 0.1);
 }
 
-TEST(ChainRenderer, TheSettleCoversATenthOfASecondAndAThousandWholeBlocks)
+TEST(ChainRenderer, TheSettleRunsAThousandBlocksCoveringItsTimeAndSamples)
 {
-    EXPECT_EQ(settleFrames(48000, 1), 4800);
-    EXPECT_EQ(settleFrames(48000, 512), 512000);
-    EXPECT_EQ(settleFrames(8000, 16), 16000);
-    EXPECT_EQ(settleFrames(384000, 7), 38402); // 0.1 s, up to a whole block
+    for (double rate : {8000.0, 44100.0, 48000.0, 96000.0, 384000.0})
+    {
+        // 173 samples a block: 1000 of them hold the 172,800 samples of the
+        // slowest chunk glide, which is more than 0.1 s at every rate.
+        EXPECT_EQ(settleBlockLength(rate), 173) << rate;
+        EXPECT_EQ(settleFrames(rate), 173000) << rate;
+        EXPECT_GE(settleFrames(rate), 0.1 * rate) << rate;
+    }
+    EXPECT_EQ(settleBlockLength(4.0e6), 400); // where the tenth of a second is the longer
 }

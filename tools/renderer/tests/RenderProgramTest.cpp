@@ -1,5 +1,6 @@
 // The renderer program end to end: a generated WAV file through a chain
 // document of pass-through blocks, run as the maintainer runs it.
+#include "Renderer/ChainRenderer.h"
 #include "Renderer/WavFile.h"
 
 #include "RenderTestSupport.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -178,6 +180,11 @@ TEST_F(RenderProgram, WavHeadersThatLieOrCannotBeReadAreRefused)
         {"twelve.wav", format + 14, 12, 2, "unsupported sample format"},
         {"seven.wav", format + 14, 7, 2, "seven.wav"},         // JUCE's reader itself refuses some such headers
         {"slow.wav", format + 4, 200, 4, "8000 to 384000 Hz"}, // 200 Hz: the fade had no step
+        // Refused by the header check, before a decoder makes a buffer per channel.
+        {"channels.wav", format + 2, 65535, 2, "65535 channels; the engine takes one or two"},
+        {"nochannel.wav", format + 2, 0, 2, "0 channels"},
+        {"threechannels.wav", format + 2, 3, 2, "3 channels"},
+        {"fmtsize.wav", format - 4, 0xfffffff0u, 4, "\"fmt \" chunk claims"},
         {"fast.wav", format + 4, 768000, 4, "8000 to 384000 Hz"},
     };
     for (const Case& c : cases)
@@ -190,6 +197,134 @@ TEST_F(RenderProgram, WavHeadersThatLieOrCannotBeReadAreRefused)
         EXPECT_NE(run.output.find(c.inOutput), std::string::npos) << c.name << ": " << run.output;
         EXPECT_FALSE(juce::File(file("out.wav")).exists()) << c.name;
     }
+}
+
+// A chunk anywhere in the file (also past the audio, where a decoder still
+// reads it, allocating what it claims) must fit in the file.
+TEST_F(RenderProgram, ChunksThatClaimMoreThanTheFileAreRefusedBeforeDecoding)
+{
+    writeText("chain.json", dummyChainText(false));
+    writeClip("good.wav", sineClip(1, 1000, 48000.0), 48000.0, 16);
+    const std::string good = readBytes(file("good.wav"));
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        std::string inOutput;
+    };
+    std::string manyChunks = good;
+    for (int i = 0; i < 1100; ++i)
+        manyChunks += std::string("JUNK\0\0\0\0", 8);
+    const Case cases[] = {
+        {"bext.wav", good + std::string("bext\xf0\xff\xff\x7f", 8) + "short", "\"bext\" chunk claims 2147483632"},
+        {"list.wav", good + std::string("LIST\x00\x00\x10\x00", 8), "\"LIST\" chunk claims 1048576"},
+        {"many.wav", manyChunks, "more than 1024 chunks"},
+    };
+    for (const Case& c : cases)
+    {
+        writeBytes(file(c.name), c.bytes);
+        const ProgramRun run = runProgram({file("chain.json"), file(c.name), file("out.wav")});
+        EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.inOutput), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.name), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_FALSE(juce::File(file("out.wav")).exists()) << c.name;
+    }
+}
+
+// The files stream through a block at a time: a file many blocks long, and
+// lengths on either side of a block, come out whole and in order.
+TEST_F(RenderProgram, LongAndOddLengthFilesStreamThroughWhole)
+{
+    writeText("chain.json", dummyChainText(false));
+    struct Case
+    {
+        int frames;
+        int block;
+        int channels;
+        std::string tail; // seconds
+        int tailFrames;
+    };
+    const Case cases[] = {
+        {5 * 48000 + 7, 100, 2, "0", 0}, {1, 128, 1, "0", 0},   {127, 128, 2, "0", 0},
+        {128, 128, 1, "0.01", 480},      {129, 128, 2, "0", 0}, {4097, 4096, 1, "0.001", 48},
+    };
+    for (const Case& c : cases)
+    {
+        const auto input = sineClip(c.channels, c.frames, 48000.0);
+        writeClip("in.wav", input, 48000.0, 32);
+        const ProgramRun run = runProgram(
+            {"--block", std::to_string(c.block), "--tail", c.tail, file("chain.json"), file("in.wav"), file("out.wav")});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        AudioClip rendered;
+        std::string error;
+        ASSERT_TRUE(readWavFile(file("out.wav"), rendered, error)) << error;
+        ASSERT_EQ(rendered.samples.getNumChannels(), 2);
+        ASSERT_EQ(rendered.samples.getNumSamples(), c.frames + c.tailFrames) << c.frames;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            // Float samples in and out: only the engine's single-precision gain rounds.
+            EXPECT_LT(largestDeviation(rendered.samples, ch, input, std::min(ch, c.channels - 1), engineGain()), 1e-6f)
+                << c.frames << " frames in blocks of " << c.block;
+            if (c.tailFrames > 0)
+            {
+                EXPECT_EQ(rendered.samples.getMagnitude(ch, c.frames, c.tailFrames), 0.0f) << c.frames;
+            }
+        }
+    }
+}
+
+// The program streams its files through the renderer block by block; what it
+// writes is what the renderer makes of the whole clip in memory, to the bit.
+TEST_F(RenderProgram, TheStreamedFileHoldsWhatAWholeClipRenderGives)
+{
+    const std::string chain = designedAmpChainText();
+    writeText("chain.json", chain);
+    const auto input = sineClip(2, 48000 + 11, 48000.0);
+    writeClip("in.wav", input, 48000.0, 32);
+    const ProgramRun run =
+        runProgram({"--block", "333", "--tail", "0.05", file("chain.json"), file("in.wav"), file("out.wav")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    AudioClip streamed;
+    std::string error;
+    ASSERT_TRUE(readWavFile(file("out.wav"), streamed, error)) << error;
+
+    ChainRenderer renderer(48000, 333);
+    ASSERT_TRUE(renderer.loadChain(parseJsonText(chain), error)) << error;
+    renderer.settle();
+    const RenderResult whole = renderer.render(input, 2400);
+    ASSERT_EQ(streamed.samples.getNumSamples(), whole.output.getNumSamples());
+    ASSERT_GT(whole.output.getMagnitude(0, 0, whole.output.getNumSamples()), 0.01f);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(largestDeviation(streamed.samples, ch, whole.output, ch, 1.0f), 0.0f) << "channel " << ch;
+}
+
+// The settle runs in blocks of its own, so the chain starts the input from the
+// same state at every --block; what is left between block lengths is the
+// rounding of block-wise processing (the cabinet's convolution) and the last
+// 0.004 % of the glides that step once per block, far below 1e-4 of the peak
+// (a settle in blocks of the render's own length left 1.6e-3 at 64).
+TEST_F(RenderProgram, TheDesignedAmpSoundsTheSameAtEveryBlockLength)
+{
+    writeText("chain.json", designedAmpChainText());
+    writeClip("in.wav", sineClip(2, 24000, 48000.0), 48000.0, 32);
+    std::vector<AudioClip> outputs;
+    for (int block : {512, 64, 333, 4096})
+    {
+        const ProgramRun run =
+            runProgram({"--block", std::to_string(block), file("chain.json"), file("in.wav"), file("out.wav")});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        AudioClip rendered;
+        std::string error;
+        ASSERT_TRUE(readWavFile(file("out.wav"), rendered, error)) << error;
+        ASSERT_EQ(rendered.samples.getNumSamples(), 24000);
+        outputs.push_back(std::move(rendered));
+    }
+    const float peak = outputs[0].samples.getMagnitude(0, 0, 24000);
+    ASSERT_GT(peak, 0.01f);
+    for (size_t k = 1; k < outputs.size(); ++k)
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT(largestDeviation(outputs[k].samples, ch, outputs[0].samples, ch, 1.0f), 1e-4f * peak)
+                << "block length " << k << " channel " << ch;
 }
 
 TEST_F(RenderProgram, ChainDocumentsOfAnyShapeOrSizeGiveAClearError)

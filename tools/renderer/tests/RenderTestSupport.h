@@ -36,6 +36,19 @@ inline std::string dummyChainText(bool gateOn)
          "params": [{"id": 0, "value": 0.06}, {"id": 1, "value": 0.16}, {"id": 2, "value": 1}]}})";
 }
 
+// The typical designed amplifier with its cabinet, every block at its
+// defaults, behind the noise gate.
+inline std::string designedAmpChainText()
+{
+    std::string items;
+    for (const char* id : {"mivo.preamp", "mivo.tonestack", "mivo.poweramp", "mivo.transformer", "mivo.cab2"})
+        items += std::string(items.empty() ? "" : ", ") + R"({"id": ")" + id
+                 + R"(", "name": "b", "isActive": true, "selected": "false", "params": []})";
+    return R"({"blocks": {"items": [)" + items + R"(]},
+      "noisegate": {"id": "mivo.noisegate", "isActive": true, "name": "Untitled", "selected": "false",
+         "params": [{"id": 0, "value": 0.06}, {"id": 1, "value": 0.16}, {"id": 2, "value": 1}]}})";
+}
+
 inline Json::Value parseJsonText(const std::string& text)
 {
     Json::Value value;

@@ -1,5 +1,6 @@
 #include "ORBA/Distortion/fxOverdrivePro.h"
 
+#include "Core/ClearStates.h"
 #include "Fx/Distortion/ToneKnobTables.h"
 
 namespace
@@ -46,4 +47,10 @@ void fxOverdrivePro::applyOwnKnob(int index, float x)
     // -3 dB at 0 to +15 dB at 1, formed in double.
     if (index == MidBoost)
         midBoost.setPK(static_cast<float>(18.0 * x - 3.0), 750.0f, 0.7f);
+}
+
+void fxOverdrivePro::reset()
+{
+    RationalDriveFrame::reset();
+    clearBrokenStates(midBoost);
 }

@@ -20,6 +20,10 @@ public:
 
     fxOverdrivePro();
 
+    // The frame's states and the mid boost's, which one non-finite sample
+    // breaks as well.
+    void reset() override;
+
     bool midBoostRuns() const { return value(MidBoostSwitch) < 0.5f; }
     const FiltBiquad& midBoostSection() const { return midBoost; }
 

@@ -1,6 +1,7 @@
 #include "Renderer/ChainRenderer.h"
 
 #include "Core/DenormalGuard.h"
+#include "Core/VectorOps.h"
 #include "Engine/ILevelControl.h"
 #include "Lib/FxRegistry.h"
 #include "VlmModel/BlockModel.h"
@@ -58,11 +59,11 @@ std::string unknownBlockIds(const Json::Value& document)
 }
 } // namespace
 
-ChainRenderer::ChainRenderer(int sampleRate, int length)
-    : blockLength(length), engine(vlm::mivo::IAudioProcessorManager::create())
+ChainRenderer::ChainRenderer(int rate, int length)
+    : sampleRate(rate), blockLength(length), engine(vlm::mivo::IAudioProcessorManager::create())
 {
     vlm::mivo::IAudioProcessorManager::SystemParam system;
-    system.sampleRate = sampleRate;
+    system.sampleRate = rate;
     system.bufferSize = length;
     engine->setSystemParam(system);
     chain.init();
@@ -100,14 +101,16 @@ bool ChainRenderer::loadChain(const Json::Value& document, std::string& error)
     return false;
 }
 
-int settleFrames(double sampleRate, int blockLength)
+int settleBlockLength(double sampleRate)
 {
-    const auto byTime = static_cast<long long>(std::ceil(kSettleSeconds * sampleRate));
-    const long long byBlocks = static_cast<long long>(kSettleBlocks) * blockLength;
-    const long long frames = std::max(byTime, byBlocks);
-    // Whole blocks, so that rendering starts at a block boundary.
-    const long long blocks = (frames + blockLength - 1) / blockLength;
-    return static_cast<int>(std::min<long long>(blocks * blockLength, std::numeric_limits<int>::max()));
+    const int byTime = static_cast<int>(std::ceil(kSettleSeconds * sampleRate / kSettleBlocks));
+    const int bySamples = (kSettleSamples + kSettleBlocks - 1) / kSettleBlocks;
+    return std::max({1, byTime, bySamples});
+}
+
+int settleFrames(double sampleRate)
+{
+    return kSettleBlocks * settleBlockLength(sampleRate);
 }
 
 void ChainRenderer::setLevels(float inputDb, float outputDb)
@@ -116,52 +119,80 @@ void ChainRenderer::setLevels(float inputDb, float outputDb)
     engine->output()->setLevel(outputDb);
 }
 
-void ChainRenderer::settle(int frames)
+void ChainRenderer::settle()
 {
-    const juce::AudioBuffer<float> silence(1, 0);
-    render(silence, frames);
+    // The engine runs the length its buffers have; the render's own length
+    // comes back with the first processBlock.
+    const int length = settleBlockLength(sampleRate);
+    for (int block = 0; block < kSettleBlocks; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            vops::clear(inputs[c].resizeTo(length), length);
+            vops::clear(outputs[c].resizeTo(length), length);
+        }
+        runEngine();
+    }
 }
 
-RenderResult ChainRenderer::render(const juce::AudioBuffer<float>& input, int tailFrames)
+void ChainRenderer::runEngine()
 {
     const DenormalGuard denormals; // as on the audio thread
-    RenderResult result;
-    const int frames = input.getNumSamples() + tailFrames;
-    result.output.setSize(2, frames);
     vlm::mivo::IAudioProcessorManager::ProcessParam param;
     param.channels = 2;
     param.inputs = inputs;
     param.outputs = outputs;
-    for (int start = 0; start < frames; start += blockLength)
-    {
-        feedBlock(input, start);
-        const auto begin = std::chrono::steady_clock::now();
-        engine->Process(&param);
-        result.processingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        const int wanted = std::min(blockLength, frames - start);
-        for (int c = 0; c < 2; ++c)
-            result.output.copyFrom(c, start, outputs[c].data, std::min(wanted, static_cast<int>(outputs[c].count)));
-    }
-    return result;
+    const auto begin = std::chrono::steady_clock::now();
+    engine->Process(&param);
+    engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-void ChainRenderer::feedBlock(const juce::AudioBuffer<float>& input, int start)
+const float* const* ChainRenderer::processBlock(const float* const* input, int channels, int frames)
 {
     // The host's way: the engine's inputs are a copy of the block, and its
     // outputs hold the block too, so a pass-through leaves the input there.
-    const int available = std::clamp(input.getNumSamples() - start, 0, blockLength);
+    const int available = input != nullptr && channels > 0 ? std::clamp(frames, 0, blockLength) : 0;
     for (int c = 0; c < 2; ++c)
     {
         float* in = inputs[c].resizeTo(blockLength);
-        std::fill(in, in + blockLength, 0.0f);
         if (available > 0)
-            std::copy_n(input.getReadPointer(std::min(c, input.getNumChannels() - 1), start), available, in);
-        std::memcpy(outputs[c].resizeTo(blockLength), in, sizeof(float) * static_cast<size_t>(blockLength));
+            vops::copy(input[std::min(c, channels - 1)], in, available);
+        vops::clear(in + available, blockLength - available);
+        vops::copy(in, outputs[c].resizeTo(blockLength), blockLength);
+        outputPointers[c] = outputs[c].data;
     }
+    runEngine();
+    return outputPointers;
+}
+
+RenderResult ChainRenderer::render(const juce::AudioBuffer<float>& input, int tailFrames)
+{
+    RenderResult result;
+    const int frames = input.getNumSamples() + tailFrames;
+    result.output.setSize(2, frames);
+    const double before = engineSeconds;
+    const float* pointers[2] = {nullptr, nullptr};
+    const int channels = std::min(input.getNumChannels(), 2);
+    for (int start = 0; start < frames; start += blockLength)
+    {
+        const int available = std::clamp(input.getNumSamples() - start, 0, blockLength);
+        for (int c = 0; available > 0 && c < channels; ++c)
+            pointers[c] = input.getReadPointer(c, start);
+        const float* const* out = processBlock(available > 0 ? pointers : nullptr, channels, available);
+        const int wanted = std::min(blockLength, frames - start);
+        for (int c = 0; c < 2; ++c)
+            result.output.copyFrom(c, start, out[c], wanted);
+    }
+    result.processingSeconds = engineSeconds - before;
+    return result;
+}
+
+double realTimeFactor(double audioSeconds, double processingSeconds)
+{
+    return processingSeconds > 0.0 ? audioSeconds / processingSeconds : 0.0;
 }
 
 double realTimeFactor(const RenderResult& result, double sampleRate)
 {
-    const double audioSeconds = result.output.getNumSamples() / sampleRate;
-    return result.processingSeconds > 0.0 ? audioSeconds / result.processingSeconds : 0.0;
+    return realTimeFactor(result.output.getNumSamples() / sampleRate, result.processingSeconds);
 }

@@ -37,35 +37,57 @@ public:
 
     // Runs silence through the chain and drops it, so that the power fades of
     // the blocks the document switched on or off, and the glides of their
-    // settings, are over before the first sample that counts.
-    void settle(int frames);
+    // settings, are over before the first sample that counts. It runs in
+    // blocks of its own length (settleBlockLength), whatever the render's:
+    // the chain leaves it in the same state at every --block, and the glides
+    // that step once per block get their thousand steps in few frames.
+    void settle();
 
-    // One or two input channels (a mono input feeds both engine channels),
-    // followed by `tailFrames` of silence, block by block; the last block is
-    // padded with silence and cut back afterwards.
+    // One block: `frames` (at most the block length) of the input's
+    // `channels` (one or two; a mono input feeds both engine channels; null
+    // for silence), padded with silence to the block length. Answers the
+    // engine's two output channels, which hold the block until the next call.
+    const float* const* processBlock(const float* const* input, int channels, int frames);
+
+    // One or two input channels followed by `tailFrames` of silence, block by
+    // block into one buffer; the last block is padded with silence and cut
+    // back afterwards. For short clips (tests); the program streams its files
+    // through processBlock.
     RenderResult render(const juce::AudioBuffer<float>& input, int tailFrames);
 
-private:
-    // Loads the engine's buffers with the block of the input at `start`.
-    void feedBlock(const juce::AudioBuffer<float>& input, int start);
+    // Wall-clock time spent in the engine so far.
+    double processingSeconds() const { return engineSeconds; }
 
+private:
+    // One engine block of what the engine's buffers hold.
+    void runEngine();
+
+    const int sampleRate;
     const int blockLength;
     std::unique_ptr<vlm::mivo::IAudioProcessorManager> engine;
     SigPathModel chain; // declared after the engine, so it lets go of its blocks first
     AutoBuffer inputs[2], outputs[2];
+    float* outputPointers[2] = {nullptr, nullptr};
+    double engineSeconds = 0.0;
 };
 
-// Silence run before the input: long enough for the blocks' 6 ms power
-// switch and their per-sample glides...
+// What the settle covers: the blocks' 6 ms power switch and their per-sample
+// glides, which move with time...
 inline constexpr double kSettleSeconds = 0.1;
-// ...and enough blocks for the glides that step once per block (the slowest
-// move 1 % of the way per block: 1000 blocks leave 0.004 % of a change).
+// ...the glides stepped once per 32-sample chunk of the running count, which
+// move with the samples at any rate (the slowest, a power amp's bias, moves
+// 0.2 % a step: 5400 steps leave 0.004 % of a change)...
+inline constexpr int kSettleSamples = 5400 * 32;
+// ...and the glides that step once per block (the slowest move 1 % of the
+// way per block: 1000 blocks leave 0.004 % of a change).
 inline constexpr int kSettleBlocks = 1000;
 
-// Frames of silence to settle with at a rate and block length: whole blocks
-// covering both of the above, so the steady output does not depend on the
-// block length.
-int settleFrames(double sampleRate, int blockLength);
+// The settle's block length at a rate: the shortest with which kSettleBlocks
+// blocks cover both kSettleSeconds and kSettleSamples.
+int settleBlockLength(double sampleRate);
+// Its frames: kSettleBlocks blocks of settleBlockLength.
+int settleFrames(double sampleRate);
 
 // Audio seconds rendered per second of processing.
+double realTimeFactor(double audioSeconds, double processingSeconds);
 double realTimeFactor(const RenderResult& result, double sampleRate);

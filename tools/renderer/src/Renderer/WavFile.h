@@ -2,7 +2,16 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+
+namespace juce
+{
+class AudioFormatReader;
+class AudioFormatWriter;
+class FileOutputStream;
+} // namespace juce
 
 // Audio of a WAV file: its frames, one buffer channel per file channel, and
 // the rate it was recorded at.
@@ -12,8 +21,67 @@ struct AudioClip
     double sampleRate = 0.0;
 };
 
-// Reads a whole WAV file. False, with the reason in `error`, when the file is
-// missing, is not a WAV file or holds no frames.
+// A WAV file read front to back a block at a time, so that a file of any
+// length costs the memory of one block.
+class WavReader
+{
+public:
+    WavReader();
+    ~WavReader();
+    WavReader(const WavReader&) = delete;
+    WavReader& operator=(const WavReader&) = delete;
+
+    // False, with the reason in `error`, when the file is missing, is not a
+    // WAV file, has a header that lies about its sizes or names more than two
+    // channels (refused before a decoder reads it), holds no frames or a
+    // sample format other than 8, 16, 24 or 32-bit integers or 32-bit floats.
+    bool open(const std::string& path, std::string& error);
+
+    int channels() const;
+    double sampleRate() const;
+    int64_t frames() const;
+
+    // The next `count` frames (at most what `into` holds) into the first
+    // channels of `into`; past the end, silence. False when the file cannot
+    // be read.
+    bool readNext(juce::AudioBuffer<float>& into, int count);
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    int64_t position = 0;
+};
+
+// A WAV file written a block at a time into a temporary file beside the
+// output, which replaces the output (by a rename) only once it is complete:
+// a failed or abandoned write leaves the old output as it was and no
+// temporary behind.
+class WavWriter
+{
+public:
+    WavWriter();
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // 16 or 24-bit integers or 32-bit floats. False, with the reason, when
+    // the output exists and is not a regular file, or cannot be made.
+    bool open(const std::string& path, double sampleRate, int channels, int bits, std::string& error);
+    // `count` frames of every channel.
+    bool write(const float* const* channels, int count);
+    // Completes the header and puts the file in place of the output.
+    bool commit(std::string& error);
+
+private:
+    void abandon();
+
+    std::string target, temporary;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::FileOutputStream* stream = nullptr; // owned by the writer
+    bool failed = false;
+};
+
+// Reads a whole WAV file (see WavReader::open for what is refused), and
+// checks that it cannot hold more frames than a buffer takes.
 bool readWavFile(const std::string& path, AudioClip& clip, std::string& error);
 
 // Writes (or replaces) a WAV file of 16 or 24-bit integers or 32-bit floats.
