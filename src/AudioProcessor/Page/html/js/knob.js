@@ -2,6 +2,8 @@ import { call } from './bridge.js';
 import { el } from './dom.js';
 
 const shown = new WeakMap();
+const kDragRange = 160; // pixels of vertical drag for the whole range
+const kWheelStep = 0.02;
 
 // Every knob on the page showing this block parameter reads it again.
 export function refreshKnobs(blockId, index) {
@@ -12,58 +14,177 @@ export function refreshKnobs(blockId, index) {
   }
 }
 
-// One block parameter as a labelled slider (keyboard: arrows, page keys,
-// home/end) with the block's own display text beside it. A change goes to
-// "Fx.SetParameter"; the slider then shows the value the block reads back.
-export function createKnob({ blockId, index, label, kind = 'knob', choices = [] }) {
-  const input = el('input', {
-    type: 'range', min: '0', max: '1', step: kind === 'choice' ? 'any' : '0.01', 'aria-label': label,
-  });
+// The road of a block parameter: the chain's block through the "Fx."
+// commands.
+export function blockParameter(blockId) {
+  return {
+    get: (index) => call('Fx.GetParameter', { id: blockId, index }),
+    set: (index, value) => call('Fx.SetParameter', { id: blockId, index, value }),
+    text: (index) => call('Fx.GetParameterText', { id: blockId, index }),
+  };
+}
+
+function clamp(value) {
+  return Math.min(1, Math.max(0, value));
+}
+
+function nearestStop(choices, value) {
+  return choices.reduce((best, c) => (Math.abs(c.value - value) < Math.abs(best.value - value) ? c : best),
+    choices[0]);
+}
+
+// One block parameter as the player expects it: a rotary knob (drag up and
+// down, mouse wheel, arrow and page keys, Home/End, double-click for the
+// default), a switch (a button) or a choice (a list of its stops), each with
+// its name and the block's own value text. The knob's keyboard and
+// accessibility are those of the range input inside it; the dial draws it.
+// `road` defaults to the chain block `blockId`; without a road the control
+// is shown as unavailable.
+export function createKnob({
+  blockId, index, label, kind = 'knob', choices = [], defaultValue = null, road = blockParameter(blockId),
+}) {
+  const name = el('span', { class: 'knob-name', text: label });
   const text = el('output', { class: 'knob-text', 'aria-live': 'off' });
-  const node = el('label', { class: 'knob', dataset: { block: blockId, index: String(index) } },
-    el('span', { class: 'knob-name', text: label }), input, text);
+  const node = el('div', { class: `knob kind-${kind}`, dataset: { block: blockId, index: String(index), kind } });
+  let input = null;
+  let dial = null;
+  let toggle = null;
+  let list = null;
+  let value = 0;
+
+  if (kind === 'switch') {
+    toggle = el('button', { type: 'button', class: 'knob-switch', 'aria-pressed': 'false', 'aria-label': label });
+    toggle.addEventListener('click', () => {
+      const on = toggle.getAttribute('aria-pressed') !== 'true';
+      send(on ? choices[1].value : choices[0].value);
+    });
+    node.append(name, toggle, text);
+  } else if (kind === 'choice') {
+    list = el('select', { class: 'knob-choice', 'aria-label': label },
+      choices.map((c, i) => el('option', { value: String(i), text: c.text })));
+    list.addEventListener('change', () => send(choices[Number(list.value)].value));
+    node.append(name, list, text);
+  } else {
+    input = el('input', {
+      type: 'range', class: 'knob-input', min: '0', max: '1', step: '0.01', 'aria-label': label,
+    });
+    dial = el('div', { class: 'knob-dial', 'aria-hidden': 'true' }, el('span', { class: 'knob-pointer' }));
+    input.addEventListener('input', () => send(Number(input.value)));
+    dial.addEventListener('pointerdown', (event) => {
+      if (!input || input.disabled) {
+        return;
+      }
+      event.preventDefault();
+      input.focus();
+      dial.setPointerCapture(event.pointerId);
+      const startY = event.clientY;
+      const startValue = value;
+      const move = (e) => {
+        const fine = e.shiftKey ? 0.2 : 1;
+        send(clamp(startValue + ((startY - e.clientY) / kDragRange) * fine));
+      };
+      const end = () => {
+        dial.removeEventListener('pointermove', move);
+        dial.removeEventListener('pointerup', end);
+        dial.removeEventListener('pointercancel', end);
+      };
+      dial.addEventListener('pointermove', move);
+      dial.addEventListener('pointerup', end);
+      dial.addEventListener('pointercancel', end);
+    });
+    dial.addEventListener('wheel', (event) => {
+      if (input.disabled) {
+        return;
+      }
+      event.preventDefault();
+      send(clamp(value + (event.deltaY < 0 ? kWheelStep : -kWheelStep)));
+    }, { passive: false });
+    dial.addEventListener('dblclick', () => {
+      if (!input.disabled && typeof defaultValue === 'number') {
+        send(defaultValue);
+      }
+    });
+    node.append(name, el('div', { class: 'knob-body' }, dial, input), text);
+  }
+
+  function draw(v) {
+    value = clamp(v);
+    if (input) {
+      input.value = String(v);
+      node.style.setProperty('--turn', String(value));
+    } else if (toggle) {
+      const stop = nearestStop(choices, v);
+      toggle.setAttribute('aria-pressed', String(stop === choices[1]));
+      toggle.textContent = stop.text;
+    } else if (list) {
+      list.value = String(choices.indexOf(nearestStop(choices, v)));
+    }
+  }
 
   function showText() {
-    const shown = call('Fx.GetParameterText', { id: blockId, index });
-    text.textContent = typeof shown === 'string' ? shown : '';
+    const said = road ? road.text(index) : null;
+    text.textContent = typeof said === 'string' ? said : '';
+    if (input) {
+      input.setAttribute('aria-valuetext', text.textContent);
+    }
   }
 
   function readBack() {
-    const value = call('Fx.GetParameter', { id: blockId, index });
-    if (typeof value === 'number') {
-      input.value = String(value);
+    if (!road) {
+      return;
+    }
+    const read = road.get(index);
+    if (typeof read === 'number') {
+      draw(read);
     }
     showText();
   }
 
-  function send(value) {
-    call('Fx.SetParameter', { id: blockId, index, value });
+  function send(v) {
+    let next = v;
+    if (kind === 'knob' && choices.length > 0) {
+      next = nearestStop(choices, v).value;
+    }
+    road.set(index, next);
+    draw(next);
     readBack();
   }
 
-  input.addEventListener('input', () => {
-    let value = Number(input.value);
-    if (kind === 'choice' && choices.length > 0) {
-      // Snap to the nearest stop of the choice.
-      value = choices.reduce((best, c) => (Math.abs(c.value - value) < Math.abs(best - value) ? c.value : best),
-        choices[0].value);
+  function setAvailable(available, why = 'Not in the chain') {
+    node.dataset.state = available ? 'ready' : 'unavailable';
+    for (const control of [input, toggle, list]) {
+      if (control) {
+        control.disabled = !available;
+      }
     }
-    send(value);
-  });
+    if (!available) {
+      text.textContent = why;
+    }
+  }
 
-  readBack();
   const knob = {
     node,
-    input,
+    input: input || toggle || list,
     // A value that native code reports (host automation).
-    show(value) {
-      if (typeof value === 'number' && Number.isFinite(value)) {
-        input.value = String(value);
+    show(v) {
+      if (typeof v === 'number' && Number.isFinite(v)) {
+        draw(v);
       }
       showText();
     },
     refresh: readBack,
+    setLabel(next) {
+      name.textContent = next;
+      (input || toggle || list).setAttribute('aria-label', next);
+    },
+    setAvailable,
   };
+  if (road) {
+    setAvailable(true);
+    readBack();
+  } else {
+    setAvailable(false);
+  }
   shown.set(node, knob);
   return knob;
 }
