@@ -171,9 +171,7 @@ describe('pedals', () => {
     delayTime = await session.command('Fx.GetParameter', { id: delay(), index: time.pid });
     assert.equal(delayTime, 1);
     await session.screenshot('pedal-editor');
-    await page().locator('#block-editor').screenshot({ path: path.join(process.env.MIVO_PAGE_SCREENSHOTS || '/tmp',
-      'pedal-editor-panel.png') });
-    await session.page.evaluate(() => window.scrollTo(0, 0));
+    await page().evaluate(() => { document.querySelector('main').scrollTop = 0; });
     await session.screenshot('amp-with-pedals');
   });
 

@@ -79,7 +79,7 @@ const std::vector<FactoryAmp>& factoryAmps()
     static const std::vector<FactoryAmp> amps = {
         // Clean: the default amp. Bright, low-gain preamp into a clean power
         // amp and the 2x12 jazz cabinet, a touch of room. Knobs: gain, tube
-        // stages, bias, level, master, reverb.
+        // stages, bias, level, master, reverb mix.
         {kDefaultAmpId, "'76 RC-120", "Clean", "Velmora", "knob_chrome",
          {{kPedalSlotBefore, {}},
           {"mivo.preamp", {{0, 0.25f}}},
@@ -90,7 +90,7 @@ const std::vector<FactoryAmp>& factoryAmps()
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}}},
          {{"mivo.preamp", 13}, {"mivo.preamp", 14}, {"mivo.preamp", 8}, {"mivo.preamp", 15}, {"mivo.poweramp", 2},
-          {"mivo.reverb", 0}}},
+          {"mivo.reverb", 2}}},
         // Crunch: the crunch pair into a 1x12 G12H-75 Creamback. Knobs:
         // normal and treble gain, bias, level, master, presence.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A01", "Brit Crunch", kFactoryCategoryFolder, "Velmora", "knob_gold",
@@ -103,7 +103,7 @@ const std::vector<FactoryAmp>& factoryAmps()
          {{"mivo.crunchpreamp", 4}, {"mivo.crunchpreamp", 3}, {"mivo.crunchpreamp", 12}, {"mivo.crunchpreamp", 8},
           {"mivo.crunchpoweramp", 2}, {"mivo.crunchpoweramp", 10}}},
         // Lead: the glassy pair, a 4x12 with V-30s and reverb. Knobs: gain,
-        // bright, bias, volume, master, reverb.
+        // bright, bias, volume, master, reverb mix.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A02", "Glass Lead", kFactoryCategoryFolder, "Cadet", "knob_black",
          {{kPedalSlotBefore, {}},
           {"mivo.glassypreamp", {}},
@@ -113,7 +113,7 @@ const std::vector<FactoryAmp>& factoryAmps()
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}}},
          {{"mivo.glassypreamp", 4}, {"mivo.glassypreamp", 1}, {"mivo.glassypreamp", 7}, {"mivo.glassypreamp", 6},
-          {"mivo.glassypoweramp", 2}, {"mivo.reverb", 0}}},
+          {"mivo.glassypoweramp", 2}, {"mivo.reverb", 2}}},
         // High gain: the metal pair into a 1x12 Vintage 30. Knobs: gain, mid,
         // presence, level, master, power-amp presence.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A03", "Iron Gain", kFactoryCategoryFolder, "Ironside", "knob_black",
