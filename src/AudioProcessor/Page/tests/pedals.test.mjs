@@ -175,6 +175,44 @@ describe('pedals', () => {
     await session.screenshot('amp-with-pedals');
   });
 
+  test('a rotary knob turns by drag, wheel and keys, and a double-click brings its default back', async () => {
+    const control = blockDoc(delay()).controls.filter((c) => !c.hidden && c.kind === 'knob')[1];
+    const knob = page().locator(`#block-editor .knob[data-index="${control.pid}"]`);
+    const value = () => session.command('Fx.GetParameter', { id: delay(), index: control.pid });
+    const input = knob.locator('input');
+    assert.equal(await input.getAttribute('aria-label'), control.name);
+    await session.command('Fx.SetParameter', { id: delay(), index: control.pid, value: 0.2 });
+    await page().locator(`#block-editor .knob[data-index="${control.pid}"] input`).evaluate((node) => node.blur());
+
+    await knob.scrollIntoViewIfNeeded();
+    const box = await knob.locator('.knob-dial').boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await page().mouse.move(x, y);
+    await page().mouse.down();
+    await page().mouse.move(x, y - 40, { steps: 4 });
+    await page().mouse.up();
+    const dragged = await value();
+    assert.ok(dragged > 0.4 && dragged < 0.5, `dragged up to ${dragged}`);
+    assert.equal(await input.getAttribute('aria-valuetext'),
+      await session.command('Fx.GetParameterText', { id: delay(), index: control.pid }));
+
+    await page().mouse.move(x, y);
+    await page().mouse.wheel(0, -100);
+    await page().waitForFunction(([id, index, was]) => {
+      const answer = JSON.parse(window.ObjCCallBack.nativeCommand('Fx.GetParameter', JSON.stringify({ id, index })));
+      return answer > was;
+    }, [delay(), control.pid, dragged]);
+    const wheeled = await value();
+    assert.ok(Math.abs(wheeled - dragged - 0.02) < 1e-6, `wheel ${dragged} -> ${wheeled}`);
+
+    await page().keyboard.press('ArrowLeft');
+    assert.ok(await value() < wheeled);
+
+    await knob.locator('.knob-dial').dblclick();
+    assert.ok(Math.abs(await value() - control.default) < 1e-3, `default ${control.default}`);
+  });
+
   test('saving the amp and loading it again keeps both pedals and their settings', async () => {
     const icon = (await session.command('AudioProcessorManager.DataUrlOfAmpIcon',
       { id: await session.command('AudioProcessorManager.idOfCurrentPreset') })).replace(/^data:image\/png;base64,/, '');
@@ -249,6 +287,22 @@ describe('model swaps', () => {
     assert.ok(Math.abs(await session.command('Fx.GetParameter', { id: from, index: gain.index }) - 0.321) < 1e-6);
     const back = await facePanel();
     assert.deepEqual(back.map((k) => [k.block, k.index]), face.map((k) => [k.block, k.index]));
+  });
+
+  test('a swap the application refuses is told to the player and changes nothing', async () => {
+    await openEditor('mivo.poweramp');
+    // The chain changes behind the open editor: its block is gone.
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.poweramp', toId: 'mivo.crunchpoweramp' });
+    const before = await chainIds();
+    const model = page().getByRole('combobox', { name: 'Model' });
+    await model.selectOption('mivo.metalpoweramp');
+    await page().locator('#block-editor .block-status', { hasText: /could not be put in place/ }).waitFor();
+    assert.deepEqual(await chainIds(), before);
+    assert.equal(await model.inputValue(), 'mivo.poweramp');
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.crunchpoweramp', toId: 'mivo.poweramp' });
+    await session.reload();
   });
 
   test('every entry of every model list swaps the block', async () => {

@@ -74,10 +74,11 @@ export function isPlaceholder(blockId) {
   return blockEntry(blockId).placeholder;
 }
 
-// A block the player put in the chain, rather than a stage of the amp.
+// A block the player can put in a pedal slot and take out again, rather
+// than a stage of the amp (those swap within their model family).
 export function isPedal(blockId) {
   const entry = blockEntry(blockId);
-  return entry.offered && entry.category !== 'amp' && entry.category !== 'cabinet';
+  return entry.offered && !entry.placeholder && !familyOf(blockId);
 }
 
 // Every offered block, by category in pedalboard order, names sorted.

@@ -77,6 +77,7 @@ export function createKnob({
       event.preventDefault();
       input.focus();
       dial.setPointerCapture(event.pointerId);
+      readBack(); // from where the block is now
       const startY = event.clientY;
       const startValue = value;
       const move = (e) => {
@@ -97,6 +98,7 @@ export function createKnob({
         return;
       }
       event.preventDefault();
+      readBack();
       send(clamp(value + (event.deltaY < 0 ? kWheelStep : -kWheelStep)));
     }, { passive: false });
     dial.addEventListener('dblclick', () => {
@@ -167,6 +169,9 @@ export function createKnob({
     input: input || toggle || list,
     // A value that native code reports (host automation).
     show(v) {
+      if (!road) {
+        return;
+      }
       if (typeof v === 'number' && Number.isFinite(v)) {
         draw(v);
       }
