@@ -168,6 +168,9 @@ describe('pedals', () => {
     const textAfter = await knob.locator('output').textContent();
     assert.notEqual(textAfter, textBefore);
     assert.equal(textAfter, await session.command('Fx.GetParameterText', { id: delay(), index: time.pid }));
+    // The pedal's own time knob in the chain moved with it.
+    const onPedal = page().locator(`#chain li.pedal[data-id="${delay()}"] .knob[data-index="${time.pid}"] output`);
+    assert.equal(await onPedal.textContent(), textAfter);
     delayTime = await session.command('Fx.GetParameter', { id: delay(), index: time.pid });
     assert.equal(delayTime, 1);
     await session.screenshot('pedal-editor');

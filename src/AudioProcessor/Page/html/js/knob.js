@@ -5,10 +5,12 @@ const shown = new WeakMap();
 const kDragRange = 160; // pixels of vertical drag for the whole range
 const kWheelStep = 0.02;
 
-// Every knob on the page showing this block parameter reads it again.
-export function refreshKnobs(blockId, index) {
+// Every knob on the page showing this block parameter reads it again
+// (but `except`, the one that changed it).
+export function refreshKnobs(blockId, index, except = null) {
   for (const node of document.querySelectorAll('.knob')) {
-    if (node.dataset.block === blockId && Number(node.dataset.index) === index && shown.has(node)) {
+    if (node !== except && node.dataset.block === blockId && Number(node.dataset.index) === index
+      && shown.has(node)) {
       shown.get(node).refresh();
     }
   }
@@ -150,6 +152,8 @@ export function createKnob({
     road.set(index, next);
     draw(next);
     readBack();
+    // The same parameter on the amp face, a pedal and the editor move together.
+    refreshKnobs(blockId, index, node);
   }
 
   function setAvailable(available, why = 'Not in the chain') {

@@ -71,6 +71,7 @@ export function createAmpFace(root) {
         const control = info.controls.get(index);
         if (mine === generation && control && usefulName(control.name) && !control.hidden) {
           knob.setLabel(control.name);
+          knob.node.title = `${displayName(item.indexID)}: ${control.name}`;
         }
       }));
       return knob;
