@@ -275,13 +275,17 @@ describe('model swaps', () => {
     for (const slot of onPreamp.map((knob) => face.indexOf(knob))) {
       const knob = swapped[slot];
       assert.equal(knob.block, to, `knob ${slot} follows the new preamp`);
-      assert.equal(knob.name, face[slot].name);
+      // The parameter of the same name, or one whose name ends alike ("Gain": "Normal Gain").
+      const control = blockDoc(to).controls.find((c) => c.pid === knob.index);
+      assert.equal(knob.name, control.name);
+      assert.equal(knob.name.split(' ').pop(), face[slot].name.split(' ').pop());
       const node = page().locator(`#amp-face .knob[data-slot="${slot}"]`);
       await node.locator('input').focus();
       await page().keyboard.press('Home');
-      assert.equal(await session.command('Fx.GetParameter', { id: to, index: knob.index }), 0);
+      const low = await session.command('Fx.GetParameter', { id: to, index: knob.index });
       await page().keyboard.press('End');
-      assert.equal(await session.command('Fx.GetParameter', { id: to, index: knob.index }), 1);
+      const high = await session.command('Fx.GetParameter', { id: to, index: knob.index });
+      assert.ok(high > low, `${knob.name}: ${low} -> ${high}`);
     }
 
     await openEditor(to);

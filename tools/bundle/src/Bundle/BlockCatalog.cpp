@@ -72,6 +72,13 @@ bool readParameter(const Json::Value& value, ParameterInfo& param, std::string& 
     }
     for (const auto& choice : value["choices"])
         param.choices.push_back(choice.asString());
+    for (const auto& stop : value["values"])
+        param.values.push_back(stop.asFloat());
+    if (!param.values.empty() && param.values.size() != (param.kind == "switch" ? 2u : param.choices.size()))
+    {
+        problem = "has not one value per stop";
+        return false;
+    }
     if (param.kind == "choice" && param.choices.size() < 2)
     {
         problem = "is a choice without its words";

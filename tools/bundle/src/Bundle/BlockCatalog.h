@@ -18,6 +18,7 @@ struct ParameterInfo
     std::string name;
     std::string kind = "knob"; // "knob", "switch" or "choice"
     std::vector<std::string> choices;
+    std::vector<float> values; // the stored value of each stop, when the data gives them
     bool hidden = false;
     bool described = false; // the data names this parameter
 };

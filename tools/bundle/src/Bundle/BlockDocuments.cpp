@@ -54,7 +54,8 @@ Json::Value controlOf(IFxCommon& fx, int index, const ParameterInfo& param)
     std::vector<std::string> words = param.choices;
     if (param.kind == "switch" && words.size() != 2)
         words = {"Off", "On"};
-    const std::vector<float> values = stopValues(fx, index, words.size());
+    const std::vector<float> values =
+        param.values.size() == words.size() ? param.values : stopValues(fx, index, words.size());
     for (size_t i = 0; i < words.size(); ++i)
     {
         Json::Value choice;

@@ -74,11 +74,18 @@ export function isPlaceholder(blockId) {
   return blockEntry(blockId).placeholder;
 }
 
-// A block the player can put in a pedal slot and take out again, rather
-// than a stage of the amp (those swap within their model family).
+// A stage of the configurable amp (preamp, tone stack, power amp, cabinet):
+// it swaps within its model family, but is no pedal to take out.
+export function isAmpStage(blockId) {
+  const entry = blockEntry(blockId);
+  return Boolean(familyOf(blockId))
+    || (blockId.startsWith('mivo.') && (entry.category === 'amp' || entry.category === 'cabinet'));
+}
+
+// A block the player can put in a pedal slot and take out again.
 export function isPedal(blockId) {
   const entry = blockEntry(blockId);
-  return entry.offered && !entry.placeholder && !familyOf(blockId);
+  return entry.offered && !entry.placeholder && !isAmpStage(blockId);
 }
 
 // Every offered block, by category in pedalboard order, names sorted.

@@ -52,7 +52,24 @@ export function createKnob({
   let dial = null;
   let toggle = null;
   let list = null;
-  let value = 0;
+  let position = 0; // where the dial points, 0..1
+  // A rotary knob over a choice steps through its stops, spread evenly
+  // over the turn whatever values they store.
+  let stops = kind === 'knob' ? choices : [];
+
+  function valueAt(p) {
+    if (stops.length < 2) {
+      return clamp(p);
+    }
+    return stops[Math.round(clamp(p) * (stops.length - 1))].value;
+  }
+
+  function positionOf(v) {
+    if (stops.length < 2) {
+      return clamp(v);
+    }
+    return stops.indexOf(nearestStop(stops, v)) / (stops.length - 1);
+  }
 
   if (kind === 'switch') {
     toggle = el('button', { type: 'button', class: 'knob-switch', 'aria-pressed': 'false', 'aria-label': label });
@@ -68,10 +85,11 @@ export function createKnob({
     node.append(name, list, text);
   } else {
     input = el('input', {
-      type: 'range', class: 'knob-input', min: '0', max: '1', step: '0.01', 'aria-label': label,
+      type: 'range', class: 'knob-input', min: '0', max: '1',
+      step: stops.length >= 2 ? String(1 / (stops.length - 1)) : '0.01', 'aria-label': label,
     });
     dial = el('div', { class: 'knob-dial', 'aria-hidden': 'true' }, el('span', { class: 'knob-pointer' }));
-    input.addEventListener('input', () => send(Number(input.value)));
+    input.addEventListener('input', () => turn(Number(input.value)));
     dial.addEventListener('pointerdown', (event) => {
       if (!input || input.disabled) {
         return;
@@ -81,10 +99,10 @@ export function createKnob({
       dial.setPointerCapture(event.pointerId);
       readBack(); // from where the block is now
       const startY = event.clientY;
-      const startValue = value;
+      const startPosition = position;
       const move = (e) => {
         const fine = e.shiftKey ? 0.2 : 1;
-        send(clamp(startValue + ((startY - e.clientY) / kDragRange) * fine));
+        turn(clamp(startPosition + ((startY - e.clientY) / kDragRange) * fine));
       };
       const end = () => {
         dial.removeEventListener('pointermove', move);
@@ -101,7 +119,8 @@ export function createKnob({
       }
       event.preventDefault();
       readBack();
-      send(clamp(value + (event.deltaY < 0 ? kWheelStep : -kWheelStep)));
+      const step = stops.length >= 2 ? 1 / (stops.length - 1) : kWheelStep;
+      turn(clamp(position + (event.deltaY < 0 ? step : -step)));
     }, { passive: false });
     dial.addEventListener('dblclick', () => {
       if (!input.disabled && typeof defaultValue === 'number') {
@@ -112,10 +131,10 @@ export function createKnob({
   }
 
   function draw(v) {
-    value = clamp(v);
     if (input) {
-      input.value = String(v);
-      node.style.setProperty('--turn', String(value));
+      position = positionOf(v);
+      input.value = String(stops.length >= 2 ? position : v);
+      node.style.setProperty('--turn', String(position));
     } else if (toggle) {
       const stop = nearestStop(choices, v);
       toggle.setAttribute('aria-pressed', String(stop === choices[1]));
@@ -144,11 +163,12 @@ export function createKnob({
     showText();
   }
 
-  function send(v) {
-    let next = v;
-    if (kind === 'knob' && choices.length > 0) {
-      next = nearestStop(choices, v).value;
-    }
+  // The dial turned to position p.
+  function turn(p) {
+    send(valueAt(p));
+  }
+
+  function send(next) {
     road.set(index, next);
     draw(next);
     readBack();
@@ -182,6 +202,14 @@ export function createKnob({
       showText();
     },
     refresh: readBack,
+    // A rotary knob over a choice: it steps through these stops.
+    setStops(next) {
+      if (input && Array.isArray(next) && next.length >= 2) {
+        stops = next;
+        input.step = String(1 / (stops.length - 1));
+        readBack();
+      }
+    },
     setLabel(next) {
       name.textContent = next;
       (input || toggle || list).setAttribute('aria-label', next);

@@ -71,6 +71,9 @@ export function createAmpFace(root) {
         const control = info.controls.get(index);
         if (mine === generation && control && usefulName(control.name) && !control.hidden) {
           knob.setLabel(control.name);
+          if (control.kind !== 'knob') {
+            knob.setStops(control.choices);
+          }
           knob.node.title = `${displayName(item.indexID)}: ${control.name}`;
         }
       }));
