@@ -225,7 +225,7 @@ std::vector<std::string> checkBlockData(const std::filesystem::path& folder)
             continue;
         }
         const BlockInfo& info = found->second;
-        if (isBareOrNumbered(info.name) || info.name == id)
+        if (isBareOrNumbered(info.name))
             problems.push_back(id + ": no display name");
         if (!isKnownCategory(info.category))
             problems.push_back(id + ": unknown category \"" + info.category + "\"");

@@ -54,8 +54,10 @@ Json::Value controlOf(IFxCommon& fx, int index, const ParameterInfo& param)
     std::vector<std::string> words = param.choices;
     if (param.kind == "switch" && words.size() != 2)
         words = {"Off", "On"};
-    const std::vector<float> values =
-        param.values.size() == words.size() ? param.values : stopValues(fx, index, words.size());
+    // A switch is off at 0 and on at 1 unless the data says otherwise.
+    const std::vector<float> values = param.values.size() == words.size() ? param.values
+                                      : param.kind == "switch"           ? std::vector<float>{0.0f, 1.0f}
+                                                                          : stopValues(fx, index, words.size());
     for (size_t i = 0; i < words.size(); ++i)
     {
         Json::Value choice;
