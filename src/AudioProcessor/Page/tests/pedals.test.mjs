@@ -312,6 +312,25 @@ describe('model swaps', () => {
     await session.reload();
   });
 
+  test('a panel knob whose block left the chain behind the page is shown unavailable, not dead', async () => {
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.poweramp', toId: 'mivo.crunchpoweramp' });
+    await session.reload();
+    const face = await facePanel();
+    const orphans = face.filter((knob) => knob.block === 'mivo.poweramp');
+    assert.ok(orphans.length > 0);
+    for (const knob of orphans) {
+      assert.equal(knob.state, 'unavailable');
+      const node = page().locator(`#amp-face .knob[data-block="mivo.poweramp"][data-index="${knob.index}"]`);
+      assert.equal(await node.locator('input').isDisabled(), true);
+      assert.match(await node.locator('output').textContent(), /not in the chain/);
+    }
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.crunchpoweramp', toId: 'mivo.poweramp' });
+    await session.reload();
+    assert.ok((await facePanel()).every((knob) => knob.state === 'ready'));
+  });
+
   test('every entry of every model list swaps the block', async () => {
     for (const start of ['mivo.preamp', 'mivo.poweramp', 'mivo.cab2']) {
       let current = start;
