@@ -1,4 +1,4 @@
-// mivo_bundle <Resources folder> <build id> <font folder>
+// mivo_bundle <Resources folder> <build id> <font folder> <block data folder>
 // Writes the application's factory content into the Resources folder; see
 // README.md. Every run with the same arguments gives the same bytes.
 #include "Bundle/BundleWriter.h"
@@ -8,14 +8,14 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 5)
     {
-        std::cerr << "usage: mivo_bundle <Resources folder> <build id> <font folder>\n";
+        std::cerr << "usage: mivo_bundle <Resources folder> <build id> <font folder> <block data folder>\n";
         return 2;
     }
     try
     {
-        bundle::writeBundle(argv[1], argv[2], argv[3]);
+        bundle::writeBundle(argv[1], argv[2], argv[3], argv[4]);
     }
     catch (const std::exception& e)
     {

@@ -80,17 +80,24 @@ def main():
             shutil.copyfile(path, target)
     embedded = {}
     config = os.path.join(html, 'Config')
-    if os.path.isdir(config):
-        for name in sorted(os.listdir(config)):
+    # Block documents by their path under Config/: the knob files at the top,
+    # the block index and one document per block id under blocks/.
+    for sub in ('', 'blocks'):
+        folder = os.path.join(config, sub)
+        if not os.path.isdir(folder):
+            continue
+        for name in sorted(os.listdir(folder)):
             if not name.endswith('.json'):
                 continue
             try:
-                with open(os.path.join(config, name), encoding='utf-8') as f:
+                with open(os.path.join(folder, name), encoding='utf-8') as f:
                     doc = json.load(f)
             except (OSError, ValueError):
                 continue
-            if isinstance(doc, dict) and isinstance(doc.get('data'), dict) and 'controls' in doc['data']:
-                embedded[name] = doc
+            key = name if sub == '' else sub + '/' + name
+            is_block = isinstance(doc, dict) and isinstance(doc.get('data'), dict) and 'controls' in doc['data']
+            if is_block or key == 'blocks/index.json':
+                embedded[key] = doc
     os.makedirs(os.path.join(html, 'js'), exist_ok=True)
     with open(os.path.join(html, 'js', 'page.js'), 'w', encoding='utf-8') as f:
         f.write(bundle(source, os.path.join(js, 'main.js'), embedded))

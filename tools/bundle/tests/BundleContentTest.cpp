@@ -245,8 +245,8 @@ TEST_F(BundleContent, TheResourceIdIsTheBuildsAndTwoRunsGiveIdenticalTrees)
         return files;
     };
     const fs::path first = home.path() / "first", second = home.path() / "second";
-    bundle::writeBundle(first, VlmBuildInfo::htmlResId(), MIVO_FONT_DIR);
-    bundle::writeBundle(second, VlmBuildInfo::htmlResId(), MIVO_FONT_DIR);
+    bundle::writeBundle(first, VlmBuildInfo::htmlResId(), MIVO_FONT_DIR, MIVO_BLOCK_DATA_DIR);
+    bundle::writeBundle(second, VlmBuildInfo::htmlResId(), MIVO_FONT_DIR, MIVO_BLOCK_DATA_DIR);
     const auto a = treeOf(first), b = treeOf(second);
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);

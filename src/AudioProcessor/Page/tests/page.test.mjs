@@ -27,6 +27,14 @@ async function chainIds() {
   return ids;
 }
 
+// The empty pedal slots of the factory amps.
+const kPedalSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];
+
+// The chain's blocks without its empty pedal slots.
+async function stageIds() {
+  return (await chainIds()).filter((id) => !kPedalSlots.includes(id));
+}
+
 async function shownChainIds() {
   return page().$$eval('#chain li.block', (items) => items.map((item) => item.dataset.id));
 }
@@ -69,7 +77,7 @@ describe('amp face and chain', () => {
   });
 
   test('a block switches off and on, and the chain shows it', async () => {
-    const [first] = await chainIds();
+    const [first] = await stageIds();
     const item = page().locator(`#chain li.block[data-id="${first}"]`);
     const before = await session.command('Fx.IsActive', { id: first });
     await item.locator('.block-power').click();
@@ -100,7 +108,7 @@ describe('amp face and chain', () => {
     const before = await session.command('NoiseGate.IsActive');
     await page().getByRole('button', { name: 'Noise gate on' }).click();
     assert.equal(await session.command('NoiseGate.IsActive'), !before);
-    const first = page().getByRole('slider', { name: 'Noise gate parameter 1' });
+    const first = page().locator('#noise-gate .knob').first().getByRole('slider');
     await first.focus();
     await page().keyboard.press('End');
     const values = await session.command('NoiseGate.GetParameters');
@@ -118,17 +126,21 @@ describe('amp face and chain', () => {
     assert.deepEqual((await chainIds()).slice(0, 2), [first, second]);
   });
 
-  test('selecting a block opens its editor with every parameter and its text', async () => {
-    const ids = await chainIds();
-    const id = ids[1];
+  test('selecting a block opens its editor with every named parameter and its text', async () => {
+    const [id] = await stageIds();
     await page().locator(`#chain li.block[data-id="${id}"] .block-name`).click();
     assert.equal(await session.command('Fx.IsSelected', { id }), true);
-    const count = await session.command('Fx.GetNumParameters', { id });
+    await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+    const doc = JSON.parse(readFileSync(path.join(process.env.MIVO_PAGE_RESOURCES, 'HTML', 'Config', 'blocks',
+      `${id}.json`), 'utf8'));
+    const shown = doc.data.controls.filter((control) => !control.hidden);
     const knobs = page().locator('#block-editor .knob');
-    assert.equal(await knobs.count(), count);
-    for (let index = 0; index < count; index += 1) {
-      const text = await session.command('Fx.GetParameterText', { id, index });
-      assert.equal(await knobs.nth(index).locator('output').textContent(), text);
+    assert.equal(await knobs.count(), shown.length);
+    for (const control of shown) {
+      const knob = page().locator(`#block-editor .knob[data-index="${control.pid}"]`);
+      assert.equal(await knob.locator('.knob-name').textContent(), control.name);
+      const text = await session.command('Fx.GetParameterText', { id, index: control.pid });
+      assert.equal(await knob.locator('output').textContent(), text);
     }
     await session.screenshot('block-editor');
   });
@@ -196,7 +208,7 @@ describe('device notices', () => {
     await session.nativeScript(`Native.onNativeNotify("Remote.ParamChanged",${JSON.stringify({ block_id: block, param_index: index, value: 0.75 })})`);
     await page().waitForFunction((node) => node.value === '0.75', await knob.locator('input').elementHandle());
 
-    const [first] = await chainIds();
+    const [first] = await stageIds();
     await session.command('Fx.Deactivate', { id: first });
     await session.nativeScript(`Native.onNativeNotify("Remote.ActiveChanged",${JSON.stringify(first)})`);
     await page().locator(`#chain li.block.off[data-id="${first}"]`).waitFor();
@@ -459,7 +471,8 @@ describe('amp library', () => {
       .flatMap((category) => readdirSync(path.join(factory, category.name)).map((id) => path.join(factory, category.name, id)))
       .filter((folder) => existsSync(path.join(folder, 'data.json')));
     const json = (folder, name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
-    const source = folders.find((folder) => !JSON.stringify(json(folder, 'data.json')).includes(`"${before[0]}"`));
+    const stage = before.find((id) => !kPedalSlots.includes(id));
+    const source = folders.find((folder) => !JSON.stringify(json(folder, 'data.json')).includes(`"${stage}"`));
     assert.ok(source, 'a factory amp with another chain');
     const file = path.join(pickedFolder, 'shared-preset.json');
     writeFileSync(file, JSON.stringify({ meta: json(source, 'meta.json'), data: json(source, 'data.json') }));

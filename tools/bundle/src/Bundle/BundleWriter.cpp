@@ -1,5 +1,6 @@
 #include "Bundle/BundleWriter.h"
 
+#include "Bundle/BlockDocuments.h"
 #include "Bundle/BundleFiles.h"
 #include "Bundle/ConfigFiles.h"
 #include "Bundle/FactoryAmps.h"
@@ -53,7 +54,7 @@ void writeTemplateImages(const std::filesystem::path& resources)
 } // namespace
 
 void writeBundle(const std::filesystem::path& resources, const std::string& buildId,
-                 const std::filesystem::path& fontFolder)
+                 const std::filesystem::path& fontFolder, const std::filesystem::path& blockData)
 {
     DSPLib::initFactories();
     for (const char* generated : {"HTML", "TemplateImages", "BrandFonts"})
@@ -66,6 +67,7 @@ void writeBundle(const std::filesystem::path& resources, const std::string& buil
     writeBrandFonts(resources, fontFolder);
     writeCabinetLists(html);
     writeBlockKnobFiles(config);
+    writeBlockDocuments(config, blockCatalog(blockData));
     writeSettingsMenu(config);
 
     const std::vector<FactoryResponse> responses = factoryResponses();

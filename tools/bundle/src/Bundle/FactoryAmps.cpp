@@ -71,42 +71,78 @@ MivoAmp2HelperType::Cab2TypeValue cabTypeOf(const FactoryAmp& amp)
 } // namespace
 
 // Voicings. Parameter numbers are the registered effects' own; the comments
-// name what each value does.
+// name what each value does. Every amp has empty pedal slots (the registry's
+// pass-through placeholders): one in front of the preamp, two after the
+// cabinet, which the page fills with pedals.
 const std::vector<FactoryAmp>& factoryAmps()
 {
     static const std::vector<FactoryAmp> amps = {
         // Clean: the default amp. Bright, low-gain preamp into a clean power
-        // amp and the 2x12 jazz cabinet, a touch of room.
+        // amp and the 2x12 jazz cabinet, a touch of room. Knobs: gain, tube
+        // stages, bias, level, master, reverb mix.
         {kDefaultAmpId, "'76 RC-120", "Clean", "Velmora", "knob_chrome",
-         {{"mivo.preamp", {{0, 0.25f}}},
+         {{kPedalSlotBefore, {}},
+          {"mivo.preamp", {{0, 0.25f}}},
           {"mivo.tonestack", {}},
           {"mivo.poweramp", {}},
           {"mivo.cab2", {{0, 0.004f}}},
-          {"mivo.reverb", {}}},
-         {{"mivo.preamp", 0}, {"mivo.preamp", 1}, {"mivo.preamp", 2}, {"mivo.preamp", 3}, {"mivo.poweramp", 0},
-          {"mivo.reverb", 0}}},
-        // Crunch: the crunch pair into a 1x12 G12H-75 Creamback.
+          {"mivo.reverb", {}},
+          {kPedalSlotAfter, {}},
+          {kPedalSlotLast, {}}},
+         {{"mivo.preamp", 13}, {"mivo.preamp", 14}, {"mivo.preamp", 8}, {"mivo.preamp", 15}, {"mivo.poweramp", 2},
+          {"mivo.reverb", 2}}},
+        // Crunch: the crunch pair into a 1x12 G12H-75 Creamback. Knobs:
+        // normal and treble gain, bias, level, master, presence.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A01", "Brit Crunch", kFactoryCategoryFolder, "Velmora", "knob_gold",
-         {{"mivo.crunchpreamp", {}}, {"mivo.crunchpoweramp", {}}, {"mivo.cab2celestion", {{0, 0.004f}}}},
-         {{"mivo.crunchpreamp", 0}, {"mivo.crunchpreamp", 1}, {"mivo.crunchpreamp", 2}, {"mivo.crunchpreamp", 3},
-          {"mivo.crunchpoweramp", 0}, {"mivo.crunchpoweramp", 1}}},
-        // Lead: the glassy pair, a 4x12 with V-30s and reverb.
+         {{kPedalSlotBefore, {}},
+          {"mivo.crunchpreamp", {}},
+          {"mivo.crunchpoweramp", {}},
+          {"mivo.cab2celestion", {{0, 0.004f}}},
+          {kPedalSlotAfter, {}},
+          {kPedalSlotLast, {}}},
+         {{"mivo.crunchpreamp", 4}, {"mivo.crunchpreamp", 3}, {"mivo.crunchpreamp", 12}, {"mivo.crunchpreamp", 8},
+          {"mivo.crunchpoweramp", 2}, {"mivo.crunchpoweramp", 10}}},
+        // Lead: the glassy pair, a 4x12 with V-30s and reverb. Knobs: gain,
+        // bright, bias, volume, master, reverb mix.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A02", "Glass Lead", kFactoryCategoryFolder, "Cadet", "knob_black",
-         {{"mivo.glassypreamp", {}}, {"mivo.glassypoweramp", {}}, {"mivo.cab2", {{0, 0.010f}}}, {"mivo.reverb", {}}},
-         {{"mivo.glassypreamp", 0}, {"mivo.glassypreamp", 1}, {"mivo.glassypreamp", 2}, {"mivo.glassypreamp", 3},
-          {"mivo.glassypoweramp", 0}, {"mivo.reverb", 0}}},
-        // High gain: the metal pair into a 1x12 Vintage 30.
+         {{kPedalSlotBefore, {}},
+          {"mivo.glassypreamp", {}},
+          {"mivo.glassypoweramp", {}},
+          {"mivo.cab2", {{0, 0.010f}}},
+          {"mivo.reverb", {}},
+          {kPedalSlotAfter, {}},
+          {kPedalSlotLast, {}}},
+         {{"mivo.glassypreamp", 4}, {"mivo.glassypreamp", 1}, {"mivo.glassypreamp", 7}, {"mivo.glassypreamp", 6},
+          {"mivo.glassypoweramp", 2}, {"mivo.reverb", 2}}},
+        // High gain: the metal pair into a 1x12 Vintage 30. Knobs: gain, mid,
+        // presence, level, master, power-amp presence.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A03", "Iron Gain", kFactoryCategoryFolder, "Ironside", "knob_black",
-         {{"mivo.metalpreamp", {}}, {"mivo.metalpoweramp", {}}, {"mivo.cab2celestion", {{0, 0.013f}}}},
-         {{"mivo.metalpreamp", 0}, {"mivo.metalpreamp", 1}, {"mivo.metalpreamp", 2}, {"mivo.metalpreamp", 3},
-          {"mivo.metalpoweramp", 0}, {"mivo.metalpoweramp", 1}}},
-        // Bass: the bass pair into the 8x10 bass cabinet.
+         {{kPedalSlotBefore, {}},
+          {"mivo.metalpreamp", {}},
+          {"mivo.metalpoweramp", {}},
+          {"mivo.cab2celestion", {{0, 0.013f}}},
+          {kPedalSlotAfter, {}},
+          {kPedalSlotLast, {}}},
+         {{"mivo.metalpreamp", 2}, {"mivo.metalpreamp", 3}, {"mivo.metalpreamp", 4}, {"mivo.metalpreamp", 6},
+          {"mivo.metalpoweramp", 3}, {"mivo.metalpoweramp", 7}}},
+        // Bass: the bass pair into the 8x10 bass cabinet. Knobs: gain, low
+        // and high shelf, level, master, contour.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A04", "Deep Bass", kFactoryCategoryFolder, "Velmora", "knob_chrome",
-         {{"mivo.basspreamp", {}}, {"mivo.basspoweramp", {}}, {"mivo.cab2", {{0, 0.020f}}}},
-         {{"mivo.basspreamp", 0}, {"mivo.basspreamp", 1}, {"mivo.basspreamp", 2}, {"mivo.basspreamp", 3},
-          {"mivo.basspoweramp", 0}, {"mivo.basspoweramp", 1}}},
+         {{kPedalSlotBefore, {}},
+          {"mivo.basspreamp", {}},
+          {"mivo.basspoweramp", {}},
+          {"mivo.cab2", {{0, 0.020f}}},
+          {kPedalSlotAfter, {}},
+          {kPedalSlotLast, {}}},
+         {{"mivo.basspreamp", 8}, {"mivo.basspreamp", 0}, {"mivo.basspreamp", 3}, {"mivo.basspreamp", 9},
+          {"mivo.basspoweramp", 2}, {"mivo.basspoweramp", 5}}},
     };
     return amps;
+}
+
+bool isPedalSlot(const std::string& blockId)
+{
+    return blockId == kPedalSlotBefore || blockId == kPedalSlotAfter || blockId == kPedalSlotLast;
 }
 
 Json::Value blockEntry(const BlockSetting& setting, const std::string& name)
@@ -236,7 +272,8 @@ void writeLocalPresets(const std::filesystem::path& html, const std::vector<floa
             if (*c != '\'')
                 presetName += *c;
         for (const auto& block : amp.blocks)
-            writeJson(root / block.blockId / (presetName + ".json"), blockEntry(block, presetName));
+            if (!isPedalSlot(block.blockId))
+                writeJson(root / block.blockId / (presetName + ".json"), blockEntry(block, presetName));
     }
 
     // The impulse-response loader with the first factory response.

@@ -37,8 +37,14 @@ struct FactoryAmp
 
 inline constexpr const char* kFactoryCategoryFolder = "F07AFD06-F511-11E7-8C3F-9A214CF0";
 inline constexpr const char* kDefaultAmpId = "5FD68088-39A3-4A76-A422-F3EA6D8ED68A";
+// The empty pedal slots: pass-through placeholders in front of the preamp
+// and after the cabinet.
+inline constexpr const char* kPedalSlotBefore = "mivo.predistortion";
+inline constexpr const char* kPedalSlotAfter = "mivo.postdistortion";
+inline constexpr const char* kPedalSlotLast = "mivo.filter";
 
 const std::vector<FactoryAmp>& factoryAmps();
+bool isPedalSlot(const std::string& blockId);
 
 // The block entry of a chain document: every parameter of the registered
 // effect at its initial value, then the setting's values.

@@ -1,29 +1,24 @@
-import { call } from './bridge.js';
 import { embeddedConfig } from './embeddedConfig.js';
 
-// What the page knows of a block's parameters: names and choice stops from
-// the block's configuration file in Config/, when it has one.
+// What the page knows of blocks, from the documents the factory content
+// generator writes under Config/blocks: "index.json" (every block id with
+// its display name, category, whether the pedal browser offers it and
+// whether it is an empty slot) and "<id>.json" (its controls).
 
-const configFiles = {
-  'mivo.preamp': 'preamp.json',
-  'mivo.crunchpreamp': 'crunchpreamp.json',
-  'mivo.glassypreamp': 'glassypreamp.json',
-  'mivo.metalpreamp': 'metalpreamp.json',
-  'mivo.basspreamp': 'basspreamp.json',
-  'mivo.bluepreamp': 'bluepreamp.json',
-  'mivo.poweramp': 'poweramp.json',
-  'mivo.crunchpoweramp': 'crunchpoweramp.json',
-  'mivo.glassypoweramp': 'glassypreamp.json',
-  'mivo.metalpoweramp': 'metalpoweramp.json',
-  'mivo.basspoweramp': 'basspoweramp.json',
-  'mivo.bluepoweramp': 'bluespoweramp.json',
-};
+// Pedal categories in the order a player reads a pedalboard.
+export const categories = [
+  ['drive', 'Drive'], ['fuzz', 'Fuzz'], ['boost', 'Boost'], ['dynamics', 'Compressor & dynamics'],
+  ['gate', 'Noise gate'], ['eq', 'EQ & filter'], ['wah', 'Wah'], ['pitch', 'Pitch & octave'],
+  ['chorus', 'Chorus & vibe'], ['flanger-phaser', 'Flanger & phaser'], ['tremolo-rotary', 'Tremolo & rotary'],
+  ['delay', 'Delay'], ['reverb', 'Reverb'], ['amp', 'Amp'], ['cabinet', 'Cabinet & IR'], ['utility', 'Utility'],
+];
 
 // Blocks that can stand in for one another in a slot of the chain.
 export const modelFamilies = [
-  ['mivo.preamp', 'mivo.crunchpreamp', 'mivo.glassypreamp', 'mivo.metalpreamp', 'mivo.basspreamp', 'mivo.bluepreamp'],
+  ['mivo.preamp', 'mivo.crunchpreamp', 'mivo.glassypreamp', 'mivo.metalpreamp', 'mivo.basspreamp',
+    'mivo.bluespreamp'],
   ['mivo.poweramp', 'mivo.crunchpoweramp', 'mivo.glassypoweramp', 'mivo.metalpoweramp', 'mivo.basspoweramp',
-    'mivo.bluepoweramp'],
+    'mivo.bluespoweramp'],
   // A cabinet model or a loaded impulse response.
   ['mivo.cab2', 'mivo.cab2celestion', 'mivo.IRLoader'],
 ];
@@ -32,51 +27,117 @@ export function familyOf(blockId) {
   return modelFamilies.find((family) => family.includes(blockId)) || null;
 }
 
-// A block's label in the chain: its name when it was given one, else its kind.
-export function blockLabel(blockId) {
-  const name = call('Fx.Name', { id: blockId });
-  if (typeof name === 'string' && name !== '' && name !== 'Untitled') {
-    return name;
+// A document of Config/: embedded when the page was installed for file
+// addresses, fetched when it is served.
+function loadDocument(path) {
+  if (Object.prototype.hasOwnProperty.call(embeddedConfig, path)) {
+    return Promise.resolve(embeddedConfig[path]);
   }
-  return String(blockId).replace(/^mivo\./, '');
+  const address = `Config/${path.split('/').map(encodeURIComponent).join('/')}`;
+  return fetch(address).then((response) => (response.ok ? response.json() : null)).catch(() => null);
 }
 
-// A parameter name worth showing (some files number their parameters).
+let index = new Map();
+let indexLoad = null;
+
+// The block index; resolves once (an unreadable index is an empty one).
+export function loadBlockIndex() {
+  if (!indexLoad) {
+    indexLoad = loadDocument('blocks/index.json').then((doc) => {
+      const blocks = doc && Array.isArray(doc.blocks) ? doc.blocks : [];
+      index = new Map(blocks.filter((b) => b && typeof b.id === 'string').map((b) => [b.id, {
+        id: b.id,
+        name: typeof b.name === 'string' && b.name !== '' ? b.name : b.id,
+        category: typeof b.category === 'string' ? b.category : '',
+        offered: b.offered === true,
+        placeholder: b.placeholder === true,
+      }]));
+      return index;
+    });
+  }
+  return indexLoad;
+}
+
+// The index entry of a block (after loadBlockIndex), or what the id alone says.
+export function blockEntry(blockId) {
+  return index.get(blockId) || {
+    id: blockId, name: String(blockId), category: '', offered: false, placeholder: false,
+  };
+}
+
+export function displayName(blockId) {
+  return blockEntry(blockId).name;
+}
+
+// An empty pedal slot: a pass-through placeholder.
+export function isPlaceholder(blockId) {
+  return blockEntry(blockId).placeholder;
+}
+
+// A stage of the configurable amp (preamp, tone stack, power amp, cabinet):
+// it swaps within its model family, but is no pedal to take out.
+export function isAmpStage(blockId) {
+  const entry = blockEntry(blockId);
+  return Boolean(familyOf(blockId))
+    || (blockId.startsWith('mivo.') && (entry.category === 'amp' || entry.category === 'cabinet'));
+}
+
+// A block the player can put in a pedal slot and take out again.
+export function isPedal(blockId) {
+  const entry = blockEntry(blockId);
+  return entry.offered && !entry.placeholder && !isAmpStage(blockId);
+}
+
+// Every offered block, by category in pedalboard order, names sorted.
+export function offeredByCategory() {
+  const groups = [];
+  for (const [key, title] of categories) {
+    const blocks = [...index.values()].filter((b) => b.offered && !b.placeholder && b.category === key)
+      .sort((a, b) => a.name.localeCompare(b.name));
+    if (blocks.length > 0) {
+      groups.push({ key, title, blocks });
+    }
+  }
+  return groups;
+}
+
+// A name worth showing: not empty, not a bare number.
 export function usefulName(name) {
   return typeof name === 'string' && name.trim() !== '' && !/^\d+$/.test(name.trim());
 }
 
-const cache = new Map();
+const infos = new Map();
 
-// Map of parameter index -> {name, kind, choices}; empty when the block has
-// no file or it cannot be read.
-export function controlsOf(blockId) {
-  if (cache.has(blockId)) {
-    return cache.get(blockId);
+// A block's controls: Map of parameter index -> {name, kind ("knob",
+// "switch" or "choice"), choices [{value, text}], hidden, default}.
+export function blockInfo(blockId) {
+  if (infos.has(blockId)) {
+    return infos.get(blockId);
   }
-  const file = configFiles[blockId];
-  let source = Promise.resolve(null);
-  if (file && Object.prototype.hasOwnProperty.call(embeddedConfig, file)) {
-    source = Promise.resolve(embeddedConfig[file]);
-  } else if (file) {
-    source = fetch(`Config/${file}`).then((response) => (response.ok ? response.json() : null));
-  }
-  const loaded = source
-    .then((doc) => {
-      const controls = new Map();
-      const list = doc && doc.data && Array.isArray(doc.data.controls) ? doc.data.controls : [];
-      for (const control of list) {
-        if (control && Number.isInteger(control.pid)) {
-          controls.set(control.pid, {
-            name: typeof control.name === 'string' ? control.name : '',
-            kind: control.kind === 'choice' ? 'choice' : 'knob',
-            choices: Array.isArray(control.choices) ? control.choices : [],
-          });
-        }
+  const loaded = loadDocument(`blocks/${blockId}.json`).then((doc) => {
+    const data = doc && doc.data ? doc.data : {};
+    const controls = new Map();
+    for (const control of Array.isArray(data.controls) ? data.controls : []) {
+      if (!control || !Number.isInteger(control.pid)) {
+        continue;
       }
-      return controls;
-    })
-    .catch(() => new Map());
-  cache.set(blockId, loaded);
+      const choices = Array.isArray(control.choices)
+        ? control.choices.filter((c) => c && typeof c.value === 'number' && typeof c.text === 'string') : [];
+      controls.set(control.pid, {
+        name: typeof control.name === 'string' ? control.name : '',
+        kind: ['switch', 'choice'].includes(control.kind) && choices.length >= 2 ? control.kind : 'knob',
+        choices,
+        hidden: control.hidden === true,
+        default: typeof control.default === 'number' ? control.default : 0,
+      });
+    }
+    return { id: blockId, name: typeof data.name === 'string' && data.name !== '' ? data.name : blockId, controls };
+  });
+  infos.set(blockId, loaded);
   return loaded;
+}
+
+// The controls a player sees, in parameter order.
+export function shownControls(info) {
+  return [...info.controls.entries()].filter(([, c]) => !c.hidden).map(([pid, c]) => ({ pid, ...c }));
 }

@@ -1,5 +1,6 @@
 import { createAmpEdits } from './ampEdits.js';
 import { call, on } from './bridge.js';
+import { loadBlockIndex } from './blockConfig.js';
 import { createAlerts } from './views/alerts.js';
 import { createAudioSettings } from './views/audioSettings.js';
 import { createAmpFace } from './views/ampFace.js';
@@ -13,6 +14,7 @@ import { followEngineChanges } from './views/engineChanges.js';
 import { createIrLibrary } from './views/irLibrary.js';
 import { createNoiseGate } from './views/noiseGate.js';
 import { createPanelStyle } from './views/panelStyle.js';
+import { createPedalBrowser } from './views/pedalBrowser.js';
 import { createSettings } from './views/settings.js';
 import { createToneMatching } from './views/toneMatching.js';
 import { createUpdates } from './views/updates.js';
@@ -29,15 +31,33 @@ function start() {
   const alerts = createAlerts(byId('alerts'));
   const face = createAmpFace(byId('amp-face'));
   createPanelStyle(byId('panel-style'), { onChanged: () => face.refresh() });
-  const editor = createBlockEditor(byId('block-editor'), { onChanged: () => face.refreshValues() });
+  let refreshAmp = () => {};
+  const editor = createBlockEditor(byId('block-editor'), {
+    onChanged: () => face.refreshValues(),
+    onSwapped: () => refreshAmp(),
+  });
+  // A block put in the chain opens in the editor.
+  function showBlock(id) {
+    const selected = call('SigPath.GetSelectedFx');
+    if (selected && typeof selected.id === 'string' && selected.id !== '' && selected.id !== id) {
+      call('Fx.Unselect', { id: selected.id });
+    }
+    call('Fx.Select', { id });
+    refreshAmp();
+    editor.open(id);
+  }
+  const pedals = createPedalBrowser(byId('pedal-browser'), { onChosen: showBlock });
   const chain = createChain(byId('chain'), {
     onSelect: (id) => editor.open(id),
     onChanged: () => face.refreshValues(),
+    onChainChanged: () => refreshAmp(),
+    onAddPedal: (slotId) => pedals.show(slotId),
+    onMessage: (text) => alerts.show(text),
   });
   const gate = createNoiseGate(byId('noise-gate'));
   const edits = createAmpEdits();
   const editedMark = createEditedMark(edits);
-  function refreshAmp() {
+  refreshAmp = () => {
     face.refresh();
     editedMark.place();
     gate.refresh();
@@ -48,7 +68,7 @@ function start() {
     } else {
       editor.close();
     }
-  }
+  };
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp, edits });
   const settings = createSettings(byId('settings-form'));
   const audio = createAudioSettings(byId('audio'));
@@ -114,8 +134,13 @@ function start() {
 
   refreshAmp();
   show('amp');
-  call('AudioProcessorManager.StoreDataToDisk', { key: kReadyKey, value: { loadedAt: Date.now() } });
-  document.documentElement.dataset.state = 'ready';
+  // Names, categories and empty slots come with the block index; the page
+  // is ready when it has them.
+  loadBlockIndex().then(() => {
+    refreshAmp();
+    call('AudioProcessorManager.StoreDataToDisk', { key: kReadyKey, value: { loadedAt: Date.now() } });
+    document.documentElement.dataset.state = 'ready';
+  });
 }
 
 if (document.readyState === 'loading') {

@@ -1,18 +1,22 @@
 import { call } from '../bridge.js';
-import { blockLabel, controlsOf, familyOf, usefulName } from '../blockConfig.js';
+import { blockEntry, blockInfo, displayName, familyOf, shownControls } from '../blockConfig.js';
+import { changeBlock } from '../blockSwap.js';
 import { clear, el } from '../dom.js';
 import { createKnob } from '../knob.js';
 import { createCabinetBrowser } from './cabinetBrowser.js';
 
-// The selected block's parameters (names from its configuration file, texts
-// from the block), its model within its family and its local presets.
-export function createBlockEditor(root, { onChanged }) {
+// The selected block: its named controls (knobs, then switches and
+// choices; stored-only parameters are not shown), its model within its
+// family and its local presets. `data-state` is "named" once the controls
+// are shown.
+export function createBlockEditor(root, { onChanged, onSwapped }) {
   const title = el('h2', { class: 'editor-title', id: 'block-editor-title' });
   const model = el('div', { class: 'block-model' });
+  const status = el('p', { class: 'block-status', role: 'status' });
   const params = el('div', { class: 'block-params', role: 'group', 'aria-labelledby': 'block-editor-title' });
   const presets = el('div', { class: 'block-presets' });
   const cabinet = el('div', { class: 'cab-browser' });
-  root.append(title, model, cabinet, params, presets);
+  root.append(title, model, status, cabinet, params, presets);
   const cabinets = createCabinetBrowser(cabinet, {
     onChanged: () => {
       refreshValues();
@@ -29,14 +33,21 @@ export function createBlockEditor(root, { onChanged }) {
       return;
     }
     const choose = el('select', { 'aria-label': 'Model' },
-      family.map((id) => el('option', { value: id, text: id.replace(/^mivo\./, ''), selected: id === blockId })));
+      family.map((id) => el('option', { value: id, text: displayName(id), selected: id === blockId })));
     choose.addEventListener('change', () => {
-      const index = call('AudioProcessorManager.ChangeBlockFxWithId', { fromId: blockId, toId: choose.value });
-      if (Number.isInteger(index) && index >= 0) {
-        call('Fx.Select', { id: choose.value });
-        open(choose.value);
-        onChanged();
-      }
+      const from = blockId;
+      const to = choose.value;
+      changeBlock(from, to).then((ok) => {
+        if (!ok) {
+          choose.value = from;
+          status.textContent = `${displayName(to)} could not be put in place of ${displayName(from)}.`;
+          return;
+        }
+        call('Fx.Select', { id: to });
+        open(to);
+        status.textContent = `Now playing ${displayName(to)}.`;
+        onSwapped(to);
+      });
     });
     model.append(el('label', {}, 'Model ', choose));
   }
@@ -68,29 +79,46 @@ export function createBlockEditor(root, { onChanged }) {
     presets.append(choose, nameInput, save);
   }
 
+  function group(label, controls, id) {
+    const box = el('div', { class: 'param-group', role: 'group', 'aria-label': label });
+    for (const control of controls) {
+      const knob = createKnob({
+        blockId: id, index: control.pid, label: control.name, kind: control.kind, choices: control.choices,
+        defaultValue: control.default,
+      });
+      knobs.push(knob);
+      box.append(knob.node);
+    }
+    return box;
+  }
+
   function open(id) {
+    if (id !== blockId) {
+      status.textContent = '';
+    }
     blockId = id;
     root.hidden = false;
-    title.textContent = blockLabel(id);
+    root.dataset.category = blockEntry(id).category;
+    title.textContent = displayName(id);
     clear(params);
-    const count = call('Fx.GetNumParameters', { id });
+    params.dataset.state = 'loading';
     knobs = [];
-    for (let index = 0; index < (Number.isInteger(count) ? count : 0); index += 1) {
-      const knob = createKnob({ blockId: id, index, label: `Parameter ${index + 1}` });
-      knobs.push(knob);
-      params.append(knob.node);
-    }
-    controlsOf(id).then((controls) => {
+    blockInfo(id).then((info) => {
       if (blockId !== id) {
         return;
       }
-      knobs.forEach((knob, index) => {
-        const control = controls.get(index);
-        if (control && usefulName(control.name)) {
-          knob.node.querySelector('.knob-name').textContent = control.name;
-          knob.input.setAttribute('aria-label', control.name);
-        }
-      });
+      const count = call('Fx.GetNumParameters', { id });
+      const shown = shownControls(info).filter((c) => c.pid < (Number.isInteger(count) ? count : 0));
+      const dials = shown.filter((c) => c.kind === 'knob');
+      const stops = shown.filter((c) => c.kind !== 'knob');
+      clear(params);
+      if (dials.length > 0) {
+        params.append(group('Knobs', dials, id));
+      }
+      if (stops.length > 0) {
+        params.append(group('Switches and modes', stops, id));
+      }
+      params.dataset.state = 'named';
     });
     showModel();
     cabinets.open(id);
@@ -104,6 +132,7 @@ export function createBlockEditor(root, { onChanged }) {
   function close() {
     blockId = null;
     root.hidden = true;
+    status.textContent = '';
   }
 
   close();

@@ -1,10 +1,30 @@
 import { call } from '../bridge.js';
-import { blockLabel } from '../blockConfig.js';
+import {
+  blockEntry, blockInfo, displayName, isPedal, isPlaceholder, shownControls,
+} from '../blockConfig.js';
 import { clear, el } from '../dom.js';
+import { createKnob } from '../knob.js';
+import { changeBlock } from '../blockSwap.js';
 
-// The blocks of the chain in order: on/off, select (opens the editor) and
-// moving a block one place earlier or later.
-export function createChain(root, { onSelect, onChanged }) {
+// Knobs a pedal shows on its face in the chain; the editor has them all.
+const kPedalFaceKnobs = 3;
+
+// The empty slot a pedal goes back to when it is removed: one the chain
+// does not hold, the front slot for a pedal in front of the amp.
+function freeSlotFor(ids, position) {
+  const free = ids.length === 0 ? [] : ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter']
+    .filter((slot) => !ids.includes(slot));
+  const firstAmp = ids.findIndex((id) => blockEntry(id).category === 'amp');
+  const inFront = firstAmp >= 0 && position < firstAmp;
+  const preferred = inFront ? 'mivo.predistortion' : free.find((slot) => slot !== 'mivo.predistortion');
+  return free.includes(preferred) ? preferred : free[0] || null;
+}
+
+// The blocks of the chain in order: each with its display name, on/off,
+// select (opens the editor) and moving one place earlier or later. An empty
+// pedal slot offers the pedal browser; a pedal shows its first knobs and can
+// be changed or removed (its slot comes back empty).
+export function createChain(root, { onSelect, onChanged, onChainChanged, onAddPedal, onMessage }) {
   const list = el('ol', { class: 'chain', 'aria-label': 'Signal chain' });
   root.append(list);
 
@@ -19,7 +39,7 @@ export function createChain(root, { onSelect, onChanged }) {
       found.push({
         index,
         id,
-        name: blockLabel(id),
+        name: displayName(id),
         active: call('Fx.IsActive', { id }) === true,
         selected: call('Fx.IsSelected', { id }) === true,
       });
@@ -33,42 +53,109 @@ export function createChain(root, { onSelect, onChanged }) {
     onChanged();
   }
 
+  function select(all, block) {
+    for (const other of all) {
+      if (other.selected && other.id !== block.id) {
+        call('Fx.Unselect', { id: other.id });
+      }
+    }
+    call('Fx.Select', { id: block.id });
+    refresh();
+    onSelect(block.id);
+  }
+
+  function moveButtons(block, all) {
+    return [
+      el('button', {
+        type: 'button', class: 'block-move', text: '\u2190', 'aria-label': `Move ${block.name} earlier`,
+        disabled: block.index === 0, onclick: () => move(block.index, block.index - 1),
+      }),
+      el('button', {
+        type: 'button', class: 'block-move', text: '\u2192', 'aria-label': `Move ${block.name} later`,
+        disabled: block.index === all.length - 1, onclick: () => move(block.index, block.index + 1),
+      }),
+    ];
+  }
+
+  function emptySlot(block, all) {
+    return el('li', { class: 'block slot', dataset: { id: block.id } },
+      el('button', {
+        type: 'button', class: 'slot-add', text: '+ Pedal', 'aria-label': `Add a pedal (empty slot ${block.index + 1})`,
+        onclick: () => onAddPedal(block.id),
+      }),
+      moveButtons(block, all));
+  }
+
+  function powerButton(block) {
+    return el('button', {
+      type: 'button', class: 'block-power', 'aria-pressed': String(block.active), 'aria-label': `${block.name} on`,
+      onclick: () => {
+        call(block.active ? 'Fx.Deactivate' : 'Fx.Activate', { id: block.id });
+        refresh();
+      },
+    });
+  }
+
+  function nameButton(block, all) {
+    return el('button', {
+      type: 'button', class: 'block-name', 'aria-current': block.selected ? 'true' : 'false', text: block.name,
+      onclick: () => select(all, block),
+    });
+  }
+
+  function remove(block, all) {
+    const slot = freeSlotFor(all.map((b) => b.id), block.index);
+    if (!slot) {
+      return;
+    }
+    changeBlock(block.id, slot).then((ok) => {
+      if (!ok) {
+        onMessage(`${block.name} could not be removed.`);
+      }
+      onChainChanged();
+    });
+  }
+
+  function pedal(block, all) {
+    const faceKnobs = el('div', { class: 'pedal-knobs', role: 'group', 'aria-label': `${block.name} knobs` });
+    blockInfo(block.id).then((info) => {
+      for (const control of shownControls(info).filter((c) => c.kind === 'knob').slice(0, kPedalFaceKnobs)) {
+        const knob = createKnob({
+          blockId: block.id, index: control.pid, label: control.name, defaultValue: control.default,
+        });
+        faceKnobs.append(knob.node);
+      }
+    });
+    const canRemove = freeSlotFor(all.map((b) => b.id), block.index) !== null;
+    return el('li', {
+      class: `block pedal ${block.active ? 'on' : 'off'}`, dataset: { id: block.id, category: blockEntry(block.id).category },
+    },
+    el('div', { class: 'pedal-head' }, powerButton(block), nameButton(block, all)),
+    faceKnobs,
+    el('div', { class: 'pedal-actions' },
+      el('button', {
+        type: 'button', class: 'pedal-change', text: 'Change', 'aria-label': `Change ${block.name}`,
+        onclick: () => onAddPedal(block.id),
+      }),
+      canRemove ? el('button', {
+        type: 'button', class: 'pedal-remove', text: 'Remove', 'aria-label': `Remove ${block.name}`,
+        onclick: () => remove(block, all),
+      }) : null,
+      moveButtons(block, all)));
+  }
+
   function refresh() {
     const all = blocks();
     clear(list);
     for (const block of all) {
-      const power = el('button', {
-        type: 'button', class: 'block-power', 'aria-pressed': String(block.active),
-        'aria-label': `${block.name} on`,
-        onclick: () => {
-          call(block.active ? 'Fx.Deactivate' : 'Fx.Activate', { id: block.id });
-          refresh();
-        },
-      });
-      const select = el('button', {
-        type: 'button', class: 'block-name', 'aria-current': block.selected ? 'true' : 'false', text: block.name,
-        onclick: () => {
-          for (const other of all) {
-            if (other.selected && other.id !== block.id) {
-              call('Fx.Unselect', { id: other.id });
-            }
-          }
-          call('Fx.Select', { id: block.id });
-          refresh();
-          onSelect(block.id);
-        },
-      });
-      const earlier = el('button', {
-        type: 'button', class: 'block-move', text: '\u2190', 'aria-label': `Move ${block.name} earlier`,
-        disabled: block.index === 0, onclick: () => move(block.index, block.index - 1),
-      });
-      const later = el('button', {
-        type: 'button', class: 'block-move', text: '\u2192', 'aria-label': `Move ${block.name} later`,
-        disabled: block.index === all.length - 1, onclick: () => move(block.index, block.index + 1),
-      });
-      list.append(el('li', {
-        class: block.active ? 'block on' : 'block off', dataset: { id: block.id },
-      }, power, select, earlier, later));
+      if (isPlaceholder(block.id)) {
+        list.append(emptySlot(block, all));
+      } else if (isPedal(block.id)) {
+        list.append(pedal(block, all));
+      } else {
+        list.append(el('li', { class: block.active ? 'block on' : 'block off', dataset: { id: block.id } },
+          powerButton(block), nameButton(block, all), moveButtons(block, all)));
+      }
     }
     return all;
   }

@@ -1,0 +1,352 @@
+// A guitarist at the page: named controls, pedals in the chain, model swaps.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { Session } from './harness.mjs';
+
+const session = new Session();
+before(() => session.start());
+after(() => session.stop());
+
+const page = () => session.page;
+const blocksFolder = () => path.join(process.env.MIVO_PAGE_RESOURCES, 'HTML', 'Config', 'blocks');
+const blockDoc = (id) => JSON.parse(readFileSync(path.join(blocksFolder(), `${id}.json`), 'utf8')).data;
+const blockIndex = () => JSON.parse(readFileSync(path.join(blocksFolder(), 'index.json'), 'utf8')).blocks;
+
+// A label no player can read: "Knob 3", "Parameter 12", "7" or nothing.
+const kUnnamed = /^\s*((knob|parameter)\s*\d+|\d+)?\s*$/i;
+
+async function chainIds() {
+  const count = await session.command('SigPath.CountOfFxOnPath');
+  const ids = [];
+  for (let index = 0; index < count; index += 1) {
+    ids.push(await session.command('Fx.Id', { index }));
+  }
+  return ids;
+}
+
+// Names and accessible labels of every control under `selector`.
+async function controlLabels(selector) {
+  return page().$$eval(`${selector} .knob`, (knobs) => knobs.flatMap((knob) => {
+    const control = knob.querySelector('input, button, select');
+    return [knob.querySelector('.knob-name').textContent, control ? control.getAttribute('aria-label') : ''];
+  }));
+}
+
+async function openEditor(id) {
+  await page().locator(`#chain li[data-id="${id}"] .block-name`).click();
+  await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+}
+
+async function facePanel() {
+  await page().locator('#amp-face .panel-knobs[data-state="named"]').waitFor();
+  return page().$$eval('#amp-face .knob', (knobs) => knobs.map((knob) => ({
+    block: knob.dataset.block, index: Number(knob.dataset.index), state: knob.dataset.state,
+    name: knob.querySelector('.knob-name').textContent,
+  })));
+}
+
+// Turns a rotary knob to its end with the keyboard.
+async function turnToEnd(knob) {
+  await knob.locator('input').focus();
+  await page().keyboard.press('End');
+}
+
+describe('named controls', () => {
+  test('no control of the default amp face, the noise gate or any block editor is unnamed', async () => {
+    const face = await facePanel();
+    assert.ok(face.length > 0);
+    for (const knob of face) {
+      assert.doesNotMatch(knob.name, kUnnamed, JSON.stringify(knob));
+      assert.equal(knob.state, 'ready', JSON.stringify(knob));
+    }
+    for (const label of await controlLabels('#amp-face')) {
+      assert.doesNotMatch(label, kUnnamed);
+    }
+    await page().locator('#noise-gate .gate-params[data-state="named"]').waitFor();
+    const gate = await controlLabels('#noise-gate');
+    assert.ok(gate.length > 0);
+    for (const label of gate) {
+      assert.doesNotMatch(label, kUnnamed);
+    }
+    for (const id of await chainIds()) {
+      if (blockIndex().find((b) => b.id === id).placeholder) {
+        continue;
+      }
+      await openEditor(id);
+      for (const label of await controlLabels('#block-editor')) {
+        assert.doesNotMatch(label, kUnnamed, `${id}: "${label}"`);
+      }
+      assert.equal(await page().textContent('#block-editor-title'), blockDoc(id).name);
+    }
+  });
+
+  test('the chain shows every block by its display name and empty slots as slots', async () => {
+    for (const id of await chainIds()) {
+      const doc = blockDoc(id);
+      const item = page().locator(`#chain li[data-id="${id}"]`);
+      if (doc.placeholder) {
+        assert.equal(await item.getAttribute('class'), 'block slot');
+        await item.getByRole('button', { name: /^Add a pedal/ }).waitFor();
+      } else {
+        assert.equal(await item.locator('.block-name').textContent(), doc.name);
+      }
+    }
+  });
+
+  test('every offered effect is in the pedal browser under its category, and nothing else', async () => {
+    const offered = blockIndex().filter((b) => b.offered && !b.placeholder);
+    await page().locator('#chain li.slot .slot-add').first().click();
+    const browser = page().locator('#pedal-browser');
+    await browser.waitFor();
+    const listed = await browser.locator('.browser-pedal').evaluateAll((buttons) => buttons.map((b) => ({
+      id: b.dataset.id, name: b.textContent, category: b.closest('.browser-group').dataset.category,
+    })));
+    assert.deepEqual(listed.map((b) => b.id).sort(), offered.map((b) => b.id).sort());
+    for (const entry of listed) {
+      const known = offered.find((b) => b.id === entry.id);
+      assert.equal(entry.name, known.name);
+      assert.equal(entry.category, known.category);
+    }
+    await browser.getByRole('button', { name: 'Close' }).click();
+    await browser.waitFor({ state: 'hidden' });
+  });
+});
+
+describe('pedals', () => {
+  const drive = 'ORBA.TS9';
+  const delay = () => (blockIndex().find((b) => b.id === 'ORBA.Delay' && b.offered)
+    || blockIndex().find((b) => b.offered && b.category === 'delay')).id;
+  let savedId = '';
+  let delayTime = null;
+
+  async function addPedal(slot, id) {
+    await page().locator(`#chain li.slot[data-id="${slot}"] .slot-add`).click();
+    const browser = page().locator('#pedal-browser');
+    await browser.waitFor();
+    await browser.locator(`.browser-pedal[data-id="${id}"]`).click();
+    await browser.waitFor({ state: 'hidden' });
+    await page().locator(`#chain li.pedal[data-id="${id}"]`).waitFor();
+  }
+
+  test('a drive before the preamp and a delay after the cabinet play in the chain with named knobs', async () => {
+    const before = await chainIds();
+    const front = before.indexOf('mivo.predistortion');
+    const back = before.indexOf('mivo.postdistortion');
+    assert.ok(front >= 0 && front < before.indexOf('mivo.preamp'), JSON.stringify(before));
+    assert.ok(back > before.indexOf('mivo.cab2'), JSON.stringify(before));
+
+    await page().locator('#chain li.slot[data-id="mivo.predistortion"] .slot-add').click();
+    await page().locator('#pedal-browser').waitFor();
+    await session.screenshot('pedal-browser');
+    await page().locator(`#pedal-browser .browser-pedal[data-id="${drive}"]`).click();
+    await page().locator(`#chain li.pedal[data-id="${drive}"]`).waitFor();
+    await addPedal('mivo.postdistortion', delay());
+
+    const now = await chainIds();
+    assert.equal(now[front], drive);
+    assert.equal(now[back], delay());
+    for (const id of [drive, delay()]) {
+      const pedal = page().locator(`#chain li.pedal[data-id="${id}"]`);
+      assert.equal(await pedal.locator('.block-name').textContent(), blockDoc(id).name);
+      await pedal.locator('.pedal-knobs .knob').first().waitFor();
+      for (const label of await controlLabels(`#chain li.pedal[data-id="${id}"]`)) {
+        assert.doesNotMatch(label, kUnnamed);
+      }
+    }
+
+    // The delay chosen last is open in the editor: its time knob.
+    await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+    assert.equal(await page().textContent('#block-editor-title'), blockDoc(delay()).name);
+    const time = blockDoc(delay()).controls.find((c) => !c.hidden && /time/i.test(c.name));
+    assert.ok(time, 'the delay has a time knob');
+    const knob = page().locator(`#block-editor .knob[data-index="${time.pid}"]`);
+    assert.equal(await knob.locator('.knob-name').textContent(), time.name);
+    const textBefore = await knob.locator('output').textContent();
+    await turnToEnd(knob);
+    const textAfter = await knob.locator('output').textContent();
+    assert.notEqual(textAfter, textBefore);
+    assert.equal(textAfter, await session.command('Fx.GetParameterText', { id: delay(), index: time.pid }));
+    // The pedal's own time knob in the chain moved with it.
+    const onPedal = page().locator(`#chain li.pedal[data-id="${delay()}"] .knob[data-index="${time.pid}"] output`);
+    assert.equal(await onPedal.textContent(), textAfter);
+    delayTime = await session.command('Fx.GetParameter', { id: delay(), index: time.pid });
+    assert.equal(delayTime, 1);
+    await session.screenshot('pedal-editor');
+    await page().evaluate(() => { document.querySelector('main').scrollTop = 0; });
+    await session.screenshot('amp-with-pedals');
+  });
+
+  test('a rotary knob turns by drag, wheel and keys, and a double-click brings its default back', async () => {
+    const control = blockDoc(delay()).controls.filter((c) => !c.hidden && c.kind === 'knob')[1];
+    const knob = page().locator(`#block-editor .knob[data-index="${control.pid}"]`);
+    const value = () => session.command('Fx.GetParameter', { id: delay(), index: control.pid });
+    const input = knob.locator('input');
+    assert.equal(await input.getAttribute('aria-label'), control.name);
+    await session.command('Fx.SetParameter', { id: delay(), index: control.pid, value: 0.2 });
+    await page().locator(`#block-editor .knob[data-index="${control.pid}"] input`).evaluate((node) => node.blur());
+
+    await knob.scrollIntoViewIfNeeded();
+    const box = await knob.locator('.knob-dial').boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await page().mouse.move(x, y);
+    await page().mouse.down();
+    await page().mouse.move(x, y - 40, { steps: 4 });
+    await page().mouse.up();
+    const dragged = await value();
+    assert.ok(dragged > 0.4 && dragged < 0.5, `dragged up to ${dragged}`);
+    assert.equal(await input.getAttribute('aria-valuetext'),
+      await session.command('Fx.GetParameterText', { id: delay(), index: control.pid }));
+
+    await page().mouse.move(x, y);
+    await page().mouse.wheel(0, -100);
+    await page().waitForFunction(([id, index, was]) => {
+      const answer = JSON.parse(window.ObjCCallBack.nativeCommand('Fx.GetParameter', JSON.stringify({ id, index })));
+      return answer > was;
+    }, [delay(), control.pid, dragged]);
+    const wheeled = await value();
+    assert.ok(Math.abs(wheeled - dragged - 0.02) < 1e-6, `wheel ${dragged} -> ${wheeled}`);
+
+    await page().keyboard.press('ArrowLeft');
+    assert.ok(await value() < wheeled);
+
+    await knob.locator('.knob-dial').dblclick();
+    assert.ok(Math.abs(await value() - control.default) < 1e-3, `default ${control.default}`);
+  });
+
+  test('saving the amp and loading it again keeps both pedals and their settings', async () => {
+    const icon = (await session.command('AudioProcessorManager.DataUrlOfAmpIcon',
+      { id: await session.command('AudioProcessorManager.idOfCurrentPreset') })).replace(/^data:image\/png;base64,/, '');
+    savedId = await session.command('AudioProcessorManager.SaveAsPreset',
+      { name: 'Pedal Amp', category: 'custom', smallIconData: icon });
+    assert.ok(typeof savedId === 'string' && savedId !== '');
+    const [other] = (await session.command('AudioProcessorManager.GetFactoryDefaultAmps')).slice(-1);
+    await session.command('AudioProcessorManager.LoadPreset', { id: other });
+    assert.ok(!(await chainIds()).includes(drive));
+    await session.command('AudioProcessorManager.LoadPreset', { id: savedId });
+    await session.reload();
+    const ids = await chainIds();
+    assert.ok(ids.includes(drive) && ids.includes(delay()), JSON.stringify(ids));
+    const time = blockDoc(delay()).controls.find((c) => !c.hidden && /time/i.test(c.name));
+    assert.equal(await session.command('Fx.GetParameter', { id: delay(), index: time.pid }), delayTime);
+    await page().locator(`#chain li.pedal[data-id="${drive}"]`).waitFor();
+    await page().locator(`#chain li.pedal[data-id="${delay()}"]`).waitFor();
+  });
+
+  test('removing a pedal puts its empty slot back, and the pedal brings its settings when it returns', async () => {
+    const before = await chainIds();
+    const at = before.indexOf(drive);
+    const level = blockDoc(drive).controls.find((c) => !c.hidden && c.kind === 'knob');
+    await session.command('Fx.SetParameter', { id: drive, index: level.pid, value: 0.123 });
+    await page().getByRole('button', { name: `Remove ${blockDoc(drive).name}` }).click();
+    await page().locator('#chain li.slot[data-id="mivo.predistortion"]').waitFor();
+    const after = await chainIds();
+    assert.equal(after[at], 'mivo.predistortion');
+    assert.ok(!after.includes(drive));
+    await addPedal('mivo.predistortion', drive);
+    assert.ok(Math.abs(await session.command('Fx.GetParameter', { id: drive, index: level.pid }) - 0.123) < 1e-6);
+  });
+});
+
+describe('model swaps', () => {
+  test('swapping the preamp keeps the amp face playing and swapping back restores the first model', async () => {
+    const from = 'mivo.preamp';
+    const to = 'mivo.crunchpreamp';
+    const face = await facePanel();
+    const onPreamp = face.filter((knob) => knob.block === from);
+    assert.ok(onPreamp.length > 0);
+    const gain = onPreamp[0];
+    await session.command('Fx.SetParameter', { id: from, index: gain.index, value: 0.321 });
+
+    await openEditor(from);
+    await page().getByRole('combobox', { name: 'Model' }).selectOption(to);
+    await page().locator(`#chain li[data-id="${to}"]`).waitFor();
+    assert.equal(await page().locator(`#chain li[data-id="${to}"] .block-name`).textContent(), blockDoc(to).name);
+    assert.ok(!(await chainIds()).includes(from));
+
+    const swapped = await facePanel();
+    const ids = await chainIds();
+    for (const [slot, knob] of swapped.entries()) {
+      assert.ok(ids.includes(knob.block), `knob ${slot} (${knob.name}) maps ${knob.block}`);
+      assert.equal(knob.state, 'ready');
+    }
+    for (const slot of onPreamp.map((knob) => face.indexOf(knob))) {
+      const knob = swapped[slot];
+      assert.equal(knob.block, to, `knob ${slot} follows the new preamp`);
+      // The parameter of the same name, or one whose name ends alike ("Gain": "Normal Gain").
+      const control = blockDoc(to).controls.find((c) => c.pid === knob.index);
+      assert.equal(knob.name, control.name);
+      assert.equal(knob.name.split(' ').pop(), face[slot].name.split(' ').pop());
+      const node = page().locator(`#amp-face .knob[data-slot="${slot}"]`);
+      await node.locator('input').focus();
+      await page().keyboard.press('Home');
+      const low = await session.command('Fx.GetParameter', { id: to, index: knob.index });
+      await page().keyboard.press('End');
+      const high = await session.command('Fx.GetParameter', { id: to, index: knob.index });
+      assert.ok(high > low, `${knob.name}: ${low} -> ${high}`);
+    }
+
+    await openEditor(to);
+    await page().getByRole('combobox', { name: 'Model' }).selectOption(from);
+    await page().locator(`#chain li[data-id="${from}"]`).waitFor();
+    assert.ok(Math.abs(await session.command('Fx.GetParameter', { id: from, index: gain.index }) - 0.321) < 1e-6);
+    const back = await facePanel();
+    assert.deepEqual(back.map((k) => [k.block, k.index]), face.map((k) => [k.block, k.index]));
+  });
+
+  test('a swap the application refuses is told to the player and changes nothing', async () => {
+    await openEditor('mivo.poweramp');
+    // The chain changes behind the open editor: its block is gone.
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.poweramp', toId: 'mivo.crunchpoweramp' });
+    const before = await chainIds();
+    const model = page().getByRole('combobox', { name: 'Model' });
+    await model.selectOption('mivo.metalpoweramp');
+    await page().locator('#block-editor .block-status', { hasText: /could not be put in place/ }).waitFor();
+    assert.deepEqual(await chainIds(), before);
+    assert.equal(await model.inputValue(), 'mivo.poweramp');
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.crunchpoweramp', toId: 'mivo.poweramp' });
+    await session.reload();
+  });
+
+  test('a panel knob whose block left the chain behind the page is shown unavailable, not dead', async () => {
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.poweramp', toId: 'mivo.crunchpoweramp' });
+    await session.reload();
+    const face = await facePanel();
+    const orphans = face.filter((knob) => knob.block === 'mivo.poweramp');
+    assert.ok(orphans.length > 0);
+    for (const knob of orphans) {
+      assert.equal(knob.state, 'unavailable');
+      const node = page().locator(`#amp-face .knob[data-block="mivo.poweramp"][data-index="${knob.index}"]`);
+      assert.equal(await node.locator('input').isDisabled(), true);
+      assert.match(await node.locator('output').textContent(), /not in the chain/);
+    }
+    await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.crunchpoweramp', toId: 'mivo.poweramp' });
+    await session.reload();
+    assert.ok((await facePanel()).every((knob) => knob.state === 'ready'));
+  });
+
+  test('every entry of every model list swaps the block', async () => {
+    for (const start of ['mivo.preamp', 'mivo.poweramp', 'mivo.cab2']) {
+      let current = start;
+      await openEditor(current);
+      const models = await page().getByRole('combobox', { name: 'Model' }).locator('option')
+        .evaluateAll((options) => options.map((o) => o.value));
+      assert.ok(models.length >= 3);
+      for (const model of [...models.filter((m) => m !== start), start]) {
+        await page().getByRole('combobox', { name: 'Model' }).selectOption(model);
+        await page().locator(`#chain li[data-id="${model}"]`).waitFor();
+        assert.ok((await chainIds()).includes(model), `${current} -> ${model}`);
+        assert.ok(!(await chainIds()).includes(current), `${current} left`);
+        assert.doesNotMatch(await page().textContent('.block-status'), /could not/);
+        current = model;
+        await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+      }
+    }
+  });
+});

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// What a player is told about each registered block: its display name, its
+// category, whether the pedal browser offers it, and a name (or "hidden")
+// for each parameter. Read from the checked-in files of data/blocks; a
+// block without an entry keeps what the registry itself says.
+namespace bundle
+{
+struct ParameterInfo
+{
+    std::string name;
+    std::string kind = "knob"; // "knob", "switch" or "choice"
+    std::vector<std::string> choices;
+    std::vector<float> values; // the stored value of each stop, when the data gives them
+    bool hidden = false;
+    bool described = false; // the data names this parameter
+};
+
+struct BlockInfo
+{
+    std::string id;
+    std::string name;
+    std::string category;
+    bool offered = false;
+    bool placeholder = false;
+    std::string note;
+    std::map<int, ParameterInfo> params;
+    bool described = false; // the data has an entry for this block
+    std::string source;     // the file the entry came from
+};
+
+// Every entry of every *.json file of `folder`, by id. Files whose names
+// start with "_" only fill ids no other file has. Malformed files and
+// entries are reported in `problems` and skipped.
+std::map<std::string, BlockInfo> readBlockData(const std::filesystem::path& folder,
+                                               std::vector<std::string>& problems);
+
+// The catalogue for every registered id: the data's entry, or the
+// registry's own parameter names under the id when there is none.
+std::map<std::string, BlockInfo> blockCatalog(const std::filesystem::path& folder);
+
+// What the data misses or gets wrong against the registry: ids missing or
+// given twice, ids the registry does not know, parameters not covered,
+// names that are numbers or "Parameter N", unknown categories and kinds.
+std::vector<std::string> checkBlockData(const std::filesystem::path& folder);
+
+bool isKnownCategory(const std::string& category);
+} // namespace bundle

@@ -1,0 +1,157 @@
+// The block data (names, categories, offered pedals) against the registry,
+// and the documents the page reads that the generator makes of it.
+#include "Bundle/BlockCatalog.h"
+#include "Bundle/BlockDocuments.h"
+#include "Lib/FxRegistry.h"
+#include "ScopedTempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace block_data_test
+{
+namespace fs = std::filesystem;
+using namespace bundle;
+
+const fs::path kBlockData = MIVO_BLOCK_DATA_DIR;
+const fs::path kResources = MIVO_RESOURCES_DIR;
+
+Json::Value parse(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << file << ": " << errors;
+    return value;
+}
+
+void write(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Every registered id is in the checked-in data once, with a display name,
+// a category, and a name (or "hidden") for every parameter.
+TEST(BlockData, EveryRegisteredBlockIsNamedCategorisedAndEveryParameterCovered)
+{
+    DSPLib::initFactories();
+    const std::vector<std::string> problems = checkBlockData(kBlockData);
+    std::ostringstream shown;
+    for (size_t i = 0; i < problems.size() && i < 40; ++i)
+        shown << "  " << problems[i] << "\n";
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << kBlockData << ", the first:\n"
+                                  << shown.str();
+}
+
+// The reader against a small folder: a second entry of an id in a regular
+// file is reported, a "_" file only fills gaps, numbered names, unknown
+// categories and kinds, missing and unknown parameters are all reported.
+TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
+{
+    DSPLib::initFactories();
+    ScopedTempHome home;
+    const fs::path folder = home.path() / "blocks";
+    write(folder / "a.json", R"([
+      {"id": "ORBA.TS9", "name": "TS9", "category": "drive", "offered": true,
+       "params": {"0": {"name": "Drive"}, "1": {"name": "Parameter 2"}, "2": {"name": "3"}}},
+      {"id": "ORBA.Delay", "name": "Delay", "category": "echo", "offered": true,
+       "params": {"0": {"name": "Time", "kind": "dial"}, "9": {"name": "Nine"}}}
+    ])");
+    write(folder / "b.json", R"([{"id": "ORBA.TS9", "name": "Again", "category": "drive", "params": {}},
+                                 {"id": "NoSuchBlock", "name": "None", "category": "drive", "params": {}}])");
+    write(folder / "_fill.json", R"([{"id": "ORBA.TS9", "name": "Filler", "category": "drive", "params": {}},
+                                     {"id": "Dummy", "name": "Pass", "category": "utility", "placeholder": true,
+                                      "params": {}}])");
+    write(folder / "broken.json", "{ not json");
+
+    std::vector<std::string> readProblems;
+    const auto data = readBlockData(folder, readProblems);
+    ASSERT_TRUE(data.count("ORBA.TS9"));
+    EXPECT_EQ(data.at("ORBA.TS9").name, "TS9");
+    EXPECT_EQ(data.at("Dummy").name, "Pass");
+
+    const std::vector<std::string> problems = checkBlockData(folder);
+    auto reported = [&problems](const std::string& text) {
+        for (const auto& p : problems)
+            if (p.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(reported("broken.json"));
+    EXPECT_TRUE(reported("b.json: ORBA.TS9 is given twice"));
+    EXPECT_FALSE(reported("_fill.json: ORBA.TS9"));
+    EXPECT_TRUE(reported("NoSuchBlock is not a registered id"));
+    EXPECT_TRUE(reported("ORBA.TS9: parameter 1 has no name"));
+    EXPECT_TRUE(reported("ORBA.TS9: parameter 2 has no name"));
+    EXPECT_FALSE(reported("ORBA.TS9: parameter 0"));
+    EXPECT_TRUE(reported("ORBA.Delay"));                   // the unknown kind drops the entry
+    EXPECT_TRUE(reported("Dummy: parameter 0 has no entry"));
+    EXPECT_TRUE(reported("AC Boost: no entry"));
+}
+
+// Each registered id has its document with every parameter as a control and
+// the index lists every id; an id the data misses keeps the registry's own
+// parameter names, so nothing is lost while the data is incomplete.
+TEST(BlockData, EveryRegisteredIdHasItsDocumentAndIsInTheIndex)
+{
+    DSPLib::initFactories();
+    const fs::path blocks = kResources / "HTML/Config/blocks";
+    const Json::Value index = parse(blocks / "index.json");
+    std::set<std::string> listed;
+    for (const auto& entry : index["blocks"])
+    {
+        listed.insert(entry["id"].asString());
+        EXPECT_FALSE(entry["name"].asString().empty()) << entry["id"];
+    }
+    for (const auto& id : DSPLib::GetFxIds())
+    {
+        EXPECT_TRUE(listed.count(id)) << id;
+        const Json::Value doc = parse(blocks / (id + ".json"));
+        std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx(id));
+        ASSERT_TRUE(fx) << id;
+        ASSERT_EQ(doc["data"]["controls"].size(), static_cast<unsigned>(fx->getNumParameters())) << id;
+        for (int i = 0; i < fx->getNumParameters(); ++i)
+        {
+            const Json::Value& control = doc["data"]["controls"][i];
+            EXPECT_EQ(control["pid"].asInt(), i) << id;
+            if (!control["hidden"].asBool())
+            {
+                EXPECT_FALSE(control["name"].asString().empty()) << id << " " << i;
+            }
+        }
+    }
+}
+
+// A switch's and a choice's stops are values that read differently in the
+// block, in the order of their words.
+TEST(BlockData, SwitchAndChoiceStopsReadAsDifferentSettings)
+{
+    DSPLib::initFactories();
+    ScopedTempHome home;
+    const fs::path folder = home.path() / "blocks";
+    write(folder / "a.json", R"([{"id": "ORBA.Delay", "name": "Delay", "category": "delay", "offered": true,
+       "params": {"0": {"name": "Time"}, "1": {"name": "Feedback"}, "2": {"name": "Level"}, "3": {"name": "Tone"},
+                  "4": {"name": "Sync", "kind": "choice", "choices": ["Tempo", "Free"]}}}])");
+    std::map<std::string, BlockInfo> catalog = blockCatalog(folder);
+    writeBlockDocuments(home.path() / "Config", catalog);
+    const Json::Value doc = parse(home.path() / "Config/blocks/ORBA.Delay.json");
+    const Json::Value& sync = doc["data"]["controls"][4];
+    EXPECT_EQ(sync["kind"].asString(), "choice");
+    ASSERT_EQ(sync["choices"].size(), 2u);
+    EXPECT_EQ(sync["choices"][0]["text"].asString(), "Tempo");
+    std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx("ORBA.Delay"));
+    EXPECT_NE(fx->getParameterText(4, sync["choices"][0]["value"].asFloat()),
+              fx->getParameterText(4, sync["choices"][1]["value"].asFloat()));
+    // Missing from the data: the registry's own names under the id.
+    const Json::Value other = parse(home.path() / "Config/blocks/ORBA.TS9.json");
+    EXPECT_EQ(other["data"]["name"].asString(), "ORBA.TS9");
+    EXPECT_EQ(other["data"]["controls"].size(), 3u);
+}
+} // namespace block_data_test
