@@ -95,6 +95,11 @@ TEST_F(PresetListTest, InitClearsWhatKilledSavesLeftAndNothingElse)
     EXPECT_EQ(read(amp / ".hidden"), "mine");
     EXPECT_EQ(read(library() / "Clean" / "notes.tmp-abcdef"), "mine");
     EXPECT_TRUE(fs::is_directory(library() / "Clean" / kB));
+
+    // A later set-up of the same list may run beside a save: it clears nothing.
+    write(amp / ".data.json.tmp-d4E5f6", "being written");
+    again.init();
+    EXPECT_TRUE(fs::exists(amp / ".data.json.tmp-d4E5f6"));
 }
 
 TEST_F(PresetListTest, ChangeOrderMovesOneAmpWithinItsCategory)

@@ -56,9 +56,13 @@ void PresetList::init()
 {
     std::lock_guard<std::recursive_mutex> scope(lock);
     // Saves a killed process left half done: their temporary files and folders go.
-    const int cleared = vlm::files::removeInterruptedWrites(MivoAmp2HelperInstance().docGlobalPresets(), 2);
-    if (cleared > 0)
-        VLM_LOG(kVlmLogLog, "cleared %d entries of interrupted writes from the amp library", cleared);
+    if (!interruptedWritesCleared)
+    {
+        interruptedWritesCleared = true;
+        const int cleared = vlm::files::removeInterruptedWrites(MivoAmp2HelperInstance().docGlobalPresets(), 2);
+        if (cleared > 0)
+            VLM_LOG(kVlmLogLog, "cleared %d entries of interrupted writes from the amp library", cleared);
+    }
     const bool damagedFile = juce::File(juce::String(listFilePath())).existsAsFile();
     if (loadFromFileSystem())
         return;
