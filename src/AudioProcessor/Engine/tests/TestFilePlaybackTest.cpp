@@ -4,8 +4,8 @@
 #include "Core/LibCommon.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
-#include "utility/Decibels.h"
 #include "WaveBytes.h"
+#include "utility/Decibels.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

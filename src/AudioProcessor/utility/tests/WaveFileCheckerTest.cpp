@@ -1,6 +1,6 @@
 #include "ScopedTempHome.h"
-#include "utility/VlmWaveFileErrorHandler.h"
 #include "WaveBytes.h"
+#include "utility/VlmWaveFileErrorHandler.h"
 
 #include <gtest/gtest.h>
 
