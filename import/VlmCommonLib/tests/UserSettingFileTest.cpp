@@ -70,3 +70,26 @@ TEST_F(UserSettingFile, AWriterFindingABrokenFileWritesAnObjectWithItsKey)
     expected["alreadyShowHWSyncMsg"] = true;
     EXPECT_EQ(stored(), expected);
 }
+
+TEST_F(UserSettingFile, ABrokenFileIsKeptAsideOnceBeforeAWriterReplacesIt)
+{
+    const auto badCopies = [this] {
+        std::vector<fs::path> copies;
+        for (const fs::directory_entry& entry : fs::directory_iterator(file().parent_path()))
+            if (entry.path().extension() == ".bad")
+                copies.push_back(entry.path());
+        return copies;
+    };
+    write(file(), "{ \"alreadyShowHWSyncMsg\": true, broken");
+    EXPECT_TRUE(setPreviousImportIrFolderPath("/x"));
+    const std::vector<fs::path> copies = badCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].filename().string().rfind(".vlmmivoamp2_user_setting.", 0), 0u) << copies[0];
+    EXPECT_EQ(read(copies[0]), "{ \"alreadyShowHWSyncMsg\": true, broken");
+
+    // A readable file, and an empty one that held nothing, are not copied.
+    EXPECT_TRUE(setAlreadyShowHWSyncMsg(true));
+    write(file(), "");
+    EXPECT_TRUE(setAlreadyShowHWSyncMsg(true));
+    EXPECT_EQ(badCopies().size(), 1u);
+}

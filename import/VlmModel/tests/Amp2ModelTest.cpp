@@ -4,6 +4,7 @@
 #include "VlmModel/SigPathModel.h"
 
 #include "AmpLibraryFixture.h"
+#include "FailingWrites.h"
 #include "Files/SafeNames.h"
 #include "RecordingDeviceContext.h"
 
@@ -184,6 +185,33 @@ TEST_F(Amp2ModelTest, SaveAsANewAmpWritesANewFolderAndKeepsTheDocumentsId)
     EXPECT_EQ(readJson(saved / "data.json"), amp.serializeToJson());
     EXPECT_EQ(amp.getAmpId(), kAmpId);
     EXPECT_EQ(ampFolders[id], "Clean");
+}
+
+TEST_F(Amp2ModelTest, ASaveFailingBetweenItsFilesLeavesTheOldAmpWhole)
+{
+    const fs::path pack = writePack("Clean", kAmpId, "2.0", eqChain(0.5));
+    write(pack / "background.png", "background");
+    amp.loadWithId(kAmpId);
+    std::map<std::string, std::string> before;
+    for (const fs::directory_entry& file : fs::directory_iterator(pack))
+        before[file.path().filename().string()] = read(file.path());
+    for (const char* failing : {"data.json", "template.json", "meta.json", "icon.png"})
+    {
+        const FailingWrites fullDisk(failing);
+        EXPECT_FALSE(amp.save("Renamed", "Clean", "bmV3IGljb24=")) << failing;
+        std::map<std::string, std::string> after;
+        for (const fs::directory_entry& file : fs::directory_iterator(pack))
+            after[file.path().filename().string()] = read(file.path());
+        EXPECT_EQ(after, before) << failing;
+        EXPECT_EQ(testfiles::entriesIn(library() / "Clean"), 1u) << failing; // no staged folder left
+    }
+    // Without a failure the four files come from the one save.
+    ASSERT_TRUE(amp.save("Renamed", "Clean", "bmV3IGljb24="));
+    EXPECT_EQ(readJson(pack / "meta.json")["displayName"], "Renamed");
+    EXPECT_EQ(read(pack / "icon.png"), "new icon");
+    EXPECT_EQ(readJson(pack / "data.json"), amp.serializeToJson());
+    EXPECT_EQ(read(pack / "background.png"), "background");
+    EXPECT_EQ(testfiles::entriesIn(library() / "Clean"), 1u);
 }
 
 TEST_F(Amp2ModelTest, ASaveUnderAnUnknownCategoryWritesNothing)

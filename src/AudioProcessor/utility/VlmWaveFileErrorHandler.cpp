@@ -1,5 +1,6 @@
 #include "utility/VlmWaveFileErrorHandler.h"
 
+#include "Files/CheckedWavReader.h"
 #include "Log/VlmLog.h"
 
 #include <algorithm>
@@ -41,7 +42,6 @@ VlmWaveFileErrorHandler::VlmWaveFileErrorHandler(std::vector<double> rates, std:
     : allowedRates(std::move(rates)), allowedBitDepths(std::move(bitDepths)), extraNameChars(std::move(extraChars)),
       maxLengthMs(maxMs)
 {
-    formatManager.registerBasicFormats();
 }
 
 bool VlmWaveFileErrorHandler::checkFile(const juce::File& file)
@@ -60,9 +60,17 @@ bool VlmWaveFileErrorHandler::checkFile(const juce::File& file)
                      [this](char c) { return nameCharacterAllowed(static_cast<unsigned char>(c)); }))
         return fail(kNameInvalidCharacters);
 
-    reader.reset(formatManager.createReaderFor(file));
+    vlm::files::WavRefusal refusal;
+    reader = vlm::files::openCheckedWavReader(file, refusal);
     if (reader == nullptr)
+    {
+        VLM_LOG(kVlmLogError, "wave refused: %s", refusal.reason.c_str());
+        if (refusal.fault == vlm::files::WavFault::SampleRate)
+            return fail(kSampleRate);
+        if (refusal.fault == vlm::files::WavFault::BitDepth)
+            return fail(kBitsPerSample);
         return fail(kFormatFail);
+    }
 
     const int64_t lengthMs =
         reader->sampleRate > 0

@@ -54,6 +54,5 @@ private:
     int64_t maxLengthMs;
     std::string lastErrorMessage;
     int32_t lastErrorCode = kOk;
-    juce::AudioFormatManager formatManager;
     std::unique_ptr<juce::AudioFormatReader> reader;
 };

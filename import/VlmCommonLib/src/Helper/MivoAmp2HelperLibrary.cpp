@@ -1,5 +1,6 @@
 // The read-only library queries of MivoAmp2Helper.
 #include "Files/AmpCategoryList.h"
+#include "Files/CheckedWavReader.h"
 #include "Helper/CabIconTables.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
@@ -185,10 +186,13 @@ bool MivoAmp2Helper::loadWavFile(const std::string& path, float& sampleRate, uns
     if (path.empty() || !file.existsAsFile() || samples == nullptr)
         return false;
     VLM_LOG(kVlmLogLog, "Load Wav File For IR: filePath= %s", path.c_str());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(new juce::FileInputStream(file), true));
-    if (reader == nullptr || reader->lengthInSamples <= 0)
+    vlm::files::WavRefusal refusal;
+    std::unique_ptr<juce::AudioFormatReader> reader = vlm::files::openCheckedWavReader(file, refusal);
+    if (reader == nullptr)
+    {
+        VLM_LOG(kVlmLogError, "wave refused: %s (%s)", refusal.reason.c_str(), path.c_str());
         return false;
+    }
     sampleRate = static_cast<float>(reader->sampleRate);
     bitDepth = reader->bitsPerSample;
     VLM_LOG(kVlmLogLog, "Success to create the AudioFormatReader, format name: %s, sampleRate= %f, bitDepth= %d",
@@ -196,7 +200,12 @@ bool MivoAmp2Helper::loadWavFile(const std::string& path, float& sampleRate, uns
 
     // The reader zero-fills frames past the end of the file.
     juce::AudioBuffer<float> firstChannel(1, kWavFrames);
-    reader->read(&firstChannel, 0, kWavFrames, 0, true, false);
+    std::string error;
+    if (!vlm::files::readWavFrames(*reader, firstChannel, 0, kWavFrames, error))
+    {
+        VLM_LOG(kVlmLogError, "wave not read: %s (%s)", error.c_str(), path.c_str());
+        return false;
+    }
     std::copy_n(firstChannel.getReadPointer(0), kWavFrames, samples);
     VLM_LOG(kVlmLogLog, "Success to load the wav file: %s, channels= %d, sample_cnt= %d",
             file.getFileName().toRawUTF8(), 1, kWavFrames);

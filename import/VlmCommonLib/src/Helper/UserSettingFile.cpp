@@ -1,6 +1,8 @@
 #include "Helper/UserSettingFile.h"
 
+#include "Files/DamagedFile.h"
 #include "Helper/MivoAmp2Helper.h"
+#include "Log/VlmLog.h"
 
 namespace vlm::usersetting
 {
@@ -9,6 +11,21 @@ namespace
 std::string settingsPath()
 {
     return MivoAmp2HelperInstance().userSettingFilePath();
+}
+
+// What an unreadable file held is kept beside it before the write replaces it;
+// an empty one held nothing.
+void setAsideUnreadableFile()
+{
+    const std::string path = settingsPath();
+    std::string text;
+    if (!ProductHelper::readFileAsData(path, text) || text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return;
+    const std::string copy = vlm::files::setAsideDamagedFile(path);
+    if (!copy.empty())
+        VLM_LOG(kVlmLogError, "unreadable user settings kept as %s", copy.c_str());
+    else
+        VLM_LOG(kVlmLogError, "unreadable user settings could not be set aside");
 }
 
 Json::Value storedValue(const char* key)
@@ -21,7 +38,10 @@ bool storeValue(const char* key, const Json::Value& value)
 {
     Json::Value settings = readUserSettings();
     if (!settings.isObject())
+    {
         settings = Json::Value(Json::objectValue);
+        setAsideUnreadableFile();
+    }
     settings[key] = value;
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
     // The documents folder may not exist yet on a first run.

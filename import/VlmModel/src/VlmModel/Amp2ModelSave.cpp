@@ -7,6 +7,7 @@
 #include "DeviceContext.h"
 #include "Files/PathGuard.h"
 #include "Files/SafeNames.h"
+#include "Files/StagedFolder.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 
@@ -24,12 +25,21 @@ Json::Value metaFor(const std::string& name, const std::string& ampId)
     return meta;
 }
 
-// Decodes into the file, replacing it; the number of bytes written.
-std::size_t writeBase64File(const std::string& base64, const std::string& path)
+// Decodes into the staged file; the number of bytes written.
+std::size_t writeBase64File(vlm::files::StagedFolder& stage, const std::string& base64, const std::string& name)
 {
     const std::vector<unsigned char> bytes = amp2_base64_decode(base64);
-    ProductHelper::writeDataToFile(bytes.data(), static_cast<unsigned long>(bytes.size()), path);
+    stage.write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return bytes.size();
+}
+
+// Puts the staged amp folder in place; logs what failed.
+bool commitAmpFolder(vlm::files::StagedFolder& stage, const std::string& folder)
+{
+    if (stage.commit())
+        return true;
+    VLM_LOG(kVlmLogError, "amp not saved, %s kept as it was: %s", folder.c_str(), stage.firstError().c_str());
+    return false;
 }
 
 void recordPaths(const Amp2Model& amp, const std::string& ampId, const std::string& category,
@@ -79,27 +89,29 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
     if (folder.empty())
         return {};
 
-    ProductHelper::createDirectoryAtPath(folder);
-    ProductHelper::writeJsonToFile(serializeToJson(), ProductHelper::pathConcat(folder, "data.json"));
-    ProductHelper::writeJsonToFile(panel()->serializeToJson(), ProductHelper::pathConcat(folder, "template.json"));
-    saveMeta(name, category, id);
-
+    // Every file of the amp is written into a staged copy of its folder, which
+    // replaces the folder whole or not at all.
+    vlm::files::StagedFolder stage(folder);
+    stage.writeJson("data.json", serializeToJson());
+    stage.writeJson("template.json", panel()->serializeToJson());
+    stage.writeJson("meta.json", metaFor(name, id));
     if (newAmp)
     {
         const std::string oldFolder = ProductHelper::pathConcatV2(MivoAmp2HelperInstance().docGlobalPresets(),
                                                                   {categoryOf(currentId), currentId});
-        ProductHelper::copyItemAtPath(ProductHelper::pathConcat(oldFolder, "background.png"),
-                                      ProductHelper::pathConcat(folder, "background.png"));
+        const std::string background = ProductHelper::pathConcat(oldFolder, "background.png");
+        if (!stage.copyIn(background, "background.png") && stage.ok())
+            VLM_LOG(kVlmLogError, "copy fail. %s not exist", background.c_str());
         if (!tagFileName.empty() && vlm::files::isSafeFileName(tagFileName))
-            ProductHelper::createFileAtPath(ProductHelper::pathConcat(folder, tagFileName));
-    }
-    else if (!iconBase64.empty())
-    {
-        panel()->set("iconImage", __VlmValue__<std::string>(kIconUrlPrefix + iconBase64), nullptr);
+            stage.write(tagFileName, "");
     }
     if (!iconBase64.empty())
-        writeBase64File(iconBase64, ProductHelper::pathConcat(folder, "icon.png"));
+        writeBase64File(stage, iconBase64, "icon.png");
+    if (!commitAmpFolder(stage, folder))
+        return {};
 
+    if (!newAmp && !iconBase64.empty())
+        panel()->set("iconImage", __VlmValue__<std::string>(kIconUrlPrefix + iconBase64), nullptr);
     recordPaths(*this, id, category, categoryFolder);
     return id;
 }
@@ -149,36 +161,38 @@ std::string Amp2Model::saveWithData(Json::Value data, Json::Value meta, Json::Va
     if (folder.empty())
         return {};
 
-    ProductHelper::createDirectoryAtPath(folder);
-    ProductHelper::writeJsonToFile(data, ProductHelper::pathConcat(folder, "data.json"));
-    ProductHelper::writeJsonToFile(templ, ProductHelper::pathConcat(folder, "template.json"));
+    // The new amp's folder appears whole or not at all.
+    vlm::files::StagedFolder stage(folder);
+    stage.writeJson("data.json", data);
+    stage.writeJson("template.json", templ);
     if (!meta.isObject())
         meta = Json::Value(Json::objectValue);
     meta["id"] = id;
     meta.removeMember("category");
-    ProductHelper::writeJsonToFile(meta, ProductHelper::pathConcat(folder, "meta.json"));
+    stage.writeJson("meta.json", meta);
 
-    const std::string background = ProductHelper::pathConcat(folder, "background.png");
     if (!backgroundBase64.empty())
-        writeBase64File(backgroundBase64, background);
+        writeBase64File(stage, backgroundBase64, "background.png");
     else if (!backgroundUrl.empty())
-        downloadPngBackground(backgroundUrl, background);
+        downloadPngBackground(backgroundUrl, stage.pathOf("background.png"));
     else
         VLM_LOG(kVlmLogLog, "no user-imported background image");
 
     if (!tagFileName.empty() && vlm::files::isSafeFileName(tagFileName))
-        ProductHelper::createFileAtPath(ProductHelper::pathConcat(folder, tagFileName));
+        stage.write(tagFileName, "");
 
     if (!iconBase64.empty())
     {
         VLM_LOG(kVlmLogLog, "icon.png: std::istringstream.size()= %d", static_cast<int>(iconBase64.size()));
-        const std::size_t written = writeBase64File(iconBase64, ProductHelper::pathConcat(folder, "icon.png"));
+        const std::size_t written = writeBase64File(stage, iconBase64, "icon.png");
         VLM_LOG(kVlmLogLog, "icon.png: std::ofstream.size()= %d", static_cast<int>(written));
     }
     else
     {
         VLM_LOG(kVlmLogError, "*** fail to write icon.png");
     }
+    if (!commitAmpFolder(stage, folder))
+        return {};
     recordPaths(*this, id, category, categoryFolder);
     return id;
 }

@@ -4,6 +4,7 @@
 #include "Core/LibCommon.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
+#include "WaveBytes.h"
 #include "utility/Decibels.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -138,6 +139,20 @@ TEST_F(FilePlaybackTest, UnreadableWavDropsTheCurrentFile)
     broken.replaceWithText("not a wave file");
     EXPECT_FALSE(engine->playFileAsOutput(broken.getFullPathName().toStdString(), true));
     EXPECT_TRUE(engine->isPlayFileAsOutputDone());
+}
+
+TEST_F(FilePlaybackTest, HostileHeadersAreRefusedBeforeAnyBlockReadsThem)
+{
+    for (const auto& [name, bytes] : {std::pair{"channels.wav", wavebytes::tooManyChannels()},
+                                      std::pair{"cues.wav", wavebytes::millionsOfCuePoints()}})
+    {
+        const auto file = home.file(name);
+        wavebytes::writeFile(file.getFullPathName().toStdString(), bytes);
+        ASSERT_FALSE(engine->playFileAsInput(file.getFullPathName().toStdString(), true)) << name;
+        ASSERT_FALSE(engine->playFileAsOutput(file.getFullPathName().toStdString(), true)) << name;
+        run();
+        EXPECT_EQ(host.outputs[0].data[5], hostSignal(0, 5) * gain) << name;
+    }
 }
 
 TEST_F(FilePlaybackTest, MonoFileFillsBothChannels)

@@ -75,6 +75,33 @@ TEST_F(PresetListTest, AFreshInitListsTheFactoryAmpsWhoseFoldersExist)
     EXPECT_TRUE(list.validatePresetTimeStamp());
 }
 
+TEST_F(PresetListTest, InitClearsWhatKilledSavesLeftAndNothingElse)
+{
+    list.init();
+    const fs::path amp = library() / "Clean" / kA;
+    write(amp / "data.json", "the amp");
+    write(amp / ".data.json.tmp-a1B2c3", "half written");
+    write(library() / ".cate.json.tmp-Zz9Yy8", "half written");
+    write(library() / "Clean" / ("." + kB + ".saving-Qq1Ww2") / "data.json", "half saved");
+    write(amp / ".hidden", "mine");
+    write(library() / "Clean" / "notes.tmp-abcdef", "mine");
+
+    PresetList again;
+    again.init();
+    EXPECT_FALSE(fs::exists(amp / ".data.json.tmp-a1B2c3"));
+    EXPECT_FALSE(fs::exists(library() / ".cate.json.tmp-Zz9Yy8"));
+    EXPECT_FALSE(fs::exists(library() / "Clean" / ("." + kB + ".saving-Qq1Ww2")));
+    EXPECT_EQ(read(amp / "data.json"), "the amp");
+    EXPECT_EQ(read(amp / ".hidden"), "mine");
+    EXPECT_EQ(read(library() / "Clean" / "notes.tmp-abcdef"), "mine");
+    EXPECT_TRUE(fs::is_directory(library() / "Clean" / kB));
+
+    // A later set-up of the same list may run beside a save: it clears nothing.
+    write(amp / ".data.json.tmp-d4E5f6", "being written");
+    again.init();
+    EXPECT_TRUE(fs::exists(amp / ".data.json.tmp-d4E5f6"));
+}
+
 TEST_F(PresetListTest, ChangeOrderMovesOneAmpWithinItsCategory)
 {
     write(listFile(), R"([{"category": "Clean", "category_path": "Clean", "amps": [

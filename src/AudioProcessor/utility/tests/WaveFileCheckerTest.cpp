@@ -1,4 +1,5 @@
 #include "ScopedTempHome.h"
+#include "WaveBytes.h"
 #include "utility/VlmWaveFileErrorHandler.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +170,18 @@ TEST_F(WaveFileChecker, MissingUnreadableAndUnacceptedFiles)
     VlmWaveFileErrorHandler noDepths({44.1}, {}, 50000, {});
     EXPECT_FALSE(noDepths.checkFile(wave("ok.wav")));
     EXPECT_EQ(noDepths.getLastErrorCode(), 7);
+}
+
+TEST_F(WaveFileChecker, HostileHeadersFailAsFormatErrorsWithoutDecoding)
+{
+    auto checker = irChecker();
+    for (const auto& [name, bytes] : {std::pair{"channels.wav", wavebytes::tooManyChannels()},
+                                      std::pair{"cues.wav", wavebytes::millionsOfCuePoints()}})
+    {
+        const auto path = home.path() / name;
+        wavebytes::writeFile(path, bytes);
+        EXPECT_FALSE(checker.checkFile(juce::File(path.string()))) << name;
+        EXPECT_EQ(checker.getLastErrorCode(), 5) << name;
+        EXPECT_EQ(checker.getErrorMsg(), "file format fail.") << name;
+    }
 }

@@ -1,5 +1,6 @@
 #include "Files/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,8 @@ namespace vlm::files
 {
 namespace
 {
+std::atomic<WriteFailureForTests> writeFailure{nullptr};
+
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -71,6 +74,12 @@ std::string writeTemporaryBeside(const std::string& path, std::string_view bytes
     if (path.empty() || path.back() == '/')
     {
         error = "no file name in path \"" + path + "\"";
+        return {};
+    }
+    const WriteFailureForTests failing = writeFailure.load();
+    if (failing != nullptr && failing(path))
+    {
+        error = "cannot write " + path + ": failed on purpose";
         return {};
     }
     std::string temporary = folderOf(path) + "/." + nameOf(path) + ".tmp-XXXXXX";
@@ -146,5 +155,9 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 bool writeJsonFileAtomically(const Json::Value& value, const std::string& path, std::string* error)
 {
     return writeFileAtomically(path, value.toStyledString(), error);
+}
+void setWriteFailureForTests(WriteFailureForTests check)
+{
+    writeFailure.store(check);
 }
 } // namespace vlm::files

@@ -1,5 +1,7 @@
 #include "Engine/TestFilePlayer.h"
 
+#include "Files/CheckedWavReader.h"
+
 #include <cmath>
 
 namespace vlm::mivo
@@ -60,15 +62,12 @@ TestFilePlayer::~TestFilePlayer() = default;
 
 std::unique_ptr<TestFilePlayer::Playback> TestFilePlayer::open(const juce::File& file, double engineRate)
 {
-    juce::WavAudioFormat wav;
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
+    vlm::files::WavRefusal refusal;
+    std::unique_ptr<juce::AudioFormatReader> checked = vlm::files::openCheckedWavReader(file, refusal);
+    if (checked == nullptr)
         return nullptr;
-    // The reader takes the stream when it opens, and deletes it when it fails.
-    juce::AudioFormatReader* reader = wav.createReaderFor(stream.release(), true);
-    if (reader == nullptr)
-        return nullptr;
-    auto playback = std::make_unique<Playback>(reader);
+    juce::AudioFormatReader* reader = checked.get();
+    auto playback = std::make_unique<Playback>(checked.release());
     // A header without a rate cannot be played at any speed.
     if (!(reader->sampleRate > 0.0) || !(engineRate > 0.0))
         return nullptr;

@@ -1,5 +1,7 @@
 #include "Library/PresetList.h"
 
+#include "Files/DamagedFile.h"
+#include "Files/InterruptedWrites.h"
 #include "Files/SafeNames.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
@@ -45,13 +47,22 @@ std::string PresetList::listFilePath()
 
 bool PresetList::readFactoryList(Json::Value& list)
 {
-    const std::string path = ProductHelper::pathConcat(MivoAmp2HelperInstance().bundleFactoryDefaultAmps(), "cate.json");
+    const std::string path =
+        ProductHelper::pathConcat(MivoAmp2HelperInstance().bundleFactoryDefaultAmps(), "cate.json");
     return parseDocumentFile(path, list) && list.isArray();
 }
 
 void PresetList::init()
 {
     std::lock_guard<std::recursive_mutex> scope(lock);
+    // Saves a killed process left half done: their temporary files and folders go.
+    if (!interruptedWritesCleared)
+    {
+        interruptedWritesCleared = true;
+        const int cleared = vlm::files::removeInterruptedWrites(MivoAmp2HelperInstance().docGlobalPresets(), 2);
+        if (cleared > 0)
+            VLM_LOG(kVlmLogLog, "cleared %d entries of interrupted writes from the amp library", cleared);
+    }
     const bool damagedFile = juce::File(juce::String(listFilePath())).existsAsFile();
     if (loadFromFileSystem())
         return;
@@ -82,13 +93,13 @@ bool PresetList::loadFromFileSystem()
 
 void PresetList::setAsideDamagedFile()
 {
-    const juce::File file{juce::String(listFilePath())};
-    if (!file.existsAsFile())
+    const std::string path = listFilePath();
+    if (!juce::File(juce::String(path)).existsAsFile())
         return;
-    const juce::String stamp = juce::Time::getCurrentTime().formatted("%Y%m%dT%H%M%S");
-    const juce::File copy = file.getParentDirectory().getNonexistentChildFile("cate.json." + stamp, ".bad", false);
-    if (file.moveFileTo(copy))
-        VLM_LOG(kVlmLogError, "unreadable cate.json kept as %s", copy.getFileName().toRawUTF8());
+    const std::string copy = vlm::files::setAsideDamagedFile(path);
+    if (!copy.empty())
+        VLM_LOG(kVlmLogError, "unreadable cate.json kept as %s",
+                juce::File(juce::String::fromUTF8(copy.c_str())).getFileName().toRawUTF8());
     else
         VLM_LOG(kVlmLogError, "unreadable cate.json could not be set aside");
 }

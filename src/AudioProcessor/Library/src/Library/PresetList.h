@@ -25,6 +25,8 @@ public:
     PresetList& operator=(const PresetList&) = delete;
 
     // Reads "cate.json"; when that fails builds the list from the bundle.
+    // The first call also clears what killed saves left in the amp library
+    // (later ones run while other threads may be saving).
     void init();
     bool loadFromFileSystem();
     bool createNewList();
@@ -72,4 +74,5 @@ private:
     std::map<std::string, std::string> ampCategoryPaths;
     std::map<std::string, std::string> categoryPaths;
     juce::Time presetTimeStamp;
+    bool interruptedWritesCleared = false;
 };

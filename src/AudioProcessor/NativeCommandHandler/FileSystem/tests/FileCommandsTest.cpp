@@ -1,6 +1,7 @@
 #include "FileSystemFixture.h"
 
 #include "Helper/XdgFolders.h"
+#include "WaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,11 @@ TEST_F(FileCommands, WaveCheckOfNoWaveIsIllegalFormatAlone)
 {
     writeText(docs / "text.wav", "not a wave at all");
     writeWave(outside / "fine.wav", 240000, 48000.0, 24);
-    for (const fs::path& file : {docs / "missing.wav", docs / "text.wav", outside / "fine.wav"})
+    // Headers a decoder would spin or fill memory on are refused before it sees them.
+    writeText(docs / "channels.wav", wavebytes::tooManyChannels());
+    writeText(docs / "cues.wav", wavebytes::millionsOfCuePoints());
+    for (const fs::path& file :
+         {docs / "missing.wav", docs / "text.wav", outside / "fine.wav", docs / "channels.wav", docs / "cues.wav"})
     {
         SCOPED_TRACE(file);
         const Json::Value result = fs("checkWavFormat", path(file));

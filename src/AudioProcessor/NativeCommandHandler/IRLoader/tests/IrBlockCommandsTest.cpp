@@ -1,6 +1,7 @@
 // The impulse-response block's wave: loading, the default wave, what the page
 // is told, and the copy on a connected device.
 #include "IrCommandsFixture.h"
+#include "WaveBytes.h"
 
 #include "Engine/IBlock.h"
 #include "ExternalDevice/VlmDeviceManager.h"
@@ -72,6 +73,15 @@ TEST_F(IrBlockCommands, AWaveThatCannotBeReadOrMayNotBeReadChangesNothing)
         EXPECT_EQ(irBlock()->getStr("wavFileName"), "") << path;
     }
     EXPECT_EQ(ir("LoadWavFileForIR"), parse(R"({"rc": false})"));
+}
+
+TEST_F(IrBlockCommands, AHostileHeaderIsRefusedBeforeTheDecoderSpinsOnIt)
+{
+    // 8193 channels: a frame wider than the decoder's buffer.
+    const std::string path = (sources / "wide.wav").string();
+    wavebytes::writeFile(path, wavebytes::tooManyChannels());
+    EXPECT_EQ(ir("LoadWavFileForIR", parse(R"({"filePath": ")" + path + R"("})")), parse(R"({"rc": false})"));
+    EXPECT_EQ(irBlock()->getStr("wavFileName"), "");
 }
 
 TEST_F(IrBlockCommands, WithoutABlockTheWaveIsStillReadAndTheAnswerIsTrue)

@@ -1,6 +1,7 @@
 // The library's commands: categories, lists, the current response, name
 // checks and opening a category's folder.
 #include "IrCommandsFixture.h"
+#include "WaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,18 @@ TEST_F(IrLibraryCommands, TheCurrentResponseFollowsTheBlock)
     ASSERT_EQ(irs.setCurrentIrFileIndexInfo(irs.getIrFileList(1)[0]["ir_uuid"].asString()), 1);
     EXPECT_EQ(ir("GetCurrentIRLoader"), current);
     EXPECT_EQ(irs.getCurrentIrFileIndexInfo(), current);
+}
+
+TEST_F(IrLibraryCommands, ALibraryFileWithAHostileHeaderIsNotLoaded)
+{
+    IrFileLibMgr& irs = processor.getIrFileLibMgr();
+    wavebytes::writeFile(library / "custom" / "wide.wav", wavebytes::tooManyChannels());
+    ASSERT_EQ(irs.AddMultipleFile(1, {juce::File((library / "custom" / "wide.wav").string())}), 1);
+    const Json::Value before = irs.getCurrentIrFileIndexInfo();
+    const std::string uuid = irs.getIrFileList(1)[0]["ir_uuid"].asString();
+    EXPECT_EQ(ir("LoadIrByUuid", parse(R"({"uuid": ")" + uuid + R"("})")), parse(R"({"rc": false})"));
+    EXPECT_EQ(irs.getCurrentIrFileIndexInfo(), before);
+    EXPECT_EQ(irBlock()->getStr("wavFileName"), "");
 }
 
 TEST_F(IrLibraryCommands, NameChecksFlagNamesOverTwentyLetters)

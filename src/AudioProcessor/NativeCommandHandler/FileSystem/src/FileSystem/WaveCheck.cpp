@@ -1,5 +1,7 @@
 #include "FileSystem/WaveCheck.h"
 
+#include "Files/CheckedWavReader.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -9,13 +11,14 @@ namespace vlm::filesystem
 Json::Value checkWave(const juce::File& file, double processorRate)
 {
     Json::Value result(Json::objectValue);
-    for (const char* key : {"bIllegalFormat", "bLenLessThan3Secs", "bLenOver20Secs", "bWrongSampleRate", "bWrongBitDepth"})
+    for (const char* key :
+         {"bIllegalFormat", "bLenLessThan3Secs", "bLenOver20Secs", "bWrongSampleRate", "bWrongBitDepth"})
         result[key] = false;
 
+    vlm::files::WavRefusal refusal;
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (file.existsAsFile())
-        if (auto stream = file.createInputStream())
-            reader.reset(juce::WavAudioFormat().createReaderFor(stream.release(), true));
+        reader = vlm::files::openCheckedWavReader(file, refusal);
     const auto wholeRate = reader != nullptr ? static_cast<juce::int64>(reader->sampleRate) : 0;
     if (wholeRate <= 0)
     {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Files/WavHeaderCheck.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <string>
+
+// The one way the program opens a wave file: the header check first, then the
+// framework's reader, which must see the same channels, rate and length.
+namespace vlm::files
+{
+// The reader, or null with what was wrong in `refusal`.
+std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader(const juce::File& file, WavRefusal& refusal);
+
+// Reads `frames` frames from `start` into the buffer from its first sample,
+// in pieces; false with `error` when the reader fails or makes no progress.
+// Frames past the file's end read as silence.
+bool readWavFrames(juce::AudioFormatReader& reader, juce::AudioBuffer<float>& into, juce::int64 start, int frames,
+                   std::string& error);
+} // namespace vlm::files

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// What a process killed in the middle of a write leaves behind: the hidden
+// temporary files of atomic writes (".<name>.tmp-XXXXXX", AtomicFile.h) and
+// the staged and set-aside folders of StagedFolder (".<name>.saving-XXXXXX",
+// ".<name>.old-XXXXXX").
+namespace vlm::files
+{
+// True for a name one of those writers makes.
+bool isInterruptedWriteName(const std::string& name);
+
+// Clears them from `root` and the folders below it, `depth` levels down. A
+// set-aside folder whose folder is missing (killed between the two renames)
+// is put back in its place; every other such entry is removed. Nothing else
+// is touched. Answers how many entries were removed or put back.
+int removeInterruptedWrites(const std::string& root, int depth);
+} // namespace vlm::files

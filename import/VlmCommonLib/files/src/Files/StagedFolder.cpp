@@ -1,0 +1,134 @@
+#include "Files/StagedFolder.h"
+
+#include "Files/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace vlm::files
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+// A new empty hidden sibling ".<name>.<kind>-XXXXXX" of the folder, or "".
+std::string makeSibling(const fs::path& folder, const char* kind)
+{
+    std::string pattern = (folder.parent_path() / ("." + folder.filename().string() + "." + kind + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void syncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
+StagedFolder::StagedFolder(std::string target) : folder(std::move(target))
+{
+    const fs::path path(folder);
+    if (folder.empty() || !path.has_filename())
+    {
+        fail("no folder name in \"" + folder + "\"");
+        return;
+    }
+    std::error_code code;
+    fs::create_directories(path.parent_path(), code);
+    staging = makeSibling(path, "saving");
+    if (staging.empty())
+    {
+        fail("cannot make a folder beside " + folder + ": " + std::strerror(errno));
+        return;
+    }
+    if (!fs::is_directory(path, code))
+        return;
+    fs::copy(path, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
+    if (code)
+        fail("cannot copy " + folder + ": " + code.message());
+}
+
+StagedFolder::~StagedFolder()
+{
+    if (!committed && !staging.empty())
+    {
+        std::error_code code;
+        fs::remove_all(staging, code);
+    }
+}
+
+std::string StagedFolder::pathOf(const std::string& name) const
+{
+    return (fs::path(staging) / name).string();
+}
+
+bool StagedFolder::fail(std::string why)
+{
+    if (error.empty())
+        error = std::move(why);
+    return false;
+}
+
+bool StagedFolder::write(const std::string& name, std::string_view bytes)
+{
+    if (!ok())
+        return false;
+    std::string why;
+    return writeFileAtomically(pathOf(name), bytes, &why) || fail(why);
+}
+
+bool StagedFolder::writeJson(const std::string& name, const Json::Value& value)
+{
+    return write(name, value.toStyledString());
+}
+
+bool StagedFolder::copyIn(const std::string& source, const std::string& name)
+{
+    std::error_code code;
+    if (!ok() || !fs::is_regular_file(source, code))
+        return false;
+    // The staged copy of the folder's own file goes first, so the copy never writes through it.
+    fs::remove(pathOf(name), code);
+    fs::copy_file(source, pathOf(name), code);
+    return !code || fail("cannot copy " + source + ": " + code.message());
+}
+
+bool StagedFolder::commit()
+{
+    if (!ok())
+        return false;
+    const fs::path path(folder);
+    std::error_code code;
+    std::string aside;
+    if (fs::exists(fs::symlink_status(path, code)))
+    {
+        // The old version stays whole under another name until the new one is in.
+        aside = makeSibling(path, "old");
+        if (aside.empty() || ::rename(folder.c_str(), aside.c_str()) != 0)
+        {
+            if (!aside.empty())
+                fs::remove(aside, code);
+            return fail("cannot set " + folder + " aside: " + std::strerror(errno));
+        }
+    }
+    if (::rename(staging.c_str(), folder.c_str()) != 0)
+    {
+        const std::string why = "cannot move the new version into " + folder + ": " + std::strerror(errno);
+        if (!aside.empty())
+            (void)::rename(aside.c_str(), folder.c_str());
+        return fail(why);
+    }
+    committed = true;
+    syncFolder(path.parent_path());
+    if (!aside.empty())
+        fs::remove_all(aside, code);
+    return true;
+}
+} // namespace vlm::files

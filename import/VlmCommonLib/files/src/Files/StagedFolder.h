@@ -1,0 +1,54 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+#include <string_view>
+
+// A folder of several files replaced all at once, so that a crash or a failed
+// write never leaves it holding some files of the new version and some of the
+// old. The new version is built in a hidden sibling ".<name>.saving-XXXXXX"
+// (seeded with a copy of the folder's files); committing sets the old folder
+// aside as ".<name>.old-XXXXXX", renames the new one into its place and then
+// deletes the old one. A rename that fails puts the old folder back. What a
+// killed process leaves behind, removeInterruptedWrites (InterruptedWrites.h)
+// clears at the next start.
+namespace vlm::files
+{
+class StagedFolder
+{
+public:
+    // Stages a new version of `folder` (made with its parents when missing).
+    explicit StagedFolder(std::string folder);
+    // A stage never committed is removed.
+    ~StagedFolder();
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+
+    // False once anything failed; `error` says what first failed.
+    bool ok() const { return error.empty(); }
+    const std::string& firstError() const { return error; }
+
+    // The path `name` has in the staged version (for writers of their own).
+    std::string pathOf(const std::string& name) const;
+
+    // Each writes one file of the staged version, replacing the copied one;
+    // a failure makes the whole stage fail.
+    bool write(const std::string& name, std::string_view bytes);
+    bool writeJson(const std::string& name, const Json::Value& value);
+    // Copies a file from elsewhere in; a missing source is no failure (false).
+    bool copyIn(const std::string& source, const std::string& name);
+
+    // Puts the staged version in the folder's place; false (the folder as it
+    // was) when anything failed.
+    bool commit();
+
+private:
+    bool fail(std::string why);
+
+    std::string folder;
+    std::string staging;
+    std::string error;
+    bool committed = false;
+};
+} // namespace vlm::files

@@ -1,0 +1,130 @@
+#include "FailingWrites.h"
+#include "Files/InterruptedWrites.h"
+#include "Files/StagedFolder.h"
+#include "ScopedTempHome.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace staged_folder_test
+{
+namespace fs = std::filesystem;
+using namespace vlm::files;
+using testfiles::contentOf;
+using testfiles::write;
+
+// The names a folder holds.
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct StagedFolders : ::testing::Test
+{
+    ScopedTempHome home;
+    fs::path category = home.path() / "category";
+    fs::path amp = category / "AMP";
+
+    void writeOldAmp()
+    {
+        write(amp / "data.json", "old data");
+        write(amp / "meta.json", "old meta");
+        write(amp / "background.png", "old background");
+    }
+};
+
+TEST_F(StagedFolders, ACommittedStageReplacesTheFolderKeepingFilesNotWritten)
+{
+    writeOldAmp();
+    StagedFolder stage(amp.string());
+    EXPECT_TRUE(stage.write("data.json", "new data"));
+    EXPECT_TRUE(stage.writeJson("meta.json", Json::Value("new meta")));
+    // Until the commit the folder is the old one.
+    EXPECT_EQ(contentOf(amp / "data.json"), "old data");
+    ASSERT_TRUE(stage.commit()) << stage.firstError();
+    EXPECT_EQ(contentOf(amp / "data.json"), "new data");
+    EXPECT_EQ(contentOf(amp / "meta.json"), Json::Value("new meta").toStyledString());
+    EXPECT_EQ(contentOf(amp / "background.png"), "old background");
+    EXPECT_EQ(namesIn(category), std::set<std::string>{"AMP"});
+}
+
+TEST_F(StagedFolders, ANewFolderAppearsOnlyWhole)
+{
+    const fs::path fresh = home.path() / "new-category" / "AMP";
+    {
+        StagedFolder stage(fresh.string());
+        EXPECT_TRUE(stage.write("data.json", "data"));
+        EXPECT_FALSE(fs::exists(fresh));
+        ASSERT_TRUE(stage.commit());
+    }
+    EXPECT_EQ(namesIn(fresh), std::set<std::string>{"data.json"});
+    EXPECT_EQ(namesIn(fresh.parent_path()), std::set<std::string>{"AMP"});
+}
+
+TEST_F(StagedFolders, AWriteFailingBetweenFilesLeavesTheOldFolderWholeAndNoStage)
+{
+    writeOldAmp();
+    {
+        const FailingWrites full("meta.json");
+        StagedFolder stage(amp.string());
+        EXPECT_TRUE(stage.write("data.json", "new data"));
+        EXPECT_FALSE(stage.write("meta.json", "new meta"));
+        EXPECT_FALSE(stage.write("icon.png", "new icon")); // nothing more after a failure
+        EXPECT_FALSE(stage.commit());
+        EXPECT_NE(stage.firstError().find("meta.json"), std::string::npos) << stage.firstError();
+    }
+    EXPECT_EQ(contentOf(amp / "data.json"), "old data");
+    EXPECT_EQ(contentOf(amp / "meta.json"), "old meta");
+    EXPECT_EQ(namesIn(category), std::set<std::string>{"AMP"});
+}
+
+TEST_F(StagedFolders, CopyingInNeverWritesThroughToTheOldFolder)
+{
+    writeOldAmp();
+    write(home.path() / "other.png", "other background");
+    StagedFolder stage(amp.string());
+    EXPECT_TRUE(stage.copyIn((home.path() / "other.png").string(), "background.png"));
+    EXPECT_FALSE(stage.copyIn((home.path() / "missing.png").string(), "x.png"));
+    EXPECT_TRUE(stage.ok()); // a missing source is no failure
+    EXPECT_EQ(contentOf(amp / "background.png"), "old background");
+    ASSERT_TRUE(stage.commit());
+    EXPECT_EQ(contentOf(amp / "background.png"), "other background");
+}
+
+TEST_F(StagedFolders, WhatKilledWritersLeftIsClearedAndNothingElse)
+{
+    writeOldAmp();
+    // A save killed while staging, and one killed between its two renames.
+    write(category / ".AMP.saving-a1B2c3" / "data.json", "half");
+    const fs::path lost = category / "LOST";
+    write(category / ".LOST.old-Zz9Yy8" / "data.json", "lost amp");
+    write(category / ".LOST.saving-Qq1Ww2" / "data.json", "its new version");
+    // Atomic writes killed before their rename, at every level.
+    write(home.path() / ".cate.json.tmp-AbCdEf", "x");
+    write(amp / ".data.json.tmp-123abc", "x");
+    // Look-alikes and the player's own files stay.
+    const std::set<std::string> keptInAmp = {
+        "data.json",     "meta.json", "background.png", ".hidden", ".data.json.tmp-12345", "data.json.tmp-123456",
+        ".x.tmp-1234567"};
+    for (const char* name : {".hidden", ".data.json.tmp-12345", "data.json.tmp-123456", ".x.tmp-1234567"})
+        write(amp / name, "mine");
+    fs::create_directories(amp / ".folder.tmp-abcdef"); // a folder is no temporary file
+
+    EXPECT_EQ(removeInterruptedWrites(home.path().string(), 2), 5);
+    std::set<std::string> expected = keptInAmp;
+    expected.insert(".folder.tmp-abcdef");
+    EXPECT_EQ(namesIn(amp), expected);
+    EXPECT_EQ(namesIn(category), (std::set<std::string>{"AMP", "LOST"}));
+    EXPECT_EQ(contentOf(lost / "data.json"), "lost amp");
+    EXPECT_FALSE(fs::exists(home.path() / ".cate.json.tmp-AbCdEf"));
+    // Deeper than asked is not looked at.
+    write(amp / ".data.json.tmp-123abc", "x");
+    EXPECT_EQ(removeInterruptedWrites(home.path().string(), 1), 0);
+    EXPECT_TRUE(fs::exists(amp / ".data.json.tmp-123abc"));
+}
+} // namespace staged_folder_test
