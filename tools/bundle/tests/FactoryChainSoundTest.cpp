@@ -22,7 +22,7 @@ TEST(FactoryChainSound, EveryFactoryChainRendersFiniteNonSilentSound)
         ChainRenderer renderer(kRate, 256);
         std::string error;
         ASSERT_TRUE(renderer.loadChain(bundle::chainDocument(amp)["sigPath"], error)) << amp.name << ": " << error;
-        renderer.settle(static_cast<int>(kSettleSeconds * kRate));
+        renderer.settle();
         const RenderResult result = renderer.render(input, 0);
         double energy = 0.0;
         bool finite = true;
