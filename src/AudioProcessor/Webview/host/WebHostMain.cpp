@@ -12,6 +12,8 @@
 #include <gtk/gtkx.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace web_host
@@ -83,8 +85,12 @@ gboolean onControl(gint fd, GIOCondition, gpointer data)
     const std::optional<Frame> frame = readFrame(fd);
     if (!frame)
     {
-        gtk_main_quit(); // the application closed the view or went away
-        return G_SOURCE_REMOVE;
+        // The application closed the view or went away, and is waiting for
+        // us. Nothing here is kept, and WebKit's own processes end when
+        // their connection to this one goes: ending now spares the engine's
+        // teardown, which takes seconds.
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     switch (frame->kind)
     {
