@@ -1,6 +1,7 @@
 #include "IPC/VlmIPCPipeServer.h"
 
 #include "IPC/JsonText.h"
+#include "IPC/PipeNames.h"
 #include "IPC/VlmIPCConnection.h"
 #include "Log/VlmLog.h"
 
@@ -25,7 +26,9 @@ bool parseObject(const juce::MemoryBlock& block, Json::Value& parsed)
 
 juce::String styled(const Json::Value& value)
 {
-    return juce::String::fromUTF8(value.toStyledString().c_str());
+    // The writer escapes every non-ASCII character; the length bounds the read all the same.
+    const std::string text = value.toStyledString();
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
 Json::Value control(const std::string& sessionId, const std::string& command)
@@ -163,6 +166,12 @@ private:
     {
         if (!clientPipeName.isString())
             return;
+        const std::string name = clientPipeName.asString();
+        if (!ipc::isUsablePipeName(name) || !ipc::isValidUtf8(id))
+        {
+            VLM_LOG(kVlmLogError, "VlmIPCPipeServer: refused a \"Req\" whose pipe name or id is no plain UTF-8 name");
+            return;
+        }
         std::weak_ptr<VlmIPCPipeServerImpl> weak = weak_from_this();
         auto connection = std::make_shared<VlmIPCConnection>(callbacksOnMessageThread, VlmIPCConnection::kMagic,
                                                              [weak](const juce::MemoryBlock& block) {
@@ -170,7 +179,7 @@ private:
                                                                      self->onDataMessage(block);
                                                              });
         // The name check keeps the connection inside the private folder.
-        if (!connection->connectToPipe(juce::String::fromUTF8(clientPipeName.asCString()), timeout))
+        if (!connection->connectToPipe(juce::String::fromUTF8(name.data(), static_cast<int>(name.size())), timeout))
             return;
         std::weak_ptr<VlmIPCConnection> weakConnection = connection;
         connection->onConnectionLost([weak, id, weakConnection] {
