@@ -22,4 +22,11 @@ bool parseJsonText(std::string_view text, Json::Value& parsed)
         return false;
     }
 }
+
+juce::String styledText(const Json::Value& value)
+{
+    // The writer escapes every non-ASCII character; the length bounds the read all the same.
+    const std::string text = value.toStyledString();
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+}
 } // namespace vlm::ipc

@@ -26,9 +26,7 @@ bool parseObject(const juce::MemoryBlock& block, Json::Value& parsed)
 
 juce::String styled(const Json::Value& value)
 {
-    // The writer escapes every non-ASCII character; the length bounds the read all the same.
-    const std::string text = value.toStyledString();
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    return ipc::styledText(value);
 }
 
 Json::Value control(const std::string& sessionId, const std::string& command)

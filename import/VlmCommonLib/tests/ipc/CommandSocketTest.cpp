@@ -175,6 +175,8 @@ TEST_F(CommandSocket, AReqWhosePipeNameIsNoPlainUtf8NameIsRefused)
         {"s7", "a\\u0000b"},               // a NUL inside
         {"s8", "a\\nb"},                   // a control character
         {"s9", std::string(150, 'n')},     // longer than a socket address
+        {"s10", "x\xC0" "0123456789abcdef"}, // JUCE counted to the bad byte and copied to the end
+        {"s11", "\xF0" "0123456789abcdef"},
         {"s\xF0", "client-ok"},           // the id itself
     };
     for (const auto& [sid, pipeName] : cases)
