@@ -117,7 +117,46 @@ TEST_F(MivoAmp2Folders, SetupBundleToDocCopiesAmpsAndLocalPresets)
 
     helper.setupBundleToDoc(true);
     EXPECT_EQ(read(docs() / "GlobalPresets" / "Clean" / "AMP-1" / "data.json"), "factory");
-    EXPECT_FALSE(fs::exists(docs() / "GlobalPresets" / "Clean" / "MINE"));
+}
+
+// A reset puts each factory item back over the player's edits of it and
+// keeps every item of the player's own, also in folders the factory content
+// has too (the empty "custom" category, a block's presets).
+TEST_F(MivoAmp2Folders, SetupBundleToDocWithTheFlagRestoresFactoryItemsAndKeepsThePlayers)
+{
+    const fs::path amps = bundle / "HTML" / "FactoryDefaultAmps";
+    write(amps / "Clean" / "AMP-1" / "data.json", "factory");
+    write(amps / "Clean" / "AMP-1" / "icon.png", "factory icon");
+    fs::create_directories(amps / "custom");
+    write(bundle / "HTML" / "FactoryDefaultLocalPresets" / "mivo.preamp" / "Clean.json", "factory");
+    const fs::path library = docs() / "GlobalPresets";
+    write(library / "Clean" / "AMP-1" / "data.json", "edited");
+    write(library / "Clean" / "AMP-1" / "extra.json", "left by an edit");
+    write(library / "Clean" / "MINE" / "data.json", "user");
+    write(library / "custom" / "MY-AMP" / "data.json", "user");
+    write(library / "custom" / "MY-AMP" / "com.velmora.mivoamp.user", "");
+    const fs::path presets = docs() / "ModulePresets" / "mivo.preamp";
+    write(presets / "Clean.json", "edited");
+    write(presets / "My Preamp.json", "user");
+
+    helper.setupBundleToDoc(true);
+
+    EXPECT_EQ(read(library / "Clean" / "AMP-1" / "data.json"), "factory");
+    EXPECT_EQ(read(library / "Clean" / "AMP-1" / "icon.png"), "factory icon");
+    EXPECT_FALSE(fs::exists(library / "Clean" / "AMP-1" / "extra.json")) << "the factory amp is whole again";
+    EXPECT_EQ(read(library / "Clean" / "MINE" / "data.json"), "user");
+    EXPECT_EQ(read(library / "custom" / "MY-AMP" / "data.json"), "user");
+    EXPECT_TRUE(fs::exists(library / "custom" / "MY-AMP" / "com.velmora.mivoamp.user"));
+    EXPECT_EQ(read(presets / "Clean.json"), "factory");
+    EXPECT_EQ(read(presets / "My Preamp.json"), "user");
+    for (const fs::path& folder : {library / "Clean", library / "custom", presets})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".restoring"), std::string::npos) << entry.path();
+
+    write(library / "Clean" / "AMP-1" / "data.json", "deleted by the player");
+    fs::remove_all(library / "Clean" / "AMP-1");
+    helper.setupBundleToDoc(true);
+    EXPECT_EQ(read(library / "Clean" / "AMP-1" / "data.json"), "factory") << "a deleted factory amp comes back";
 }
 
 TEST_F(MivoAmp2Folders, SetupFactoryIrFilesAlwaysReplacesTheTwoTopFiles)

@@ -117,8 +117,17 @@ bool MivoAmp2Helper::readBinaryFile(std::string path, std::vector<unsigned char>
 
 void MivoAmp2Helper::setupBundleToDoc(bool overwrite) const
 {
-    copySubfolders(bundleFactoryDefaultAmps(), docGlobalPresets(), overwrite);
-    copySubfolders(bundleFactoryDefaultLocalPresets(), docModulePresets(), overwrite);
+    if (!overwrite)
+    {
+        copySubfolders(bundleFactoryDefaultAmps(), docGlobalPresets(), false);
+        copySubfolders(bundleFactoryDefaultLocalPresets(), docModulePresets(), false);
+        return;
+    }
+    // A reset puts every factory amp and block preset back, one by one: the
+    // player's own items share folders with them ("custom", a block's
+    // presets) and stay.
+    restoreItemsOfSubfolders(bundleFactoryDefaultAmps(), docGlobalPresets());
+    restoreItemsOfSubfolders(bundleFactoryDefaultLocalPresets(), docModulePresets());
 }
 
 void MivoAmp2Helper::setupFactoryIrFiles(bool overwrite) const

@@ -48,7 +48,9 @@ public:
     virtual std::string logFolderPath() const;
     virtual std::string docModulePresets() const;
     virtual std::string docGlobalPresets() const;
-    // First-run copy of the factory amps and local presets.
+    // First-run copy of the factory amps and local presets (false: only
+    // folders missing in the library); true puts every factory item back
+    // and keeps the player's own items beside them.
     virtual void setupBundleToDoc(bool overwrite) const;
 
     // The first product generation's documents folder.

@@ -190,6 +190,64 @@ void ProductHelper::copySubfolders(std::string from, std::string to, bool overwr
     }
 }
 
+namespace
+{
+// One factory item over the player's copy: a folder is copied beside it
+// first and swapped in only once complete, so a failed copy keeps the old.
+bool restoreItem(const juce::File& item, const juce::File& targetFolder)
+{
+    const juce::File target = targetFolder.getChildFile(item.getFileName());
+    if (item.existsAsFile())
+        return ProductHelper::copyItemAtPath(item.getFullPathName().toStdString(), target.getFullPathName().toStdString());
+    const juce::File fresh = targetFolder.getNonexistentChildFile("." + item.getFileName() + ".restoring", "", false);
+    if (!fresh.createDirectory() || !item.copyDirectoryTo(fresh))
+    {
+        (void)fresh.deleteRecursively();
+        return false;
+    }
+    if (target.exists() && !ProductHelper::removeItemAtPath(target.getFullPathName().toStdString()))
+    {
+        (void)fresh.deleteRecursively();
+        return false;
+    }
+    return fresh.moveFileTo(target);
+}
+} // namespace
+
+bool ProductHelper::restoreItemsOfSubfolders(std::string from, std::string to)
+{
+    const juce::File source = fileAt(from);
+    if (from.empty() || !source.isDirectory())
+    {
+        VLM_LOG(kVlmLogError, "copy source folder not exist. %s", from.c_str());
+        return false;
+    }
+    if (!fileExistsAtPath(to))
+        (void)createDirectoryAtPath(to);
+    if (!vlm::files::isChangeablePath(to))
+        return false;
+
+    bool complete = true;
+    for (const juce::File& subfolder : source.findChildFiles(juce::File::findDirectories, false, "*"))
+    {
+        const juce::File targetFolder = fileAt(pathConcat(to, subfolder.getFileName().toStdString()));
+        if (!targetFolder.isDirectory() && !targetFolder.createDirectory())
+        {
+            VLM_LOG(kVlmLogError, "restore fail. %s", targetFolder.getFullPathName().toRawUTF8());
+            complete = false;
+            continue;
+        }
+        for (const juce::File& item : subfolder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+        {
+            if (restoreItem(item, targetFolder))
+                continue;
+            VLM_LOG(kVlmLogError, "restore fail. %s", item.getFullPathName().toRawUTF8());
+            complete = false;
+        }
+    }
+    return complete;
+}
+
 std::string ProductHelper::dataWithContentsOfFile(std::string path)
 {
     if (!fileExistsAtPath(path))

@@ -37,6 +37,11 @@ public:
     // Copies each sub-folder of `from` into `to`; an existing same-named
     // folder is replaced when `overwrite` is set and left untouched otherwise.
     static void copySubfolders(std::string from, std::string to, bool overwrite);
+    // Puts each item (file or folder) of each sub-folder of `from` back into
+    // the same-named sub-folder of `to`, replacing that one item; whatever
+    // else those folders hold (the player's own items) stays. True when
+    // every item was put back.
+    static bool restoreItemsOfSubfolders(std::string from, std::string to);
 
     // Whole-file input and output.
     static std::string dataWithContentsOfFile(std::string path);

@@ -1,5 +1,6 @@
 #include "IPC/IPCMessage.h"
 
+#include "IPC/JsonText.h"
 #include "IPC/VlmIPCConnection.h"
 #include "Log/VlmLog.h"
 
@@ -29,5 +30,5 @@ bool ConcreteIPCMessage::Reply(const std::string& text) const
     Json::Value envelope(Json::objectValue);
     envelope[vlm::ControlPayload::SessionIDField] = sessionId;
     envelope[vlm::ControlPayload::MessageFiled] = text;
-    return connection->SendMessage(juce::String::fromUTF8(envelope.toStyledString().c_str()));
+    return connection->SendMessage(vlm::ipc::styledText(envelope));
 }

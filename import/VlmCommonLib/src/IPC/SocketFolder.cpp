@@ -2,6 +2,7 @@
 
 #include "Files/SafeNames.h"
 #include "IPC/LocalSocket.h"
+#include "IPC/PipeNames.h"
 #include "Log/VlmLog.h"
 
 #include <juce_core/juce_core.h>
@@ -78,9 +79,11 @@ std::optional<std::string> privateSocketFolder()
 
 std::optional<std::string> socketPathFor(const std::string& pipeName)
 {
-    if (!vlm::files::isSafeFileName(pipeName))
+    if (!vlm::files::isSafeFileName(pipeName) || !isValidUtf8(pipeName))
         return std::nullopt;
-    const std::string legal = juce::File::createLegalFileName(juce::String::fromUTF8(pipeName.c_str())).toStdString();
+    const std::string legal =
+        juce::File::createLegalFileName(juce::String::fromUTF8(pipeName.data(), static_cast<int>(pipeName.size())))
+            .toStdString();
     if (!vlm::files::isSafeFileName(legal))
         return std::nullopt;
     const std::optional<std::string> folder = privateSocketFolder();

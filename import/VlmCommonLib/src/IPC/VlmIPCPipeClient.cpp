@@ -44,7 +44,7 @@ public:
         message[ControlPayload::SessionIDField] = id;
         message[ControlPayload::ClientPipeNameField] = id;
         message[ControlPayload::CommandField] = ControlPayload::CommandRequesConnect;
-        if (!request.SendMessage(juce::String::fromUTF8(message.toStyledString().c_str())))
+        if (!request.SendMessage(vlm::ipc::styledText(message)))
             return false;
         {
             std::unique_lock<std::mutex> scope(lock);
@@ -74,7 +74,7 @@ public:
         Json::Value message(Json::objectValue);
         message[ControlPayload::SessionIDField] = id;
         message[ControlPayload::MessageFiled] = text.toStdString();
-        return own->SendMessage(juce::String::fromUTF8(message.toStyledString().c_str()));
+        return own->SendMessage(vlm::ipc::styledText(message));
     }
 
     void disconnect()
@@ -100,7 +100,7 @@ public:
             Json::Value message(Json::objectValue);
             message[ControlPayload::SessionIDField] = id;
             message[ControlPayload::CommandField] = ControlPayload::CommandDisconnect;
-            if (!goodbye.SendMessage(juce::String::fromUTF8(message.toStyledString().c_str())))
+            if (!goodbye.SendMessage(vlm::ipc::styledText(message)))
                 VLM_LOG(kVlmLogError, "VlmIPCPipeClientImpl::Disconnect, send command diconnect failed");
         }
         catch (...)

@@ -1,6 +1,7 @@
 #include "IPC/VlmIPCPipeServer.h"
 
 #include "IPC/JsonText.h"
+#include "IPC/PipeNames.h"
 #include "IPC/VlmIPCConnection.h"
 #include "Log/VlmLog.h"
 
@@ -25,7 +26,7 @@ bool parseObject(const juce::MemoryBlock& block, Json::Value& parsed)
 
 juce::String styled(const Json::Value& value)
 {
-    return juce::String::fromUTF8(value.toStyledString().c_str());
+    return ipc::styledText(value);
 }
 
 Json::Value control(const std::string& sessionId, const std::string& command)
@@ -163,6 +164,12 @@ private:
     {
         if (!clientPipeName.isString())
             return;
+        const std::string name = clientPipeName.asString();
+        if (!ipc::isUsablePipeName(name) || !ipc::isValidUtf8(id))
+        {
+            VLM_LOG(kVlmLogError, "VlmIPCPipeServer: refused a \"Req\" whose pipe name or id is no plain UTF-8 name");
+            return;
+        }
         std::weak_ptr<VlmIPCPipeServerImpl> weak = weak_from_this();
         auto connection = std::make_shared<VlmIPCConnection>(callbacksOnMessageThread, VlmIPCConnection::kMagic,
                                                              [weak](const juce::MemoryBlock& block) {
@@ -170,7 +177,7 @@ private:
                                                                      self->onDataMessage(block);
                                                              });
         // The name check keeps the connection inside the private folder.
-        if (!connection->connectToPipe(juce::String::fromUTF8(clientPipeName.asCString()), timeout))
+        if (!connection->connectToPipe(juce::String::fromUTF8(name.data(), static_cast<int>(name.size())), timeout))
             return;
         std::weak_ptr<VlmIPCConnection> weakConnection = connection;
         connection->onConnectionLost([weak, id, weakConnection] {

@@ -3,6 +3,7 @@
 #include "IpcTestPeer.h"
 
 #include "CapturingLogger.h"
+#include "IPC/PipeNames.h"
 #include "Log/VlmLog.h"
 #include "ScopedTempHome.h"
 
@@ -151,6 +152,60 @@ TEST_F(CommandSocket, AClientPipeOutsideThePrivateFolderIsNeverReached)
     }
     EXPECT_EQ(server->sessionCount(), 0u);
     vlm::ipc::closeDescriptor(listener);
+}
+
+// A "Req" carries its names as raw bytes: a client pipe name (or id) that
+// is no whole UTF-8 text, or no plain short file name, is refused and
+// logged before any string is made of it.
+TEST_F(CommandSocket, AReqWhosePipeNameIsNoPlainUtf8NameIsRefused)
+{
+    const auto path = vlm::ipc::socketPathFor(kServerPipe);
+    ASSERT_TRUE(path);
+    const struct
+    {
+        std::string sid;
+        std::string pipeName; // as written inside the JSON string
+    } cases[] = {
+        {"s1", "x\xF0"},                   // a four-byte lead at the end
+        {"s2", "\xC3"},                    // a two-byte lead alone
+        {"s3", "a\xE2\x82"},               // cut short
+        {"s4", "\xFF\xFE name"},           // never UTF-8
+        {"s5", "\xC0\xAF"},                // an overlong "/"
+        {"s6", "\xED\xA0\x80"},            // a surrogate
+        {"s7", "a\\u0000b"},               // a NUL inside
+        {"s8", "a\\nb"},                   // a control character
+        {"s9", std::string(150, 'n')},     // longer than a socket address
+        {"s10", "x\xC0" "0123456789abcdef"}, // JUCE counted to the bad byte and copied to the end
+        {"s11", "\xF0" "0123456789abcdef"},
+        {"s\xF0", "client-ok"},           // the id itself
+    };
+    for (const auto& [sid, pipeName] : cases)
+    {
+        const int descriptor = vlm::ipc::connectTo(*path, 2000);
+        ASSERT_GE(descriptor, 0);
+        const std::string text =
+            "{\"SID\": \"" + sid + "\", \"ClientPipeName\": \"" + pipeName + "\", \"Command\": \"Req\"}";
+        ASSERT_TRUE(sendFrame(descriptor, text));
+        EXPECT_TRUE(logsSoon("refused a \"Req\"")) << pipeName;
+        vlm::ipc::closeDescriptor(descriptor);
+    }
+    EXPECT_EQ(server->sessionCount(), 0u);
+
+    // Names outside ASCII that are whole UTF-8 still open a session.
+    RawClient client("klient-\xC3\xA9");
+    EXPECT_TRUE(joined(client, "s-ok"));
+    EXPECT_EQ(server->sessionCount(), 1u);
+}
+
+TEST(PipeNames, Utf8IsCheckedWhole)
+{
+    EXPECT_TRUE(vlm::ipc::isValidUtf8(""));
+    EXPECT_TRUE(vlm::ipc::isValidUtf8("plain"));
+    EXPECT_TRUE(vlm::ipc::isValidUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB8")); // é € 🎸
+    EXPECT_TRUE(vlm::ipc::isValidUtf8("\xF4\x8F\xBF\xBF"));                     // U+10FFFF
+    for (const char* bad : {"\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x8E", "\xC0\x80", "\xE0\x80\x80", "\xED\xBF\xBF",
+                            "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF"})
+        EXPECT_FALSE(vlm::ipc::isValidUtf8(bad)) << ::testing::PrintToString(std::string(bad));
 }
 
 TEST_F(CommandSocket, ASessionIsAcknowledgedAndItsRequestsAnsweredOnItsConnection)

@@ -8,6 +8,7 @@
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/BrowsePathModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,52 @@ TEST_F(BuiltIns, AResetWithoutADotIsLoggedThenRunsAllSevenSteps)
     EXPECT_FALSE(fs::exists(docs / "snap"));                                          // 5
     EXPECT_EQ(editor->localPresetId(), VlmAudioEditor::kDefaultAmpId);                 // 6
     EXPECT_EQ(page->reloadCount(), reloadsBefore + 1);                                // 7
+}
+
+// The player's saved amp and block preset survive a reset, and the amp
+// list still names exactly the amps on disk.
+TEST_F(BuiltIns, AResetKeepsThePlayersAmpsAndBlockPresets)
+{
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
+    const fs::path docs = MivoAmp2HelperInstance().docPath();
+    const auto params = [](const char* key, const std::string& text, const char* key2 = nullptr,
+                           const std::string& text2 = {}) {
+        Json::Value value(Json::objectValue);
+        value[key] = text;
+        if (key2 != nullptr)
+            value[key2] = text2;
+        return value;
+    };
+    ASSERT_EQ(call("AudioProcessorManager.LoadPreset", params("id", VlmAudioEditor::kDefaultAmpId))["response"], 0);
+    const std::string mine =
+        call("AudioProcessorManager.SaveAsPreset", params("name", "My Amp", "category", "custom")).asString();
+    ASSERT_FALSE(mine.empty());
+    call("AudioProcessorManager.SaveLocalPreset", params("id", "mivo.preamp", "name", "My Preamp"));
+    const fs::path myAmp = docs / "GlobalPresets" / "custom" / mine;
+    const fs::path myPreset = docs / "ModulePresets" / "mivo.preamp" / "My Preamp.json";
+    ASSERT_TRUE(fs::exists(myAmp / "data.json"));
+    ASSERT_TRUE(fs::exists(myPreset));
+
+    editor->executeNativeCommand("ResetToFactoryDefault", "");
+
+    EXPECT_TRUE(fs::exists(myAmp / "data.json"));
+    EXPECT_TRUE(fs::exists(myAmp / Amp2Model::kCustomTag));
+    EXPECT_TRUE(fs::exists(myPreset));
+    const Json::Value listed = call("AudioProcessorManager.GetCustomAmps");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), Json::Value(mine)), listed.end()) << listed.toStyledString();
+    for (const Json::Value& id : listed)
+        EXPECT_EQ(call("AudioProcessorManager.PresetExists", params("id", id.asCString())), true) << id.asString();
+    const Json::Value presets = call("AudioProcessorManager.GetLocalPresets", params("id", "mivo.preamp"))["content"];
+    EXPECT_NE(std::find(presets.begin(), presets.end(), Json::Value("My Preamp")), presets.end());
+    for (const Json::Value& factory : call("AudioProcessorManager.GetFactoryDefaultAmps"))
+        EXPECT_EQ(call("AudioProcessorManager.PresetExists", params("id", factory.asCString())), true);
+
+    call("AudioProcessorManager.DeletePreset", params("id", mine.c_str()));
+    call("AudioProcessorManager.DeleteLocalPreset", params("id", "mivo.preamp", "name", "My Preamp"));
+    EXPECT_FALSE(fs::exists(myAmp));
+    EXPECT_FALSE(fs::exists(myPreset));
 }
 
 TEST_F(BuiltIns, NativeQuestions)

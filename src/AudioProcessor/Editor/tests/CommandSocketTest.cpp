@@ -6,6 +6,8 @@
 #include "IPC/VlmIPCPipeServer.h"
 #include "IpcTestPeer.h"
 #include "SocketSession.h"
+#include "VlmModel/BlockModel.h"
+#include "VlmModel/SigPathModel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -131,13 +133,58 @@ TEST_F(EditorSocket, ARequestIsAnsweredLikeThePageAndRefusedCommandsAnswerNull)
     EXPECT_EQ(ask(request("Native.Is64bitCpuArch")), result(true));
     EXPECT_TRUE(log.has("MivoAmpIPCServer::OnReceived, message = "));
 
-    EXPECT_EQ(ask("{ not json"), result(Json::Value()));
+    Json::Value unreadable = result(Json::Value());
+    unreadable["error"] = "the request is not valid JSON";
+    EXPECT_EQ(ask("{ not json"), unreadable);
     EXPECT_TRUE(log.has("error, parse failed"));
 
     EXPECT_EQ(ask(request("FileSystem.contentOfFile")), result(Json::Value()));
     EXPECT_TRUE(log.has("refused for socket callers: FileSystem.contentOfFile"));
     EXPECT_EQ(ask(request("ResetToFactoryDefault")), result(Json::Value()));
     EXPECT_TRUE(log.has("refused for socket callers: ResetToFactoryDefault"));
+}
+
+// A request nested past the reader's depth limit is answered too (an
+// error), and the session goes on.
+TEST_F(EditorSocket, ARequestNestedTooDeepIsAnsweredWithAnError)
+{
+    for (const std::size_t depth : {std::size_t(1000), std::size_t(20000)})
+    {
+        const std::string deep = "{\"cmd\": \"Native.Is64bitCpuArch\", \"param\": " + std::string(depth, '[')
+            + std::string(depth, ']') + "}";
+        const Json::Value answer = ask(deep);
+        ASSERT_TRUE(answer.isObject()) << depth << " " << answer;
+        EXPECT_TRUE(answer["result"].isNull()) << depth;
+        EXPECT_TRUE(answer["error"].isString()) << depth;
+    }
+    EXPECT_EQ(ask(request("Native.Is64bitCpuArch")), result(true));
+}
+
+// The socket drives the same knob road as the page: a value a knob cannot
+// have is held to its range, an index the block lacks is refused.
+TEST_F(EditorSocket, SetParameterOverTheSocketStoresOnlyValuesAKnobCanHave)
+{
+    BlockModel* block = processor.getSigPathModel().block("mivo.preamp");
+    if (block == nullptr)
+        GTEST_SKIP() << "needs the default amp of the factory content";
+    const auto setParameter = [&](int index, double value) {
+        Json::Value params(Json::objectValue);
+        params["id"] = "mivo.preamp";
+        params["index"] = index;
+        params["value"] = value;
+        Json::Value text(Json::objectValue);
+        text["cmd"] = "Fx.SetParameter";
+        text["param"] = params;
+        return ask(text.toStyledString());
+    };
+    EXPECT_EQ(setParameter(0, 7.5), result(true));
+    EXPECT_EQ(block->paramValueForIndex(0), 1.0f);
+    EXPECT_EQ(setParameter(0, -3.0), result(true));
+    EXPECT_EQ(block->paramValueForIndex(0), 0.0f);
+    for (const int index : {99999, -1, block->paramCount()})
+        EXPECT_EQ(setParameter(index, 0.5), result(false)) << index;
+    EXPECT_EQ(setParameter(0, 0.25), result(true));
+    EXPECT_EQ(block->paramValueForIndex(0), 0.25f);
 }
 
 TEST_F(EditorSocket, ByeForAnUnknownSessionIsLoggedAsClosingAndChangesNothing)

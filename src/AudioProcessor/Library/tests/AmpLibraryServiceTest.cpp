@@ -416,6 +416,27 @@ TEST_F(AmpLibraryServiceTest, FactoryFolderScansFilterByTags)
               std::vector<std::string>{"CCCCCCCC-1111-2222-3333-444444444444"});
 }
 
+// The default amp ships in "Clean", not in the factory folder: it is a
+// factory amp all the same, and the player's amps beside it are not.
+TEST_F(AmpLibraryServiceTest, ShippedAmpsOutsideTheFactoryFolderAreFactoryAmps)
+{
+    const std::string shipped = MivoAmp2HelperInstance().idDefaultAmp();
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / shipped / "meta.json", "{\"id\": \"" + shipped + "\"}");
+    fs::create_directories(bundle / "HTML" / "FactoryDefaultAmps" / "custom");
+    EXPECT_EQ(PresetManager::getFactoryDefaultAmps(), Json::Value(Json::arrayValue)) << "not in the library yet";
+    addAmp("Clean", "Clean", shipped, "'76 RC-120", chainOf({}));
+    addAmp("Clean", "Clean", kAmpA, "Mine", chainOf({}));
+    write(library() / "Clean" / kAmpA / Amp2Model::kCustomTag, "");
+    addAmp("custom", "Custom", kAmpB, "Untagged", chainOf({}));
+
+    Json::Value expected(Json::arrayValue);
+    expected.append(shipped);
+    EXPECT_EQ(PresetManager::getFactoryDefaultAmps(), expected);
+    EXPECT_TRUE(PresetManager::isFactoryAmp(shipped));
+    for (const std::string& id : {std::string(kAmpA), std::string(kAmpB), std::string(""), std::string("..")})
+        EXPECT_FALSE(PresetManager::isFactoryAmp(id)) << id;
+}
+
 TEST_F(AmpLibraryServiceTest, FirstGenerationAmpsAreCopiedOnce)
 {
     const fs::path amp1 = MivoAmp2HelperInstance().docPath_Amp1();

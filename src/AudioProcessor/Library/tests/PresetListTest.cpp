@@ -176,6 +176,19 @@ TEST_F(PresetListTest, FactoryResetRestoresEveryCategoryButCustom)
     EXPECT_TRUE(list.ampsOfCategory("Drive").empty()) << "a category the list did not hold stays out";
 }
 
+// The player's amps filed in a factory category stay listed after the
+// factory amps, as their folders stay on disk.
+TEST_F(PresetListTest, FactoryResetKeepsThePlayersAmpsInFactoryCategories)
+{
+    list.init();
+    write(listFile(), R"([{"category": "Clean", "category_path": "Clean", "amps": [{"id": ")" + kMine + R"("}, {"id": ")"
+                          + kB + R"("}]}])");
+    list.reloadFromFileSystem();
+    list.factoryReset();
+    EXPECT_EQ(list.ampsOfCategory("Clean"), (std::vector<std::string>{kA, kB, kMine}));
+    EXPECT_EQ(readList()[0]["amps"][2]["id"].asString(), kMine);
+}
+
 TEST_F(PresetListTest, AWriteByAnotherProgramIsNoticed)
 {
     list.init();

@@ -125,18 +125,35 @@ TEST_F(RouterTest, TheHandlerGetsTheNameAfterTheFirstDotAndTheParsedParameters)
     EXPECT_EQ(probe->seenCommand, "b.c");
 }
 
-TEST_F(RouterTest, EmptyOrUnreadableParameterTextStillRunsTheCommand)
+TEST_F(RouterTest, EmptyParameterTextRunsTheCommandWithoutParameters)
 {
-    for (const char* text : {"", "   ", "{not json"})
+    for (const char* text : {"", "   "})
     {
         SCOPED_TRACE(text);
         probe->seenParams = "stale";
-        router.executeNativeCommand("Probe.Echo", text);
+        EXPECT_EQ(router.executeNativeCommand("Probe.Echo", text), "\"echo\"\n");
         EXPECT_EQ(probe->seenCommand, "Echo");
-        if (std::string(text).find('{') == std::string::npos)
-        {
-            EXPECT_TRUE(probe->seenParams.isNull());
-        }
+        EXPECT_TRUE(probe->seenParams.isNull());
+    }
+}
+
+// Every call gets an answer: parameters that are not JSON, nested past the
+// reader's limit included, run nothing and answer an error.
+TEST_F(RouterTest, UnreadableParameterTextAnswersAnErrorAndRunsNothing)
+{
+    // The reader takes 1000 levels; one more makes it throw.
+    const std::string deep = std::string(1001, '[') + std::string(1001, ']');
+    const std::string deeper = "{\"a\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+    for (const std::string& text : {std::string("{not json"), deep, deeper})
+    {
+        SCOPED_TRACE(text.substr(0, 20));
+        probe->seenCommand.clear();
+        log.take();
+        Json::Value answer;
+        std::istringstream(router.executeNativeCommand("Probe.Echo", text)) >> answer;
+        EXPECT_TRUE(answer.isObject() && answer["error"].isString()) << answer;
+        EXPECT_TRUE(probe->seenCommand.empty());
+        EXPECT_TRUE(log.has("parameters that are not JSON"));
     }
 }
 

@@ -12,7 +12,13 @@
 #include <gtk/gtkx.h>
 #include <webkit2/webkit2.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
+
+#include <poll.h>
 
 namespace web_host
 {
@@ -83,8 +89,12 @@ gboolean onControl(gint fd, GIOCondition, gpointer data)
     const std::optional<Frame> frame = readFrame(fd);
     if (!frame)
     {
-        gtk_main_quit(); // the application closed the view or went away
-        return G_SOURCE_REMOVE;
+        // The application closed the view or went away, and is waiting for
+        // us. Nothing here is kept, and WebKit's own processes end when
+        // their connection to this one goes: ending now spares the engine's
+        // teardown, which takes seconds.
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     switch (frame->kind)
     {
@@ -106,6 +116,26 @@ gboolean onControl(gint fd, GIOCondition, gpointer data)
         break;
     }
     return G_SOURCE_CONTINUE;
+}
+
+// The loop may be held up in the engine (a page call the application no
+// longer answers) when the application closes the socket: a thread of its
+// own sees the hang-up and ends the program all the same.
+void endWhenTheApplicationHangsUp()
+{
+    std::thread([] {
+        pollfd control{kControl, POLLRDHUP, 0};
+        for (;;)
+        {
+            if (::poll(&control, 1, -1) < 0 && errno != EINTR)
+                return;
+            if ((control.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0)
+            {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
+        }
+    }).detach();
 }
 
 WebKitWebView* makeView(const std::string& bridgeName, const std::string& extensionFolder, const std::string& page)
@@ -157,6 +187,7 @@ int main(int argc, char** argv)
     gtk_widget_show_all(plug);
     writeFrame(kControl, kind::windowId, std::to_string(static_cast<unsigned long>(gtk_plug_get_id(GTK_PLUG(plug)))));
     g_unix_fd_add(kControl, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onControl, &host);
+    endWhenTheApplicationHangsUp();
     webkit_web_view_load_uri(host.view, host.page.c_str());
     gtk_main();
     gtk_widget_destroy(plug);

@@ -31,7 +31,10 @@ void VlmAudioEditor::MivoAmpIPCServer::OnReceived(const vlm::IPCMessage& message
     answer["result"] = Json::Value();
     Json::Value parsed;
     if (!vlm::ipc::parseJsonText(request, parsed))
+    {
         VLM_LOG(kVlmLogError, "error, parse failed");
+        answer["error"] = "the request is not valid JSON";
+    }
     else
     {
         const Json::Value command = parsed.isObject() ? parsed["cmd"] : Json::Value();

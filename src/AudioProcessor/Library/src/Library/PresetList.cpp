@@ -225,9 +225,17 @@ void PresetList::factoryReset()
         const auto held = categoryAmpIds.find(category);
         if (category == kCustomCategory || held == categoryAmpIds.end())
             continue;
-        held->second.clear();
+        // The factory amps in their order, then the player's own amps of
+        // that category, which the reset keeps on disk too.
+        std::vector<std::string> ids;
         for (const Json::Value& amp : arrayOf(element, "amps"))
-            held->second.push_back(textOf(amp, "id"));
+            ids.push_back(textOf(amp, "id"));
+        const std::size_t factoryCount = ids.size();
+        for (const std::string& id : held->second)
+            if (std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(factoryCount), id)
+                == ids.begin() + static_cast<std::ptrdiff_t>(factoryCount))
+                ids.push_back(id);
+        held->second = std::move(ids);
     }
     saveToFileSystem();
 }

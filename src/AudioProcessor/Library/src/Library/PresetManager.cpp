@@ -11,10 +11,12 @@
 #include "VlmModel/BottomBarModel.h"
 #include "VlmModel/DocumentText.h"
 #include "VlmModel/NoiseGateModel.h"
+#include "VlmModel/PanelModel.h"
 #include "VlmModel/ProjectModel.h"
 #include "VlmModel/SigPathModel.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -141,6 +143,17 @@ Amp2Model* PresetManager::loadAmpWithId(std::string ampId)
     const LibraryGuard guard(_libraryLock);
     _mapBlocks.clear();
     Amp2Model& amp = currentAmp();
+    // An id that names no amp folder of the library loads nothing and
+    // leaves the document as it is.
+    const std::string folder = ampFolder(ampId);
+    std::error_code missing;
+    if (!vlm::files::isSafeFileName(ampId) || folder.empty()
+        || !vlm::files::pathIsInside(MivoAmp2HelperInstance().docGlobalPresets(), folder)
+        || !std::filesystem::is_directory(folder, missing))
+    {
+        VLM_LOG(kVlmLogError, "pAmp is null");
+        return nullptr;
+    }
     Amp2Model* result = amp.loadWithId(ampId);
     if (result == nullptr)
     {
@@ -154,6 +167,8 @@ Amp2Model* PresetManager::loadAmpWithId(std::string ampId)
 Amp2Model* PresetManager::loadBundleAmpWithId(std::string ampId)
 {
     const LibraryGuard guard(_libraryLock);
+    // A shipped amp is no device amp, whatever the document held before.
+    currentAmp().set("is_remote", __VlmValue__<bool>(false), nullptr);
     return currentAmp().loadBundleWithId(ampId);
 }
 
@@ -171,8 +186,26 @@ bool PresetManager::saveAmp(std::string iconBase64)
 {
     const LibraryGuard guard(_libraryLock);
     Amp2Model& amp = currentAmp();
+    if (!amp.getBool("is_remote") && isFactoryAmp(amp.getAmpId()))
+    {
+        VLM_LOG(kVlmLogError, "saveAmp refused: %s is a factory amp", amp.getAmpId().c_str());
+        return false;
+    }
     _presetList.setAmpName(amp.getStr("ampId"), amp.getStr("ampName"));
     return amp.save(iconBase64);
+}
+
+void PresetManager::openSavedAmp(const std::string& ampId, const std::string& name, const std::string& iconBase64)
+{
+    const LibraryGuard guard(_libraryLock);
+    Amp2Model& amp = currentAmp();
+    amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
+    amp.set("ampId", __VlmValue__<std::string>(ampId), nullptr);
+    amp.set("ampName", __VlmValue__<std::string>(name), nullptr);
+    amp.set("ampCategory", __VlmValue__<std::string>(getAmpCategory(ampId)), nullptr);
+    if (!iconBase64.empty())
+        amp.panel()->set("iconImage", __VlmValue__<std::string>("data:image/png;base64," + iconBase64), nullptr);
+    amp.set("isCustomOrDownloaded", __VlmValue__<bool>(amp.isCustom() || amp.isDownloaded()), nullptr);
 }
 
 std::string PresetManager::saveAsAmp(std::string name, std::string category, std::string iconBase64)

@@ -81,8 +81,10 @@ public:
     virtual Amp2Model* loadAmpWithId(std::string ampId);
     virtual Amp2Model* loadBundleAmpWithId(std::string ampId);
     virtual bool loadDevicePreset(const Json::Value& entry, int model, int type);
+    // False, with nothing written, for an amp the application ships.
     virtual bool saveAmp(std::string iconBase64);
-    // The new amp id; empty on failure.
+    // The new amp id; empty on failure. The current document keeps its id:
+    // `openSavedAmp` makes the new amp the open one.
     virtual std::string saveAsAmp(std::string name, std::string category, std::string iconBase64);
     virtual std::string saveAsWithData(const SaveDataInfo& info);
     virtual bool copyAmp(std::string ampId, std::string category, int position, std::string* newAmpId);
@@ -136,6 +138,9 @@ public:
     bool deletePerDeviceMigrationBackupPresets(const std::string& model, const std::string& serialNumber) const;
 
     // ---- not virtual ----
+    // The current document becomes the library amp it was just saved as
+    // (same chain and panel): its id, name, category and icon.
+    void openSavedAmp(const std::string& ampId, const std::string& name, const std::string& iconBase64);
     bool migrateAmp1Presets();
     // Files every amp of a pack file into the "custom" category; true when
     // the whole file was read.
@@ -146,7 +151,12 @@ public:
     bool isFirstTimeShowHWSync();
 
     static Json::Value getAmpsIf(AmpsFilterProc& filter);
+    // The untagged amps of the factory folder and the untagged amps the
+    // application ships in its other category folders (the default amp).
     static Json::Value getFactoryDefaultAmps();
+    // True when the application ships an amp of that id: "Save" never
+    // writes over it.
+    static bool isFactoryAmp(const std::string& ampId);
     static Json::Value getCustomAmps();
     static Json::Value getDownloadAmps();
 

@@ -4,6 +4,8 @@
 
 #include "Library/StoredJson.h"
 
+#include "Files/SafeNames.h"
+
 #include "DeviceContext.h"
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "Helper/MivoAmp2Helper.h"
@@ -17,6 +19,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -174,7 +177,37 @@ Json::Value PresetManager::getAmpsIf(AmpsFilterProc& filter)
 Json::Value PresetManager::getFactoryDefaultAmps()
 {
     NotCustomAndDownload filter;
-    return getAmpsIf(filter);
+    Json::Value result = getAmpsIf(filter);
+    // Shipped amps filed elsewhere (the default amp lies in "Clean"), as
+    // the library holds them.
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const juce::File shipped(juce::String(helper.bundleFactoryDefaultAmps()));
+    for (const juce::File& category : shipped.findChildFiles(juce::File::findDirectories, false, "*"))
+    {
+        if (category.getFileName() == kFactoryCategoryFolder)
+            continue;
+        for (const juce::File& pack : category.findChildFiles(juce::File::findDirectories, false, "*"))
+        {
+            const std::string folder = ProductHelper::pathConcatV2(
+                helper.docGlobalPresets(), {category.getFileName().toStdString(), pack.getFileName().toStdString()});
+            const std::string id = juce::File(juce::String(folder)).isDirectory() ? helper.idOfMivoAmpInPack(folder) : "";
+            if (!id.empty() && filter(folder)
+                && std::find(result.begin(), result.end(), Json::Value(id)) == result.end())
+                result.append(id);
+        }
+    }
+    return result;
+}
+
+bool PresetManager::isFactoryAmp(const std::string& ampId)
+{
+    if (!vlm::files::isSafeFileName(ampId))
+        return false;
+    const juce::File shipped(juce::String(MivoAmp2HelperInstance().bundleFactoryDefaultAmps()));
+    for (const juce::File& category : shipped.findChildFiles(juce::File::findDirectories, false, "*"))
+        if (category.getChildFile(juce::String(ampId)).isDirectory())
+            return true;
+    return false;
 }
 
 Json::Value PresetManager::getCustomAmps()

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace preset_commands_test
 {
 namespace fs = std::filesystem;
@@ -189,6 +191,85 @@ TEST_F(PresetCommandsTest, DeletePresetWithAnEmptyIdLeavesADeviceAmpAlone)
 
     EXPECT_TRUE(fs::exists(ampLibrary() / "Clean" / kAmpA));
     EXPECT_EQ(idsOf("Clean"), (std::vector<std::string>{kAmpA}));
+}
+
+// An id that names no amp of the library is a failure the page can show,
+// never "OK"; the open amp stays, and no id reaches outside the library.
+TEST_F(PresetCommandsTest, LoadPresetOfAnAmpNotInTheLibraryAnswersAFailureAndKeepsTheOpenAmp)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A", chainOf({block("mivo.eq", true, {{1, 0.25}})}));
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    write(ampCommandsTestHome() / "Documents" / "etc" / "data.json", "{}"); // what an escape would reach
+    library().insertCategoryPath("../../../../etc", "Clean");                 // even when listed
+
+    for (const char* id : {"CCCCCCCC-0000-0000-0000-000000000000", "../../../../etc", "", ".."})
+    {
+        const Json::Value result = load(id);
+        EXPECT_EQ(result["response"], -1) << id;
+        EXPECT_TRUE(result["description"].isString() && !result["description"].asString().empty()) << id;
+        EXPECT_NE(result["description"], "OK") << id;
+        EXPECT_EQ(amp().getAmpId(), kAmpA) << id;
+        EXPECT_FALSE(amp().getBool("is_remote")) << id;
+        EXPECT_EQ(chain().blockCount(), 1) << id;
+        EXPECT_EQ(firstBrowseItem()->getStr("ampId"), kAmpA) << id;
+        EXPECT_EQ(editor->localPresetId(), kAmpA) << id;
+    }
+    fs::remove_all(ampCommandsTestHome() / "Documents" / "etc");
+}
+
+// "Save as" opens the new amp: the next "Save" writes it and leaves the
+// amp it was made from, here one the application ships, as it was.
+TEST_F(PresetCommandsTest, SaveAfterSaveAsWritesTheNewAmpNeverTheFactoryAmp)
+{
+    addAmp("Clean", "Clean", kAmpA, "Brit Crunch", chainOf({block("mivo.eq", true, {{1, 0.25}})}));
+    write(bundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / kAmpA / "meta.json", metaText(kAmpA, "Brit Crunch"));
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    const std::string factoryData = read(ampLibrary() / "Clean" / kAmpA / "data.json");
+
+    Json::Value saveAs(Json::objectValue);
+    saveAs["name"] = "My Crunch";
+    saveAs["category"] = "custom";
+    saveAs["smallIconData"] = "aWNvbg==";
+    const std::string mine = call("SaveAsPreset", saveAs).asString();
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(amp().getAmpId(), mine);
+    EXPECT_EQ(amp().getStr("ampName"), "My Crunch");
+    EXPECT_EQ(amp().getStr("ampCategory"), "custom");
+    EXPECT_TRUE(amp().isCustom());
+    EXPECT_EQ(call("idOfCurrentPreset"), mine);
+    EXPECT_EQ(call("CurrentAmpIsCustom"), true);
+    EXPECT_EQ(firstBrowseItem()->getStr("ampId"), mine);
+    EXPECT_EQ(editor->localPresetId(), mine);
+
+    chain().block("mivo.eq")->setParamValueTo(0.75f, 1, nullptr);
+    EXPECT_EQ(call("SavePreset", Json::Value(Json::objectValue)), true);
+    EXPECT_EQ(read(ampLibrary() / "Clean" / kAmpA / "data.json"), factoryData);
+    Json::Value saved;
+    std::istringstream(read(ampLibrary() / "Custom" / mine / "data.json")) >> saved;
+    EXPECT_NEAR(saved["sigPath"]["blocks"]["items"][0]["params"][1]["value"].asDouble(), 0.75, 1e-6);
+    Json::Value meta;
+    std::istringstream(read(ampLibrary() / "Custom" / mine / "meta.json")) >> meta;
+    EXPECT_EQ(meta["displayName"], "My Crunch");
+}
+
+TEST_F(PresetCommandsTest, SaveOfAFactoryAmpAnswersAFailureAndWritesNothing)
+{
+    addAmp("Clean", "Clean", kAmpA, "Brit Crunch", chainOf({block("mivo.eq", true, {{1, 0.25}})}));
+    write(bundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / kAmpA / "meta.json", metaText(kAmpA, "Brit Crunch"));
+    ASSERT_EQ(load(kAmpA)["response"], 0);
+    const fs::path pack = ampLibrary() / "Clean" / kAmpA;
+    const std::string data = read(pack / "data.json");
+    const std::string meta = read(pack / "meta.json");
+    chain().block("mivo.eq")->setParamValueTo(0.75f, 1, nullptr);
+
+    const Json::Value result = call("SavePreset", Json::Value(Json::objectValue));
+
+    EXPECT_EQ(result["response"], -1) << result;
+    EXPECT_TRUE(result["description"].isString() && !result["description"].asString().empty()) << result;
+    EXPECT_EQ(read(pack / "data.json"), data);
+    EXPECT_EQ(read(pack / "meta.json"), meta);
+    EXPECT_FALSE(library().saveAmp("")) << "the library refuses it too";
+    EXPECT_EQ(read(pack / "data.json"), data);
 }
 
 TEST_F(PresetCommandsTest, SavePresetOfADeviceAmpWithoutADeviceChangesNothing)

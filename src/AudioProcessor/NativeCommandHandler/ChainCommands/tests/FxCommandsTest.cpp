@@ -50,6 +50,36 @@ TEST_F(Fixture, AKnobValueArrivesUnrounded)
     EXPECT_EQ(eq.paramValueForIndex(1), 1.0f);
 }
 
+// A knob cannot go past its ends: values from any caller are held to 0..1
+// before they are stored, and an index the block does not have is refused.
+TEST_F(Fixture, SetParameterHoldsValuesToTheKnobsRangeAndRefusesIndicesOutsideTheBlock)
+{
+    BlockModel& eq = addBlock("mivo.eq");
+    const struct
+    {
+        double sent;
+        float stored;
+    } values[] = {{7.5, 1.0f}, {1.0000001, 1.0f}, {-0.25, 0.0f}, {-1e9, 0.0f}, {1e300, 1.0f}, {0.25, 0.25f}};
+    for (const auto& [sent, stored] : values)
+    {
+        EXPECT_EQ(call("Fx.SetParameter", knob("mivo.eq", 1, sent)), true) << sent;
+        EXPECT_EQ(eq.paramValueForIndex(1), stored) << sent;
+        EXPECT_EQ(call("Fx.GetParameter", knob("mivo.eq", 1, 0)).asFloat(), stored) << sent;
+    }
+    EXPECT_FALSE(call("Fx.GetParameterText", knob("mivo.eq", 1, 0)).asString().empty());
+
+    const std::vector<float> before = [&] {
+        std::vector<float> all;
+        for (int i = 0; i < eq.paramCount(); ++i)
+            all.push_back(eq.paramValueForIndex(i));
+        return all;
+    }();
+    for (const int index : {-1, eq.paramCount(), 99999})
+        EXPECT_EQ(call("Fx.SetParameter", knob("mivo.eq", index, 0.5)), false) << index;
+    for (int i = 0; i < eq.paramCount(); ++i)
+        EXPECT_EQ(eq.paramValueForIndex(i), before[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST_F(Fixture, TheBluesPowerAmpsKnob13AlsoDrivesTheFirstTransformer)
 {
     BlockModel& amp = addBlock("mivo.bluespoweramp");

@@ -5,21 +5,33 @@
 #include "NativeCommandHandler/MessageThread.h"
 #include "NativeCommandHandler/PageScript.h"
 
+#include <exception>
 #include <memory>
 
 namespace
 {
-Json::Value parseParameters(const std::string& text)
+// False when the text holds something that is not JSON (too deep
+// included: the reader throws then); blank text is no parameters.
+bool parseParameters(const std::string& text, Json::Value& params)
 {
-    Json::Value params;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return true;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    // A text that does not parse still runs the command with whatever the
-    // reader made of it: every command copes with missing members.
     std::string ignored;
-    reader->parse(text.data(), text.data() + text.size(), &params, &ignored);
-    return params;
+    try
+    {
+        if (reader->parse(text.data(), text.data() + text.size(), &params, &ignored))
+            return true;
+    }
+    catch (const std::exception& error)
+    {
+        ignored = error.what();
+    }
+    VLM_LOG(kVlmLogError, "parameters that are not JSON: %s", ignored.c_str());
+    params = Json::Value();
+    return false;
 }
 } // namespace
 
@@ -53,9 +65,13 @@ NativeCommandHandler* CommandRouter::handler(const std::string& prefix) const
 
 std::string CommandRouter::executeNativeCommand(const std::string& command, const std::string& paramsText)
 {
-    const Json::Value params = parseParameters(paramsText);
+    Json::Value params;
     Json::Value result;
-    executeNativeCommand(command, params, result);
+    // Unreadable parameters run nothing; the caller still gets an answer.
+    if (!parseParameters(paramsText, params))
+        result["error"] = "the parameters are not valid JSON";
+    else
+        executeNativeCommand(command, params, result);
     return vlm::page::withoutNonFinite(result).toStyledString();
 }
 

@@ -15,8 +15,9 @@ extern char** environ;
 namespace
 {
 constexpr int kChildControl = 3;
-// Long enough for the program to tear the engine's processes down.
-constexpr auto kExitWait = std::chrono::seconds(5);
+// The program ends as soon as its control socket closes; one that does not
+// is killed, so that quitting never waits long for it.
+constexpr auto kExitWait = std::chrono::milliseconds(500);
 
 bool waitForExit(pid_t child, std::chrono::steady_clock::duration limit)
 {

@@ -23,12 +23,29 @@ using vlm::ampcommands::textParam;
 
 namespace
 {
-Json::Value loadFailure()
+Json::Value failure(const char* description)
 {
     Json::Value result(Json::objectValue);
     result["response"] = -1;
-    result["description"] = "Load preset fail, wrong file format";
+    result["description"] = description;
     return result;
+}
+
+Json::Value loadFailure()
+{
+    return failure("Load preset fail, wrong file format");
+}
+
+// The current document names this amp from now on, in the browse path and
+// as the last local amp too.
+void recordOpenAmp(AppModel& app, VlmAudioEditor* editor, const std::string& id)
+{
+    BrowsePathModel& browsePath = *app.browsePath();
+    if (browsePath.length() > 0)
+        if (BrowseItemModel* first = browsePath.item(0))
+            first->set("ampId", __VlmValue__<std::string>(id), nullptr);
+    if (editor != nullptr)
+        editor->setLocalPresetIdBackup(id);
 }
 
 // The current amp onto the device's preview slot; the chain's cabinet then
@@ -67,15 +84,15 @@ void AudioProcessorManagerNativeCommandHandler::loadPreset(NativeContext& c)
     const std::string id = textParam(*c.params, "id");
     try
     {
-        library().loadAmpWithId(id);
+        if (library().loadAmpWithId(id) == nullptr)
+        {
+            *c.result = failure("Load preset fail, the amp is not in the library");
+            VLM_LOG(kVlmLogLog, "result = %s", c.result->toStyledString().c_str());
+            return;
+        }
         (*c.result)["response"] = 0;
         (*c.result)["description"] = "OK";
-        BrowsePathModel& browsePath = *appModel().browsePath();
-        if (browsePath.length() > 0)
-            if (BrowseItemModel* first = browsePath.item(0))
-                first->set("ampId", __VlmValue__<std::string>(id), nullptr);
-        if (editor != nullptr)
-            editor->setLocalPresetIdBackup(id);
+        recordOpenAmp(appModel(), editor, id);
         if (const auto device = connectedDevice())
             uploadLoadedAmp(library(), *device, editor);
     }
@@ -100,7 +117,11 @@ void AudioProcessorManagerNativeCommandHandler::savePreset(NativeContext& c)
     Amp2Model& amp = currentAmp();
     if (!amp.getBool("is_remote"))
     {
-        *c.result = library().saveAmp(icon);
+        // The page offers "Save as" for these.
+        if (PresetManager::isFactoryAmp(amp.getAmpId()))
+            *c.result = failure("A factory amp cannot be overwritten: save it under a new name with \"Save as\"");
+        else
+            *c.result = library().saveAmp(icon);
         return;
     }
     const auto device = connectedDevice();
@@ -127,8 +148,16 @@ void AudioProcessorManagerNativeCommandHandler::savePreset(NativeContext& c)
 
 void AudioProcessorManagerNativeCommandHandler::saveAsPreset(NativeContext& c)
 {
-    *c.result = library().saveAsAmp(textParam(*c.params, "name"), textParam(*c.params, "category"),
-                                    textParam(*c.params, "smallIconData"));
+    const std::string name = textParam(*c.params, "name");
+    const std::string icon = textParam(*c.params, "smallIconData");
+    const std::string id = library().saveAsAmp(name, textParam(*c.params, "category"), icon);
+    *c.result = id;
+    if (id.empty())
+        return;
+    // The new amp is the open one: the next "Save" writes it, never the amp
+    // it was made from.
+    library().openSavedAmp(id, name, icon);
+    recordOpenAmp(appModel(), editor, id);
 }
 
 void AudioProcessorManagerNativeCommandHandler::copyPreset(NativeContext& c)

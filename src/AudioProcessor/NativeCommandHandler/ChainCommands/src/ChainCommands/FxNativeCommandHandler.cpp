@@ -13,6 +13,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -118,10 +120,13 @@ void FxNativeCommandHandler::setParameter(NativeContext& context)
 void FxNativeCommandHandler::setParameterHere(const Json::Value& params, Json::Value& result)
 {
     const int index = params["index"].asInt();
-    // Unrounded: the engine receives what the page sent, as a float.
-    const auto value = static_cast<float>(params["value"].asDouble());
+    // Unrounded, but held to a knob's range (NaN as its lower end): the
+    // socket sends what it likes, and the stored value is what the page
+    // and the saved amp see.
+    const double sent = params["value"].asDouble();
+    const auto value = static_cast<float>(std::isnan(sent) ? 0.0 : std::clamp(sent, 0.0, 1.0));
     BlockModel* block = chain().block(params["id"].asString());
-    if (block == nullptr)
+    if (block == nullptr || index < 0 || index >= block->paramCount())
     {
         result = false;
         return;
