@@ -3,9 +3,11 @@
 # -Werror, so that code only GCC accepts (its builtins, flags and warnings) is
 # caught. No program is linked and no test runs: the libraries' results under
 # Clang were compared once by hand; this only keeps them compiling.
-# At -O1: optimising costs little over a syntax-only pass here, and only code
-# generation catches what the compiler rejects late (multiversioned functions,
-# vector shuffles). Usage: scripts/clang-check.sh [jobs] (default: all cores).
+# A real -O1 build rather than -fsyntax-only: from cold it costs about twice as
+# much (some 290 s of CPU against 140 s), but it goes through ccache, so a run
+# over mostly unchanged sources costs under a minute, and code generation also
+# reports what only Clang's back end rejects (target features of inlined code).
+# Usage: scripts/clang-check.sh [jobs] (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
