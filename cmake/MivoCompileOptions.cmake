@@ -6,11 +6,16 @@ target_compile_options(mivo_options INTERFACE
   -Wall -Wextra
   -ffp-contract=off
   -fno-fast-math
+  # An effect overriding the whole-block process(const ProcessParam&) hides
+  # FxCommon's per-channel overload on purpose: callers reach that one only
+  # through the base. Clang's -Wall warns of every such effect; GCC 12's does not.
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-overloaded-virtual>
 )
 if(MIVO_WERROR)
   # GCC 12's overflow analysis misreads std::vector growth inside inlined
-  # library code (a known false positive); it stays a warning.
-  target_compile_options(mivo_options INTERFACE -Werror -Wno-error=stringop-overflow)
+  # library code (a known false positive); it stays a warning. Clang has no
+  # such analysis and rejects the unknown option.
+  target_compile_options(mivo_options INTERFACE -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-error=stringop-overflow>)
 endif()
 
 if(MIVO_SANITIZE STREQUAL "address")

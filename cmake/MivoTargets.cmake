@@ -17,8 +17,8 @@ function(mivo_unity_build)
     if(TARGET ${target})
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
       # A test fixture in an anonymous namespace is fine in its own file; GCC only
-      # warns because the batch file includes it.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      # warns because the batch file includes it (Clang has no such warning).
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   endforeach()
 endfunction()

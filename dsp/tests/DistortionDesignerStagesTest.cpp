@@ -28,7 +28,8 @@ struct CircuitCase
     float selector;
     int circuit;
 };
-constexpr CircuitCase kCircuits[] = {
+// Not constexpr: std::nextafter is constant only to GCC.
+const CircuitCase kCircuits[] = {
     {0.004f, 0}, {0.003f, 1}, {0.002f, 2}, {0.001f, 3}, {0.0f, 4}, {0.005f, 4}, {0.0035f, 4}, {1.0f, 4},
     // The double constants rounded differently: not the page's codes.
     {std::nextafter(0.004f, 1.0f), 4}, {std::nextafter(0.001f, 0.0f), 4},

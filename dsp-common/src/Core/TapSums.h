@@ -12,6 +12,10 @@ namespace tapsums
 // written at any float boundary. Never passed by value across a call (its
 // passing differs between the AVX and the portable copies).
 typedef float Lanes8 __attribute__((vector_size(32), aligned(4), may_alias));
+// The same eight lanes in a variable of their own, naturally aligned: a
+// template argument drops Lanes8's 4-byte alignment, so a template taking the
+// lane type by reference assumes the vector's alignment.
+typedef float HeldLanes8 __attribute__((vector_size(32)));
 
 inline const Lanes8& at8(const float* p)
 {

@@ -3,8 +3,10 @@
 // Hot vector loops get an AVX2 copy beside the portable one, picked once when
 // the program loads. The pick runs before ThreadSanitizer's runtime is up and
 // crashes under it, so a thread-sanitizer build keeps the portable copy only.
+// Clang 14 names the pick apart from the function itself, so a call from
+// another file finds no symbol: a Clang build keeps the portable copy too.
 // Both copies give the same samples: no fused multiply-add is allowed.
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define MIVO_VECTOR_CLONES
 #else
 #define MIVO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]

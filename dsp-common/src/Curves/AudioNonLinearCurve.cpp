@@ -311,7 +311,7 @@ using curveforms::OddRational;
 using curveforms::QuarticBias;
 using curveforms::RationalBias;
 using tapsums::at8;
-using tapsums::Lanes8;
+using tapsums::HeldLanes8;
 
 // out[i] = in[i] after step, eight samples at a time in explicit lanes (the
 // compiler's cheaper settings leave the plain loop scalar), the rest one by
@@ -322,7 +322,7 @@ inline void perSample(const float* in, float* out, int n, Step step)
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        Lanes8 x = at8(in + i);
+        HeldLanes8 x = at8(in + i);
         step(x);
         at8(out + i) = x;
     }
@@ -377,8 +377,8 @@ MIVO_VECTOR_CLONES void quarticThenBlockersPair(float* wA, float* wB, int n, Qua
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        Lanes8 xA = at8(wA + i);
-        Lanes8 xB = at8(wB + i);
+        HeldLanes8 xA = at8(wA + i);
+        HeldLanes8 xB = at8(wB + i);
         a.apply(xA);
         b.apply(xB);
         for (int k = 0; k < 8; ++k)

@@ -35,7 +35,6 @@ namespace
 {
 // Four floats side by side; each lane takes exactly the scalar steps.
 typedef float Lanes4 __attribute__((vector_size(16)));
-typedef int32_t Index4 __attribute__((vector_size(16)));
 
 // Samples per stretch of the pair pass: the four low-passes' outputs of a
 // stretch wait on the stack (1 KiB) for the band sums.
@@ -91,14 +90,14 @@ void ThreeBandSplit::processPair(ThreeBandSplit& left, ThreeBandSplit& right, co
             // Rows are samples, columns lanes: transpose to one vector per lane.
             const Lanes4 s0 = load4(lanes + 4 * i), s1 = load4(lanes + 4 * i + 4);
             const Lanes4 s2 = load4(lanes + 4 * i + 8), s3 = load4(lanes + 4 * i + 12);
-            const Lanes4 t0 = __builtin_shuffle(s0, s1, Index4{0, 4, 1, 5}); // aL0 aL1 bL0 bL1
-            const Lanes4 t1 = __builtin_shuffle(s2, s3, Index4{0, 4, 1, 5}); // aL2 aL3 bL2 bL3
-            const Lanes4 t2 = __builtin_shuffle(s0, s1, Index4{2, 6, 3, 7}); // aR0 aR1 bR0 bR1
-            const Lanes4 t3 = __builtin_shuffle(s2, s3, Index4{2, 6, 3, 7}); // aR2 aR3 bR2 bR3
-            const Lanes4 loL = __builtin_shuffle(t0, t1, Index4{0, 1, 4, 5});
-            const Lanes4 belowL = __builtin_shuffle(t0, t1, Index4{2, 3, 6, 7});
-            const Lanes4 loR = __builtin_shuffle(t2, t3, Index4{0, 1, 4, 5});
-            const Lanes4 belowR = __builtin_shuffle(t2, t3, Index4{2, 3, 6, 7});
+            const Lanes4 t0 = __builtin_shufflevector(s0, s1, 0, 4, 1, 5); // aL0 aL1 bL0 bL1
+            const Lanes4 t1 = __builtin_shufflevector(s2, s3, 0, 4, 1, 5); // aL2 aL3 bL2 bL3
+            const Lanes4 t2 = __builtin_shufflevector(s0, s1, 2, 6, 3, 7); // aR0 aR1 bR0 bR1
+            const Lanes4 t3 = __builtin_shufflevector(s2, s3, 2, 6, 3, 7); // aR2 aR3 bR2 bR3
+            const Lanes4 loL = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+            const Lanes4 belowL = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+            const Lanes4 loR = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+            const Lanes4 belowR = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
             // Both inputs read before either output is written (each side may run in place).
             const Lanes4 sumL = bandSum(gainsL, loL, belowL, load4(xL + i));
             const Lanes4 sumR = bandSum(gainsR, loR, belowR, load4(xR + i));

@@ -28,9 +28,7 @@ FftwFloats allocateFftwFloats(size_t n)
 namespace
 {
 using tapsums::at8;
-using tapsums::Lanes8;
-typedef int Index8 __attribute__((vector_size(32)));
-constexpr Index8 kReversed{7, 6, 5, 4, 3, 2, 1, 0};
+using tapsums::HeldLanes8;
 
 // With z[n] = x[2n] + i x[2n+1] and Z its B-point transform, the even and
 // odd samples' spectra are E[k] = (Z[k] + conj Z[B-k]) / 2 and
@@ -80,20 +78,22 @@ template <bool kSplit>
         for (int k = 1; k + 7 <= half; k += 8)
         {
             const int j = B - k - 7;
-            Lanes8 r = at8(re + k), i = at8(im + k);
-            Lanes8 rm = __builtin_shuffle(at8(re + j), kReversed), im8 = __builtin_shuffle(at8(im + j), kReversed);
             // Loaded into registers first: as a template argument the lane
             // type loses its 4-byte alignment, and a reference to it would
             // claim a vector's alignment for these unaligned bins.
-            const Lanes8 twiddleRe = at8(wr + k), twiddleIm = at8(wi + k);
+            HeldLanes8 r = at8(re + k), i = at8(im + k);
+            HeldLanes8 rm = at8(re + j), im8 = at8(im + j);
+            rm = __builtin_shufflevector(rm, rm, 7, 6, 5, 4, 3, 2, 1, 0);
+            im8 = __builtin_shufflevector(im8, im8, 7, 6, 5, 4, 3, 2, 1, 0);
+            const HeldLanes8 twiddleRe = at8(wr + k), twiddleIm = at8(wi + k);
             if (kSplit)
-                splitPair<Lanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
+                splitPair<HeldLanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
             else
-                mergePair<Lanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
+                mergePair<HeldLanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
             at8(re + k) = r;
             at8(im + k) = i;
-            at8(re + j) = __builtin_shuffle(rm, kReversed);
-            at8(im + j) = __builtin_shuffle(im8, kReversed);
+            at8(re + j) = __builtin_shufflevector(rm, rm, 7, 6, 5, 4, 3, 2, 1, 0);
+            at8(im + j) = __builtin_shufflevector(im8, im8, 7, 6, 5, 4, 3, 2, 1, 0);
         }
         return;
     }
@@ -125,7 +125,6 @@ MIVO_VECTOR_CLONES void mergeAll(float* re, float* im, const float* wr, const fl
 // single instruction on every x86-64 (eight-lane shuffles cross the halves
 // of an AVX register, which some processors split into several steps).
 typedef float Lanes4 __attribute__((vector_size(16), aligned(4), may_alias));
-typedef int Index4 __attribute__((vector_size(16)));
 
 inline const Lanes4& at4(const float* p)
 {
@@ -143,8 +142,8 @@ MIVO_VECTOR_CLONES void deinterleave(const float* __restrict time, float* __rest
     for (; i + 4 <= n; i += 4)
     {
         const Lanes4 a = at4(time + 2 * i), b = at4(time + 2 * i + 4);
-        at4(even + i) = __builtin_shuffle(a, b, Index4{0, 2, 4, 6});
-        at4(odd + i) = __builtin_shuffle(a, b, Index4{1, 3, 5, 7});
+        at4(even + i) = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        at4(odd + i) = __builtin_shufflevector(a, b, 1, 3, 5, 7);
     }
     for (; i < n; ++i)
     {
@@ -159,8 +158,8 @@ MIVO_VECTOR_CLONES void interleave(const float* __restrict even, const float* __
     for (; i + 4 <= n; i += 4)
     {
         const Lanes4 a = at4(even + i), b = at4(odd + i);
-        at4(time + 2 * i) = __builtin_shuffle(a, b, Index4{0, 4, 1, 5});
-        at4(time + 2 * i + 4) = __builtin_shuffle(a, b, Index4{2, 6, 3, 7});
+        at4(time + 2 * i) = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+        at4(time + 2 * i + 4) = __builtin_shufflevector(a, b, 2, 6, 3, 7);
     }
     for (; i < n; ++i)
     {

@@ -20,9 +20,6 @@ int designIndex(float rate, int factor)
     return -1;
 }
 
-// Lane picks of the two-phase shuffles.
-typedef int Index8 __attribute__((vector_size(32)));
-
 bool alwaysTwice(float rate)
 {
     return rate == 32000.0f || rate == 22050.0f;
@@ -83,7 +80,6 @@ inline void splitPhases(const float* history, int kept, const float* in, int m, 
     // Four-lane shuffles stay within one 128-bit half, which every AVX
     // machine does in one step.
     typedef float Lanes4 __attribute__((vector_size(16), aligned(4), may_alias));
-    typedef int Index4 __attribute__((vector_size(16)));
     const auto at4 = [](const float* p) { return *reinterpret_cast<const Lanes4*>(p); };
     const auto to4 = [](float* p) -> Lanes4& { return *reinterpret_cast<Lanes4*>(p); };
     // in[2j] goes to phase kept % 2, in[2j + 1] to the other.
@@ -93,10 +89,9 @@ inline void splitPhases(const float* history, int kept, const float* in, int m, 
     int j = 0;
     for (; j + 4 <= pairs; j += 4)
     {
-        const Index4 evens = {0, 2, 4, 6}, odds = {1, 3, 5, 7};
         const Lanes4 lowHalf = at4(in + 2 * j), highHalf = at4(in + 2 * j + 4);
-        to4(first + j) = __builtin_shuffle(lowHalf, highHalf, evens);
-        to4(second + j) = __builtin_shuffle(lowHalf, highHalf, odds);
+        to4(first + j) = __builtin_shufflevector(lowHalf, highHalf, 0, 2, 4, 6);
+        to4(second + j) = __builtin_shufflevector(lowHalf, highHalf, 1, 3, 5, 7);
     }
     for (; j < pairs; ++j)
     {
@@ -158,26 +153,6 @@ MIVO_VECTOR_CLONES void FiltAliasing::vDSP_firProcess(const float* in, float* ou
     vops::copy(w + n, history.data, length - 1);
 }
 
-MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, int f, int n)
-{
-    if (n <= 0 || f <= 0)
-        return;
-    if (f == 2)
-    {
-        upSampleHeldTwice(in, out, n);
-        return;
-    }
-    const int m = n * f;
-    const int kept = sizedHistory();
-    float* w = work.growTo(m + kept);
-    vops::copy(history.data, w, kept);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < f; ++j)
-            w[kept + i * f + j] = in[i];
-    vops::convolve(w, table, length, out, m);
-    vops::copy(w + m, history.data, kept);
-}
-
 // Output 2q + r sums h[k] w[2q + r - k] over the held samples w[t] = x[t / 2]
 // (rounded down): tap k reads x[q - (k + 1) / 2] for the even output and
 // x[q - k / 2] for the odd one, the same input for both when k is even.
@@ -197,7 +172,6 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
     const int pairs = length / 2;
     const bool oddLength = (length & 1) != 0;
 
-    const Index8 low = {0, 8, 1, 9, 2, 10, 3, 11}, high = {4, 12, 5, 13, 6, 14, 7, 15};
     int q = 0;
     for (; q + 16 <= n; q += 16)
     {
@@ -225,10 +199,10 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
         if (oddLength)
             evenTap(pairs);
         float* y = out + 2 * q;
-        at8(y) = __builtin_shuffle(e0, o0, low);
-        at8(y + 8) = __builtin_shuffle(e0, o0, high);
-        at8(y + 16) = __builtin_shuffle(e1, o1, low);
-        at8(y + 24) = __builtin_shuffle(e1, o1, high);
+        at8(y) = __builtin_shufflevector(e0, o0, 0, 8, 1, 9, 2, 10, 3, 11);
+        at8(y + 8) = __builtin_shufflevector(e0, o0, 4, 12, 5, 13, 6, 14, 7, 15);
+        at8(y + 16) = __builtin_shufflevector(e1, o1, 0, 8, 1, 9, 2, 10, 3, 11);
+        at8(y + 24) = __builtin_shufflevector(e1, o1, 4, 12, 5, 13, 6, 14, 7, 15);
     }
     for (; q < n; ++q)
     {
@@ -249,6 +223,28 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
         vops::copy(history.data + m, history.data, fromHistory);
     for (int i = fromHistory; i < kept; ++i)
         history.data[i] = in[(m + i - kept) / 2];
+}
+
+// Defined after the factor-2 form it calls: a multiversioned function is
+// declared so before its first use.
+MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeld(const float* in, float* out, int f, int n)
+{
+    if (n <= 0 || f <= 0)
+        return;
+    if (f == 2)
+    {
+        upSampleHeldTwice(in, out, n);
+        return;
+    }
+    const int m = n * f;
+    const int kept = sizedHistory();
+    float* w = work.growTo(m + kept);
+    vops::copy(history.data, w, kept);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < f; ++j)
+            w[kept + i * f + j] = in[i];
+    vops::convolve(w, table, length, out, m);
+    vops::copy(w + m, history.data, kept);
 }
 
 MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, int f, int n)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Dynamics/CompressorEnvelope.h"
 #include "Filters/FiltBiquad.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // The two blue compressor pedals: level, tone, attack and threshold knobs
 // with the same defaults, one detector (250 ms release) and a 1 kHz tone

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Dynamics/HardKneeCompressor.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // The power stages of the modular and designed pedals: a feed-forward
 // compressor whose supply voltage sets a fixed gain after the gain law and the

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Dynamics/HardKneeCompressor.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // The constants that tell the sustain compressors apart.
 struct SustainCompVoicing

@@ -1,9 +1,9 @@
 #include "Common/ThreeHeadEchoFrame.h"
 
+#include "Common/MeterData.h"
 #include "Common/SignedDecibelText.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
-#include "ORBA2/Delay/MeterData.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "MivoDelay/fxMivoDelayToneStage.h"
 
+#include "Common/MeterData.h"
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
 #include "Dynamics/EnvelopeCoefficient.h"
-#include "ORBA2/Delay/MeterData.h"
 #include "Tables/Taper.h"
 #include "mivoAmp/AmpChoices.h"
 

@@ -1,53 +1,39 @@
 #include "ToneMatchingFilterCheck.h"
 
-#include "Core/LibCommon.h"
-#include "Lib/MultiChannelFx.h"
-
-#include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace vlmhw
 {
 namespace
 {
-constexpr float kCheckRate = 44100.0f;
-constexpr int kFilterDataId = 0;
-constexpr int kFilterBytes = kToneMatchingFilterTaps * static_cast<int>(sizeof(float));
-
-std::atomic<std::recursive_mutex*>& installedLock()
+// Installed once at start-up, read by every encode (any thread).
+std::mutex& checkMutex()
 {
-    static std::atomic<std::recursive_mutex*> lock{nullptr};
-    return lock;
+    static std::mutex mutex;
+    return mutex;
 }
 
-std::recursive_mutex& ownLock()
+ToneMatchingFilterCheck& installedCheck()
 {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
-void setRateKeepingTheRunningOne(DSPLib::MultiChannelFx& effect)
-{
-    std::recursive_mutex* installed = installedLock().load();
-    const std::lock_guard<std::recursive_mutex> guard(installed != nullptr ? *installed : ownLock());
-    const float running = LibCommon::sampleRate;
-    effect.setSampleRate(kCheckRate);
-    LibCommon::sampleRate = running;
+    static ToneMatchingFilterCheck check;
+    return check;
 }
 } // namespace
 
-void SetEffectRateLock(std::recursive_mutex* lock)
+void SetToneMatchingFilterCheck(ToneMatchingFilterCheck check)
 {
-    installedLock().store(lock);
+    const std::lock_guard<std::mutex> guard(checkMutex());
+    installedCheck() = std::move(check);
 }
 
 bool CheckToneMatchingFilter(ToneMatchingFilter& filter)
 {
-    DSPLib::MultiChannelFx effect("mivo.BinaryDataCheck");
-    effect.setChannels(1);
-    setRateKeepingTheRunningOne(effect);
-    effect.powerOn(true);
-    if (!effect.setBinaryData(kFilterDataId, filter.data(), kFilterBytes))
-        return false;
-    return effect.getBinaryData(kFilterDataId, filter.data(), kFilterBytes);
+    ToneMatchingFilterCheck check;
+    {
+        const std::lock_guard<std::mutex> guard(checkMutex());
+        check = installedCheck();
+    }
+    return check ? check(filter) : false;
 }
 } // namespace vlmhw

@@ -1,23 +1,25 @@
 #pragma once
 
 #include <array>
-#include <mutex>
+#include <functional>
 
 namespace vlmhw
 {
 constexpr int kToneMatchingFilterTaps = 2048;
 using ToneMatchingFilter = std::array<float, kToneMatchingFilterTaps>;
 
-// Runs a tone-matching filter through the effect "mivo.BinaryDataCheck"
-// (one channel, 44100 Hz, power on, binary data 0): when the effect makes it
-// minimum phase, the filter is replaced by that form and the answer is true.
-// Throws when the effect cannot be created; the caller must not skip it.
-bool CheckToneMatchingFilter(ToneMatchingFilter& filter);
+// Turns a tone-matching filter into its minimum-phase form when it qualifies:
+// the filter is then replaced and the answer is true. The device library
+// holds no DSP of its own; the application installs the check at start-up
+// (it runs the effect "mivo.BinaryDataCheck" under the engine's lock).
+using ToneMatchingFilterCheck = std::function<bool(ToneMatchingFilter&)>;
 
-// Setting the check's rate writes the process-wide sample rate that running
-// effects design their filters from. The application installs the engine's
-// lock here at start-up; the rate is then set under it and the running rate
-// put back at once. Without one installed, a lock of this library's own
-// keeps checks from overlapping. Null removes the installed lock.
-void SetEffectRateLock(std::recursive_mutex* lock);
+// Installs the check the mini converter runs; an empty function removes it.
+void SetToneMatchingFilterCheck(ToneMatchingFilterCheck check);
+
+// Runs the installed check. Without one no check is available: the filter is
+// left as given and the answer is false, as for a filter the check declines.
+// An exception of the check (the effect cannot be created) reaches the caller,
+// which must not skip it.
+bool CheckToneMatchingFilter(ToneMatchingFilter& filter);
 } // namespace vlmhw

@@ -1,5 +1,6 @@
 #include "Core/LibCommon.h"
 #include "PresetTestSupport.h"
+#include "ScopedDspFilterCheck.h"
 #include "ToneMatchingFilterCheck.h"
 #include "UniformPresetBinaryConverter.h"
 #include "VlmBinaryPresetConverterFactory.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -207,7 +209,13 @@ TEST(CompressedPresetConverters, OperatorPlusJoinsInOrder)
     EXPECT_EQ(Bytes() + Bytes(), Bytes());
 }
 
-TEST(MiniPresetConverter, ShortFilterReachesTheDeviceAs512Values)
+// The mini converter with the DSP library's check installed, as the application runs it.
+class MiniPresetConverter : public ::testing::Test
+{
+    vlmhw::ScopedDspFilterCheck check;
+};
+
+TEST_F(MiniPresetConverter, ShortFilterReachesTheDeviceAs512Values)
 {
     const VlmBinaryPresetConverterMini mini;
     const Bytes preset = mini.CreateFromJsonString(toneMatchingData(numberList(100, 0.25)), "{}", "{}");
@@ -220,7 +228,7 @@ TEST(MiniPresetConverter, ShortFilterReachesTheDeviceAs512Values)
     EXPECT_EQ(filter.size(), 2048u);
 }
 
-TEST(MiniPresetConverter, LinearPhaseFilterIsSentMinimumPhaseAndOnlyTheFirstBlocksFilter)
+TEST_F(MiniPresetConverter, LinearPhaseFilterIsSentMinimumPhaseAndOnlyTheFirstBlocksFilter)
 {
     const VlmBinaryPresetConverterMini mini;
     const std::string second =
@@ -242,7 +250,7 @@ TEST(MiniPresetConverter, LinearPhaseFilterIsSentMinimumPhaseAndOnlyTheFirstBloc
         ASSERT_EQ(given[i].asDouble(), 0.0) << i;
 }
 
-TEST(MiniPresetConverter, FilterTheCheckLeavesAloneIsSentAsGiven)
+TEST_F(MiniPresetConverter, FilterTheCheckLeavesAloneIsSentAsGiven)
 {
     const VlmBinaryPresetConverterMini mini;
     const Bytes preset = mini.CreateFromJsonString(toneMatchingData(numberList(512, -0.125)), "{}", "{}");
@@ -252,7 +260,7 @@ TEST(MiniPresetConverter, FilterTheCheckLeavesAloneIsSentAsGiven)
     EXPECT_EQ(filter[511].asDouble(), -0.125);
 }
 
-TEST(MiniPresetConverter, FilterValueThatIsNotAListIsLeftAsGiven)
+TEST_F(MiniPresetConverter, FilterValueThatIsNotAListIsLeftAsGiven)
 {
     const VlmBinaryPresetConverterMini mini;
     for (const char* value : {"0.5", R"("filter")", R"({"taps": 3})"})
@@ -263,7 +271,7 @@ TEST(MiniPresetConverter, FilterValueThatIsNotAListIsLeftAsGiven)
     }
 }
 
-TEST(MiniPresetConverter, IrLoaderDescriptionComesBackAndMiscNeverShows)
+TEST_F(MiniPresetConverter, IrLoaderDescriptionComesBackAndMiscNeverShows)
 {
     const VlmBinaryPresetConverterMini mini;
     const std::string data = R"({"sigPath": {"blocks": {"items": [{"id": "mivo.IRLoader", "isActive": true,
@@ -290,16 +298,13 @@ class MiniFilterCheckRate : public ::testing::Test
 {
 protected:
     void SetUp() override { saved = LibCommon::sampleRate; }
-    void TearDown() override
-    {
-        LibCommon::sampleRate = saved;
-        vlmhw::SetEffectRateLock(nullptr);
-    }
+    void TearDown() override { LibCommon::sampleRate = saved; }
     float saved = 0.0f;
 };
 
 TEST_F(MiniFilterCheckRate, RunningRateStaysAfterAnEncode)
 {
+    const vlmhw::ScopedDspFilterCheck check;
     LibCommon::sampleRate = 48000.0f;
     const Bytes preset = VlmBinaryPresetConverterMini().CreateFromJsonString(toneMatchingData(convertibleFilter()), "{}", "{}");
     EXPECT_FALSE(preset.empty());
@@ -309,7 +314,7 @@ TEST_F(MiniFilterCheckRate, RunningRateStaysAfterAnEncode)
 TEST_F(MiniFilterCheckRate, RateIsSetUnderTheInstalledLock)
 {
     std::recursive_mutex engine;
-    vlmhw::SetEffectRateLock(&engine);
+    const vlmhw::ScopedDspFilterCheck check(engine);
     std::promise<void> held;
     std::promise<void> release;
     std::thread holder([&] {
@@ -325,5 +330,59 @@ TEST_F(MiniFilterCheckRate, RateIsSetUnderTheInstalledLock)
     release.set_value();
     holder.join();
     EXPECT_FALSE(encoding.get().empty());
+}
+// The device library runs whatever check the application installed, and
+// encodes without one.
+class MiniInstalledFilterCheck : public ::testing::Test
+{
+protected:
+    void TearDown() override { vlmhw::SetToneMatchingFilterCheck(nullptr); }
+
+    static Json::Value sentFilter(const Bytes& preset)
+    {
+        return VlmBinaryPresetConverterMini().GetDataJson(preset)["sigPath"]["blocks"]["items"][0]["params"][0]["value"];
+    }
+};
+
+TEST_F(MiniInstalledFilterCheck, WithoutACheckTheFilterIsSentAsGiven)
+{
+    const Bytes preset = VlmBinaryPresetConverterMini().CreateFromJsonString(toneMatchingData(convertibleFilter()), "{}", "{}");
+    ASSERT_FALSE(preset.empty());
+    const Json::Value filter = sentFilter(preset);
+    // The impulse stays in the middle, beyond the 512 values sent.
+    EXPECT_FLOAT_EQ(static_cast<float>(filter[0].asDouble()), 0.001f);
+    double sent = 0.0;
+    for (Json::ArrayIndex i = 0; i < 512; ++i)
+        sent += std::fabs(filter[i].asDouble());
+    EXPECT_LT(sent, 0.01);
+}
+
+TEST_F(MiniInstalledFilterCheck, TheInstalledCheckDecidesWhatIsSent)
+{
+    int calls = 0;
+    vlmhw::SetToneMatchingFilterCheck([&calls](vlmhw::ToneMatchingFilter& filter) {
+        ++calls;
+        filter.fill(0.5f);
+        return true;
+    });
+    const Bytes preset = VlmBinaryPresetConverterMini().CreateFromJsonString(toneMatchingData(numberList(100, 0.25)), "{}", "{}");
+    ASSERT_FALSE(preset.empty());
+    EXPECT_EQ(calls, 1);
+    const Json::Value filter = sentFilter(preset);
+    EXPECT_EQ(filter[0].asDouble(), 0.5);
+    EXPECT_EQ(filter[511].asDouble(), 0.5);
+
+    // A check that declines leaves the filter as given, whatever it wrote.
+    vlmhw::SetToneMatchingFilterCheck([](vlmhw::ToneMatchingFilter& filter) {
+        filter.fill(0.5f);
+        return false;
+    });
+    EXPECT_EQ(sentFilter(VlmBinaryPresetConverterMini().CreateFromJsonString(toneMatchingData(numberList(100, 0.25)), "{}", "{}"))[0].asDouble(), 0.25);
+}
+
+TEST_F(MiniInstalledFilterCheck, ACheckThatFailsGivesNoPreset)
+{
+    vlmhw::SetToneMatchingFilterCheck([](vlmhw::ToneMatchingFilter&) -> bool { throw std::runtime_error("no effect"); });
+    EXPECT_TRUE(VlmBinaryPresetConverterMini().CreateFromJsonString(toneMatchingData(convertibleFilter()), "{}", "{}").empty());
 }
 } // namespace compressed_preset_converters_test

@@ -106,6 +106,7 @@ private:
 
     const Row& voice;
     int timeIndex;
-    int syncIndex;
+    // Kept for the variants' rows; the sync switch arrives through applySync.
+    [[maybe_unused]] int syncIndex;
     bool blockStarts = true;
 };

@@ -1,8 +1,8 @@
 #include "Fx/Distortion/fxSansamp.h"
 
+#include "Common/MixGlide.h"
 #include "Core/ClearStates.h"
 #include "Fx/Distortion/ToneKnobTables.h"
-#include "ORBA/Distortion/MixGlide.h"
 
 namespace
 {

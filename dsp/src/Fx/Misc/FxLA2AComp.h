@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Dynamics/CompressorEnvelope.h"
 #include "Dynamics/HardKneeCompressor.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 #include "Tables/Taper.h"
 
 // First-generation levelling compressor: ratio 2.5 (or 8 with the mode knob

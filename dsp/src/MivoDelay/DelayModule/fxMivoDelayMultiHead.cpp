@@ -1,11 +1,11 @@
 #include "MivoDelay/DelayModule/fxMivoDelayMultiHead.h"
 
+#include "Common/MeterData.h"
 #include "Common/SignedDecibelText.h"
 #include "Common/ThreeHeadEcho.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
-#include "ORBA2/Delay/MeterData.h"
 #include "Tables/Taper.h"
 #include "mivoAmp/AmpChoices.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Dynamics/HardKneeCompressor.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // Bass compressor: one compression knob (ratio and threshold together) and an
 // output gain; attack 10 ms and release 100 ms fixed.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Core/Glide.h"
 #include "Dynamics/CompressorEnvelope.h"
 #include "Dynamics/HardKneeCompressor.h"
 #include "Filters/FiltBiquad.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // Studio compressor pedal: ratio 4 with a 250 ms release, a tone shelf on the
 // compressed signal, and a mix with the dry input (gliding up from fully dry)

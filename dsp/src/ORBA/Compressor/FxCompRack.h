@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Core/Glide.h"
 #include "Dynamics/HardKneeCompressor.h"
 #include "Dynamics/WindowedPeakMeter.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // Rack compressor: ratio selector (1, 4, 8, 12, 20, all), attack and release
 // knobs that run from slow to fast, threshold, input and output gain and a

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Dynamics/HardKneeCompressor.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // Optical compressor after the BBE: output level, one compression knob that
 // sets threshold and ratio together, and a -15 dB input pad. No meters.

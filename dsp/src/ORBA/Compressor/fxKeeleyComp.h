@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Dynamics/HardKneeCompressor.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 #include "Tables/Taper.h"
 
 // Compressor pedal after the Keeley: threshold, output level, attack and

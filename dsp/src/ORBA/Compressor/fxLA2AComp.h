@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Core/Glide.h"
 #include "Dynamics/GainReductionReading.h"
 #include "Dynamics/HardKneeCompressor.h"
 #include "Dynamics/WindowedPeakMeter.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // Leveling amplifier after the LA2A: compress or limit, gain, peak reduction
 // and a meter selector. Its detector releases in two stages: fast (60 ms)

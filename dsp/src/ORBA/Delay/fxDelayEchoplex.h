@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/EchoTimeKnob.h"
 #include "Common/GlidingDelayLine.h"
 #include "Common/TapeSaturation.h"
 #include "Common/VoiceChain.h"
@@ -8,7 +9,6 @@
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "ORBA/Delay/TapeEchoHead.h"
-#include "ORBA2/Delay/EchoTimeKnob.h"
 
 // The Echoplex tape echo: a saturating preamp in front of one tape head per
 // channel, whose delay wobbles per block and whose repeats darken through a

@@ -1,8 +1,8 @@
 #include "ORBA/Distortion/BoosterChainFrame.h"
 
+#include "Common/MixGlide.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
-#include "ORBA/Distortion/MixGlide.h"
 
 BoosterChainFrame::BoosterChainFrame(const ParameterRow* table, int count, const BoosterChainVoice& v)
     : FxBase(table, count), voice(v)

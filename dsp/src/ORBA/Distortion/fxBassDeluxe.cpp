@@ -1,9 +1,9 @@
 #include "ORBA/Distortion/fxBassDeluxe.h"
 
+#include "Common/MixGlide.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Fx/Distortion/ToneKnobTables.h"
-#include "ORBA/Distortion/MixGlide.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "ORBA/Distortion/fxPSA1.h"
 
+#include "Common/MixGlide.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
-#include "ORBA/Distortion/MixGlide.h"
 #include "mivoAmp/PreampTables.h"
 
 namespace

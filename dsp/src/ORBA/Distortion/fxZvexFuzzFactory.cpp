@@ -1,10 +1,10 @@
 #include "ORBA/Distortion/fxZvexFuzzFactory.h"
 
+#include "Common/MixGlide.h"
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
-#include "ORBA/Distortion/MixGlide.h"
 
 #include <algorithm>
 #include <iterator>

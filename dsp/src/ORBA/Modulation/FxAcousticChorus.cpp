@@ -1,7 +1,7 @@
 #include "ORBA/Modulation/FxAcousticChorus.h"
 
+#include "Common/MixGlide.h"
 #include "Core/ClearStates.h"
-#include "ORBA/Distortion/MixGlide.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "ORBA/Modulation/fxDigitechWhammy.h"
 
+#include "Common/MixGlide.h"
 #include "Core/BlockChunk.h"
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
-#include "ORBA/Distortion/MixGlide.h"
 #include "ORBA/Modulation/ShiftedVoiceGain.h"
 #include "Tables/Taper.h"
 

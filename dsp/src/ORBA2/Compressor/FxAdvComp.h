@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Core/AutoBuffer.h"
 #include "Dynamics/CompressorEnvelope.h"
 #include "Dynamics/GainReductionReading.h"
 #include "Dynamics/PeakDetector.h"
 #include "Dynamics/SoftKneeLaw.h"
 #include "Filters/FiltBiquad.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 
 // The full compressor: input gain, a high-pass and a low-pass on the
 // compressed path (they shape the detector too), a peak or RMS detector,

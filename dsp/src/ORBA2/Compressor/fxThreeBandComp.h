@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/CompressorFrame.h"
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
-#include "ORBA/Compressor/CompressorFrame.h"
 #include "ORBA/Compressor/compressor.h"
 
 // Three-band compressor: two low-pass crossovers split the signal into low,

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Common/EchoTimeKnob.h"
 #include "Common/GlidingDelayLine.h"
 #include "Common/VoiceChain.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "ORBA2/Delay/EchoTimeKnob.h"
 
 // The analog (bucket-brigade) delay: one gliding line per channel whose loop
 // darkens and thins every repeat, a slow random wander of the delay time and

@@ -1,10 +1,10 @@
 #include "ORBA2/Delay/FxMegaTapDelay.h"
 
+#include "Common/MeterData.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
-#include "ORBA2/Delay/MeterData.h"
 
 #include <algorithm>
 #include <cmath>

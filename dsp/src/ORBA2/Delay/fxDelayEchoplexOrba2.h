@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Common/EchoTimeKnob.h"
 #include "Common/TapeSaturation.h"
 #include "Common/VoiceChain.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "ORBA2/Delay/EchoTimeKnob.h"
 #include "ORBA2/Delay/RecirculatingHead.h"
 
 // The Echoplex tape echo: a tube-like preamp, one tape loop per channel

@@ -1,11 +1,11 @@
 #include "ORBA2/Delay/fxEchorecDelay.h"
 
+#include "Common/MeterData.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
-#include "ORBA2/Delay/MeterData.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "Engine/EngineLock.h"
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "Helper/MivoAmp2Helper.h"
+#include "Lib/BinaryDataCheckRun.h"
 #include "Log/VlmLog.h"
 #include "MidiPorts/JuceMidiPortSystem.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -73,9 +74,11 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     g_VlmChannelRemappingAudioSource = remapper.get();
 
     SigPathModel::setBundleResourcePath(getBundlePath());
-    // Device preset encoding runs a filter check that sets the process-wide
-    // sample rate for a moment; it does so under the engine's lock.
-    vlmhw::SetEffectRateLock(&vlm::mivo::engineLock());
+    // Device preset encoding runs the DSP library's filter check, which sets
+    // the process-wide sample rate for a moment; it does so under the engine's lock.
+    vlmhw::SetToneMatchingFilterCheck([](vlmhw::ToneMatchingFilter& filter) {
+        return DSPLib::RunBinaryDataCheck(filter.data(), vlmhw::kToneMatchingFilterTaps, vlm::mivo::engineLock());
+    });
     const juce::PropertiesFile::Options options = vlm::app::settingsOptions();
     {
         // JUCE's MIDI layer is not thread-safe; the device link uses it too.

@@ -1,4 +1,4 @@
-#include "ORBA/Compressor/CompressorFrame.h"
+#include "Common/CompressorFrame.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ORBA2/Delay/EchoTimeKnob.h"
+#include "Common/EchoTimeKnob.h"
 
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
