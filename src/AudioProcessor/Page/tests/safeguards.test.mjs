@@ -32,7 +32,8 @@ async function chainIds() {
 // The first knob of the amp face: its block parameter.
 async function panelKnob() {
   await showView('Amp');
-  const knob = page().locator('#amp-face .knob').first();
+  // A continuous knob: a switch or a choice shows its stops, not the value.
+  const knob = page().locator('#amp-face .knob.kind-knob:has(input[step="0.01"])').first();
   return { knob, block: await knob.getAttribute('data-block'), index: Number(await knob.getAttribute('data-index')) };
 }
 
@@ -269,7 +270,15 @@ describe('changes made by others', () => {
     await page().waitForFunction(([node, v]) => Number(node.value) === v, [await knob.locator('input').elementHandle(), value]);
     await editedMark().waitFor();
 
-    const [first] = await chainIds();
+    // The first block the chain shows as a block (an empty pedal slot has no on/off).
+    let first = null;
+    for (const id of await chainIds()) {
+      if ((await page().locator(`#chain li.block:not(.slot)[data-id="${id}"]`).count()) > 0) {
+        first = id;
+        break;
+      }
+    }
+    assert.ok(first);
     const wasOn = await session.command('Fx.IsActive', { id: first });
     await session.socketCommand(wasOn ? 'Fx.Deactivate' : 'Fx.Activate', { id: first });
     await page().locator(`#chain li.block${wasOn ? '.off' : ':not(.off)'}[data-id="${first}"]`).waitFor();
