@@ -82,6 +82,16 @@ export class Session {
     return text.trim() === '' ? null : JSON.parse(text);
   }
 
+  // The engine chain's block ids, in order.
+  async chainIds() {
+    const count = await this.command('SigPath.CountOfFxOnPath');
+    const ids = [];
+    for (let index = 0; index < count; index += 1) {
+      ids.push(await this.command('Fx.Id', { index }));
+    }
+    return ids;
+  }
+
   // A script as native code sends it to the page.
   async nativeScript(script) {
     const response = await fetch(`${this.base}/host/script`, { method: 'POST', body: script });

@@ -18,14 +18,7 @@ const page = () => session.page;
 const pickedFolder = mkdtempSync(path.join(tmpdir(), 'mivo-page-picked-'));
 after(() => rmSync(pickedFolder, { recursive: true, force: true }));
 
-async function chainIds() {
-  const count = await session.command('SigPath.CountOfFxOnPath');
-  const ids = [];
-  for (let index = 0; index < count; index += 1) {
-    ids.push(await session.command('Fx.Id', { index }));
-  }
-  return ids;
-}
+const chainIds = () => session.chainIds();
 
 // The empty pedal slots of the factory amps.
 const kPedalSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];

@@ -17,14 +17,7 @@ const blockIndex = () => JSON.parse(readFileSync(path.join(blocksFolder(), 'inde
 // A label no player can read: "Knob 3", "Parameter 12", "7" or nothing.
 const kUnnamed = /^\s*((knob|parameter)\s*\d+|\d+)?\s*$/i;
 
-async function chainIds() {
-  const count = await session.command('SigPath.CountOfFxOnPath');
-  const ids = [];
-  for (let index = 0; index < count; index += 1) {
-    ids.push(await session.command('Fx.Id', { index }));
-  }
-  return ids;
-}
+const chainIds = () => session.chainIds();
 
 // Names and accessible labels of every control under `selector`.
 async function controlLabels(selector) {

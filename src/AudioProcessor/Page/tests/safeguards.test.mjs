@@ -20,14 +20,7 @@ async function showView(name) {
   await page().getByRole('tab', { name }).click();
 }
 
-async function chainIds() {
-  const count = await session.command('SigPath.CountOfFxOnPath');
-  const ids = [];
-  for (let index = 0; index < count; index += 1) {
-    ids.push(await session.command('Fx.Id', { index }));
-  }
-  return ids;
-}
+const chainIds = () => session.chainIds();
 
 // The first knob of the amp face: its block parameter.
 async function panelKnob() {

@@ -57,8 +57,8 @@ void giveTargetMode(int fd, const std::string& path)
     const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     (void)::fchmod(fd, mode);
 }
+} // namespace
 
-// Makes the rename itself durable.
 void syncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -67,7 +67,6 @@ void syncFolder(const std::string& folder)
     (void)::fsync(fd);
     ::close(fd);
 }
-} // namespace
 
 std::string writeTemporaryBeside(const std::string& path, std::string_view bytes, std::string& error)
 {

@@ -30,6 +30,9 @@ bool writeJsonFileAtomically(const Json::Value& value, const std::string& path, 
 std::string writeTemporaryBeside(const std::string& path, std::string_view bytes, std::string& error);
 bool replaceWithTemporary(const std::string& temporary, const std::string& path, std::string& error);
 
+// Makes the renames inside a folder durable (an fsync of the folder).
+void syncFolder(const std::string& folder);
+
 // Tests make writes fail as a full disk would: while a check is set, a write
 // whose target path it accepts fails before anything is written. Null clears it.
 using WriteFailureForTests = bool (*)(const std::string& path);

@@ -21,15 +21,6 @@ std::string makeSibling(const fs::path& folder, const char* kind)
     std::string pattern = (folder.parent_path() / ("." + folder.filename().string() + "." + kind + "-XXXXXX")).string();
     return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
-
-void syncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
 } // namespace
 
 StagedFolder::StagedFolder(std::string target) : folder(std::move(target))
@@ -126,7 +117,7 @@ bool StagedFolder::commit()
         return fail(why);
     }
     committed = true;
-    syncFolder(path.parent_path());
+    syncFolder(path.parent_path().string());
     if (!aside.empty())
         fs::remove_all(aside, code);
     return true;

@@ -1,5 +1,7 @@
 #include "Editor/DeviceBlockRelay.h"
 
+#include "Editor/BlockChangeEvents.h"
+
 #include "BlockRequests.h"
 #include "DeviceContext.h"
 #include "DeviceIdTables.h"
@@ -13,8 +15,9 @@ namespace vlm::device
 {
 namespace
 {
-const std::string kParameterPrefix = "change:#";
-const std::string kActiveEvent = "change:isActive";
+using editor::blockevents::kActiveEvent;
+using editor::blockevents::kParameterPrefix;
+using editor::blockevents::parameterIndex;
 constexpr std::chrono::milliseconds kUploadPause{50};
 
 // The device's number of the block; none (-1) for blocks it does not have.
@@ -23,15 +26,6 @@ int deviceBlockNumber(const std::string& blockId)
     const auto& table = vlmhw::GetFxStringToIdTable();
     const auto found = table.find(blockId);
     return found == table.end() ? -1 : found->second;
-}
-
-// The decimal index after the prefix; -1 when the rest is no index.
-int parameterIndex(const std::string& event)
-{
-    const std::string digits = event.substr(kParameterPrefix.size());
-    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    return std::stoi(digits);
 }
 } // namespace
 

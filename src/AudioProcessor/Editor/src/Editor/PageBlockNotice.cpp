@@ -1,24 +1,14 @@
 #include "Editor/PageBlockNotice.h"
 
+#include "Editor/BlockChangeEvents.h"
 #include "Editor/DeviceBlockRelay.h"
 #include "NativeCommandHandler/PageScript.h"
 
 namespace vlm::editor
 {
-namespace
-{
-const std::string kParameterPrefix = "change:#";
-const std::string kActiveEvent = "change:isActive";
-
-// The decimal index after the prefix; -1 when the rest is no index.
-int parameterIndex(const std::string& event)
-{
-    const std::string digits = event.substr(kParameterPrefix.size());
-    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    return std::stoi(digits);
-}
-} // namespace
+using blockevents::kActiveEvent;
+using blockevents::kParameterPrefix;
+using blockevents::parameterIndex;
 
 std::string pageNoticeOfBlockChange(const std::string& blockId, const std::string& event, const void* sender,
                                     const VlmDictionary& payload)
