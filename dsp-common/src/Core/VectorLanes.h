@@ -20,7 +20,7 @@ __attribute__((always_inline)) inline Lanes8 load8(const float* p)
     return v;
 }
 
-__attribute__((always_inline)) inline void store8(float* p, const Lanes8& v)
+__attribute__((always_inline)) inline void store8(float* p, Lanes8 v)
 {
     std::memcpy(p, &v, sizeof v);
 }
