@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorLanes.h"
+
 // Sums of taps times signal, out[i] = sum_k h[k] * source(k)[i], each output
 // summed from 0 with the taps in order 0, 1, ... (so the same float as the
 // plain loop). The outputs are kept in registers across all taps, 32 or 8 at a
@@ -17,15 +19,8 @@ typedef float Lanes8 __attribute__((vector_size(32), aligned(4), may_alias));
 // lane type by reference assumes the vector's alignment.
 typedef float HeldLanes8 __attribute__((vector_size(32)));
 
-inline const Lanes8& at8(const float* p)
-{
-    return *reinterpret_cast<const Lanes8*>(p);
-}
-
-inline Lanes8& at8(float* p)
-{
-    return *reinterpret_cast<Lanes8*>(p);
-}
+using vectorlanes::load8;
+using vectorlanes::store8;
 
 template <typename Source>
 inline void sum(const float* h, int taps, Source source, float* out, int n)
@@ -38,22 +33,22 @@ inline void sum(const float* h, int taps, Source source, float* out, int n)
         {
             const float* s = source(k) + i;
             const float hk = h[k];
-            a0 += hk * at8(s);
-            a1 += hk * at8(s + 8);
-            a2 += hk * at8(s + 16);
-            a3 += hk * at8(s + 24);
+            a0 += hk * load8(s);
+            a1 += hk * load8(s + 8);
+            a2 += hk * load8(s + 16);
+            a3 += hk * load8(s + 24);
         }
-        at8(out + i) = a0;
-        at8(out + i + 8) = a1;
-        at8(out + i + 16) = a2;
-        at8(out + i + 24) = a3;
+        store8(out + i, a0);
+        store8(out + i + 8, a1);
+        store8(out + i + 16, a2);
+        store8(out + i + 24, a3);
     }
     for (; i + 8 <= n; i += 8)
     {
         Lanes8 a = {};
         for (int k = 0; k < taps; ++k)
-            a += h[k] * at8(source(k) + i);
-        at8(out + i) = a;
+            a += h[k] * load8(source(k) + i);
+        store8(out + i, a);
     }
     for (; i < n; ++i)
     {

@@ -67,7 +67,7 @@ inline void fill(float value, float* d, int n)
     const tapsums::Lanes8 v = {value, value, value, value, value, value, value, value};
     int i = 0;
     for (; i + 8 <= n; i += 8)
-        tapsums::at8(d + i) = v;
+        tapsums::store8(d + i, v);
     for (; i < n; ++i)
         d[i] = value;
 }

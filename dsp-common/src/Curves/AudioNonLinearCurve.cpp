@@ -310,7 +310,8 @@ using curveforms::CubicBias;
 using curveforms::OddRational;
 using curveforms::QuarticBias;
 using curveforms::RationalBias;
-using tapsums::at8;
+using tapsums::load8;
+using tapsums::store8;
 using tapsums::HeldLanes8;
 
 // out[i] = in[i] after step, eight samples at a time in explicit lanes (the
@@ -322,9 +323,9 @@ inline void perSample(const float* in, float* out, int n, Step step)
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        HeldLanes8 x = at8(in + i);
+        HeldLanes8 x = load8(in + i);
         step(x);
-        at8(out + i) = x;
+        store8(out + i, x);
     }
     for (; i < n; ++i)
     {
@@ -377,8 +378,8 @@ MIVO_VECTOR_CLONES void quarticThenBlockersPair(float* wA, float* wB, int n, Qua
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        HeldLanes8 xA = at8(wA + i);
-        HeldLanes8 xB = at8(wB + i);
+        HeldLanes8 xA = load8(wA + i);
+        HeldLanes8 xB = load8(wB + i);
         a.apply(xA);
         b.apply(xB);
         for (int k = 0; k < 8; ++k)
@@ -386,8 +387,8 @@ MIVO_VECTOR_CLONES void quarticThenBlockersPair(float* wA, float* wB, int n, Qua
             xA[k] = runA.step(xA[k]);
             xB[k] = runB.step(xB[k]);
         }
-        at8(wA + i) = xA;
-        at8(wB + i) = xB;
+        store8(wA + i, xA);
+        store8(wB + i, xB);
     }
     for (; i < n; ++i)
     {

@@ -7,7 +7,8 @@ namespace fir
 {
 namespace
 {
-using tapsums::at8;
+using tapsums::load8;
+using tapsums::store8;
 using tapsums::Lanes8;
 
 // 8 G outputs from newest[0] on, their sums kept in registers across all taps.
@@ -18,18 +19,18 @@ template <int G>
     Lanes8 sum[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
-        sum[g] = at8(newest + 8 * g) * h[0];
+        sum[g] = load8(newest + 8 * g) * h[0];
     for (int k = 1; k < taps; ++k)
     {
         const float c = h[k];
         const float* x = newest - k;
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g)
-            sum[g] = at8(x + 8 * g) * c + sum[g];
+            sum[g] = load8(x + 8 * g) * c + sum[g];
     }
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
-        at8(out + 8 * g) = sum[g];
+        store8(out + 8 * g, sum[g]);
 }
 } // namespace
 

@@ -27,7 +27,8 @@ FftwFloats allocateFftwFloats(size_t n)
 
 namespace
 {
-using tapsums::at8;
+using tapsums::load8;
+using tapsums::store8;
 using tapsums::HeldLanes8;
 
 // With z[n] = x[2n] + i x[2n+1] and Z its B-point transform, the even and
@@ -81,19 +82,19 @@ template <bool kSplit>
             // Loaded into registers first: as a template argument the lane
             // type loses its 4-byte alignment, and a reference to it would
             // claim a vector's alignment for these unaligned bins.
-            HeldLanes8 r = at8(re + k), i = at8(im + k);
-            HeldLanes8 rm = at8(re + j), im8 = at8(im + j);
+            HeldLanes8 r = load8(re + k), i = load8(im + k);
+            HeldLanes8 rm = load8(re + j), im8 = load8(im + j);
             rm = __builtin_shufflevector(rm, rm, 7, 6, 5, 4, 3, 2, 1, 0);
             im8 = __builtin_shufflevector(im8, im8, 7, 6, 5, 4, 3, 2, 1, 0);
-            const HeldLanes8 twiddleRe = at8(wr + k), twiddleIm = at8(wi + k);
+            const HeldLanes8 twiddleRe = load8(wr + k), twiddleIm = load8(wi + k);
             if (kSplit)
                 splitPair<HeldLanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
             else
                 mergePair<HeldLanes8>(r, i, rm, im8, twiddleRe, twiddleIm);
-            at8(re + k) = r;
-            at8(im + k) = i;
-            at8(re + j) = __builtin_shufflevector(rm, rm, 7, 6, 5, 4, 3, 2, 1, 0);
-            at8(im + j) = __builtin_shufflevector(im8, im8, 7, 6, 5, 4, 3, 2, 1, 0);
+            store8(re + k, r);
+            store8(im + k, i);
+            store8(re + j, __builtin_shufflevector(rm, rm, 7, 6, 5, 4, 3, 2, 1, 0));
+            store8(im + j, __builtin_shufflevector(im8, im8, 7, 6, 5, 4, 3, 2, 1, 0));
         }
         return;
     }

@@ -11,8 +11,10 @@ namespace
 // The hot loop carries an AVX2 copy chosen at load time; without fused
 // multiply-adds (-ffp-contract=off) both copies round alike.
 
-using tapsums::at8;
+using tapsums::load8;
+using tapsums::store8;
 using tapsums::Lanes8;
+using tapsums::HeldLanes8;
 
 // The sum over partitions p of H_p X_p, bins held as separate parts: eight
 // bins at a time, each sum kept in registers across all partitions and formed
@@ -37,15 +39,15 @@ MIVO_VECTOR_CLONES void sumRing(const float* hr, const float* hi, int hStride, i
         {
             const float* xr = ringAt(p, j);
             const size_t at = tapsAt(p, j);
-            const Lanes8& a = at8(hr + at);
-            const Lanes8& b = at8(hi + at);
-            const Lanes8& c = at8(xr);
-            const Lanes8& d = at8(xr + imOffset);
+            const HeldLanes8 a = load8(hr + at);
+            const HeldLanes8 b = load8(hi + at);
+            const HeldLanes8 c = load8(xr);
+            const HeldLanes8 d = load8(xr + imOffset);
             accRe += a * c - b * d;
             accIm += a * d + b * c;
         }
-        at8(sr + j) = accRe;
-        at8(si + j) = accIm;
+        store8(sr + j, accRe);
+        store8(si + j, accIm);
     }
     for (; j < bins; ++j)
     {

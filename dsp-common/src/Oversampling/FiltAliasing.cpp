@@ -30,7 +30,8 @@ bool alwaysTwice(float rate)
 // flight, enough to hide the adder's latency behind the other seven.
 inline void sumFromSources(const float* h, int taps, const float* const* sources, float* out, int n)
 {
-    using tapsums::at8;
+    using tapsums::load8;
+    using tapsums::store8;
     using tapsums::Lanes8;
     int i = 0;
     for (; i + 64 <= n; i += 64)
@@ -40,24 +41,24 @@ inline void sumFromSources(const float* h, int taps, const float* const* sources
         {
             const float* s = sources[k] + i;
             const float hk = h[k];
-            a0 += hk * at8(s);
-            a1 += hk * at8(s + 8);
-            a2 += hk * at8(s + 16);
-            a3 += hk * at8(s + 24);
-            a4 += hk * at8(s + 32);
-            a5 += hk * at8(s + 40);
-            a6 += hk * at8(s + 48);
-            a7 += hk * at8(s + 56);
+            a0 += hk * load8(s);
+            a1 += hk * load8(s + 8);
+            a2 += hk * load8(s + 16);
+            a3 += hk * load8(s + 24);
+            a4 += hk * load8(s + 32);
+            a5 += hk * load8(s + 40);
+            a6 += hk * load8(s + 48);
+            a7 += hk * load8(s + 56);
         }
         float* y = out + i;
-        at8(y) = a0;
-        at8(y + 8) = a1;
-        at8(y + 16) = a2;
-        at8(y + 24) = a3;
-        at8(y + 32) = a4;
-        at8(y + 40) = a5;
-        at8(y + 48) = a6;
-        at8(y + 56) = a7;
+        store8(y, a0);
+        store8(y + 8, a1);
+        store8(y + 16, a2);
+        store8(y + 24, a3);
+        store8(y + 32, a4);
+        store8(y + 40, a5);
+        store8(y + 48, a6);
+        store8(y + 56, a7);
     }
     tapsums::sum(
         h, taps, [sources, i](int k) { return sources[k] + i; }, out + i, n - i);
@@ -159,7 +160,8 @@ MIVO_VECTOR_CLONES void FiltAliasing::vDSP_firProcess(const float* in, float* ou
 // The history holds held samples; x[-j] is the later of its pair, w[-2j + 1].
 MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* out, int n)
 {
-    using tapsums::at8;
+    using tapsums::load8;
+    using tapsums::store8;
     using tapsums::Lanes8;
     const int kept = sizedHistory();
     const int back = length / 2; // the oldest input any tap reaches
@@ -180,7 +182,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
         const auto evenTap = [&](int j) {
             const float* s = x + q - j;
             const float he = h[2 * j];
-            const Lanes8 p0 = he * at8(s), p1 = he * at8(s + 8);
+            const Lanes8 p0 = he * load8(s), p1 = he * load8(s + 8);
             e0 += p0;
             e1 += p1;
             o0 += p0;
@@ -191,18 +193,18 @@ MIVO_VECTOR_CLONES void FiltAliasing::upSampleHeldTwice(const float* in, float* 
             evenTap(j);
             const float* s = x + q - j;
             const float ho = h[2 * j + 1];
-            e0 += ho * at8(s - 1);
-            e1 += ho * at8(s + 7);
-            o0 += ho * at8(s);
-            o1 += ho * at8(s + 8);
+            e0 += ho * load8(s - 1);
+            e1 += ho * load8(s + 7);
+            o0 += ho * load8(s);
+            o1 += ho * load8(s + 8);
         }
         if (oddLength)
             evenTap(pairs);
         float* y = out + 2 * q;
-        at8(y) = __builtin_shufflevector(e0, o0, 0, 8, 1, 9, 2, 10, 3, 11);
-        at8(y + 8) = __builtin_shufflevector(e0, o0, 4, 12, 5, 13, 6, 14, 7, 15);
-        at8(y + 16) = __builtin_shufflevector(e1, o1, 0, 8, 1, 9, 2, 10, 3, 11);
-        at8(y + 24) = __builtin_shufflevector(e1, o1, 4, 12, 5, 13, 6, 14, 7, 15);
+        store8(y, __builtin_shufflevector(e0, o0, 0, 8, 1, 9, 2, 10, 3, 11));
+        store8(y + 8, __builtin_shufflevector(e0, o0, 4, 12, 5, 13, 6, 14, 7, 15));
+        store8(y + 16, __builtin_shufflevector(e1, o1, 0, 8, 1, 9, 2, 10, 3, 11));
+        store8(y + 24, __builtin_shufflevector(e1, o1, 4, 12, 5, 13, 6, 14, 7, 15));
     }
     for (; q < n; ++q)
     {
