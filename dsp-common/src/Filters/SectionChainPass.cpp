@@ -1,6 +1,7 @@
 #include "Filters/SectionChainPass.h"
 
 #include "Core/TargetClones.h"
+#include "Core/VectorLanes.h"
 
 namespace sectionchain
 {
@@ -9,14 +10,9 @@ namespace
 typedef float V8 __attribute__((vector_size(32)));
 typedef int I8 __attribute__((vector_size(32)));
 
-// Eight floats read or written in place; vectors never pass by value across
-// a call (their passing differs between the AVX and the portable copies).
-typedef float Floats8 __attribute__((vector_size(32), aligned(4), may_alias));
-
-Floats8& at8(float* p)
-{
-    return *reinterpret_cast<Floats8*>(p);
-}
+// Lanes are read and written through vectorlanes' always-inlined copies, so
+// no vector passes by value across a call (the passing differs between the
+// AVX and the portable copies).
 
 // G groups of eight lanes.
 template <int G>
@@ -40,10 +36,10 @@ template <int G, bool Edge>
 {
     V8 x[G];
     const V8 fresh = {sample, 0, 0, 0, 0, 0, 0, 0};
-    x[0] = __builtin_shuffle(fresh, v.y1[0], I8{0, 8, 9, 10, 11, 12, 13, 14});
+    x[0] = __builtin_shufflevector(fresh, v.y1[0], 0, 8, 9, 10, 11, 12, 13, 14);
 #pragma GCC unroll 4
     for (int g = 1; g < G; ++g)
-        x[g] = __builtin_shuffle(v.y1[g - 1], v.y1[g], I8{7, 8, 9, 10, 11, 12, 13, 14});
+        x[g] = __builtin_shufflevector(v.y1[g - 1], v.y1[g], 7, 8, 9, 10, 11, 12, 13, 14);
 #pragma GCC unroll 4
     for (int g = 0; g < G; ++g)
     {
@@ -74,10 +70,10 @@ template <int G>
     Vectors<G> v;
     for (int g = 0; g < G; ++g)
     {
-        v.c0[g] = at8(lanes.c0 + 8 * g), v.c1[g] = at8(lanes.c1 + 8 * g), v.c2[g] = at8(lanes.c2 + 8 * g);
-        v.d1[g] = at8(lanes.d1 + 8 * g), v.d2[g] = at8(lanes.d2 + 8 * g);
-        v.x1[g] = at8(lanes.x1 + 8 * g), v.x2[g] = at8(lanes.x2 + 8 * g);
-        v.y1[g] = at8(lanes.y1 + 8 * g), v.y2[g] = at8(lanes.y2 + 8 * g);
+        v.c0[g] = vectorlanes::load8(lanes.c0 + 8 * g), v.c1[g] = vectorlanes::load8(lanes.c1 + 8 * g), v.c2[g] = vectorlanes::load8(lanes.c2 + 8 * g);
+        v.d1[g] = vectorlanes::load8(lanes.d1 + 8 * g), v.d2[g] = vectorlanes::load8(lanes.d2 + 8 * g);
+        v.x1[g] = vectorlanes::load8(lanes.x1 + 8 * g), v.x2[g] = vectorlanes::load8(lanes.x2 + 8 * g);
+        v.y1[g] = vectorlanes::load8(lanes.y1 + 8 * g), v.y2[g] = vectorlanes::load8(lanes.y2 + 8 * g);
     }
     // Iteration i: lane j on sample i - j; the last section's sample i - last
     // leaves. Iterations last .. n - 1 have every lane inside the block.
@@ -103,8 +99,8 @@ template <int G>
     }
     for (int k = 0; k < G; ++k)
     {
-        at8(lanes.x1 + 8 * k) = v.x1[k], at8(lanes.x2 + 8 * k) = v.x2[k];
-        at8(lanes.y1 + 8 * k) = v.y1[k], at8(lanes.y2 + 8 * k) = v.y2[k];
+        vectorlanes::store8(lanes.x1 + 8 * k, v.x1[k]), vectorlanes::store8(lanes.x2 + 8 * k, v.x2[k]);
+        vectorlanes::store8(lanes.y1 + 8 * k, v.y1[k]), vectorlanes::store8(lanes.y2 + 8 * k, v.y2[k]);
     }
 }
 // A short chain lane by lane in scalars: each section waits only for its own
