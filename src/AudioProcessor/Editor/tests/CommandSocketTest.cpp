@@ -1,6 +1,7 @@
 // The editor's command socket: requests run through the router like page
 // commands, only the commands a local program may run, and device notices
 // reach every session.
+#include "AmpDocumentJson.h"
 #include "EditorFixture.h"
 #include "Editor/SocketCommands.h"
 #include "IPC/VlmIPCPipeServer.h"
@@ -255,6 +256,11 @@ TEST_F(EditorSocket, ANoticeFromAWorkerWhileRequestsAreAnsweredReachesEverySessi
 // plays; the page's own change is not echoed back to it.
 TEST_F(EditorSocket, ABlockChangeFromALocalProgramIsToldToThePageButNotThePagesOwn)
 {
+    // A chain of its own, whatever the bundle's default amp holds (a build
+    // of the libraries alone has no factory amps).
+    Json::Value document(Json::objectValue);
+    document["blocks"]["items"].append(testamps::block("mivo.preamp", true, {{1, 0.5}}));
+    ASSERT_TRUE(processor.getSigPathModel().deserializeJson(document));
     const std::string block = call("Fx.Id", [] {
         Json::Value index(Json::objectValue);
         index["index"] = 0;
