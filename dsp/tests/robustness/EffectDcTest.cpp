@@ -43,23 +43,23 @@ constexpr double kLongMeasure = 1.0;
 
 // One part of the run: its signal, its first length and the longest it is
 // played on while its mean stays too high.
-struct Part
+struct Stretch
 {
     const char* name;
     bool sine;
     double seconds;
     double longestSeconds;
 };
-constexpr Part kParts[] = {
+constexpr Stretch kStretches[] = {
     {"in silence", false, 0.25, 1.25},
     {"on the sine", true, 0.5, 2.5},
     {"in the silence after the sine", false, 0.5, 2.5},
 };
-constexpr int kPartCount = static_cast<int>(std::size(kParts));
+constexpr int kStretchCount = static_cast<int>(std::size(kStretches));
 
 struct Means
 {
-    double mean[kPartCount][2] = {};
+    double mean[kStretchCount][2] = {};
 };
 
 class DcRunner
@@ -83,13 +83,13 @@ public:
         Means result;
         DenormalGuard noDenormals;
         fx.powerOn(true);
-        for (int p = 0; p < kPartCount; ++p)
-            part(fx, kParts[p], result.mean[p]);
+        for (int p = 0; p < kStretchCount; ++p)
+            part(fx, kStretches[p], result.mean[p]);
         return result;
     }
 
 private:
-    void part(DSPLib::MultiChannelFx& fx, const Part& part, double* means)
+    void part(DSPLib::MultiChannelFx& fx, const Stretch& part, double* means)
     {
         play(fx, part.sine, part.seconds - kMeasuredSeconds, nullptr);
         play(fx, part.sine, kMeasuredSeconds, means);
@@ -185,11 +185,11 @@ TEST_P(EffectDc, NoDcAtTheOutputAtAnySetting)
                 fx.setParameter(setting.index, setting.value);
             DcRunner runner(rate);
             const Means r = runner.run(fx);
-            for (int p = 0; p < kPartCount; ++p)
+            for (int p = 0; p < kStretchCount; ++p)
                 for (int ch = 0; ch < 2; ++ch)
                     if (std::fabs(r.mean[p][ch]) >= kMaxDc)
                         failures << "\n  " << describe(id, rate, setting) << ", channel " << ch << ": " << r.mean[p][ch]
-                                 << " " << kParts[p].name;
+                                 << " " << kStretches[p].name;
         }
     }
     const std::string found = failures.str();

@@ -7,7 +7,7 @@ def _codes(n, start=0):
     return [round((start + k) / 1000, 3) for k in range(n)]
 
 
-# Parameter specs per effect class, index by index (see make_blocks.py).
+# Parameter rows per effect class, index by index (see make_blocks.py).
 CLASS_PARAMS = {
     'fxDistortionTS9': ['Drive', 'Tone', 'Level'],
     'fxFuzz': ['Volume', 'Fuzz'],
@@ -394,7 +394,7 @@ _ROLES = ['PreampVol', 'PreampTaper', 'Presence', 'Bass', 'Middle', 'Treble', 'M
 _VOLUME_AMPS = {'RolandJC120', 'JC120Orlo', 'TRV.JC120Orlo', 'Twin', 'TwinTesk', 'TRV.TwinTesk', 'BriskoDesktop.Twin', 'Deluxe65', 'Bassman',
                 'DrZ', 'B15', 'PowerAmp', 'GK800', 'GK700RBII', 'SuperBassman', 'Acoustic360', 'RedHead'}
 _SECTIONS = ['Preamp On', 'Tone Stack On', 'Power Amp On']
-# (id, index) -> spec where the role alone does not say what the knob is.
+# (id, index) -> row where the role alone does not say what the knob is.
 _AMP_KNOBS = {
     ('Deluxe57', 0): ('Channel', ['Channel 1', 'Channel 2'], [0, 1]), ('Deluxe57', 3): 'Middle Ch 2',
     ('AC Boost', 5): ('Top Boost', 'switch'),

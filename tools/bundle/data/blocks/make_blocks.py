@@ -12,7 +12,7 @@ each, and for fixed amp models the knob roles). A throwaway program linked to
 the dsp library prints it; the checked-in JSON files are the result the build
 uses, so nothing here runs in the build.
 
-Each parameter spec in the tables is one of:
+Each parameter row in the tables is one of:
   "Name"                 a knob, or a switch/choice when the effect's texts say so
   None                   hidden (stored only, readout, meter, binary data)
   ("Name", "knob")       a knob whatever the texts say
@@ -109,15 +109,15 @@ def infer(param, name):
     return {"name": name}
 
 
-def explicit(spec, param):
-    name, kind = spec[0], spec[1]
+def explicit(row, param):
+    name, kind = row[0], row[1]
     if kind == "knob":
         return {"name": name}
     if kind == "switch":
         return {"name": name, "kind": "switch"}
     words = list(kind)
-    if len(spec) > 2:
-        values = list(spec[2])
+    if len(row) > 2:
+        values = list(row[2])
     else:
         got = infer(param, name) if param else {}
         if got.get("kind") == "choice" and len(got["choices"]) == len(words):
@@ -132,24 +132,24 @@ def explicit(spec, param):
 
 def entry_params(fxid, cls, dump):
     params = dump[fxid]
-    specs = CLASS_PARAMS.get(cls)
-    if callable(specs):
-        specs = specs(params)
-    if specs is None and params and "role" in params[0]:
-        specs = [ROLE_NAMES(fxid, p) for p in params]
-    if specs is None:
+    rows = CLASS_PARAMS.get(cls)
+    if callable(rows):
+        rows = rows(params)
+    if rows is None and params and "role" in params[0]:
+        rows = [ROLE_NAMES(fxid, p) for p in params]
+    if rows is None:
         raise SystemExit(f"{fxid}: no parameter table for {cls}")
-    if len(specs) != len(params):
-        raise SystemExit(f"{fxid}: {len(specs)} specs for {len(params)} parameters")
+    if len(rows) != len(params):
+        raise SystemExit(f"{fxid}: {len(rows)} rows for {len(params)} parameters")
     out = {}
-    for p, spec in zip(params, specs):
+    for p, row in zip(params, rows):
         i = str(p["i"])
-        if spec is None:
+        if row is None:
             out[i] = {"hidden": True}
-        elif isinstance(spec, str):
-            out[i] = infer(p, spec)
+        elif isinstance(row, str):
+            out[i] = infer(p, row)
         else:
-            out[i] = explicit(spec, p)
+            out[i] = explicit(row, p)
         v = out[i]
         # evenly spread stops need no values
         if v.get("kind") == "choice":
