@@ -89,6 +89,22 @@ TEST(SectionChain, DesignsAndRunsAsTheSectionsWrittenOut)
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
 }
 
+TEST(SectionChain, TickGivesTheSamplesOfRun)
+{
+    RateScope rate(44100.0f);
+    SectionChain byBlock(kRows), bySample(kRows);
+    setInputs(byBlock, -6.0f, 700.0f, 0.9f);
+    setInputs(bySample, -6.0f, 700.0f, 0.9f);
+    byBlock.design();
+    bySample.design();
+    std::vector<float> a = dsptest::fullScaleNoise(1000, 5);
+    std::vector<float> b = a;
+    byBlock.run(0, a.data(), 1000);
+    for (float& x : b)
+        x = bySample.tick(0, x);
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+}
+
 TEST(SectionChain, DesignsOnlyTheSectionsWhoseInputsChanged)
 {
     RateScope rate(44100.0f);

@@ -90,6 +90,15 @@ void SectionChain::run(int cascade, const float* in, float* out, int n)
     FiltBiquad::processCascade(cascades[cascade], cascadeLength[cascade], in, out, n);
 }
 
+float SectionChain::tick(int cascade, float x)
+{
+    if (cascade < 0 || cascade >= kMostCascades)
+        return x;
+    for (int i = 0; i < cascadeLength[cascade]; ++i)
+        x = cascades[cascade][i]->tick(x);
+    return x;
+}
+
 void SectionChain::clearState()
 {
     for (int s = 0; s < count; ++s)

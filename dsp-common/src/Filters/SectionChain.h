@@ -90,6 +90,8 @@ public:
     // The sections of `cascade`, one after another in their rows' order; in and out may be the same buffer.
     void run(int cascade, const float* in, float* out, int n);
     void run(int cascade, float* io, int n) { run(cascade, io, io, n); }
+    // One sample through the sections of `cascade` (inside a per-sample loop); the same arithmetic as run.
+    float tick(int cascade, float x);
 
     // Every section's history (the designs stay).
     void clearState();
