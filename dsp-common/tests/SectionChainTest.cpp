@@ -105,6 +105,28 @@ TEST(SectionChain, TickGivesTheSamplesOfRun)
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
 }
 
+TEST(SectionChain, ASectionTakenOutIsSkipped)
+{
+    RateScope rate(44100.0f);
+    SectionChain chain(kRows);
+    HandWritten hand;
+    setInputs(chain, 4.0f, 2000.0f, 0.7f);
+    chain.design();
+    hand.design(4.0f, 2000.0f, 0.7f);
+    std::vector<float> a = dsptest::fullScaleNoise(512, 9);
+    std::vector<float> b = a;
+    chain.run(0, a.data(), 256);
+    chain.setRunning(2, false);
+    EXPECT_FALSE(chain.running(2));
+    EXPECT_TRUE(chain.running(1));
+    chain.run(0, a.data() + 256, 256);
+    FiltBiquad* first[] = {&hand.lowShelf, &hand.peak, &hand.lowPass};
+    FiltBiquad::processCascade(first, 3, b.data(), b.data(), 256);
+    FiltBiquad* withoutPeak[] = {&hand.lowShelf, nullptr, &hand.lowPass};
+    FiltBiquad::processCascade(withoutPeak, 3, b.data() + 256, b.data() + 256, 256);
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+}
+
 TEST(SectionChain, DesignsOnlyTheSectionsWhoseInputsChanged)
 {
     RateScope rate(44100.0f);

@@ -24,9 +24,26 @@ void SectionChain::setRows(const SectionRow* table, int n)
     {
         const int c = rows[i].cascade;
         if (c >= 0 && c < kMostCascades)
-            cascades[c][cascadeLength[c]++] = &sections[i];
+        {
+            slot[i] = cascadeLength[c]++;
+            cascades[c][slot[i]] = &sections[i];
+        }
     }
     allStale = true;
+}
+
+void SectionChain::setRunning(int i, bool runs)
+{
+    if (i < 0 || i >= count || rows[i].cascade < 0 || rows[i].cascade >= kMostCascades)
+        return;
+    cascades[rows[i].cascade][slot[i]] = runs ? &sections[i] : nullptr;
+}
+
+bool SectionChain::running(int i) const
+{
+    if (i < 0 || i >= count || rows[i].cascade < 0 || rows[i].cascade >= kMostCascades)
+        return false;
+    return cascades[rows[i].cascade][slot[i]] != nullptr;
 }
 
 void SectionChain::setInput(int i, float value)
@@ -95,7 +112,8 @@ float SectionChain::tick(int cascade, float x)
     if (cascade < 0 || cascade >= kMostCascades)
         return x;
     for (int i = 0; i < cascadeLength[cascade]; ++i)
-        x = cascades[cascade][i]->tick(x);
+        if (FiltBiquad* f = cascades[cascade][i])
+            x = f->tick(x);
     return x;
 }
 

@@ -62,9 +62,11 @@ public:
         static_assert(N <= kMostSections, "more sections than a chain holds");
         setRows(table, static_cast<int>(N));
     }
+    // A table a frame gets from its variant; rows past kMostSections are left out.
+    SectionChain(const SectionRow* table, int n) { setRows(table, n < kMostSections ? n : kMostSections); }
 
     // Another table of the same length (a voicing): the sections keep their
-    // histories, and the next design() designs them all.
+    // histories, all run, and the next design() designs them all.
     template <size_t N>
     void useRows(const SectionRow (&table)[N])
     {
@@ -93,6 +95,10 @@ public:
     // One sample through the sections of `cascade` (inside a per-sample loop); the same arithmetic as run.
     float tick(int cascade, float x);
 
+    // Whether section i runs with its cascade (a switch that takes it out; its history then stands).
+    void setRunning(int i, bool runs);
+    bool running(int i) const;
+
     // Every section's history (the designs stay).
     void clearState();
     bool stateIsFinite() const;
@@ -114,6 +120,7 @@ private:
     FiltBiquad sections[kMostSections];
     FiltBiquad* cascades[kMostCascades][kMostSections] = {};
     int cascadeLength[kMostCascades] = {};
+    int slot[kMostSections] = {}; // each section's place in its cascade
     float inputs[kMostInputs] = {};
     bool inputChanged[kMostInputs] = {};
     bool anyChanged = false;
