@@ -161,25 +161,29 @@ void fillHistories(SectionChain& chain)
         ASSERT_FALSE(chain.section(i).perSampleStateIsZero()) << i;
 }
 
-TEST(SectionChain, ClearingReachesEverySection)
+// A designed chain whose every section has run.
+class SectionChainWithHistories : public ::testing::Test
 {
-    RateScope rate(44100.0f);
-    SectionChain chain(kRows);
-    setInputs(chain, -6.0f, 1000.0f, 0.7f);
-    chain.design();
-    fillHistories(chain);
+protected:
+    void SetUp() override
+    {
+        setInputs(chain, -6.0f, 1000.0f, 0.7f);
+        chain.design();
+        fillHistories(chain);
+    }
+    RateScope rate{44100.0f};
+    SectionChain chain{kRows};
+};
+
+TEST_F(SectionChainWithHistories, ClearingReachesEverySection)
+{
     clearStates(chain);
     for (int i = 0; i < chain.size(); ++i)
         EXPECT_TRUE(chain.section(i).perSampleStateIsZero()) << i;
 }
 
-TEST(SectionChain, ClearingBrokenStatesLeavesTheFiniteOnes)
+TEST_F(SectionChainWithHistories, ClearingBrokenStatesLeavesTheFiniteOnes)
 {
-    RateScope rate(44100.0f);
-    SectionChain chain(kRows);
-    setInputs(chain, -6.0f, 1000.0f, 0.7f);
-    chain.design();
-    fillHistories(chain);
     std::vector<float> broken(64, NAN);
     chain.run(1, broken.data(), 64); // only the second cascade sees it
     EXPECT_FALSE(chain.stateIsFinite());
@@ -189,7 +193,7 @@ TEST(SectionChain, ClearingBrokenStatesLeavesTheFiniteOnes)
         EXPECT_EQ(chain.section(i).perSampleStateIsZero(), kRows[i].cascade == 1) << i;
 }
 
-TEST(SectionChain, AnotherVoicingKeepsTheHistoriesAndDesignsAll)
+TEST_F(SectionChainWithHistories, AnotherVoicingKeepsTheHistoriesAndDesignsAll)
 {
     constexpr SectionRow kBright[] = {
         {1, SectionKind::HighPass, {0.0f}, {40.0f}, {0.7f}},
@@ -198,11 +202,6 @@ TEST(SectionChain, AnotherVoicingKeepsTheHistoriesAndDesignsAll)
         {1, SectionKind::HighShelf, fromInput(ShelfGain), {4000.0f}, {1.5f}},
         {0, SectionKind::LowPass, {0.0f}, {12000.0f}, {0.7f}},
     };
-    RateScope rate(44100.0f);
-    SectionChain chain(kRows);
-    setInputs(chain, -6.0f, 1000.0f, 0.7f);
-    chain.design();
-    fillHistories(chain);
     chain.useRows(kBright);
     chain.design();
     FiltBiquad expected;
