@@ -49,7 +49,7 @@ float heldGainDb(float db)
 }
 
 // Band b's gain, frequency and Q are inputs 3 b, 3 b + 1 and 3 b + 2.
-constexpr SectionRow bandSection(int b)
+constexpr SectionRow mivoDistGEQSection(int b)
 {
     const SectionKind kind =
         b == 0 ? SectionKind::HighPass : (b == MivoDistGEQ::kBands - 1 ? SectionKind::LowPass : SectionKind::Peak);
@@ -57,8 +57,8 @@ constexpr SectionRow bandSection(int b)
 }
 
 constexpr SectionRow kMivoDistGEQSections[MivoDistGEQ::kBands] = {
-    bandSection(0), bandSection(1), bandSection(2), bandSection(3),
-    bandSection(4), bandSection(5), bandSection(6), bandSection(7),
+    mivoDistGEQSection(0), mivoDistGEQSection(1), mivoDistGEQSection(2), mivoDistGEQSection(3),
+    mivoDistGEQSection(4), mivoDistGEQSection(5), mivoDistGEQSection(6), mivoDistGEQSection(7),
 };
 
 float heldQ(float q)

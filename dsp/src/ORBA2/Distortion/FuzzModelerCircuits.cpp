@@ -41,7 +41,7 @@ enum FuzzCircuitCascade
     FuzzAfter,
 };
 
-constexpr SectionRow kMaestroSections[] = {
+constexpr SectionRow kFuzzMaestroSections[] = {
     {FuzzBefore, SectionKind::LowShelf, {-20.0f}, {55.0f}, {2.15f}},
     {FuzzAfter, SectionKind::LowShelf, {-30.0f}, {115.0f}, {2.0f}},
 };
@@ -62,7 +62,7 @@ enum FuzzRatInput
     FuzzRatLowerPeakQ,
 };
 
-constexpr SectionRow kRatSections[] = {
+constexpr SectionRow kFuzzRatSections[] = {
     {FuzzBefore, SectionKind::LowShelf, {-24.0f}, {300.0f}, {1.5f}},
     {FuzzBefore, SectionKind::Peak, fromInput(FuzzRatUpperPeakDb), fromInput(FuzzRatUpperPeakHz),
      fromInput(FuzzRatUpperPeakQ)},
@@ -84,7 +84,7 @@ Glide FuzzCircuit::glideFrom(float now, float share)
 
 FuzzMaestroCircuit::FuzzMaestroCircuit()
     : FuzzCircuit(0.5f), input(glideFrom(1.0f, 0.01f)), driveGlide(glideFrom(1.0f, 0.001f)),
-      output(glideFrom(1.0f, 0.01f)), sections(kMaestroSections)
+      output(glideFrom(1.0f, 0.01f)), sections(kFuzzMaestroSections)
 {
     follower.scale = 1.5f;
     FuzzMaestroCircuit::prepareForRate();
@@ -235,7 +235,8 @@ void FuzzFaceCircuit::clearBrokenState()
 
 // "Blackbox".
 
-FuzzRatCircuit::FuzzRatCircuit() : FuzzCircuit(0.5f), gainGlide(glideFrom(31.622776f, 0.01f)), sections(kRatSections)
+FuzzRatCircuit::FuzzRatCircuit()
+    : FuzzCircuit(0.5f), gainGlide(glideFrom(31.622776f, 0.01f)), sections(kFuzzRatSections)
 {
     FuzzRatCircuit::prepareForRate();
 }
