@@ -82,7 +82,7 @@ public:
         for (size_t c = 0; c < N; ++c)
             setInput(first + static_cast<int>(c), values[c]);
     }
-    float input(int i) const { return inputs[i]; }
+    float input(int i) const { return i >= 0 && i < kMostInputs ? inputs[i] : 0.0f; }
 
     // Designs the sections whose inputs changed since their last design.
     void design();
@@ -112,7 +112,11 @@ public:
 
 private:
     void setRows(const SectionRow* table, int n);
-    float valueOf(const SectionSetting& s) const { return s.input >= 0 ? inputs[s.input] : s.fixed; }
+    // An input past the chain's reads as the row's fixed value.
+    float valueOf(const SectionSetting& s) const
+    {
+        return s.input >= 0 && s.input < kMostInputs ? inputs[s.input] : s.fixed;
+    }
     void designOne(int i);
 
     const SectionRow* rows = nullptr;
