@@ -29,7 +29,9 @@ void clearStates(T&... blocks)
 template <typename T>
 void clearBrokenStateOf(T& block)
 {
-    if (!block.stateIsFinite())
+    if constexpr (requires { block.clearBrokenState(); })
+        block.clearBrokenState(); // a block of parts clears only its broken parts
+    else if (!block.stateIsFinite())
         block.clearState();
 }
 

@@ -1,10 +1,12 @@
 #include "MivoDistortion/DesignerEqFrame.h"
 
 #include "Core/BlockChunk.h"
+#include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
 
-DesignerEqFrame::DesignerEqFrame(const ParameterRow* table, int count, int sections, bool inPlace)
-    : FxBase(table, count), sectionCount(sections < kMaxSections ? sections : kMaxSections), filtersInput(inPlace)
+DesignerEqFrame::DesignerEqFrame(const ParameterRow* table, int count, const SectionRow* rows, int sectionCount,
+                                 bool inPlace)
+    : FxBase(table, count), chain(rows, sectionCount), filtersInput(inPlace)
 {
     dry.growTo(kMaxChunkSamples);
 }
@@ -18,9 +20,12 @@ std::wstring DesignerEqFrame::getParameterText(int index)
 
 void DesignerEqFrame::reset()
 {
-    for (FiltBiquad& s : sections)
-        if (!s.stateIsFinite())
-            s.clearState();
+    clearBrokenStates(chain);
+}
+
+void DesignerEqFrame::prepareForRate()
+{
+    chain.designAll();
 }
 
 void DesignerEqFrame::processChannel(float* in, float* out, int n)
@@ -28,11 +33,8 @@ void DesignerEqFrame::processChannel(float* in, float* out, int n)
     float* d = dry.growTo(n);
     vops::copy(in, d, n);
     // The per-sample path: double coefficients keep low corners at high rates stable.
-    FiltBiquad* chain[kMaxSections] = {};
-    for (int s = 0; s < sectionCount; ++s)
-        chain[s] = sectionRuns(s) ? &sections[s] : nullptr;
     float* wet = filtersInput ? in : out;
-    FiltBiquad::processCascade(chain, sectionCount, in, wet, n);
+    chain.run(0, in, wet, n);
     for (int i = 0; i < n; ++i)
         out[i] = ((1.0f - mix) * d[i] + mix * wet[i]) * level;
 }

@@ -13,11 +13,20 @@ constexpr ParameterRow kMivoDistEQKnobs[fxMivoDistEQ::Count] = {
     {nullptr, 1.0f, designereq::kMixLaw},
 };
 
-constexpr float kCornersHz[fxMivoDistEQ::Level] = {50.0f, 120.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f};
-constexpr float kMivoDistEQQ = 0.7f;
+// Each band's gain is its knob's input (the knob's index).
+constexpr SectionRow kMivoDistEQSections[fxMivoDistEQ::Level] = {
+    {0, SectionKind::LowShelf, fromInput(0), {50.0f}, {0.7f}},
+    {0, SectionKind::Peak, fromInput(1), {120.0f}, {0.7f}},
+    {0, SectionKind::Peak, fromInput(2), {250.0f}, {0.7f}},
+    {0, SectionKind::Peak, fromInput(3), {500.0f}, {0.7f}},
+    {0, SectionKind::Peak, fromInput(4), {1000.0f}, {0.7f}},
+    {0, SectionKind::Peak, fromInput(5), {2000.0f}, {0.7f}},
+    {0, SectionKind::Peak, fromInput(6), {4000.0f}, {0.7f}},
+    {0, SectionKind::HighShelf, fromInput(7), {8000.0f}, {0.7f}},
+};
 } // namespace
 
-fxMivoDistEQ::fxMivoDistEQ() : DesignerEqFrame(kMivoDistEQKnobs, Count, Level, false)
+fxMivoDistEQ::fxMivoDistEQ() : DesignerEqFrame(kMivoDistEQKnobs, Count, kMivoDistEQSections, false)
 {
     start();
 }
@@ -26,12 +35,11 @@ void fxMivoDistEQ::applyParameter(int index, float x)
 {
     // Every gain and the level share one range.
     const float db = designereq::levelDb(x);
-    if (index == Shelf50)
-        section(index).setLS(db, kCornersHz[index], kMivoDistEQQ);
-    else if (index == Shelf8000)
-        section(index).setHS(db, kCornersHz[index], kMivoDistEQQ);
-    else if (index < Level)
-        section(index).setPK(db, kCornersHz[index], kMivoDistEQQ);
+    if (index < Level)
+    {
+        sections().setInput(index, db);
+        sections().design();
+    }
     else if (index == Level)
         setLevel(dbToGain(db));
     else

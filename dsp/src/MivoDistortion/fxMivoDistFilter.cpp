@@ -23,9 +23,17 @@ float bandGainDb(float x)
 {
     return 24.0f * x - 12.0f;
 }
+
+// Band b's gain is input 2 b, its frequency input 2 b + 1.
+constexpr SectionRow kMivoDistFilterSections[] = {
+    {0, SectionKind::Peak, fromInput(0), fromInput(1), {0.7f}},
+    {0, SectionKind::Peak, fromInput(2), fromInput(3), {0.7f}},
+    {0, SectionKind::Peak, fromInput(4), fromInput(5), {0.7f}},
+    {0, SectionKind::Peak, fromInput(6), fromInput(7), {0.7f}},
+};
 } // namespace
 
-fxMivoDistFilter::fxMivoDistFilter() : DesignerEqFrame(kMivoDistFilterKnobs, Count, 4, false)
+fxMivoDistFilter::fxMivoDistFilter() : DesignerEqFrame(kMivoDistFilterKnobs, Count, kMivoDistFilterSections, false)
 {
     start();
 }
@@ -36,7 +44,9 @@ void fxMivoDistFilter::applyParameter(int index, float x)
     {
         const int band = index / 2;
         const int frequency = 2 * band;
-        section(band).setPK(bandGainDb(value(frequency + 1)), row(frequency).law.value(value(frequency)), 0.7f);
+        sections().setInput(frequency, bandGainDb(value(frequency + 1)));
+        sections().setInput(frequency + 1, row(frequency).law.value(value(frequency)));
+        sections().design();
     }
     else if (index == Level)
     {

@@ -48,6 +48,19 @@ float heldGainDb(float db)
                                             : (db < -MivoDistGEQ::kHighestGainDb ? -MivoDistGEQ::kHighestGainDb : db);
 }
 
+// Band b's gain, frequency and Q are inputs 3 b, 3 b + 1 and 3 b + 2.
+constexpr SectionRow mivoDistGEQSection(int b)
+{
+    const SectionKind kind =
+        b == 0 ? SectionKind::HighPass : (b == MivoDistGEQ::kBands - 1 ? SectionKind::LowPass : SectionKind::Peak);
+    return {0, kind, fromInput(3 * b), fromInput(3 * b + 1), fromInput(3 * b + 2)};
+}
+
+constexpr SectionRow kMivoDistGEQSections[MivoDistGEQ::kBands] = {
+    mivoDistGEQSection(0), mivoDistGEQSection(1), mivoDistGEQSection(2), mivoDistGEQSection(3),
+    mivoDistGEQSection(4), mivoDistGEQSection(5), mivoDistGEQSection(6), mivoDistGEQSection(7),
+};
+
 float heldQ(float q)
 {
     if (!(q > MivoDistGEQ::kLowestQ))
@@ -56,7 +69,7 @@ float heldQ(float q)
 }
 } // namespace
 
-fxMivoDistGEQ::fxMivoDistGEQ() : DesignerEqFrame(kMivoDistGEQKnobs.data(), Count, kBands, true)
+fxMivoDistGEQ::fxMivoDistGEQ() : DesignerEqFrame(kMivoDistGEQKnobs.data(), Count, kMivoDistGEQSections, true)
 {
     start();
 }
@@ -75,7 +88,10 @@ void fxMivoDistGEQ::applyParameter(int index, float x)
     }
     const int b = (index - FirstBand) / KnobsPerBand;
     if ((index - FirstBand) % KnobsPerBand == BandEnable)
+    {
         enable[b] = x;
+        sections().setRunning(b, bandEnabled(b));
+    }
     else
         designBand(b);
 }
@@ -88,10 +104,8 @@ void fxMivoDistGEQ::designBand(int b)
         hz = kBandDefaults[b].hz;
     // Corners beyond 1 Hz .. 0.4899 x rate are held there by the design itself.
     const float q = heldQ(value(knobOf(b, BandQ)));
-    if (b == 0)
-        section(b).setHP(db, hz, q);
-    else if (b == kBands - 1)
-        section(b).setLP(db, hz, q);
-    else
-        section(b).setPK(db, hz, q);
+    sections().setInput(3 * b, db);
+    sections().setInput(3 * b + 1, hz);
+    sections().setInput(3 * b + 2, q);
+    sections().design();
 }

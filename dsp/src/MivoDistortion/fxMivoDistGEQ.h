@@ -37,7 +37,6 @@ public:
 
 protected:
     void applyParameter(int index, float value) override;
-    bool sectionRuns(int s) const override { return bandEnabled(s); }
 
 private:
     void designBand(int band);

@@ -5,14 +5,11 @@
 
 namespace
 {
-// The shelves take the steepest monotonic slope, the peaks a fixed Q.
-constexpr float kFourBandEqFrameShelfSlope = 4.0f;
-constexpr float kFourBandEqFramePeakQ = 0.7f;
 constexpr double kFourBandEqFrameLevelGlideShare = 0.01;
 } // namespace
 
 FourBandEqFrame::FourBandEqFrame(const ParameterRow* table, const FourBandEqLayout& l)
-    : FxBase(table, kParameterCount), layout(l)
+    : FxBase(table, kParameterCount), layout(l), chain(l.sections)
 {
 }
 
@@ -22,20 +19,9 @@ double FourBandEqFrame::mapped(int index) const
     return static_cast<double>(law.scale) * static_cast<double>(value(index)) + static_cast<double>(law.offset);
 }
 
-void FourBandEqFrame::design(int section)
+void FourBandEqFrame::prepareForRate()
 {
-    const float gainDb = static_cast<float>(mapped(layout.gain[section]));
-    switch (section)
-    {
-    case LowShelf: sections[section].setLS(gainDb, layout.lowShelfHz, kFourBandEqFrameShelfSlope); break;
-    case HighShelf: sections[section].setHS(gainDb, layout.highShelfHz, kFourBandEqFrameShelfSlope); break;
-    default:
-    {
-        // Frequencies in single precision, as their texts show them.
-        const int f = layout.peakFrequency[section - Peak1];
-        sections[section].setPK(gainDb, row(f).law.value(value(f)), kFourBandEqFramePeakQ);
-    }
-    }
+    chain.designAll();
 }
 
 void FourBandEqFrame::applyParameter(int index, float)
@@ -47,15 +33,20 @@ void FourBandEqFrame::applyParameter(int index, float)
             level = levelTarget;
         return;
     }
-    for (int s = 0; s < SectionCount; ++s)
-        if (layout.gain[s] == index || ((s == Peak1 || s == Peak2) && layout.peakFrequency[s - Peak1] == index))
-            design(s);
+    for (const SectionRow& r : layout.sections)
+    {
+        if (r.gainDb.input == index)
+            chain.setInput(index, static_cast<float>(mapped(index)));
+        // Frequencies in single precision, as their texts show them.
+        if (r.hz.input == index)
+            chain.setInput(index, row(index).law.value(value(index)));
+    }
+    chain.design();
 }
 
 void FourBandEqFrame::processChannel(float* in, float* out, int n)
 {
-    FiltBiquad* chain[SectionCount] = {&sections[0], &sections[1], &sections[2], &sections[3]};
-    FiltBiquad::processCascade(chain, SectionCount, in, out, n);
+    chain.run(0, in, out, n);
     if (!layout.levelGlides)
     {
         const float g = level;
@@ -75,5 +66,5 @@ void FourBandEqFrame::processChannel(float* in, float* out, int n)
 
 void FourBandEqFrame::reset()
 {
-    clearBrokenStates(sections);
+    clearBrokenStates(chain);
 }

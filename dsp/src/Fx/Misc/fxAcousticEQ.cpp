@@ -15,11 +15,14 @@ constexpr ParameterRow kAcousticEQParameters[fxAcousticEQ::Count] = {
 static_assert(fxAcousticEQ::Count == FourBandEqFrame::kParameterCount);
 
 constexpr FourBandEqLayout kAcousticEQLayout = {
-    {fxAcousticEQ::LowShelfGain, fxAcousticEQ::Peak1Gain, fxAcousticEQ::Peak2Gain, fxAcousticEQ::HighShelfGain},
-    {fxAcousticEQ::Peak1Frequency, fxAcousticEQ::Peak2Frequency},
+    // The shelves take the steepest monotonic slope, the peaks a fixed Q.
+    {
+        {0, SectionKind::LowShelf, fromInput(fxAcousticEQ::LowShelfGain), {90.0f}, {4.0f}},
+        {0, SectionKind::Peak, fromInput(fxAcousticEQ::Peak1Gain), fromInput(fxAcousticEQ::Peak1Frequency), {0.7f}},
+        {0, SectionKind::Peak, fromInput(fxAcousticEQ::Peak2Gain), fromInput(fxAcousticEQ::Peak2Frequency), {0.7f}},
+        {0, SectionKind::HighShelf, fromInput(fxAcousticEQ::HighShelfGain), {3000.0f}, {4.0f}},
+    },
     fxAcousticEQ::Level,
-    90.0f,
-    3000.0f,
     false,
 };
 } // namespace

@@ -15,11 +15,14 @@ constexpr ParameterRow kPQ4OrloParameters[fxPQ4Orlo::Count] = {
 static_assert(fxPQ4Orlo::Count == FourBandEqFrame::kParameterCount);
 
 constexpr FourBandEqLayout kPQ4OrloLayout = {
-    {fxPQ4Orlo::LowShelfGain, fxPQ4Orlo::Peak1Gain, fxPQ4Orlo::Peak2Gain, fxPQ4Orlo::HighShelfGain},
-    {fxPQ4Orlo::Peak1Frequency, fxPQ4Orlo::Peak2Frequency},
+    // The shelves take the steepest monotonic slope, the peaks a fixed Q.
+    {
+        {0, SectionKind::LowShelf, fromInput(fxPQ4Orlo::LowShelfGain), {135.0f}, {4.0f}},
+        {0, SectionKind::Peak, fromInput(fxPQ4Orlo::Peak1Gain), fromInput(fxPQ4Orlo::Peak1Frequency), {0.7f}},
+        {0, SectionKind::Peak, fromInput(fxPQ4Orlo::Peak2Gain), fromInput(fxPQ4Orlo::Peak2Frequency), {0.7f}},
+        {0, SectionKind::HighShelf, fromInput(fxPQ4Orlo::HighShelfGain), {6500.0f}, {4.0f}},
+    },
     fxPQ4Orlo::Level,
-    135.0f,
-    6500.0f,
     true,
 };
 } // namespace

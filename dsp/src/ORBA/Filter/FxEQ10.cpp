@@ -3,11 +3,18 @@
 namespace
 {
 constexpr float kEQ10Q = 0.7f;
-constexpr EqSection kEQ10Sections[] = {
-    {EqSection::LowShelf, 30.0f, kEQ10Q},     {EqSection::Peak, 60.0f, kEQ10Q},   {EqSection::Peak, 120.0f, kEQ10Q},
-    {EqSection::Peak, 250.0f, kEQ10Q},        {EqSection::Peak, 500.0f, kEQ10Q},  {EqSection::Peak, 1000.0f, kEQ10Q},
-    {EqSection::Peak, 2000.0f, kEQ10Q},       {EqSection::Peak, 4000.0f, kEQ10Q}, {EqSection::Peak, 8000.0f, kEQ10Q},
-    {EqSection::HighShelf, 16000.0f, kEQ10Q},
+// Section i's gain is knob i's input.
+constexpr SectionRow kEQ10Sections[] = {
+    {0, SectionKind::LowShelf, fromInput(0), {30.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(1), {60.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(2), {120.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(3), {250.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(4), {500.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(5), {1000.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(6), {2000.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(7), {4000.0f}, {kEQ10Q}},
+    {0, SectionKind::Peak, fromInput(8), {8000.0f}, {kEQ10Q}},
+    {0, SectionKind::HighShelf, fromInput(9), {16000.0f}, {kEQ10Q}},
 };
 constexpr SectionEqLayout kEQ10Layout = {kEQ10Sections,
                                          10,

@@ -3,11 +3,12 @@
 namespace
 {
 constexpr float kEQ4Q = 0.7f;
-constexpr EqSection kEQ4Sections[] = {
-    {EqSection::LowShelf, 150.0f, kEQ4Q},
-    {EqSection::Peak, 400.0f, kEQ4Q},
-    {EqSection::Peak, 1500.0f, kEQ4Q},
-    {EqSection::HighShelf, 3000.0f, kEQ4Q},
+// Section i's gain is knob i's input.
+constexpr SectionRow kEQ4Sections[] = {
+    {0, SectionKind::LowShelf, fromInput(0), {150.0f}, {kEQ4Q}},
+    {0, SectionKind::Peak, fromInput(1), {400.0f}, {kEQ4Q}},
+    {0, SectionKind::Peak, fromInput(2), {1500.0f}, {kEQ4Q}},
+    {0, SectionKind::HighShelf, fromInput(3), {3000.0f}, {kEQ4Q}},
 };
 constexpr SectionEqLayout kEQ4Layout = {
     kEQ4Sections, 4, -1, 0.0f, false, false, -1, -1, SectionEqLayout::Texts::SignedKnobs};

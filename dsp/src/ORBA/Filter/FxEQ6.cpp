@@ -3,9 +3,11 @@
 namespace
 {
 constexpr float kEQ6Q = 0.7f;
-constexpr EqSection kEQ6Sections[] = {
-    {EqSection::Peak, 100.0f, kEQ6Q}, {EqSection::Peak, 200.0f, kEQ6Q},  {EqSection::Peak, 400.0f, kEQ6Q},
-    {EqSection::Peak, 800.0f, kEQ6Q}, {EqSection::Peak, 1600.0f, kEQ6Q}, {EqSection::Peak, 3200.0f, kEQ6Q},
+// Section i's gain is knob i's input.
+constexpr SectionRow kEQ6Sections[] = {
+    {0, SectionKind::Peak, fromInput(0), {100.0f}, {kEQ6Q}},  {0, SectionKind::Peak, fromInput(1), {200.0f}, {kEQ6Q}},
+    {0, SectionKind::Peak, fromInput(2), {400.0f}, {kEQ6Q}},  {0, SectionKind::Peak, fromInput(3), {800.0f}, {kEQ6Q}},
+    {0, SectionKind::Peak, fromInput(4), {1600.0f}, {kEQ6Q}}, {0, SectionKind::Peak, fromInput(5), {3200.0f}, {kEQ6Q}},
 };
 constexpr SectionEqLayout kEQ6Layout = {
     kEQ6Sections, 6, FxEQ6::Level, -15.0f, true, false, -1, -1, SectionEqLayout::Texts::SignedKnobs};

@@ -26,7 +26,7 @@ std::wstring plainDecibelText(float x)
 } // namespace
 
 SectionEqFrame::SectionEqFrame(const ParameterRow* table, int count, const SectionEqLayout& l)
-    : FxBase(table, count), layout(l)
+    : FxBase(table, count), layout(l), chain(l.sections, l.sectionCount)
 {
     level.setCoefficient(kSectionEqFrameLevelGlideShare);
 }
@@ -38,19 +38,17 @@ float SectionEqFrame::bandGainDb(float x) const
     return 30.0f * x - 15.0f;
 }
 
+void SectionEqFrame::prepareForRate()
+{
+    chain.designAll();
+}
+
 void SectionEqFrame::applyParameter(int index, float x)
 {
     if (index < layout.sectionCount)
     {
-        const EqSection& s = layout.sections[index];
-        FiltBiquad& section = sections[index];
-        const float db = bandGainDb(x);
-        switch (s.shape)
-        {
-        case EqSection::LowShelf: section.setLS(db, s.hz, s.qOrSlope); break;
-        case EqSection::Peak: section.setPK(db, s.hz, s.qOrSlope); break;
-        case EqSection::HighShelf: section.setHS(db, s.hz, s.qOrSlope); break;
-        }
+        chain.setInput(index, bandGainDb(x));
+        chain.design();
     }
     else if (index == layout.level)
     {
@@ -67,10 +65,7 @@ void SectionEqFrame::applyParameter(int index, float x)
 
 void SectionEqFrame::processChannel(float* in, float* out, int n)
 {
-    FiltBiquad* chain[kMaxSections];
-    for (int i = 0; i < layout.sectionCount; ++i)
-        chain[i] = &sections[i];
-    FiltBiquad::processCascade(chain, layout.sectionCount, in, out, n);
+    chain.run(0, in, out, n);
     if (layout.highPass >= 0)
         highPass.HPF_Process(out, out, n);
     if (layout.lowPass >= 0)
@@ -81,7 +76,7 @@ void SectionEqFrame::processChannel(float* in, float* out, int n)
 
 void SectionEqFrame::reset()
 {
-    clearBrokenStates(sections, highPass, lowPass);
+    clearBrokenStates(chain, highPass, lowPass);
 }
 
 std::wstring SectionEqFrame::customText(int index, float stored)

@@ -2,25 +2,13 @@
 
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 
 // The second-generation fixed-frequency equalisers: biquad sections in
 // series, one per knob (30 x - 15 dB each), optionally a high-pass and a
 // low-pass after them and an output level that glides up from silence.
 // A variant gives its sections and options as data.
-struct EqSection
-{
-    enum Shape
-    {
-        LowShelf,
-        Peak,
-        HighShelf
-    };
-    Shape shape;
-    float hz;
-    float qOrSlope; // Q of a peak, the shelf's slope argument (4 = steepest monotonic)
-};
 
 struct SectionEqLayout
 {
@@ -30,7 +18,7 @@ struct SectionEqLayout
         SignedKnobs, // stored values signed dB, given values "%1.1fdB"
         Plain,       // both forms "%1.1fdB"
     };
-    const EqSection* sections; // section i follows knob i
+    const SectionRow* sections; // one cascade (0); section i's gain is knob i's input
     int sectionCount;
     int level;        // knob of the output level, or -1
     float levelDbLow; // the level spans levelDbLow .. -levelDbLow over the knob
@@ -50,24 +38,23 @@ public:
     std::wstring getParameterText(int index, float value) override;
     using FxBase::getParameterText;
 
-    BiquadCoeffs sectionCoeffs(int section) const { return sections[section].coeffs(); }
+    BiquadCoeffs sectionCoeffs(int section) const { return chain.section(section).coeffs(); }
     float levelTarget() const { return level.targetValue(); }
     float currentLevel() const { return level.value(); }
 
 protected:
     SectionEqFrame(const ParameterRow* table, int count, const SectionEqLayout& layout);
 
+    void prepareForRate() override;
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
     std::wstring customText(int index, float value) override;
 
 private:
-    static constexpr int kMaxSections = 10;
-
     float bandGainDb(float x) const;
 
     const SectionEqLayout& layout;
-    FiltBiquad sections[kMaxSections];
+    SectionChain chain;
     FiltOnePole highPass;
     FiltOnePole lowPass;
     Glide level; // from 0

@@ -34,6 +34,42 @@ bool fuzzModelerCircuitsFinite(float x)
 
 constexpr FuzzFaceVoicing kSilicon = {1.0f, -0.1f, 5000.0f, true};
 constexpr FuzzFaceVoicing kGermanium = {1.6352f, 0.0f, 3000.0f, false};
+
+enum FuzzCircuitCascade
+{
+    FuzzBefore,
+    FuzzAfter,
+};
+
+constexpr SectionRow kFuzzMaestroSections[] = {
+    {FuzzBefore, SectionKind::LowShelf, {-20.0f}, {55.0f}, {2.15f}},
+    {FuzzAfter, SectionKind::LowShelf, {-30.0f}, {115.0f}, {2.0f}},
+};
+
+constexpr SectionRow kFuzzFaceSections[] = {
+    {FuzzAfter, SectionKind::Peak, {5.0f}, {3500.0f}, {0.7f}},
+};
+
+// The Blackbox pre-equaliser's inputs: what the drive sets.
+enum FuzzRatInput
+{
+    FuzzRatUpperPeakDb,
+    FuzzRatUpperPeakHz,
+    FuzzRatUpperPeakQ,
+    FuzzRatHighShelfDb,
+    FuzzRatLowerPeakDb,
+    FuzzRatLowerPeakHz,
+    FuzzRatLowerPeakQ,
+};
+
+constexpr SectionRow kFuzzRatSections[] = {
+    {FuzzBefore, SectionKind::LowShelf, {-24.0f}, {300.0f}, {1.5f}},
+    {FuzzBefore, SectionKind::Peak, fromInput(FuzzRatUpperPeakDb), fromInput(FuzzRatUpperPeakHz),
+     fromInput(FuzzRatUpperPeakQ)},
+    {FuzzBefore, SectionKind::HighShelf, fromInput(FuzzRatHighShelfDb), {9000.0f}, {2.0f}},
+    {FuzzBefore, SectionKind::Peak, fromInput(FuzzRatLowerPeakDb), fromInput(FuzzRatLowerPeakHz),
+     fromInput(FuzzRatLowerPeakQ)},
+};
 } // namespace
 
 Glide FuzzCircuit::glideFrom(float now, float share)
@@ -48,7 +84,7 @@ Glide FuzzCircuit::glideFrom(float now, float share)
 
 FuzzMaestroCircuit::FuzzMaestroCircuit()
     : FuzzCircuit(0.5f), input(glideFrom(1.0f, 0.01f)), driveGlide(glideFrom(1.0f, 0.001f)),
-      output(glideFrom(1.0f, 0.01f))
+      output(glideFrom(1.0f, 0.01f)), sections(kFuzzMaestroSections)
 {
     follower.scale = 1.5f;
     FuzzMaestroCircuit::prepareForRate();
@@ -67,8 +103,7 @@ void FuzzMaestroCircuit::prepareForRate()
 {
     stage.prepareForRate();
     follower.coefficient = fuzzFollowerCoefficient();
-    preShelf.setLS(-20.0f, 55.0f, 2.15f);
-    postShelf.setLS(-30.0f, 115.0f, 2.0f);
+    sections.designAll();
     lowPass.setLPF(3000.0f);
     dcBefore.DCBlockSetFc(20.0f);
     dcAfter.DCBlockSetFc(20.0f);
@@ -79,15 +114,15 @@ void FuzzMaestroCircuit::process(float* io, int n)
 {
     for (int i = 0; i < n; ++i)
         io[i] = input.step() * io[i];
-    preShelf.process(io, io, n);
+    sections.run(FuzzBefore, io, n);
     lowPass.LPF_Process(io, io, n);
     dcBefore.DCBlockProcess(io, io, n);
     stage.run(io, n, [this](float* w, int m) {
         for (int i = 0; i < m; ++i)
         {
             const float v = driveGlide.step() * w[i];
-            offset = static_cast<float>(static_cast<double>(offset) +
-                                        (static_cast<double>(offsetGoal) - static_cast<double>(offset)) * 0.0001);
+            offset = static_cast<float>(static_cast<double>(offset)
+                                        + (static_cast<double>(offsetGoal) - static_cast<double>(offset)) * 0.0001);
             follower.constant = offset;
             w[i] = fuzzSaturate(follower.shift(v), 1.0); // the hard knee u / (|u| + 0.1)
         }
@@ -100,14 +135,14 @@ void FuzzMaestroCircuit::process(float* io, int n)
         const float y = 0.8f * a / (a + 1.0f);
         io[i] = v < 0.0f ? -y : y;
     }
-    postShelf.process(io, io, n);
+    sections.run(FuzzAfter, io, n);
     for (int i = 0; i < n; ++i)
         io[i] = 0.9f * io[i];
 }
 
 void FuzzMaestroCircuit::clearBrokenState()
 {
-    clearBrokenStates(preShelf, postShelf, lowPass, dcBefore, dcAfter);
+    clearBrokenStates(sections, lowPass, dcBefore, dcAfter);
     if (!fuzzModelerCircuitsFinite(follower.envelope))
         follower.clearState();
 }
@@ -139,16 +174,21 @@ void FuzzMuffCircuit::process(float* io, int n)
 // "Si Fuzz" and "Ge Fuzz".
 
 FuzzFaceCircuit::FuzzFaceCircuit(const FuzzFaceVoicing& v)
-    : FuzzCircuit(0.5f), voicing(v), driveGlide(glideFrom(1.0f, 0.001f)), output(glideFrom(0.562341332f, 0.01f))
+    : FuzzCircuit(0.5f), voicing(v), driveGlide(glideFrom(1.0f, 0.001f)), output(glideFrom(0.562341332f, 0.01f)),
+      sections(kFuzzFaceSections)
 {
     follower.scale = v.envelopeScale;
     follower.constant = v.offsetConstant;
     FuzzFaceCircuit::prepareForRate();
 }
 
-FuzzSiliconCircuit::FuzzSiliconCircuit() : FuzzFaceCircuit(kSilicon) {}
+FuzzSiliconCircuit::FuzzSiliconCircuit() : FuzzFaceCircuit(kSilicon)
+{
+}
 
-FuzzGermaniumCircuit::FuzzGermaniumCircuit() : FuzzFaceCircuit(kGermanium) {}
+FuzzGermaniumCircuit::FuzzGermaniumCircuit() : FuzzFaceCircuit(kGermanium)
+{
+}
 
 void FuzzFaceCircuit::deriveFromDrive()
 {
@@ -166,8 +206,7 @@ void FuzzFaceCircuit::prepareForRate()
     inputHighPass.setHPF(20.0f);
     outputHighPass.setHPF(31.0f);
     outputBlocker.DCBlockSetFc(kFuzzModelerCircuitsBlockerHz);
-    if (voicing.presence)
-        presencePeak.setPK(5.0f, 3500.0f, 0.7f);
+    sections.designAll();
     deriveFromDrive();
 }
 
@@ -184,19 +223,20 @@ void FuzzFaceCircuit::process(float* io, int n)
         io[i] = fuzzSaturate(output.step() * io[i], 0.7);
     outputBlocker.DCBlockProcess(io, io, n);
     if (voicing.presence)
-        presencePeak.process(io, io, n);
+        sections.run(FuzzAfter, io, n);
 }
 
 void FuzzFaceCircuit::clearBrokenState()
 {
-    clearBrokenStates(inputHighPass, lowPass, outputHighPass, outputBlocker, presencePeak);
+    clearBrokenStates(inputHighPass, lowPass, outputHighPass, outputBlocker, sections);
     if (!fuzzModelerCircuitsFinite(follower.envelope))
         follower.clearState();
 }
 
 // "Blackbox".
 
-FuzzRatCircuit::FuzzRatCircuit() : FuzzCircuit(0.5f), gainGlide(glideFrom(31.622776f, 0.01f))
+FuzzRatCircuit::FuzzRatCircuit()
+    : FuzzCircuit(0.5f), gainGlide(glideFrom(31.622776f, 0.01f)), sections(kFuzzRatSections)
 {
     FuzzRatCircuit::prepareForRate();
 }
@@ -205,10 +245,14 @@ void FuzzRatCircuit::deriveFromDrive()
 {
     const float d = drive;
     gainGlide.setTarget(decibelsToGain(30.0 + 20.0 * static_cast<double>(d)));
-    lowShelf.setLS(-24.0f, 300.0f, 1.5f);
-    upperPeak.setPK(20.0f * d, 2500.0f - 1900.0f * d, 0.1f + 0.2f * d);
-    highShelf.setHS(-18.0f * d, 9000.0f, 2.0f);
-    lowerPeak.setPK(12.0f * d, 160.0f - 60.0f * d, 0.2f + 0.28f * d);
+    sections.setInput(FuzzRatUpperPeakDb, 20.0f * d);
+    sections.setInput(FuzzRatUpperPeakHz, 2500.0f - 1900.0f * d);
+    sections.setInput(FuzzRatUpperPeakQ, 0.1f + 0.2f * d);
+    sections.setInput(FuzzRatHighShelfDb, -18.0f * d);
+    sections.setInput(FuzzRatLowerPeakDb, 12.0f * d);
+    sections.setInput(FuzzRatLowerPeakHz, 160.0f - 60.0f * d);
+    sections.setInput(FuzzRatLowerPeakQ, 0.2f + 0.28f * d);
+    sections.design();
 }
 
 void FuzzRatCircuit::prepareForRate()
@@ -216,6 +260,7 @@ void FuzzRatCircuit::prepareForRate()
     stage.prepareForRate();
     highPass.setHPF(30.0f);
     deriveFromDrive();
+    sections.designAll();
 }
 
 float FuzzRatCircuit::curve(float v)
@@ -226,8 +271,7 @@ float FuzzRatCircuit::curve(float v)
 
 void FuzzRatCircuit::process(float* io, int n)
 {
-    FiltBiquad* sections[] = {&lowShelf, &upperPeak, &highShelf, &lowerPeak};
-    FiltBiquad::processCascade(sections, 4, io, io, n);
+    sections.run(FuzzBefore, io, n);
     for (int i = 0; i < n; ++i)
         io[i] *= gainGlide.step();
     stage.run(io, n, [](float* w, int m) {
@@ -241,5 +285,5 @@ void FuzzRatCircuit::process(float* io, int n)
 
 void FuzzRatCircuit::clearBrokenState()
 {
-    clearBrokenStates(lowShelf, upperPeak, highShelf, lowerPeak, highPass);
+    clearBrokenStates(sections, highPass);
 }

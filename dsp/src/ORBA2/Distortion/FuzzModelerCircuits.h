@@ -2,8 +2,8 @@
 
 #include "Core/Glide.h"
 #include "Curves/SplitRationalCurve.h"
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 #include "Fx/Distortion/OversampledCurveStage.h"
 #include "ORBA2/Distortion/MuffStages.h"
 
@@ -62,7 +62,7 @@ private:
     EnvelopeOffset follower;
     float offset = 0.0f, offsetGoal = 0.0f;
     Glide input, driveGlide, output;
-    FiltBiquad preShelf, postShelf;
+    SectionChain sections;
     FiltOnePole lowPass, dcBefore, dcAfter;
     OversampledCurveStage stage;
 };
@@ -122,7 +122,7 @@ private:
     // mean comes back after the high-pass and is taken off far below the
     // guitar's range.
     FiltOnePole outputBlocker;
-    FiltBiquad presencePeak;
+    SectionChain sections; // the presence peak, run only with voicing.presence
     OversampledCurveStage stage;
 };
 
@@ -158,7 +158,7 @@ private:
     void deriveFromDrive() override;
 
     Glide gainGlide;
-    FiltBiquad lowShelf, upperPeak, highShelf, lowerPeak;
+    SectionChain sections;
     FiltOnePole highPass;
     OversampledCurveStage stage;
 };

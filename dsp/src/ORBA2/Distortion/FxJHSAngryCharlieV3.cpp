@@ -26,9 +26,42 @@ constexpr MapRow<8> kJHSAngryCharlieV3ToneMap[] = {
     {0.75f, {5.0f, 40.0f, 0.38f, 5.5f, 620.0f, 0.23f, 3.0f, 1500.0f}},
     {1.0f, {11.0f, 40.0f, 0.38f, 13.0f, 700.0f, 0.3f, 13.0f, 4000.0f}},
 };
+
+// The sections' inputs: the drive map's columns, and each tone knob's own columns of the tone map.
+enum AngryCharlieInput
+{
+    AcDriveMap = 0,
+    AcBassPeak = 5,     // gain, Hz, Q
+    AcMidPeak = 8,      // gain, Hz, Q
+    AcTrebleShelf = 11, // gain, Hz
+};
+
+enum AngryCharlieCascade
+{
+    AcBeforeClipper,
+    AcInsideClipper,
+    AcAfterClipper,
+    AcToneStack,
+};
+
+constexpr SectionRow kJHSAngryCharlieV3Sections[] = {
+    {AcBeforeClipper, SectionKind::HighPass, {0.0f}, {20.0f}, {0.7f}},
+    {AcBeforeClipper, SectionKind::Peak, fromInput(AcDriveMap + 0), fromInput(AcDriveMap + 1),
+     fromInput(AcDriveMap + 2)},
+    {AcBeforeClipper, SectionKind::HighShelf, fromInput(AcDriveMap + 3), {4000.0f}, {1.7f}},
+    {AcBeforeClipper, SectionKind::LowShelf, fromInput(AcDriveMap + 4), {70.0f}, {3.5f}},
+    {AcBeforeClipper, SectionKind::Peak, {2.0f}, {4200.0f}, {1.0f}},
+    // Designed for 5000 Hz at the base rate, it runs at twice the rate: 10 kHz there.
+    {AcInsideClipper, SectionKind::HighShelf, {-28.0f}, {10000.0f / OversampledCurveStage::kFactor}, {1.8f}},
+    {AcAfterClipper, SectionKind::HighShelf, {-2.0f}, {2500.0f}, {2.3f}},
+    {AcToneStack, SectionKind::Peak, fromInput(AcBassPeak + 0), fromInput(AcBassPeak + 1), fromInput(AcBassPeak + 2)},
+    {AcToneStack, SectionKind::Peak, fromInput(AcMidPeak + 0), fromInput(AcMidPeak + 1), fromInput(AcMidPeak + 2)},
+    {AcToneStack, SectionKind::HighShelf, fromInput(AcTrebleShelf + 0), fromInput(AcTrebleShelf + 1), {2.0f}},
+};
 } // namespace
 
-FxJHSAngryCharlieV3::FxJHSAngryCharlieV3() : MeasuredResponseFrame(kJHSAngryCharlieV3Knobs, KnobCount)
+FxJHSAngryCharlieV3::FxJHSAngryCharlieV3()
+    : MeasuredResponseFrame(kJHSAngryCharlieV3Knobs, KnobCount), sections(kJHSAngryCharlieV3Sections)
 {
     clip.k = 11.2201834f;
     clip.gain = 0.0794328228f;
@@ -52,35 +85,28 @@ std::array<float, 5> FxJHSAngryCharlieV3::driveMapAt(float t)
 void FxJHSAngryCharlieV3::prepareForRate()
 {
     MeasuredResponseFrame::prepareForRate();
-    highPass.setHP(0.0f, 20.0f, 0.7f);
-    peak4200.setPK(2.0f, 4200.0f, 1.0f);
-    // Designed for 5000 Hz at the base rate, it runs at twice the rate: 10 kHz there.
-    oversampledShelf.setHS(-28.0f, 10000.0f / OversampledCurveStage::kFactor, 1.8f);
-    shelf2500.setHS(-2.0f, 2500.0f, 2.3f);
     dcBlocker.DCBlockSetFc(20.0f);
     updateDriveKnob();
     updateToneKnob();
+    sections.designAll();
 }
 
 void FxJHSAngryCharlieV3::applyParameter(int index, float x)
 {
     switch (index)
     {
-        case Drive: driveControl.target = measuredKnobResponse(x); break;
-        case Bass: bassControl.target = x; break;
-        case Mid: midControl.target = x; break;
-        case Treble: trebleControl.target = x; break;
-        case Volume: volume.setKnob(x); break;
-        default: break;
+    case Drive: driveControl.target = measuredKnobResponse(x); break;
+    case Bass: bassControl.target = x; break;
+    case Mid: midControl.target = x; break;
+    case Treble: trebleControl.target = x; break;
+    case Volume: volume.setKnob(x); break;
+    default: break;
     }
 }
 
 void FxJHSAngryCharlieV3::updateDriveKnob()
 {
-    const auto m = driveMapAt(driveTaper(driveControl.value));
-    drivePeak.setPK(m[0], m[1], m[2]);
-    shelf4000.setHS(m[3], 4000.0f, 1.7f);
-    shelf70.setLS(m[4], 70.0f, 3.5f);
+    sections.setInputs(AcDriveMap, driveMapAt(driveTaper(driveControl.value)));
 }
 
 void FxJHSAngryCharlieV3::updateToneKnob()
@@ -88,9 +114,13 @@ void FxJHSAngryCharlieV3::updateToneKnob()
     const auto bass = readMap(kJHSAngryCharlieV3ToneMap, bassControl.value);
     const auto mid = readMap(kJHSAngryCharlieV3ToneMap, midControl.value);
     const auto treble = readMap(kJHSAngryCharlieV3ToneMap, trebleControl.value);
-    bassPeak.setPK(bass[0], bass[1], bass[2]);
-    midPeak.setPK(mid[3], mid[4], mid[5]);
-    trebleShelf.setHS(treble[6], treble[7], 2.0f);
+    for (int c = 0; c < 3; ++c)
+    {
+        sections.setInput(AcBassPeak + c, bass[static_cast<size_t>(c)]);
+        sections.setInput(AcMidPeak + c, mid[static_cast<size_t>(3 + c)]);
+    }
+    sections.setInput(AcTrebleShelf + 0, treble[6]);
+    sections.setInput(AcTrebleShelf + 1, treble[7]);
 }
 
 void FxJHSAngryCharlieV3::processChannel(float* in, float* out, int n)
@@ -101,18 +131,17 @@ void FxJHSAngryCharlieV3::processChannel(float* in, float* out, int n)
     updateToneKnob();
     driveControl.step();
     updateDriveKnob();
+    sections.design();
 
     float* w = work();
-    FiltBiquad* before[5] = {&highPass, &drivePeak, &shelf4000, &shelf70, &peak4200};
-    FiltBiquad::processCascade(before, 5, in, w, n);
+    sections.run(AcBeforeClipper, in, w, n);
     stage.run(w, n, [this](float* x, int m) {
         clip.run(x, m);
-        oversampledShelf.process(x, x, m);
+        sections.run(AcInsideClipper, x, m);
     });
-    shelf2500.process(w, w, n);
+    sections.run(AcAfterClipper, w, n);
     dcBlocker.DCBlockProcess(w, w, n);
-    FiltBiquad* after[3] = {&bassPeak, &midPeak, &trebleShelf};
-    FiltBiquad::processCascade(after, 3, w, w, n);
+    sections.run(AcToneStack, w, n);
     volume.process(w, out, n);
 }
 
@@ -126,6 +155,5 @@ std::wstring FxJHSAngryCharlieV3::customText(int index, float x)
 void FxJHSAngryCharlieV3::reset()
 {
     clearBrokenStage(stage, clip);
-    clearBrokenStates(dcBlocker, highPass, drivePeak, shelf4000, shelf70, peak4200, oversampledShelf, shelf2500,
-                      bassPeak, midPeak, trebleShelf);
+    clearBrokenStates(dcBlocker, sections);
 }

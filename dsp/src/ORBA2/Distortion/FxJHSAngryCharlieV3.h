@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 #include "ORBA2/Distortion/MeasuredResponseFrame.h"
 
 // The Angry Charlie: the drive is a very wide mid peak near 1 kHz with its
@@ -43,6 +43,5 @@ private:
 
     BlockSmoothed driveControl, bassControl, midControl, trebleControl;
     FiltOnePole dcBlocker;
-    FiltBiquad highPass, drivePeak, shelf4000, shelf70, peak4200, oversampledShelf, shelf2500;
-    FiltBiquad bassPeak, midPeak, trebleShelf;
+    SectionChain sections;
 };

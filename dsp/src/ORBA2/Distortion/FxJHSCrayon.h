@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 #include "ORBA2/Distortion/MeasuredResponseFrame.h"
 
 // The Crayon: a pre-volume that sets the input gain, a post shelf and the
@@ -43,5 +43,5 @@ private:
     float level = 1.0f;
     SampleSmoothed inputGain;
     FiltOnePole dcBlocker, highPass6;
-    FiltBiquad shelf16k, postShelf, filterA, filterB, filterC, filterD;
+    SectionChain sections;
 };

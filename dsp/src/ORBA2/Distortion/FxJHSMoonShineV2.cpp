@@ -31,9 +31,34 @@ constexpr MapRow<5> kJHSMoonShineV2ToneMap[] = {
 
 constexpr float kProofWet = 0.8832f;
 constexpr float kProofDry = 0.428f;
+
+// The sections' inputs: the columns of the maps above.
+enum MoonShineInput
+{
+    MsDriveMap = 0,
+    MsToneMap = 7,
+};
+
+enum MoonShineCascade
+{
+    MsBeforeClipper,
+    MsAfterClipper,
+};
+
+constexpr SectionRow kJHSMoonShineV2Sections[] = {
+    {MsBeforeClipper, SectionKind::HighPass, {0.0f}, {20.0f}, {0.7f}},
+    {MsBeforeClipper, SectionKind::LowShelf, fromInput(MsDriveMap + 1), fromInput(MsDriveMap + 2),
+     fromInput(MsDriveMap + 3)},
+    {MsBeforeClipper, SectionKind::HighShelf, fromInput(MsDriveMap + 4), fromInput(MsDriveMap + 5),
+     fromInput(MsDriveMap + 6)},
+    {MsAfterClipper, SectionKind::HighShelf, fromInput(MsToneMap + 0), fromInput(MsToneMap + 1), {2.0f}},
+    {MsAfterClipper, SectionKind::HighShelf, fromInput(MsToneMap + 2), {1000.0f}, {1.5f}},
+    {MsAfterClipper, SectionKind::Peak, fromInput(MsToneMap + 3), fromInput(MsToneMap + 4), {0.35f}},
+};
 } // namespace
 
-FxJHSMoonShineV2::FxJHSMoonShineV2() : MeasuredResponseFrame(kJHSMoonShineV2Knobs, KnobCount)
+FxJHSMoonShineV2::FxJHSMoonShineV2()
+    : MeasuredResponseFrame(kJHSMoonShineV2Knobs, KnobCount), sections(kJHSMoonShineV2Sections)
 {
     clip.k = 10.0f;
     clip.w = -0.1f;
@@ -45,31 +70,31 @@ void FxJHSMoonShineV2::prepareForRate()
     MeasuredResponseFrame::prepareForRate();
     dcIn.DCBlockSetFc(20.0f);
     dcOut.DCBlockSetFc(20.0f);
-    highPass.setHP(0.0f, 20.0f, 0.7f);
     updateDriveKnob();
     updateToneKnob();
+    sections.designAll();
 }
 
 void FxJHSMoonShineV2::applyParameter(int index, float x)
 {
     switch (index)
     {
-        case Drive: driveControl.target = measuredKnobResponse(x); break;
-        case Tone: toneControl.target = audioTaper(x); break;
-        case Volume: volume.setKnob(x); break;
-        case Clean:
-        {
-            const float y = measuredKnobResponse(x);
-            wet.target = 1.0f - audioTaper(y);
-            clean.target = taperGain(5, y);
-            break;
-        }
-        case Proof:
-            proof = x >= 0.5f;
-            clip.gain = proof ? 0.0794328f : 0.15848932f;
-            clip.b = proof ? 0.2f : 0.0f; // b = -p
-            break;
-        default: break;
+    case Drive: driveControl.target = measuredKnobResponse(x); break;
+    case Tone: toneControl.target = audioTaper(x); break;
+    case Volume: volume.setKnob(x); break;
+    case Clean:
+    {
+        const float y = measuredKnobResponse(x);
+        wet.target = 1.0f - audioTaper(y);
+        clean.target = taperGain(5, y);
+        break;
+    }
+    case Proof:
+        proof = x >= 0.5f;
+        clip.gain = proof ? 0.0794328f : 0.15848932f;
+        clip.b = proof ? 0.2f : 0.0f; // b = -p
+        break;
+    default: break;
     }
 }
 
@@ -77,16 +102,12 @@ void FxJHSMoonShineV2::updateDriveKnob()
 {
     const auto m = readMap(kJHSMoonShineV2DriveMap, driveControl.value);
     inputGain.target = measuredGain(m[0]);
-    driveLowShelf.setLS(m[1], m[2], m[3]);
-    driveHighShelf.setHS(m[4], m[5], m[6]);
+    sections.setInputs(MsDriveMap, m);
 }
 
 void FxJHSMoonShineV2::updateToneKnob()
 {
-    const auto m = readMap(kJHSMoonShineV2ToneMap, toneControl.value);
-    toneShelf1.setHS(m[0], m[1], 2.0f);
-    toneShelf2.setHS(m[2], 1000.0f, 1.5f);
-    tonePeak.setPK(m[3], m[4], 0.35f);
+    sections.setInputs(MsToneMap, readMap(kJHSMoonShineV2ToneMap, toneControl.value));
 }
 
 void FxJHSMoonShineV2::processChannel(float* in, float* out, int n)
@@ -95,15 +116,14 @@ void FxJHSMoonShineV2::processChannel(float* in, float* out, int n)
     updateToneKnob();
     driveControl.step();
     updateDriveKnob();
+    sections.design();
 
     float* w = work();
     inputGain.apply(in, w, n);
     dcIn.DCBlockProcess(w, w, n);
-    FiltBiquad* before[3] = {&highPass, &driveLowShelf, &driveHighShelf};
-    FiltBiquad::processCascade(before, 3, w, w, n);
+    sections.run(MsBeforeClipper, w, n);
     stage.run(w, n, [this](float* x, int m) { clip.run(x, m); });
-    FiltBiquad* after[3] = {&toneShelf1, &toneShelf2, &tonePeak};
-    FiltBiquad::processCascade(after, 3, w, w, n);
+    sections.run(MsAfterClipper, w, n);
     dcOut.DCBlockProcess(w, w, n);
     volume.process(w, w, n);
     if (proof)
@@ -121,17 +141,16 @@ std::wstring FxJHSMoonShineV2::customText(int index, float x)
 {
     switch (index)
     {
-        case Drive: return knobText(L"(MS)Drive %1.1f", x);
-        case Tone: return knobText(L"(MS)Tone %1.1f", x);
-        case Volume: return knobText(L"(MS)Volume %1.1f", x);
-        case Clean: return knobText(L"(MS)Clean %1.1f", x);
-        default: return x >= 0.5f ? L"(MS)Proof -" : L"(MS)Proof +";
+    case Drive: return knobText(L"(MS)Drive %1.1f", x);
+    case Tone: return knobText(L"(MS)Tone %1.1f", x);
+    case Volume: return knobText(L"(MS)Volume %1.1f", x);
+    case Clean: return knobText(L"(MS)Clean %1.1f", x);
+    default: return x >= 0.5f ? L"(MS)Proof -" : L"(MS)Proof +";
     }
 }
 
 void FxJHSMoonShineV2::reset()
 {
     clearBrokenStage(stage, clip);
-    clearBrokenStates(inputGain, wet, clean, dcIn, dcOut, highPass, driveLowShelf, driveHighShelf, toneShelf1,
-                      toneShelf2, tonePeak);
+    clearBrokenStates(inputGain, wet, clean, dcIn, dcOut, sections);
 }

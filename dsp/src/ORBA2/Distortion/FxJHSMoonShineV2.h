@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 #include "ORBA2/Distortion/MeasuredResponseFrame.h"
 
 // The MoonShine: a drive-mapped input gain and shelves before the clipper, a
@@ -44,5 +44,5 @@ private:
     SampleSmoothed inputGain, wet, clean;
     bool proof = false;
     FiltOnePole dcIn, dcOut;
-    FiltBiquad highPass, driveLowShelf, driveHighShelf, toneShelf1, toneShelf2, tonePeak;
+    SectionChain sections;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 #include "ORBA2/Distortion/MeasuredResponseFrame.h"
 
 // The Morning Glory: fixed input shelves and drive-mapped bands, one clipper
@@ -42,7 +42,6 @@ private:
     BlockSmoothed driveControl, toneControl;
     float switchGain = 0.0f;
     SampleSmoothed inputGain, afterGain;
-    FiltBiquad shelf250, shelf6000, shelf80, highPass20, shelf55, shelfB, shelfC, peak150, oversampledShelf;
-    FiltBiquad broadShelf, shelf1000, shelfT, shelf60, shelf8000, peak12500;
+    SectionChain sections;
     FiltOnePole highPass6, dcBlocker;
 };

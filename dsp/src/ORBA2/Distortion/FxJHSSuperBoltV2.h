@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 #include "ORBA2/Distortion/MeasuredResponseFrame.h"
 
 // The SuperBolt: two clipper stages at twice the rate with drive-set gains
@@ -48,7 +48,6 @@ private:
     SampleSmoothed inputGain, betweenGain, afterGain, levelGain;
     OversampledCurveStage secondStage;
     EnvelopeKneeClipper secondClip;
-    FiltBiquad highPass24, lowShelf55, driveShelf1, driveShelf2, stageShelf, toneShelf1, toneShelf2, shelf10k;
-    FiltBiquad peak120, peak80, shelf5000, shelf10000;
+    SectionChain sections;
     FiltOnePole highPass19, highPass60, dcBlocker;
 };

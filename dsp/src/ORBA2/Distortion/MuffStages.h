@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
+#include "Filters/SectionChain.h"
 #include "Fx/Distortion/OversampledCurveStage.h"
 
 // The Muff tone of the remodel at the smoothed tone T: a mid scoop deepest
@@ -23,8 +23,17 @@ class MuffStages
 {
 public:
     static constexpr float kOffset = 0.05f;
+    // The cascades of the sections: the input high-pass, the shelf inside the saturator's loop, the tone.
+    enum Cascade
+    {
+        kInput,
+        kSaturator,
+        kTone,
+    };
 
-    // Every fixed design for LibCommon::sampleRate.
+    MuffStages();
+
+    // Every design for LibCommon::sampleRate (the tone at its last voicing).
     void prepareForRate();
     // The tone sections for the tone value t.
     void voice(float t);
@@ -33,18 +42,13 @@ public:
     void run(const float* in, float* out, int n, Gain&& gain)
     {
         dcIn.DCBlockProcess(in, out, n);
-        inputHighPass.process(out, out, n);
+        sections.run(kInput, out, n);
         inputLowPass.LPF_Process(out, out, n);
         stage.run(out, n, [this, &gain](float* w, int m) {
             for (int i = 0; i < m; ++i)
-            {
-                float y = muffSaturate(gain() * w[i] + kOffset);
-                saturatorShelf.process(&y, &y, 1);
-                w[i] = y;
-            }
+                w[i] = sections.tick(kSaturator, muffSaturate(gain() * w[i] + kOffset));
         });
-        FiltBiquad* toneSections[3] = {&tonePeak, &toneLowShelf, &toneHighShelf};
-        FiltBiquad::processCascade(toneSections, 3, out, out, n);
+        sections.run(kTone, out, n);
         dcOut.DCBlockProcess(out, out, n);
     }
     void clearBrokenState();
@@ -52,5 +56,5 @@ public:
 private:
     OversampledCurveStage stage;
     FiltOnePole dcIn, dcOut, inputLowPass;
-    FiltBiquad saturatorShelf, toneLowShelf, toneHighShelf, tonePeak, inputHighPass;
+    SectionChain sections;
 };
