@@ -219,6 +219,20 @@ void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const
 {
     const float rate = LibCommon::sampleRate;
     const bool withDry = currentMode == kAttackLowPassDetune;
+    if (!detuneOn)
+    {
+        // Nobody hears the swung read: the line, the glide and the sweep's
+        // count move on as they would, so switching it on finds them current.
+        for (int i = 0; i < n; ++i)
+        {
+            depth = static_cast<float>(static_cast<double>(depth)
+                                       + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
+            counter = static_cast<float>(counter + 1) * kModulationHz >= rate ? 0 : counter + 1;
+            line[static_cast<size_t>(writeIndex)] = upper12[i] + upper24[i] + (withDry ? dry[i] : 0.0f);
+            writeIndex = writeIndex + 1 < kLineLength ? writeIndex + 1 : 0;
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         depth = static_cast<float>(static_cast<double>(depth)
