@@ -3,7 +3,9 @@
 #include "Core/ClearStates.h"
 #include "ORBA2/Reverb/SpringReverb/SpringFirTables.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -31,6 +33,15 @@ const float* antiAliasTaps(float rate, int* taps)
 }
 
 constexpr float kZeros[ThirdGenSpringFrame::kMaxInternalBlock] = {};
+
+// True when a step (Glide::step's arithmetic) leaves the value unchanged to the bit: every later
+// step then gives that same value, so a block can take it once.
+bool settled(const Glide& g)
+{
+    const float v = g.value();
+    const float next = v + g.coefficientValue() * (g.targetValue() - v);
+    return std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(v);
+}
 } // namespace
 
 void ThirdGenSpringFrame::warm(ProcessFIR& fir, int n)
@@ -133,8 +144,15 @@ void ThirdGenSpringFrame::runPiece(const float* in, float* out, int n)
 {
     std::memcpy(dry, in, sizeof(float) * static_cast<size_t>(n));
     decimation.Process(dry, hostWork, n);
-    for (int i = 0; i < n; ++i)
-        hostWork[i] *= inputRamp.step();
+    if (settled(inputRamp))
+    {
+        const float g = inputRamp.value();
+        for (int i = 0; i < n; ++i)
+            hostWork[i] *= g;
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            hostWork[i] *= inputRamp.step();
 
     const int fitting = internalLengthFor(n, LibCommon::sampleRate);
     const int m = fitting < kMaxInternalBlock ? fitting : kMaxInternalBlock; // only a rate far below 22050 reaches it
@@ -145,12 +163,20 @@ void ThirdGenSpringFrame::runPiece(const float* in, float* out, int n)
     up.process_fixed_outsize(internalIn, hostWork, m, n);
     interpolation.Process(hostWork, hostWork, n);
 
-    for (int i = 0; i < n; ++i)
+    if (settled(wetRamp) && settled(dryRamp))
     {
-        const float wet = wetRamp.step();
-        const float dryGain = dryRamp.step();
-        out[i] = wetScale * wet * hostWork[i] + dryGain * dry[i];
+        const float wet = wetRamp.value();
+        const float dryGain = dryRamp.value();
+        for (int i = 0; i < n; ++i)
+            out[i] = wetScale * wet * hostWork[i] + dryGain * dry[i];
     }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            const float wet = wetRamp.step();
+            const float dryGain = dryRamp.step();
+            out[i] = wetScale * wet * hostWork[i] + dryGain * dry[i];
+        }
 }
 
 void ThirdGenSpringFrame::runCore(float* x, int m)
