@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -189,8 +190,16 @@ void fxPOG2PolyOctaver::processBlock(const float* x, float* out, int n)
             s[i] *= level;
     }
     const bool filterDry = currentMode == kAttackLowPass || currentMode == kAttackLowPassDetune;
-    for (int v = filterDry ? Dry : Down24; v < VoiceCount; ++v)
-        lowPasses[v].process(voices[v].data, voices[v].data, n);
+    if (filterDry)
+        lowPasses[Dry].process(voices[Dry].data, voices[Dry].data, n);
+    // The shifted voices' low-passes two at a time, their recursions side by side.
+    for (const auto& [a, b] : {std::pair<int, int>{Down24, Down12}, std::pair<int, int>{Up12, Up24}})
+    {
+        FiltBiquad* left[] = {&lowPasses[a]};
+        FiltBiquad* right[] = {&lowPasses[b]};
+        FiltBiquad::processCascadePair(left, right, 1, voices[a].data, voices[b].data, voices[a].data, voices[b].data,
+                                       n);
+    }
 
     detune(voices[Up12].data, voices[Up24].data, voices[Dry].data, detuned.data, n);
 
