@@ -1,5 +1,7 @@
 #include "Oversampling/Resample.h"
 
+#include "Core/TargetClones.h"
+
 #include <cmath>
 
 void Resample::setParameter(int index, float value)
@@ -59,7 +61,7 @@ void Resample::process(const float* in, float* out, int nIn, int* nOut)
     *nOut = written;
 }
 
-void Resample::process_fixed_outsize(const float* in, float* out, int nIn, int nOut)
+MIVO_VECTOR_CLONES void Resample::process_fixed_outsize(const float* in, float* out, int nIn, int nOut)
 {
     if (nOut <= 0)
         return;
@@ -104,19 +106,31 @@ void Resample::process_fixed_outsize(const float* in, float* out, int nIn, int n
             break;
         any(k, a);
     }
-    if (k < nOut && positionOf(k) < last)
+    // The end of the outputs within the block: an estimate, then moved to
+    // the first output at or past the last input sample.
+    const double estimate = (last + 1.00001) / static_cast<double>(s);
+    int end = estimate < static_cast<double>(nOut) ? static_cast<int>(estimate) : nOut;
+    end = end > k ? end : k;
+    while (end > k && !(positionOf(end - 1) < last))
+        --end;
+    while (end < nOut && positionOf(end) < last)
+        ++end;
+    if (end > k)
     {
-        // Within the block a is positive, so truncation is its floor.
-        for (; k < nOut; ++k)
+        // Within the block a is positive, so truncation is its floor; no
+        // output there depends on another, so the loop runs in lanes.
+        for (int j = k; j < end; ++j)
         {
-            const double a = positionOf(k);
-            if (!(a < last))
-                break;
+            const double a = positionOf(j);
             const int i = static_cast<int>(a);
-            f = static_cast<float>(a - static_cast<double>(i));
-            kept = in[i];
-            out[k] = in[i + 1] * f + kept * (1.0f - f);
+            const float g = static_cast<float>(a - static_cast<double>(i));
+            out[j] = in[i + 1] * g + in[i] * (1.0f - g);
         }
+        const double a = positionOf(end - 1);
+        const int i = static_cast<int>(a);
+        f = static_cast<float>(a - static_cast<double>(i));
+        kept = in[i];
+        k = end;
     }
     for (; k < nOut; ++k)
         any(k, positionOf(k));
