@@ -9,5 +9,5 @@
 #if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define MIVO_VECTOR_CLONES
 #else
-#define MIVO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#define MIVO_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 #endif
