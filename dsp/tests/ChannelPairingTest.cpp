@@ -127,7 +127,23 @@ std::vector<PairingCase> cases()
         {10, E::Move, 0, 0, code(1)},  {10, E::Move, 1, 0, code(4)},  {11, E::Infinity, 1},
         {12, E::Move, 0, 1, 0.3f},     {13, E::Move, 1, 0, code(3)},  {13, E::Move, 1, 2, 0.2f},
     };
+    // The third-generation spring (TRV.63Spring): 0 Decay, 1 Mix, 2 Tone. One
+    // channel's glides move while the other's have settled; a non-finite
+    // sample restarts one channel's broken states only.
+    const std::vector<Event> spring = {
+        {0, E::Move, 1, 1, 0.9f},  {2, E::Move, 0, 0, 0.1f},  {3, E::Move, 1, 2, 0.2f},
+        {4, E::Infinity, 0},       {5, E::Move, 0, 1, 0.3f},  {6, E::PowerOff},
+        {8, E::PowerOn},           {9, E::Move, 1, 0, 1.0f},  {11, E::Infinity, 1},
+        {12, E::Move, 0, 2, 0.9f},
+    };
+    const std::vector<Event> springJoining = {
+        {6, E::AddChannel},
+        {9, E::Move, 1, 1, 0.2f},
+        {11, E::Move, 0, 0, 0.8f},
+    };
     return {
+        {"TRV.63Spring", spring},
+        {"TRV.63Spring", springJoining},
         {"mivo.tonestack", tonestack},
         {"mivo.tonestack", joining},
         {"mivo.preamp", preamp},

@@ -1,13 +1,14 @@
 #pragma once
 
-// Hot vector loops get an AVX2 copy beside the portable one, picked once when
-// the program loads. The pick runs before ThreadSanitizer's runtime is up and
-// crashes under it, so a thread-sanitizer build keeps the portable copy only.
+// Hot vector loops get AVX-512 and AVX2 copies beside the portable one, the
+// widest the processor runs picked once when the program loads. The pick runs
+// before ThreadSanitizer's runtime is up and crashes under it, so a
+// thread-sanitizer build keeps the portable copy only.
 // Clang 14 names the pick apart from the function itself, so a call from
 // another file finds no symbol: a Clang build keeps the portable copy too.
-// Both copies give the same samples: no fused multiply-add is allowed.
+// All copies give the same samples: no fused multiply-add is allowed.
 #if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define MIVO_VECTOR_CLONES
 #else
-#define MIVO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#define MIVO_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 #endif

@@ -1,5 +1,7 @@
 #include "Oversampling/Resample.h"
 
+#include "Core/TargetClones.h"
+
 #include <cmath>
 
 void Resample::setParameter(int index, float value)
@@ -59,7 +61,7 @@ void Resample::process(const float* in, float* out, int nIn, int* nOut)
     *nOut = written;
 }
 
-void Resample::process_fixed_outsize(const float* in, float* out, int nIn, int nOut)
+MIVO_VECTOR_CLONES void Resample::process_fixed_outsize(const float* in, float* out, int nIn, int nOut)
 {
     if (nOut <= 0)
         return;
@@ -71,25 +73,67 @@ void Resample::process_fixed_outsize(const float* in, float* out, int nIn, int n
     }
     const float s = static_cast<float>(nIn) / static_cast<float>(nOut);
     const double last = nIn - 1;
-    for (int k = 0; k < nOut; ++k)
-    {
-        // The 1.00001 offset keeps the last output inside the input (at nIn - 1.00001).
-        const double a = (k + 1) * static_cast<double>(s) - 1.00001;
+    // The kept sample and the fraction live in registers for the loop: as
+    // members, every store to out could change them and they were reloaded.
+    float kept = previous;
+    float f = fraction;
+    // The 1.00001 offset keeps the last output inside the input (at nIn - 1.00001).
+    auto positionOf = [s](int k) { return (k + 1) * static_cast<double>(s) - 1.00001; };
+    auto any = [&](int k, double a) {
         if (a < last)
         {
             const double lower = std::floor(a);
-            fraction = static_cast<float>(a - lower);
+            f = static_cast<float>(a - lower);
             const int i = static_cast<int>(lower);
             if (a > 0.0)
-                previous = in[i];
+                kept = in[i];
             // Before the block (i below 0) the kept sample stands in on the left.
-            out[k] = in[i + 1 < 0 ? 0 : i + 1] * fraction + previous * (1.0f - fraction);
+            out[k] = in[i + 1 < 0 ? 0 : i + 1] * f + kept * (1.0f - f);
         }
         else
         {
             const int i = static_cast<int>(std::floor(a));
             out[k] = in[i < nIn ? i : nIn - 1];
         }
+    };
+    // The position only grows with k: the outputs before the block's first
+    // sample, those between two of its samples, and those at its end.
+    int k = 0;
+    for (; k < nOut; ++k)
+    {
+        const double a = positionOf(k);
+        if (a > 0.0 || !(a < last))
+            break;
+        any(k, a);
     }
+    // The end of the outputs within the block: an estimate, then moved to
+    // the first output at or past the last input sample.
+    const double estimate = (last + 1.00001) / static_cast<double>(s);
+    int end = estimate < static_cast<double>(nOut) ? static_cast<int>(estimate) : nOut;
+    end = end > k ? end : k;
+    while (end > k && !(positionOf(end - 1) < last))
+        --end;
+    while (end < nOut && positionOf(end) < last)
+        ++end;
+    if (end > k)
+    {
+        // Within the block a is positive, so truncation is its floor; no
+        // output there depends on another, so the loop runs in lanes.
+        for (int j = k; j < end; ++j)
+        {
+            const double a = positionOf(j);
+            const int i = static_cast<int>(a);
+            const float g = static_cast<float>(a - static_cast<double>(i));
+            out[j] = in[i + 1] * g + in[i] * (1.0f - g);
+        }
+        const double a = positionOf(end - 1);
+        const int i = static_cast<int>(a);
+        f = static_cast<float>(a - static_cast<double>(i));
+        kept = in[i];
+        k = end;
+    }
+    for (; k < nOut; ++k)
+        any(k, positionOf(k));
+    fraction = f;
     previous = in[nIn - 1];
 }

@@ -1,6 +1,7 @@
 #include "Pitch/PvShifterFrame.h"
 
 #include "Core/FastTrig.h"
+#include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 #include "Spectral/CrossfadeCurves.h"
 
@@ -157,7 +158,7 @@ void PvShifterFrame::synthesise(const float* magnitudeIn, int bins)
     fft.inverse_transform(currentFrame());
 }
 
-void PvShifterFrame::crossfadeWithPrevious()
+MIVO_VECTOR_CLONES void PvShifterFrame::crossfadeWithPrevious()
 {
     const float* w = pv_crossfade::curve(L);
     float* cur = currentFrame();
@@ -214,7 +215,7 @@ void PvShifterFrame::emitResampledHop()
     output.write(hopChunk.data, analysisHop);
 }
 
-void PvShifterFrame::phase_locking(const float* previous, const float* current, float* synthesis, int n)
+MIVO_VECTOR_CLONES void PvShifterFrame::phase_locking(const float* previous, const float* current, float* synthesis, int n)
 {
     n = std::clamp(n, 0, static_cast<int>(kBins));
     float* d = phaseDelta.data;

@@ -1,6 +1,7 @@
 #include "Spectral/VlmFFTWrapper.h"
 
 #include "Core/FastTrig.h"
+#include "Core/TargetClones.h"
 #include "Core/VectorOps.h"
 #include "Spectral/FftwPlanner.h"
 
@@ -108,7 +109,7 @@ void VlmFFTWrapper::reset()
         vops::clear(windowBuf.data, windowBuf.count);
 }
 
-void VlmFFTWrapper::forward_transform(const float* frame)
+MIVO_VECTOR_CLONES void VlmFFTWrapper::forward_transform(const float* frame)
 {
     if (forwardPlan == nullptr)
         return;
@@ -126,7 +127,7 @@ void VlmFFTWrapper::forward_transform(const float* frame)
     }
 }
 
-void VlmFFTWrapper::inverse_transform(float* out)
+MIVO_VECTOR_CLONES void VlmFFTWrapper::inverse_transform(float* out)
 {
     if (inversePlan == nullptr)
         return;

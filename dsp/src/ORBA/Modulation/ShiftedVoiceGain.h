@@ -9,11 +9,23 @@ inline constexpr float kShiftedVoiceGain = 4.0f;
 // its owner restarts the shifter at the next reset.
 inline bool scaleShiftedVoice(float* voice, int n, float gain)
 {
-    float probe = 0.0f;
-    for (int i = 0; i < n; ++i)
+    // Eight probes stay 0 unless a sample is NaN or infinite; eight rather
+    // than one, so that the additions do not wait for one another.
+    float probe[8] = {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int j = 0; j < 8; ++j)
+        {
+            voice[i + j] *= gain;
+            probe[j] += voice[i + j] * 0.0f;
+        }
+    for (; i < n; ++i)
     {
         voice[i] *= gain;
-        probe += voice[i] * 0.0f; // stays 0 unless a sample is NaN or infinite
+        probe[0] += voice[i] * 0.0f;
     }
-    return probe == 0.0f;
+    float all = 0.0f;
+    for (const float p : probe)
+        all += p;
+    return all == 0.0f;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -189,8 +190,16 @@ void fxPOG2PolyOctaver::processBlock(const float* x, float* out, int n)
             s[i] *= level;
     }
     const bool filterDry = currentMode == kAttackLowPass || currentMode == kAttackLowPassDetune;
-    for (int v = filterDry ? Dry : Down24; v < VoiceCount; ++v)
-        lowPasses[v].process(voices[v].data, voices[v].data, n);
+    if (filterDry)
+        lowPasses[Dry].process(voices[Dry].data, voices[Dry].data, n);
+    // The shifted voices' low-passes two at a time, their recursions side by side.
+    for (const auto& [a, b] : {std::pair<int, int>{Down24, Down12}, std::pair<int, int>{Up12, Up24}})
+    {
+        FiltBiquad* left[] = {&lowPasses[a]};
+        FiltBiquad* right[] = {&lowPasses[b]};
+        FiltBiquad::processCascadePair(left, right, 1, voices[a].data, voices[b].data, voices[a].data, voices[b].data,
+                                       n);
+    }
 
     detune(voices[Up12].data, voices[Up24].data, voices[Dry].data, detuned.data, n);
 
@@ -219,6 +228,20 @@ void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const
 {
     const float rate = LibCommon::sampleRate;
     const bool withDry = currentMode == kAttackLowPassDetune;
+    if (!detuneOn)
+    {
+        // Nobody hears the swung read: the line, the glide and the sweep's
+        // count move on as they would, so switching it on finds them current.
+        for (int i = 0; i < n; ++i)
+        {
+            depth = static_cast<float>(static_cast<double>(depth)
+                                       + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
+            counter = static_cast<float>(counter + 1) * kModulationHz >= rate ? 0 : counter + 1;
+            line[static_cast<size_t>(writeIndex)] = upper12[i] + upper24[i] + (withDry ? dry[i] : 0.0f);
+            writeIndex = writeIndex + 1 < kLineLength ? writeIndex + 1 : 0;
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         depth = static_cast<float>(static_cast<double>(depth)

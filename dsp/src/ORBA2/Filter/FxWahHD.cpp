@@ -328,8 +328,7 @@ void FxWahHD::processChannel(float* in, float* out, int n)
         smoothed = smoothed + kPedalGlideShare * (nextPosition(d[i]) - smoothed);
         if (swept)
         {
-            const wahhd::SweepPoint point = wahhd::sweepPoint(smoothed, heelDb, toeDb);
-            const BiquadCoeffs c = wahhd::section(type, point, wahhd::centreHz(point.p, lowHz, highHz), k, rate);
+            const BiquadCoeffs& c = sweep.at(type, smoothed, heelDb, toeDb, lowHz, highHz, k, rate);
             w[i] = section.tick(c.b0, c.b1, c.b2, c.a1, c.a2, w[i]);
         }
         trim = trim + kTrimGlideShare * (trimAim - trim);

@@ -110,4 +110,5 @@ private:
     AudioNonLinearCurve tube;
     AutoBuffer wetBlock, detectorBlock;
     wahsection::FloatSection section;
+    wahhd::SectionCache sweep;
 };

@@ -2,6 +2,7 @@
 
 #include "Tables/Taper.h"
 
+#include <bit>
 #include <cmath>
 
 namespace wahhd
@@ -49,5 +50,22 @@ BiquadCoeffs section(int type, const SweepPoint& point, float hz, float k, float
     case BandPass: return biquad::peak(kBandPassPeakDb + point.offsetDb, hz, (0.4f - 0.1f * point.p) * k, rate);
     default: return biquad::peak(kPeakingPeakDb + point.offsetDb, hz, (2.0f - 1.5f * peakingCurve(point.p)) * k, rate);
     }
+}
+
+const BiquadCoeffs& SectionCache::at(int type, float s, float heelDb, float toeDb, float lowHz, float highHz, float k,
+                                     float rate)
+{
+    const std::array<uint32_t, 8> now = {static_cast<uint32_t>(type),    std::bit_cast<uint32_t>(s),
+                                         std::bit_cast<uint32_t>(heelDb), std::bit_cast<uint32_t>(toeDb),
+                                         std::bit_cast<uint32_t>(lowHz),  std::bit_cast<uint32_t>(highHz),
+                                         std::bit_cast<uint32_t>(k),      std::bit_cast<uint32_t>(rate)};
+    if (!valid || now != key)
+    {
+        const SweepPoint point = sweepPoint(s, heelDb, toeDb);
+        coefficients = section(type, point, centreHz(point.p, lowHz, highHz), k, rate);
+        key = now;
+        valid = true;
+    }
+    return coefficients;
 }
 } // namespace wahhd

@@ -2,6 +2,9 @@
 
 #include "Filters/BiquadDesign.h"
 
+#include <array>
+#include <cstdint>
+
 // The multi-mode wah's swept section as pure functions: where the smoothed
 // pedal position puts the sweep, and the section of each filter type there.
 namespace wahhd
@@ -31,4 +34,19 @@ float centreHz(float p, float lowHz, float highHz);
 // centre, with resonance scale k; the designs keep every corner and Q
 // within their limits.
 BiquadCoeffs section(int type, const SweepPoint& point, float hz, float k, float rate);
+
+// The swept section for a smoothed pedal position and the settings, designed
+// again only when one of them differs in any bit from the last call's: a
+// held pedal (the glide settles on a fixed value) costs no design per sample.
+class SectionCache
+{
+public:
+    const BiquadCoeffs& at(int type, float s, float heelDb, float toeDb, float lowHz, float highHz, float k,
+                           float rate);
+
+private:
+    std::array<uint32_t, 8> key{};
+    bool valid = false;
+    BiquadCoeffs coefficients;
+};
 } // namespace wahhd

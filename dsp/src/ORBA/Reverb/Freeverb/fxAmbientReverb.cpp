@@ -207,6 +207,6 @@ void fxAmbientReverb::runShimmerLoop(float* y, int n)
     runRoom(s, y, n);
     // The room's output an octave up, filtered, feeds the next block's input.
     octaveUp.process(y, shimmer.data, n);
-    shimmerHighPass.vDSP_process(shimmer.data, shimmer.data, n);
-    shimmerLowPass.vDSP_process(shimmer.data, shimmer.data, n);
+    FiltBiquad* const band[] = {&shimmerHighPass, &shimmerLowPass};
+    FiltBiquad::vDSP_processChain(band, 2, shimmer.data, shimmer.data, n);
 }

@@ -3,7 +3,9 @@
 #include "Core/ClearStates.h"
 #include "ORBA2/Reverb/SpringReverb/SpringFirTables.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -31,6 +33,15 @@ const float* antiAliasTaps(float rate, int* taps)
 }
 
 constexpr float kZeros[ThirdGenSpringFrame::kMaxInternalBlock] = {};
+
+// True when a step (Glide::step's arithmetic) leaves the value unchanged to the bit: every later
+// step then gives that same value, so a block can take it once.
+bool settled(const Glide& g)
+{
+    const float v = g.value();
+    const float next = v + g.coefficientValue() * (g.targetValue() - v);
+    return std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(v);
+}
 } // namespace
 
 void ThirdGenSpringFrame::warm(ProcessFIR& fir, int n)
@@ -116,11 +127,15 @@ void ThirdGenSpringFrame::setTone(float lowDb, float highDb)
     tone[1].setPK(highDb, 2500.0f * ratio, 0.6f);
 }
 
+int ThirdGenSpringFrame::pieceLength()
+{
+    const double fits = std::floor(kMaxInternalBlock * static_cast<double>(LibCommon::sampleRate) / kInternalRate);
+    return fits < kMaxChunkSamples ? (fits < 1.0 ? 1 : static_cast<int>(fits)) : kMaxChunkSamples;
+}
+
 void ThirdGenSpringFrame::processChannel(float* in, float* out, int samples)
 {
-    // Host pieces whose internal block stays within kMaxInternalBlock.
-    const double fits = std::floor(kMaxInternalBlock * static_cast<double>(LibCommon::sampleRate) / kInternalRate);
-    const int piece = fits < kMaxChunkSamples ? (fits < 1.0 ? 1 : static_cast<int>(fits)) : kMaxChunkSamples;
+    const int piece = pieceLength();
     for (int done = 0; done < samples; done += piece)
     {
         const int n = samples - done < piece ? samples - done : piece;
@@ -129,40 +144,98 @@ void ThirdGenSpringFrame::processChannel(float* in, float* out, int samples)
     }
 }
 
+void ThirdGenSpringFrame::processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR,
+                                             int samples)
+{
+    auto& other = static_cast<ThirdGenSpringFrame&>(right);
+    const int piece = pieceLength();
+    for (int done = 0; done < samples; done += piece)
+    {
+        const int n = samples - done < piece ? samples - done : piece;
+        const int m = enterPiece(inL + done, n);
+        other.enterPiece(inR + done, n); // the same rate and length: the same m
+        if (m > 0)
+        {
+            coreBeforeCascade(m);
+            other.coreBeforeCascade(m);
+            FiltBiquad::processCascadePair(sectionOrder, other.sectionOrder, kSpringCoreSections, b, other.b, b,
+                                           other.b, m);
+            coreAfterCascade(m);
+            other.coreAfterCascade(m);
+        }
+        leavePiece(outL + done, n, m);
+        afterPiece(outL + done, n);
+        other.leavePiece(outR + done, n, m);
+        other.afterPiece(outR + done, n);
+    }
+}
+
 void ThirdGenSpringFrame::runPiece(const float* in, float* out, int n)
+{
+    const int m = enterPiece(in, n);
+    if (m > 0)
+    {
+        coreBeforeCascade(m);
+        FiltBiquad::processCascade(sectionOrder, kSpringCoreSections, b, b, m);
+        coreAfterCascade(m);
+    }
+    leavePiece(out, n, m);
+}
+
+int ThirdGenSpringFrame::enterPiece(const float* in, int n)
 {
     std::memcpy(dry, in, sizeof(float) * static_cast<size_t>(n));
     decimation.Process(dry, hostWork, n);
-    for (int i = 0; i < n; ++i)
-        hostWork[i] *= inputRamp.step();
+    if (settled(inputRamp))
+    {
+        const float g = inputRamp.value();
+        for (int i = 0; i < n; ++i)
+            hostWork[i] *= g;
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            hostWork[i] *= inputRamp.step();
 
     const int fitting = internalLengthFor(n, LibCommon::sampleRate);
     const int m = fitting < kMaxInternalBlock ? fitting : kMaxInternalBlock; // only a rate far below 22050 reaches it
     internalLength = m;
     down.process_fixed_outsize(hostWork, internalIn, n, m);
-    if (m > 0)
-        runCore(internalIn, m);
+    return m;
+}
+
+void ThirdGenSpringFrame::leavePiece(float* out, int n, int m)
+{
     up.process_fixed_outsize(internalIn, hostWork, m, n);
     interpolation.Process(hostWork, hostWork, n);
 
-    for (int i = 0; i < n; ++i)
+    if (settled(wetRamp) && settled(dryRamp))
     {
-        const float wet = wetRamp.step();
-        const float dryGain = dryRamp.step();
-        out[i] = wetScale * wet * hostWork[i] + dryGain * dry[i];
+        const float wet = wetRamp.value();
+        const float dryGain = dryRamp.value();
+        for (int i = 0; i < n; ++i)
+            out[i] = wetScale * wet * hostWork[i] + dryGain * dry[i];
     }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            const float wet = wetRamp.step();
+            const float dryGain = dryRamp.step();
+            out[i] = wetScale * wet * hostWork[i] + dryGain * dry[i];
+        }
 }
 
-void ThirdGenSpringFrame::runCore(float* x, int m)
+void ThirdGenSpringFrame::coreBeforeCascade(int m)
 {
-    std::memcpy(a, x, sizeof(float) * static_cast<size_t>(m));
+    std::memcpy(a, internalIn, sizeof(float) * static_cast<size_t>(m));
     FiltBiquad* const input[] = {&inputShelf, &inputHighPass};
     FiltBiquad::vDSP_processChain(input, 2, a, a, m);
     std::memset(tailExtra, 0, sizeof(float) * static_cast<size_t>(m));
     exciteSpring(a, tailExtra, m);
-
     readLoop(b, m);
-    FiltBiquad::processCascade(sectionOrder, kSpringCoreSections, b, b, m);
+}
+
+void ThirdGenSpringFrame::coreAfterCascade(int m)
+{
     closeLoop(a, b, v, m);
 
     bandLimit.Process(v, v, m);
@@ -177,6 +250,7 @@ void ThirdGenSpringFrame::runCore(float* x, int m)
         std::memcpy(tailIn, v, sizeof(float) * static_cast<size_t>(m));
     springTail.process(tailIn, m);
 
+    float* x = internalIn;
     for (int i = 0; i < m; ++i)
         x[i] = springLevelValue * v[i] + tailLevelValue * tailIn[i];
     FiltBiquad* const tones[] = {&tone[0], &tone[1]};

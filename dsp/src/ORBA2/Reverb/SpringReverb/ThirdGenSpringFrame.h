@@ -56,6 +56,10 @@ protected:
 
     void prepareForRate() override;
     void processChannel(float* in, float* out, int samples) override;
+    // Two channels (right is an instance of the same variant) piece by
+    // piece, their dispersion cascades side by side in one pass.
+    bool pairsChannels() const override { return true; }
+    void processChannelPair(FxBase& right, float* inL, float* inR, float* outL, float* outR, int samples) override;
 
     // Settings of the knobs.
     void setLoopGain(float g) { loopGainValue = g; }
@@ -82,8 +86,16 @@ protected:
     virtual void afterPiece(const float* /*out*/, int /*n*/) {}
 
 private:
+    // Host samples per piece: their internal block stays within kMaxInternalBlock.
+    static int pieceLength();
     void runPiece(const float* in, float* out, int n);
-    void runCore(float* x, int m);
+    // A piece's steps: into the internal rate (returns the internal length),
+    // the core before and after its dispersion cascade (which runs over b),
+    // and back to the host rate with the mix.
+    int enterPiece(const float* in, int n);
+    void coreBeforeCascade(int m);
+    void coreAfterCascade(int m);
+    void leavePiece(float* out, int n, int m);
     void readLoop(float* b, int m);
     void closeLoop(const float* a, float* b, float* v, int m);
     void loadAntiAliasTable();
