@@ -59,8 +59,8 @@ int render(const RenderOptions& options)
     for (int64_t start = 0; start < frames; start += options.blockLength)
     {
         const int available = static_cast<int>(std::clamp<int64_t>(input.frames() - start, 0, options.blockLength));
-        if (available > 0 && !input.readNext(block, available))
-            return fail("cannot read the audio of " + options.inputPath);
+        if (available > 0 && !input.readNext(block, available, error))
+            return fail(error);
         const float* const* out =
             renderer.processBlock(available > 0 ? block.getArrayOfReadPointers() : nullptr, input.channels(), available);
         if (!output.write(out, static_cast<int>(std::min<int64_t>(options.blockLength, frames - start))))

@@ -116,7 +116,7 @@ TEST_F(RenderProgram, FailuresSayWhyAndWriteNothing)
         {{file("broken.json"), file("in.wav"), file("out.wav")}, 1, "not valid JSON"},
         {{file("missing.json"), file("in.wav"), file("out.wav")}, 1, "cannot open"},
         {{file("chain.json"), file("missing.wav"), file("out.wav")}, 1, "no such file"},
-        {{file("chain.json"), file("notwav.wav"), file("out.wav")}, 1, "not a WAV file"},
+        {{file("chain.json"), file("notwav.wav"), file("out.wav")}, 1, "not a RIFF/WAVE file"},
         {{file("chain.json"), file("in.wav")}, 2, "usage:"},
     };
     for (const auto& c : cases)
@@ -147,6 +147,13 @@ void putLittleEndian(std::string& bytes, size_t at, uint32_t value, int width)
         bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
 }
 
+// The RIFF size of a file whose chunks were added to or cut.
+std::string withRiffSize(std::string bytes)
+{
+    putLittleEndian(bytes, 4, static_cast<uint32_t>(bytes.size() - 8), 4);
+    return bytes;
+}
+
 // Offset of a chunk's payload in a RIFF file.
 size_t chunkPayload(const std::string& bytes, const char* id)
 {
@@ -175,17 +182,23 @@ TEST_F(RenderProgram, WavHeadersThatLieOrCannotBeReadAreRefused)
         std::string inOutput;
     };
     const Case cases[] = {
-        {"longer.wav", data - 4, 2000 + 400, 4, "claims"}, // 200 frames more than there are
-        {"huge.wav", data - 4, 0xfffffff0u, 4, "claims"},  // about 4 GB
-        {"twelve.wav", format + 14, 12, 2, "unsupported sample format"},
-        {"seven.wav", format + 14, 7, 2, "seven.wav"},         // JUCE's reader itself refuses some such headers
-        {"slow.wav", format + 4, 200, 4, "8000 to 384000 Hz"}, // 200 Hz: the fade had no step
+        // 200 frames more than there are
+        {"longer.wav", data - 4, 2000 + 400, 4, "\"data\" chunk of 2400 bytes runs past the end of the file"},
+        {"huge.wav", data - 4, 0xfffffff0u, 4, "runs past the end of the file"}, // about 4 GB
+        {"twelve.wav", format + 14, 12, 2, "12-bit PCM samples are not supported"},
+        {"seven.wav", format + 14, 7, 2, "seven.wav"},
+        {"slow.wav", format + 4, 200, 4, "200 Hz is outside 8000 to 192000 Hz"}, // the fade had no step
         // Refused by the header check, before a decoder makes a buffer per channel.
-        {"channels.wav", format + 2, 65535, 2, "65535 channels; the engine takes one or two"},
+        {"channels.wav", format + 2, 65535, 2, "65535 channels"},
         {"nochannel.wav", format + 2, 0, 2, "0 channels"},
-        {"threechannels.wav", format + 2, 3, 2, "3 channels"},
-        {"fmtsize.wav", format - 4, 0xfffffff0u, 4, "\"fmt \" chunk claims"},
-        {"fast.wav", format + 4, 768000, 4, "8000 to 384000 Hz"},
+        // A wave the check lets through, which the engine cannot take.
+        {"threechannels.wav", format + 2, 3, 2, "3 channels; the engine takes one or two"},
+        {"fmtsize.wav", format - 4, 0xfffffff0u, 4, "\"fmt \" chunk of 4294967280 bytes runs past"},
+        {"fast.wav", format + 4, 768000, 4, "768000 Hz is outside 8000 to 192000 Hz"},
+        {"riffsize.wav", 4, 0xfffffff0u, 4, "the RIFF size runs"},
+        {"rf64.wav", 0, 0x34364652u, 4, "RF64 waves are not supported"}, // "RF64"
+        {"float16.wav", format, 3, 2, "16-bit float samples are not supported"},
+        {"adpcm.wav", format, 2, 2, "format tag 2 is neither PCM (1) nor float (3)"},
     };
     for (const Case& c : cases)
     {
@@ -213,12 +226,19 @@ TEST_F(RenderProgram, ChunksThatClaimMoreThanTheFileAreRefusedBeforeDecoding)
         std::string inOutput;
     };
     std::string manyChunks = good;
-    for (int i = 0; i < 1100; ++i)
+    for (int i = 0; i < 4100; ++i)
         manyChunks += std::string("JUNK\0\0\0\0", 8);
+    // Cue points of 24 bytes each: the chunk holds one and claims a million.
+    const std::string cue = std::string("cue \x1c\0\0\0\x40\x42\x0f\0", 12) + std::string(24, '\0');
     const Case cases[] = {
-        {"bext.wav", good + std::string("bext\xf0\xff\xff\x7f", 8) + "short", "\"bext\" chunk claims 2147483632"},
-        {"list.wav", good + std::string("LIST\x00\x00\x10\x00", 8), "\"LIST\" chunk claims 1048576"},
-        {"many.wav", manyChunks, "more than 1024 chunks"},
+        {"bext.wav", withRiffSize(good + std::string("bext\xf0\xff\xff\x7f", 8) + "short"),
+         "\"bext\" chunk of 2147483632 bytes runs past the end of the file"},
+        {"list.wav", withRiffSize(good + std::string("LIST\x00\x00\x10\x00", 8)),
+         "\"LIST\" chunk of 1048576 bytes runs past the end of the file"},
+        {"many.wav", withRiffSize(manyChunks), "more than 4096 chunks"},
+        {"cue.wav", withRiffSize(good + cue), "claims 1000000 cue points and holds 1"},
+        {"bigmeta.wav", withRiffSize(good + std::string("iXML\0\0\x02\0", 8) + std::string(0x20000, ' ')),
+         "larger than 65536 bytes"},
     };
     for (const Case& c : cases)
     {

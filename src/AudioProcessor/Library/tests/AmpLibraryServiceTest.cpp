@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace amp_library_service_test
 {
 namespace fs = std::filesystem;
@@ -435,6 +437,9 @@ TEST_F(AmpLibraryServiceTest, ShippedAmpsOutsideTheFactoryFolderAreFactoryAmps)
     EXPECT_TRUE(PresetManager::isFactoryAmp(shipped));
     for (const std::string& id : {std::string(kAmpA), std::string(kAmpB), std::string(""), std::string("..")})
         EXPECT_FALSE(PresetManager::isFactoryAmp(id)) << id;
+    // Nor is it listed among the player's own.
+    const Json::Value own = PresetManager::getCustomAmps();
+    EXPECT_EQ(std::find(own.begin(), own.end(), Json::Value(shipped)), own.end()) << own.toStyledString();
 }
 
 TEST_F(AmpLibraryServiceTest, FirstGenerationAmpsAreCopiedOnce)

@@ -92,6 +92,25 @@ export class Session {
     return ids;
   }
 
+  // Opens the first factory amp with a reverb, its reverb swapped for the
+  // tone-matching block; the factory amp's id.
+  async ampWithMatchingBlock() {
+    const factory = await this.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    for (const id of factory) {
+      await this.command('AudioProcessorManager.LoadPreset', { id });
+      const reverb = (await this.chainIds()).find((block) => block === 'mivo.reverb');
+      if (reverb) {
+        const swapped = await this.command('AudioProcessorManager.ChangeBlockFxWithId',
+          { fromId: reverb, toId: 'mivo.toneMatching' });
+        if (!(swapped >= 0)) {
+          throw new Error(`the reverb of ${id} could not be swapped: ${JSON.stringify(swapped)}`);
+        }
+        return id;
+      }
+    }
+    throw new Error('no factory amp with a reverb to swap');
+  }
+
   // A script as native code sends it to the page.
   async nativeScript(script) {
     const response = await fetch(`${this.base}/host/script`, { method: 'POST', body: script });

@@ -447,6 +447,11 @@ describe('amp library', () => {
     assert.deepEqual(await session.command('FileSystem.GetQuickSnapStatus'), Array(8).fill(true));
     for (const slot of [7, 0, 3, 5, 1, 6, 2, 4]) {
       await page().getByRole('button', { name: `Load snapshot ${slot + 1}`, exact: true }).click();
+      // The amp was changed since it was opened: the load asks first.
+      const unsaved = page().getByRole('alertdialog', { name: 'Unsaved changes' });
+      if (await unsaved.isVisible()) {
+        await unsaved.getByRole('button', { name: 'Discard changes' }).click();
+      }
       assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} loaded.`);
       const stored = await session.command('Fx.GetParameter', { id: block, index });
       // The block keeps a float.
@@ -610,19 +615,7 @@ describe('impulse responses', () => {
 });
 
 describe('tone matching', () => {
-  async function ampWithMatchingBlock() {
-    const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
-    for (const id of factory) {
-      await session.command('AudioProcessorManager.LoadPreset', { id });
-      const reverb = (await chainIds()).find((block) => block === 'mivo.reverb');
-      if (reverb) {
-        assert.ok(await session.command('AudioProcessorManager.ChangeBlockFxWithId',
-          { fromId: reverb, toId: 'mivo.toneMatching' }) >= 0);
-        return id;
-      }
-    }
-    throw new Error('no factory amp with a reverb to swap');
-  }
+  const ampWithMatchingBlock = () => session.ampWithMatchingBlock();
 
   test('cancel restores the amp the run started from', async () => {
     const amp = await ampWithMatchingBlock();

@@ -111,6 +111,76 @@ describe('unsaved changes of the open amp', () => {
   });
 });
 
+// Every other load that replaces the open amp asks the same question: a
+// quick snapshot, and a factory amp as the tone-matching source.
+describe('unsaved changes before other loads', () => {
+  // Turns the first panel knob away from where it stands; its block,
+  // index, old and new value.
+  async function changeTheAmp() {
+    const { block, index } = await panelKnob();
+    const before = await session.command('Fx.GetParameter', { id: block, index });
+    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    assert.notEqual(changed.value, before);
+    await editedMark().waitFor();
+    return { block, index, before, changed: changed.value };
+  }
+
+  test('a quick snapshot load asks first: cancel keeps the changes, discard loads the snapshot', async () => {
+    await loadAmp(kDefaultAmp);
+    await showView('Library');
+    await page().getByRole('button', { name: 'Store snapshot 1', exact: true }).click();
+    await statusIs('.snapshot-status', 'Snapshot 1 stored.');
+    const { block, index, before, changed } = await changeTheAmp();
+    const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
+
+    await showView('Library');
+    const load = page().getByRole('button', { name: 'Load snapshot 1', exact: true });
+    await load.click();
+    await guard().waitFor();
+    assert.equal(await guard().locator('p').textContent(),
+      `${name} has changes that are not saved. Keep them before loading snapshot 1?`);
+    await guard().getByRole('button', { name: 'Cancel' }).click();
+    await statusIs('.snapshot-status', `${name} stays open with its changes.`);
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed);
+
+    await load.click();
+    await guard().getByRole('button', { name: 'Discard changes' }).click();
+    await statusIs('.snapshot-status', 'Snapshot 1 loaded.');
+    assert.equal(await guard().isHidden(), true);
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), before);
+  });
+
+  test('a factory source amp for tone matching asks first; the player\'s changes survive a cancel', async () => {
+    const amp = await session.ampWithMatchingBlock();
+    await session.reload();
+    const { block, index, changed } = await changeTheAmp();
+    const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
+
+    await showView('Tone matching');
+    await page().getByRole('button', { name: 'Start tone matching' }).click();
+    const other = (await session.command('AudioProcessorManager.GetFactoryDefaultAmps')).find((id) => id !== amp);
+    const otherName = await session.command('AudioProcessorManager.NameOfAmp', { id: other });
+    await page().getByRole('combobox', { name: 'Source amp' }).selectOption(other);
+    const use = page().getByRole('button', { name: 'Use' });
+    await use.click();
+    await guard().waitFor();
+    assert.equal(await guard().locator('p').textContent(),
+      `${name} has changes that are not saved. Keep them before loading ${otherName}?`);
+    await guard().getByRole('button', { name: 'Cancel' }).click();
+    await statusIs('.match-status', `${name} stays open with its changes.`);
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed);
+
+    await use.click();
+    await guard().getByRole('button', { name: 'Discard changes' }).click();
+    assert.equal(await guard().isHidden(), true);
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), other);
+    await page().getByRole('button', { name: 'Cancel', exact: true }).click();
+    await statusIs('.match-status', 'Tone matching cancelled.');
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
+  });
+});
+
 describe('saving', () => {
   test('a factory amp offers Save as only, and the new amp is then the open one', async () => {
     await loadAmp(kDefaultAmp);

@@ -1,10 +1,11 @@
 #include "Renderer/WavFile.h"
 
 #include "Files/AtomicFile.h"
-#include "Renderer/WavHeader.h"
+#include "Files/CheckedWavReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,13 +17,6 @@
 
 namespace
 {
-bool isReadableSampleFormat(unsigned bits, bool isFloat)
-{
-    if (isFloat)
-        return bits == 32;
-    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
 // An empty hidden file beside `target` with the target's permissions (a new
 // output's as a plain file's), for the writer to fill; "" on failure.
 std::string temporaryBeside(const std::string& target, std::string& error)
@@ -51,22 +45,6 @@ juce::File fileAt(const std::string& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
 }
 
-// The audio the header announces must be in the file: a longer claim would be
-// rendered as silence. The data chunk's own end is checked with the header;
-// this checks the frames the decoder counted against the file's size.
-bool framesFitInFile(const juce::File& file, const juce::AudioFormatReader& reader, std::string& error)
-{
-    const juce::int64 fileBytes = file.getSize();
-    const juce::int64 bytesPerFrame = static_cast<juce::int64>(reader.numChannels) * (reader.bitsPerSample / 8);
-    const juce::int64 claimed = reader.lengthInSamples;
-    if (bytesPerFrame <= 0 || claimed > fileBytes / bytesPerFrame)
-    {
-        error = "the header claims " + std::to_string(claimed) + " frames, more than the file's "
-                + std::to_string(fileBytes) + " bytes hold";
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 WavReader::WavReader() = default;
@@ -82,45 +60,24 @@ bool WavReader::open(const std::string& path, std::string& error)
         error = "no such file: " + path;
         return false;
     }
-    // The header's sizes and channel count are checked before a decoder is
-    // made: it would allocate what a chunk claims, or a buffer per channel.
-    WavLayout layout;
-    if (!checkWavHeader(file.getFullPathName().toStdString(), layout, error))
-    {
-        error += ": " + path;
-        return false;
-    }
-    std::unique_ptr<juce::FileInputStream> stream = file.createInputStream();
-    if (stream == nullptr)
-    {
-        error = "cannot open " + path;
-        return false;
-    }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> made(wav.createReaderFor(stream.release(), true));
+    vlm::files::WavRefusal refusal;
+    vlm::files::WavHeader header;
+    std::unique_ptr<juce::AudioFormatReader> made = vlm::files::openCheckedWavReader(file, refusal, header);
     if (made == nullptr)
     {
-        error = "not a WAV file: " + path;
+        error = refusal.reason + ": " + path;
         return false;
     }
-    if (made->lengthInSamples <= 0 || made->numChannels == 0 || !(made->sampleRate > 0.0))
+    if (made->numChannels > 2)
     {
-        error = "no audio in " + path;
-        return false;
-    }
-    if (!isReadableSampleFormat(made->bitsPerSample, made->usesFloatingPointData))
-    {
-        error = "unsupported sample format (" + std::to_string(made->bitsPerSample) + "-bit "
-                + (made->usesFloatingPointData ? "float" : "integer")
-                + "; the reader takes 8, 16, 24 or 32-bit integers and 32-bit floats): " + path;
-        return false;
-    }
-    if (!framesFitInFile(file, *made, error))
-    {
-        error += ": " + path;
+        error =
+            "the input has " + std::to_string(made->numChannels) + " channels; the engine takes one or two: " + path;
         return false;
     }
     reader = std::move(made);
+    this->path = path;
+    dataOffset = header.dataOffset;
+    bytesPerFrame = header.bytesPerFrame();
     return true;
 }
 
@@ -139,14 +96,31 @@ int64_t WavReader::frames() const
     return reader != nullptr ? reader->lengthInSamples : 0;
 }
 
-bool WavReader::readNext(juce::AudioBuffer<float>& into, int count)
+bool WavReader::readNext(juce::AudioBuffer<float>& into, int count, std::string& error)
 {
     if (reader == nullptr || count < 0 || count > into.getNumSamples())
+    {
+        error = "cannot read the audio of " + path;
         return false;
-    // The decoder fills what lies past the file's end with silence.
-    const bool read = reader->read(&into, 0, count, position, true, true);
+    }
+    if (!vlm::files::readWavFrames(*reader, into, position, count, error))
+    {
+        error += ": " + path;
+        return false;
+    }
+    // The decoder fills what it could not read with silence: a file cut short
+    // after it was opened would come out whole but silent at its end. The
+    // stream stands where the last frame read ends only if every byte came.
+    const int64_t inFile = std::clamp<int64_t>(reader->lengthInSamples - position, 0, count);
+    const auto end = static_cast<juce::int64>(dataOffset + static_cast<uint64_t>(position + inFile) * bytesPerFrame);
     position += count;
-    return read;
+    if (inFile > 0 && reader->input->getPosition() != end)
+    {
+        error = "the file ends before its audio does (" + std::to_string(reader->lengthInSamples)
+                + " frames announced): " + path;
+        return false;
+    }
+    return true;
 }
 
 WavWriter::WavWriter() = default;
@@ -259,12 +233,7 @@ bool readWavFile(const std::string& path, AudioClip& clip, std::string& error)
     const int frames = static_cast<int>(reader.frames());
     clip.samples.setSize(reader.channels(), frames);
     clip.sampleRate = reader.sampleRate();
-    if (!reader.readNext(clip.samples, frames))
-    {
-        error = "cannot read the audio of " + path;
-        return false;
-    }
-    return true;
+    return reader.readNext(clip.samples, frames, error);
 }
 
 bool writeWavFile(const std::string& path, const AudioClip& clip, int bits, std::string& error)

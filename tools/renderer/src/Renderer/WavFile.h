@@ -31,10 +31,11 @@ public:
     WavReader(const WavReader&) = delete;
     WavReader& operator=(const WavReader&) = delete;
 
-    // False, with the reason in `error`, when the file is missing, is not a
-    // WAV file, has a header that lies about its sizes or names more than two
-    // channels (refused before a decoder reads it), holds no frames or a
-    // sample format other than 8, 16, 24 or 32-bit integers or 32-bit floats.
+    // False, with the reason in `error`, when the file is missing or is
+    // refused by the program's wave check (no RIFF/WAVE header, sizes that do
+    // not fit the file, no frames, a sample format or rate it does not read;
+    // all before a decoder sees the file), or has more than the engine's two
+    // channels.
     bool open(const std::string& path, std::string& error);
 
     int channels() const;
@@ -42,12 +43,16 @@ public:
     int64_t frames() const;
 
     // The next `count` frames (at most what `into` holds) into the first
-    // channels of `into`; past the end, silence. False when the file cannot
-    // be read.
-    bool readNext(juce::AudioBuffer<float>& into, int count);
+    // channels of `into`; past the end, silence. False, with the reason in
+    // `error`, when the file cannot be read or holds fewer frames than its
+    // header announced (it was cut short after it was opened).
+    bool readNext(juce::AudioBuffer<float>& into, int count, std::string& error);
 
 private:
     std::unique_ptr<juce::AudioFormatReader> reader;
+    std::string path;
+    uint64_t dataOffset = 0;
+    unsigned bytesPerFrame = 0;
     int64_t position = 0;
 };
 

@@ -14,6 +14,12 @@ constexpr int kReadPiece = 4096;
 std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader(const juce::File& file, WavRefusal& refusal)
 {
     WavHeader header;
+    return openCheckedWavReader(file, refusal, header);
+}
+
+std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader(const juce::File& file, WavRefusal& refusal,
+                                                              WavHeader& header)
+{
     if (!checkWavFile(file.getFullPathName().toStdString(), header, refusal))
         return nullptr;
     auto stream = file.createInputStream();

@@ -13,6 +13,10 @@ namespace vlm::files
 {
 // The reader, or null with what was wrong in `refusal`.
 std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader(const juce::File& file, WavRefusal& refusal);
+// The same, with the checked header in `header` (where the samples start, how
+// many bytes a frame takes) for a reader that follows its own progress.
+std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader(const juce::File& file, WavRefusal& refusal,
+                                                              WavHeader& header);
 
 // Reads `frames` frames from `start` into the buffer from its first sample,
 // in pieces; false with `error` when the reader fails or makes no progress.

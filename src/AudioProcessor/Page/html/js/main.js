@@ -73,7 +73,8 @@ function start() {
   const settings = createSettings(byId('settings-form'));
   const audio = createAudioSettings(byId('audio'));
   const irLibrary = createIrLibrary(byId('ir-library'), { onAmpChanged: refreshAmp });
-  const toneMatching = createToneMatching(byId('tone-matching'), { onAmpChanged: refreshAmp });
+  const toneMatching = createToneMatching(byId('tone-matching'),
+    { onAmpChanged: refreshAmp, edits, confirmLoad: library.confirmLoad });
   createBottomBar(byId('bottom-bar'));
   createUpdates(byId('updates'));
   createDeviceNotices(byId('device'), { alerts, onBlocksChanged: () => chain.refresh(), onAmpChanged: refreshAmp });

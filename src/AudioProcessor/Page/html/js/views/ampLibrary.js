@@ -3,6 +3,7 @@ import { clear, el, safeImageSource } from '../dom.js';
 import { createPresetPreview } from './presetPreview.js';
 import { createPresetShare } from './presetShare.js';
 import { createQuickSnapshots } from './quickSnapshots.js';
+import { createUnsavedGuard, createUnsavedGuardBox } from './unsavedGuard.js';
 
 const kCustom = 'custom';
 const kPngPrefix = 'data:image/png;base64,';
@@ -10,7 +11,8 @@ const kPngPrefix = 'data:image/png;base64,';
 // The stored amps by category: load, save, save as, copy, move, rename,
 // delete and reorder. Factory amps can only be loaded and copied: their
 // changes go into a new amp ("Save as"). A load that would throw away
-// changes of the open amp asks first.
+// changes of the open amp asks first (see unsavedGuard.js; the returned
+// `confirmLoad` asks the same for the other views that replace the amp).
 export function createAmpLibrary(root, { onLoaded, edits }) {
   const status = el('p', { class: 'library-status', role: 'status' });
   const openName = el('span', { class: 'library-open-name' });
@@ -21,7 +23,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   const saveButton = el('button', { type: 'button', text: 'Save', onclick: () => save() });
   const saveAsButton = el('button', { type: 'button', text: 'Save as', onclick: () => saveAs() });
   const importButton = el('button', { type: 'button', text: 'Import pack\u2026', onclick: () => importPack() });
-  const guard = el('div', { class: 'confirm unsaved-guard', hidden: true, role: 'alertdialog', 'aria-label': 'Unsaved changes' });
+  const guard = createUnsavedGuardBox();
   const lists = el('div', { class: 'library-lists' });
   const snapshotRow = el('div', { class: 'library-snapshots' });
   const previewRow = el('div', { class: 'library-preview' });
@@ -31,7 +33,20 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     guard, snapshotRow, previewRow, status, lists);
   createPresetPreview(previewRow, { onChanged: onLoaded });
   createPresetShare(previewRow);
-  const snapshots = createQuickSnapshots(snapshotRow, { onLoaded: () => { onLoaded(); refresh(); } });
+  const say = (text) => { status.textContent = text; };
+  const confirmLoad = createUnsavedGuard({
+    edits,
+    describe: () => ({ name: currentName(), factory: currentIsFactory() }),
+    keep: (newName, report) => {
+      const kept = newName !== null ? saveAsNew(newName, kCustom, report) !== '' : saveOver(report);
+      showOpenAmp();
+      return kept;
+    },
+  });
+  const snapshots = createQuickSnapshots(snapshotRow, {
+    onLoaded: () => { onLoaded(); refresh(); },
+    confirmLoad: (request) => confirmLoad({ ...request, box: guard }),
+  });
   let categories = [kCustom];
   let factoryIds = new Set();
 
@@ -85,19 +100,19 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   }
 
   // Saves the open amp over itself; true when it was saved.
-  function saveOver() {
+  function saveOver(report = say) {
     if (currentIsFactory()) {
-      status.textContent = 'A factory amp cannot be changed: use Save as to keep your changes.';
+      report('A factory amp cannot be changed: use Save as to keep your changes.');
       return false;
     }
     const name = currentName();
     const failure = failureOf(call('AudioProcessorManager.SavePreset', { smallIconData: currentIconBase64() }));
     if (failure !== '') {
-      status.textContent = `${name} was not saved: ${failure}`;
+      report(`${name} was not saved: ${failure}`);
       return false;
     }
     edits.markStored();
-    status.textContent = `Saved ${name}.`;
+    report(`Saved ${name}.`);
     return true;
   }
 
@@ -109,13 +124,13 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
 
   // Stores the open amp as a new one, which is then the open amp; its id,
   // or '' when it was not saved.
-  function saveAsNew(name, category) {
+  function saveAsNew(name, category, report = say) {
     const answer = call('AudioProcessorManager.SaveAsPreset',
       { name, category: category || kCustom, smallIconData: currentIconBase64() });
     // The new amp's id, as text or as the "id" of an answer object.
     const id = typeof answer === 'string' ? answer : answer && typeof answer.id === 'string' ? answer.id : '';
     if (id === '') {
-      status.textContent = `${name} was not saved: ${failureOf(answer) || 'the amp could not be saved.'}`;
+      report(`${name} was not saved: ${failureOf(answer) || 'the amp could not be saved.'}`);
       return '';
     }
     // The new amp is the one the player goes on with.
@@ -154,40 +169,8 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     refresh();
   }
 
-  // Changes of the open amp are not thrown away without asking: keep them
-  // (Save, or Save as for a factory amp), throw them away, or stay.
   function load(info) {
-    if (!edits.isEdited()) {
-      loadNow(info);
-      return;
-    }
-    const name = currentName();
-    const factory = currentIsFactory();
-    const close = () => {
-      guard.hidden = true;
-      clear(guard);
-    };
-    const keepName = el('input', { type: 'text', 'aria-label': 'Name for the changed amp', maxlength: '40', value: `${name} edited` });
-    const keep = el('button', {
-      type: 'button', text: factory ? 'Save as and load' : 'Save and load',
-      onclick: () => {
-        const kept = factory ? saveAsNew(keepName.value.trim() || `${name} edited`, kCustom) !== '' : saveOver();
-        if (kept) {
-          close();
-          loadNow(info);
-        } else {
-          showOpenAmp();
-        }
-      },
-    });
-    const discard = el('button', { type: 'button', class: 'danger', text: 'Discard changes', onclick: () => { close(); loadNow(info); } });
-    const stay = el('button', { type: 'button', text: 'Cancel', onclick: () => { close(); status.textContent = `${name} stays open with its changes.`; } });
-    clear(guard).append(
-      el('p', { text: `${name} has changes that are not saved. Keep them before loading ${info.name}?` }),
-      factory ? el('label', {}, 'Save as ', keepName) : null,
-      keep, discard, stay);
-    guard.hidden = false;
-    stay.focus();
+    confirmLoad({ box: guard, target: info.name, proceed: () => loadNow(info), report: say });
   }
 
   function inlineForm(row, label, control, confirmText, done) {
@@ -307,5 +290,5 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   on('refreshCustomAmp', () => refresh());
   on('AmpDownloaded', () => refresh());
   edits.onChange(() => showOpenAmp());
-  return { refresh };
+  return { refresh, confirmLoad };
 }

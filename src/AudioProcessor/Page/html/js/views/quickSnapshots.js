@@ -3,11 +3,18 @@ import { clear, el } from '../dom.js';
 
 const kSlots = 8;
 
-// Quick snapshots 1 to 8 of the current amp: store, and load back.
-export function createQuickSnapshots(root, { onLoaded }) {
+// Quick snapshots 1 to 8 of the current amp: store, and load back (asking
+// first, through `confirmLoad`, when that would throw away unsaved changes).
+export function createQuickSnapshots(root, { onLoaded, confirmLoad }) {
   const slots = el('div', { class: 'snapshots', role: 'group', 'aria-label': 'Quick snapshots' });
   const status = el('span', { class: 'snapshot-status', role: 'status' });
   root.append(el('span', { text: 'Snapshots' }), slots, status);
+
+  function load(index) {
+    const answer = call('FileSystem.LoadQuickSnap', { index });
+    status.textContent = answer && answer.result === true ? `Snapshot ${index + 1} loaded.` : 'The snapshot could not be loaded.';
+    onLoaded();
+  }
 
   function refresh() {
     const filled = call('FileSystem.GetQuickSnapStatus');
@@ -17,11 +24,11 @@ export function createQuickSnapshots(root, { onLoaded }) {
       slots.append(el('span', { class: used ? 'snapshot used' : 'snapshot' },
         el('button', {
           type: 'button', text: `Load ${index + 1}`, disabled: !used, 'aria-label': `Load snapshot ${index + 1}`,
-          onclick: () => {
-            const answer = call('FileSystem.LoadQuickSnap', { index });
-            status.textContent = answer && answer.result === true ? `Snapshot ${index + 1} loaded.` : 'The snapshot could not be loaded.';
-            onLoaded();
-          },
+          onclick: () => confirmLoad({
+            target: `snapshot ${index + 1}`,
+            proceed: () => load(index),
+            report: (text) => { status.textContent = text; },
+          }),
         }),
         el('button', {
           type: 'button', text: 'Store', 'aria-label': `Store snapshot ${index + 1}`,

@@ -1,5 +1,6 @@
 import { call } from '../bridge.js';
 import { clear, el } from '../dom.js';
+import { createUnsavedGuardBox } from './unsavedGuard.js';
 
 const kBlock = 'mivo.toneMatching';
 // Codes of the matching block's command parameter (value x 1000).
@@ -8,15 +9,22 @@ const kStatusText = ['Not matched yet.', 'Match applied.', 'Match applied from b
 
 // A tone-matching run: start, the source amp, the player's own sound, the
 // reference recording, the match, then save it as a new amp or cancel.
-export function createToneMatching(root, { onAmpChanged }) {
+// A factory source amp replaces the player's amp: with unsaved changes, the
+// library's question (`confirmLoad`) comes first.
+export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   const status = el('p', { class: 'match-status', role: 'status' });
   const progress = el('p', { class: 'match-progress' });
   const steps = el('ol', { class: 'match-steps' });
   const start = el('button', { type: 'button', text: 'Start tone matching' });
   const cancel = el('button', { type: 'button', text: 'Cancel', disabled: true });
-  root.append(el('div', { class: 'ir-bar' }, start, cancel), status, steps, progress);
+  const guard = createUnsavedGuardBox();
+  root.append(el('div', { class: 'ir-bar' }, start, cancel), guard, status, steps, progress);
   let running = false;
   let timer = null;
+  // The run's own settings of the matching block are no changes of the
+  // player's: what counts is whether the amp had changes when the run began.
+  let changedBeforeRun = false;
+  let playerAmp = '';
 
   function code(value) {
     call('Fx.SetParameter', { id: kBlock, index: 0, value: value / 1000 });
@@ -40,11 +48,27 @@ export function createToneMatching(root, { onAmpChanged }) {
         const name = call('AudioProcessorManager.NameOfAmp', { id });
         return el('option', { value: id, text: typeof name === 'string' && name ? name : id });
       }));
+    const use = (ampId) => {
+      const ok = call('AmpMatch.SetSourceType', ampId === '' ? { type: 'current' } : { type: 'genre', ampId });
+      status.textContent = ok === true ? 'Source amp chosen.' : 'That amp cannot be the source.';
+      onAmpChanged();
+    };
     step('Source amp', source, el('button', {
       type: 'button', text: 'Use', onclick: () => {
-        const ok = call('AmpMatch.SetSourceType', source.value === '' ? { type: 'current' } : { type: 'genre', ampId: source.value });
-        status.textContent = ok === true ? 'Source amp chosen.' : 'That amp cannot be the source.';
-        onAmpChanged();
+        const ampId = source.value;
+        // Once a source amp has taken its place, the player's amp is kept
+        // by the run (back with "The current amp" or Cancel).
+        if (ampId === '' || call('AudioProcessorManager.idOfCurrentPreset') !== playerAmp) {
+          use(ampId);
+          return;
+        }
+        confirmLoad({
+          box: guard,
+          target: source.selectedOptions[0].textContent,
+          proceed: () => use(ampId),
+          report: (text) => { status.textContent = text; },
+          edited: changedBeforeRun && edits.isEdited(),
+        });
       },
     }));
     step('Your sound: play for a few seconds',
@@ -104,6 +128,8 @@ export function createToneMatching(root, { onAmpChanged }) {
     running = false;
     clearInterval(timer);
     clear(steps);
+    guard.hidden = true;
+    clear(guard);
     start.disabled = false;
     cancel.disabled = true;
     status.textContent = cancelled ? 'Tone matching cancelled.' : status.textContent;
@@ -111,6 +137,8 @@ export function createToneMatching(root, { onAmpChanged }) {
   }
 
   start.addEventListener('click', () => {
+    changedBeforeRun = edits.isEdited();
+    playerAmp = call('AudioProcessorManager.idOfCurrentPreset');
     if (call('AmpMatch.Start') !== true) {
       call('AmpMatch.Finish', { bCancel: true });
       status.textContent = 'This amp has no tone-matching block.';
