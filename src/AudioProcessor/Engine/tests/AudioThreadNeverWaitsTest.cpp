@@ -26,11 +26,6 @@ using enginetest::kBlock;
 
 namespace
 {
-float tone(int c, int i)
-{
-    return enginetest::sine(i, 0.011f + 0.003f * static_cast<float>(c), 0.5f);
-}
-
 // Only a block that waited for ever would run into this.
 constexpr auto kHung = std::chrono::seconds(60);
 
@@ -65,17 +60,11 @@ private:
 class AudioThreadNeverWaits : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        engine = IAudioProcessorManager::create();
-        engine->noiseGate()->deactivate();
-        for (int b = 0; b < 3; ++b)
-            run(host);
-    }
+    void SetUp() override { engine = enginetest::transparentEngine(host); }
 
     void run(HostBlock& block)
     {
-        block.fill(tone);
+        block.fill(enginetest::stereoTone);
         engine->Process(&block.param);
     }
 
@@ -148,35 +137,40 @@ TEST_F(AudioThreadNeverWaits, ABlockBeforeAnyProcessedOnePlaysSilence)
 
 namespace
 {
-// What the audio thread's attempts on the lock cost, leaving out the attempts
-// the scheduler interrupted (a loaded machine's preemption is no wait for the
-// editor; a wait for the lock would be a voluntary switch and stays counted).
+// What the audio thread's attempts on the lock cost. An attempt that slept
+// (a wait for the lock) shows as a voluntary switch of the thread; attempts
+// the scheduler interrupted are left out of the longest (a loaded machine's
+// preemption is no wait for the editor).
 struct Attempts
 {
     std::atomic<long> count{0};
     std::atomic<long> refused{0};
+    std::atomic<long> slept{0};
     std::atomic<long> interrupted{0};
     std::atomic<long long> longestNs{0};
 };
 Attempts* attempts = nullptr;
 
-long involuntarySwitches()
+rusage threadUsage()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
+    return usage;
 }
 
 bool measuredAttempt(bool (*attempt)())
 {
-    const long switchesBefore = involuntarySwitches();
+    const rusage before = threadUsage();
     const auto start = std::chrono::steady_clock::now();
     const bool taken = attempt();
     const auto spent = std::chrono::steady_clock::now() - start;
+    const rusage after = threadUsage();
     attempts->count.fetch_add(1);
     if (!taken)
         attempts->refused.fetch_add(1);
-    if (involuntarySwitches() != switchesBefore)
+    if (after.ru_nvcsw != before.ru_nvcsw)
+        attempts->slept.fetch_add(1);
+    if (after.ru_nivcsw != before.ru_nivcsw)
         attempts->interrupted.fetch_add(1);
     else if (const long long ns = std::chrono::nanoseconds(spent).count(); ns > attempts->longestNs.load())
         attempts->longestNs.store(ns);
@@ -226,7 +220,7 @@ TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
             HostBlock host(256);
             while (editing.load())
             {
-                host.fill(tone);
+                host.fill(enginetest::stereoTone);
                 engine->Process(&host.param);
                 ++blocks;
             }
@@ -251,8 +245,9 @@ TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
         audio.join();
     }
 
-    // Every block tried the lock once and went on, taken or not.
+    // Every block tried the lock once and went on, taken or not, never asleep.
     EXPECT_EQ(seen.count.load(), blocks);
+    EXPECT_EQ(seen.slept.load(), 0);
     EXPECT_GT(blocks, 0);
     EXPECT_EQ(engine->blocksPlayedAgain(), seen.refused.load());
     const double longestMs = static_cast<double>(seen.longestNs.load()) / 1e6;
