@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -93,11 +94,13 @@ TEST_F(AudioThreadNeverWaits, ABlockDuringAnEditPlaysTheLastOutputAgain)
     EXPECT_EQ(engine->blocksPlayedAgain(), 1);
 
     // A longer block repeats the last one; a shorter one plays its start.
+    run(host);
     HostBlock longer(kBlock + 100);
     ASSERT_TRUE(runDuringAnEdit(longer));
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < longer.outputs[c].count; ++i)
             ASSERT_EQ(longer.outputs[c].data[i], last[c][static_cast<size_t>(i % kBlock)]) << c << " " << i;
+    run(host);
     HostBlock shorter(100);
     ASSERT_TRUE(runDuringAnEdit(shorter));
     EXPECT_EQ(shorter.out(0), std::vector<float>(last[0].begin(), last[0].begin() + 100));
@@ -108,6 +111,29 @@ TEST_F(AudioThreadNeverWaits, ABlockDuringAnEditPlaysTheLastOutputAgain)
     engine->Process(&host.param);
     EXPECT_NE(host.out(0), last[0]);
     EXPECT_EQ(engine->blocksPlayedAgain(), 3);
+}
+
+TEST_F(AudioThreadNeverWaits, ALongEditFadesTheRepeatsOut)
+{
+    run(host);
+    const std::vector<float> last = host.out(0);
+    // Block k of the edit (k >= 1) fades from 1 - (k - 1) / 4 to 1 - k / 4.
+    const EditInProgress edit;
+    for (int k = 0; k < 7; ++k)
+    {
+        auto done = std::async(std::launch::async, [&] { engine->Process(&host.param); });
+        ASSERT_EQ(done.wait_for(kHung), std::future_status::ready);
+        const float from = std::clamp(1.0f - static_cast<float>(k - 1) / 4.0f, 0.0f, 1.0f);
+        const float to = std::clamp(1.0f - static_cast<float>(k) / 4.0f, 0.0f, 1.0f);
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const float gain = k == 0 ? 1.0f : from + (to - from) * static_cast<float>(i + 1) / kBlock;
+            // The same float steps as the engine's ramp: equal to a rounding.
+            ASSERT_NEAR(host.outputs[0].data[i], last[static_cast<size_t>(i)] * gain, 1e-6f) << k << " " << i;
+        }
+    }
+    EXPECT_EQ(host.out(0), std::vector<float>(kBlock, 0.0f)) << "silent once faded";
+    EXPECT_EQ(engine->blocksPlayedAgain(), 7);
 }
 
 TEST_F(AudioThreadNeverWaits, MutesAndTheBypassStillHoldDuringAnEdit)

@@ -135,6 +135,7 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
 
 void AudioProcessorManagerImpl::keepLastOutput(const ProcessParam& param, int channels)
 {
+    repeatsInARow = 0;
     lastCount = channels > 0 ? param.outputs[0].count : 0;
     for (int c = 0; c < channels; ++c)
     {
@@ -152,7 +153,15 @@ void AudioProcessorManagerImpl::playLastOutputAgain(ProcessParam& param, int cha
 {
     if (outputBypassed.load() && bypassFade.load() == 0.0f)
         return; // the host's input passes through untouched, as when processed
-    const bool silent = outputMuted.load() || lastCount == 0;
+    // One block played over and over would buzz through a long edit: after
+    // the first repeat, the repeats fade out over kRepeatFadeBlocks blocks.
+    auto gainAt = [](int repeat) {
+        return std::clamp(1.0f - static_cast<float>(repeat - 1) / static_cast<float>(kRepeatFadeBlocks), 0.0f, 1.0f);
+    };
+    const float from = gainAt(repeatsInARow);
+    const float to = gainAt(repeatsInARow + 1);
+    repeatsInARow = std::min(repeatsInARow + 1, kRepeatFadeBlocks + 1);
+    const bool silent = outputMuted.load() || lastCount == 0 || from == 0.0f;
     for (int c = 0; c < channels; ++c)
     {
         float* out = param.outputs[c].data;
@@ -167,6 +176,9 @@ void AudioProcessorManagerImpl::playLastOutputAgain(ProcessParam& param, int cha
         // A longer block repeats the last one as often as it takes.
         for (int done = 0; done < n; done += lastCount)
             vops::copy(lastOutput[c].data, out + done, std::min(lastCount, n - done));
+        if (from != to)
+            for (int i = 0; i < n; ++i)
+                out[i] *= from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(n);
     }
 }
 

@@ -47,6 +47,8 @@ public:
 
 private:
     static constexpr int kMaxChannels = vlm::audioprocessor::AudioProcessorGroup::kMaxChannels;
+    // Blocks over which the repeats of a long edit fade out.
+    static constexpr int kRepeatFadeBlocks = 4;
     // kOutputGainDb as a gain, worked out once rather than every block.
     const float outputGain;
 
@@ -77,6 +79,7 @@ private:
     AutoBuffer dry[kMaxChannels]; // audio thread: the raw input during a fade
     AutoBuffer lastOutput[kMaxChannels]; // audio thread: the last block the chain made
     int lastCount = 0;                   // its length, 0 for none
+    int repeatsInARow = 0;               // audio thread: blocks played again since it
     std::atomic<long> playedAgain{0};
 };
 } // namespace vlm::mivo

@@ -36,7 +36,8 @@ public:
     virtual bool setSystemParam(const SystemParam& param) = 0;
     // Audio thread: processes one block in place of the param's outputs. It
     // never waits for an edit: a block that comes while an edit holds the
-    // engine plays the last processed block again (see blocksPlayedAgain).
+    // engine plays the last processed block again, fading out over the
+    // repeats of a long edit (see blocksPlayedAgain).
     virtual bool Process(ProcessParam* param) = 0;
     // How many blocks found the engine busy with an edit and played the last
     // processed block again in place of the chain.
