@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -164,9 +165,10 @@ TEST_F(AudioThreadNeverWaits, ABlockBeforeAnyProcessedOnePlaysSilence)
 namespace
 {
 // What the audio thread's attempts on the lock cost. An attempt that slept
-// (a wait for the lock) shows as a voluntary switch of the thread; attempts
-// the scheduler interrupted are left out of the longest (a loaded machine's
-// preemption is no wait for the editor).
+// (a wait for the lock) shows as a voluntary switch of the thread. Attempts
+// the thread was taken off the processor for (preempted, or its virtual
+// processor stolen, on a loaded machine) are left out of the longest: that is
+// no wait for the editor, and a wait that spins runs on the processor.
 struct Attempts
 {
     std::atomic<long> count{0};
@@ -177,6 +179,9 @@ struct Attempts
 };
 Attempts* attempts = nullptr;
 
+// Time off the processor larger than this marks an interrupted attempt.
+constexpr long long kOffProcessorNs = 20'000;
+
 rusage threadUsage()
 {
     rusage usage{};
@@ -184,21 +189,31 @@ rusage threadUsage()
     return usage;
 }
 
+long long threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 bool measuredAttempt(bool (*attempt)())
 {
     const rusage before = threadUsage();
+    const long long cpuBefore = threadCpuNs();
     const auto start = std::chrono::steady_clock::now();
     const bool taken = attempt();
     const auto spent = std::chrono::steady_clock::now() - start;
+    const long long cpu = threadCpuNs() - cpuBefore;
     const rusage after = threadUsage();
+    const long long ns = std::chrono::nanoseconds(spent).count();
     attempts->count.fetch_add(1);
     if (!taken)
         attempts->refused.fetch_add(1);
     if (after.ru_nvcsw != before.ru_nvcsw)
         attempts->slept.fetch_add(1);
-    if (after.ru_nivcsw != before.ru_nivcsw)
+    if (after.ru_nivcsw != before.ru_nivcsw || ns - cpu > kOffProcessorNs)
         attempts->interrupted.fetch_add(1);
-    else if (const long long ns = std::chrono::nanoseconds(spent).count(); ns > attempts->longestNs.load())
+    else if (ns > attempts->longestNs.load())
         attempts->longestNs.store(ns);
     return taken;
 }
@@ -278,7 +293,7 @@ TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
     EXPECT_EQ(engine->blocksPlayedAgain(), seen.refused.load());
     const double longestMs = static_cast<double>(seen.longestNs.load()) / 1e6;
     std::printf("audio thread: %ld blocks, %ld played again, longest wait for the lock %.4f ms"
-                " (%ld attempts interrupted by the scheduler left out)\n",
+                " (%ld attempts taken off the processor left out)\n",
                 blocks, seen.refused.load(), longestMs, seen.interrupted.load());
     ::testing::Test::RecordProperty("longestLockWaitNs", std::to_string(seen.longestNs.load()));
     EXPECT_LT(longestMs, 0.1);

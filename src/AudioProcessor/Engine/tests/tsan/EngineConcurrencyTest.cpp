@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <thread>
@@ -205,10 +206,12 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     stop.store(true);
     audio.join();
     worker.join();
+    const long playedAgain = engine->blocksPlayedAgain();
     blocks.clear();
     engine.reset();
     LibCommon::sampleRate = 44100.0f;
 
+    std::printf("%ld blocks, %ld of them played again during an edit\n", processed.load(), playedAgain);
     EXPECT_GE(processed.load(), kBlocks);
     EXPECT_GE(edits, kEdits);
 }
