@@ -25,18 +25,18 @@
 //   row's law holds x to its range (0..1 unless the law says otherwise, NaN
 //   counting as the lower limit), so no value can blow up the signal code.
 //
-// Threading rule: the engine lock. The engine holds one lock around every
-// block it processes and around every edit (parameters, power, binary data,
-// rate), so setParameter never overlaps process() and a change applies
-// directly to the members process() reads: plain members, no mailbox.
+// Threading rule: the engine lock. Every edit (parameters, power, binary
+// data, rate) holds it, and the engine processes a block only when it gets
+// the lock (tried, never waited for: a block that finds an edit running
+// plays the last output again), so setParameter never overlaps process() and
+// a change applies directly to the members process() reads: plain members.
 // Heavy preparation (response conversion, filter and table design, FFT plans)
 // runs inside the hook, on the editing thread, never in process(); it builds
 // the complete new object and hands it over whole through RealtimeHandover
 // (or RealtimeFir / publishDesign, which wrap one), and the audio thread
-// swaps the finished result in at the start of a block. The engine calls
-// setParameter with its lock held today, so a block waits for that work;
-// since results are handed over whole, moving the preparation out of the
-// lock later needs no change in how effects publish them.
+// swaps the finished result in at the start of a block. The hook runs with
+// the lock held, so a long design costs blocks played again, never a wait;
+// moving it out of the lock needs no change in how effects publish results.
 //
 // Block length: processChannel() never sees more than kMaxChunkSamples
 // samples at once (a longer host block runs in pieces), so the frames size

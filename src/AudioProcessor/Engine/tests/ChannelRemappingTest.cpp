@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
 using enginetest::HostBlock;
 
 namespace
@@ -191,4 +199,36 @@ TEST_F(RemapperTest, NoInputOrNoCardListIsNeverMuted)
     devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>("Outputs only", juce::StringArray{},
                                                                             juce::StringArray{"Out"}, layout));
     EXPECT_FALSE(remapper.CheckDoesUseBuiltInInputDevice());
+}
+
+TEST_F(RemapperTest, TheExchangeNeverWaitsForTheCardListCheck)
+{
+    // The check holds the remapper's lock while it reads the card list; a
+    // list that is a pipe keeps it reading until the pipe is closed.
+    auto engine = vlm::mivo::IAudioProcessorManager::create();
+    remapper.setEngine(engine.get());
+    remapper.setInputChannelMapping(0, 3);
+    remapper.setInputChannelMapping(1, 2);
+    const juce::TemporaryFile pipe;
+    ASSERT_EQ(mkfifo(pipe.getFile().getFullPathName().toRawUTF8(), 0600), 0);
+    remapper.setSoundCardList(pipe.getFile());
+    auto check = std::async(std::launch::async, [&] { return remapper.CheckDoesUseBuiltInInputDevice(); });
+    int writer = -1;
+    while (writer < 0) // opens only once the check has the pipe open for reading
+    {
+        writer = open(pipe.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    HostBlock host(16);
+    host.fill([](int ch, int i) { return static_cast<float>(ch * 100 + i); });
+    auto block = std::async(std::launch::async, [&] { remapper.PostProcess(&host.param); });
+    // Only a block that waited for the check would run into this.
+    const bool done = block.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    close(writer);
+    EXPECT_FALSE(check.get());
+    block.get();
+    ASSERT_TRUE(done) << "the audio thread waited for the card list";
+    EXPECT_EQ(host.outputs[0].data[3], 103.0f) << "the descending choice still exchanges the outputs";
 }

@@ -6,6 +6,7 @@
 
 #include <future>
 #include <optional>
+#include <thread>
 
 using namespace vlm::mivo;
 
@@ -61,4 +62,30 @@ TEST(EngineLock, ProcessingInsideAnEditKeepsTheEditsHold)
         EXPECT_FALSE(freeForAnotherThread()) << "the edit still holds the lock";
     }
     EXPECT_TRUE(freeForAnotherThread());
+}
+
+TEST(EngineLock, ProcessingDuringAnotherThreadsEditGoesOnWithoutTheLock)
+{
+    std::promise<void> release;
+    std::promise<void> holding;
+    std::thread editor([&] {
+        const EngineGuard edit(engineLock());
+        holding.set_value();
+        release.get_future().wait();
+    });
+    holding.get_future().wait();
+    {
+        // A guard that waited would never come back: the edit ends only after.
+        const EngineProcessGuard engine;
+        EXPECT_FALSE(engine.held());
+        const EngineProcessGuard block;
+        EXPECT_FALSE(block.held());
+    }
+    release.set_value();
+    editor.join();
+
+    const EngineProcessGuard engine;
+    EXPECT_TRUE(engine.held());
+    const EngineProcessGuard block;
+    EXPECT_TRUE(block.held());
 }

@@ -28,21 +28,13 @@ namespace
 {
 float inputSignal(int c, int i)
 {
-    return enginetest::sine(i, 0.013f + 0.004f * static_cast<float>(c), 0.6f);
+    return enginetest::stereoTone(c, i);
 }
 
-// An engine whose noise gate is switched off (it then passes its input), run
-// past the gate's switching fades so that the chain is exactly transparent.
 class EngineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        engine = IAudioProcessorManager::create();
-        engine->noiseGate()->deactivate();
-        for (int b = 0; b < 3; ++b)
-            run();
-    }
+    void SetUp() override { engine = enginetest::transparentEngine(host); }
 
     bool run()
     {

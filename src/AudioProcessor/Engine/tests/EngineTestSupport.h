@@ -4,6 +4,7 @@
 // registered under ids of their own, and a temporary HOME for file tests.
 #include "Core/AutoBuffer.h"
 #include "Core/FxCommon.h"
+#include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
 #include "Lib/FxRegistry.h"
 #include "ProcessorGraph/AudioProcessor.h"
@@ -65,6 +66,26 @@ struct HostBlock
 inline float sine(int i, float cyclesPerSample, float amplitude = 0.5f)
 {
     return amplitude * std::sin(6.2831853f * cyclesPerSample * static_cast<float>(i));
+}
+
+// A tone of another pitch on each channel.
+inline float stereoTone(int c, int i)
+{
+    return sine(i, 0.013f + 0.004f * static_cast<float>(c), 0.6f);
+}
+
+// An engine whose noise gate is switched off (it then passes its input), run
+// past the gate's switching fades so that the chain is exactly transparent.
+inline std::unique_ptr<vlm::mivo::IAudioProcessorManager> transparentEngine(HostBlock& host)
+{
+    auto engine = vlm::mivo::IAudioProcessorManager::create();
+    engine->noiseGate()->deactivate();
+    for (int b = 0; b < 3; ++b)
+    {
+        host.fill(stereoTone);
+        engine->Process(&host.param);
+    }
+    return engine;
 }
 
 // Registers class T under `id` until the returned registration goes; null

@@ -45,12 +45,24 @@ void VlmChannelRemappingAudioSource::setInputChannelMapping(int processorChannel
 {
     const juce::ScopedLock sl(mapLock);
     setMapping(inputMap, processorChannel, deviceChannel);
+    decideExchange();
 }
 
 void VlmChannelRemappingAudioSource::setOutputChannelMapping(int processorChannel, int deviceChannel)
 {
     const juce::ScopedLock sl(mapLock);
     setMapping(outputMap, processorChannel, deviceChannel);
+    decideExchange();
+}
+
+void VlmChannelRemappingAudioSource::decideExchange()
+{
+    auto choice = [](int chosen, int fallback) { return chosen == -1 ? fallback : chosen; };
+    const int inL = choice(mapping(inputMap, 0), 0);
+    const int inR = choice(mapping(inputMap, 1), 1);
+    const int outL = choice(mapping(outputMap, 0), 0);
+    const int outR = choice(mapping(outputMap, 1), 1);
+    exchange.store(inL > inR || outL > outR);
 }
 
 int VlmChannelRemappingAudioSource::getRemappedInputChannel(int processorChannel) const
@@ -69,12 +81,14 @@ void VlmChannelRemappingAudioSource::clearInputMappings()
 {
     const juce::ScopedLock sl(mapLock);
     inputMap.clear();
+    decideExchange();
 }
 
 void VlmChannelRemappingAudioSource::clearOutputMappings()
 {
     const juce::ScopedLock sl(mapLock);
     outputMap.clear();
+    decideExchange();
 }
 
 void VlmChannelRemappingAudioSource::clearAllMappings()
@@ -123,6 +137,7 @@ void VlmChannelRemappingAudioSource::restoreFromXml(const juce::XmlElement& xml)
     clearAllMappings();
     textToList(xml.getStringAttribute("inputs"), inputMap);
     textToList(xml.getStringAttribute("outputs"), outputMap);
+    decideExchange();
 }
 
 void VlmChannelRemappingAudioSource::PreProcess(ProcessParam*)
@@ -151,16 +166,9 @@ void VlmChannelRemappingAudioSource::PostProcess(ProcessParam* param)
     auto* target = engine.load();
     if (target == nullptr || target->getOutputMuteState())
         return;
-
-    auto choice = [](int chosen, int fallback) { return chosen == -1 ? fallback : chosen; };
-    const int inL = choice(getRemappedInputChannel(0), 0);
-    const int inR = choice(getRemappedInputChannel(1), 1);
-    const int outL = choice(getRemappedOutputChannel(0), 0);
-    const int outR = choice(getRemappedOutputChannel(1), 1);
-
     if (param == nullptr || param->channels < 2)
         return;
-    if (inL > inR || outL > outR)
+    if (exchange.load())
         exchangeFirstTwo(*param);
 }
 

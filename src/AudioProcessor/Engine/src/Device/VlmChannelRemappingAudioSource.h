@@ -60,6 +60,9 @@ private:
     static juce::String listToText(const ChannelList& list);
     static void textToList(const juce::String& text, ChannelList& list);
     static void exchangeFirstTwo(ProcessParam& param);
+    // After each change of the maps, mapLock held: whether the audio thread
+    // exchanges the outputs, decided here so that it never takes the lock.
+    void decideExchange();
 
     ChannelList inputMap;
     ChannelList outputMap;
@@ -67,4 +70,5 @@ private:
     juce::AudioDeviceManager& deviceManager;
     juce::File soundCardList{"/proc/asound/cards"};
     std::atomic<vlm::mivo::IAudioProcessorManager*> engine{nullptr};
+    std::atomic<bool> exchange{false};
 };

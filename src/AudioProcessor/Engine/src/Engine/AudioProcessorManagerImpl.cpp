@@ -110,21 +110,84 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
 {
     if (!engineActive.load())
         return true;
+    const int channels = std::clamp(param->channels, 0, kMaxChannels);
     if (rateRefused.load())
     {
         // The effects are set up for another rate: play nothing rather than detuned sound.
-        for (int c = 0; c < std::clamp(param->channels, 0, kMaxChannels); ++c)
+        for (int c = 0; c < channels; ++c)
             if (param->outputs[c].data != nullptr)
                 vops::clear(param->outputs[c].data, param->outputs[c].count);
         return false;
     }
     const EngineProcessGuard guard;
+    if (!guard.held())
+    {
+        // An edit is changing the engine: keep playing rather than wait for it.
+        playLastOutputAgain(*param, channels);
+        playedAgain.fetch_add(1);
+        return false;
+    }
     const DenormalGuard noDenormals; // also when a caller has not set the thread up for audio
+    const bool produced = processLocked(param, channels);
+    keepLastOutput(*param, channels);
+    return produced;
+}
+
+void AudioProcessorManagerImpl::keepLastOutput(const ProcessParam& param, int channels)
+{
+    repeatsInARow = 0;
+    lastCount = channels > 0 ? param.outputs[0].count : 0;
+    for (int c = 0; c < channels; ++c)
+    {
+        const AutoBuffer& out = param.outputs[c];
+        if (out.data == nullptr || out.count != lastCount)
+        {
+            lastCount = 0; // nothing whole to play again
+            return;
+        }
+        vops::copy(out.data, lastOutput[c].growTo(lastCount), lastCount);
+    }
+}
+
+void AudioProcessorManagerImpl::playLastOutputAgain(ProcessParam& param, int channels)
+{
+    if (outputBypassed.load() && bypassFade.load() == 0.0f)
+        return; // the host's input passes through untouched, as when processed
+    // One block played over and over would buzz through a long edit: after
+    // the first repeat, the repeats fade out over kRepeatFadeBlocks blocks.
+    auto gainAt = [](int repeat) {
+        return std::clamp(1.0f - static_cast<float>(repeat - 1) / static_cast<float>(kRepeatFadeBlocks), 0.0f, 1.0f);
+    };
+    const float from = gainAt(repeatsInARow);
+    const float to = gainAt(repeatsInARow + 1);
+    repeatsInARow = std::min(repeatsInARow + 1, kRepeatFadeBlocks + 1);
+    const bool silent = outputMuted.load() || lastCount == 0 || from == 0.0f;
+    for (int c = 0; c < channels; ++c)
+    {
+        float* out = param.outputs[c].data;
+        const int n = param.outputs[c].count;
+        if (out == nullptr)
+            continue;
+        if (silent)
+        {
+            vops::clear(out, n);
+            continue;
+        }
+        // A longer block repeats the last one as often as it takes.
+        for (int done = 0; done < n; done += lastCount)
+            vops::copy(lastOutput[c].data, out + done, std::min(lastCount, n - done));
+        if (from != to)
+            for (int i = 0; i < n; ++i)
+                out[i] *= from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(n);
+    }
+}
+
+bool AudioProcessorManagerImpl::processLocked(ProcessParam* param, int channels)
+{
     const float fade = bypassFade.load();
     if (outputBypassed.load() && fade == 0.0f)
         return true; // the host's input passes through untouched
 
-    const int channels = std::clamp(param->channels, 0, kMaxChannels);
     const int direction = static_cast<int>(fade);
     if (direction != 0)
         keepDryCopy(*param, channels);

@@ -15,7 +15,8 @@ namespace vlm::mivo
 {
 // The engine: the fixed chain input level, noise gate, signal path, output
 // level, with test files, mutes, channel remapping, the -12 dB output gain and
-// the bypass cross-fade around it. A block runs under the engine's lock.
+// the bypass cross-fade around it. A block runs under the engine's lock, which
+// it only tries: while an edit holds it, the block replays the last output.
 class AudioProcessorManagerImpl final : public IAudioProcessorManager
 {
 public:
@@ -31,6 +32,7 @@ public:
     ILevelControl* output() override { return &outputLevel; }
     bool setSystemParam(const SystemParam& param) override;
     bool Process(ProcessParam* param) override;
+    long blocksPlayedAgain() const override { return playedAgain.load(); }
     void bypassOutput(bool bypass) override;
     void setOutputMuteState(bool muted) override { outputMuted.store(muted); }
     void setInputMuteState(bool muted) override { inputMuted.store(muted); }
@@ -45,11 +47,17 @@ public:
 
 private:
     static constexpr int kMaxChannels = vlm::audioprocessor::AudioProcessorGroup::kMaxChannels;
+    // Blocks over which the repeats of a long edit fade out.
+    static constexpr int kRepeatFadeBlocks = 4;
     // kOutputGainDb as a gain, worked out once rather than every block.
     const float outputGain;
 
     void keepDryCopy(const ProcessParam& param, int channels);
     void crossFade(ProcessParam& param, int channels, int direction);
+    // The block through the chain, the engine's lock held.
+    bool processLocked(ProcessParam* param, int channels);
+    void keepLastOutput(const ProcessParam& param, int channels);
+    void playLastOutputAgain(ProcessParam& param, int channels);
 
     // Function-flow lines for the engine's construction and destruction.
     ScopeLogger lifetimeLog{__FILE__, __LINE__, "AudioProcessorManagerImpl"};
@@ -69,5 +77,9 @@ private:
     std::atomic<int> engineRate{44100};
     std::atomic<bool> rateRefused{false};
     AutoBuffer dry[kMaxChannels]; // audio thread: the raw input during a fade
+    AutoBuffer lastOutput[kMaxChannels]; // audio thread: the last block the chain made
+    int lastCount = 0;                   // its length, 0 for none
+    int repeatsInARow = 0;               // audio thread: blocks played again since it
+    std::atomic<long> playedAgain{0};
 };
 } // namespace vlm::mivo

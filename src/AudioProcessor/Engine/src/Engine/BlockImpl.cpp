@@ -219,6 +219,8 @@ void BlockImpl::onSystemParamChanged(const SystemParam& param)
 bool BlockImpl::Process(ProcessParam* param)
 {
     const EngineProcessGuard guard;
+    if (!guard.held())
+        return false; // an edit is changing the effect: its output stays as it is
     const int channels = std::clamp(param->channels, 0, std::min(kMaxChannels, effect->channels()));
     int samples = channels > 0 ? param->inputs[0].count : 0;
     for (int c = 0; c < channels; ++c)

@@ -4,10 +4,11 @@
 
 namespace vlm::mivo
 {
-// The engine's lock. Processing holds it for a whole block; every edit of the
-// engine (block parameters and power, binary data, inserting, removing and
-// exchanging blocks, rate and channel changes) holds it while it changes
-// anything the audio thread reads, so the two never overlap.
+// The engine's lock. Every edit of the engine (block parameters and power,
+// binary data, inserting, removing and exchanging blocks, rate and channel
+// changes) holds it while it changes anything the audio thread reads; the
+// audio thread only ever tries it (EngineProcessGuard), so it never waits for
+// an edit: a block that finds the lock taken is played without the chain.
 //
 // It is one lock for the process because the effects share one process-wide
 // sample rate (LibCommon::sampleRate) that building any block writes. It is
@@ -17,25 +18,30 @@ std::recursive_mutex& engineLock();
 
 using EngineGuard = std::lock_guard<std::recursive_mutex>;
 
-// The engine's lock for processing. The engine, its signal path and every
-// block each take it, since each may also be processed on its own; nested in
-// one another on one thread, only the outermost takes it and the inner ones
-// see that this thread already holds it, which saves the recursive re-entry
-// per node and block. An edit (EngineGuard) still waits for the whole block.
+// Makes every attempt of a processing guard on the lock in its place (it
+// calls `attempt` once and returns what it returned), for measuring what the
+// audio thread spends there. Set it before processing starts and clear it
+// (null) after processing stopped.
+using LockAttemptProbe = bool (*)(bool (*attempt)());
+void setLockAttemptProbe(LockAttemptProbe probe);
+
+// The engine's lock for processing, tried and never waited for: held() says
+// whether this block may touch the chain. The engine, its signal path and
+// every block each take one, since each may also be processed on its own;
+// nested in one another on one thread, only the outermost tries the lock and
+// the inner ones see that this thread already holds it, which saves the
+// recursive re-entry per node and block.
 class EngineProcessGuard
 {
 public:
-    EngineProcessGuard() : outermost(!heldForProcessing)
+    EngineProcessGuard() : outermost(!heldForProcessing), taken(outermost && tryTake())
     {
-        if (outermost)
-        {
-            engineLock().lock();
+        if (taken)
             heldForProcessing = true;
-        }
     }
     ~EngineProcessGuard()
     {
-        if (outermost)
+        if (taken)
         {
             heldForProcessing = false;
             engineLock().unlock();
@@ -44,9 +50,15 @@ public:
     EngineProcessGuard(const EngineProcessGuard&) = delete;
     EngineProcessGuard& operator=(const EngineProcessGuard&) = delete;
 
+    // False when an edit holds the lock: the chain must not be touched.
+    bool held() const { return taken || !outermost; }
+
 private:
+    static bool tryTake();
+
     // True while this thread holds the lock through an outer guard.
     inline static thread_local bool heldForProcessing = false;
     const bool outermost;
+    const bool taken;
 };
 } // namespace vlm::mivo

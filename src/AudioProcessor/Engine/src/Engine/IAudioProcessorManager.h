@@ -34,8 +34,14 @@ public:
     // False, with a log line, for a rate outside 8000..384000 Hz: the engine
     // then keeps quiet (silent output) until it is given a rate it takes.
     virtual bool setSystemParam(const SystemParam& param) = 0;
-    // Audio thread: processes one block in place of the param's outputs.
+    // Audio thread: processes one block in place of the param's outputs. It
+    // never waits for an edit: a block that comes while an edit holds the
+    // engine plays the last processed block again, fading out over the
+    // repeats of a long edit (see blocksPlayedAgain).
     virtual bool Process(ProcessParam* param) = 0;
+    // How many blocks found the engine busy with an edit and played the last
+    // processed block again in place of the chain.
+    virtual long blocksPlayedAgain() const = 0;
     virtual void bypassOutput(bool bypass) = 0;
     virtual void setOutputMuteState(bool muted) = 0;
     virtual void setInputMuteState(bool muted) = 0;

@@ -92,6 +92,8 @@ void SigPathImpl::exchangeBlock(int a, int b)
 bool SigPathImpl::Process(ProcessParam* param)
 {
     const EngineProcessGuard guard;
+    if (!guard.held())
+        return false; // an edit is changing the chain: the output stays as it is
     return SerialAudioProcessorGroup::Process(param);
 }
 

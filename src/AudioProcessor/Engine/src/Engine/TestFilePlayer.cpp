@@ -133,7 +133,11 @@ void TestFilePlayer::replace(AutoBuffer* buffers, int channels, double engineRat
     // with current, under the lock).
     if (!loaded.load())
         return;
-    const std::lock_guard<std::mutex> lock(mutex);
+    // Never waited for: a block that comes while a file is started or stopped
+    // keeps its own signal.
+    const std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
     if (current == nullptr || current->fileReader->lengthInSamples <= 0 || channels <= 0)
         return;
     const int frames = buffers[0].count;

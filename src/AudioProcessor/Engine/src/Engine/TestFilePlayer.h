@@ -41,7 +41,8 @@ public:
     bool isDone() const { return !loaded.load(); }
 
     // Audio thread: replaces the first `channels` buffers with the next block
-    // of the file (the length of buffer 0). Does nothing without a file.
+    // of the file (the length of buffer 0). Does nothing without a file, nor
+    // while play() is exchanging files (it never waits for that).
     void replace(AutoBuffer* buffers, int channels, double engineRate);
 
 private:

@@ -1,5 +1,6 @@
 // Run under ThreadSanitizer: one thread processes blocks the way the audio
-// device does, while the editing thread changes everything an engine can be
+// device does (playing its last output again whenever an edit holds the
+// engine), while the editing thread changes everything an engine can be
 // told, and a worker starts and stops test files the way the tone-matching
 // commands do. Any data race, or a block used after it was deleted, is
 // reported by the sanitizer and fails the program.
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <thread>
@@ -108,7 +110,9 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
         case 0:
         case 1:
         {
-            auto block = IBlock::createWithId((rng() % 2) != 0 ? "Dummy" : "mivo.noisegate", nullptr);
+            // The mastering EQ hands each band's new FIR design over to the audio thread.
+            const char* kinds[] = {"Dummy", "mivo.noisegate", "mastering.linearPhaseEQ"};
+            auto block = IBlock::createWithId(kinds[rng() % 3], nullptr);
             block->activate();
             path.addBlock(block.get(), static_cast<int>(rng() % static_cast<unsigned>(count + 1)));
             blocks.push_back(std::move(block));
@@ -187,6 +191,7 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
             break;
         }
         default:
+            (void)engine->blocksPlayedAgain();
             if ((rng() % 8) == 0)
             {
                 engine->Deactivate();
@@ -201,10 +206,12 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     stop.store(true);
     audio.join();
     worker.join();
+    const long playedAgain = engine->blocksPlayedAgain();
     blocks.clear();
     engine.reset();
     LibCommon::sampleRate = 44100.0f;
 
+    std::printf("%ld blocks, %ld of them played again during an edit\n", processed.load(), playedAgain);
     EXPECT_GE(processed.load(), kBlocks);
     EXPECT_GE(edits, kEdits);
 }
