@@ -60,7 +60,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   stage "sanitizer tests (each program whole, as one process)" \
   bash scripts/run-test-programs.sh build-asan/test-programs.txt "$jobs"
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+# The thread programs run for seconds, so their code is not optimised: with
+# ThreadSanitizer, -O1 compiles a third slower than -O0.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DMIVO_SANITIZE=thread -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
 stage "thread-sanitizer build of the concurrency tests (engine, amp library, device integration, command socket)" \
   cmake --build build-tsan -j"$jobs" --target audio-engine_tsan amp-library_tsan external-device_tsan import-vlmcommonlib_tsan
