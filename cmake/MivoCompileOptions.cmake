@@ -25,3 +25,15 @@ elseif(MIVO_SANITIZE STREQUAL "thread")
   target_compile_options(mivo_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(mivo_options INTERFACE -fsanitize=thread)
 endif()
+
+# Links through LLVM's lld where it is installed: GNU ld spends most of a
+# sanitizer test program's link reading its debug information.
+option(MIVO_LLD "Link with lld when it is installed" ON)
+find_program(MIVO_LLD_PROGRAM ld.lld)
+if(MIVO_LLD AND MIVO_LLD_PROGRAM)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld MIVO_LINKER_ACCEPTS_LLD)
+  if(MIVO_LINKER_ACCEPTS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()

@@ -2,6 +2,27 @@
 # program and test links (compiling JUCE per executable would cost CI minutes).
 find_package(JUCE CONFIG REQUIRED)
 
+# mivo_juce_module_options(<target> [MESSAGE_THREAD_ONLY]): how a set of JUCE
+# modules is compiled. JUCE's own sources are not ours to warn about. In the
+# sanitizer builds they are third-party code, compiled at -O0 (a fifth less
+# time than -O1) with line tables only (-g1), enough for the reports' stacks.
+# AddressSanitizer needs only our code instrumented. The thread build
+# instruments the modules where our threads meet (threads, locks, atomics, the
+# message queue, the audio devices' callbacks); the drawing, window and
+# component modules (MESSAGE_THREAD_ONLY) run on the message thread alone and
+# stay plain: instrumented, they would cost minutes of every run.
+function(mivo_juce_module_options target)
+  cmake_parse_arguments(ARG "MESSAGE_THREAD_ONLY" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE -w)
+  if(MIVO_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+  endif()
+  if(MIVO_SANITIZE STREQUAL "thread" AND NOT ARG_MESSAGE_THREAD_ONLY)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  endif()
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+endfunction()
+
 # mivo_add_juce_library(<target> MODULES <juce modules...> [DEFINITIONS ...])
 function(mivo_add_juce_library target)
   cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
@@ -10,9 +31,10 @@ function(mivo_add_juce_library target)
   foreach(module IN LISTS ARG_MODULES)
     list(APPEND module_targets juce::${module})
   endforeach()
-  target_link_libraries(${target}
-    PRIVATE ${module_targets}
-    PUBLIC juce::juce_recommended_config_flags)
+  # Not juce::juce_recommended_config_flags: its only flags on Linux are -g -O0
+  # in Debug (-O3 in Release, the build type's own), and as a public link they
+  # would override the sanitizer builds' -O1 -g1 in every library using JUCE.
+  target_link_libraries(${target} PRIVATE ${module_targets})
   target_compile_definitions(${target}
     PUBLIC
       JUCE_STANDALONE_APPLICATION=1
@@ -25,9 +47,7 @@ function(mivo_add_juce_library target)
       ${ARG_DEFINITIONS}
     INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
   target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-  # JUCE's own sources are not ours to warn about.
-  target_compile_options(${target} PRIVATE -w)
-  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+  mivo_juce_module_options(${target})
 endfunction()
 
 # Headless set: files, strings, messages, XML/properties, audio buffers, WAV reading.
@@ -44,8 +64,7 @@ add_library(mivo_juce_audio_devices STATIC ${JUCE_MODULES_DIR}/juce_audio_device
 # JACK is loaded at run time (libjack), so a machine without it still runs on ALSA.
 target_compile_definitions(mivo_juce_audio_devices PUBLIC JUCE_MODULE_AVAILABLE_juce_audio_devices=1 JUCE_JACK=1)
 target_link_libraries(mivo_juce_audio_devices PUBLIC mivo_juce_headless PkgConfig::ALSA)
-target_compile_options(mivo_juce_audio_devices PRIVATE -w)
-set_target_properties(mivo_juce_audio_devices PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+mivo_juce_module_options(mivo_juce_audio_devices)
 
 # 2D drawing into images and the image file formats on top of the headless
 # set, for programs that draw without a display (the generators' plots). No
@@ -55,8 +74,7 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 add_library(mivo_juce_graphics STATIC ${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp)
 target_compile_definitions(mivo_juce_graphics PUBLIC JUCE_MODULE_AVAILABLE_juce_graphics=1)
 target_link_libraries(mivo_juce_graphics PUBLIC mivo_juce_headless PkgConfig::FREETYPE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-target_compile_options(mivo_juce_graphics PRIVATE -w)
-set_target_properties(mivo_juce_graphics PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+mivo_juce_module_options(mivo_juce_graphics MESSAGE_THREAD_ONLY)
 
 # The application's set on top of the ones above: windows and menus, the
 # plug-in shaped audio processor with its player, and the audio utilities.
@@ -69,8 +87,15 @@ foreach(module IN LISTS mivo_juce_gui_modules)
   target_compile_definitions(mivo_juce_gui PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
 target_link_libraries(mivo_juce_gui PUBLIC mivo_juce_audio_devices mivo_juce_graphics)
-target_compile_options(mivo_juce_gui PRIVATE -w)
-set_target_properties(mivo_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+mivo_juce_module_options(mivo_juce_gui MESSAGE_THREAD_ONLY)
+if(MIVO_SANITIZE STREQUAL "thread")
+  # The processor's player and the audio utilities run on the audio thread.
+  set_source_files_properties(
+    ${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp
+    ${JUCE_MODULES_DIR}/juce_audio_utils/juce_audio_utils.cpp
+    TARGET_DIRECTORY mivo_juce_gui
+    PROPERTIES COMPILE_OPTIONS "-fsanitize=thread;-fno-omit-frame-pointer")
+endif()
 
 # mivo_precompile_juce(<headless|devices|gui> <targets...>)
 # JUCE's module headers dominate the compile time of every file that includes
@@ -108,6 +133,13 @@ function(mivo_precompile_juce level)
       set(kind program)
     endif()
     get_property(owner GLOBAL PROPERTY MIVO_PCH_OWNER_${level}_${kind})
+    get_target_property(sources ${target} SOURCES)
+    list(LENGTH sources source_count)
+    if(NOT owner AND source_count LESS 2)
+      # Compiling the header set costs about three times one file's parse of
+      # it: a program of one file that no other reuses it for goes without.
+      continue()
+    endif()
     if(owner)
       target_precompile_headers(${target} REUSE_FROM ${owner})
     else()

@@ -36,11 +36,14 @@ function(mivo_add_library name)
   target_link_libraries(${name} PUBLIC mivo_options ${ARG_DEPS})
 endfunction()
 
-# mivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>])
+# mivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>]
+#                [WHOLE_RUN_SHARDS <n>])
 # One GoogleTest program; each of its tests becomes a CTest test. A source file
 # may belong to one test program only (two would run its tests twice).
+# WHOLE_RUN_SHARDS splits a long program's whole run (scripts/run-test-programs.sh)
+# into n GoogleTest shards, each one process, so that they run side by side.
 function(mivo_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;WHOLE_RUN_SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
@@ -69,7 +72,11 @@ function(mivo_add_gtest name)
   target_link_libraries(${name} PRIVATE mivo_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Listed for scripts/test.sh, which also runs each program whole, so that a
   # test leaning on what another left behind is caught.
-  set_property(GLOBAL APPEND PROPERTY MIVO_TEST_PROGRAMS "$<TARGET_FILE:${name}>")
+  if(ARG_WHOLE_RUN_SHARDS)
+    set_property(GLOBAL APPEND PROPERTY MIVO_TEST_PROGRAMS "$<TARGET_FILE:${name}>\t${ARG_WHOLE_RUN_SHARDS}")
+  else()
+    set_property(GLOBAL APPEND PROPERTY MIVO_TEST_PROGRAMS "$<TARGET_FILE:${name}>")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

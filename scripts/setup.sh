@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # the compiler cache (a second build of the same sources reuses the first's work)
   ccache
+  # the linker (lld: links the sanitizer builds in a fraction of GNU ld's time)
+  lld
   # the second compiler the DSP libraries must build with (scripts/clang-check.sh)
   clang-14
   libgtest-dev libgmock-dev libbenchmark-dev
