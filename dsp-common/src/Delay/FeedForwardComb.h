@@ -13,9 +13,9 @@ public:
     void setCapacity(int samples)
     {
         line.reserve(samples);
-        line.clear();
+        line.reset();
     }
-    void clear() { line.clear(); }
+    void clear() { line.reset(); }
     void setPeriod(int samples) { period = samples; }
     void setGain(float g) { gain = g; }
 

@@ -10,7 +10,7 @@ FirstGenerationDelayFrame::FirstGenerationDelayFrame(const ParameterRow* table, 
                                                      int timeIndex, int syncIndex)
     : FxBase(table, count), voice(row), timeIndex(timeIndex), syncIndex(syncIndex)
 {
-    line.resize(kLineLength);
+    line.prepare(kLineLength);
 }
 
 float FirstGenerationDelayFrame::audioTaper(float x)
@@ -53,7 +53,7 @@ std::wstring FirstGenerationDelayFrame::customText(int index, float x)
 
 void FirstGenerationDelayFrame::prepareForRate()
 {
-    line.clear();
+    line.reset();
     voicing.design();
     prepareMember();
 }
@@ -139,7 +139,7 @@ void FirstGenerationDelayFrame::finishPiece(const float* in, float* out, int n)
 
 void FirstGenerationDelayFrame::reset()
 {
-    line.clear();
+    line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
     voicing.clearState();

@@ -22,7 +22,7 @@ public:
         return line.readLinear(delay);
     }
 
-    void clear() { line.clear(); }
+    void clear() { line.reset(); }
     const SweepCounter& sweep() const { return counter; }
 
 private:

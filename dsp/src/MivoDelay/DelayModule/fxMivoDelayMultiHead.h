@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/GlidingDelayLine.h"
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "Common/TapeSaturation.h"
 #include "Core/AutoBuffer.h"
 #include "Core/ClearStates.h"
@@ -57,7 +57,7 @@ public:
     public:
         static constexpr int kLength = 207269;
 
-        TapeDelayLine() { line.resize(kLength); }
+        TapeDelayLine() { line.prepare(kLength); }
 
         float tick(float x)
         {

@@ -81,7 +81,7 @@ void fxMivoMod1Chorus::prepareForRate()
 {
     const int length = static_cast<int>(kMivoMod1ChorusLineSeconds * LibCommon::sampleRate);
     for (VoiceLine& v : voices)
-        v.line.resize(length);
+        v.line.prepare(length);
     resetModule();
 }
 
@@ -90,8 +90,8 @@ void fxMivoMod1Chorus::resetModule()
     restartLfos();
     for (VoiceLine& v : voices)
     {
-        v.line.clear();
-        v.line.restart();
+        v.line.reset();
+        v.line.rewind();
         for (int k = 0; k < kVoices; ++k)
         {
             v.delay[k] = kRestingSeconds * LibCommon::sampleRate;

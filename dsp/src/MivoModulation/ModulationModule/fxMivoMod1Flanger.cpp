@@ -106,8 +106,8 @@ void fxMivoMod1Flanger::prepareForRate()
     const int length = static_cast<int>(kMivoMod1FlangerLineSeconds * LibCommon::sampleRate);
     for (Lines& l : lines)
     {
-        l.reference.resize(length);
-        l.swept.resize(length);
+        l.reference.prepare(length);
+        l.swept.prepare(length);
     }
     resetModule();
 }
@@ -123,8 +123,8 @@ void fxMivoMod1Flanger::resetModule()
     {
         for (PedalDelayLine* line : {&l.reference, &l.swept})
         {
-            line->clear();
-            line->restart();
+            line->reset();
+            line->rewind();
         }
         l.delay = target;
         l.last = 0.0f;

@@ -80,10 +80,10 @@ void fxMivoMod1Vibrato::sizeAndClearLines()
     const int voiceLength = static_cast<int>(kVoiceLineSeconds * LibCommon::sampleRate);
     for (Lines& l : lines)
     {
-        l.vibrato.resize(vibratoLength);
-        l.voices.resize(voiceLength);
-        l.vibrato.clear();
-        l.voices.clear();
+        l.vibrato.prepare(vibratoLength);
+        l.voices.prepare(voiceLength);
+        l.vibrato.reset();
+        l.voices.reset();
     }
 }
 
@@ -91,7 +91,7 @@ void fxMivoMod1Vibrato::restartVibrato()
 {
     for (Lines& l : lines)
     {
-        l.vibrato.restart();
+        l.vibrato.rewind();
         l.last = 0.0f;
         l.centre = kMivoMod1VibratoCentreSeconds * LibCommon::sampleRate;
     }

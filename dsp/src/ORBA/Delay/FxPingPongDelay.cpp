@@ -31,7 +31,7 @@ float step(float delay, float target)
 FxPingPongDelay::FxPingPongDelay() : FxBase(kPingPongDelayParameters, Count)
 {
     for (Side& s : sides)
-        s.line.resize(kNineSecondLine);
+        s.line.prepare(kNineSecondLine);
     valueTextFollowsRows = true;
     start();
 }
@@ -40,8 +40,8 @@ void FxPingPongDelay::prepareForRate()
 {
     for (Side& s : sides)
     {
-        s.line.resize(nineSecondLineLength(s.line.length(), LibCommon::sampleRate));
-        s.line.clear();
+        s.line.prepare(nineSecondLineLength(s.line.length(), LibCommon::sampleRate));
+        s.line.reset();
     }
 }
 
@@ -126,7 +126,7 @@ void FxPingPongDelay::reset()
 {
     for (Side& s : sides)
     {
-        s.line.clear();
+        s.line.reset();
         if (!std::isfinite(s.last))
             s.last = 0.0f;
     }
@@ -137,7 +137,7 @@ void FxPingPongDelay::reset()
 void FxPingPongDelay::onBpmChanged()
 {
     for (Side& s : sides)
-        s.line.clear();
+        s.line.reset();
     applyTime(0);
     applyTime(1);
     for (Side& s : sides)

@@ -11,15 +11,15 @@ NineSecondDelayFrame::NineSecondDelayFrame(const ParameterRow* table, int count,
                                            double freeScale, double freeOffset)
     : FxBase(table, count), timeIndex(timeIndex), syncIndex(syncIndex), freeScale(freeScale), freeOffset(freeOffset)
 {
-    line.resize(kNineSecondLine);
+    line.prepare(kNineSecondLine);
     valueTextFollowsRows = true;
 }
 
 void NineSecondDelayFrame::prepareForRate()
 {
-    line.resize(nineSecondLineLength(line.length(), LibCommon::sampleRate));
-    line.restart();
-    line.clear();
+    line.prepare(nineSecondLineLength(line.length(), LibCommon::sampleRate));
+    line.rewind();
+    line.reset();
     prepareMember();
 }
 
@@ -75,7 +75,7 @@ IFxCommon::TypeAndValueList NineSecondDelayFrame::getParameterTypeAndValueList(i
 
 void NineSecondDelayFrame::reset()
 {
-    line.clear();
+    line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
     clearBrokenMemberStates();
@@ -83,7 +83,7 @@ void NineSecondDelayFrame::reset()
 
 void NineSecondDelayFrame::onBpmChanged()
 {
-    line.clear();
+    line.reset();
     applyTime();
     delay = target;
 }

@@ -28,7 +28,8 @@ FxBassChorus::FxBassChorus() : FxBase(kBassChorusParameters, Count)
 
 void FxBassChorus::prepareForRate()
 {
-    line.restart();
+    line.reset();
+    line.rewind();
     for (int v = 0; v < kVoices; ++v)
         base[v] = static_cast<float>(kBaseSeconds[v] * static_cast<double>(sampleRate));
 }
@@ -70,7 +71,7 @@ void FxBassChorus::processChannel(float* in, float* out, int n)
 
 void FxBassChorus::reset()
 {
-    line.clear();
+    line.reset();
     if (!lowFilter.stateIsFinite())
         lowFilter.clearState();
 }

@@ -24,8 +24,10 @@ FxChorusStereo::FxChorusStereo() : PairChunkFrame(kChorusStereoParameters, Count
 void FxChorusStereo::prepareForRate()
 {
     const auto sr = static_cast<double>(sampleRate);
-    left.delay.restart();
-    right.delay.restart();
+    left.delay.reset();
+    left.delay.rewind();
+    right.delay.reset();
+    right.delay.rewind();
     left.base[0] = static_cast<float>(0.022 * sr);
     left.base[1] = static_cast<float>(0.024 * sr);
     right.base[0] = static_cast<float>(0.012 * sr);
@@ -95,8 +97,8 @@ void FxChorusStereo::processPiece(float* const* in, float* const* out, int n, bo
 
 void FxChorusStereo::reset()
 {
-    left.delay.clear();
-    right.delay.clear();
+    left.delay.reset();
+    right.delay.reset();
     for (Line* line : {&left, &right})
         for (FiltBiquad* f : {&line->treble, &line->bass})
             if (!f->stateIsFinite())

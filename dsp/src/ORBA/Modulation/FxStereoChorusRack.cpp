@@ -110,8 +110,10 @@ float FxStereoChorusRack::rateOf(int lineSide, float x)
 
 void FxStereoChorusRack::prepareForRate()
 {
-    lines[0].delay.restart();
-    lines[1].delay.restart();
+    lines[0].delay.reset();
+    lines[0].delay.rewind();
+    lines[1].delay.reset();
+    lines[1].delay.rewind();
 }
 
 void FxStereoChorusRack::applyParameter(int index, float x)
@@ -238,7 +240,7 @@ void FxStereoChorusRack::reset()
 {
     for (Line& line : lines)
     {
-        line.delay.clear();
+        line.delay.reset();
         for (FiltBiquad* f : {&line.lowCut, &line.highCut})
             if (!f->stateIsFinite())
                 f->clearState();

@@ -132,7 +132,10 @@ void stereoChorusCore::setSampleRate(float fs)
 void stereoChorusCore::reset()
 {
     for (Channel& c : lanes)
-        c.line.restart();
+    {
+        c.line.reset();
+        c.line.rewind();
+    }
 }
 
 bool stereoChorusCore::stateIsFinite() const

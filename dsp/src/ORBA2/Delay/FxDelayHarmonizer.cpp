@@ -103,7 +103,7 @@ FxDelayHarmonizer::FxDelayHarmonizer() : FxBase(kDelayHarmonizerKnobs, Count)
         voice.shifter.setSampleRate(44100.0f);
         voice.shifter.reset();
         voice.shifter.setHarmonizerMode(v == 0 ? PvPitchShiftWhammy::kMaster : PvPitchShiftWhammy::kSlave);
-        voice.line.resize(delayHarmonizerLineLengthFor(LibCommon::sampleRate));
+        voice.line.prepare(delayHarmonizerLineLengthFor(LibCommon::sampleRate));
         voice.work.growTo(kMaxChunkSamples);
     }
     mono.growTo(kMaxChunkSamples);
@@ -119,8 +119,8 @@ void FxDelayHarmonizer::prepareForRate()
     {
         // Other rates keep the lines they have; every delay is held inside them.
         if (rate > 44100.0f && rate <= 96000.0f)
-            voice.line.resize(delayHarmonizerLineLengthFor(rate));
-        voice.line.clear();
+            voice.line.prepare(delayHarmonizerLineLengthFor(rate));
+        voice.line.reset();
         voice.shifter.setSampleRate(rate);
         voice.shifter.reserve(kMaxChunkSamples);
         voice.shifter.reset();
@@ -300,7 +300,7 @@ void FxDelayHarmonizer::reset()
 {
     for (Voice& voice : voices)
     {
-        voice.line.clear();
+        voice.line.reset();
         voice.shifter.reset();
         voice.blocker.clearState();
         if (!std::isfinite(voice.last))
@@ -337,7 +337,7 @@ void FxDelayHarmonizer::wake(Voice& voice)
     voice.resting = false;
     voice.shifter.reset();
     voice.blocker.clearState();
-    voice.line.clear();
+    voice.line.reset();
     voice.line.jumpToTarget();
     voice.last = 0.0f;
 }

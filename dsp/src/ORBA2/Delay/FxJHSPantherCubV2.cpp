@@ -60,7 +60,7 @@ float eqGainDb(float e)
 
 FxJHSPantherCubV2::FxJHSPantherCubV2() : FxBase(kJHSPantherCubV2Knobs, Count), ring(kRingGlide)
 {
-    ring.resize(kEchoLineSamples);
+    ring.prepare(kEchoLineSamples);
     ring.setLargestJitter(wander.high);
     for (AutoBuffer* b : {&dry, &lowPassed, &echoes, &sweep})
         b->growTo(kMaxChunkSamples);
@@ -181,8 +181,8 @@ void FxJHSPantherCubV2::prepareForRate()
     echoHighPass.setHPF(20.0f);
     gateCoeff = 1.0f - std::exp(-1.0f / (0.015f * rate));
 
-    ring.resize(echoLineSamplesFor(rate, ring.length()));
-    ring.clear();
+    ring.prepare(echoLineSamplesFor(rate, ring.length()));
+    ring.reset();
 
     lfo.reset();
     lfo.setType(1);
@@ -190,14 +190,14 @@ void FxJHSPantherCubV2::prepareForRate()
     lfo.setDepth(1.0f);
     lfo.setRate(1.6578f);
 
-    sweepLine.resize(static_cast<int>(std::lround(0.006 * rate)));
-    sweepLine.clear();
+    sweepLine.prepare(static_cast<int>(std::lround(0.006 * rate)));
+    sweepLine.reset();
 }
 
 void FxJHSPantherCubV2::reset()
 {
-    ring.clear();
-    sweepLine.clear();
+    ring.reset();
+    sweepLine.reset();
     // After a non-finite block: recursive states that broke start again.
     clearBrokenStates(inputLowPass, loopFilters, eqShelf, echoHighPass);
     if (!std::isfinite(last))
@@ -208,8 +208,8 @@ void FxJHSPantherCubV2::reset()
 
 void FxJHSPantherCubV2::onBpmChanged()
 {
-    ring.clear();
-    sweepLine.clear();
+    ring.reset();
+    sweepLine.reset();
     applyTime();
     ring.jumpToTarget();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/GlidingDelayLine.h"
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"

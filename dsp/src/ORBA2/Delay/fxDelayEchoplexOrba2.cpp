@@ -28,7 +28,7 @@ constexpr double kDelayEchoplexOrba2GlideShare = 0.001;     // feedback, level a
 
 fxDelayEchoplexOrba2::Channel::Channel() : head(kDelayEchoplexOrba2Glide)
 {
-    head.line.resize(kEchoLineSamples);
+    head.line.prepare(kEchoLineSamples);
     head.line.setLargestJitter(jitter.high);
     work.growTo(kMaxChunkSamples);
 }
@@ -88,8 +88,8 @@ void fxDelayEchoplexOrba2::prepareForRate()
     {
         ch.inputHighPass.setHPF(20.0f);
         GlidingDelayLine& line = ch.head.line;
-        line.resize(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
-        line.clear();
+        line.prepare(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
+        line.reset();
         ch.head.path.designTape(8000.0f, 100.0f);
         ch.voice.design();
     }

@@ -78,7 +78,7 @@ fxEchorecDelay::Side::Side()
     saturator.setBias(0.0f);
     saturator.poly4SetCurve(0); // "12AX7"
     for (TapeDelayLine& head : heads)
-        head.line.resize(kDrumSamples);
+        head.line.prepare(kDrumSamples);
 }
 
 fxEchorecDelay::fxEchorecDelay() : FxBase(kEchorecDelayKnobs, Count), meter(kPeakFloor, 1.0f, gainToDb(kPeakFloor))

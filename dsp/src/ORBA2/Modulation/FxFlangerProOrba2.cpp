@@ -52,7 +52,7 @@ void FxFlangerProOrba2::startSweep()
 void FxFlangerProOrba2::prepareForRate()
 {
     line.reserve((sampleRate > kLongLineAbove ? 2 * kFlangerProOrba2LineSamples : kFlangerProOrba2LineSamples) - 1);
-    line.clear();
+    line.reset();
     startSweep();
     // The delay glides on from where it is to the new rate's target.
 }
@@ -117,7 +117,7 @@ void FxFlangerProOrba2::processChannel(float* in, float* out, int n)
 
 void FxFlangerProOrba2::reset()
 {
-    line.clear();
+    line.reset();
     // A non-finite block leaves its last wet sample broken; a finite one carries on.
     if (!std::isfinite(lastWet))
         lastWet = 0.0f;
