@@ -6,7 +6,7 @@
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 #include "Tempo/DelayBPM.h"
 
 // The Panther Cub analog-voiced delay: a band-limited loop filtered, gated
