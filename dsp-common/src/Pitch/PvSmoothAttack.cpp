@@ -1,4 +1,5 @@
 #include "Pitch/PvSmoothAttack.h"
+#include "Core/Glide.h"
 
 #include "Core/VectorOps.h"
 
@@ -26,9 +27,9 @@ void PvSmoothAttack::runIteration()
     for (int k = 0; k < kBins; ++k)
     {
         if (mag[k] > env[k])
-            env[k] += (mag[k] - env[k]) * attack;
+            env[k] = gliderule::InFloat::next(env[k], mag[k], attack);
         else
-            env[k] += (0.000001f - env[k]) * decay;
+            env[k] = gliderule::InFloat::next(env[k], 0.000001f, decay);
     }
 
     synthesise(env, kBins);

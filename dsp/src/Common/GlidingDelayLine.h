@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/DelayTimeKnob.h"
+#include "Core/Glide.h"
 #include "Common/SharedRandom.h"
 #include "Delay/DelayLine.h"
 
@@ -53,11 +54,11 @@ public:
     {
         const float goal = held + jitter;
         if (glide.reachesTarget)
-            current = delaytime::glide(current, goal, glide.coefficient);
+            current = gliderule::ReachingInDouble::next(current, goal, glide.coefficient);
         else if (glide.doubleStep)
-            current = static_cast<float>(current + static_cast<double>(goal - current) * glide.coefficient);
+            current = gliderule::InDouble::next(current, goal, glide.coefficient);
         else
-            current = current + (goal - current) * static_cast<float>(glide.coefficient);
+            current = gliderule::InFloat::next(current, goal, static_cast<float>(glide.coefficient));
         const float gap = held - current;
         if (gap < glide.snap && gap > -glide.snap)
             current = held;

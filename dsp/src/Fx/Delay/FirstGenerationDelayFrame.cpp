@@ -1,4 +1,5 @@
 #include "Fx/Delay/FirstGenerationDelayFrame.h"
+#include "Core/Glide.h"
 
 #include "Common/DelayTimeKnob.h"
 #include "Common/SharedRandom.h"
@@ -113,7 +114,7 @@ void FirstGenerationDelayFrame::processChannel(float* in, float* out, int n)
     }
     for (int i = 0; i < n; ++i)
     {
-        delay = delaytime::glide(delay, target + jitter, voice.glide);
+        delay = gliderule::ReachingInDouble::next(delay, target + jitter, voice.glide);
         if (std::fabs(target - delay) < voice.snap)
             delay = target;
         // The glide stays between the old delay and the goal; the goal may lie past the line.

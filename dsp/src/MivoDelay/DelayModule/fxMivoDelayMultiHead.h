@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/GlidingDelayLine.h"
+#include "Core/Glide.h"
 #include "Delay/DelayLine.h"
 #include "Common/TapeSaturation.h"
 #include "Core/AutoBuffer.h"
@@ -61,7 +62,7 @@ public:
 
         float tick(float x)
         {
-            delay += (target + jitter - delay) * 0.001f;
+            delay = gliderule::InFloat::next(delay, target + jitter, 0.001f);
             if (std::fabs(target - delay) < 1e-5f)
                 delay = target;
             line.write(x + feedback * last);

@@ -1,4 +1,5 @@
 #include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
+#include "Core/Glide.h"
 
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
@@ -145,7 +146,7 @@ void fxMivoMod1Flanger::runChannel(Lines& l, float* wet, const float* sweepValue
         l.swept.write(x);
         const float tap = l.reference.read(referenceTap);
         referenceOut[j] = tap;
-        l.delay += (target - l.delay) * 0.01f;
+        l.delay = gliderule::InFloat::next(l.delay, target, 0.01f);
         const float m = (scale[j] + 0.5f) * sweepValues[j] + l.delay;
         // The fed-back sample enters the swept line at the reference tap.
         l.swept.addBehind(referenceTap, sign * feedback * l.last);

@@ -1,4 +1,5 @@
 #include "ORBA/Delay/FxPingPongDelay.h"
+#include "Core/Glide.h"
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/UnitRange.h"
@@ -23,7 +24,7 @@ double freeSeconds(float x)
 
 float step(float delay, float target)
 {
-    delay = delaytime::glide(delay, target, 5e-5);
+    delay = gliderule::ReachingInDouble::next(delay, target, 5e-5);
     return std::fabs(target - delay) < 1e-4f ? target : delay;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "ORBA/Delay/NineSecondDelayFrame.h"
+#include "Core/Glide.h"
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/StringFormat.h"
@@ -48,7 +49,7 @@ void NineSecondDelayFrame::applySync(float x)
 
 void NineSecondDelayFrame::glideDelay(float snap, double share, float wander)
 {
-    delay = delaytime::glide(delay, target + wander, share);
+    delay = gliderule::ReachingInDouble::next(delay, target + wander, share);
     if (std::fabs(target - delay) < snap)
         delay = target;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/DelayTimeKnob.h"
+#include "Core/Glide.h"
 #include "Delay/DelayLine.h"
 
 // One tape head of the second-generation tape echoes: each sample the delay
@@ -32,7 +33,7 @@ public:
 
     float tick(float x)
     {
-        delay = delaytime::glide(delay, target + wow, 0.001);
+        delay = gliderule::ReachingInDouble::next(delay, target + wow, 0.001);
         const float gap = target - delay;
         if (gap < 1e-5f && gap > -1e-5f)
             delay = target;

@@ -1,6 +1,6 @@
 #include "ORBA/Modulation/FxChorusStereo.h"
 
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -64,8 +64,8 @@ void FxChorusStereo::Line::run(const float* in, int n, float targetDepth)
 {
     for (int i = 0; i < n; ++i)
     {
-        rateNow = chorusGlide(rateNow, rate, 0.01);
-        depthNow = chorusGlide(depthNow, targetDepth, 0.0005);
+        rateNow = gliderule::InDouble::next(rateNow, rate, 0.01);
+        depthNow = gliderule::InDouble::next(depthNow, targetDepth, 0.0005);
         const auto swing = depthNow * static_cast<float>(sweep.cosine(rateNow));
         chorus[i] = delay.read(base[0] + swing) + delay.read(base[1] - swing);
         sweep.advance(rateNow);

@@ -2,7 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -197,8 +197,8 @@ void FxStereoChorusRack::Line::run(const float* in, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        rateNow = chorusGlide(rateNow, rate, 0.01);
-        depthNow = chorusGlide(depthNow, depth, 0.0005);
+        rateNow = gliderule::InDouble::next(rateNow, rate, 0.01);
+        depthNow = gliderule::InDouble::next(depthNow, depth, 0.0005);
         const float swing = depthNow * sweepValue(wave, sweep.position(), rateNow);
         float sum = 0.0f;
         for (int v = 0; v < voices; ++v)
@@ -216,7 +216,7 @@ void FxStereoChorusRack::processPiece(float* const* in, float* const* out, int n
     {
         for (int i = 0; i < n; ++i)
         {
-            mixNow = chorusGlide(mixNow, mix, 0.01);
+            mixNow = gliderule::InDouble::next(mixNow, mix, 0.01);
             out[0][i] = lines[0].filtered(i) * mixNow + (1.0f - mixNow) * in[0][i];
         }
         return;
@@ -224,7 +224,7 @@ void FxStereoChorusRack::processPiece(float* const* in, float* const* out, int n
     lines[1].run(in[1], n);
     for (int i = 0; i < n; ++i)
     {
-        mixNow = chorusGlide(mixNow, mix, 0.01);
+        mixNow = gliderule::InDouble::next(mixNow, mix, 0.01);
         const float wL = lines[0].filtered(i);
         const float wR = lines[1].filtered(i);
         const auto m = static_cast<float>(static_cast<double>(mid) * static_cast<double>((wL + wR) * 0.5f));

@@ -1,4 +1,5 @@
 #include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -144,7 +145,7 @@ void fxDelayEchoplexOrba2::process(const ProcessParam& param)
             float* g = gains.data;
             for (int i = 0; i < n; ++i)
             {
-                inputGain += (inputGoal - inputGain) * 0.001f;
+                inputGain = gliderule::InFloat::next(inputGain, inputGoal, 0.001f);
                 g[i] = inputGain;
             }
             for (int c = 0; c < used; ++c)

@@ -1,4 +1,5 @@
 #include "ORBA2/Modulation/FxFlangerProOrba2.h"
+#include "Core/Glide.h"
 
 #include "ORBA/Modulation/FlangerLaws.h"
 #include "ORBA/Modulation/FlangerPolarity.h"
@@ -104,7 +105,7 @@ void FxFlangerProOrba2::processChannel(float* in, float* out, int n)
         const float wet = wetGlide.step();
         const float delay = centre.step();
         const float swing = depthGlide.step();
-        smoothedSweep += (sweepValues[i] - smoothedSweep) * kSweepShare;
+        smoothedSweep = gliderule::InFloat::next(smoothedSweep, sweepValues[i], kSweepShare);
         // Never less than one sample behind the newest.
         lastDelaySamples = std::max(1.0f, smoothedSweep * swing + delay);
         const float x = in[i];
