@@ -88,7 +88,7 @@ void fxDigitechWhammy::process(float** inputs, float** outputs, int samples)
 
 void fxDigitechWhammy::processChannel(float* in, float* out, int n)
 {
-    treadle = treadle + kTreadleShare * (treadleGoal - treadle);
+    treadle = gliderule::InFloat::next(treadle, treadleGoal, kTreadleShare);
     shifter.setSemitone(semitonesFor(harmony, intervalIndex, treadle));
 
     if (!harmony)

@@ -1,4 +1,5 @@
 #include "ORBA2/Delay/FxDelayHarmonizer.h"
+#include "Core/Glide.h"
 
 #include "Core/BlockChunk.h"
 #include "Core/LibCommon.h"
@@ -349,7 +350,7 @@ void FxDelayHarmonizer::runVoice(Voice& voice, const float* in, int n)
     voice.blocker.DCBlockProcess(out, out, n);
     for (int i = 0; i < n; ++i)
     {
-        voice.level.now = voice.level.now + (voice.level.target - voice.level.now) * 0.001f;
+        voice.level.now = gliderule::InFloat::next(voice.level.now, voice.level.target, 0.001f);
         // Only the shifted voice enters the line: the repeats keep the first echo's pitch.
         voice.last = voice.line.tick(out[i] + voice.feedback * voice.last);
         out[i] = voice.level.now * voice.last;

@@ -1,4 +1,5 @@
 #include "ORBA2/Delay/FxJHSPantherCubV2.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -219,7 +220,7 @@ void FxJHSPantherCubV2::process(float** inputs, float** outputs, int samples)
     if (samples <= 0)
         return;
     ring.setJitter(wander.draw());
-    eq = eq + (eqGoal - eq) * 0.01f;
+    eq = gliderule::InFloat::next(eq, eqGoal, 0.01f);
     eqShelf.setLS(eqGainDb(eq), 500.0f, 2.3f);
     FxBase::process(inputs, outputs, samples);
 }
@@ -248,7 +249,7 @@ void FxJHSPantherCubV2::sweepEchoes(float* echo, int n)
     lfo.getVector(lfoValues, n);
     for (int i = 0; i < n; ++i)
     {
-        sweepDepth = sweepDepth + (sweepDepthGoal - sweepDepth) * 0.01f;
+        sweepDepth = gliderule::InFloat::next(sweepDepth, sweepDepthGoal, 0.01f);
         const float d = lfoValues[i] * sweepDepth + sweepBase;
         // Read before the write, d behind it: one more behind the advanced position.
         sweepLine.write(echo[i]);
@@ -267,9 +268,9 @@ void FxJHSPantherCubV2::processChannel(float* in, float* out, int n)
         sweepEchoes(echo, n);
     for (int i = 0; i < n; ++i)
     {
-        wetGain = wetGain + (wetGoal - wetGain) * kJHSPantherCubV2Glide;
-        dryGain = dryGain + (dryGoal - dryGain) * kJHSPantherCubV2Glide;
-        volume = volume + (volumeGoal - volume) * kJHSPantherCubV2Glide;
+        wetGain = gliderule::InFloat::next(wetGain, wetGoal, kJHSPantherCubV2Glide);
+        dryGain = gliderule::InFloat::next(dryGain, dryGoal, kJHSPantherCubV2Glide);
+        volume = gliderule::InFloat::next(volume, volumeGoal, kJHSPantherCubV2Glide);
         out[i] = (wetGain * kWetTrim * echo[i] + dryGain * input[i]) * volume;
     }
 }
