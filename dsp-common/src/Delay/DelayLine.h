@@ -171,9 +171,7 @@ public:
     {
         if (line.empty())
             return 0.0f;
-        const double d = heldAge(delaySamples);
-        const int whole = static_cast<int>(d);
-        const float frac = static_cast<float>(d - whole);
+        const auto [whole, frac] = splitAge(delaySamples);
         const float newer = sampleAt(whole);
         const float older = sampleAt(whole + 1);
         return newer + frac * (older - newer);
@@ -185,9 +183,7 @@ public:
     {
         if (line.empty())
             return 0.0f;
-        const double d = heldAge(delaySamples);
-        const int whole = static_cast<int>(d);
-        const float t = static_cast<float>(d - whole);
+        const auto [whole, t] = splitAge(delaySamples);
         const float y0 = sampleAt(whole > 0 ? whole - 1 : 0);
         const float y1 = sampleAt(whole);
         const float y2 = sampleAt(whole + 1);
@@ -214,12 +210,23 @@ public:
     static constexpr int kMaxDelaySamples = (1 << 24) - 4;
 
 private:
-    double heldAge(double delaySamples) const
+    struct SplitAge
     {
-        if (!(delaySamples > 0.0))
-            return 0.0;
-        const double longest = maxDelaySamples;
-        return delaySamples < longest ? delaySamples : longest;
+        int whole;
+        float fraction;
+    };
+    // The age held within 0 .. maxDelay() (NaN counts as 0), as its whole
+    // samples and the fraction between them.
+    SplitAge splitAge(double delaySamples) const
+    {
+        double d = 0.0;
+        if (delaySamples > 0.0)
+        {
+            const double longest = maxDelaySamples;
+            d = delaySamples < longest ? delaySamples : longest;
+        }
+        const int whole = static_cast<int>(d);
+        return {whole, static_cast<float>(d - whole)};
     }
 
     std::vector<float> line;
