@@ -1,6 +1,6 @@
-// The fractional delay line: exact integer delays, both interpolations,
-// clamping of every delay, growth that keeps the history, and no allocation
-// after reserve.
+// The shelf's delay line: exact integer delays, every read form with its own
+// arithmetic, clamping of every delay, growth that keeps the history, both
+// wraps and both sample bounds, and no allocation after reserve.
 #include "Delay/DelayLine.h"
 #include "TestSupport/AllocationCounter.h"
 
@@ -101,11 +101,109 @@ TEST(DelayLine, ModulatedReadAndClearWithoutAllocation)
     }
     alloc_counter::arm();
     d.processModulated(in.data(), out.data(), delays.data(), 512);
-    d.clear();
+    d.reset();
     const float afterClear = d.readCubic(3.0);
     EXPECT_EQ(alloc_counter::disarm(), 0);
     for (int i = 40; i < 512; ++i) // a ramp: each output is its input less its delay
         EXPECT_NEAR(out[static_cast<size_t>(i)], in[static_cast<size_t>(i)] - delays[static_cast<size_t>(i)], 1e-3f)
             << i;
     EXPECT_EQ(afterClear, 0.0f);
+}
+
+TEST(PedalDelayLine, ReadsStayInsideAndWritesAreHeld)
+{
+    PedalDelayLine line;
+    line.prepare(16);
+    for (int i = 0; i < 16; ++i)
+        line.write(0.25f * static_cast<float>(i));
+    // d = 1 reads the sample just written; d = 15 the oldest kept.
+    EXPECT_EQ(line.read(1.0f), 3.75f);
+    EXPECT_EQ(line.read(15.0f), 0.25f);
+    EXPECT_EQ(line.read(2.5f), 3.375f);
+    // Past either end, or not a number: held to 1 .. length - 1.
+    EXPECT_EQ(line.read(0.0f), 3.75f);
+    EXPECT_EQ(line.read(NAN), 3.75f);
+    EXPECT_EQ(line.read(1e9f), 0.25f);
+    EXPECT_EQ(line.read(-1e9f), 3.75f);
+    line.write(1e6f);
+    EXPECT_EQ(line.read(1.0f), delayline::PedalBounds::kLargestSample);
+    line.write(-1e6f);
+    EXPECT_EQ(line.read(1.0f), -delayline::PedalBounds::kLargestSample);
+    line.prepare(16); // same length: kept
+    EXPECT_EQ(line.read(1.0f), -delayline::PedalBounds::kLargestSample);
+    line.reset();
+    EXPECT_EQ(line.read(3.0f), 0.0f);
+}
+
+TEST(RingDelayLine, BothWrapsReadTheSameHistory)
+{
+    // Same writes through a counted ring of 37 and a masked one of 64: every
+    // age the counted ring keeps reads alike, across several wraps.
+    RingDelayLine counted = RingDelayLine::ofLength(37);
+    DelayLine masked;
+    masked.reserve(36);
+    for (int i = 0; i < 200; ++i)
+    {
+        counted.write(static_cast<float>(i) * 0.5f);
+        masked.push(static_cast<float>(i) * 0.5f);
+        for (int age : {0, 1, 17, 36})
+            ASSERT_EQ(counted.sampleAt(age), masked.readLinear(age)) << i << " " << age;
+    }
+    EXPECT_EQ(counted.sampleAt(0), 99.5f);
+    EXPECT_EQ(counted.newestIndex(), 199 % 37);
+    EXPECT_EQ(counted.nextIndex(), 200 % 37);
+}
+
+TEST(RingDelayLine, ReadsFromZeroAndKeepsUnboundedSamples)
+{
+    RingDelayLine line = RingDelayLine::ofLength(8);
+    for (int i = 1; i <= 8; ++i)
+        line.write(100.0f * static_cast<float>(i));
+    // Delay 0 sits at the advanced index: the oldest sample, the next one to go.
+    EXPECT_EQ(line.read(0.0f), 100.0f);
+    EXPECT_EQ(line.read(NAN), 100.0f);
+    EXPECT_EQ(line.read(1.0f), 800.0f);
+    EXPECT_EQ(line.read(7.0f), 200.0f);
+    EXPECT_EQ(line.read(100.0f), 200.0f);
+    line.rewind();
+    EXPECT_EQ(line.nextIndex(), 0);
+    line.reset();
+    EXPECT_EQ(line.read(3.0f), 0.0f);
+}
+
+TEST(RingDelayLine, EachLinearReadKeepsItsOwnRounding)
+{
+    // Values whose float mix and double mix round apart: the line keeps both
+    // forms exactly as the effects were tuned with them.
+    RingDelayLine line = RingDelayLine::ofLength(4);
+    const float a = 0.1f, b = 0.9f;
+    line.write(a);
+    line.write(b);
+    line.write(0.0f);
+    line.write(0.0f);
+    const float d = 3.7f; // 4 - 3.7: between a (index 0) and b (index 1)
+    const float p = 4.0f - d;
+    const float frac = p - std::floor(p);
+    const float floatMix = a * (1.0f - frac) + b * frac;
+    const float doubleMix = static_cast<float>(static_cast<double>(a) * static_cast<double>(1.0f - frac)
+                                               + static_cast<double>(frac * b));
+    ASSERT_NE(floatMix, doubleMix); // the case tells the forms apart
+    EXPECT_EQ(line.readHeld(d), floatMix);
+    EXPECT_EQ(line.readHeldDoubleMix(d), doubleMix);
+}
+
+TEST(PedalDelayLine, AddBehindFeedsBackIntoAWrittenSampleHeldLikeAWrite)
+{
+    PedalDelayLine line;
+    line.prepare(8);
+    for (int i = 0; i < 8; ++i)
+        line.write(1.0f);
+    line.addBehind(2.0f, 0.5f);
+    EXPECT_EQ(line.read(2.0f), 1.5f);
+    EXPECT_EQ(line.read(1.0f), 1.0f);
+    line.addBehind(2.0f, 100.0f);
+    EXPECT_EQ(line.read(2.0f), delayline::PedalBounds::kLargestSample);
+    // A delay below 1 (or NaN) lands where a read of 1 does.
+    line.addBehind(NAN, 0.25f);
+    EXPECT_EQ(line.read(1.0f), 1.25f);
 }

@@ -1,5 +1,5 @@
-// The one-pole glide: its time constant, the instant case, and the per-block
-// step matching the per-sample steps it stands for.
+// The glide: its time constant, the instant case, the per-block step matching
+// the per-sample steps it stands for, and the step rules bit for bit.
 #include "Core/Glide.h"
 
 #include <gtest/gtest.h>
@@ -66,4 +66,60 @@ TEST(Glide, ApplyGainMultipliesByTheValueAfterEachStep)
     g.setCoefficient(7.0f); // clamped: never overshoots
     g.setTarget(3.0f);
     EXPECT_EQ(g.step(), 3.0f);
+}
+
+// The step rules: each keeps its own rounding, so a case where they round
+// apart tells them apart (float value 0.9, target 0.3, share 0.123).
+TEST(GlideRules, FloatAndDoubleStepsKeepTheirOwnRounding)
+{
+    const float v = 0.9f, t = 0.3f, k = 0.123f;
+    const float inFloat = v + k * (t - v);
+    const float inDouble = static_cast<float>(static_cast<double>(v) + static_cast<double>(t - v) * static_cast<double>(k));
+    ASSERT_NE(inFloat, inDouble); // the case tells the forms apart
+    EXPECT_EQ(gliderule::InFloat::next(v, t, k), inFloat);
+    EXPECT_EQ(gliderule::InDouble::next(v, t, k), inDouble);
+    EXPECT_EQ(gliderule::InDouble::next(v, t, static_cast<double>(k)), inDouble);
+    // The class steps by its rule.
+    Glide glide;
+    glide.jumpTo(v);
+    glide.setCoefficient(k);
+    glide.setTarget(t);
+    EXPECT_EQ(glide.step(), inFloat);
+}
+
+TEST(GlideRules, ReachingStepMovesWhereTheDoubleStepRoundsAway)
+{
+    // 132300 samples apart by 8: a 0.05 % step (0.004) is below half a float
+    // step there (1/64), so the plain double step stalls.
+    const float delay = 132300.0f, goal = 132308.0f;
+    EXPECT_EQ(gliderule::InDouble::next(delay, goal, 0.0005), delay);
+    EXPECT_EQ(gliderule::ReachingInDouble::next(delay, goal, 0.0005), std::nextafter(delay, goal));
+    EXPECT_EQ(gliderule::ReachingInDouble::next(goal, goal, 0.001), goal);
+    // Where the step moves, both rules agree.
+    EXPECT_EQ(gliderule::ReachingInDouble::next(0.0f, 1.0f, 0.5), gliderule::InDouble::next(0.0f, 1.0f, 0.5));
+}
+
+TEST(GlideRules, SnappingGlideLandsExactlyOnItsTarget)
+{
+    // A small share stalls a float glide short of 0.7; the snapping one lands.
+    Glide plain;
+    SnappingGlide snapping;
+    plain.jumpTo(0.0f);
+    plain.setCoefficient(0.001f);
+    plain.setTarget(0.7f);
+    snapping.jumpTo(0.0f);
+    snapping.setCoefficient(0.001f);
+    snapping.setTarget(0.7f);
+    for (int i = 0; i < 200000; ++i)
+    {
+        plain.step();
+        snapping.step();
+    }
+    EXPECT_NE(plain.value(), 0.7f);
+    EXPECT_EQ(snapping.value(), 0.7f);
+    // Within the snap distance after one step: lands at once.
+    snapping.jumpTo(0.0f);
+    snapping.setCoefficient(1.0f - 1e-6f);
+    snapping.setTarget(1.0f);
+    EXPECT_EQ(snapping.step(), 1.0f);
 }

@@ -15,7 +15,7 @@ namespace gliding_delay_line_test
 GlidingDelayLine steadyLine(int length, float delay)
 {
     GlidingDelayLine line({0.00001, 0.00001f, false});
-    line.resize(length);
+    line.prepare(length);
     line.setTarget(delay);
     line.jumpToTarget();
     return line;
@@ -62,7 +62,7 @@ TEST(GlidingDelayLine, InterpolatesLinearlyBetweenNeighbours)
 TEST(GlidingDelayLine, GlidesTowardTargetPlusJitterAndSnapsToTheTarget)
 {
     GlidingDelayLine line({0.25, 0.01f, true});
-    line.resize(1000);
+    line.prepare(1000);
     line.setTarget(100.0f);
     line.tick(0.0f);
     EXPECT_FLOAT_EQ(line.delay(), 25.0f); // a quarter of the way from 0
@@ -90,7 +90,7 @@ TEST(GlidingDelayLine, LongDelaysReachTheirTargetWhenAsked)
     for (const Case c : {Case{false, 4.0f}, Case{true, 0.0f}})
     {
         GlidingDelayLine line({0.001, 0.0001f, false, c.reaches});
-        line.resize(200000);
+        line.prepare(200000);
         line.setTarget(132300.0f);
         for (int i = 0; i < 60000; ++i)
             line.tick(0.0f);
@@ -104,7 +104,7 @@ TEST(GlidingDelayLine, LongDelaysReachTheirTargetWhenAsked)
 TEST(GlidingDelayLine, TargetKeepsRoomForTheLargestJitter)
 {
     GlidingDelayLine line({0.00001, 0.00001f, false});
-    line.resize(1000);
+    line.prepare(1000);
     line.setLargestJitter(50.5f);
     struct Case
     {
@@ -122,9 +122,9 @@ TEST(GlidingDelayLine, TargetKeepsRoomForTheLargestJitter)
     line.setTarget(990.0f);
     line.setLargestJitter(0.0f);
     EXPECT_EQ(line.target(), 990.0f);
-    line.resize(500);
+    line.prepare(500);
     EXPECT_EQ(line.target(), 499.0f);
-    line.resize(2000);
+    line.prepare(2000);
     EXPECT_EQ(line.target(), 990.0f);
 }
 
@@ -146,12 +146,12 @@ TEST(GlidingDelayLine, ClearSilencesAndResizeStartsOver)
     GlidingDelayLine line = steadyLine(100, 10.0f);
     for (int i = 0; i < 50; ++i)
         line.tick(1.0f);
-    line.clear();
+    line.reset();
     EXPECT_EQ(line.read(5.0f), 0.0f);
     line.write(2.0f);
-    line.resize(100); // the same length keeps the line
+    line.prepare(100); // the same length keeps the line
     EXPECT_EQ(line.read(1.0f), 2.0f);
-    line.resize(300);
+    line.prepare(300);
     EXPECT_EQ(line.length(), 300);
     EXPECT_EQ(line.read(1.0f), 0.0f);
 }

@@ -1,4 +1,3 @@
-#include "Common/PedalDelayLine.h"
 #include "Common/SharedRandom.h"
 #include "Common/TapeSaturation.h"
 #include "Common/VoiceChain.h"
@@ -57,31 +56,6 @@ TEST_F(SharedRandom, ConcurrentDrawsTakeDistinctSteps)
     for (int i = 0; i < 40000; ++i)
         expected.insert(sharedrandom::uniform());
     EXPECT_EQ(drawn, expected);
-}
-
-TEST(PedalDelayLine, ReadsStayInsideAndWritesAreHeld)
-{
-    PedalDelayLine line;
-    line.resize(16);
-    for (int i = 0; i < 16; ++i)
-        line.write(0.25f * static_cast<float>(i));
-    // d = 1 reads the sample just written; d = 15 the oldest kept.
-    EXPECT_EQ(line.read(1.0f), 3.75f);
-    EXPECT_EQ(line.read(15.0f), 0.25f);
-    EXPECT_EQ(line.read(2.5f), 3.375f);
-    // Past either end, or not a number: held to 1 .. length - 1.
-    EXPECT_EQ(line.read(0.0f), 3.75f);
-    EXPECT_EQ(line.read(NAN), 3.75f);
-    EXPECT_EQ(line.read(1e9f), 0.25f);
-    EXPECT_EQ(line.read(-1e9f), 3.75f);
-    line.write(1e6f);
-    EXPECT_EQ(line.read(1.0f), PedalDelayLine::kLargestSample);
-    line.write(-1e6f);
-    EXPECT_EQ(line.read(1.0f), -PedalDelayLine::kLargestSample);
-    line.resize(16); // same length: kept
-    EXPECT_EQ(line.read(1.0f), -PedalDelayLine::kLargestSample);
-    line.clear();
-    EXPECT_EQ(line.read(3.0f), 0.0f);
 }
 
 TEST(VoiceChain, ShapesTheEchoes)

@@ -1,4 +1,5 @@
 #include "mivoAmp/mivoAmp2CabFrame.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -57,7 +58,7 @@ void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n
     }
     for (int i = 0; i < n; ++i)
     {
-        c = c + (target - c) * k;
+        c = gliderule::InFloat::next(c, target, k);
         out[i] = in[i] * c;
     }
     current = c;

@@ -1,40 +1,137 @@
 #pragma once
 
-// A one-pole glide of a control value toward its target: each step moves the
-// value by a fixed share of the remaining distance. A time of 0 (or less)
-// makes the glide instant. Steps can be taken per sample (step, applyGain)
-// or once per block (stepBlock, with the same per-sample time constant).
-class Glide
+#include "Core/UnitRange.h"
+#include "Dynamics/EnvelopeCoefficient.h"
+
+#include <cmath>
+#include <type_traits>
+
+// The one glide of the shelf: a control value that moves each step by a share
+// of the remaining distance to its target. Two policies say how:
+//  - the step rule, the exact floating-point form each effect was tuned with
+//    (the forms round apart, so they never mix):
+//      InFloat           v + k (t - v), all in float;
+//      InDouble          the difference in float, the step in double, the
+//                        result rounded to float;
+//      ReachingInDouble  InDouble, but where that step rounds away (a long
+//                        delay close to its goal) one float step toward the
+//                        target, so it keeps moving until it arrives;
+//  - the landing: none, or LandsWithin (the value becomes the target once
+//    within kSnap of it, or once a step no longer moves it: in float a small
+//    share stops a little short of most targets).
+// The rules are also called on their own, for a value kept in a state of its
+// own (gliderule::InFloat::next(v, t, k)).
+namespace gliderule
+{
+// The rules take their arguments as given and check their types: a value,
+// target or share of another type would round another way, so it does not
+// compile instead of converting.
+struct InFloat
+{
+    using Share = float;
+    template <class V, class T, class K>
+    static float next(V value, T target, K share)
+    {
+        static_assert(std::is_same_v<V, float> && std::is_same_v<T, float> && std::is_same_v<K, float>,
+                      "a float glide: float value, target and share");
+        return value + share * (target - value);
+    }
+};
+
+struct InDouble
+{
+    using Share = double;
+    template <class V, class T, class K>
+    static float next(V value, T target, K share)
+    {
+        static_assert(std::is_same_v<V, float> && std::is_same_v<T, float> && std::is_floating_point_v<K>,
+                      "float value and target, the share in double");
+        return static_cast<float>(static_cast<double>(value)
+                                  + static_cast<double>(target - value) * static_cast<double>(share));
+    }
+};
+
+struct ReachingInDouble
+{
+    using Share = double;
+    template <class V, class T, class K>
+    static float next(V value, T target, K share)
+    {
+        const float moved = InDouble::next(value, target, share);
+        return moved == value && target != value ? std::nextafter(value, target) : moved;
+    }
+};
+
+struct NoLanding
+{
+    static float landed(float next, float, float) { return next; }
+};
+
+struct LandsWithin
+{
+    static constexpr float kSnap = 0.00001f;
+    static float landed(float next, float previous, float target)
+    {
+        return std::fabs(target - next) < kSnap || next == previous ? target : next;
+    }
+};
+} // namespace gliderule
+
+template <class Rule, class Landing = gliderule::NoLanding>
+class BasicGlide
 {
 public:
+    using Share = typename Rule::Share;
+
     // Time constant in seconds when one step is taken per sample at `rate`.
     // For a glide stepped once per block of fixed size, pass rate / block size.
-    void setTime(double seconds, double rate);
+    void setTime(double seconds, double rate) { coefficient = envelopeCoefficient(seconds, rate); }
     // The share of the remaining distance moved per step, clamped to 0..1.
-    void setCoefficient(float share);
+    void setCoefficient(float share) { coefficient = clampUnit(share); }
     void setTarget(float value) { target = value; }
     // Value and target both jump to `value` (start-up, reset).
-    void jumpTo(float value);
+    void jumpTo(float value)
+    {
+        target = value;
+        current = value;
+    }
 
     // One step; returns the new value.
     float step()
     {
-        current += coefficient * (target - current);
+        current = Landing::landed(Rule::next(current, target, coefficient), current, target);
         return current;
     }
     // As `samples` per-sample steps would move it, in one step (one power per
     // call, so a block of any size costs the same).
-    float stepBlock(int samples);
+    float stepBlock(int samples)
+    {
+        if (samples <= 0)
+            return current;
+        // n steps keep (1 - c)^n of the distance.
+        const double kept = std::pow(1.0 - static_cast<double>(coefficient), samples);
+        current += static_cast<float>(1.0 - kept) * (target - current);
+        return current;
+    }
     // Per sample: out = in x the value after this sample's step. in and out
     // may be the same buffer.
-    void applyGain(const float* in, float* out, int n);
+    void applyGain(const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = in[i] * step();
+    }
 
     float value() const { return current; }
     float targetValue() const { return target; }
-    float coefficientValue() const { return coefficient; }
+    Share coefficientValue() const { return coefficient; }
 
 private:
-    float coefficient = 1.0f;
+    Share coefficient = 1;
     float target = 0.0f;
     float current = 0.0f;
 };
+
+// The glide most effects take: all in float, no landing.
+using Glide = BasicGlide<gliderule::InFloat>;
+// Lands exactly on its target (a sweep's rate or depth that must arrive).
+using SnappingGlide = BasicGlide<gliderule::InFloat, gliderule::LandsWithin>;

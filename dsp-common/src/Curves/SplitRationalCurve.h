@@ -1,4 +1,5 @@
 #pragma once
+#include "Core/Glide.h"
 
 // The split rational curve of the fuzz-face circuits: two quadratic-over-
 // quadratic branches that meet at 0, on an input clamped to [low, high].
@@ -48,7 +49,7 @@ struct EnvelopeOffset
 
     float shift(float v)
     {
-        envelope = envelope + ((v < 0.0f ? -v : v) - envelope) * coefficient;
+        envelope = gliderule::InFloat::next(envelope, (v < 0.0f ? -v : v), coefficient);
         const float b = envelope * scale;
         const float offset = b / (b + 1.0f);
         return offset + constant + v;

@@ -4,7 +4,7 @@
 
 // y = x - gain x[n - period]: a feed-forward comb whose zeros lie at DC and
 // every multiple of rate / period. The hum cancellers tune the period to one
-// mains cycle. Samples before the first (or before a clear) count as 0.
+// mains cycle. Samples before the first (or before a reset) count as 0.
 class FeedForwardComb
 {
 public:
@@ -13,9 +13,9 @@ public:
     void setCapacity(int samples)
     {
         line.reserve(samples);
-        line.clear();
+        line.reset();
     }
-    void clear() { line.clear(); }
+    void reset() { line.reset(); }
     void setPeriod(int samples) { period = samples; }
     void setGain(float g) { gain = g; }
 

@@ -1,4 +1,5 @@
 #include "Dynamics/PeakDetector.h"
+#include "Core/Glide.h"
 
 #include "Dynamics/EnvelopeCoefficient.h"
 
@@ -43,7 +44,7 @@ void PeakDetector::UpdatePeak(float x)
     }
     else if (e > a)
     {
-        e = e + (a - e) * releaseCoeff;
+        e = gliderule::InFloat::next(e, a, releaseCoeff);
     }
     envelope = e;
 }

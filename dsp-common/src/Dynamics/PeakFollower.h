@@ -1,4 +1,5 @@
 #pragma once
+#include "Core/Glide.h"
 
 // The envelope of |x| with separate attack and release: each sample the
 // envelope first decays by the release share, then rises by the attack share
@@ -20,7 +21,7 @@ public:
         envelope = envelope - release * envelope;
         const float level = x < 0.0f ? -x : x;
         if (level > envelope)
-            envelope = envelope + (level - envelope) * attack;
+            envelope = gliderule::InFloat::next(envelope, level, attack);
         return envelope;
     }
     // Writes the envelope after each sample into env.

@@ -1,4 +1,5 @@
 #include "Pitch/CrystalDelayCore.h"
+#include "Core/Glide.h"
 
 #include "Core/VectorOps.h"
 #include "Delay/WrappedRead.h"
@@ -102,7 +103,7 @@ void CrystalDelayCore::process(float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        smoothedDelay += (targetDelay - smoothedDelay) * 0.001f;
+        smoothedDelay = gliderule::InFloat::next(smoothedDelay, targetDelay, 0.001f);
         if (std::fabs(targetDelay - smoothedDelay) < 0.0001f)
             smoothedDelay = targetDelay;
 

@@ -1,4 +1,5 @@
 #include "Pitch/PvShifterFrame.h"
+#include "Core/Glide.h"
 
 #include "Core/FastTrig.h"
 #include "Core/TargetClones.h"
@@ -84,7 +85,7 @@ void PvShifterFrame::updatePitchShiftStatus()
 
 void PvShifterFrame::glideStep()
 {
-    smoothed += (targetSemitone - smoothed) * 0.1f;
+    smoothed = gliderule::InFloat::next(smoothed, targetSemitone, 0.1f);
     if (std::fabs(smoothed - targetSemitone) < 0.001f)
         smoothed = targetSemitone;
     ratio = std::pow(2.0f, smoothed / 12.0f);

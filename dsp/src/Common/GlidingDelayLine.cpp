@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
-void GlidingDelayLine::resize(int length)
+void GlidingDelayLine::prepare(int length)
 {
-    length = std::max(length, 2);
-    if (length != this->length())
-    {
-        line.assign(static_cast<size_t>(length), 0.0f);
-        writeIndex = 0;
-    }
+    line.prepare(length);
     holdTarget();
-}
-
-void GlidingDelayLine::clear()
-{
-    std::fill(line.begin(), line.end(), 0.0f);
 }
 
 void GlidingDelayLine::setLargestJitter(float samples)

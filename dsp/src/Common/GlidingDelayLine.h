@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Common/DelayTimeKnob.h"
+#include "Core/Glide.h"
 #include "Common/SharedRandom.h"
-#include "Delay/WrappedRead.h"
+#include "Delay/DelayLine.h"
 
-#include <cstddef>
-#include <vector>
 
 // The delay line of the echoes that model a moving medium (bucket brigade,
 // tape, drum): each sample the delay d glides toward the target plus the
@@ -36,11 +35,11 @@ public:
     // `length` zeroed samples when the length changes (write position back to 0),
     // otherwise keeps the line; the target is held to the new length. Allocates:
     // call it from a constructor or a rate change, never from a block.
-    void resize(int length);
+    void prepare(int length);
     // Silence in every sample; position and delays stay.
-    void clear();
+    void reset() { line.reset(); }
     // Write position back to the start.
-    void restart() { writeIndex = 0; }
+    void rewind() { line.rewind(); }
 
     // The largest jitter the owner will give (samples): the headroom the target keeps.
     void setLargestJitter(float samples);
@@ -55,11 +54,11 @@ public:
     {
         const float goal = held + jitter;
         if (glide.reachesTarget)
-            current = delaytime::glide(current, goal, glide.coefficient);
+            current = gliderule::ReachingInDouble::next(current, goal, glide.coefficient);
         else if (glide.doubleStep)
-            current = static_cast<float>(current + static_cast<double>(goal - current) * glide.coefficient);
+            current = gliderule::InDouble::next(current, goal, glide.coefficient);
         else
-            current = current + (goal - current) * static_cast<float>(glide.coefficient);
+            current = gliderule::InFloat::next(current, goal, static_cast<float>(glide.coefficient));
         const float gap = held - current;
         if (gap < glide.snap && gap > -glide.snap)
             current = held;
@@ -67,26 +66,12 @@ public:
         return read(current);
     }
 
-    void write(float x)
-    {
-        line[static_cast<std::size_t>(writeIndex)] = x;
-        if (++writeIndex >= static_cast<int>(line.size()))
-            writeIndex = 0;
-    }
+    void write(float x) { line.write(x); }
     // The sample `delay` samples behind the advanced write position, linearly
     // interpolated; the delay is held within 0 .. length - 1 (NaN counts as 0).
-    float read(float delay) const
-    {
-        const int n = length();
-        const float longest = static_cast<float>(n - 1);
-        const float d = delay > 0.0f ? (delay < longest ? delay : longest) : 0.0f;
-        float p = static_cast<float>(writeIndex) - d;
-        if (p < 0.0f)
-            p += static_cast<float>(n);
-        return readWrappedLinear(line.data(), n, p);
-    }
+    float read(float delay) const { return line.readHeld(line.heldDelay(delay)); }
 
-    int length() const { return static_cast<int>(line.size()); }
+    int length() const { return line.length(); }
     float target() const { return held; }
     float delay() const { return current; }
     // The longest target the line accepts with its jitter headroom.
@@ -96,8 +81,7 @@ private:
     void holdTarget();
 
     Glide glide;
-    std::vector<float> line = std::vector<float>(2, 0.0f);
-    int writeIndex = 0;
+    RingDelayLine line = RingDelayLine::ofLength(2);
     float asked = 0.0f;
     float held = 0.0f;
     float current = 0.0f;

@@ -1,4 +1,5 @@
 #include "Mastering/compressor.h"
+#include "Core/Glide.h"
 
 #include "Dynamics/EnvelopeCoefficient.h"
 #include "Mastering/MasteringLaws.h"
@@ -47,7 +48,7 @@ void compressor::process(const float* in, float* out, int n)
         envelope = envelope - releaseCoefficient * envelope;
         const float level = std::fabs(x);
         if (level > envelope)
-            envelope = envelope + attackCoefficient * (level - envelope);
+            envelope = gliderule::InFloat::next(envelope, level, attackCoefficient);
         const float e = envelope < 1e-5f ? 1e-5f : envelope;
         reduction = thresholdGain > e ? 1.0f : std::pow(e / std::pow(10.0f, smoothedThresholdDb / 20.0f), exponent);
         totalGain = smoothedMakeup * reduction;

@@ -167,7 +167,7 @@ void fxReverbMS::reset()
 {
     earlyReflections.clear();
     std::memset(dryCopy.data, 0, sizeof(float) * static_cast<size_t>(dryCopy.count));
-    preDelayLine.clear();
+    preDelayLine.reset();
     clearStates(tailShelf, earlyShelf, lowPass, highPass);
     tank.mute();
     if (!std::isfinite(dryPeak) || !std::isfinite(wetPeak))

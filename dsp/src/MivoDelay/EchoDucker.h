@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Glide.h"
+
 #include <cmath>
 
 // How the tone stage ducks its echoes: a fast envelope of the key; while it
@@ -27,7 +29,7 @@ struct EchoDucker
         envelope -= envelope * s.detectorDecay;
         const float level = std::fabs(key);
         if (level > envelope)
-            envelope += (level - envelope) * s.detectorRise;
+            envelope = gliderule::InFloat::next(envelope, level, s.detectorRise);
         if (envelope > s.threshold)
         {
             gain -= (gain - s.floor) * s.fall;
@@ -36,7 +38,7 @@ struct EchoDucker
         }
         else
         {
-            gain += (1.0f - gain) * s.recover;
+            gain = gliderule::InFloat::next(gain, 1.0f, s.recover);
             if (gain >= 1.0f)
                 gain = 1.0f;
         }

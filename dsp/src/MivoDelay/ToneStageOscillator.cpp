@@ -1,4 +1,5 @@
 #include "MivoDelay/ToneStageOscillator.h"
+#include "Core/Glide.h"
 
 #include "Core/LibCommon.h"
 
@@ -7,8 +8,8 @@
 
 float ToneStageOscillator::next(Wave wave, float rateTarget, float depthTarget, float sampleRate)
 {
-    rateNow += (rateTarget - rateNow) * 0.01f;
-    depthNow += (depthTarget - depthNow) * 0.0005f;
+    rateNow = gliderule::InFloat::next(rateNow, rateTarget, 0.01f);
+    depthNow = gliderule::InFloat::next(depthNow, depthTarget, 0.0005f);
     const float v = shape(wave, sampleRate);
     ++counter;
     if (static_cast<float>(counter) * rateNow >= sampleRate)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "Delay/DelayLine.h"
 
 // The tone stage's stereo width: the right side runs 2 ms late through a line
 // of its own, then mid and side are scaled against each other (at width 0
@@ -9,8 +9,6 @@ class ToneStageWidth
 {
 public:
     static constexpr int kLineLength = 22050;
-
-    ToneStageWidth() : line(kLineLength, 0.0f) {}
 
     // Width 0..1: side +0..+12 dB, mid 0..-12 dB.
     void setWidth(float x);
@@ -24,8 +22,7 @@ public:
     int lagSamples() const { return lag; }
 
 private:
-    std::vector<float> line;
-    int writeIndex = 0;
+    RingDelayLine line = RingDelayLine::ofLength(kLineLength);
     int lag = 0;
     float mid = 1.0f;
     float side = 1.0f;

@@ -69,7 +69,7 @@ fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kMivoDelayCustomBeatKnob
 {
     for (Line& ch : lines)
     {
-        ch.line.resize(kLineSamples);
+        ch.line.prepare(kLineSamples);
         ch.dry.growTo(kMaxChunkSamples);
         ch.echoes.growTo(kTaps * kEchoRow);
         ch.treble.reserveBlock(kMaxChunkSamples);
@@ -84,8 +84,8 @@ void fxMivoDelayCustomBeat::prepareForRate()
     // The line delays glide again from 0 to their time at the new rate.
     for (Line& ch : lines)
     {
-        ch.line.restart();
-        ch.line.clear();
+        ch.line.rewind();
+        ch.line.reset();
         ch.line.setTarget(0.0f);
         ch.line.jumpToTarget();
     }
@@ -143,7 +143,7 @@ void fxMivoDelayCustomBeat::reset()
 {
     for (Line& ch : lines)
     {
-        ch.line.clear();
+        ch.line.reset();
         if (!std::isfinite(ch.last))
             ch.last = 0.0f;
         clearBrokenStates(ch.hiCut, ch.treble, ch.bass);

@@ -1,4 +1,5 @@
 #include "Fx/Delay/FirstGenerationDelayFrame.h"
+#include "Core/Glide.h"
 
 #include "Common/DelayTimeKnob.h"
 #include "Common/SharedRandom.h"
@@ -10,7 +11,7 @@ FirstGenerationDelayFrame::FirstGenerationDelayFrame(const ParameterRow* table, 
                                                      int timeIndex, int syncIndex)
     : FxBase(table, count), voice(row), timeIndex(timeIndex), syncIndex(syncIndex)
 {
-    line.resize(kLineLength);
+    line.prepare(kLineLength);
 }
 
 float FirstGenerationDelayFrame::audioTaper(float x)
@@ -53,7 +54,7 @@ std::wstring FirstGenerationDelayFrame::customText(int index, float x)
 
 void FirstGenerationDelayFrame::prepareForRate()
 {
-    line.clear();
+    line.reset();
     voicing.design();
     prepareMember();
 }
@@ -113,7 +114,7 @@ void FirstGenerationDelayFrame::processChannel(float* in, float* out, int n)
     }
     for (int i = 0; i < n; ++i)
     {
-        delay = delaytime::glide(delay, target + jitter, voice.glide);
+        delay = gliderule::ReachingInDouble::next(delay, target + jitter, voice.glide);
         if (std::fabs(target - delay) < voice.snap)
             delay = target;
         // The glide stays between the old delay and the goal; the goal may lie past the line.
@@ -139,7 +140,7 @@ void FirstGenerationDelayFrame::finishPiece(const float* in, float* out, int n)
 
 void FirstGenerationDelayFrame::reset()
 {
-    line.clear();
+    line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
     voicing.clearState();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "Common/ReverseReadout.h"
 #include "Common/VoiceChain.h"
 #include "Core/FxBase.h"

@@ -1,6 +1,6 @@
 #include "Fx/Distortion/fxSansamp.h"
 
-#include "Common/MixGlide.h"
+#include "Core/Glide.h"
 #include "Core/ClearStates.h"
 #include "Fx/Distortion/ToneKnobTables.h"
 
@@ -101,13 +101,13 @@ void fxSansamp::blendAndLevel(const float* in, float* out, int n)
     {
         for (int i = 0; i < n; ++i)
         {
-            blendAmount = mixGlideStep(blendAmount, blendGoal);
+            blendAmount = gliderule::InDouble::next(blendAmount, blendGoal, 0.01);
             out[i] = blendAmount * out[i] + (1.0f - blendAmount) * in[i];
         }
         outputHighPass.HPF_Process(out, out, n);
         for (int i = 0; i < n; ++i)
         {
-            levelGain = mixGlideStep(levelGain, levelGoal);
+            levelGain = gliderule::InDouble::next(levelGain, levelGoal, 0.01);
             out[i] *= levelGain;
         }
         return;

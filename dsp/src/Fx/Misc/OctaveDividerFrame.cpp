@@ -1,4 +1,5 @@
 #include "Fx/Misc/OctaveDividerFrame.h"
+#include "Core/Glide.h"
 
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
@@ -80,13 +81,13 @@ void OctaveDividerFrame::followHalfWaves(const float* x, int n)
     {
         positiveEnvelope = positiveEnvelope - release * positiveEnvelope;
         if (pos[i] > positiveEnvelope)
-            positiveEnvelope += (pos[i] - positiveEnvelope) * attack;
+            positiveEnvelope = gliderule::InFloat::next(positiveEnvelope, pos[i], attack);
         pos[i] = positiveEnvelope;
 
         const float v = -neg[i];
         negativeEnvelope = negativeEnvelope - release * negativeEnvelope;
         if (v > negativeEnvelope)
-            negativeEnvelope += (v - negativeEnvelope) * attack;
+            negativeEnvelope = gliderule::InFloat::next(negativeEnvelope, v, attack);
         neg[i] = -negativeEnvelope;
     }
 }
@@ -129,7 +130,7 @@ void OctaveDividerFrame::formVoices(const float* x, int n)
         const float magnitude = std::fabs(x[i]);
         inputEnvelope = inputEnvelope - inputRelease * inputEnvelope;
         if (magnitude > inputEnvelope)
-            inputEnvelope += (magnitude - inputEnvelope) * inputAttack;
+            inputEnvelope = gliderule::InFloat::next(inputEnvelope, magnitude, inputAttack);
         const double c = static_cast<double>(inputEnvelope) * 0.99999998 + static_cast<double>(x[i]);
         if (secondVoice)
             second[i] = static_cast<float>(c * static_cast<double>(secondSquares.data[i]));

@@ -34,7 +34,7 @@ void fxHumReduction::reset()
     if (recoveredBlocks() == recoveriesSeen)
         return;
     recoveriesSeen = recoveredBlocks();
-    comb.clear();
+    comb.reset();
 }
 
 void fxHumReduction::processChannel(float* in, float* out, int samples)

@@ -17,8 +17,8 @@ void ChorusFrame::setRateKnob(float x, double span, double lowHz)
 
 void ChorusFrame::prepareForRate()
 {
-    left.clear();
-    right.clear();
+    left.reset();
+    right.reset();
     centreSamples = centreDelay();
 }
 
@@ -52,6 +52,6 @@ void ChorusFrame::processPair(float* const* in, float* const* out, int n, bool s
 
 void ChorusFrame::reset()
 {
-    left.clear();
-    right.clear();
+    left.reset();
+    right.reset();
 }

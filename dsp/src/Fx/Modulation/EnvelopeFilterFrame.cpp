@@ -1,4 +1,5 @@
 #include "Fx/Modulation/EnvelopeFilterFrame.h"
+#include "Core/Glide.h"
 
 #include "Core/Decibels.h"
 #include "Dynamics/EnvelopeCoefficient.h"
@@ -132,7 +133,7 @@ void EnvelopeFilterFrame::followAndFilter(const float* detector, const float* in
         e = e - rel * e;
         const float level = g * std::fabs(detector[i]);
         if (level > e)
-            e = e + (level - e) * att;
+            e = gliderule::InFloat::next(e, level, att);
         const EnvelopeFilterFrameSection c =
             envelopeFilterFrameDesign(mode, wahsection::angle(centreFor(e, top), rate), resonance, peakScale);
         const float u = input[i];

@@ -18,7 +18,7 @@ void RotorModel::prepareForRate()
         // A line shorter than the taps (below the rates the model serves) still
         // holds them: the reads are bounded by the longest line it ever had.
         line.reserve(length > 2100 ? length : 2100);
-        line.clear();
+        line.reset();
     }
 }
 
@@ -46,5 +46,5 @@ float RotorModel::taps(float x, float hz)
 void RotorModel::clearState()
 {
     for (DelayLine& line : lines)
-        line.clear();
+        line.reset();
 }

@@ -22,7 +22,7 @@ public:
         return line.readLinear(delay);
     }
 
-    void clear() { line.clear(); }
+    void reset() { line.reset(); }
     const SweepCounter& sweep() const { return counter; }
 
 private:

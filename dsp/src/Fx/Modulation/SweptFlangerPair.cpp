@@ -48,7 +48,7 @@ void SweptFlangerPair::process(float* const* in, float* const* out, int n, bool 
 void SweptFlangerPair::clear()
 {
     for (SweptDelay& line : lines)
-        line.clear();
+        line.reset();
     for (float& w : lastWet)
         if (!std::isfinite(w))
             w = 0.0f;

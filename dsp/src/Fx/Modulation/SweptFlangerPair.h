@@ -2,7 +2,7 @@
 
 #include "Core/Glide.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Modulation/SnappingGlide.h"
+#include "Core/Glide.h"
 #include "Fx/Modulation/SweptDelay.h"
 
 // The two channels of the flangers that serve a stereo pair: a one-second

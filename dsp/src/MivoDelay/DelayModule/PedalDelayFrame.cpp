@@ -190,10 +190,10 @@ void PedalDelayFrame::prepareLines(bool keepWritePositions)
     const int length = pedalDelayFrameLineLengthFor(LibCommon::sampleRate);
     for (Channel& ch : channels)
     {
-        ch.line.resize(length);
+        ch.line.prepare(length);
         if (!keepWritePositions)
-            ch.line.restart();
-        ch.line.clear();
+            ch.line.rewind();
+        ch.line.reset();
         ch.dryHighPass.setHPF(20.0f);
         ch.delayHighPass.setHPF(20.0f);
         ch.dryBlocker.DCBlockSetFc(kPedalDelayFrameBlockerHz);
@@ -205,7 +205,7 @@ void PedalDelayFrame::reset()
 {
     for (Channel& ch : channels)
     {
-        ch.line.clear();
+        ch.line.reset();
         // Finite states survive a power cycle; a non-finite one would keep the
         // loop silent for good, so it restarts.
         if (!std::isfinite(ch.last))

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
+#include "Core/Glide.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
@@ -115,7 +116,7 @@ protected:
     // so an offset goal snaps only in the sample the delay passes it.
     static void glideDelay(Channel& ch, float goal, float setTime, float snap)
     {
-        ch.delay += (goal - ch.delay) * 5e-5f;
+        ch.delay = gliderule::InFloat::next(ch.delay, goal, 5e-5f);
         if (std::fabs(setTime - ch.delay) < snap)
             ch.delay = setTime;
     }

@@ -64,8 +64,8 @@ float rowKnob(int row)
 
 void fxMivoDelayMultiHead::TapeDelayLine::restart()
 {
-    line.clear();
-    line.restart();
+    line.reset();
+    line.rewind();
     delay = 0.0f;
     last = 0.0f;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Common/GlidingDelayLine.h"
-#include "Common/PedalDelayLine.h"
+#include "Core/Glide.h"
+#include "Delay/DelayLine.h"
 #include "Common/TapeSaturation.h"
 #include "Core/AutoBuffer.h"
 #include "Core/ClearStates.h"
@@ -57,11 +58,11 @@ public:
     public:
         static constexpr int kLength = 207269;
 
-        TapeDelayLine() { line.resize(kLength); }
+        TapeDelayLine() { line.prepare(kLength); }
 
         float tick(float x)
         {
-            delay += (target + jitter - delay) * 0.001f;
+            delay = gliderule::InFloat::next(delay, target + jitter, 0.001f);
             if (std::fabs(target - delay) < 1e-5f)
                 delay = target;
             line.write(x + feedback * last);

@@ -2,7 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 #include "MivoModulation/ModulationModule/ModulationPedalBase.h"
 
 // The frame of the modulation pedal's first module set: one 13-knob layout

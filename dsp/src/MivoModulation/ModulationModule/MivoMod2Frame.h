@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 #include "MivoModulation/ModulationModule/ModulationKnobRows.h"
 #include "MivoModulation/ModulationModule/ModulationPedalBase.h"
 

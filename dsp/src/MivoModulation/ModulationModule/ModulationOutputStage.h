@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Glide.h"
 #include "Filters/FiltBiquad.h"
 
 // The output step the modulation pedal's modules share: mix and level each
@@ -14,8 +15,8 @@ struct SmoothedMixLevel
 
     void step()
     {
-        smoothedMix += (mix - smoothedMix) * 0.01f;
-        smoothedLevel += (level - smoothedLevel) * 0.01f;
+        smoothedMix = gliderule::InFloat::next(smoothedMix, mix, 0.01f);
+        smoothedLevel = gliderule::InFloat::next(smoothedLevel, level, 0.01f);
     }
     float blend(float wet, float dry, float wetScale = 1.0f) const
     {

@@ -1,4 +1,5 @@
 #include "MivoModulation/ModulationModule/fxMivoMod1Chorus.h"
+#include "Core/Glide.h"
 
 #include "Core/LibCommon.h"
 #include "MivoModulation/ModulationModule/ModulationKnobRows.h"
@@ -81,7 +82,7 @@ void fxMivoMod1Chorus::prepareForRate()
 {
     const int length = static_cast<int>(kMivoMod1ChorusLineSeconds * LibCommon::sampleRate);
     for (VoiceLine& v : voices)
-        v.line.resize(length);
+        v.line.prepare(length);
     resetModule();
 }
 
@@ -90,8 +91,8 @@ void fxMivoMod1Chorus::resetModule()
     restartLfos();
     for (VoiceLine& v : voices)
     {
-        v.line.clear();
-        v.line.restart();
+        v.line.reset();
+        v.line.rewind();
         for (int k = 0; k < kVoices; ++k)
         {
             v.delay[k] = kRestingSeconds * LibCommon::sampleRate;
@@ -114,15 +115,15 @@ void fxMivoMod1Chorus::runChannel(VoiceLine& v, float* wet, const float* sweepVa
     {
         const float x = wet[j];
         v.line.write(feedback * v.lastMain + x);
-        v.delay[0] += (target[0] - v.delay[0]) * 0.01f;
+        v.delay[0] = gliderule::InFloat::next(v.delay[0], target[0], 0.01f);
         const float mod = (scale[j] + 0.5f) * sweepValues[j];
         const float main = readAt(v, v.delay[0] + mod);
         v.lastMain = main;
         float sum = x + main;
         for (int k = 1; k < kVoices; ++k)
         {
-            v.gain[k] += (targetGain[k] - v.gain[k]) * 0.001f;
-            v.delay[k] += (target[k] - v.delay[k]) * 0.01f;
+            v.gain[k] = gliderule::InFloat::next(v.gain[k], targetGain[k], 0.001f);
+            v.delay[k] = gliderule::InFloat::next(v.delay[k], target[k], 0.01f);
             sum += v.gain[k] * readAt(v, v.delay[k] + kSweepSign[k] * mod);
         }
         wet[j] = sum;

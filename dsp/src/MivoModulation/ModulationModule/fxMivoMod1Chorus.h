@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "MivoModulation/ModulationModule/MivoMod1Frame.h"
 
 // The chorus of the first module set: a main voice with feedback and three

@@ -1,4 +1,5 @@
 #include "MivoModulation/ModulationModule/fxMivoMod1Flanger.h"
+#include "Core/Glide.h"
 
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
@@ -106,8 +107,8 @@ void fxMivoMod1Flanger::prepareForRate()
     const int length = static_cast<int>(kMivoMod1FlangerLineSeconds * LibCommon::sampleRate);
     for (Lines& l : lines)
     {
-        l.reference.resize(length);
-        l.swept.resize(length);
+        l.reference.prepare(length);
+        l.swept.prepare(length);
     }
     resetModule();
 }
@@ -123,8 +124,8 @@ void fxMivoMod1Flanger::resetModule()
     {
         for (PedalDelayLine* line : {&l.reference, &l.swept})
         {
-            line->clear();
-            line->restart();
+            line->reset();
+            line->rewind();
         }
         l.delay = target;
         l.last = 0.0f;
@@ -145,7 +146,7 @@ void fxMivoMod1Flanger::runChannel(Lines& l, float* wet, const float* sweepValue
         l.swept.write(x);
         const float tap = l.reference.read(referenceTap);
         referenceOut[j] = tap;
-        l.delay += (target - l.delay) * 0.01f;
+        l.delay = gliderule::InFloat::next(l.delay, target, 0.01f);
         const float m = (scale[j] + 0.5f) * sweepValues[j] + l.delay;
         // The fed-back sample enters the swept line at the reference tap.
         l.swept.addBehind(referenceTap, sign * feedback * l.last);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "MivoModulation/ModulationModule/MivoMod1Frame.h"
 
 // The flanger of the first module set: a fixed reference tap plus or minus a

@@ -102,7 +102,7 @@ void fxMivoMod1Rotary::prepareForRate()
 {
     const int length = static_cast<int>(kMivoMod1RotaryLineSeconds * LibCommon::sampleRate);
     for (Rotor& r : rotors)
-        r.line.resize(length);
+        r.line.prepare(length);
     resetModule();
     for (int k = 0; k < kTaps; ++k)
         bases[k] = kMivoMod1RotaryTapSeconds[k] * LibCommon::sampleRate;
@@ -130,8 +130,8 @@ void fxMivoMod1Rotary::resetModule()
     sweep.setDepth(1.0f);
     for (Rotor& r : rotors)
     {
-        r.line.clear();
-        r.line.restart();
+        r.line.reset();
+        r.line.rewind();
         std::fill(std::begin(r.last), std::end(r.last), 0.0f);
         clearBrokenStates(r.lowBand, r.presence);
     }

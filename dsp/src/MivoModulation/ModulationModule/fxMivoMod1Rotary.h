@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "MivoModulation/ModulationModule/MivoMod1Frame.h"
 
 // The rotary speaker of the first module set: per channel a horn of four

@@ -1,4 +1,5 @@
 #include "MivoModulation/ModulationModule/fxMivoMod1Vibrato.h"
+#include "Core/Glide.h"
 
 #include "Core/LibCommon.h"
 #include "MivoModulation/ModulationModule/ModulationKnobRows.h"
@@ -80,10 +81,10 @@ void fxMivoMod1Vibrato::sizeAndClearLines()
     const int voiceLength = static_cast<int>(kVoiceLineSeconds * LibCommon::sampleRate);
     for (Lines& l : lines)
     {
-        l.vibrato.resize(vibratoLength);
-        l.voices.resize(voiceLength);
-        l.vibrato.clear();
-        l.voices.clear();
+        l.vibrato.prepare(vibratoLength);
+        l.voices.prepare(voiceLength);
+        l.vibrato.reset();
+        l.voices.reset();
     }
 }
 
@@ -91,7 +92,7 @@ void fxMivoMod1Vibrato::restartVibrato()
 {
     for (Lines& l : lines)
     {
-        l.vibrato.restart();
+        l.vibrato.rewind();
         l.last = 0.0f;
         l.centre = kMivoMod1VibratoCentreSeconds * LibCommon::sampleRate;
     }
@@ -129,7 +130,7 @@ void fxMivoMod1Vibrato::runChannel(Lines& l, float* wet, const float* sweepValue
         l.voices.write(v);
         for (int k = 0; k < kVoiceTaps; ++k)
         {
-            l.gain[k] += (targetGain[k] - l.gain[k]) * 0.001f;
+            l.gain[k] = gliderule::InFloat::next(l.gain[k], targetGain[k], 0.001f);
             // Whole samples: the voices are not interpolated.
             sum += l.gain[k] * l.voices.read(static_cast<float>(static_cast<int>(l.tapDelay[k])) + 1.0f);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "MivoModulation/ModulationModule/MivoMod1Frame.h"
 
 // The vibrato of the first module set: a delay swept around 2.5 ms with

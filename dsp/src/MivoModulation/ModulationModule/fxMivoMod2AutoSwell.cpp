@@ -1,4 +1,5 @@
 #include "MivoModulation/ModulationModule/fxMivoMod2AutoSwell.h"
+#include "Core/Glide.h"
 
 #include "Core/LibCommon.h"
 #include "MivoModulation/ModulationModule/ModulationBlock.h"
@@ -184,10 +185,10 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
     {
         smoothedSensitivity += kMivoMod2AutoSwellSmoothing * (sensitivity - smoothedSensitivity);
         if (d[j] > peak)
-            peak += (d[j] - peak) * coeff.peakAttack;
+            peak = gliderule::InFloat::next(peak, d[j], coeff.peakAttack);
         else
             peak -= (peak - d[j]) * coeff.peakRelease;
-        envelope += (peak - envelope) * coeff.envelope;
+        envelope = gliderule::InFloat::next(envelope, peak, coeff.envelope);
 
         history[static_cast<size_t>(historyWrite)] = envelope;
         if (++historyWrite >= historyLen)
@@ -196,9 +197,9 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
 
         const float rise = (envelope - past) / (past + 0.001f);
         if (rise * rise > kMivoMod2AutoSwellOnsetRatio)
-            duck += (kDuckFloor - duck) * coeff.duckDown;
+            duck = gliderule::InFloat::next(duck, kDuckFloor, coeff.duckDown);
         else
-            duck += (1.0f - duck) * coeff.duckUp;
+            duck = gliderule::InFloat::next(duck, 1.0f, coeff.duckUp);
         if (duck < kDuckLatched)
             held = past * smoothedSensitivity;
 

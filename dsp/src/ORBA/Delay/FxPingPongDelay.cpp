@@ -1,4 +1,5 @@
 #include "ORBA/Delay/FxPingPongDelay.h"
+#include "Core/Glide.h"
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/UnitRange.h"
@@ -23,7 +24,7 @@ double freeSeconds(float x)
 
 float step(float delay, float target)
 {
-    delay = delaytime::glide(delay, target, 5e-5);
+    delay = gliderule::ReachingInDouble::next(delay, target, 5e-5);
     return std::fabs(target - delay) < 1e-4f ? target : delay;
 }
 } // namespace
@@ -31,7 +32,7 @@ float step(float delay, float target)
 FxPingPongDelay::FxPingPongDelay() : FxBase(kPingPongDelayParameters, Count)
 {
     for (Side& s : sides)
-        s.line.resize(kNineSecondLine);
+        s.line.prepare(kNineSecondLine);
     valueTextFollowsRows = true;
     start();
 }
@@ -40,8 +41,8 @@ void FxPingPongDelay::prepareForRate()
 {
     for (Side& s : sides)
     {
-        s.line.resize(nineSecondLineLength(s.line.length(), LibCommon::sampleRate));
-        s.line.clear();
+        s.line.prepare(nineSecondLineLength(s.line.length(), LibCommon::sampleRate));
+        s.line.reset();
     }
 }
 
@@ -126,7 +127,7 @@ void FxPingPongDelay::reset()
 {
     for (Side& s : sides)
     {
-        s.line.clear();
+        s.line.reset();
         if (!std::isfinite(s.last))
             s.last = 0.0f;
     }
@@ -137,7 +138,7 @@ void FxPingPongDelay::reset()
 void FxPingPongDelay::onBpmChanged()
 {
     for (Side& s : sides)
-        s.line.clear();
+        s.line.reset();
     applyTime(0);
     applyTime(1);
     for (Side& s : sides)

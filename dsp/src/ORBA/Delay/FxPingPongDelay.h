@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "Core/FxBase.h"
 #include "Tempo/DelayBPM.h"
 

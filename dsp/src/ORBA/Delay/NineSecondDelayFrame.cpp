@@ -1,4 +1,5 @@
 #include "ORBA/Delay/NineSecondDelayFrame.h"
+#include "Core/Glide.h"
 
 #include "Common/DelayTimeKnob.h"
 #include "Core/StringFormat.h"
@@ -11,15 +12,15 @@ NineSecondDelayFrame::NineSecondDelayFrame(const ParameterRow* table, int count,
                                            double freeScale, double freeOffset)
     : FxBase(table, count), timeIndex(timeIndex), syncIndex(syncIndex), freeScale(freeScale), freeOffset(freeOffset)
 {
-    line.resize(kNineSecondLine);
+    line.prepare(kNineSecondLine);
     valueTextFollowsRows = true;
 }
 
 void NineSecondDelayFrame::prepareForRate()
 {
-    line.resize(nineSecondLineLength(line.length(), LibCommon::sampleRate));
-    line.restart();
-    line.clear();
+    line.prepare(nineSecondLineLength(line.length(), LibCommon::sampleRate));
+    line.rewind();
+    line.reset();
     prepareMember();
 }
 
@@ -48,7 +49,7 @@ void NineSecondDelayFrame::applySync(float x)
 
 void NineSecondDelayFrame::glideDelay(float snap, double share, float wander)
 {
-    delay = delaytime::glide(delay, target + wander, share);
+    delay = gliderule::ReachingInDouble::next(delay, target + wander, share);
     if (std::fabs(target - delay) < snap)
         delay = target;
 }
@@ -75,7 +76,7 @@ IFxCommon::TypeAndValueList NineSecondDelayFrame::getParameterTypeAndValueList(i
 
 void NineSecondDelayFrame::reset()
 {
-    line.clear();
+    line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
     clearBrokenMemberStates();
@@ -83,7 +84,7 @@ void NineSecondDelayFrame::reset()
 
 void NineSecondDelayFrame::onBpmChanged()
 {
-    line.clear();
+    line.reset();
     applyTime();
     delay = target;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Common/DelayTimeKnob.h"
-#include "Common/PedalDelayLine.h"
+#include "Core/Glide.h"
+#include "Delay/DelayLine.h"
 
 // One tape head of the second-generation tape echoes: each sample the delay
 // glides toward the target plus the block's wow, d += (target + wow - d) / 1000
@@ -18,7 +19,7 @@ public:
     // Allocates when the length changes: a constructor or a rate change only.
     void resize(int length)
     {
-        line.resize(length);
+        line.prepare(length);
         setTarget(asked);
     }
     int length() const { return line.length(); }
@@ -32,7 +33,7 @@ public:
 
     float tick(float x)
     {
-        delay = delaytime::glide(delay, target + wow, 0.001);
+        delay = gliderule::ReachingInDouble::next(delay, target + wow, 0.001);
         const float gap = target - delay;
         if (gap < 1e-5f && gap > -1e-5f)
             delay = target;
@@ -43,12 +44,12 @@ public:
     void feedBack(float y) { fedBack = y; }
 
     // Silence on the tape; position, delay and loop stay.
-    void clear() { line.clear(); }
+    void clear() { line.reset(); }
     // Silence, write position and delay back to 0, nothing fed back.
     void restart()
     {
-        line.clear();
-        line.restart();
+        line.reset();
+        line.rewind();
         delay = 0.0f;
         fedBack = 0.0f;
     }

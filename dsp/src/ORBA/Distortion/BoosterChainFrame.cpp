@@ -1,6 +1,6 @@
 #include "ORBA/Distortion/BoosterChainFrame.h"
 
-#include "Common/MixGlide.h"
+#include "Core/Glide.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 
@@ -52,7 +52,7 @@ void BoosterChainFrame::processChannel(float* in, float* out, int n)
         toneLow.process(out, out, n);
     for (int i = 0; i < n; ++i)
     {
-        volumeNow = mixGlideStep(volumeNow, volumeGoal);
+        volumeNow = gliderule::InDouble::next(volumeNow, volumeGoal, 0.01);
         out[i] = volumeNow * out[i];
     }
 }

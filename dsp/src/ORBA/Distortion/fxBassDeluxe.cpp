@@ -1,6 +1,6 @@
 #include "ORBA/Distortion/fxBassDeluxe.h"
 
-#include "Common/MixGlide.h"
+#include "Core/Glide.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Fx/Distortion/ToneKnobTables.h"
@@ -87,8 +87,8 @@ void fxBassDeluxe::processChannel(float* in, float* out, int n)
     tone.process(out, out, n);
     for (int i = 0; i < n; ++i)
     {
-        blendNow = mixGlideStep(blendNow, blendGoal);
-        levelNow = mixGlideStep(levelNow, levelGoal);
+        blendNow = gliderule::InDouble::next(blendNow, blendGoal, 0.01);
+        levelNow = gliderule::InDouble::next(levelNow, levelGoal, 0.01);
         out[i] = levelNow * ((1.0f - blendNow) * in[i] + blendNow * out[i]);
     }
 }

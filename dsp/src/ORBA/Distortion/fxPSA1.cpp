@@ -1,6 +1,6 @@
 #include "ORBA/Distortion/fxPSA1.h"
 
-#include "Common/MixGlide.h"
+#include "Core/Glide.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "mivoAmp/PreampTables.h"
@@ -98,8 +98,8 @@ void fxPSA1::processChannel(float* in, float* out, int n)
     FiltBiquad::processCascade(after, 3, out, out, n);
     for (int i = 0; i < n; ++i)
     {
-        blendNow = mixGlideStep(blendNow, blendGoal);
-        levelNow = mixGlideStep(levelNow, levelGoal);
+        blendNow = gliderule::InDouble::next(blendNow, blendGoal, 0.01);
+        levelNow = gliderule::InDouble::next(levelNow, levelGoal, 0.01);
         out[i] = ((1.0f - blendNow) * in[i] + blendNow * out[i]) * levelNow;
     }
 }

@@ -1,6 +1,6 @@
 #include "ORBA/Distortion/fxZvexFuzzFactory.h"
 
-#include "Common/MixGlide.h"
+#include "Core/Glide.h"
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
@@ -80,7 +80,7 @@ void fxZvexFuzzFactory::beforeCurve(float* io, int n)
     // The fuzz signal is halved whatever the octave level.
     for (int i = 0; i < n; ++i)
     {
-        octaveNow = mixGlideStep(octaveNow, octaveGoal);
+        octaveNow = gliderule::InDouble::next(octaveNow, octaveGoal, 0.01);
         io[i] = static_cast<float>(0.5 * static_cast<double>(io[i]) + 0.5 * static_cast<double>(octaveNow * oct[i]));
     }
 }
@@ -103,7 +103,7 @@ void fxZvexFuzzFactory::beforeLevel(const float* in, float* out, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        blendNow = mixGlideStep(blendNow, blendGoal);
+        blendNow = gliderule::InDouble::next(blendNow, blendGoal, 0.01);
         out[i] = (1.0f - blendNow) * in[i] + blendNow * out[i];
     }
 }

@@ -19,7 +19,7 @@ public:
 
     fxHumReduct();
 
-    void reset() override { comb.clear(); }
+    void reset() override { comb.reset(); }
     TypeAndValueList getParameterTypeAndValueList(int index) override;
 
     // The period in samples of `mainsHz` at `rate`: the quotient in float, truncated.

@@ -1,36 +1,40 @@
 #pragma once
 
-#include <cstdint>
+#include "Delay/DelayLine.h"
 
-// The circular line of the second-generation choruses and the chorus core: 10000 samples, read
-// by several voices at fractional delays before the sample of the moment is
-// written, so a delay of d reads the input of d samples ago.
+#include <algorithm>
+#include <cmath>
+
+// The line of the second-generation choruses and the chorus core: the
+// shelf's ring of 10000 samples, read by several voices at fractional delays
+// before the sample of the moment is written, so a delay of d reads the input
+// of d samples ago. The mix of the two neighbours is formed in double.
 class ChorusVoiceLine
 {
 public:
     static constexpr int kLength = 10000;
 
-    // Linear read d samples back; d is held inside the line.
-    float read(float d) const;
-    // Linear read of a delay the caller has already held within 0 .. kLength - 2.
-    float readHeld(float d) const;
-    void write(float x)
+    // Linear read d samples back; d is held within 1 .. kLength - 2 (NaN counts as 1).
+    float read(float d) const
     {
-        line[w] = x;
-        if (++w == kLength)
-            w = 0;
+        return readHeld(d > 1.0f ? std::min(d, static_cast<float>(kLength - 2)) : 1.0f);
     }
+    // Linear read of a delay the caller has already held within 0 .. kLength - 2.
+    float readHeld(float d) const { return line.readHeldDoubleMix(d); }
+    void write(float x) { line.write(x); }
     // Silence in the line; the write position stays.
-    void clear();
-    // Silence and the write position back to the start.
-    void restart();
+    void reset() { line.reset(); }
+    // Write position back to the start.
+    void rewind() { line.rewind(); }
 
-    int writeIndex() const { return w; }
-    bool isFinite() const;
+    int writeIndex() const { return line.nextIndex(); }
+    bool isFinite() const
+    {
+        return std::all_of(line.data(), line.data() + kLength, [](float v) { return std::isfinite(v); });
+    }
 
 private:
-    float line[kLength] = {};
-    int32_t w = 0;
+    RingDelayLine line = RingDelayLine::ofLength(kLength);
 };
 
 // The choruses' voice spacing: up to four voices sitting 2, 4, 9 and 19 ms

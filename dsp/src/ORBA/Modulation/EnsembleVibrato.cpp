@@ -1,7 +1,7 @@
 #include "ORBA/Modulation/EnsembleVibrato.h"
 
 #include "Core/LibCommon.h"
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 
 #include <climits>
 #include <cmath>
@@ -15,8 +15,8 @@ constexpr float kDepthSnap = 0.00001f;
 
 float EnsembleVibrato::next()
 {
-    rate = chorusGlide(rate, rateTarget, kEnsembleVibratoRateShare);
-    const float moved = chorusGlide(depth, depthTarget, kEnsembleVibratoDepthShare);
+    rate = gliderule::InDouble::next(rate, rateTarget, kEnsembleVibratoRateShare);
+    const float moved = gliderule::InDouble::next(depth, depthTarget, kEnsembleVibratoDepthShare);
     depth = std::fabs(depthTarget - moved) < kDepthSnap ? depthTarget : moved;
     const float c = std::cos(static_cast<float>(counter) * LibCommon::twoPi * rate / LibCommon::sampleRate);
     gain = c * c * depth;

@@ -1,6 +1,6 @@
 #include "ORBA/Modulation/FxAcousticChorus.h"
 
-#include "Common/MixGlide.h"
+#include "Core/Glide.h"
 #include "Core/ClearStates.h"
 
 namespace
@@ -67,7 +67,7 @@ void FxAcousticChorus::processPair(float* const* in, float* const* out, int n, i
     const bool chorus = ensemble.chorusMode();
     for (int i = 0; i < n; ++i)
     {
-        level = mixGlideStep(level, levelTarget);
+        level = gliderule::InDouble::next(level, levelTarget, 0.01);
         for (int c = 0; c < channels; ++c)
         {
             const float dry = in[c][i];

@@ -1,6 +1,6 @@
 #include "ORBA/Modulation/FxBassChorus.h"
 
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -28,7 +28,8 @@ FxBassChorus::FxBassChorus() : FxBase(kBassChorusParameters, Count)
 
 void FxBassChorus::prepareForRate()
 {
-    line.restart();
+    line.reset();
+    line.rewind();
     for (int v = 0; v < kVoices; ++v)
         base[v] = static_cast<float>(kBaseSeconds[v] * static_cast<double>(sampleRate));
 }
@@ -51,8 +52,8 @@ void FxBassChorus::processChannel(float* in, float* out, int n)
     lowFilter.process(in, filtered, n);
     for (int i = 0; i < n; ++i)
     {
-        rateNow = chorusGlide(rateNow, rate, 0.01);
-        depthNow = chorusGlide(depthNow, depth, 0.0005);
+        rateNow = gliderule::InDouble::next(rateNow, rate, 0.01);
+        depthNow = gliderule::InDouble::next(depthNow, depth, 0.0005);
         const float swing = depthNow * std::cos(sweep.phase(rateNow));
         // Voices 0 and 2 swing with the sweep, 1 and 3 against it.
         voices[i] = line.read(base[0] + swing) + line.read(base[1] - swing) + line.read(base[2] + swing)
@@ -62,15 +63,15 @@ void FxBassChorus::processChannel(float* in, float* out, int n)
     }
     for (int i = 0; i < n; ++i)
     {
-        levelNow[0] = chorusGlide(levelNow[0], level[0], 0.01);
-        levelNow[1] = chorusGlide(levelNow[1], level[1], 0.01);
+        levelNow[0] = gliderule::InDouble::next(levelNow[0], level[0], 0.01);
+        levelNow[1] = gliderule::InDouble::next(levelNow[1], level[1], 0.01);
         out[i] = levelNow[0] * levelNow[1] * voices[i] + in[i];
     }
 }
 
 void FxBassChorus::reset()
 {
-    line.clear();
+    line.reset();
     if (!lowFilter.stateIsFinite())
         lowFilter.clearState();
 }

@@ -1,4 +1,5 @@
 #include "ORBA/Modulation/FxBassEnvelopeFilter.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Dynamics/EnvelopeCoefficient.h"
@@ -134,7 +135,7 @@ void FxBassEnvelopeFilter::processChannel(float* in, float* out, int n)
         }
         e = e - rel * e;
         if (d > e)
-            e = e + att * (d - e);
+            e = gliderule::InFloat::next(e, d, att);
         const BiquadCoeffs c = bassEnvelopeFilterDesign(m, centreFor(fall ? 1.0f - e : e, S, top), res, rate);
         const float y = filter.tick(c.b0, c.b1, c.b2, c.a1, c.a2, x);
         out[i] = overDry ? L * y + x : L * y + (1.0f - L) * x;

@@ -1,6 +1,6 @@
 #include "ORBA/Modulation/FxChorusStereo.h"
 
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -24,8 +24,10 @@ FxChorusStereo::FxChorusStereo() : PairChunkFrame(kChorusStereoParameters, Count
 void FxChorusStereo::prepareForRate()
 {
     const auto sr = static_cast<double>(sampleRate);
-    left.delay.restart();
-    right.delay.restart();
+    left.delay.reset();
+    left.delay.rewind();
+    right.delay.reset();
+    right.delay.rewind();
     left.base[0] = static_cast<float>(0.022 * sr);
     left.base[1] = static_cast<float>(0.024 * sr);
     right.base[0] = static_cast<float>(0.012 * sr);
@@ -62,8 +64,8 @@ void FxChorusStereo::Line::run(const float* in, int n, float targetDepth)
 {
     for (int i = 0; i < n; ++i)
     {
-        rateNow = chorusGlide(rateNow, rate, 0.01);
-        depthNow = chorusGlide(depthNow, targetDepth, 0.0005);
+        rateNow = gliderule::InDouble::next(rateNow, rate, 0.01);
+        depthNow = gliderule::InDouble::next(depthNow, targetDepth, 0.0005);
         const auto swing = depthNow * static_cast<float>(sweep.cosine(rateNow));
         chorus[i] = delay.read(base[0] + swing) + delay.read(base[1] - swing);
         sweep.advance(rateNow);
@@ -95,8 +97,8 @@ void FxChorusStereo::processPiece(float* const* in, float* const* out, int n, bo
 
 void FxChorusStereo::reset()
 {
-    left.delay.clear();
-    right.delay.clear();
+    left.delay.reset();
+    right.delay.reset();
     for (Line* line : {&left, &right})
         for (FiltBiquad* f : {&line->treble, &line->bass})
             if (!f->stateIsFinite())

@@ -2,7 +2,7 @@
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 #include "Tables/Taper.h"
 
 #include <cmath>
@@ -110,8 +110,10 @@ float FxStereoChorusRack::rateOf(int lineSide, float x)
 
 void FxStereoChorusRack::prepareForRate()
 {
-    lines[0].delay.restart();
-    lines[1].delay.restart();
+    lines[0].delay.reset();
+    lines[0].delay.rewind();
+    lines[1].delay.reset();
+    lines[1].delay.rewind();
 }
 
 void FxStereoChorusRack::applyParameter(int index, float x)
@@ -195,8 +197,8 @@ void FxStereoChorusRack::Line::run(const float* in, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        rateNow = chorusGlide(rateNow, rate, 0.01);
-        depthNow = chorusGlide(depthNow, depth, 0.0005);
+        rateNow = gliderule::InDouble::next(rateNow, rate, 0.01);
+        depthNow = gliderule::InDouble::next(depthNow, depth, 0.0005);
         const float swing = depthNow * sweepValue(wave, sweep.position(), rateNow);
         float sum = 0.0f;
         for (int v = 0; v < voices; ++v)
@@ -214,7 +216,7 @@ void FxStereoChorusRack::processPiece(float* const* in, float* const* out, int n
     {
         for (int i = 0; i < n; ++i)
         {
-            mixNow = chorusGlide(mixNow, mix, 0.01);
+            mixNow = gliderule::InDouble::next(mixNow, mix, 0.01);
             out[0][i] = lines[0].filtered(i) * mixNow + (1.0f - mixNow) * in[0][i];
         }
         return;
@@ -222,7 +224,7 @@ void FxStereoChorusRack::processPiece(float* const* in, float* const* out, int n
     lines[1].run(in[1], n);
     for (int i = 0; i < n; ++i)
     {
-        mixNow = chorusGlide(mixNow, mix, 0.01);
+        mixNow = gliderule::InDouble::next(mixNow, mix, 0.01);
         const float wL = lines[0].filtered(i);
         const float wR = lines[1].filtered(i);
         const auto m = static_cast<float>(static_cast<double>(mid) * static_cast<double>((wL + wR) * 0.5f));
@@ -238,7 +240,7 @@ void FxStereoChorusRack::reset()
 {
     for (Line& line : lines)
     {
-        line.delay.clear();
+        line.delay.reset();
         for (FiltBiquad* f : {&line.lowCut, &line.highCut})
             if (!f->stateIsFinite())
                 f->clearState();

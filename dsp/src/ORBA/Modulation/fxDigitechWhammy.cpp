@@ -1,6 +1,6 @@
 #include "ORBA/Modulation/fxDigitechWhammy.h"
 
-#include "Common/MixGlide.h"
+#include "Core/Glide.h"
 #include "Core/BlockChunk.h"
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
@@ -88,7 +88,7 @@ void fxDigitechWhammy::process(float** inputs, float** outputs, int samples)
 
 void fxDigitechWhammy::processChannel(float* in, float* out, int n)
 {
-    treadle = treadle + kTreadleShare * (treadleGoal - treadle);
+    treadle = gliderule::InFloat::next(treadle, treadleGoal, kTreadleShare);
     shifter.setSemitone(semitonesFor(harmony, intervalIndex, treadle));
 
     if (!harmony)
@@ -97,7 +97,7 @@ void fxDigitechWhammy::processChannel(float* in, float* out, int n)
         voiceBroken = !scaleShiftedVoice(out, n, kShiftedVoiceGain) || voiceBroken;
         for (int i = 0; i < n; ++i)
         {
-            level = mixGlideStep(level, levelGoal);
+            level = gliderule::InDouble::next(level, levelGoal, 0.01);
             out[i] = level * out[i];
         }
         return;
@@ -109,7 +109,7 @@ void fxDigitechWhammy::processChannel(float* in, float* out, int n)
     voiceBroken = !scaleShiftedVoice(s, n, kShiftedVoiceGain) || voiceBroken;
     for (int i = 0; i < n; ++i)
     {
-        level = mixGlideStep(level, levelGoal);
+        level = gliderule::InDouble::next(level, levelGoal, 0.01);
         out[i] = (1.0f - level) * d[i] + level * s[i];
     }
 }

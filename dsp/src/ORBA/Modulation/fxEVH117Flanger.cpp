@@ -35,7 +35,7 @@ fxEVH117Flanger::fxEVH117Flanger() : FxBase(kEVH117FlangerParameters, Count)
 void fxEVH117Flanger::prepareForRate()
 {
     // The centre keeps gliding from where it is to the new rate's target.
-    line.clear();
+    line.reset();
 }
 
 void fxEVH117Flanger::applyParameter(int index, float x)
@@ -67,7 +67,7 @@ void fxEVH117Flanger::processChannel(float* in, float* out, int n)
 
 void fxEVH117Flanger::reset()
 {
-    line.clear();
+    line.reset();
     // A non-finite block leaves its last wet sample broken; a finite one carries on.
     if (!std::isfinite(lastWet))
         lastWet = 0.0f;

@@ -2,7 +2,7 @@
 
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
-#include "Fx/Modulation/SnappingGlide.h"
+#include "Core/Glide.h"
 #include "Fx/Modulation/SweptDelay.h"
 
 // Flanger modelled on a classic pedal: a cosine sweep around a glided base

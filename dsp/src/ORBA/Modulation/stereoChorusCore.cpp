@@ -1,7 +1,7 @@
 #include "ORBA/Modulation/stereoChorusCore.h"
 
 #include "Core/BlockChunk.h"
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 
 #include <algorithm>
 #include <climits>
@@ -132,7 +132,10 @@ void stereoChorusCore::setSampleRate(float fs)
 void stereoChorusCore::reset()
 {
     for (Channel& c : lanes)
-        c.line.restart();
+    {
+        c.line.reset();
+        c.line.rewind();
+    }
 }
 
 bool stereoChorusCore::stateIsFinite() const
@@ -171,8 +174,8 @@ void stereoChorusCore::runChannel(Channel& c, const float* in, float* wet, int s
 {
     for (int i = 0; i < samples; ++i)
     {
-        c.rate = chorusGlide(c.rate, c.rateTarget, kStereoChorusCoreRateShare);
-        c.depth = chorusGlide(c.depth, c.depthTarget, kStereoChorusCoreDepthShare);
+        c.rate = gliderule::InDouble::next(c.rate, c.rateTarget, kStereoChorusCoreRateShare);
+        c.depth = gliderule::InDouble::next(c.depth, c.depthTarget, kStereoChorusCoreDepthShare);
         const float lfo = lfoValue(c);
         float sum = 0.0f;
         for (int k = 0; k < c.voices; ++k)

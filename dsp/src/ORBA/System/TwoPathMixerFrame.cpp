@@ -87,7 +87,7 @@ void TwoPathMixerFrame::reset()
 {
     for (auto& path : rings)
         for (DelayLine& ring : path)
-            ring.clear();
+            ring.reset();
 }
 
 void TwoPathMixerFrame::process(const ProcessParam& param)

@@ -1,4 +1,5 @@
 #include "ORBA/System/fxSplitter.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -134,7 +135,7 @@ void fxSplitter::splitByLevel(const float* const* in, float* const* a, float* co
         const float d = channels == 2 ? std::max(in[0][i], in[1][i]) : in[0][i];
         envelope -= release * envelope;
         if (d > envelope)
-            envelope += (d - envelope) * attack;
+            envelope = gliderule::InFloat::next(envelope, d, attack);
         if (envelope > thresholdGain && weightB > 0.0f)
             weightB -= rampStep;
         else if (envelope <= thresholdGain && weightB < 1.0f)

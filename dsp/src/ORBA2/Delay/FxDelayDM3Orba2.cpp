@@ -25,7 +25,7 @@ constexpr GlidingDelayLine::Glide kDelayDM3Orba2Glide{0.00005, 0.00001f, true};
 
 FxDelayDM3Orba2::FxDelayDM3Orba2() : FxBase(kDelayDM3Orba2Knobs, Count), line(kDelayDM3Orba2Glide)
 {
-    line.resize(kEchoLineSamples);
+    line.prepare(kEchoLineSamples);
     line.setLargestJitter(jitterRange.high);
     wet.growTo(kMaxChunkSamples);
     valueTextFollowsRows = true;
@@ -62,8 +62,8 @@ IFxCommon::TypeAndValueList FxDelayDM3Orba2::getParameterTypeAndValueList(int in
 
 void FxDelayDM3Orba2::prepareForRate()
 {
-    line.resize(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
-    line.clear();
+    line.prepare(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
+    line.reset();
     loopHighPass.setHPF(150.0f);
     loopLowPass.setLP(0.0f, 1400.0f, 0.8f);
     voice.designDm3();
@@ -71,7 +71,7 @@ void FxDelayDM3Orba2::prepareForRate()
 
 void FxDelayDM3Orba2::reset()
 {
-    line.clear();
+    line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
     clearBrokenStates(loopHighPass, loopLowPass);
@@ -80,7 +80,7 @@ void FxDelayDM3Orba2::reset()
 
 void FxDelayDM3Orba2::onBpmChanged()
 {
-    line.clear();
+    line.reset();
     applyTime();
     line.jumpToTarget();
 }

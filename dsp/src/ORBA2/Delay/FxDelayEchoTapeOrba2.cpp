@@ -30,7 +30,7 @@ FxDelayEchoTapeOrba2::FxDelayEchoTapeOrba2() : ThreeHeadEchoFrame(kDelayEchoTape
 {
     work.growTo(kMaxChunkSamples);
     for (TapeDelayLine& head : heads)
-        head.line.resize(kEchoLineSamples); // at every rate
+        head.line.prepare(kEchoLineSamples); // at every rate
     start();
     for (TapeDelayLine& head : heads)
         head.line.jumpToTarget();

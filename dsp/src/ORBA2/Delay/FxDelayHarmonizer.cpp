@@ -1,4 +1,5 @@
 #include "ORBA2/Delay/FxDelayHarmonizer.h"
+#include "Core/Glide.h"
 
 #include "Core/BlockChunk.h"
 #include "Core/LibCommon.h"
@@ -103,7 +104,7 @@ FxDelayHarmonizer::FxDelayHarmonizer() : FxBase(kDelayHarmonizerKnobs, Count)
         voice.shifter.setSampleRate(44100.0f);
         voice.shifter.reset();
         voice.shifter.setHarmonizerMode(v == 0 ? PvPitchShiftWhammy::kMaster : PvPitchShiftWhammy::kSlave);
-        voice.line.resize(delayHarmonizerLineLengthFor(LibCommon::sampleRate));
+        voice.line.prepare(delayHarmonizerLineLengthFor(LibCommon::sampleRate));
         voice.work.growTo(kMaxChunkSamples);
     }
     mono.growTo(kMaxChunkSamples);
@@ -119,8 +120,8 @@ void FxDelayHarmonizer::prepareForRate()
     {
         // Other rates keep the lines they have; every delay is held inside them.
         if (rate > 44100.0f && rate <= 96000.0f)
-            voice.line.resize(delayHarmonizerLineLengthFor(rate));
-        voice.line.clear();
+            voice.line.prepare(delayHarmonizerLineLengthFor(rate));
+        voice.line.reset();
         voice.shifter.setSampleRate(rate);
         voice.shifter.reserve(kMaxChunkSamples);
         voice.shifter.reset();
@@ -300,7 +301,7 @@ void FxDelayHarmonizer::reset()
 {
     for (Voice& voice : voices)
     {
-        voice.line.clear();
+        voice.line.reset();
         voice.shifter.reset();
         voice.blocker.clearState();
         if (!std::isfinite(voice.last))
@@ -337,7 +338,7 @@ void FxDelayHarmonizer::wake(Voice& voice)
     voice.resting = false;
     voice.shifter.reset();
     voice.blocker.clearState();
-    voice.line.clear();
+    voice.line.reset();
     voice.line.jumpToTarget();
     voice.last = 0.0f;
 }
@@ -349,7 +350,7 @@ void FxDelayHarmonizer::runVoice(Voice& voice, const float* in, int n)
     voice.blocker.DCBlockProcess(out, out, n);
     for (int i = 0; i < n; ++i)
     {
-        voice.level.now = voice.level.now + (voice.level.target - voice.level.now) * 0.001f;
+        voice.level.now = gliderule::InFloat::next(voice.level.now, voice.level.target, 0.001f);
         // Only the shifted voice enters the line: the repeats keep the first echo's pitch.
         voice.last = voice.line.tick(out[i] + voice.feedback * voice.last);
         out[i] = voice.level.now * voice.last;

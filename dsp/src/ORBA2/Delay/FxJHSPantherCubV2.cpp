@@ -1,4 +1,5 @@
 #include "ORBA2/Delay/FxJHSPantherCubV2.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -60,7 +61,7 @@ float eqGainDb(float e)
 
 FxJHSPantherCubV2::FxJHSPantherCubV2() : FxBase(kJHSPantherCubV2Knobs, Count), ring(kRingGlide)
 {
-    ring.resize(kEchoLineSamples);
+    ring.prepare(kEchoLineSamples);
     ring.setLargestJitter(wander.high);
     for (AutoBuffer* b : {&dry, &lowPassed, &echoes, &sweep})
         b->growTo(kMaxChunkSamples);
@@ -181,8 +182,8 @@ void FxJHSPantherCubV2::prepareForRate()
     echoHighPass.setHPF(20.0f);
     gateCoeff = 1.0f - std::exp(-1.0f / (0.015f * rate));
 
-    ring.resize(echoLineSamplesFor(rate, ring.length()));
-    ring.clear();
+    ring.prepare(echoLineSamplesFor(rate, ring.length()));
+    ring.reset();
 
     lfo.reset();
     lfo.setType(1);
@@ -190,14 +191,14 @@ void FxJHSPantherCubV2::prepareForRate()
     lfo.setDepth(1.0f);
     lfo.setRate(1.6578f);
 
-    sweepLine.resize(static_cast<int>(std::lround(0.006 * rate)));
-    sweepLine.clear();
+    sweepLine.prepare(static_cast<int>(std::lround(0.006 * rate)));
+    sweepLine.reset();
 }
 
 void FxJHSPantherCubV2::reset()
 {
-    ring.clear();
-    sweepLine.clear();
+    ring.reset();
+    sweepLine.reset();
     // After a non-finite block: recursive states that broke start again.
     clearBrokenStates(inputLowPass, loopFilters, eqShelf, echoHighPass);
     if (!std::isfinite(last))
@@ -208,8 +209,8 @@ void FxJHSPantherCubV2::reset()
 
 void FxJHSPantherCubV2::onBpmChanged()
 {
-    ring.clear();
-    sweepLine.clear();
+    ring.reset();
+    sweepLine.reset();
     applyTime();
     ring.jumpToTarget();
 }
@@ -219,7 +220,7 @@ void FxJHSPantherCubV2::process(float** inputs, float** outputs, int samples)
     if (samples <= 0)
         return;
     ring.setJitter(wander.draw());
-    eq = eq + (eqGoal - eq) * 0.01f;
+    eq = gliderule::InFloat::next(eq, eqGoal, 0.01f);
     eqShelf.setLS(eqGainDb(eq), 500.0f, 2.3f);
     FxBase::process(inputs, outputs, samples);
 }
@@ -248,7 +249,7 @@ void FxJHSPantherCubV2::sweepEchoes(float* echo, int n)
     lfo.getVector(lfoValues, n);
     for (int i = 0; i < n; ++i)
     {
-        sweepDepth = sweepDepth + (sweepDepthGoal - sweepDepth) * 0.01f;
+        sweepDepth = gliderule::InFloat::next(sweepDepth, sweepDepthGoal, 0.01f);
         const float d = lfoValues[i] * sweepDepth + sweepBase;
         // Read before the write, d behind it: one more behind the advanced position.
         sweepLine.write(echo[i]);
@@ -267,9 +268,9 @@ void FxJHSPantherCubV2::processChannel(float* in, float* out, int n)
         sweepEchoes(echo, n);
     for (int i = 0; i < n; ++i)
     {
-        wetGain = wetGain + (wetGoal - wetGain) * kJHSPantherCubV2Glide;
-        dryGain = dryGain + (dryGoal - dryGain) * kJHSPantherCubV2Glide;
-        volume = volume + (volumeGoal - volume) * kJHSPantherCubV2Glide;
+        wetGain = gliderule::InFloat::next(wetGain, wetGoal, kJHSPantherCubV2Glide);
+        dryGain = gliderule::InFloat::next(dryGain, dryGoal, kJHSPantherCubV2Glide);
+        volume = gliderule::InFloat::next(volume, volumeGoal, kJHSPantherCubV2Glide);
         out[i] = (wetGain * kWetTrim * echo[i] + dryGain * input[i]) * volume;
     }
 }

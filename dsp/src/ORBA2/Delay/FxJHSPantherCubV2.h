@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Common/GlidingDelayLine.h"
-#include "Common/PedalDelayLine.h"
+#include "Delay/DelayLine.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 #include "Tempo/DelayBPM.h"
 
 // The Panther Cub analog-voiced delay: a band-limited loop filtered, gated

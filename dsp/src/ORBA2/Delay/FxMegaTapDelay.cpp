@@ -42,7 +42,7 @@ FxMegaTapDelay::FxMegaTapDelay() : FxBase(kMegaTapDelayKnobs, Count)
 {
     for (Side& side : sides)
     {
-        side.line.resize(kLineSamples);
+        side.line.prepare(kLineSamples);
         setUpMeter(side.meter);
     }
     valueTextFollowsRows = true;
@@ -53,8 +53,8 @@ void FxMegaTapDelay::prepareForRate()
 {
     for (Side& side : sides)
     {
-        side.line.restart();
-        side.line.clear();
+        side.line.rewind();
+        side.line.reset();
         side.meter.SetSampleRate(LibCommon::sampleRate);
     }
 }
@@ -141,7 +141,7 @@ void FxMegaTapDelay::reset()
 {
     for (Side& side : sides)
     {
-        side.line.clear();
+        side.line.reset();
         if (!std::isfinite(side.meter.GetCurrentPeak()))
             setUpMeter(side.meter);
     }

@@ -31,8 +31,8 @@ public:
     // Silence on the tape and in the loop; write position back to the start.
     void clearTape()
     {
-        line.clear();
-        line.restart();
+        line.reset();
+        line.rewind();
         last = 0.0f;
     }
     // A loop state that a non-finite sample broke starts again.

@@ -1,4 +1,5 @@
 #include "ORBA2/Delay/fxDelayEchoplexOrba2.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
@@ -28,7 +29,7 @@ constexpr double kDelayEchoplexOrba2GlideShare = 0.001;     // feedback, level a
 
 fxDelayEchoplexOrba2::Channel::Channel() : head(kDelayEchoplexOrba2Glide)
 {
-    head.line.resize(kEchoLineSamples);
+    head.line.prepare(kEchoLineSamples);
     head.line.setLargestJitter(jitter.high);
     work.growTo(kMaxChunkSamples);
 }
@@ -88,8 +89,8 @@ void fxDelayEchoplexOrba2::prepareForRate()
     {
         ch.inputHighPass.setHPF(20.0f);
         GlidingDelayLine& line = ch.head.line;
-        line.resize(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
-        line.clear();
+        line.prepare(echoLineSamplesFor(LibCommon::sampleRate, line.length()));
+        line.reset();
         ch.head.path.designTape(8000.0f, 100.0f);
         ch.voice.design();
     }
@@ -144,7 +145,7 @@ void fxDelayEchoplexOrba2::process(const ProcessParam& param)
             float* g = gains.data;
             for (int i = 0; i < n; ++i)
             {
-                inputGain += (inputGoal - inputGain) * 0.001f;
+                inputGain = gliderule::InFloat::next(inputGain, inputGoal, 0.001f);
                 g[i] = inputGain;
             }
             for (int c = 0; c < used; ++c)

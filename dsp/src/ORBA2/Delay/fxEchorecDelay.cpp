@@ -1,4 +1,5 @@
 #include "ORBA2/Delay/fxEchorecDelay.h"
+#include "Core/Glide.h"
 
 #include "Common/MeterData.h"
 #include "Core/ClearStates.h"
@@ -78,7 +79,7 @@ fxEchorecDelay::Side::Side()
     saturator.setBias(0.0f);
     saturator.poly4SetCurve(0); // "12AX7"
     for (TapeDelayLine& head : heads)
-        head.line.resize(kDrumSamples);
+        head.line.prepare(kDrumSamples);
 }
 
 fxEchorecDelay::fxEchorecDelay() : FxBase(kEchorecDelayKnobs, Count), meter(kPeakFloor, 1.0f, gainToDb(kPeakFloor))
@@ -372,7 +373,7 @@ void fxEchorecDelay::runSide(Side& side, const float* in, float* out, int n)
     float* work = side.work.data;
     for (int i = 0; i < n; ++i)
     {
-        side.gain += (side.gainGoal - side.gain) * 0.001f;
+        side.gain = gliderule::InFloat::next(side.gain, side.gainGoal, 0.001f);
         work[i] = in[i] * side.gain;
     }
     side.inputHighPass.HPF_Process(work, work, n);

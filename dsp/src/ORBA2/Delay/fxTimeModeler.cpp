@@ -91,8 +91,8 @@ fxTimeModeler::fxTimeModeler() : FxBase(kTimeModelerKnobs.data(), Count)
 {
     for (Side& side : sides)
     {
-        side.taps.resize(kLineSamples);
-        side.loop.resize(kLineSamples);
+        side.taps.prepare(kLineSamples);
+        side.loop.prepare(kLineSamples);
         side.dry.growTo(kMaxChunkSamples);
         side.treble.reserveBlock(kMaxChunkSamples);
         side.bass.reserveBlock(kMaxChunkSamples);
@@ -105,10 +105,10 @@ void fxTimeModeler::prepareForRate()
 {
     for (Side& side : sides)
     {
-        side.taps.restart();
-        side.loop.restart();
-        side.taps.clear();
-        side.loop.clear();
+        side.taps.rewind();
+        side.loop.rewind();
+        side.taps.reset();
+        side.loop.reset();
     }
 }
 
@@ -243,8 +243,8 @@ void fxTimeModeler::reset()
 {
     for (Side& side : sides)
     {
-        side.taps.clear();
-        side.loop.clear();
+        side.taps.reset();
+        side.loop.reset();
         if (!std::isfinite(side.last))
             side.last = 0.0f;
         clearBrokenStates(side.inLowPass, side.outLowPass, side.treble, side.bass, side.inHighPass,

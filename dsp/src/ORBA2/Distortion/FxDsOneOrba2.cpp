@@ -1,4 +1,5 @@
 #include "ORBA2/Distortion/FxDsOneOrba2.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
@@ -79,7 +80,7 @@ void FxDsOneOrba2::updateToneKnob()
 
 void FxDsOneOrba2::processChannel(float* in, float* out, int n)
 {
-    tone = tone + (toneTarget - tone) * kDsOneOrba2Smoothing;
+    tone = gliderule::InFloat::next(tone, toneTarget, kDsOneOrba2Smoothing);
     updateToneKnob();
     dcIn.DCBlockProcess(in, out, n);
     FiltBiquad* pre[4] = {&preEq[0], &preEq[1], &preEq[2], &preEq[3]};
@@ -92,9 +93,9 @@ void FxDsOneOrba2::processChannel(float* in, float* out, int n)
         const float c = envelopeCoeff;
         for (int i = 0; i < m; ++i)
         {
-            d = d + (goal - d) * kDriveSmoothing;
+            d = gliderule::InFloat::next(d, goal, kDriveSmoothing);
             const float v = d * w[i];
-            e = e + ((v < 0.0f ? -v : v) * scale - e) * c;
+            e = gliderule::InFloat::next(e, (v < 0.0f ? -v : v) * scale, c);
             w[i] = v - e;
         }
         drive = d;

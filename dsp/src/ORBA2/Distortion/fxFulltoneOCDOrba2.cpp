@@ -1,4 +1,5 @@
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Curves/SoftKneeClipper.h"
@@ -71,9 +72,9 @@ void fxFulltoneOCDOrba2::updateDriveKnob()
 
 void fxFulltoneOCDOrba2::processChannel(float* in, float* out, int n)
 {
-    tone = tone + kFulltoneOCDOrba2Glide * (toneTarget - tone);
+    tone = gliderule::InFloat::next(tone, toneTarget, kFulltoneOCDOrba2Glide);
     updateToneKnob();
-    drive = drive + kFulltoneOCDOrba2Glide * (driveTarget - drive);
+    drive = gliderule::InFloat::next(drive, driveTarget, kFulltoneOCDOrba2Glide);
     updateDriveKnob();
 
     dcIn.DCBlockProcess(in, out, n);

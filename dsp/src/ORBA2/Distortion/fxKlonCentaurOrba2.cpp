@@ -1,4 +1,5 @@
 #include "ORBA2/Distortion/fxKlonCentaurOrba2.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
@@ -104,9 +105,9 @@ void fxKlonCentaurOrba2::updateTrebleKnob()
 
 void fxKlonCentaurOrba2::processChannel(float* in, float* out, int n)
 {
-    treble = treble + (trebleTarget - treble) * kGlide;
+    treble = gliderule::InFloat::next(treble, trebleTarget, kGlide);
     updateTrebleKnob();
-    gain = gain + (gainTarget - gain) * kGlide;
+    gain = gliderule::InFloat::next(gain, gainTarget, kGlide);
     updateGainKnob();
 
     vops::scale(in, current.preGain, out, n);

@@ -1,4 +1,5 @@
 #include "ORBA2/Modulation/BucketBrigadeStage.h"
+#include "Core/Glide.h"
 
 #include "Core/BlockChunk.h"
 #include "Core/LibCommon.h"
@@ -118,7 +119,7 @@ void BucketBrigadeStage::runLine(const float* in, float* out, int t)
     for (int j = 0; j < t; ++j)
     {
         const float sweepValue = warped(warp, v[j]);
-        swing = swing + (swingTarget - swing) * kSwingShare;
+        swing = gliderule::InFloat::next(swing, swingTarget, kSwingShare);
         // 20 ms +- the swing; held inside the line whatever the settings.
         float d = swing * kInternalRate * sweepValue + centre;
         if (!(d > 0.0f))

@@ -2,7 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 #include "Oversampling/Resample.h"
 
 // The bucket-brigade delay of the third-generation choruses: the input is

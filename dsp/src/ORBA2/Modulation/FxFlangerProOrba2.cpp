@@ -1,4 +1,5 @@
 #include "ORBA2/Modulation/FxFlangerProOrba2.h"
+#include "Core/Glide.h"
 
 #include "ORBA/Modulation/FlangerLaws.h"
 #include "ORBA/Modulation/FlangerPolarity.h"
@@ -52,7 +53,7 @@ void FxFlangerProOrba2::startSweep()
 void FxFlangerProOrba2::prepareForRate()
 {
     line.reserve((sampleRate > kLongLineAbove ? 2 * kFlangerProOrba2LineSamples : kFlangerProOrba2LineSamples) - 1);
-    line.clear();
+    line.reset();
     startSweep();
     // The delay glides on from where it is to the new rate's target.
 }
@@ -104,7 +105,7 @@ void FxFlangerProOrba2::processChannel(float* in, float* out, int n)
         const float wet = wetGlide.step();
         const float delay = centre.step();
         const float swing = depthGlide.step();
-        smoothedSweep += (sweepValues[i] - smoothedSweep) * kSweepShare;
+        smoothedSweep = gliderule::InFloat::next(smoothedSweep, sweepValues[i], kSweepShare);
         // Never less than one sample behind the newest.
         lastDelaySamples = std::max(1.0f, smoothedSweep * swing + delay);
         const float x = in[i];
@@ -117,7 +118,7 @@ void FxFlangerProOrba2::processChannel(float* in, float* out, int n)
 
 void FxFlangerProOrba2::reset()
 {
-    line.clear();
+    line.reset();
     // A non-finite block leaves its last wet sample broken; a finite one carries on.
     if (!std::isfinite(lastWet))
         lastWet = 0.0f;

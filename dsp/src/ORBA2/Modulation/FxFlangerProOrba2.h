@@ -4,7 +4,7 @@
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
 #include "Delay/DelayLine.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 
 // The third-generation Flanger Pro: a triangle from the modulation LFO,
 // smoothed, sweeps a glided delay of 0.1 .. 6.1 ms with a depth scaled to

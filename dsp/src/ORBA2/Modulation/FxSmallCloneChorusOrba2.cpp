@@ -1,7 +1,7 @@
 #include "ORBA2/Modulation/FxSmallCloneChorusOrba2.h"
 
 #include "Core/BlockChunk.h"
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 
 #include <algorithm>
 
@@ -58,7 +58,7 @@ void FxSmallCloneChorusOrba2::processChannel(float* in, float* out, int n)
     bbd.process(s, w, n);
     for (int i = 0; i < n; ++i)
     {
-        level = chorusGlide(level, kLevelTarget, kSmallCloneChorusOrba2LevelShare);
+        level = gliderule::InDouble::next(level, kLevelTarget, kSmallCloneChorusOrba2LevelShare);
         out[i] = level * w[i] + s[i];
     }
 }

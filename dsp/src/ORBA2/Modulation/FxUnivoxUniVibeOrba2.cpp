@@ -1,4 +1,5 @@
 #include "ORBA2/Modulation/FxUnivoxUniVibeOrba2.h"
+#include "Core/Glide.h"
 
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
@@ -96,7 +97,7 @@ void FxUnivoxUniVibeOrba2::processChannel(float* in, float* out, int n)
     shelf.vDSP_process(w, w, n);
     for (int i = 0; i < n; ++i)
     {
-        mix = mix + (mixGoal - mix) * kMixShare;
+        mix = gliderule::InFloat::next(mix, mixGoal, kMixShare);
         out[i] = (mix * w[i] + (1.0f - mix) * in[i]) * gain;
     }
 }

@@ -3,7 +3,7 @@
 #include "Common/FirstOrderAllPass.h"
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 #include "ORBA/Modulation/ModulationModelFrame.h"
 
 // Univox Uni-Vibe, third generation: two all-pass stages whose coefficient

@@ -2,7 +2,7 @@
 
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
-#include "ORBA/Modulation/ChorusGlide.h"
+#include "Core/Glide.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ constexpr float kBossCE1ChorusOrba2CoefficientScale = -0.15f;
 
 float bossCE1ChorusOrba2GlideStep(float value, float target)
 {
-    return chorusGlide(value, target, kBossCE1ChorusOrba2GlideShare);
+    return gliderule::InDouble::next(value, target, kBossCE1ChorusOrba2GlideShare);
 }
 } // namespace
 

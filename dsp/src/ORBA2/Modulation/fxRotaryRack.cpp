@@ -1,4 +1,5 @@
 #include "ORBA2/Modulation/fxRotaryRack.h"
+#include "Core/Glide.h"
 
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
@@ -221,7 +222,7 @@ void fxRotaryRack::processPiece(float* const* in, float* const* out, int n, bool
     for (int i = 0; i < n; ++i)
     {
         const float mono = stereo ? 0.5f * (in[0][i] + in[1][i]) : in[0][i];
-        driveNow += (driveGain - driveNow) * kDriveShare;
+        driveNow = gliderule::InFloat::next(driveNow, driveGain, kDriveShare);
         x[i] = mono * driveNow;
         y[i] = x[i];
     }
@@ -257,8 +258,8 @@ void fxRotaryRack::processPiece(float* const* in, float* const* out, int n, bool
 
     for (int i = 0; i < n; ++i)
     {
-        hornNow += (hornLevel - hornNow) * kRotaryRackLevelShare;
-        drumNow += (drumLevel - drumNow) * kRotaryRackLevelShare;
+        hornNow = gliderule::InFloat::next(hornNow, hornLevel, kRotaryRackLevelShare);
+        drumNow = gliderule::InFloat::next(drumNow, drumLevel, kRotaryRackLevelShare);
         x[i] = drumNow * drumL[i] + hornNow * x[i];
         if (stereo)
             y[i] = drumNow * drumR[i] + hornNow * y[i];
@@ -272,8 +273,8 @@ void fxRotaryRack::processPiece(float* const* in, float* const* out, int n, bool
     }
     for (int i = 0; i < n; ++i)
     {
-        dryNow += (dryLevel - dryNow) * kRotaryRackLevelShare;
-        wetNow += (wetLevel - wetNow) * kRotaryRackLevelShare;
+        dryNow = gliderule::InFloat::next(dryNow, dryLevel, kRotaryRackLevelShare);
+        wetNow = gliderule::InFloat::next(wetNow, wetLevel, kRotaryRackLevelShare);
         out[0][i] = wetNow * kWetTrim * x[i] + dryNow * in[0][i];
         if (stereo)
             out[1][i] = wetNow * kWetTrim * y[i] + dryNow * in[1][i];

@@ -6,7 +6,7 @@
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 
 // Rotary speaker rack: a drive stage, a crossover into a drum band whose
 // level swells with its rotation and a horn band that passes four moving

@@ -74,7 +74,7 @@ void fxTriChorus::prepareForRate()
 {
     for (SweptVoice& v : voices)
     {
-        v.line.clear();
+        v.line.reset();
         v.lowPass.setLPF(kToneHz);
     }
     centreSamples = flangerlaws::samplesOf(kTriChorusCentreSeconds);
@@ -173,7 +173,7 @@ void fxTriChorus::reset()
 {
     for (SweptVoice& v : voices)
     {
-        v.line.clear();
+        v.line.reset();
         clearBrokenStates(v.lowPass);
     }
     // A meter that a non-finite sample reached starts again from silence.

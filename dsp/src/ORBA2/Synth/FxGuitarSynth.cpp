@@ -1,4 +1,5 @@
 #include "ORBA2/Synth/FxGuitarSynth.h"
+#include "Core/Glide.h"
 
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
@@ -226,7 +227,7 @@ void FxGuitarSynth::followEnvelope(const float* in, int n)
     {
         const float h = std::fabs(in[i] * kEnvelopeInputGain * 0.5f);
         if (h > e && h > kGate)
-            e += (h - e) * attack;
+            e = gliderule::InFloat::next(e, h, attack);
         else
             e -= release * e;
         envelopeBuffer[i] = e;
@@ -292,9 +293,9 @@ void FxGuitarSynth::mixPiece(float* const* in, float* const* out, int channels, 
                 right += voices[v].pan * c;
             }
         }
-        master += (1.0f - master) * kGuitarSynthLevelShare;
-        dryNow += (dry - dryNow) * kGuitarSynthLevelShare;
-        wetNow += (wet - wetNow) * kGuitarSynthLevelShare;
+        master = gliderule::InFloat::next(master, 1.0f, kGuitarSynthLevelShare);
+        dryNow = gliderule::InFloat::next(dryNow, dry, kGuitarSynthLevelShare);
+        wetNow = gliderule::InFloat::next(wetNow, wet, kGuitarSynthLevelShare);
         const float x0 = in[0][i];
         out[0][i] = (dryNow * x0 + wetNow * kGuitarSynthHalfPower * left) * master;
         if (channels == 2)

@@ -1,4 +1,5 @@
 #include "ORBA2/Synth/WaveGenerator.h"
+#include "Core/Glide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,9 +87,9 @@ void WaveGenerator::getVector(float* out, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        rateNow += (rateTarget - rateNow) * kWaveGeneratorRateShare;
-        depthNow += (depthTarget - depthNow) * kWaveGeneratorDepthShare;
-        dutyNow += (dutyTarget - dutyNow) * kDutyShare;
+        rateNow = gliderule::InFloat::next(rateNow, rateTarget, kWaveGeneratorRateShare);
+        depthNow = gliderule::InFloat::next(depthNow, depthTarget, kWaveGeneratorDepthShare);
+        dutyNow = gliderule::InFloat::next(dutyNow, dutyTarget, kDutyShare);
         const float period = fs / rateNow;
         const float t = counter < period ? counter : counter - std::floor(counter / period) * period;
         float y = 0.0f;

@@ -1,4 +1,5 @@
 #include "ORBA2/System/fxAutoGain.h"
+#include "Core/Glide.h"
 
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
@@ -154,7 +155,7 @@ float fxAutoGain::applyGain(const float* in, float* out, int n, float smoothing,
     float gain = currentGain;
     for (int i = 0; i < n; ++i)
     {
-        gain += (targetGain - gain) * smoothing;
+        gain = gliderule::InFloat::next(gain, targetGain, smoothing);
         const float x = in[i];
         const float y = muted ? 0.0f : gain * x;
         out[i] = y;

@@ -1,4 +1,4 @@
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
 
 #include <gtest/gtest.h>
 

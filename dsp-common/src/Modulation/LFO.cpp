@@ -1,4 +1,5 @@
-#include "MivoModulation/ModulationModule/LFO.h"
+#include "Modulation/LFO.h"
+#include "Core/Glide.h"
 
 #include "Core/LibCommon.h"
 
@@ -110,8 +111,8 @@ float LFO::shapeAt(int position, float& pulse, float angle, const Period& p) con
 
 float LFO::getValue()
 {
-    smoothedRate += (rate - smoothedRate) * 0.01f;
-    smoothedDepth += (depth - smoothedDepth) * 0.01f;
+    smoothedRate = gliderule::InFloat::next(smoothedRate, rate, 0.01f);
+    smoothedDepth = gliderule::InFloat::next(smoothedDepth, depth, 0.01f);
     const float angle = static_cast<float>(counter) * (smoothedRate * LibCommon::twoPi) / sampleRate + phaseOffset;
     return shapeAt(counter, pulseState, angle, period()) * smoothedDepth;
 }
@@ -138,9 +139,9 @@ void LFO::getVectorsPeriodShift(float* out, float* shifted, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        smoothedRate += (rate - smoothedRate) * 0.001f;
-        smoothedDepth += (depth - smoothedDepth) * 0.01f;
-        smoothedPeriodShift += (periodShift - smoothedPeriodShift) * 0.001f;
+        smoothedRate = gliderule::InFloat::next(smoothedRate, rate, 0.001f);
+        smoothedDepth = gliderule::InFloat::next(smoothedDepth, depth, 0.01f);
+        smoothedPeriodShift = gliderule::InFloat::next(smoothedPeriodShift, periodShift, 0.001f);
         const Period p = period();
         const float step = smoothedRate * LibCommon::twoPi;
         const float main =
@@ -158,8 +159,8 @@ void LFO::getVectorRotary(float* out, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        phaseOffset += (phase - phaseOffset) * accelerationCoeff;
-        smoothedRate += (rate - smoothedRate) * accelerationCoeff;
+        phaseOffset = gliderule::InFloat::next(phaseOffset, phase, accelerationCoeff);
+        smoothedRate = gliderule::InFloat::next(smoothedRate, rate, accelerationCoeff);
         const float angle = static_cast<float>(counter) * (smoothedRate * LibCommon::twoPi) / sampleRate + phaseOffset;
         out[i] = type == 6 ? std::cos(angle) : std::sin(angle);
         updateCnt();

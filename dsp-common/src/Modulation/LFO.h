@@ -8,9 +8,8 @@
 // a rotary sine whose rate and phase glide with an acceleration time.
 // Plain and allocation-free; it runs on its owner's thread.
 //
-// Counter-based, unlike the phase-accumulating Lfo of the building blocks:
-// the pulses slew per sample and the shaped waves take whole-sample periods,
-// which the modules' sound depends on.
+// Counter-based: the pulses slew per sample and the shaped waves take
+// whole-sample periods, which the modules' sound depends on.
 class LFO
 {
 public:
