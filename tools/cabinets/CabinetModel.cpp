@@ -143,7 +143,10 @@ uint64_t splitmix(uint64_t& state)
     return z ^ (z >> 31);
 }
 
-// Deterministic variation drawn from the name's hash.
+// Deterministic variation drawn from the name's hash. Compilers evaluate a
+// call's arguments in different orders (GCC from the last, Clang from the
+// first), so a call takes at most one draw among its arguments; the others
+// are drawn on lines of their own before it, in the order GCC drew them.
 class Variation
 {
 public:
@@ -254,7 +257,8 @@ void voiceCabinet(const CabinetDescription& d, Variation& vary, Voicing& v)
     {
         // A small box: less low-mid body and a nasal ring from its panels.
         add(v, SectionKind::LowShelf, -1.5, vary.nudge(250, 0.08), 0.8);
-        add(v, SectionKind::Peak, vary.between(1.5, 2.5), vary.nudge(1000, 0.1), 1.2);
+        const double ringHz = vary.nudge(1000, 0.1);
+        add(v, SectionKind::Peak, vary.between(1.5, 2.5), ringHz, 1.2);
     }
     else
     {
@@ -268,7 +272,8 @@ void voiceCabinet(const CabinetDescription& d, Variation& vary, Voicing& v)
         // between front and back panel (about 30 cm deep).
         const double thickness = d.speakerCount >= 4 ? 3.0 : 1.2;
         add(v, SectionKind::Peak, thickness, vary.nudge(190 * 12 / s.inches, 0.08), 1.0);
-        add(v, SectionKind::Peak, -vary.between(2, 3.5), vary.nudge(560, 0.1), 3.5);
+        const double dipHz = vary.nudge(560, 0.1);
+        add(v, SectionKind::Peak, -vary.between(2, 3.5), dipHz, 3.5);
     }
     else
     {
@@ -284,15 +289,23 @@ void voiceSpeaker(const CabinetDescription& d, Variation& vary, Voicing& v)
     const Speaker& s = *d.speaker;
     // The cone's general presence rise, which every guitar cabinet shares.
     if (s.inches == 12 && s.resonanceHz >= 65)
-        add(v, SectionKind::Peak, vary.between(2.5, 4), vary.nudge(2800, 0.06), 0.9);
+    {
+        const double presenceHz = vary.nudge(2800, 0.06);
+        add(v, SectionKind::Peak, vary.between(2.5, 4), presenceHz, 0.9);
+    }
     for (const auto& p : s.cone)
         if (p.gainDb != 0.0)
-            add(v, SectionKind::Peak, p.gainDb * vary.between(0.85, 1.15), vary.nudge(p.freq, 0.04), p.q);
+        {
+            const double freq = vary.nudge(p.freq, 0.04);
+            add(v, SectionKind::Peak, p.gainDb * vary.between(0.85, 1.15), freq, p.q);
+        }
     // Two peaks of this very speaker (no two cones break up alike).
     for (int i = 0; i < 2; ++i)
     {
-        const double gain = vary.between(1.0, 2.5) * (vary.symmetric() < 0 ? -1.0 : 1.0);
-        add(v, SectionKind::Peak, gain, vary.logBetween(600, 5000), vary.between(3, 7));
+        const double magnitude = vary.between(1.0, 2.5);
+        const double gain = magnitude * (vary.symmetric() < 0 ? -1.0 : 1.0);
+        const double q = vary.between(3, 7);
+        add(v, SectionKind::Peak, gain, vary.logBetween(600, 5000), q);
     }
     const double rolloff = vary.nudge(d.hasTweeter ? 9000 : s.rolloffHz, 0.04);
     add(v, SectionKind::LowPass, 0, rolloff, 0.9);

@@ -24,4 +24,19 @@ __attribute__((always_inline)) inline void store8(float* p, Lanes8 v)
 {
     std::memcpy(p, &v, sizeof v);
 }
+
+// The same for lanes of another width or element type, V naturally aligned.
+template <typename V>
+__attribute__((always_inline)) inline V loadAs(const void* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename V>
+__attribute__((always_inline)) inline void storeFrom(void* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 } // namespace vectorlanes

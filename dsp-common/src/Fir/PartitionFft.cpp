@@ -2,6 +2,7 @@
 
 #include "Core/TapSums.h"
 #include "Core/TargetClones.h"
+#include "Core/VectorLanes.h"
 #include "Spectral/FftwPlanner.h"
 
 #include <fftw3.h>
@@ -125,26 +126,18 @@ MIVO_VECTOR_CLONES void mergeAll(float* re, float* im, const float* wr, const fl
 // Four lanes at a time: each shuffle stays within one 16-byte register, a
 // single instruction on every x86-64 (eight-lane shuffles cross the halves
 // of an AVX register, which some processors split into several steps).
-typedef float Lanes4 __attribute__((vector_size(16), aligned(4), may_alias));
-
-inline const Lanes4& at4(const float* p)
-{
-    return *reinterpret_cast<const Lanes4*>(p);
-}
-
-inline Lanes4& at4(float* p)
-{
-    return *reinterpret_cast<Lanes4*>(p);
-}
+typedef float Lanes4 __attribute__((vector_size(16)));
+using vectorlanes::loadAs;
+using vectorlanes::storeFrom;
 
 MIVO_VECTOR_CLONES void deinterleave(const float* __restrict time, float* __restrict even, float* __restrict odd, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        const Lanes4 a = at4(time + 2 * i), b = at4(time + 2 * i + 4);
-        at4(even + i) = __builtin_shufflevector(a, b, 0, 2, 4, 6);
-        at4(odd + i) = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+        const Lanes4 a = loadAs<Lanes4>(time + 2 * i), b = loadAs<Lanes4>(time + 2 * i + 4);
+        storeFrom<Lanes4>(even + i, __builtin_shufflevector(a, b, 0, 2, 4, 6));
+        storeFrom<Lanes4>(odd + i, __builtin_shufflevector(a, b, 1, 3, 5, 7));
     }
     for (; i < n; ++i)
     {
@@ -158,9 +151,9 @@ MIVO_VECTOR_CLONES void interleave(const float* __restrict even, const float* __
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        const Lanes4 a = at4(even + i), b = at4(odd + i);
-        at4(time + 2 * i) = __builtin_shufflevector(a, b, 0, 4, 1, 5);
-        at4(time + 2 * i + 4) = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+        const Lanes4 a = loadAs<Lanes4>(even + i), b = loadAs<Lanes4>(odd + i);
+        storeFrom<Lanes4>(time + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5));
+        storeFrom<Lanes4>(time + 2 * i + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
     }
     for (; i < n; ++i)
     {

@@ -3,6 +3,7 @@
 #include "Core/BlockChunk.h"
 #include "Core/TapSums.h"
 #include "Core/TargetClones.h"
+#include "Core/VectorLanes.h"
 #include "Core/VectorOps.h"
 #include "Oversampling/AntiAliasTables.h"
 
@@ -80,9 +81,9 @@ inline void splitPhases(const float* history, int kept, const float* in, int m, 
     }
     // Four-lane shuffles stay within one 128-bit half, which every AVX
     // machine does in one step.
-    typedef float Lanes4 __attribute__((vector_size(16), aligned(4), may_alias));
-    const auto at4 = [](const float* p) { return *reinterpret_cast<const Lanes4*>(p); };
-    const auto to4 = [](float* p) -> Lanes4& { return *reinterpret_cast<Lanes4*>(p); };
+    typedef float Lanes4 __attribute__((vector_size(16)));
+    using vectorlanes::loadAs;
+    using vectorlanes::storeFrom;
     // in[2j] goes to phase kept % 2, in[2j + 1] to the other.
     float* first = phases + (kept & 1) * perPhase + kept / 2;
     float* second = phases + (1 - (kept & 1)) * perPhase + (kept + 1) / 2;
@@ -90,9 +91,9 @@ inline void splitPhases(const float* history, int kept, const float* in, int m, 
     int j = 0;
     for (; j + 4 <= pairs; j += 4)
     {
-        const Lanes4 lowHalf = at4(in + 2 * j), highHalf = at4(in + 2 * j + 4);
-        to4(first + j) = __builtin_shufflevector(lowHalf, highHalf, 0, 2, 4, 6);
-        to4(second + j) = __builtin_shufflevector(lowHalf, highHalf, 1, 3, 5, 7);
+        const Lanes4 lowHalf = loadAs<Lanes4>(in + 2 * j), highHalf = loadAs<Lanes4>(in + 2 * j + 4);
+        storeFrom<Lanes4>(first + j, __builtin_shufflevector(lowHalf, highHalf, 0, 2, 4, 6));
+        storeFrom<Lanes4>(second + j, __builtin_shufflevector(lowHalf, highHalf, 1, 3, 5, 7));
     }
     for (; j < pairs; ++j)
     {

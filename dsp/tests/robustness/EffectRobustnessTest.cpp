@@ -424,11 +424,17 @@ INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::Valu
 
 TEST(AllocationCounter, SeesAllocationsOnlyWhileArmed)
 {
-    delete new int(1);
+    // Clang drops a new/delete pair whose pointer goes nowhere; each pointer
+    // passes through this volatile, so every allocation here really happens.
+    static void* volatile escaped = nullptr;
+    escaped = new int(1);
+    delete static_cast<int*>(escaped);
     alloc_counter::arm();
     std::vector<float> v(16);
+    escaped = v.data();
     EXPECT_EQ(alloc_counter::disarm(), 1);
-    delete new int(2);
+    escaped = new int(2);
+    delete static_cast<int*>(escaped);
     alloc_counter::arm();
     EXPECT_EQ(alloc_counter::disarm(), 0);
 }
