@@ -11,7 +11,7 @@ void PvPitchShiftUp::runIteration()
 {
     input.read(hopChunk.data, H);
     hopResampler.setParameter(1, 1.0f / ratio);
-    hopResampler.process_fixed_outsize(hopChunk.data, analysisFrame.data + analysisOverlap, H, analysisHop);
+    hopResampler.process_fixed_outsize(hopChunk.data, analysisFrameData() + analysisOverlap, H, analysisHop);
 
     analyseFrame(magnitude.data, kBins);
     synthesise(magnitude.data, kBins);

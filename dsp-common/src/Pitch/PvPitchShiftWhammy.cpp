@@ -147,7 +147,7 @@ void PvPitchShiftWhammy::runIteration()
     {
         if (harmonizerMode == kMaster)
         {
-            acfFft.forward_transform(analysisFrame.data);
+            acfFft.forward_transform(analysisFrameData());
             acfFft.get_acf(acf.data, N);
         }
         if (peakMagnitude > peakThresholdValue)

@@ -15,6 +15,9 @@ namespace
 // Single-precision phase constants used for wrapping.
 constexpr float kTwoPi = 6.28318531f;
 constexpr int kSeamLength = 32;
+// Frames the analysis buffer holds end to end: the samples move back only once
+// the frame reaches its end.
+constexpr int kAnalysisFrames = 4;
 } // namespace
 
 PvShifterFrame::PvShifterFrame(int hop, int largestBlockPerPass)
@@ -23,7 +26,7 @@ PvShifterFrame::PvShifterFrame(int hop, int largestBlockPerPass)
     input.resize(2 * N);
     output.resize(2 * N);
     hopChunk.resizeTo(N);
-    analysisFrame.resizeTo(N);
+    analysisFrame.resizeTo(kAnalysisFrames * N);
     synthA.resizeTo(N);
     synthB.resizeTo(N);
     seam.resizeTo(kSeamLength);
@@ -61,6 +64,7 @@ void PvShifterFrame::reset()
     output.clear();
     for (AutoBuffer* b : {&phaseA, &phaseB, &synthPhase, &magnitude, &seam, &analysisFrame, &synthA, &synthB})
         vops::clear(b->data, b->count);
+    frameStart = 0;
     frameSelector = 0;
     phaseSelector = 0;
 }
@@ -142,12 +146,12 @@ void PvShifterFrame::emit(float* out, int n)
 
 void PvShifterFrame::readHopIntoFrame()
 {
-    input.read(analysisFrame.data + analysisOverlap, analysisHop);
+    input.read(analysisFrameData() + analysisOverlap, analysisHop);
 }
 
 void PvShifterFrame::analyseFrame(float* magnitudeOut, int phaseBins)
 {
-    fft.forward_transform(analysisFrame.data);
+    fft.forward_transform(analysisFrameData());
     fft.get_phase(currentPhase(), kBins);
     fft.get_magnitude(magnitudeOut, kBins);
     phase_locking(previousPhase(), currentPhase(), synthPhase.data, phaseBins);
@@ -202,8 +206,11 @@ void PvShifterFrame::flipSelectors()
 
 void PvShifterFrame::slideFrame()
 {
-    std::memmove(analysisFrame.data, analysisFrame.data + analysisHop,
-                 sizeof(float) * static_cast<size_t>(analysisOverlap));
+    frameStart += analysisHop;
+    if (frameStart + N <= static_cast<int32_t>(analysisFrame.count))
+        return;
+    std::memmove(analysisFrame.data, analysisFrame.data + frameStart, sizeof(float) * static_cast<size_t>(analysisOverlap));
+    frameStart = 0;
 }
 
 void PvShifterFrame::emitResampledHop()

@@ -72,6 +72,9 @@ protected:
     // Shared steps of an iteration, in the order the variants call them.
     void glideStep();
     void readHopIntoFrame(); // hop input samples -> frame[N - hop .. N - 1]
+    // The analysis frame: N samples in a longer buffer, so that sliding by a
+    // hop moves the start rather than the samples.
+    float* analysisFrameData() { return analysisFrame.data + frameStart; }
     // FFT of the analysis frame, magnitudes into magnitudeOut, phases, and
     // phase propagation of the first phaseBins bins.
     void analyseFrame(float* magnitudeOut, int phaseBins);
@@ -103,6 +106,7 @@ protected:
     SampleRing output;
     AutoBuffer hopChunk;
     AutoBuffer analysisFrame;
+    int32_t frameStart = 0;
     AutoBuffer synthA, synthB;
     AutoBuffer seam; // 0..15 last emitted samples, 16..31 first samples of the current frame
     int32_t frameSelector = 0;
