@@ -8,48 +8,40 @@ if(NOT GRAPH OR NOT EXISTS "${GRAPH}")
   message(FATAL_ERROR "GRAPH (the build's library-graph.txt) is not set or missing")
 endif()
 
-# Layer and folder, bottom up (docs/ARCHITECTURE.md); a library belongs to the
+# Folder and layer, bottom up (docs/ARCHITECTURE.md); a library belongs to the
 # longest listed folder that holds it, unless it is listed by name
 # ("lib:<name>"). "." is the build's own: options and the framework. The
 # generated tables under tools/ are data the DSP layers link (dsp-common
 # links none); the tools themselves are on top.
 set(layers
-  0 .
-  10 dsp-common
-  15 tools/cabinets
-  15 tools/guitarmodeling
-  20 dsp-amp
-  30 dsp
-  40 import/AudioProcessor
-  50 import/VlmCommonLib
-  60 import/VlmHWComm
-  70 import/VlmModel
-  80 src/AudioProcessor/utility
-  81 src/AudioProcessor/Engine
-  82 src/AudioProcessor/ExternalDevice
-  82 src/AudioProcessor/Library
-  83 lib:native-commands
-  83 lib:native-commands-testsupport
-  84 src/AudioProcessor/Update
-  84 src/AudioProcessor/Webview
-  85 src/AudioProcessor/Processor
-  86 src/AudioProcessor/NativeCommandHandler
-  87 src/AudioProcessor/Editor
-  88 src/AudioProcessor/App
-  90 tools
-  90 probe
-  90 bench)
+  . 0
+  dsp-common 10
+  tools/cabinets 15
+  tools/guitarmodeling 15
+  dsp-amp 20
+  dsp 30
+  import/AudioProcessor 40
+  import/VlmCommonLib 50
+  import/VlmHWComm 60
+  import/VlmModel 70
+  src/AudioProcessor/utility 80
+  src/AudioProcessor/Engine 81
+  src/AudioProcessor/ExternalDevice 82
+  src/AudioProcessor/Library 82
+  lib:native-commands 83
+  lib:native-commands-testsupport 83
+  src/AudioProcessor/Update 84
+  src/AudioProcessor/Webview 84
+  src/AudioProcessor/Processor 85
+  src/AudioProcessor/NativeCommandHandler 86
+  src/AudioProcessor/Editor 87
+  src/AudioProcessor/App 88
+  tools 90
+  probe 90
+  bench 90)
 
-set(folders "")
-list(LENGTH layers count)
-math(EXPR last "${count} - 1")
-foreach(i RANGE 0 ${last} 2)
-  math(EXPR next "${i} + 1")
-  list(GET layers ${i} rank)
-  list(GET layers ${next} folder)
-  set("rank_${folder}" ${rank})
-  list(APPEND folders ${folder})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/RankTable.cmake)
+mivo_read_ranks(layers folders)
 
 # The layer of a folder: its longest listed ancestor (or itself).
 function(layer_of folder out)
