@@ -20,16 +20,8 @@ set(ranks
   Mastering 2
   ORBA2 3)
 
-set(families "")
-list(LENGTH ranks count)
-math(EXPR last "${count} - 1")
-foreach(i RANGE 0 ${last} 2)
-  math(EXPR next "${i} + 1")
-  list(GET ranks ${i} family)
-  list(GET ranks ${next} rank)
-  set(rank_${family} ${rank})
-  list(APPEND families ${family})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/RankTable.cmake)
+mivo_read_ranks(ranks families)
 
 # Every folder directly below SOURCE_DIR is either Lib or a ranked family, so
 # a new family cannot slip past the check.

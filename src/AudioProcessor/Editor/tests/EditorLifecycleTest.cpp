@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace editor_lifecycle_test
 {
@@ -29,6 +30,23 @@ TEST_F(EditorLife, ThePageIsMadeOnceAfterConstructionWithAProperAddress)
     EXPECT_TRUE(log.has("htmlPath=" + url));
     // The page's command entry is the router.
     EXPECT_EQ(page->delegate()->executeNativeCommand("Native.Is64bitCpuArch", ""), "true\n");
+}
+
+// A handler's worker reaches the editor later on the message thread; a call
+// that arrives after the editor has gone is dropped, not run on a dead editor.
+TEST_F(EditorLife, ALaterCallRunsWithTheEditorOnlyWhileItExists)
+{
+    const ICommandEditor::LaterCall later = editor->laterOnMessageThread();
+    const ICommandEditor* reached = nullptr;
+    std::thread([&] { later([&](ICommandEditor& alive) { reached = &alive; }); }).join();
+    ASSERT_TRUE(pumpUntil([&] { return reached != nullptr; }));
+    EXPECT_EQ(reached, static_cast<const ICommandEditor*>(editor.get()));
+
+    bool ranAfterEnd = false;
+    later([&](ICommandEditor&) { ranAfterEnd = true; });
+    editor.reset();
+    pumpMessages(std::chrono::milliseconds(50));
+    EXPECT_FALSE(ranAfterEnd);
 }
 
 TEST_F(EditorLife, AnAutomationChangeReachesThePageWithSixDecimals)

@@ -89,6 +89,16 @@ void VlmAudioEditor::stopDeviceRelay()
     deviceEvents.reset();
 }
 
+ICommandEditor::LaterCall VlmAudioEditor::laterOnMessageThread() const
+{
+    // The device link closes when the editor goes, so a call that arrives
+    // after that is dropped.
+    return [link = deviceLink](std::function<void(ICommandEditor&)> call) {
+        juce::MessageManager::callAsync(
+            [link, call = std::move(call)] { link->with([&](VlmAudioEditor& alive) { call(alive); }); });
+    };
+}
+
 void VlmAudioEditor::listenToBlock(BlockModel& block)
 {
     block.offPropertyChange(this); // a block added twice is relayed once

@@ -21,9 +21,9 @@
 #include "Editor/SettingsDocuments.h"
 #include "Files/AtomicFile.h"
 #include "Helper/MivoAmp2Helper.h"
+#include "IRLoader/IRLoaderNativeCommandHandler.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/CommandGuard.h"
-#include "NativeCommandHandler/IRLoaderNativeCommandHandler.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "NativeCommandHandler/WindowNativeCommandHandler.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -67,15 +67,12 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
     // Chain, noise gate, blocks, cabinets and tone matching.
     auto* sigPathCommands = commandRouter.add("SigPath", std::make_unique<SigPathNativeCommandHandler>());
     sigPathCommands->sigPath = &owner.getSigPathModel();
-    sigPathCommands->editor = this;
     commandRouter.add("NoiseGate", std::make_unique<NoiseGateNativeCommandHandler>())->noiseGate =
         dynamic_cast<NoiseGateModel*>(owner.getSigPathModel().noisegate());
     auto* fxCommands = commandRouter.add("Fx", std::make_unique<FxNativeCommandHandler>());
     fxCommands->processor = &owner;
-    fxCommands->editor = this;
     auto* cabCommands = commandRouter.add("Cab", std::make_unique<CabNativeCommandHandler>());
     cabCommands->processor = &owner;
-    cabCommands->editor = this;
     commandRouter.add("AmpMatch", std::make_unique<AmpMatchNativeCommandHandler>())->paths = &outsidePaths;
     if (auto* amps = commandRouter.add("AudioProcessorManager",
                                        std::make_unique<AudioProcessorManagerNativeCommandHandler>()))
@@ -372,6 +369,11 @@ Json::Value VlmAudioEditor::loadSettings()
     return vlm::editor::mergeUserSettings(menu, vlm::editor::readJsonFile(settingsJsonPathInDoc()));
 }
 
+Json::Value VlmAudioEditor::userSettings() const
+{
+    return vlm::editor::readJsonFile(settingsJsonPathInDoc());
+}
+
 bool VlmAudioEditor::saveSettings(const Json::Value& document, std::string* refusal)
 {
     // A value the menu does not allow is refused whole: the stored file stays.
@@ -393,6 +395,19 @@ bool VlmAudioEditor::saveSettings(const Json::Value& document, std::string* refu
     if (refusal != nullptr)
         *refusal = "the settings could not be written: " + error;
     return false;
+}
+
+// ---- the desktop, for the handlers ----
+
+bool VlmAudioEditor::startProcess(const juce::StringArray& arguments) const
+{
+    return editorServices.startProcess && editorServices.startProcess(arguments);
+}
+
+void VlmAudioEditor::copyToClipboard(const std::string& text) const
+{
+    if (editorServices.copyToClipboard)
+        editorServices.copyToClipboard(text);
 }
 
 // ---- component ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/EditorServices.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandRouter.h"
 #include "NativeCommandHandler/OutsidePathPolicy.h"
 #include "Processor/ProcessorEditor.h"
@@ -44,6 +45,7 @@ inline const char* const mivoAmpIPCServerName = "Mivo Amp Standalone";
 // view (evaluateScript posts and never waits).
 class VlmAudioEditor : public juce::AudioProcessorEditor,
                        public IProcessorEditor,
+                       public ICommandEditor,
                        public IWebviewDelegate,
                        private juce::Timer
 {
@@ -61,45 +63,52 @@ public:
     // ---- the router (Native and built-in commands after the handlers) ----
     std::string executeNativeCommand(const std::string& command, const std::string& paramsJson) override;
     void executeNativeCommand(const std::string& command, const Json::Value& params, Json::Value& result);
-    void RunInMessageLoop(const std::string& command, const Json::Value& params, Json::Value& result);
+    void RunInMessageLoop(const std::string& command, const Json::Value& params, Json::Value& result) override;
     // Handlers register here: router().add("Prefix", std::make_unique<Handler>()).
     CommandRouter& router() { return commandRouter; }
-    OutsidePathPolicy& pathPolicy() { return outsidePaths; }
+    OutsidePathPolicy& pathPolicy() override { return outsidePaths; }
     const EditorServices& services() const { return editorServices; }
+    // ---- the desktop services, as the handlers use them ----
+    IFileChooser* fileChooser() const override { return editorServices.fileChooser.get(); }
+    bool startProcess(const juce::StringArray& arguments) const override;
+    void copyToClipboard(const std::string& text) const override;
 
-    VlmAudioProcessor* getProcessor() const { return &owner; }
+    VlmAudioProcessor* getProcessor() const override { return &owner; }
     // Null until the page exists.
-    IWebview* webview() const { return view.load(); }
+    IWebview* webview() const override { return view.load(); }
 
     // ---- page notices (dropped while there is no page) ----
-    void notifyPage(const std::string& script) const;
+    void notifyPage(const std::string& script) const override;
     void notifyBottomBarChanged() const;
     void alertUserSourceInputError() const;
     void alertUserTargetInputError() const;
-    void showAlertMessage(const std::string& text) const;
+    void showAlertMessage(const std::string& text) const override;
     void refreshPreset() const;
     // Repaints the page once, a second after the last call.
-    void repaintPageSoon() { startTimer(1000); }
+    void repaintPageSoon() override { startTimer(1000); }
+    LaterCall laterOnMessageThread() const override;
 
     // ---- IProcessorEditor ----
     juce::Component& component() override { return *this; }
     void setIsEditorVisible(bool visible) override;
-    bool getIsEditorVisible() const { return editorVisible; }
+    bool getIsEditorVisible() const override { return editorVisible; }
     void notifyDawParamsChanged(int index, float value) override;
     void stateInformationLoaded() override;
     void checkLibraryChanged() override { focusGained(kFocusChangedByWindowActivation); }
     void LoadLastLocalPresetIfNeed() override;
 
     // ---- settings ----
-    Json::Value loadSettings();
+    Json::Value loadSettings() override;
     // False, with the reason in `refusal`, when a value does not fit its
     // menu item (the stored file stays) or the file cannot be written.
-    bool saveSettings(const Json::Value& document, std::string* refusal = nullptr);
+    bool saveSettings(const Json::Value& document, std::string* refusal = nullptr) override;
+    Json::Value userSettings() const override;
     static std::string settingsJsonPathInBundle();
     static std::string settingsJsonPathInDoc();
 
     // ---- amps and blocks ----
-    void setLocalPresetIdBackup(const std::string& id) { localAmpId = id; }
+    const std::string& defaultAmpId() const override { return kDefaultAmpId; }
+    void setLocalPresetIdBackup(const std::string& id) override { localAmpId = id; }
     const std::string& localPresetId() const { return localAmpId; }
     // The block of the current chain whose id is params["id"]; null when none.
     BlockModel* getBlock(const Json::Value& params) const;
@@ -112,9 +121,10 @@ public:
     vlm::VlmIPCPipeServer* GetIPCServer() const;
     // Sends {"notify": event, "tid": a new CreateDashedUuid(), "param": param}
     // to every socket session ("param" left out when null). Any thread.
-    bool broadcastNotice(const std::string& event, const Json::Value& param = Json::Value()) const;
+    bool broadcastNotice(const std::string& event, const Json::Value& param = Json::Value()) const override;
     // Cleared by device commands while they run; see the device relay.
     std::atomic<bool> deviceEventsEnabled{true};
+    void setDeviceEventsEnabled(bool enabled) override { deviceEventsEnabled = enabled; }
 
     // ---- the device relay (EditorDeviceRelay.cpp), on the device threads ----
     // A connected device gets its event handler; the page and the socket
@@ -135,7 +145,7 @@ public:
     Json::Value GetDefaultPresetForDeviceError() const;
     // The chain's "mivo.cab2" follows the device's cabinet-simulation switch
     // (the device is not told again).
-    void switchCabFxByCabSim();
+    void switchCabFxByCabSim() override;
     // How device threads reach this editor while it exists.
     std::shared_ptr<EditorDeviceLink> deviceRelayLink() const { return deviceLink; }
 

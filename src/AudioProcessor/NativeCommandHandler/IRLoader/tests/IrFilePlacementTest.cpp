@@ -1,5 +1,5 @@
 // Free numbered names, and placing files without replacing any.
-#include "NativeCommandHandler/IrFilePlacement.h"
+#include "IRLoader/IrFilePlacement.h"
 
 #include "ScopedTempHome.h"
 

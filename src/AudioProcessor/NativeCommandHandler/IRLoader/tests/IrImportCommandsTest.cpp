@@ -2,7 +2,7 @@
 // copied, listed, moved aside, and the one alert and notice at the end.
 #include "IrCommandsFixture.h"
 
-#include "NativeCommandHandler/IRLoaderNativeCommandHandler.h"
+#include "IRLoader/IRLoaderNativeCommandHandler.h"
 
 #include <gtest/gtest.h>
 

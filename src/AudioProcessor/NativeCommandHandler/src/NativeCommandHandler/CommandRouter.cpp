@@ -38,7 +38,7 @@ bool parseParameters(const std::string& text, Json::Value& params)
 CommandRouter::CommandRouter() = default;
 CommandRouter::~CommandRouter() = default;
 
-void CommandRouter::setContext(VlmAudioProcessor* owner, VlmAudioEditor* routingEditor,
+void CommandRouter::setContext(VlmAudioProcessor* owner, ICommandEditor* routingEditor,
                                std::function<IWebview*()> currentWebview)
 {
     processor = owner;

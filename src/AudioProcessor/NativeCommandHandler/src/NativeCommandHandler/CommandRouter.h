@@ -11,7 +11,7 @@
 
 class IWebview;
 class VlmAudioProcessor;
-class VlmAudioEditor;
+class ICommandEditor;
 
 // The single entry of every command, from the page, the command socket or
 // native code. A command is "<prefix>.<name>" with JSON parameters and one
@@ -40,7 +40,7 @@ public:
 
     // What every NativeContext carries. `webview` answers the current web
     // view (null until the page exists).
-    void setContext(VlmAudioProcessor* processor, VlmAudioEditor* editor, std::function<IWebview*()> webview);
+    void setContext(VlmAudioProcessor* processor, ICommandEditor* editor, std::function<IWebview*()> webview);
     void setNativeCommands(CommandSet commands) { nativeCommands = std::move(commands); }
     void setBuiltInCommands(CommandSet commands) { builtInCommands = std::move(commands); }
 
@@ -73,7 +73,7 @@ private:
 
     std::map<std::string, std::unique_ptr<NativeCommandHandler>> handlers;
     VlmAudioProcessor* processor = nullptr;
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
     std::function<IWebview*()> webview;
     CommandSet nativeCommands;
     CommandSet builtInCommands;

@@ -5,7 +5,7 @@
 #include <string>
 
 class VlmAudioProcessor;
-class VlmAudioEditor;
+class ICommandEditor;
 class IWebview;
 
 // One command's context, built on the router's stack and valid only during
@@ -13,7 +13,7 @@ class IWebview;
 struct NativeContext
 {
     VlmAudioProcessor* processor = nullptr;
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
     // Null until the page exists.
     IWebview* webview = nullptr;
     // The command name after the prefix and the first dot (may hold dots).

@@ -4,10 +4,10 @@
 
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
-#include "Editor/VlmAudioEditor.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/AppModel.h"
 #include "VlmModel/BottomBarModel.h"

@@ -1,6 +1,6 @@
 #include "AudioProcessorManager/AudioProcessorManagerNativeCommandHandler.h"
 
-#include "Editor/VlmAudioEditor.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/AppModel.h"

@@ -16,7 +16,7 @@ class Amp2Model;
 class AppModel;
 class PanelModel;
 class PresetManager;
-class VlmAudioEditor;
+class ICommandEditor;
 class VlmAudioProcessor;
 
 namespace vlm::mivo
@@ -41,7 +41,7 @@ public:
 
     // Not owned; the editor sets them right after construction.
     VlmAudioProcessor* processor = nullptr;
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
     vlm::mivo::IAudioProcessorManager* engine = nullptr;
 
     // ---- used by the commands only ----

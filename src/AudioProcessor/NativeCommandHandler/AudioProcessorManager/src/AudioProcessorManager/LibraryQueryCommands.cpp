@@ -2,9 +2,9 @@
 #include "AudioProcessorManager/CommandParams.h"
 
 #include "DeviceContext.h"
-#include "Editor/VlmAudioEditor.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandGuard.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -145,11 +145,12 @@ void AudioProcessorManagerNativeCommandHandler::getPresetInfosAsync(NativeContex
     const std::string currentIcon = currentPanel().getStr("iconImage");
     const Amp2Model* amp = &currentAmp();
     PresetManager* amps = &library();
-    juce::Component::SafePointer<VlmAudioEditor> page(editor);
+    // The page may go meanwhile: the script is sent from the message thread.
+    ICommandEditor::LaterCall later = editor != nullptr ? editor->laterOnMessageThread() : nullptr;
     auto done = std::make_shared<std::atomic<bool>>(false);
 
-    std::thread worker([amp, amps, page, done, promiseId = std::move(promiseId), ids = std::move(ids), currentId,
-                        currentIcon]() mutable {
+    std::thread worker([amp, amps, later = std::move(later), done, promiseId = std::move(promiseId),
+                        ids = std::move(ids), currentId, currentIcon]() mutable {
         vlm::commands::runGuardedThread("GetPresetInfosAsync", [&] {
             Json::Value infos(Json::arrayValue);
             {
@@ -164,11 +165,8 @@ void AudioProcessorManagerNativeCommandHandler::getPresetInfosAsync(NativeContex
                 }
             }
             const std::string script = vlm::page::resolve(promiseId, infos);
-            // The page may go meanwhile: the script is sent from the message thread.
-            juce::MessageManager::callAsync([page, script] {
-                if (page != nullptr)
-                    page->notifyPage(script);
-            });
+            if (later)
+                later([script](ICommandEditor& page) { page.notifyPage(script); });
         });
         done->store(true);
     });

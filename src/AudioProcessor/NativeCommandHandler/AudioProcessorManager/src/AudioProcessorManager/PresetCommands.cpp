@@ -3,9 +3,9 @@
 #include "AudioProcessorManager/DevicePresetUpload.h"
 
 #include "DeviceContext.h"
-#include "Editor/VlmAudioEditor.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
@@ -38,7 +38,7 @@ Json::Value loadFailure()
 
 // The current document names this amp from now on, in the browse path and
 // as the last local amp too.
-void recordOpenAmp(AppModel& app, VlmAudioEditor* editor, const std::string& id)
+void recordOpenAmp(AppModel& app, ICommandEditor* editor, const std::string& id)
 {
     BrowsePathModel& browsePath = *app.browsePath();
     if (browsePath.length() > 0)
@@ -51,7 +51,7 @@ void recordOpenAmp(AppModel& app, VlmAudioEditor* editor, const std::string& id)
 // The current amp onto the device's preview slot; the chain's cabinet then
 // follows the device's cabinet switch. Failures are only logged: the page's
 // load already succeeded.
-void uploadLoadedAmp(PresetManager& library, const DeviceContext& device, VlmAudioEditor* editor)
+void uploadLoadedAmp(PresetManager& library, const DeviceContext& device, ICommandEditor* editor)
 {
     if (device.GetBinaryPresetConverter() == nullptr)
     {

@@ -3,8 +3,8 @@
 #include "AudioProcessorManager/DevicePresetUpload.h"
 
 #include "DeviceContext.h"
-#include "Editor/VlmAudioEditor.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"

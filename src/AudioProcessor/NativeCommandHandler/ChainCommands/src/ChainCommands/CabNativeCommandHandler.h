@@ -3,7 +3,6 @@
 #include "ChainCommands/CommandWorkers.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
 
-class VlmAudioEditor;
 class VlmAudioProcessor;
 
 // The prefix "Cab": the page's cabinet browser. Reads the bundle's cabinet
@@ -18,7 +17,6 @@ public:
 
     // Set by the editor right after construction.
     VlmAudioProcessor* processor = nullptr;
-    VlmAudioEditor* editor = nullptr;
 
     // Ends the "GetCabInfosAsync" workers; the editor calls it before its page goes.
     void endWorkers() { workers.endAll(); }

@@ -4,7 +4,6 @@
 
 class BlockModel;
 class SigPathModel;
-class VlmAudioEditor;
 class VlmAudioProcessor;
 
 // The prefix "Fx": one block of the current amp's chain, named by its "id"
@@ -23,7 +22,6 @@ public:
 
     // Set by the editor right after construction.
     VlmAudioProcessor* processor = nullptr;
-    VlmAudioEditor* editor = nullptr;
 
 private:
     SigPathModel& chain() const;

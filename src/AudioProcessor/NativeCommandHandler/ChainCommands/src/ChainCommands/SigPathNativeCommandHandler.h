@@ -4,7 +4,6 @@
 #include "NativeCommandHandler/NativeCommandHandler.h"
 
 class SigPathModel;
-class VlmAudioEditor;
 
 // The prefix "SigPath": the current amp's chain as a whole. Counts its
 // blocks, hands out opaque numbers of their engine blocks, swaps two blocks
@@ -18,7 +17,6 @@ public:
     // Set by the editor right after construction: the chain model of the
     // current amp document, which keeps this object for the whole run.
     SigPathModel* sigPath = nullptr;
-    VlmAudioEditor* editor = nullptr;
 
 private:
     Json::Value handleOfBlockCore(const void* core);

@@ -1,8 +1,8 @@
 #include "Facebook/FacebookNativeCommandHandler.h"
 
-#include "Editor/VlmAudioEditor.h"
 #include "Facebook/LoginSession.h"
 #include "Log/ScopeLogger.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandParams.h"
 
 FacebookNativeCommandHandler::FacebookNativeCommandHandler()
@@ -42,13 +42,13 @@ void FacebookNativeCommandHandler::login(NativeContext& context)
     setup.clientId = vlm::commands::textParam(*context.params, "clientId");
     setup.scope = vlm::commands::textParam(*context.params, "scope");
     setup.waitLimit = waitLimit;
-    setup.owner = editor;
+    setup.owner = editor != nullptr ? &editor->component() : nullptr;
     setup.pageVisible = [owner = editor] { return owner == nullptr || owner->getIsEditorVisible(); };
     setup.openInBrowser = openInBrowser;
     if (!setup.openInBrowser)
         setup.openInBrowser = [owner = editor](const std::string& address) {
-            return owner != nullptr && owner->services().startProcess &&
-                   owner->services().startProcess(juce::StringArray{"xdg-open", juce::String::fromUTF8(address.c_str())});
+            return owner != nullptr
+                   && owner->startProcess(juce::StringArray{"xdg-open", juce::String::fromUTF8(address.c_str())});
         };
     setup.dialog = makeWaitDialog ? makeWaitDialog() : LoginWaitDialog::desktop();
     session.reset();

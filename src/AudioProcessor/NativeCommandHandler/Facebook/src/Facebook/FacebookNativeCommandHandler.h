@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class VlmAudioEditor;
+class ICommandEditor;
 class LoginSession;
 
 // The "Facebook" command "Login": signs the player in with the social
@@ -31,7 +31,7 @@ public:
     ~FacebookNativeCommandHandler() override;
 
     // Set by the editor right after construction.
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
     // Opens the sign-in address; empty: the editor's startProcess with
     // "xdg-open" and the address.
     std::function<bool(const std::string& address)> openInBrowser;

@@ -1,6 +1,5 @@
 #include "FileSystem/FileSystemNativeCommandHandler.h"
 
-#include "Editor/VlmAudioEditor.h"
 #include "FileSystem/Base64Text.h"
 #include "FileSystem/QuickSnaps.h"
 #include "FileSystem/WaveCheck.h"
@@ -8,6 +7,7 @@
 #include "Helper/MivoAmp2Helper.h"
 #include "Helper/XdgFolders.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandParams.h"
 #include "NativeCommandHandler/MessageThread.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -101,9 +101,10 @@ void FileSystemNativeCommandHandler::showDialog(NativeContext& context, FileChoo
     if (request.initialPath.empty())
         request.initialPath = pathOf(vlm::userDocumentsFolder());
     request.filter = textParam(*context.params, "filter");
-    if (editor == nullptr || editor->services().fileChooser == nullptr)
+    IFileChooser* chooser = editor != nullptr ? editor->fileChooser() : nullptr;
+    if (chooser == nullptr)
         return; // no dialog: cancelled
-    const std::vector<std::string> picks = editor->services().fileChooser->choose(request);
+    const std::vector<std::string> picks = chooser->choose(request);
     if (picks.empty())
         return;
     for (const std::string& pick : picks)
@@ -260,6 +261,6 @@ void FileSystemNativeCommandHandler::loadQuickSnap(NativeContext& context)
 
 void FileSystemNativeCommandHandler::copyTextToClipboard(NativeContext& context)
 {
-    if (editor != nullptr && editor->services().copyToClipboard)
-        editor->services().copyToClipboard(textParam(*context.params, "copyText"));
+    if (editor != nullptr)
+        editor->copyToClipboard(textParam(*context.params, "copyText"));
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class VlmAudioEditor;
+class ICommandEditor;
 
 // The "FileSystem" commands: file dialogs, reading and writing files (text or
 // base64), listing, the user's folders, the wave check, quick snapshots of
@@ -24,7 +24,7 @@ public:
     FileSystemNativeCommandHandler();
 
     // Set by the editor right after construction.
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
 
 private:
     // Runs one dialog on the message thread and records the picks; the

@@ -2,11 +2,11 @@
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
 
-#include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Library/PresetManager.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2BlockMigrator/PresetMigrator.h"
 
@@ -105,7 +105,7 @@ void RemoteNativeCommandHandler::restoreBackupPresets(NativeContext& context)
     auto list = restoreList(*device, backup);
     if (!list)
         return;
-    editor->deviceEventsEnabled = false;
+    editor->setDeviceEventsEnabled(false);
     restoring = true;
     workers.start("Remote.RestoreBackupPresets", [this, device, list = std::move(*list)] {
         struct Done
@@ -115,7 +115,7 @@ void RemoteNativeCommandHandler::restoreBackupPresets(NativeContext& context)
         } done{restoring};
         device->UploadAllPresetsJsonContent(list, [this](int percent) {
             if (percent == -1 || percent == 100)
-                editor->deviceEventsEnabled = true;
+                editor->setDeviceEventsEnabled(true);
             VLM_LOG(kVlmLogLog, "..... progress %d", percent);
             notifyWhenPageExists("Remote.RestorePresetsProgress", percent);
         });
@@ -124,7 +124,7 @@ void RemoteNativeCommandHandler::restoreBackupPresets(NativeContext& context)
     if (workers.ending())
     {
         restoring = false;
-        editor->deviceEventsEnabled = true;
+        editor->setDeviceEventsEnabled(true);
         return;
     }
     *context.result = true;

@@ -3,9 +3,9 @@
 #include "Remote/RemoteParams.h"
 
 #include "DeviceVersion.h"
-#include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "ExternalDevice/VlmDeviceManager.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "PresetSlotRequests.h"
 #include "SettingsRequests.h"
 #include "firmware/FirmwareInfo.h"
@@ -102,7 +102,7 @@ void RemoteNativeCommandHandler::disconnect(NativeContext& context)
     *context.result = false;
     const auto device = vlm::remote::currentDevice();
     // The device's own events stop reaching the page whatever happens next.
-    editor->deviceEventsEnabled = false;
+    editor->setDeviceEventsEnabled(false);
     if (device == nullptr)
         return;
     const DeviceState state = device->GetDeviceState();

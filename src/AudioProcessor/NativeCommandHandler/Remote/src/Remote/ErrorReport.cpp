@@ -5,12 +5,11 @@
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
 
-#include "Editor/SettingsDocuments.h"
-#include "NativeCommandHandler/CommandParams.h"
-#include "Editor/VlmAudioEditor.h"
 #include "Files/PathGuard.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
+#include "NativeCommandHandler/CommandParams.h"
 #include "utility/VlmBuildInfo.h"
 
 #include <juce_core/juce_core.h>
@@ -99,7 +98,7 @@ void RemoteNativeCommandHandler::reportErrorDataToBackend(NativeContext& context
     if (!email.isNull() && !email.isString())
         return;
     // Nothing leaves the computer unless the user agreed and the service is set up.
-    const Json::Value settings = vlm::editor::readJsonFile(VlmAudioEditor::settingsJsonPathInDoc());
+    const Json::Value settings = editor->userSettings();
     const Json::Value& consent = vlm::commands::member(settings, ErrorReportSettings::kConsentKey);
     const Json::Value& key = vlm::commands::member(settings, ErrorReportSettings::kApiKeyKey);
     if (!(consent.isBool() && consent.asBool()))

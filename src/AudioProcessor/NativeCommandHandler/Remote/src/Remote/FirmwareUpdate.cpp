@@ -3,12 +3,11 @@
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
 
-#include "Editor/SettingsDocuments.h"
-#include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandParams.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Update/HttpFetcher.h"
@@ -63,9 +62,8 @@ void showProgress(VlmDevice*, FirmwareUpdateSession*, int percent, void* user)
 
 // The largest image the user's settings document allows: a positive whole
 // number of bytes, the default when the key is absent or holds anything else.
-std::size_t maxImageBytes()
+std::size_t maxImageBytes(const Json::Value& settings)
 {
-    const Json::Value settings = vlm::editor::readJsonFile(VlmAudioEditor::settingsJsonPathInDoc());
     const Json::Value& cap = vlm::commands::member(settings, FirmwareSettings::kMaxImageBytesKey);
     if (cap.isNull())
         return FirmwareSettings::kDefaultMaxImageBytes;
@@ -128,7 +126,7 @@ void RemoteNativeCommandHandler::runFirmwareUpdate(std::shared_ptr<HardwareDevic
     if (page == nullptr)
         return;
     std::vector<uint8_t> image;
-    const std::size_t cap = maxImageBytes();
+    const std::size_t cap = maxImageBytes(editor->userSettings());
     const bool read = url.empty() ? readImageFile(*device, cap, image) : fetchImage(url, firmware, cap, image);
     // A device in its bootloader reports no firmware name: the image's own must fit the pattern.
     const std::string ownName = device->GetDeviceState() == Bootloader ? std::string()

@@ -7,10 +7,9 @@
 #include "Remote/RemoteParams.h"
 
 #include "AudioProcessorManager/DevicePresetUpload.h"
-#include "Editor/EditorDeviceLink.h"
-#include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 
@@ -208,13 +207,10 @@ void RemoteNativeCommandHandler::runPresetExchange(std::shared_ptr<HardwareDevic
     // The amp follows its preset to the new slot, and the page hears after
     // that: both on the message thread, where the document changes.
     const std::string notice = vlm::page::notify("Remote.ExchangePresetResult", exchanged);
-    const std::shared_ptr<EditorDeviceLink> link = editor->deviceRelayLink();
     const Exchange exchange{fromType, fromModel, toType, toModel};
-    juce::MessageManager::callAsync([link, exchanged, notice, exchange] {
-        link->with([&](VlmAudioEditor& alive) {
-            if (exchanged)
-                moveOpenAmp(*alive.getProcessor()->GetAppModel().project()->amp2(), exchange);
-            alive.notifyPage(notice);
-        });
+    editor->laterOnMessageThread()([exchanged, notice, exchange](ICommandEditor& alive) {
+        if (exchanged)
+            moveOpenAmp(*alive.getProcessor()->GetAppModel().project()->amp2(), exchange);
+        alive.notifyPage(notice);
     });
 }

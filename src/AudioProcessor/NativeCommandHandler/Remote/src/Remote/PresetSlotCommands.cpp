@@ -6,13 +6,13 @@
 #include "NativeCommandHandler/CommandParams.h"
 
 #include "AudioProcessorManager/DevicePresetUpload.h"
-#include "Editor/VlmAudioEditor.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "Files/AtomicFile.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Library/PresetManager.h"
 #include "Library/SaveDataInfo.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "PresetSlotRequests.h"
 #include "Processor/VlmAudioProcessor.h"
 
@@ -184,7 +184,7 @@ void RemoteNativeCommandHandler::loadPreset(NativeContext& context)
         else
         {
             // The player keeps a working amp; the slot is marked so it is not tried again.
-            presets.loadAmpWithId(VlmAudioEditor::kDefaultAmpId);
+            presets.loadAmpWithId(editor->defaultAmpId());
             device->UpdatePresetEntry(static_cast<std::size_t>(index),
                                       [](Json::Value& stored) { stored["isCorrupted"] = true; });
         }

@@ -1,6 +1,6 @@
 #include "Remote/RemoteNativeCommandHandler.h"
 
-#include "Editor/VlmAudioEditor.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Webview/IWebview.h"
 

@@ -13,7 +13,7 @@
 
 class HardwareDeviceContext;
 class IWebview;
-class VlmAudioEditor;
+class ICommandEditor;
 
 // The prefix "Remote": the page's door to the connected hardware device
 // (list, connect, eject, firmware, preset slots, backups, error report).
@@ -27,7 +27,7 @@ public:
     RemoteNativeCommandHandler();
 
     // Set by the editor right after construction.
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
     // Firmware downloads and flashing; tests shorten the waits and trust their server.
     FirmwareSettings firmware;
     // The error report's service; tests point it at their server.

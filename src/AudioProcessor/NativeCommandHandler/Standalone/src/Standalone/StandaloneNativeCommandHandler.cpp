@@ -3,8 +3,8 @@
 #include "Device/ShellGlobals.h"
 #include "Device/VlmAudioDevice.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
-#include "Editor/VlmAudioEditor.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandParams.h"
 #include "NativeCommandHandler/MessageThread.h"
 
@@ -70,12 +70,13 @@ StandaloneNativeCommandHandler::StandaloneNativeCommandHandler()
     const auto change = [this](Work work) {
         return [this, work](NativeContext& context) { changeDevice(context, work); };
     };
-    const auto sided = [](void (StandaloneNativeCommandHandler::*command)(juce::AudioDeviceManager&, NativeContext&, Side),
-                          StandaloneNativeCommandHandler* self, Side side) {
-        return [self, command, side](juce::AudioDeviceManager& devices, NativeContext& context) {
-            (self->*command)(devices, context, side);
+    const auto sided =
+        [](void (StandaloneNativeCommandHandler::*command)(juce::AudioDeviceManager&, NativeContext&, Side),
+           StandaloneNativeCommandHandler* self, Side side) {
+            return [self, command, side](juce::AudioDeviceManager& devices, NativeContext& context) {
+                (self->*command)(devices, context, side);
+            };
         };
-    };
     functions.append({
         {"getDeviceInfo", [](NativeContext& context) { VlmAudioDevice::getDeviceInfo(*context.result); }},
         {"SetDeviceType", change([this](auto& devices, auto& context) { setDeviceType(devices, context); })},

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class VlmAudioEditor;
+class ICommandEditor;
 
 // The "Standalone" commands: the audio settings page's driver type, devices,
 // used channels and how they feed the engine's two channels, sample rate,
@@ -23,7 +23,7 @@ public:
     StandaloneNativeCommandHandler();
 
     // Set by the editor right after construction.
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
 
 private:
     enum class Side

@@ -1,12 +1,12 @@
 // The handler's worker-thread work: imports into a category and re-scans of
 // category folders changed by hand.
-#include "NativeCommandHandler/IRLoaderNativeCommandHandler.h"
+#include "IRLoader/IRLoaderNativeCommandHandler.h"
 
 #include "Helper/MivoAmp2Helper.h"
+#include "IRLoader/IrFilePlacement.h"
+#include "IRLoader/IrWaveChecks.h"
 #include "Library/IrFileLibMgr.h"
 #include "Log/VlmLog.h"
-#include "NativeCommandHandler/IrFilePlacement.h"
-#include "NativeCommandHandler/IrWaveChecks.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Webview/IWebview.h"
 

@@ -1,12 +1,12 @@
-#include "NativeCommandHandler/IRLoaderNativeCommandHandler.h"
+#include "IRLoader/IRLoaderNativeCommandHandler.h"
 
-#include "Editor/VlmAudioEditor.h"
 #include "Helper/MivoAmp2Helper.h"
+#include "IRLoader/IrBlockLoad.h"
+#include "IRLoader/IrWaveChecks.h"
 #include "Library/IrFileLibMgr.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandGuard.h"
-#include "NativeCommandHandler/IrBlockLoad.h"
-#include "NativeCommandHandler/IrWaveChecks.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/BlockModel.h"
@@ -251,9 +251,8 @@ void IRLoaderNativeCommandHandler::openIrLocation(NativeContext& context)
     if (!folder.isDirectory())
         folder.createDirectory();
     // An argument vector: the folder's name never passes through a shell.
-    bool opened = false;
-    if (editor != nullptr && editor->services().startProcess)
-        opened = editor->services().startProcess(juce::StringArray("xdg-open", folder.getFullPathName()));
+    const bool opened =
+        editor != nullptr && editor->startProcess(juce::StringArray("xdg-open", folder.getFullPathName()));
     if (!opened)
         VLM_LOG(kVlmLogError, "OpenIrLocation, could not open %s", folderPath.c_str());
     *context.result = true;

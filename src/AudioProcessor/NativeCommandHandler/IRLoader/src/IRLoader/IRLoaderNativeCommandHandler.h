@@ -14,7 +14,7 @@
 
 class IWebview;
 class IrFileLibMgr;
-class VlmAudioEditor;
+class ICommandEditor;
 class VlmAudioProcessor;
 
 // The "IRLoader" commands: the impulse-response block's wave, the user's
@@ -32,7 +32,7 @@ public:
 
     // Set by the editor right after construction.
     VlmAudioProcessor* processor = nullptr;
-    VlmAudioEditor* editor = nullptr;
+    ICommandEditor* editor = nullptr;
     IrFileLibMgr* library = nullptr;
 
     // Waits for every import and re-scan started so far.

@@ -1,4 +1,4 @@
-#include "NativeCommandHandler/IrFilePlacement.h"
+#include "IRLoader/IrFilePlacement.h"
 
 #include "Log/VlmLog.h"
 

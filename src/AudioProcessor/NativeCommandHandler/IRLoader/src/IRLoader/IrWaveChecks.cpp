@@ -1,4 +1,4 @@
-#include "NativeCommandHandler/IrWaveChecks.h"
+#include "IRLoader/IrWaveChecks.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "NativeCommandHandler/IrBlockLoad.h"
+#include "IRLoader/IrBlockLoad.h"
 
 #include "DeviceIdTables.h"
 #include "DspArrayRequests.h"
