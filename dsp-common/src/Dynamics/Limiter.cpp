@@ -1,6 +1,7 @@
 #include "Dynamics/Limiter.h"
 
 #include "Core/Decibels.h"
+#include "Core/Glide.h"
 #include "Core/VectorOps.h"
 
 #include <cmath>
@@ -103,8 +104,8 @@ void Limiter::processWhileGliding(const float* in, float* out, int n)
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        currentGain += kGlide * (gainTarget - currentGain);
-        currentThresholdDb += kGlide * (thresholdDbTarget - currentThresholdDb);
+        currentGain = gliderule::InFloat::next(currentGain, gainTarget, kGlide);
+        currentThresholdDb = gliderule::InFloat::next(currentThresholdDb, thresholdDbTarget, kGlide);
         const float envelope = follower.process(x);
         out[i] = envelope < quiet ? currentGain * x : currentGain * reductionFor(envelope, slope) * x;
     }

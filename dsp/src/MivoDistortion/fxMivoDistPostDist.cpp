@@ -2,6 +2,7 @@
 
 #include "Core/BlockChunk.h"
 #include "Core/Decibels.h"
+#include "Core/Glide.h"
 #include "Fx/Distortion/ToneKnobTables.h"
 
 #include <cmath>
@@ -141,8 +142,8 @@ void fxMivoDistPostDist::processChannel(float* in, float* out, int n)
         band.vDSP_process(w, w, n);
     for (int i = 0; i < n; ++i)
     {
-        mix += kOutputGlide * (mixTo - mix);
-        level += kOutputGlide * (levelTo - level);
+        mix = gliderule::InFloat::next(mix, mixTo, kOutputGlide);
+        level = gliderule::InFloat::next(level, levelTo, kOutputGlide);
         out[i] = ((1.0f - mix) * in[i] + mix * w[i]) * level;
     }
 }

@@ -1,6 +1,6 @@
 #include "MivoModulation/ModulationModule/fxMivoMod2AutoSwell.h"
-#include "Core/Glide.h"
 
+#include "Core/Glide.h"
 #include "Core/LibCommon.h"
 #include "MivoModulation/ModulationModule/ModulationBlock.h"
 #include "MivoModulation/ModulationModule/ModulationKnobRows.h"
@@ -183,7 +183,7 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
     const int historyLen = historyLength();
     for (int j = 0; j < n; ++j)
     {
-        smoothedSensitivity += kMivoMod2AutoSwellSmoothing * (sensitivity - smoothedSensitivity);
+        smoothedSensitivity = gliderule::InFloat::next(smoothedSensitivity, sensitivity, kMivoMod2AutoSwellSmoothing);
         if (d[j] > peak)
             peak = gliderule::InFloat::next(peak, d[j], coeff.peakAttack);
         else
@@ -203,7 +203,7 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
         if (duck < kDuckLatched)
             held = past * smoothedSensitivity;
 
-        smoothedSwell += kMivoMod2AutoSwellSmoothing * (swellTarget - smoothedSwell);
+        smoothedSwell = gliderule::InFloat::next(smoothedSwell, swellTarget, kMivoMod2AutoSwellSmoothing);
         const float up = (kHigh - kLow) / (smoothedSwell * LibCommon::sampleRate * 0.001f);
         // Below half the held threshold the note has gone.
         position += held - envelope > envelope ? -coeff.fallStep : up;

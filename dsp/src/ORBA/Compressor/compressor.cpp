@@ -1,6 +1,7 @@
 #include "ORBA/Compressor/compressor.h"
 
 #include "Core/Decibels.h"
+#include "Core/Glide.h"
 #include "Dynamics/EnvelopeCoefficient.h"
 
 #include <cmath>
@@ -50,8 +51,8 @@ void compressor::process(const float* in, float* out, int n)
     const float threshold = law.threshold();
     for (int i = 0; i < n; ++i)
     {
-        smoothedMakeUp += kCompressorSmoothingShare * (makeUp - smoothedMakeUp);
-        smoothedThreshold += kCompressorSmoothingShare * (threshold - smoothedThreshold);
+        smoothedMakeUp = gliderule::InFloat::next(smoothedMakeUp, makeUp, kCompressorSmoothingShare);
+        smoothedThreshold = gliderule::InFloat::next(smoothedThreshold, threshold, kCompressorSmoothingShare);
         const float x = in[i];
         const float level = compressorLevelDb(envelope.track(std::fabs(x)));
         meterGain = dbToGain(law.gainChangeDb(level, smoothedThreshold));

@@ -77,7 +77,7 @@ void fxPSA1::applyParameter(int index, float x)
 void fxPSA1::processChannel(float* in, float* out, int n)
 {
     for (int i = 0; i < StageGainCount; ++i)
-        stageGain[i] += kStageGainStep * (stageTarget[i] - stageGain[i]);
+        stageGain[i] = gliderule::InFloat::next(stageGain[i], stageTarget[i], kStageGainStep);
     stage1.setPreGain(stageGain[Stage1Input]);
     stage1.setPostGain(stageGain[Stage1Output]);
     stage2.setPreGain(stageGain[Stage2Input]);

@@ -124,19 +124,19 @@ void FxStereoChorusRack::applyParameter(int index, float x)
         Line& line = lines[s];
         switch (index - (s == 0 ? LeftRate : RightRate))
         {
-        case 0: line.rate = rateOf(s, x); break;
-        case 1: line.depth = sampleRate * 0.002f * x; break;
-        case 2: line.wave = waveOf(x); break;
-        case 3: line.voices = voicesOf(x); break;
-        case 4:
+        case LineRate: line.rate = rateOf(s, x); break;
+        case LineDepth: line.depth = sampleRate * 0.002f * x; break;
+        case LineWave: line.wave = waveOf(x); break;
+        case LineVoices: line.voices = voicesOf(x); break;
+        case LineDelay:
         {
             const float ms = chorusBaseMs(x);
             for (int v = 0; v < kMostVoices; ++v)
                 line.base[v] = chorusVoiceDelay(ms, v, sampleRate);
             break;
         }
-        case 5: line.lowCut.setHP(0.0f, 480.0f * x + 20.0f, 2.0f); break;
-        case 6: line.highCut.setLP(0.0f, 17000.0f * x + 1000.0f, 2.0f); break;
+        case LineLowCut: line.lowCut.setHP(0.0f, 480.0f * x + 20.0f, 2.0f); break;
+        case LineHighCut: line.highCut.setLP(0.0f, 17000.0f * x + 1000.0f, 2.0f); break;
         default: break;
         }
         return;

@@ -95,6 +95,22 @@ private:
         float filtered(int i) { return highCut.tick(lowCut.tick(chorus[i])); }
     };
 
+    // A line knob's place among its side's seven: both sides list them alike.
+    enum LineKnob
+    {
+        LineRate = LeftRate - LeftRate,
+        LineDepth = LeftDepth - LeftRate,
+        LineWave = LeftWave - LeftRate,
+        LineVoices = LeftVoices - LeftRate,
+        LineDelay = LeftDelay - LeftRate,
+        LineLowCut = LeftLowCut - LeftRate,
+        LineHighCut = LeftHighCut - LeftRate,
+    };
+    static_assert(RightDepth - RightRate == LineDepth && RightWave - RightRate == LineWave
+                      && RightVoices - RightRate == LineVoices && RightDelay - RightRate == LineDelay
+                      && RightLowCut - RightRate == LineLowCut && RightHighCut - RightRate == LineHighCut,
+                  "the right side's knobs in the left side's order");
+
     // The line knob `index` belongs to (0 left, 1 right) and its place in the line's seven.
     static int sideOf(int index) { return index >= RightRate && index <= RightHighCut ? 1 : 0; }
     float rateOf(int lineSide, float x);

@@ -1,6 +1,7 @@
 #include "ORBA2/Compressor/FxAdvComp.h"
 
 #include "Core/Decibels.h"
+#include "Core/Glide.h"
 #include "Core/StringFormat.h"
 #include "Dynamics/EnvelopeCoefficient.h"
 #include "Dynamics/WindowedPeakMeter.h"
@@ -213,7 +214,7 @@ void FxAdvComp::processChannel(float* in, float* out, int n)
     float* d = dry.growTo(n);
     for (int i = 0; i < n; ++i)
     {
-        smoothedInput += kAdvCompSmoothingShare * (inputTarget - smoothedInput);
+        smoothedInput = gliderule::InFloat::next(smoothedInput, inputTarget, kAdvCompSmoothingShare);
         w[i] = smoothedInput * in[i];
         inputMeter.UpdatePeak(w[i]);
     }
@@ -221,7 +222,7 @@ void FxAdvComp::processChannel(float* in, float* out, int n)
     lowPass.process(w, w, n);
     for (int i = 0; i < n; ++i)
     {
-        smoothedThreshold += kThresholdShare * (thresholdDb - smoothedThreshold);
+        smoothedThreshold = gliderule::InFloat::next(smoothedThreshold, thresholdDb, kThresholdShare);
         const float level = compressorLevelDb(envelope.track(detectorValue(w[i])));
         meterGain = dbToGain(law.gainChangeDb(level, smoothedThreshold));
         if (lookaheadOn)
@@ -236,8 +237,8 @@ void FxAdvComp::processChannel(float* in, float* out, int n)
     }
     for (int i = 0; i < n; ++i)
     {
-        smoothedMix += kAdvCompSmoothingShare * (mixTarget - smoothedMix);
-        smoothedOutput += kAdvCompSmoothingShare * (outputTarget - smoothedOutput);
+        smoothedMix = gliderule::InFloat::next(smoothedMix, mixTarget, kAdvCompSmoothingShare);
+        smoothedOutput = gliderule::InFloat::next(smoothedOutput, outputTarget, kAdvCompSmoothingShare);
         const float wetSample = smoothedOutput * w[i];
         const float drySample = lookaheadOn ? d[i] : in[i];
         out[i] = (1.0f - smoothedMix) * drySample + smoothedMix * wetSample;

@@ -2,6 +2,7 @@
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
+#include "Core/Glide.h"
 #include "Core/StringFormat.h"
 #include "Dynamics/WindowedPeakMeter.h"
 
@@ -119,7 +120,8 @@ void fxThreeBandComp::processChannel(float* in, float* out, int n)
         cores[b].process(bands[b].data, bands[b].data, n);
     for (int i = 0; i < n; ++i)
     {
-        smoothedOutputGain += kThreeBandCompSmoothingShare * (outputGainTarget - smoothedOutputGain);
+        smoothedOutputGain =
+            gliderule::InFloat::next(smoothedOutputGain, outputGainTarget, kThreeBandCompSmoothingShare);
         out[i] = (low[i] + mid[i] + high[i]) * smoothedOutputGain;
     }
 }

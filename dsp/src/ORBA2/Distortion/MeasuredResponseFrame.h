@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/FxBase.h"
+#include "Core/Glide.h"
 #include "Curves/SoftKneeClipper.h"
 #include "Fx/Distortion/OversampledCurveStage.h"
 #include "Tables/Taper.h"
@@ -48,7 +49,7 @@ struct BlockSmoothed
     float target = 0.0f;
     float step()
     {
-        value = value + (target - value) * 0.01f;
+        value = gliderule::InFloat::next(value, target, 0.01f);
         return value;
     }
 };
@@ -60,7 +61,7 @@ struct SampleSmoothed
     float target = 0.0f;
     float next()
     {
-        value = value + (target - value) * 0.01f;
+        value = gliderule::InFloat::next(value, target, 0.01f);
         return value;
     }
     // out = in x the gain, stepped per sample; in and out may be the same.

@@ -1,5 +1,7 @@
 #include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
 
+#include "Core/Glide.h"
+
 namespace
 {
 constexpr ParameterRow kHarmonixBigMuffOrba2Knobs[fxHarmonixBigMuffOrba2::KnobCount] = {
@@ -41,7 +43,7 @@ void fxHarmonixBigMuffOrba2::updateToneKnob()
 
 void fxHarmonixBigMuffOrba2::processChannel(float* in, float* out, int n)
 {
-    tone = tone + kHarmonixBigMuffOrba2Glide * (toneTarget - tone);
+    tone = gliderule::InFloat::next(tone, toneTarget, kHarmonixBigMuffOrba2Glide);
     updateToneKnob();
 
     const float g = gain;

@@ -2,6 +2,7 @@
 
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
+#include "Core/Glide.h"
 #include "Core/StringFormat.h"
 #include "Dynamics/EnvelopeCoefficient.h"
 #include "Tables/Taper.h"
@@ -299,7 +300,7 @@ void FxWahHD::shapeWet(const float* in, float* w, int n)
         float b = boost;
         for (int i = 0; i < n; ++i)
         {
-            b = b + kBoostGlideShare * (boostAim - b);
+            b = gliderule::InFloat::next(b, boostAim, kBoostGlideShare);
             w[i] = b * in[i];
         }
         boost = b;
@@ -325,16 +326,17 @@ void FxWahHD::processChannel(float* in, float* out, int n)
     const bool swept = type >= 0 && type < wahhd::TypeCount;
     for (int i = 0; i < n; ++i)
     {
-        smoothed = smoothed + kPedalGlideShare * (nextPosition(d[i]) - smoothed);
+        const float position = nextPosition(d[i]);
+        smoothed = gliderule::InFloat::next(smoothed, position, kPedalGlideShare);
         if (swept)
         {
             const BiquadCoeffs& c = sweep.at(type, smoothed, heelDb, toeDb, lowHz, highHz, k, rate);
             w[i] = section.tick(c.b0, c.b1, c.b2, c.a1, c.a2, w[i]);
         }
-        trim = trim + kTrimGlideShare * (trimAim - trim);
-        scale = scale + kTrimGlideShare * (scaleAim - scale);
-        dry = dry + kMixGlideShare * (dryAim - dry);
-        wet = wet + kMixGlideShare * (wetAim - wet);
+        trim = gliderule::InFloat::next(trim, trimAim, kTrimGlideShare);
+        scale = gliderule::InFloat::next(scale, scaleAim, kTrimGlideShare);
+        dry = gliderule::InFloat::next(dry, dryAim, kMixGlideShare);
+        wet = gliderule::InFloat::next(wet, wetAim, kMixGlideShare);
         out[i] = wet * (trim * w[i] * scale) + dry * in[i];
     }
 }

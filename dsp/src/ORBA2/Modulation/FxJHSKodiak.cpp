@@ -1,5 +1,6 @@
 #include "ORBA2/Modulation/FxJHSKodiak.h"
 
+#include "Core/Glide.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 
@@ -102,7 +103,7 @@ void FxJHSKodiak::processChannel(float* in, float* out, int n)
     {
         volume = static_cast<float>(jhsKodiakSmoothStep(volume, volumeTarget));
         rateNow = static_cast<float>(jhsKodiakSmoothStep(rateNow, rate));
-        mix += 0.01f * (mixTarget - mix);
+        mix = gliderule::InFloat::next(mix, mixTarget, 0.01f);
 
         const float e = shape.next(rateNow);
         gain += gainShare * (shape.quantised(e) - gain);

@@ -1,5 +1,6 @@
 #include "ORBA/Reverb/Freeverb/AmbientModulatedDelay.h"
 
+#include "Core/Glide.h"
 #include "Delay/WrappedRead.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void AmbientModulatedDelay::process(float* y, int n)
     constexpr float kLongest = static_cast<float>(kLineLength - 2);
     for (int j = 0; j < n; ++j)
     {
-        depth += (target - depth) * kDepthGlide;
+        depth = gliderule::InFloat::next(depth, target, kDepthGlide);
         delay = std::min(std::cos(static_cast<float>(phase) * kTwoPi * kRateHz / rate) * depth + base, kLongest);
         phase = static_cast<float>(phase + 1) * kRateHz >= rate ? 0 : phase + 1;
         float position = static_cast<float>(write) - delay;

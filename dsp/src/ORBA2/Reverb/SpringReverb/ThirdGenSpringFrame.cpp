@@ -1,6 +1,7 @@
 #include "ORBA2/Reverb/SpringReverb/ThirdGenSpringFrame.h"
 
 #include "Core/ClearStates.h"
+#include "Core/Glide.h"
 #include "ORBA2/Reverb/SpringReverb/SpringFirTables.h"
 
 #include <bit>
@@ -262,7 +263,7 @@ void ThirdGenSpringFrame::readLoop(float* out, int m)
     int w = writePosition;
     for (int i = 0; i < m; ++i)
     {
-        delayNow += kRampShare * (delayTarget - delayNow);
+        delayNow = gliderule::InFloat::next(delayNow, delayTarget, kRampShare);
         float p = static_cast<float>(w) - delayNow;
         if (p < 0.0f)
             p += static_cast<float>(kLineLength);
