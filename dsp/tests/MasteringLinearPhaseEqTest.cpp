@@ -188,6 +188,69 @@ TEST(MasteringLinearPhaseEq, BandChangeIsDesignedBeforeTheBlockThatTakesIt)
     EXPECT_TRUE(sameBits(impulseResponse().data(), second.data(), kTaps));
 }
 
+// A design prepared ahead of its setParameter is adopted as it is: the same
+// output to the bit as the design made inline, and no design left to the
+// setter. A preparation that no longer fits (another value arrives, or the
+// band changed since) is dropped and the setter designs itself.
+TEST(MasteringLinearPhaseEq, PreparedDesignsPlayAsTheInlineOnes)
+{
+    testsupport::RateScope rate(44100.0f);
+    using P = fxLinearPhaseEQ;
+    struct Move
+    {
+        int index;
+        float value;
+        float prepared; // the value prepared ahead
+        int setterDesigns;
+    } moves[] = {
+        {idx(1, P::On), 1.0f, 1.0f, 0},
+        {idx(1, P::Gain), 6.0f, 6.0f, 0},
+        {idx(1, P::Frequency), 2500.0f, 2500.0f, 0},
+        {idx(1, P::Q), 3.0f, 3.0f, 0},
+        {idx(2, P::On), 1.0f, 1.0f, 0},
+        {idx(2, P::Type), 0.003f, 0.003f, 0},     // low-pass
+        {idx(2, P::Frequency), 8000.0f, 7000.0f, 1}, // another value: designed by the setter
+        {idx(2, P::Type), 0.4f, 0.4f, 0},         // no type: the last section stays
+        {idx(2, P::Q), 9.0f, 9.0f, 0},
+        {idx(3, P::On), 1.0f, 1.0f, 0},
+        {idx(3, P::Type), 0.002f, 0.002f, 0},
+        {idx(3, P::Gain), -9.0f, -9.0f, 0},
+    };
+    P inlineFx, preparedFx;
+    switchOn(inlineFx);
+    switchOn(preparedFx);
+    const auto in = testsupport::uniformNoise(700, 0.8f, 9u);
+    for (const auto& m : moves)
+    {
+        inlineFx.setParameter(m.index, m.value);
+        const long before = LinearPhaseFilterProcess::designsInSetters();
+        preparedFx.prepareParameter(m.index, m.prepared);
+        preparedFx.setParameter(m.index, m.value);
+        EXPECT_EQ(LinearPhaseFilterProcess::designsInSetters() - before, m.setterDesigns) << m.index;
+        const auto a = runMono(inlineFx, in);
+        const auto b = runMono(preparedFx, in);
+        ASSERT_TRUE(sameBits(a.data(), b.data(), a.size())) << m.index;
+    }
+
+    // Prepared, then the band changed by another of its knobs: the preparation
+    // is dropped. A knob of another band leaves it standing.
+    const long before = LinearPhaseFilterProcess::designsInSetters();
+    const Move tail[] = {{idx(3, P::Q), 2.0f, 0, 0}, {idx(3, P::Frequency), 300.0f, 0, 0},
+                         {idx(2, P::Gain), 3.0f, 0, 0}, {idx(3, P::Frequency), 600.0f, 0, 0}};
+    preparedFx.prepareParameter(idx(3, P::Frequency), 300.0f);
+    preparedFx.setParameter(tail[0].index, tail[0].value);
+    preparedFx.setParameter(tail[1].index, tail[1].value);
+    preparedFx.prepareParameter(idx(3, P::Frequency), 600.0f);
+    preparedFx.setParameter(tail[2].index, tail[2].value);
+    preparedFx.setParameter(tail[3].index, tail[3].value);
+    EXPECT_EQ(LinearPhaseFilterProcess::designsInSetters() - before, 3);
+    for (const auto& m : tail)
+        inlineFx.setParameter(m.index, m.value);
+    const auto a = runMono(inlineFx, in);
+    const auto b = runMono(preparedFx, in);
+    EXPECT_TRUE(sameBits(a.data(), b.data(), a.size()));
+}
+
 // The plain direct form the band convolution must equal to the bit: every
 // output sums its taps in order from +0.
 std::vector<float> plainForm(const std::vector<float>& h, const std::vector<float>& x)

@@ -35,6 +35,12 @@ void FxBase::setParameter(int index, float value)
     applyParameter(index, table[index].law.held(value));
 }
 
+void FxBase::prepareParameter(int index, float value)
+{
+    if (valid(index))
+        prepareApply(index, table[index].law.held(value));
+}
+
 float FxBase::getParameter(int index)
 {
     return valid(index) ? values[static_cast<size_t>(index)] : 0.0f;

@@ -35,8 +35,12 @@
 // the complete new object and hands it over whole through RealtimeHandover
 // (or RealtimeFir / publishDesign, which wrap one), and the audio thread
 // swaps the finished result in at the start of a block. The hook runs with
-// the lock held, so a long design costs blocks played again, never a wait;
-// moving it out of the lock needs no change in how effects publish results.
+// the lock held, so a long design costs blocks played again, never a wait.
+// An effect takes it out of the lock through prepareApply: the engine calls
+// prepareParameter first, without the engine lock but with edits serialised,
+// and the hook designs into a slot the audio thread never reads; then
+// applyParameter, under the lock, only adopts that result (or designs inline
+// when it no longer matches).
 //
 // Block length: processChannel() never sees more than kMaxChunkSamples
 // samples at once (a longer host block runs in pieces), so the frames size
@@ -52,6 +56,7 @@ class FxBase : public FxCommon
 public:
     int getNumParameters() override { return parameterCount; }
     void setParameter(int index, float value) override;
+    void prepareParameter(int index, float value) override;
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
     // The text of a given value: the plain tenths text, or, for an effect
@@ -88,6 +93,10 @@ protected:
     virtual void prepareForRate() {}
     // Maps one stored value into the effect's settings.
     virtual void applyParameter(int index, float value) = 0;
+    // Ahead of applyParameter(index, value), without the engine lock: builds
+    // its heavy result into a slot of the effect's own that the audio thread
+    // never reads; applyParameter adopts it when it still fits.
+    virtual void prepareApply(int /*index*/, float /*value*/) {}
     // One block of one channel (capability 1 effects), at most kMaxChunkSamples long.
     virtual void processChannel(float* in, float* out, int samples);
     // One block of two channels, `right` an instance of the same class: the

@@ -143,6 +143,12 @@ void MultiChannelFx::setParameter(int index, float value)
         m_fxs[i]->setParameter(index, value);
 }
 
+void MultiChannelFx::prepareParameter(int index, float value)
+{
+    for (int i = 0; i < m_iNumBaseFxs; ++i)
+        m_fxs[i]->prepareParameter(index, value);
+}
+
 void MultiChannelFx::reset()
 {
     for (int i = 0; i < m_iNumBaseFxs; ++i)

@@ -21,6 +21,7 @@ public:
     MultiChannelFx& operator=(const MultiChannelFx&) = delete;
 
     void setParameter(int index, float value) override;
+    void prepareParameter(int index, float value) override;
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
     std::wstring getParameterText(int index, float value) override;

@@ -3,11 +3,30 @@
 #include "Filters/DesignLimits.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 void LinearPhaseFilter::SetFilterCoefLength(int length)
 {
     firLength = length > 1 ? length : 1;
     fir.assign(static_cast<size_t>(firLength), 0.0f);
+}
+
+bool LinearPhaseFilter::sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool LinearPhaseFilter::sameState(const LinearPhaseFilter& other) const
+{
+    const float mine[] = {gainDb, quality, frequency, a0, a1, a2, b0, b1, b2};
+    const float theirs[] = {other.gainDb, other.quality, other.frequency, other.a0, other.a1,
+                            other.a2,     other.b0,      other.b1,        other.b2};
+    for (size_t i = 0; i < std::size(mine); ++i)
+        if (!sameBits(mine[i], theirs[i]))
+            return false;
+    return type == other.type && firLength == other.firLength && fir.size() == other.fir.size() &&
+           std::memcmp(fir.data(), other.fir.data(), sizeof(float) * fir.size()) == 0;
 }
 
 void LinearPhaseFilter::GenerateFilterParam()

@@ -19,6 +19,10 @@ public:
     void GenerateFilterParam();
     const float* coefficients() const { return fir.data(); }
     int length() const { return firLength; }
+    // Same settings, coefficients and taps to the bit: the next design from
+    // either gives the same taps.
+    bool sameState(const LinearPhaseFilter& other) const;
+    static bool sameBits(float a, float b);
 
     // Highest normalised frequency a design uses (0.49 x rate).
     static constexpr float kHighestFrequency = 0.49f;

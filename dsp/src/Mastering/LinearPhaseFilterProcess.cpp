@@ -4,6 +4,7 @@
 #include "Fir/DirectFormFir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 LinearPhaseFilterProcess::LinearPhaseFilterProcess(int length) : taps(length > 1 ? length : 1)
@@ -17,36 +18,67 @@ LinearPhaseFilterProcess::LinearPhaseFilterProcess(int length) : taps(length > 1
     work.growTo(kMaxChunkSamples + taps - 1);
 }
 
-void LinearPhaseFilterProcess::redesign()
+namespace
 {
-    filter.GenerateFilterParam();
+std::atomic<long> setterDesigns{0};
+} // namespace
+
+long LinearPhaseFilterProcess::designsInSetters()
+{
+    return setterDesigns.load();
+}
+
+void LinearPhaseFilterProcess::change(LinearPhaseFilter& designer, Setting setting, float value)
+{
+    switch (setting)
+    {
+    case Setting::Type: designer.SetFilterType(static_cast<LinearPhaseFilter::FilterType>(value)); break;
+    case Setting::Frequency: designer.SetFreq(value); break;
+    case Setting::Q: designer.SetQ(value); break;
+    case Setting::Gain: designer.SetDBGain(value); break;
+    }
+}
+
+void LinearPhaseFilterProcess::Prepare(Setting setting, float value)
+{
+    prepared.ready = false;
+    prepared.from = filter;
+    prepared.designed = filter;
+    change(prepared.designed, setting, value);
+    prepared.designed.GenerateFilterParam();
+    prepared.setting = setting;
+    prepared.value = value;
+    prepared.ready = true;
+}
+
+bool LinearPhaseFilterProcess::preparedFor(Setting setting, float value) const
+{
+    return prepared.ready && prepared.setting == setting && LinearPhaseFilter::sameBits(prepared.value, value) &&
+           prepared.from.sameState(filter);
+}
+
+void LinearPhaseFilterProcess::Set(Setting setting, float value)
+{
+    if (preparedFor(setting, value))
+    {
+        // The design from the same state is deterministic: adopting it is the inline design.
+        std::swap(filter, prepared.designed);
+    }
+    else
+    {
+        change(filter, setting, value);
+        filter.GenerateFilterParam();
+        setterDesigns.fetch_add(1, std::memory_order_relaxed);
+    }
+    prepared.ready = false;
+    publish();
+}
+
+void LinearPhaseFilterProcess::publish()
+{
     design.update([&](std::vector<float>& next, const std::vector<float>&) {
         std::copy(filter.coefficients(), filter.coefficients() + taps, next.begin());
     });
-}
-
-void LinearPhaseFilterProcess::SetType(LinearPhaseFilter::FilterType t)
-{
-    filter.SetFilterType(t);
-    redesign();
-}
-
-void LinearPhaseFilterProcess::SetFreq(float normalised)
-{
-    filter.SetFreq(normalised);
-    redesign();
-}
-
-void LinearPhaseFilterProcess::SetQ(float q)
-{
-    filter.SetQ(q);
-    redesign();
-}
-
-void LinearPhaseFilterProcess::SetDBGain(float dB)
-{
-    filter.SetDBGain(dB);
-    redesign();
 }
 
 void LinearPhaseFilterProcess::Process(const float* in, float* out, int n)

@@ -56,20 +56,41 @@ void fxLinearPhaseEQ::prepareForRate()
         std::printf("fxLinearPhaseEQ onSampleRateChanged >> sample_rate:%f\n", static_cast<double>(rate));
 }
 
+bool fxLinearPhaseEQ::designSetting(int index, float value, LinearPhaseFilterProcess::Setting& setting,
+                                    float& x) const
+{
+    using Setting = LinearPhaseFilterProcess::Setting;
+    switch (index % kPerBand)
+    {
+    case On: return false;
+    case Type: setting = Setting::Type, x = static_cast<float>(FloatToFilterType(value)); break;
+    case Frequency: setting = Setting::Frequency, x = RealFreqToNormalizedFreq(value); break;
+    case Gain: setting = Setting::Gain, x = value; break;
+    default: setting = Setting::Q, x = value; break;
+    }
+    return true;
+}
+
+void fxLinearPhaseEQ::prepareApply(int index, float value)
+{
+    LinearPhaseFilterProcess::Setting setting{};
+    float x = 0.0f;
+    if (designSetting(index, value, setting, x))
+        bands[index / kPerBand]->Prepare(setting, x);
+}
+
 void fxLinearPhaseEQ::applyParameter(int index, float value)
 {
     LinearPhaseFilterProcess& band = *bands[index / kPerBand];
-    switch (index % kPerBand)
+    LinearPhaseFilterProcess::Setting setting{};
+    float x = 0.0f;
+    if (designSetting(index, value, setting, x))
     {
-    case On:
-        bandOn[index / kPerBand] = value > 0.5f;
-        band.ClearProcessBuffer();
-        break;
-    case Type: band.SetType(FloatToFilterType(value)); break;
-    case Frequency: band.SetFreq(RealFreqToNormalizedFreq(value)); break;
-    case Gain: band.SetDBGain(value); break;
-    default: band.SetQ(value); break;
+        band.Set(setting, x); // adopts the design prepared for this value, if any
+        return;
     }
+    bandOn[index / kPerBand] = value > 0.5f;
+    band.ClearProcessBuffer();
 }
 
 void fxLinearPhaseEQ::processChannel(float* in, float* out, int n)

@@ -28,11 +28,14 @@ public:
 protected:
     void prepareForRate() override;
     void applyParameter(int index, float value) override;
+    void prepareApply(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
     std::wstring customText(int index, float value) override;
 
 private:
     float RealFreqToNormalizedFreq(float hz) const { return hz / rate; }
+    // The band design a type, frequency, gain or Q value asks for; false for a switch.
+    bool designSetting(int index, float value, LinearPhaseFilterProcess::Setting& setting, float& x) const;
 
     std::unique_ptr<LinearPhaseFilterProcess> bands[kBands];
     bool bandOn[kBands] = {};

@@ -7,6 +7,7 @@
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
 #include "Engine/ISigPath.h"
+#include "Mastering/LinearPhaseFilterProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,8 @@ TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
 
     Attempts seen;
     long blocks = 0;
+    const long designsBefore = LinearPhaseFilterProcess::designsInSetters();
+    long duringKnobs = 0;
     {
         const MeasuredAttempts probe(seen);
         std::atomic<bool> editing{true};
@@ -275,26 +278,30 @@ TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
             path.removeBlock(1);
             amp = std::move(next);
             // Every knob of every band: switches, types, frequencies, gains, Qs.
+            const long refusedBefore = seen.refused.load();
             for (int k = 0; k < eqKnobs; ++k)
             {
                 const float values[] = {1.0f, 0.001f * static_cast<float>(round % 5), 200.0f + 900.0f * round,
                                         -6.0f + 2.0f * round, 0.5f + 0.3f * round};
                 eq->setParam(k, values[k % 5]);
             }
+            duringKnobs += seen.refused.load() - refusedBefore;
         }
         editing.store(false);
         audio.join();
     }
 
+    // Every band design was made before the edit took the engine lock.
+    EXPECT_EQ(LinearPhaseFilterProcess::designsInSetters() - designsBefore, 0);
     // Every block tried the lock once and went on, taken or not, never asleep.
     EXPECT_EQ(seen.count.load(), blocks);
     EXPECT_EQ(seen.slept.load(), 0);
     EXPECT_GT(blocks, 0);
     EXPECT_EQ(engine->blocksPlayedAgain(), seen.refused.load());
     const double longestMs = static_cast<double>(seen.longestNs.load()) / 1e6;
-    std::printf("audio thread: %ld blocks, %ld played again, longest wait for the lock %.4f ms"
-                " (%ld attempts taken off the processor left out)\n",
-                blocks, seen.refused.load(), longestMs, seen.interrupted.load());
+    std::printf("audio thread: %ld blocks, %ld played again (%ld during the EQ knobs), longest wait for the lock"
+                " %.4f ms (%ld attempts taken off the processor left out)\n",
+                blocks, seen.refused.load(), duringKnobs, longestMs, seen.interrupted.load());
     ::testing::Test::RecordProperty("longestLockWaitNs", std::to_string(seen.longestNs.load()));
     EXPECT_LT(longestMs, 0.1);
 }

@@ -67,6 +67,10 @@ int BlockImpl::paramCount()
 
 void BlockImpl::setParam(int index, float value)
 {
+    // The heavy design is done here while blocks keep playing; under the lock
+    // the effect only adopts it.
+    const EditGuard edit(editLock());
+    effect->prepareParameter(index, value);
     const EngineGuard guard(engineLock());
     const int count = effect->getNumParameters();
     if (index >= count)

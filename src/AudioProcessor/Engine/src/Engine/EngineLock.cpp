@@ -14,6 +14,12 @@ std::recursive_mutex& engineLock()
     return lock;
 }
 
+std::recursive_mutex& editLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 void setLockAttemptProbe(LockAttemptProbe probe)
 {
     attemptProbe = probe;

@@ -16,7 +16,25 @@ namespace vlm::mivo
 // passes it the path's rate) without tracking what it already holds.
 std::recursive_mutex& engineLock();
 
-using EngineGuard = std::lock_guard<std::recursive_mutex>;
+// Serialises edits among themselves; the audio thread never takes it. An edit
+// holds it around its preparation outside the engine lock (an effect's heavy
+// design) and, through EngineGuard, around everything it does under the
+// engine lock, so a preparation never overlaps another edit. Taken before the
+// engine lock, never after.
+std::recursive_mutex& editLock();
+
+using EditGuard = std::lock_guard<std::recursive_mutex>;
+
+// An edit: the edit lock, then the engine lock.
+class EngineGuard
+{
+public:
+    explicit EngineGuard(std::recursive_mutex& lock) : edit(editLock()), engine(lock) {}
+
+private:
+    const std::lock_guard<std::recursive_mutex> edit;
+    const std::lock_guard<std::recursive_mutex> engine;
+};
 
 // Makes every attempt of a processing guard on the lock in its place (it
 // calls `attempt` once and returns what it returned), for measuring what the

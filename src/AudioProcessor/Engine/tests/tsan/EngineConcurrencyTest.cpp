@@ -1,7 +1,7 @@
 // Run under ThreadSanitizer: one thread processes blocks the way the audio
 // device does (playing its last output again whenever an edit holds the
 // engine), while the editing thread changes everything an engine can be
-// told, and a worker starts and stops test files the way the tone-matching
+// told, a second one moves a mastering EQ's knobs, and a worker starts and stops test files the way the tone-matching
 // commands do. Any data race, or a block used after it was deleted, is
 // reported by the sanitizer and fails the program.
 #include "EngineTestSupport.h"
@@ -82,6 +82,21 @@ void fileWorker(IAudioProcessorManager& engine, std::atomic<bool>& stop, const s
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
 }
+// A second editor: moves the knobs of its own mastering EQ (each band designed
+// before the edit takes the engine lock) while the first one edits everything
+// else, rate changes included.
+void knobThread(IBlock& eq, std::atomic<bool>& stop)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    while (!stop.load())
+    {
+        const int index = static_cast<int>(rng() % 40);
+        const float value = index % 5 == 2 ? 20.0f + 15000.0f * unit(rng) : unit(rng);
+        eq.setParam(index, value);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
 } // namespace
 
 TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
@@ -96,6 +111,10 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     std::atomic<long> processed{0};
     std::thread audio(audioThread, std::ref(*engine), std::ref(stop), std::ref(processed));
     std::thread worker(fileWorker, std::ref(*engine), std::ref(stop), at44, at48);
+    std::unique_ptr<IBlock> knobEq = IBlock::createWithId("mastering.linearPhaseEQ", nullptr);
+    knobEq->activate();
+    engine->sigPath()->addBlock(knobEq.get(), 0);
+    std::thread knobs(knobThread, std::ref(*knobEq), std::ref(stop));
 
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -206,8 +225,10 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     stop.store(true);
     audio.join();
     worker.join();
+    knobs.join();
     const long playedAgain = engine->blocksPlayedAgain();
     blocks.clear();
+    knobEq.reset();
     engine.reset();
     LibCommon::sampleRate = 44100.0f;
 
