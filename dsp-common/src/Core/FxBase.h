@@ -3,6 +3,7 @@
 #include "Core/BlockChunk.h"
 #include "Core/FxCommon.h"
 #include "Core/ParameterLaw.h"
+#include "Core/PreparesParameters.h"
 
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@
 // MultiChannelFx, and processChannel() is the whole signal chain; an effect
 // that serves every channel itself reports capability 2 and overrides
 // process(const ProcessParam&), wrapping its code in processWithFade.
-class FxBase : public FxCommon
+class FxBase : public FxCommon, public PreparesParameters
 {
 public:
     int getNumParameters() override { return parameterCount; }

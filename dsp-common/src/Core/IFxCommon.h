@@ -37,11 +37,6 @@ public:
 
     virtual ~IFxCommon() = default;
     virtual void setParameter(int index, float value) = 0;
-    // The heavy part of a coming setParameter(index, value), done ahead by the
-    // editing thread without the engine lock (edits serialised among
-    // themselves); it touches nothing the audio thread reads. The
-    // setParameter that follows adopts it, or does everything itself.
-    virtual void prepareParameter(int /*index*/, float /*value*/) {}
     virtual float getParameter(int index) = 0;
     virtual std::wstring getParameterText(int index) = 0;
     virtual std::wstring getParameterText(int index, float value) = 0;

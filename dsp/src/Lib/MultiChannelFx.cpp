@@ -4,6 +4,7 @@
 
 #include "Core/DecoratorFx.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesParameters.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -146,7 +147,7 @@ void MultiChannelFx::setParameter(int index, float value)
 void MultiChannelFx::prepareParameter(int index, float value)
 {
     for (int i = 0; i < m_iNumBaseFxs; ++i)
-        m_fxs[i]->prepareParameter(index, value);
+        prepareParameterOf(*m_fxs[i], index, value);
 }
 
 void MultiChannelFx::reset()

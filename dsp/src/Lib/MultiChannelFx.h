@@ -21,7 +21,9 @@ public:
     MultiChannelFx& operator=(const MultiChannelFx&) = delete;
 
     void setParameter(int index, float value) override;
-    void prepareParameter(int index, float value) override;
+    // The heavy part of a coming setParameter, ahead and without the engine
+    // lock (see PreparesParameters), on each instance that can.
+    void prepareParameter(int index, float value);
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
     std::wstring getParameterText(int index, float value) override;
