@@ -38,7 +38,7 @@ endfunction()
 
 # mivo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>]
 #                [WHOLE_RUN_SHARDS <n>])
-# One GoogleTest program; each of its tests becomes a CTest test. A source file
+# One GoogleTest program; each of its suites becomes a CTest entry. A source file
 # may belong to one test program only (two would run its tests twice).
 # WHOLE_RUN_SHARDS splits a long program's whole run (scripts/run-test-programs.sh)
 # into n GoogleTest shards, each one process, so that they run side by side.
@@ -77,10 +77,36 @@ function(mivo_add_gtest name)
   else()
     set_property(GLOBAL APPEND PROPERTY MIVO_TEST_PROGRAMS "$<TARGET_FILE:${name}>")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  # CTest asks the program for its tests when it starts (after the build), one
+  # entry per suite (cmake/GTestSuiteTests.cmake); the list is made again
+  # whenever the program is newer than it.
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  if(NOT EXISTS [==[${tests_file}]==] OR
+     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR
+     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
+      [==[-DPROGRAM=$<TARGET_FILE:${name}>]==]
+      [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==]
+      [==[-DPREFIX=${name}]==]
+      [==[-DLABELS=${ARG_LABELS}]==]
+      [==[-DTIMEOUT=${ARG_TIMEOUT}]==]
+      [==[-DTESTS_FILE=${tests_file}]==]
+      -P [==[${MIVO_CMAKE_DIR}/GTestSuiteTests.cmake]==]
+      RESULT_VARIABLE listed)
+    if(NOT listed EQUAL 0)
+      add_test([==[${name}_NOT_LISTED]==] [==[${name}_NOT_LISTED]==])
+      return()
+    endif()
+  endif()
+  include([==[${tests_file}]==])
+else()
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # mivo_add_library_tests(<library> [LIBS <extra targets...>] [LABELS <labels...>]

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every GoogleTest program named in a list (one path a line) once as a
-# whole process, several at a time. CTest runs each test alone; this catches
+# whole process, several at a time. CTest runs each suite alone; this catches
 # tests that depend on what an earlier test of the same program left behind.
 # A line may name a shard count after a tab: that program runs as so many
 # GoogleTest shards, each a process of its own, and they start first, so that

@@ -54,8 +54,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DMIVO_SANITIZE=address -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
 stage "sanitizer build of the libraries (address, undefined)" cmake --build build-asan -j"$jobs"
 
-# CTest has run every test alone in the optimised build; under the sanitizers
-# each program runs once, which costs a small part of a process per test.
+# CTest has run every suite apart in the optimised build; under the sanitizers
+# each program runs once, which costs a small part of a process per suite.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   stage "sanitizer tests (each program whole, as one process)" \
   bash scripts/run-test-programs.sh build-asan/test-programs.txt "$jobs"
