@@ -18,6 +18,13 @@ if(MIVO_WERROR)
   target_compile_options(mivo_options INTERFACE -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-error=stringop-overflow>)
 endif()
 
+# Off, the hot vector loops keep their AVX2 and portable copies only: a machine
+# with AVX-512 then measures (bench/) the path that machines without it run.
+option(MIVO_AVX512_CLONES "Give the hot vector loops an AVX-512 copy" ON)
+if(NOT MIVO_AVX512_CLONES)
+  target_compile_definitions(mivo_options INTERFACE MIVO_NO_AVX512_CLONES)
+endif()
+
 if(MIVO_SANITIZE STREQUAL "address")
   target_compile_options(mivo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(mivo_options INTERFACE -fsanitize=address,undefined)

@@ -108,3 +108,29 @@ TEST(FiltOnePole, ClearRestoresTheConstructionValues)
     EXPECT_FLOAT_EQ(f.getB0(),
                     static_cast<float>(1.0 - std::exp(-2.0 * LibCommon::pi * 100.0 / LibCommon::sampleRate)));
 }
+
+TEST(FiltOnePole, TicksAreOneSampleOfTheBlockForms)
+{
+    // The feedback loops run the low- and high-pass a sample at a time; they
+    // must give the block forms' samples to the bit, state carried between.
+    RateScope rate(48000.0f);
+    FiltOnePole lowBlock, lowTick, highBlock, highTick;
+    for (FiltOnePole* f : {&lowBlock, &lowTick})
+        f->setLPF(1500.0f);
+    for (FiltOnePole* f : {&highBlock, &highTick})
+        f->setHPF(100.0f);
+    std::vector<float> in(300);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(0.05f * static_cast<float>(i)) + (i % 7 == 0 ? 0.5f : -0.1f);
+    std::vector<float> low(in.size()), high(in.size());
+    lowBlock.process(in.data(), low.data(), 100);
+    lowBlock.LPF_Process(in.data() + 100, low.data() + 100, 200);
+    highBlock.HPF_Process(in.data(), high.data(), 120);
+    highBlock.HPF_Process(in.data() + 120, high.data() + 120, 180);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        ASSERT_EQ(lowTick.lowPassTick(in[i]), low[i]) << i;
+        ASSERT_EQ(highTick.highPassTick(in[i]), high[i]) << i;
+    }
+    EXPECT_EQ(lowTick.state(), lowBlock.state());
+}

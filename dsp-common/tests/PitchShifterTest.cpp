@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -115,6 +116,52 @@ TEST(PitchShifters, OtherHostRatesKeepTheShift)
         const auto out = run(up, tone, c.block);
         // Linear-interpolation rate conversion adds images far from 440 Hz only.
         EXPECT_NEAR(tailFrequency(out, 8192, c.rate), 440.0, 4.4) << "rate " << c.rate;
+    }
+}
+
+TEST(PitchShifters, ToolsFedTheSameBlocksShareOneRateConversion)
+{
+    // One tool converts the blocks to the internal rate; others fed the same
+    // blocks run on that conversion and sound exactly as if each converted
+    // its own, through a change of block length too.
+    for (float rate : {48000.0f, 44100.0f, 96000.0f})
+    {
+        PvPitchShiftDn downAlone, downLead, downShared;
+        PvPitchShiftUp upAlone, upShared;
+        const std::pair<PvShifterFrame*, float> tools[] = {
+            {&downAlone, -12.0f}, {&downLead, -12.0f}, {&downShared, -24.0f}, {&upAlone, 24.0f}, {&upShared, 24.0f}};
+        for (const auto& [tool, semitones] : tools)
+        {
+            tool->setSampleRate(rate);
+            tool->setSemitone(semitones);
+        }
+        PvPitchShiftDn downAlone24;
+        downAlone24.setSampleRate(rate);
+        downAlone24.setSemitone(-24.0f);
+        const auto tone = signal_probe::sine(330.0, rate, 40 * 512 + 30 * 700);
+        size_t at = 0;
+        for (int b = 0; b < 70; ++b)
+        {
+            const int n = b < 40 ? 512 : 700;
+            const float* in = tone.data() + at;
+            at += static_cast<size_t>(n);
+            std::vector<float> alone(static_cast<size_t>(n)), alone24(alone), lead(alone), shared(alone), up(alone),
+                upFromShared(alone);
+            downAlone.process(in, alone.data(), n);
+            downAlone24.process(in, alone24.data(), n);
+            upAlone.process(in, up.data(), n);
+            const float* internal = downLead.toInternal(in, n);
+            downLead.processInternal(internal, lead.data(), n);
+            downShared.processInternal(internal, shared.data(), n);
+            upShared.processInternal(internal, upFromShared.data(), n);
+            ASSERT_EQ(lead, alone) << rate << " block " << b;
+            ASSERT_EQ(shared, alone24) << rate << " block " << b;
+            ASSERT_EQ(upFromShared, up) << rate << " block " << b;
+            if (b == 69) // not silence passing for sameness: the shifted tone came out
+            {
+                EXPECT_GT(signal_probe::rms(alone.data(), n), 0.05) << rate;
+            }
+        }
     }
 }
 

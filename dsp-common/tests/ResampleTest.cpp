@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -126,4 +127,30 @@ TEST(Resample, FixedOutputLengthMapsOntoExactlyTheAskedCount)
     wide.process_fixed_outsize(in.data(), many.data(), 2, 200000);
     EXPECT_TRUE(std::isfinite(many.front()));
     EXPECT_NEAR(many.back(), 2.0f, 1e-4f); // position 1 - 0.00001
+}
+
+TEST(Resample, LongFixedBlocksStayOnTheLineThroughEveryOutput)
+{
+    // The rate bridge's block sizes both ways, hop squeezes and stretches, and
+    // a near-unit ratio: every output of a second block of a counting signal
+    // lies on its line at (k + 1) nIn / nOut - 1.00001, those before the block
+    // between the kept sample and the first input. Values reach about 2000,
+    // where float steps are 1.2e-4: 2e-3 leaves room for the interpolation
+    // while an output read a neighbour too far is off by half a sample or more.
+    const std::pair<int, int> cases[] = {{512, 470}, {470, 512}, {256, 64}, {128, 256}, {1000, 999}, {64, 256}};
+    for (const auto& [nIn, nOut] : cases)
+    {
+        Resample r;
+        std::vector<float> out(static_cast<size_t>(nOut));
+        const auto first = counting(nIn, 1.0f);
+        r.process_fixed_outsize(first.data(), out.data(), nIn, nOut);
+        const auto second = counting(nIn, 1.0f + static_cast<float>(nIn));
+        r.process_fixed_outsize(second.data(), out.data(), nIn, nOut);
+        const double s = static_cast<float>(nIn) / static_cast<float>(nOut);
+        for (int k = 0; k < nOut; ++k)
+        {
+            const double position = (k + 1) * s - 1.00001;
+            ASSERT_NEAR(out[static_cast<size_t>(k)], 1.0 + nIn + position, 2e-3) << nIn << " -> " << nOut << " at " << k;
+        }
+    }
 }

@@ -274,6 +274,44 @@ TEST(PolyOctaver, DetuneSwingsTheDelayByTwoMilliseconds)
     }
 }
 
+TEST(PolyOctaver, DetuneOffKeepsItsGlideAndSweepMovingInLongBlocks)
+{
+    // With the knob back at 0 the depth still glides to 0 (0.0005 of the way a
+    // sample, in double) until a step no longer moves it (after about 200000
+    // samples, among the denormals or at 0), and the sweep still counts through
+    // its wraps (every 24000 or 22050 samples) as an instance that never
+    // stopped swinging counts.
+    constexpr int kTotal = 260000;
+    constexpr int kBlock = 8192;
+    for (float rate : {48000.0f, 44100.0f})
+    {
+        RateScope scope(rate);
+        P off, on;
+        for (P* fx : {&off, &on})
+            fx->setParameter(P::Detune, 1.0f);
+        runWhole(off, std::vector<float>(3000, 0.0f));
+        runWhole(on, std::vector<float>(3000, 0.0f));
+        off.setParameter(P::Detune, 0.0f);
+        on.setParameter(P::Detune, 0.3f);
+        float depth = off.depthNowSamples();
+        ASSERT_GT(depth, 1.0f);
+        const auto tone = drivetest::sine(kTotal, 220.0, 0.3f, rate);
+        std::vector<float> sink(kBlock);
+        for (int at = 0; at < kTotal; at += kBlock)
+        {
+            const int n = std::min(kBlock, kTotal - at);
+            drivetest::runBlock(off, tone.data() + at, sink.data(), n);
+            drivetest::runBlock(on, tone.data() + at, sink.data(), n);
+            for (int i = 0; i < n; ++i)
+                depth = static_cast<float>(static_cast<double>(depth) + 0.0005 * static_cast<double>(0.0f - depth));
+            ASSERT_EQ(off.depthNowSamples(), depth) << rate << " at " << at;
+            ASSERT_EQ(off.sweepSamples(), on.sweepSamples()) << rate << " at " << at;
+        }
+        // The run reached the depth that a step leaves where it is.
+        EXPECT_EQ(static_cast<float>(static_cast<double>(depth) + 0.0005 * static_cast<double>(0.0f - depth)), depth);
+    }
+}
+
 TEST(PolyOctaver, TwoChannelBlockGetsTheSameOutputOnBoth)
 {
     std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx("ORBA.POG2PolyOctaver"));

@@ -224,13 +224,6 @@ void FiltBiquad::processCascadeBeforeBlockerPair(FiltBiquad* const* left, FiltBi
                       });
 }
 
-float FiltBiquad::tick(float x)
-{
-    float y;
-    process(&x, &y, 1);
-    return y;
-}
-
 void FiltBiquad::vDSP_processChain(FiltBiquad* const* sections, int count, const float* in, float* out, int n)
 {
     if (n <= 0)

@@ -51,7 +51,17 @@ public:
 
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);
-    float tick(float x);
+    // One sample of process(), inline: loops that feed back every sample
+    // call it per sample.
+    float tick(float x)
+    {
+        const double in = x;
+        const double y = exact.b0 * in + s1;
+        const double z1 = exact.b1 * in + s2 - exact.a1 * y;
+        s2 = exact.b2 * in - exact.a2 * y;
+        s1 = z1;
+        return static_cast<float>(y);
+    }
     // Runs `count` sections one after another over a block, as their process()
     // calls in turn would, with the same arithmetic (so the same output to the
     // bit); sample by sample through all of them, so that their recursions

@@ -38,6 +38,19 @@ public:
     static void processPair(FiltOnePole& a, FiltOnePole& b, const float* in, float* outA, float* outB, int n);
     // y = c (x - x1 + y1)
     void HPF_Process(const float* in, float* out, int n);
+    // One sample of process() and of HPF_Process(), inline for loops that
+    // feed back every sample.
+    float lowPassTick(float x)
+    {
+        y1 = b0 * x - a1 * y1;
+        return y1;
+    }
+    float highPassTick(float x)
+    {
+        y1 = c * (x - x1 + y1);
+        x1 = x;
+        return y1;
+    }
     // y = x - x1 + R y1
     void DCBlockProcess(const float* in, float* out, int n);
     // a.DCBlockProcess(inA, outA, n) and b.DCBlockProcess(inB, outB, n) in

@@ -3,6 +3,7 @@
 #include "Core/TargetClones.h"
 
 #include <cmath>
+#include <cstdint>
 
 void Resample::setParameter(int index, float value)
 {
@@ -118,13 +119,23 @@ MIVO_VECTOR_CLONES void Resample::process_fixed_outsize(const float* in, float* 
     if (end > k)
     {
         // Within the block a is positive, so truncation is its floor; no
-        // output there depends on another, so the loop runs in lanes.
-        for (int j = k; j < end; ++j)
+        // output there depends on another. The positions go in lanes a
+        // group at a time, then the reads they pick.
+        constexpr int kGroup = 64;
+        int32_t at[kGroup];
+        float g[kGroup];
+        for (int j0 = k; j0 < end; j0 += kGroup)
         {
-            const double a = positionOf(j);
-            const int i = static_cast<int>(a);
-            const float g = static_cast<float>(a - static_cast<double>(i));
-            out[j] = in[i + 1] * g + in[i] * (1.0f - g);
+            const int count = end - j0 < kGroup ? end - j0 : kGroup;
+            for (int t = 0; t < count; ++t)
+            {
+                const double a = positionOf(j0 + t);
+                const int i = static_cast<int>(a);
+                at[t] = i;
+                g[t] = static_cast<float>(a - static_cast<double>(i));
+            }
+            for (int t = 0; t < count; ++t)
+                out[j0 + t] = in[at[t] + 1] * g[t] + in[at[t]] * (1.0f - g[t]);
         }
         const double a = positionOf(end - 1);
         const int i = static_cast<int>(a);

@@ -101,13 +101,22 @@ void PvShifterFrame::glideStep()
 
 void PvShifterFrame::process(const float* in, float* out, int n)
 {
+    processInternal(toInternal(in, n), out, n);
+}
+
+const float* PvShifterFrame::toInternal(const float* in, int n)
+{
+    return bridge.converts() ? bridge.toInternal(in, n) : in;
+}
+
+void PvShifterFrame::processInternal(const float* converted, float* out, int n)
+{
     if (!bridge.converts())
     {
-        core_process(in, out, n);
+        core_process(converted, out, n);
         return;
     }
     const int m = bridge.internalLength(n);
-    const float* converted = bridge.toInternal(in, n);
     core_process(converted, bridge.internalOutput(n), m);
     bridge.fromInternal(out, n);
 }

@@ -46,6 +46,13 @@ public:
 
     // One mono block of n host-rate samples; in and out may be the same buffer.
     void process(const float* in, float* out, int n);
+    // process() in two steps, so that tools fed the same host samples since
+    // they were made convert them to the internal rate once: the first
+    // tool's toInternal, then processInternal of each with that block
+    // (valid until the first tool converts again). Every tool must run at
+    // the same host rate.
+    const float* toInternal(const float* in, int n);
+    void processInternal(const float* converted, float* out, int n);
     // The same at the internal rate.
     void core_process(const float* in, float* out, int n);
 

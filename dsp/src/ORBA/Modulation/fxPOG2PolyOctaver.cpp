@@ -168,9 +168,12 @@ void fxPOG2PolyOctaver::shiftVoices(int n)
     const std::pair<PvShifterFrame*, Voice> shifters[] = {
         {&down24, Down24}, {&down12, Down12}, {&up12, Up12}, {&up24, Up24}};
     bool finite = scaleShiftedVoice(smoothed.data, n, 1.0f);
+    // The four shifters have read the same dry voice since they were made:
+    // one conversion to their internal rate serves them all.
+    const float* internal = down24.toInternal(dry, n);
     for (const auto& [shifter, voice] : shifters)
     {
-        shifter->process(dry, voices[voice].data, n);
+        shifter->processInternal(internal, voices[voice].data, n);
         finite = scaleShiftedVoice(voices[voice].data, n, kShiftedVoiceGain) && finite;
     }
     voicesBroken = voicesBroken || !finite;
@@ -223,6 +226,76 @@ float fxPOG2PolyOctaver::nextDelaySamples() const
     return std::cos(static_cast<float>(counter) * (2.0f * kPOG2PolyOctaverPi * kModulationHz) / rate) * d + centreDelay;
 }
 
+namespace
+{
+// The smallest count whose next step wraps the sweep to 0: a count c steps to
+// 0 when float(c + 1) x 2 Hz reaches the rate, and that product only grows
+// with c. 0 when the rate is not a number the sweep can count to.
+int sweepWrap(float rate)
+{
+    if (!(rate > 0.0f && rate < 1.0e9f))
+        return 0;
+    int w = std::max(1, static_cast<int>(rate / kModulationHz));
+    while (w > 1 && static_cast<float>(w - 1) * kModulationHz >= rate)
+        --w;
+    while (!(static_cast<float>(w) * kModulationHz >= rate))
+        ++w;
+    return w;
+}
+} // namespace
+
+void fxPOG2PolyOctaver::keepDetuneCurrent(const float* upper12, const float* upper24, const float* dry, int n)
+{
+    // The glide: once a step leaves the depth where it is, so do all the
+    // steps after it, until the target moves.
+    for (int i = 0; i < n; ++i)
+    {
+        const float next = static_cast<float>(static_cast<double>(depth)
+                                              + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
+        if (next == depth)
+            break;
+        depth = next;
+    }
+    const float rate = LibCommon::sampleRate;
+    const int wrap = sweepWrap(rate);
+    if (wrap == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            counter = static_cast<float>(counter + 1) * kModulationHz >= rate ? 0 : counter + 1;
+    }
+    else
+    {
+        // Runs of plain steps between the wraps.
+        for (int left = n; left > 0;)
+        {
+            if (counter + 1 >= wrap)
+            {
+                counter = 0;
+                --left;
+                continue;
+            }
+            const int steps = std::min(left, wrap - 1 - counter);
+            counter += steps;
+            left -= steps;
+        }
+    }
+    // The line in runs up to its end; a missing dry voice adds 0, as the
+    // swung path does (so a -0 sum still stores +0).
+    for (int i = 0; i < n;)
+    {
+        const int run = std::min(n - i, kLineLength - writeIndex);
+        float* to = line.data() + writeIndex;
+        if (dry != nullptr)
+            for (int k = 0; k < run; ++k)
+                to[k] = upper12[i + k] + upper24[i + k] + dry[i + k];
+        else
+            for (int k = 0; k < run; ++k)
+                to[k] = upper12[i + k] + upper24[i + k] + 0.0f;
+        writeIndex = writeIndex + run < kLineLength ? writeIndex + run : 0;
+        i += run;
+    }
+}
+
 void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const float* dry, float* detunedOut,
                                int n)
 {
@@ -232,14 +305,7 @@ void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const
     {
         // Nobody hears the swung read: the line, the glide and the sweep's
         // count move on as they would, so switching it on finds them current.
-        for (int i = 0; i < n; ++i)
-        {
-            depth = static_cast<float>(static_cast<double>(depth)
-                                       + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
-            counter = static_cast<float>(counter + 1) * kModulationHz >= rate ? 0 : counter + 1;
-            line[static_cast<size_t>(writeIndex)] = upper12[i] + upper24[i] + (withDry ? dry[i] : 0.0f);
-            writeIndex = writeIndex + 1 < kLineLength ? writeIndex + 1 : 0;
-        }
+        keepDetuneCurrent(upper12, upper24, withDry ? dry : nullptr, n);
         return;
     }
     for (int i = 0; i < n; ++i)

@@ -70,6 +70,8 @@ public:
     float centreDelaySamples() const { return centreDelay; }
     float depthTargetSamples() const { return depthTarget; }
     float depthNowSamples() const { return depth; }
+    // Samples into the current period of the 2 Hz sweep.
+    int sweepSamples() const { return counter; }
     // The delay of the next sample's detune read, in samples.
     float nextDelaySamples() const;
     const PvSmoothAttack& attackSmoother() const { return smoother; }
@@ -84,6 +86,8 @@ private:
     void attackStage(const float* x, int n);
     void shiftVoices(int n);
     void detune(const float* up12, const float* up24, const float* dry, float* detuned, int n);
+    // The detune's state moved on by n samples without its read; dry may be null.
+    void keepDetuneCurrent(const float* up12, const float* up24, const float* dry, int n);
     void designLowPasses();
 
     std::array<float, VoiceCount> levels{};

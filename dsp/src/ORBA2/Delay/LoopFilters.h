@@ -19,8 +19,7 @@ public:
 
     float process(float x)
     {
-        lowPass.LPF_Process(&x, &x, 1);
-        highPass.HPF_Process(&x, &x, 1);
+        x = highPass.highPassTick(lowPass.lowPassTick(x));
         for (int k = 0; k < used; ++k)
             x = sections[k].tick(x);
         return x;

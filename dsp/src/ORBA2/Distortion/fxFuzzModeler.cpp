@@ -62,6 +62,28 @@ float fuzzModelerGlideStep(float current, float target)
 {
     return current + (target - current) * kWeightShare;
 }
+
+// out = wa a + wb b, the weights gliding a step a sample until a step leaves
+// both where they are: every later step would too, so the rest of the block
+// mixes with them as they stand. out may be a or b.
+void fuzzModelerGlidingMix(float& wa, float goalA, float& wb, float goalB, const float* a, const float* b, float* out,
+                           int n)
+{
+    int i = 0;
+    for (; i < n; ++i)
+    {
+        const float nextA = fuzzModelerGlideStep(wa, goalA);
+        const float nextB = fuzzModelerGlideStep(wb, goalB);
+        if (nextA == wa && nextB == wb)
+            break;
+        wa = nextA;
+        wb = nextB;
+        out[i] = wa * a[i] + wb * b[i];
+    }
+    const float heldA = wa, heldB = wb;
+    for (; i < n; ++i)
+        out[i] = heldA * a[i] + heldB * b[i];
+}
 } // namespace
 
 fxFuzzModeler::fxFuzzModeler() : FxBase(kFuzzModelerKnobs, KnobCount)
@@ -149,12 +171,6 @@ void fxFuzzModeler::designEqualiser()
     bands[4].setHS(bandDb[4], 2000.0f, 4.0f);
 }
 
-void fxFuzzModeler::stepBalance()
-{
-    circuitPathWeight = fuzzModelerGlideStep(circuitPathWeight, circuitPathTarget);
-    octaveWeight = fuzzModelerGlideStep(octaveWeight, octaveTarget);
-}
-
 void fxFuzzModeler::process(float** inputs, float** outputs, int samples)
 {
     // The base runs long host blocks in pieces: the shifter restarts only
@@ -176,17 +192,9 @@ void fxFuzzModeler::processChannel(float* in, float* out, int n)
     shiftedLowPass.process(s, s, n);
 
     if (octaveActive && modern)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            stepBalance();
-            w[i] = circuitPathWeight * d[i] + octaveWeight * s[i];
-        }
-    }
+        fuzzModelerGlidingMix(circuitPathWeight, circuitPathTarget, octaveWeight, octaveTarget, d, s, w, n);
     else
-    {
         vops::copy(d, w, n);
-    }
 
     if (FuzzCircuit* c = selected())
         c->process(w, n);
@@ -195,20 +203,11 @@ void fxFuzzModeler::processChannel(float* in, float* out, int n)
     {
         float* o = octave.data;
         analogOctave.process(w, o, n);
-        for (int i = 0; i < n; ++i)
-        {
-            stepBalance();
-            w[i] = circuitPathWeight * w[i] + octaveWeight * o[i];
-        }
+        fuzzModelerGlidingMix(circuitPathWeight, circuitPathTarget, octaveWeight, octaveTarget, w, o, w, n);
     }
 
     const float wetGoal = fuzzActive ? wetTarget : 0.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        dryWeight = fuzzModelerGlideStep(dryWeight, dryTarget);
-        wetWeight = fuzzModelerGlideStep(wetWeight, wetGoal);
-        out[i] = dryWeight * d[i] + wetWeight * w[i];
-    }
+    fuzzModelerGlidingMix(dryWeight, dryTarget, wetWeight, wetGoal, d, w, out, n);
 
     FiltBiquad* sections[] = {&bands[0], &bands[1], &bands[2], &bands[3], &bands[4]};
     FiltBiquad::processCascade(sections, 5, out, out, n);

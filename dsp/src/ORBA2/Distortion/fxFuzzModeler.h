@@ -83,7 +83,6 @@ protected:
 
 private:
     void designEqualiser();
-    void stepBalance();
 
     AutoBuffer dry, wet, shifted, octave;
     int circuitIndex = 0;
