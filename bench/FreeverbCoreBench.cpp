@@ -2,9 +2,9 @@
 // block at 48 kHz (the core most reverbs hold), and the down-sampled core's
 // per-sample path at the half rate it runs at in the amplifier's reverb.
 #include "BenchSupport.h"
+#include "Common/Reverb/Freeverb/RevmodelDnSample.h"
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/DenormalGuard.h"
-#include "Fx/Reverb/Freeverb/RevmodelDnSample.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // The gated bass drive: knob laws (cut corners past the knob's ends too),
 // the gate's coefficient and glide, the blend with the untouched input, the
 // Muff tone table at every rate, and a hot input held off the curve's pole.
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/FxCommon.h"
 #include "DriveTestSupport.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Lib/FxRegistry.h"
 #include "ORBA/Distortion/fxBassDeluxe.h"
 #include "Tables/Taper.h"

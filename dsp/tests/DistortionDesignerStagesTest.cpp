@@ -1,9 +1,9 @@
 // The designer's two clipping stages: the circuit selectors' exact codes, the
 // offset and corner laws, silence through every circuit, the gain tables by
 // rate, the second stage's level, mix, band glide and tone modes.
+#include "Common/Distortion/ToneKnobTables.h"
 #include "CompressorTestSupport.h"
 #include "DspTestSupport.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "MivoDistortion/fxMivoDistPostDist.h"
 #include "MivoDistortion/fxMivoDistPreDist.h"
 #include "TestSupport/RateScope.h"

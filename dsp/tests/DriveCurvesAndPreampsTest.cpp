@@ -1,16 +1,16 @@
 // The drive curves and their pole guard, the hard-clipped fuzzes, the
 // Sansamp preamp and the boosters: each Part's examples and edge cases.
+#include "Common/Distortion/BoosterCurveStage.h"
+#include "Common/Distortion/FxBoosterTreble.h"
+#include "Common/Distortion/RationalCurveStage.h"
+#include "Common/Distortion/ToneKnobTables.h"
+#include "Common/Distortion/fxSansamp.h"
 #include "DriveTestSupport.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/BoosterCurveStage.h"
 #include "Fx/Distortion/DriveLaws.h"
 #include "Fx/Distortion/FxBooster.h"
-#include "Fx/Distortion/FxBoosterTreble.h"
-#include "Fx/Distortion/RationalCurveStage.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Fx/Distortion/fxBrassMaster.h"
 #include "Fx/Distortion/fxFuzz.h"
-#include "Fx/Distortion/fxSansamp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // the knob laws' examples, the voicing switch and the Rat's filter, tone
 // tables that follow a rate change, the blend, and finite output when a loud
 // input meets full drive.
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/FxCommon.h"
 #include "DriveTestSupport.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "Fx/Distortion/FxMetalZoneMT2.h"
 #include "Fx/Distortion/FxProCoRat.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Fx/Distortion/fxBassBigMuff.h"
 #include "Fx/Distortion/fxBigMuff.h"
 #include "Fx/Distortion/fxDistortionBrann.h"

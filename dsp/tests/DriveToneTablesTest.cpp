@@ -1,8 +1,8 @@
 // The drive pedals' tone and gain knob tables: every set at every rate (and
 // at a rate without a stored table) against the corner rule, the stored
 // exceptions exactly, and the examples of interpolation between rows.
+#include "Common/Distortion/ToneKnobTables.h"
 #include "DriveTestSupport.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Tables/GainKnob.h"
 #include "mivoAmp/PreampTables.h"
 

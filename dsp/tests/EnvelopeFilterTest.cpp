@@ -1,9 +1,9 @@
 // The envelope filters "MuTron" and "QTron": texts, follower gains and times,
 // where the sweep rests and where it clamps, each mode's gain at the centre,
 // and the MuTron's untouched lows.
+#include "Common/Modulation/FxMuTron.h"
 #include "DspTestSupport.h"
 #include "FilterPedalDriver.h"
-#include "Fx/Modulation/FxMuTron.h"
 #include "Fx/Modulation/FxQtron.h"
 
 #include <gtest/gtest.h>

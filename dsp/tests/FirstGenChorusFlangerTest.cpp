@@ -1,10 +1,10 @@
-#include "ModulationTestSupport.h"
+#include "Common/Modulation/SweepCounter.h"
 #include "Filters/FiltOnePole.h"
 #include "Fx/Modulation/FxChorusAnalog.h"
 #include "Fx/Modulation/FxChorusCloner.h"
 #include "Fx/Modulation/FxChorusTesk.h"
 #include "Fx/Modulation/FxFlanger.h"
-#include "Fx/Modulation/SweepCounter.h"
+#include "ModulationTestSupport.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
 

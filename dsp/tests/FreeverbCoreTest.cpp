@@ -2,9 +2,9 @@
 // controls and their derived gains, freeze, exchange, the block and
 // per-sample paths, the down-sampled variant's rate range, damping corner and
 // pseudo-stereo, and the early-reflection network.
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
-#include "Fx/Reverb/Freeverb/RevmodelDnSample.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/RevmodelDnSample.h"
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "TestSupport/Noise.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The mastering reverb: early-reflection timing, the pre-delay, room types,
 // texts and meters.
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
 #include "Mastering/fxReverbMS.h"
 #include "MasteringTestSupport.h"
 #include "TestSupport/RateScope.h"

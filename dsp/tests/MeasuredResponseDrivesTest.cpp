@@ -1,20 +1,20 @@
 // The measured-response drives: the knob response, the map reading, the
 // stated settings of the MoonShine, Angry Charlie, SuperBolt and Morning
 // Glory, the texts, and every section's stability at 22050 and 32000 Hz.
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/Decibels.h"
+#include "Curves/AsymmetricClipCurve.h"
 #include "DriveTestSupport.h"
 #include "Filters/FiltOnePole.h"
+#include "ORBA/Distortion/fxFulltoneOCD.h"
+#include "ORBA/Distortion/fxHarmonixBigMuff.h"
 #include "ORBA2/Distortion/FxJHSAngryCharlieV3.h"
 #include "ORBA2/Distortion/FxJHSCrayon.h"
 #include "ORBA2/Distortion/FxJHSMoonShineV2.h"
 #include "ORBA2/Distortion/FxJHSMorningGloryV4.h"
 #include "ORBA2/Distortion/FxJHSSuperBoltV2.h"
-#include "ORBA/Distortion/fxFulltoneOCD.h"
-#include "ORBA/Distortion/fxHarmonixBigMuff.h"
-#include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
 #include "ORBA2/Distortion/fxFulltoneOCDOrba2.h"
-#include "Curves/AsymmetricClipCurve.h"
-#include "Fx/Distortion/ToneKnobTables.h"
+#include "ORBA2/Distortion/fxHarmonixBigMuffOrba2.h"
 
 #include <gtest/gtest.h>
 

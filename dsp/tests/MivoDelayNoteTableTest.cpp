@@ -1,6 +1,6 @@
 // The delay pedal's note table: which row a knob picks, its name and its
 // length at a tempo, and what it does with values the callers never pass.
-#include "MivoDelay/MivoDelayDelayBPM.h"
+#include "Common/Delay/MivoDelayDelayBPM.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The noise reduction pedal (the amplifier gate's frame keyed by its own
 // input), the hiss filter and the hum canceller: knob laws and texts, the
 // band smoothing, gating levels, the comb's period and history.
+#include "Common/NoiseGate/ThreeBandGate.h"
 #include "DesignBlockTestSupport.h"
 #include "DspTestSupport.h"
-#include "Fx/Misc/ThreeBandGate.h"
 #include "ORBA/HumReduction/fxHumReduct.h"
 #include "ORBA/NoiseGate/FxNoiseFilterBasic.h"
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"

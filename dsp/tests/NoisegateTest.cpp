@@ -1,9 +1,9 @@
 // The amplifier noise gate: knob defaults and mappings, the band detectors'
 // time constants, the sum-back of the three bands, and rate changes.
+#include "Common/NoiseGate/NoisegateDesign.h"
+#include "Common/NoiseGate/ThreeBandGate.h"
 #include "Core/LibCommon.h"
 #include "DspTestSupport.h"
-#include "Fx/Misc/NoisegateDesign.h"
-#include "Fx/Misc/ThreeBandGate.h"
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
 #include "Lib/MultiChannelFx.h"
 #include "TestSupport/Noise.h"

@@ -2,11 +2,11 @@
 // valve tone) and the treble booster pair: ids and defaults, gain and volume
 // laws, the Spark's voicing and its texts, the tone filters, the remodel's
 // compressed level knob, and silence once the DC blockers settle.
+#include "Common/Distortion/BoosterCurveStage.h"
 #include "Core/FxCommon.h"
 #include "DriveTestSupport.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/BoosterCurveStage.h"
 #include "Lib/FxRegistry.h"
 #include "ORBA/Distortion/FxBoosterBasic.h"
 #include "ORBA/Distortion/FxTrebleBooster.h"

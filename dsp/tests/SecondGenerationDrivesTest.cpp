@@ -2,11 +2,11 @@
 // rational drive curve: knob tables, silence in and out, the tone sections
 // each knob sets, the tables that follow the running rate, and finite output
 // when hot input meets full drive near the rational curve's pole.
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/FxCommon.h"
-#include "DriveTestSupport.h"
 #include "Curves/AudioNonLinearCurve.h"
+#include "DriveTestSupport.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Lib/FxRegistry.h"
 #include "ORBA/Distortion/FxDsOne.h"
 #include "ORBA/Distortion/RogerMayer/fxRMAxis.h"

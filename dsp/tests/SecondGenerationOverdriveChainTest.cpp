@@ -2,6 +2,8 @@
 // its relatives (PSA-1 preamp, bass DI drive, Fuzz Factory): knob laws and
 // texts, the switches, the fixed voices and tables per rate, the per-sample
 // glides of the blends, silence and hot input.
+#include "Common/Distortion/AsymmetricFuzzFrame.h"
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/Decibels.h"
 #include "Core/FxCommon.h"
 #include "Curves/AsymmetricClipCurve.h"
@@ -9,8 +11,6 @@
 #include "DriveTestSupport.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/AsymmetricFuzzFrame.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Lib/FxRegistry.h"
 #include "ORBA/Distortion/FxTS9.h"
 #include "ORBA/Distortion/fxBassDIDrive.h"

@@ -3,11 +3,11 @@
 // same samples and band gains to the bit for every split, band mix and sum
 // order, at every rate, any block length, keyed by its own input or by
 // another signal, in place, and with settings moving while playing.
+#include "Common/NoiseGate/ThreeBandGate.h"
 #include "Core/BlockChunk.h"
 #include "DspTestSupport.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Misc/ThreeBandGate.h"
 #include "TestSupport/Noise.h"
 #include "TestSupport/RateScope.h"
 

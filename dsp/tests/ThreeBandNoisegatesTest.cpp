@@ -1,9 +1,9 @@
 // The three-band noise gates "Noisegate", "NoisegateBrann" and
 // "ORBA.NoiseGate" / "TRV.NoiseGate": the knob laws, what keys each gate, the
 // closing level, the speeds per band, Brann's two modes and rate changes.
+#include "Common/NoiseGate/NoisegateFrame.h"
 #include "Core/LibCommon.h"
 #include "DspTestSupport.h"
-#include "Fx/Misc/NoisegateFrame.h"
 #include "Fx/Misc/fxNoisegate.h"
 #include "Fx/Misc/fxNoisegateBrann.h"
 #include "ORBA/NoiseGate/fxNoisegateBasic.h"

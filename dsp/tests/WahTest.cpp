@@ -1,10 +1,10 @@
 // The first-generation wahs "CryWah" and "AutoWah01": starting values and
 // glides, the pedal's mapping and dry blend, the sweep's ends, the
 // oscillator's period and the mix.
+#include "Common/Modulation/FxCryWah.h"
 #include "DspTestSupport.h"
 #include "FilterPedalDriver.h"
 #include "Fx/Modulation/FxAutoWah.h"
-#include "Fx/Modulation/FxCryWah.h"
 #include "TestSupport/Noise.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
 
 // The mastering reverb: a gliding pre-delay feeds a six-tap recirculating
 // early-reflection line and the comb/all-pass tank, each with its own high

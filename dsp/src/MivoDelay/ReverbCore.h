@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/AutoBuffer.h"
 #include "Core/Glide.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
 
 // The delay pedal's reverb stage, held by value in its tone stage: six early
 // reflections from a fixed 2048-sample line, the comb and all-pass tail,

@@ -1,9 +1,9 @@
 #include "MivoDistortion/fxMivoDistPostDist.h"
 
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/BlockChunk.h"
 #include "Core/Decibels.h"
 #include "Core/Glide.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "MivoDistortion/fxMivoDistPreDist.h"
 
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/VectorOps.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Distortion/RationalCurveStage.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/RationalCurveStage.h"
 #include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
 #include "Tables/Taper.h"

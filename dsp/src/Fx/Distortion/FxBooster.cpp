@@ -1,6 +1,6 @@
 #include "Fx/Distortion/FxBooster.h"
 
-#include "Fx/Distortion/BoosterKnob.h"
+#include "Common/Distortion/BoosterKnob.h"
 
 FxBooster::FxBooster() : FxBase(kBoosterKnob, KnobCount)
 {

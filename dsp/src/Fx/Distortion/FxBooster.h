@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Distortion/BoosterCurveStage.h"
 #include "Core/ClearStates.h"
 #include "Core/FxBase.h"
-#include "Fx/Distortion/BoosterCurveStage.h"
 
 // The full-range booster: the booster curve between its DC blockers, at any rate.
 class FxBooster : public FxBase

@@ -1,10 +1,10 @@
 #include "Fx/Distortion/fxBrassMaster.h"
 
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
 #include "Fx/Distortion/DriveLaws.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Fx/Distortion/fxFuzz.h"
 
 namespace

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Common/Distortion/RationalCurveStage.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/RationalCurveStage.h"
 #include "Tables/GainKnob.h"
 
 // The Maestro Bassmaster bass fuzz: the hard-clipped fuzz after a 293 Hz

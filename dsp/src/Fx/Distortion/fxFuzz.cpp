@@ -1,9 +1,9 @@
 #include "Fx/Distortion/fxFuzz.h"
 
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
 #include "Fx/Distortion/DriveLaws.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 
 namespace
 {

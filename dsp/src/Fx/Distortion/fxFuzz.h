@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Distortion/RationalCurveStage.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/RationalCurveStage.h"
 #include "Tables/GainKnob.h"
 
 // A hard-clipped fuzz: the fuzz control (the fuzzVol tone table) in front of

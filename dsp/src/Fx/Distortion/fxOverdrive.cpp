@@ -1,6 +1,6 @@
 #include "Fx/Distortion/fxOverdrive.h"
 
-#include "Fx/Distortion/ToneKnobTables.h"
+#include "Common/Distortion/ToneKnobTables.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Fx/Misc/fxMivoAmpNoisegate.h"
 
+#include "Common/NoiseGate/NoisegateDesign.h"
 #include "Core/LibCommon.h"
-#include "Fx/Misc/NoisegateDesign.h"
 
 namespace
 {

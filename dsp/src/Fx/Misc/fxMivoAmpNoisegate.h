@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/NoiseGate/ThreeBandGate.h"
 #include "Core/FxBase.h"
-#include "Fx/Misc/ThreeBandGate.h"
 
 // The amplifier's own noise gate, second in the engine's fixed chain. Keyed by
 // its side-chain input (the instrument before the input level), it gates its

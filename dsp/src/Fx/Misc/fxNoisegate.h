@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Misc/NoisegateFrame.h"
+#include "Common/NoiseGate/NoisegateFrame.h"
 
 // The first-generation noise gate, keyed by its side chain: every band closes
 // to silence with the same speed it opens. Knobs: 0 threshold, 1 response

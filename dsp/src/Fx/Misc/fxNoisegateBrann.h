@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/NoiseGate/NoisegateFrame.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Misc/NoisegateFrame.h"
 
 // The signature first-generation gate, keyed by its side chain, its audio
 // split by second-order low-passes. Below 0.5 the mode mutes all three

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/SweepCounter.h"
+#include "Common/Modulation/SweepCounter.h"
 
 // Four first-order all-pass stages (a + z^-1) / (1 + a z^-1) sharing one
 // coefficient that a sine sweeps below a base value, with the last output fed

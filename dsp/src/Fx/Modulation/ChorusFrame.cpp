@@ -1,6 +1,6 @@
 #include "Fx/Modulation/ChorusFrame.h"
 
-#include "Fx/Modulation/FamilyGlides.h"
+#include "Common/Modulation/FamilyGlides.h"
 #include "Tables/Taper.h"
 
 ChorusFrame::ChorusFrame(const ParameterRow* table, int count)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Modulation/FirstGenModulationFrame.h"
+#include "Common/Modulation/SweptDelay.h"
 #include "Core/Glide.h"
-#include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "Fx/Modulation/SweptDelay.h"
 
 // The first-generation stereo choruses: each channel adds M times its own
 // swept line to the dry input, the right channel sweeping in opposite phase

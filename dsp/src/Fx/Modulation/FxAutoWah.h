@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Modulation/WahSection.h"
 #include "Core/FxBase.h"
-#include "Fx/Modulation/WahSection.h"
 
 // Auto-wah: a band-pass section (Q 2) swept between a bottom and a top
 // frequency by a raised-cosine oscillator, mixed with the dry signal. Rate

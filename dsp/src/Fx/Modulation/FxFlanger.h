@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/SweptFlangerFrame.h"
+#include "Common/Modulation/SweptFlangerFrame.h"
 
 // Two-channel flanger: a one-second line per channel with a fixed feedback
 // of 0.6, a linear rate knob and a glided mix; the channels sweep in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/FirstGenModulationFrame.h"
+#include "Common/Modulation/FirstGenModulationFrame.h"
 #include "Fx/Modulation/RotorModel.h"
 
 // Rotary speaker: the rotor's two Doppler taps mixed with the dry signal.

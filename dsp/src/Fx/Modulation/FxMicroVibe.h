@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Modulation/FirstGenModulationFrame.h"
 #include "Common/VoiceChain.h"
 #include "Fx/Modulation/AllPassCore.h"
-#include "Fx/Modulation/FirstGenModulationFrame.h"
 
 // Mini vibe: the swept all-pass core with feedback, through the voice chain.
 // Parameter 3 is kept and shown only: it never had a sound of its own.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Modulation/FirstGenModulationFrame.h"
 #include "Fx/Modulation/AllPassCore.h"
-#include "Fx/Modulation/FirstGenModulationFrame.h"
 
 // Phaser: the swept all-pass core with feedback alone (no dry signal, no
 // voicing), on a linear rate knob. Parameter 3 is kept and shown only.

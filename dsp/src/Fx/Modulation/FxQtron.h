@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/EnvelopeFilterFrame.h"
+#include "Common/Modulation/EnvelopeFilterFrame.h"
 
 // Envelope filter after the Q-Tron: the whole input is filtered, and the
 // follower listens to the input itself.

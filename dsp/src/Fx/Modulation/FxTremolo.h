@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "Fx/Modulation/SquaredCosineSweep.h"
+#include "Common/Modulation/FirstGenModulationFrame.h"
+#include "Common/Modulation/SquaredCosineSweep.h"
 
 // Tremolo: the dry share (1 - mix) plus mix times the signal under a
 // squared-cosine gain, which dips twice per sweep period.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Modulation/FirstGenModulationFrame.h"
 #include "Common/VoiceChain.h"
-#include "Fx/Modulation/FirstGenModulationFrame.h"
 #include "Fx/Modulation/RotorModel.h"
 #include "Fx/Modulation/VibratoVoice.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/FirstGenModulationFrame.h"
+#include "Common/Modulation/FirstGenModulationFrame.h"
 #include "Fx/Modulation/VibratoVoice.h"
 
 // Vibrato: the swept line added to the dry signal, with a linear rate knob.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Modulation/FamilyGlides.h"
+#include "Common/Modulation/SweptDelay.h"
 #include "Core/Glide.h"
-#include "Fx/Modulation/FamilyGlides.h"
-#include "Fx/Modulation/SweptDelay.h"
 
 // The vibrato of the family: one swept line whose rate starts at 5 Hz and
 // glides onto its knob within a few hundred samples, and whose swing opens

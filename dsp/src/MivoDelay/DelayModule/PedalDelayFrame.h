@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Delay/DelayLine.h"
-#include "Core/Glide.h"
+#include "Common/Delay/MivoDelayDelayBPM.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
+#include "Core/Glide.h"
 #include "Curves/AudioNonLinearCurve.h"
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "MivoDelay/MivoDelayDelayBPM.h"
 
 #include <cmath>
 

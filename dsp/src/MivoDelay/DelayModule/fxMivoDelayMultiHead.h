@@ -1,17 +1,17 @@
 #pragma once
 
+#include "Common/Delay/MivoDelayDelayBPM.h"
 #include "Common/GlidingDelayLine.h"
-#include "Core/Glide.h"
-#include "Delay/DelayLine.h"
 #include "Common/TapeSaturation.h"
 #include "Core/AutoBuffer.h"
 #include "Core/ClearStates.h"
 #include "Core/FxBase.h"
+#include "Core/Glide.h"
+#include "Delay/DelayLine.h"
 #include "Dynamics/WindowedPeakMeter.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "MivoDelay/DelayModule/PedalDelayFrame.h"
-#include "MivoDelay/MivoDelayDelayBPM.h"
 
 #include <cmath>
 

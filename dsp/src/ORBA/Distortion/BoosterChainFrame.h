@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Distortion/BoosterCurveStage.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/BoosterCurveStage.h"
 
 // What tells one second-generation booster from another: the row of its chain.
 struct BoosterChainVoice

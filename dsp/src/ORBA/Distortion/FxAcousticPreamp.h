@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Common/CompressorFrame.h"
+#include "Common/Distortion/BoosterCurveStage.h"
 #include "Dynamics/HardKneeCompressor.h"
 #include "Dynamics/WindowedPeakMeter.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Distortion/BoosterCurveStage.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "ORBA/Distortion/FxDsOne.h"
 
-#include "Fx/Distortion/ToneKnobTables.h"
+#include "Common/Distortion/ToneKnobTables.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ORBA/Distortion/FxTS9.h"
 
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/VectorOps.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 #include "Tables/KnobLaws.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Distortion/RationalDriveFrame.h"
+#include "Common/Distortion/RationalDriveFrame.h"
 
 // The second-generation TS9 overdrive: an unsmoothed drive gain on the audio
 // curve, the TS9 curve at pre gain 2 between two anti-alias filters, the TS9

@@ -1,9 +1,9 @@
 #include "ORBA/Distortion/fxBassDeluxe.h"
 
-#include "Core/Glide.h"
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
-#include "Fx/Distortion/ToneKnobTables.h"
+#include "Core/Glide.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Distortion/RationalDriveFrame.h"
+#include "Common/Distortion/RationalDriveFrame.h"
 
 // The second-generation distortion: gain taper, the TS9 curve at post gain 0.5
 // with a boost switch that doubles its pre gain, and a three-band equaliser

@@ -1,8 +1,8 @@
 #include "ORBA/Distortion/fxFulltoneOCD.h"
 
+#include "Common/Distortion/AsymmetricFuzzFrame.h"
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/ClearStates.h"
-#include "Fx/Distortion/AsymmetricFuzzFrame.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Distortion/AsymmetricFuzzFrame.h"
+#include "Common/Distortion/AsymmetricFuzzFrame.h"
 
 // The second-generation basic fuzz: the Axis chain with its knobs in the other order.
 class fxFuzzBasic : public AsymmetricFuzzFrame

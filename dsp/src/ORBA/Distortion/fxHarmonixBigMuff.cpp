@@ -1,9 +1,9 @@
 #include "ORBA/Distortion/fxHarmonixBigMuff.h"
 
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
 #include "Curves/AsymmetricClipCurve.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 
 namespace
 {

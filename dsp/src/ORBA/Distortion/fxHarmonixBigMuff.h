@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 #include "Tables/GainKnob.h"
 #include "Tables/Taper.h"
 

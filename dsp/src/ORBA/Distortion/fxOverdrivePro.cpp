@@ -1,7 +1,7 @@
 #include "ORBA/Distortion/fxOverdrivePro.h"
 
+#include "Common/Distortion/ToneKnobTables.h"
 #include "Core/ClearStates.h"
-#include "Fx/Distortion/ToneKnobTables.h"
 
 namespace
 {

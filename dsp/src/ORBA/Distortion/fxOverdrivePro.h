@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Distortion/RationalDriveFrame.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Distortion/RationalDriveFrame.h"
 
 // The overdrive with the OCD tone set: the TS9 skeleton with a type 1 drive
 // taper and a switchable 750 Hz mid boost ahead of the high-pass.

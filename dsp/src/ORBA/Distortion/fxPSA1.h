@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 #include "Tables/GainKnob.h"
 #include "Tables/KnobTable.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Distortion/AsymmetricFuzzFrame.h"
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Distortion/AsymmetricFuzzFrame.h"
 #include "Pitch/PvPitchShiftUp.h"
 
 // The Fuzz Factory: the fuzzVol fuzz stage, an octave-up voice mixed in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/FxCryWah.h"
+#include "Common/Modulation/FxCryWah.h"
 
 // The second-generation rocker wah: the first generation's peak and glides,
 // with the dry share near the toe gliding in and out instead of switching.

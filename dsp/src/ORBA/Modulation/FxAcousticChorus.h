@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Modulation/ModulationModelFrame.h"
 #include "Filters/FiltBiquad.h"
 #include "ORBA/Modulation/EnsembleSource.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 
 // Chorus for acoustic guitar: the ensemble source (chorus core or cos^2
 // vibrato, then the voice chain), a bass and a treble shelf, added to the dry

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Modulation/SweepCounter.h"
 #include "Core/BlockChunk.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Modulation/SweepCounter.h"
 #include "ORBA/Modulation/ChorusVoiceLine.h"
 
 // Bass chorus: four voices at 3, 5, 10 and 30 ms, swung in pairs by one

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Modulation/WahSection.h"
 #include "Core/FxBase.h"
-#include "Fx/Modulation/WahSection.h"
 
 // Envelope filter for bass: a resonant low-, band- or high-pass section sweeps
 // up from 200 Hz with the envelope of the input (scaled by the sensitivity),

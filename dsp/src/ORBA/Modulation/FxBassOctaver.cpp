@@ -1,10 +1,10 @@
 #include "ORBA/Modulation/FxBassOctaver.h"
 
+#include "Common/Modulation/ShiftedVoiceGain.h"
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
-#include "ORBA/Modulation/ShiftedVoiceGain.h"
 
 namespace
 {

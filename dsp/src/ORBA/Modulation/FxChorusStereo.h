@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Modulation/SweepCounter.h"
 #include "Common/PairChunkFrame.h"
 #include "Core/BlockChunk.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Modulation/SweepCounter.h"
 #include "ORBA/Modulation/ChorusVoiceLine.h"
 
 // Stereo chorus: a two-voice line per channel (the right one sweeping at a

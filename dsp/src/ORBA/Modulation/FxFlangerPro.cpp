@@ -1,7 +1,7 @@
 #include "ORBA/Modulation/FxFlangerPro.h"
 
-#include "ORBA/Modulation/FlangerLaws.h"
-#include "ORBA/Modulation/FlangerPolarity.h"
+#include "Common/Modulation/FlangerLaws.h"
+#include "Common/Modulation/FlangerPolarity.h"
 #include "Tables/Taper.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/SweptFlangerFrame.h"
+#include "Common/Modulation/SweptFlangerFrame.h"
 
 // Five-knob flanger: a cosine sweep around a 0.1 .. 4.1 ms delay, its swing
 // capped at the delay and at 4 ms, feedback up to 1 (bounded by the soft

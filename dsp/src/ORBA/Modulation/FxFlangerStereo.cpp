@@ -1,6 +1,6 @@
 #include "ORBA/Modulation/FxFlangerStereo.h"
 
-#include "ORBA/Modulation/FlangerLaws.h"
+#include "Common/Modulation/FlangerLaws.h"
 
 namespace
 {

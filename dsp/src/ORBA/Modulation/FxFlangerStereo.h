@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/SweptFlangerFrame.h"
+#include "Common/Modulation/SweptFlangerFrame.h"
 
 // Stereo flanger: a one-second line per channel swept by a cosine around a
 // fixed 4.1 ms, a fixed feedback of 0.6 and a glided mix added to the dry

@@ -1,8 +1,8 @@
 #include "ORBA/Modulation/FxMoogRingModulator.h"
 
+#include "Common/Modulation/SquaredCosineSweep.h"
 #include "Core/ClearStates.h"
 #include "Core/StringFormat.h"
-#include "Fx/Modulation/SquaredCosineSweep.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Common/Modulation/SweepCounter.h"
 #include "Common/TapeSaturation.h"
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Modulation/SweepCounter.h"
 
 // Moog ring modulator model: the input is driven (gain, a 20 Hz high-pass
 // and the asymmetric tape curve), then multiplied by a cosine carrier whose

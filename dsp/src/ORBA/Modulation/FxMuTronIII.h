@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Modulation/FxMuTron.h"
+#include "Common/Modulation/FxMuTron.h"
 
 // The second-generation envelope filter after the Mu-Tron III: the first
 // generation's circuit with the range switch turned round (its upper side the

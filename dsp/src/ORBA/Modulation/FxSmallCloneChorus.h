@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ORBA/Modulation/ModulationModelFrame.h"
+#include "Common/Modulation/ModulationModelFrame.h"
 #include "ORBA/Modulation/stereoChorusCore.h"
 
 // Electro-Harmonix Small Clone: two cosine-swept lines of two voices each

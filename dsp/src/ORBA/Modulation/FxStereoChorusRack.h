@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Modulation/SweepCounter.h"
 #include "Common/PairChunkFrame.h"
 #include "Core/BlockChunk.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Modulation/SweepCounter.h"
 #include "ORBA/Modulation/ChorusVoiceLine.h"
 #include "Tempo/DelayBPM.h"
 

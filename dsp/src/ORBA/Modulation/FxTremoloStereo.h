@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Modulation/FirstGenModulationFrame.h"
+#include "Common/Modulation/SquaredCosineSweep.h"
 #include "Core/Glide.h"
-#include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "Fx/Modulation/SquaredCosineSweep.h"
 
 // Stereo tremolo: one squared sweep, a blend of a cosine and a triangle of
 // the same period, on both channels, with the fixed mix 0.6 and a glided

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Common/FirstOrderAllPass.h"
+#include "Common/Modulation/ModulationModelFrame.h"
 #include "Common/VoiceChain.h"
 #include "Core/AutoBuffer.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA/Modulation/stereoChorusCore.h"
 
 // Univox Uni-Vibe: per channel four all-pass stages sharing one coefficient

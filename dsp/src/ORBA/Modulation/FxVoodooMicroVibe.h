@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ORBA/Modulation/VoodooVibeFrame.h"
+#include "Common/Modulation/VoodooVibeFrame.h"
 
 // Voodoo Micro Vibe: four double-precision all-pass stages with feedback,
 // their coefficient swept by a sine below -0.4 and the input throbbing with

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Modulation/FirstGenModulationFrame.h"
 #include "Core/ClearStates.h"
-#include "Fx/Modulation/FirstGenModulationFrame.h"
 #include "ORBA/Modulation/PhaserCore.h"
 
 // The frame of the phasers that serve a stereo pair: one core per channel,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/FirstOrderAllPass.h"
-#include "Fx/Modulation/SweepCounter.h"
+#include "Common/Modulation/SweepCounter.h"
 
 // One channel of the second-generation phasers: up to twelve first-order
 // all-pass sections (a + z^-1) / (1 + a z^-1) sharing one coefficient, with

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ORBA/Modulation/CE1Knobs.h"
+#include "Common/Modulation/CE1Knobs.h"
+#include "Common/Modulation/ModulationModelFrame.h"
 #include "ORBA/Modulation/EnsembleSource.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 
 // Boss CE-1 chorus ensemble: the ensemble source (chorus core or cos^2
 // vibrato, then the voice chain) added to the dry signal by the effect

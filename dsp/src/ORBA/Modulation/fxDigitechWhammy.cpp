@@ -1,10 +1,10 @@
 #include "ORBA/Modulation/fxDigitechWhammy.h"
 
-#include "Core/Glide.h"
+#include "Common/Modulation/ShiftedVoiceGain.h"
 #include "Core/BlockChunk.h"
+#include "Core/Glide.h"
 #include "Core/LibCommon.h"
 #include "Core/VectorOps.h"
-#include "ORBA/Modulation/ShiftedVoiceGain.h"
 #include "Tables/Taper.h"
 
 #include <iterator>

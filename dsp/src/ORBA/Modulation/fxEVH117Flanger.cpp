@@ -1,7 +1,7 @@
 #include "ORBA/Modulation/fxEVH117Flanger.h"
 
-#include "Fx/Modulation/FamilyGlides.h"
-#include "ORBA/Modulation/FlangerLaws.h"
+#include "Common/Modulation/FamilyGlides.h"
+#include "Common/Modulation/FlangerLaws.h"
 
 #include <cmath>
 

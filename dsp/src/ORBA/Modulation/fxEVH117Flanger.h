@@ -3,7 +3,7 @@
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
 #include "Core/Glide.h"
-#include "Fx/Modulation/SweptDelay.h"
+#include "Common/Modulation/SweptDelay.h"
 
 // Flanger modelled on a classic pedal: a cosine sweep around a glided base
 // delay of 4.1 .. 8.1 ms, feedback up to 0.9 and a fixed wet share of 0.6

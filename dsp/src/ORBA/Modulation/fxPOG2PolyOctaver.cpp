@@ -1,11 +1,11 @@
 #include "ORBA/Modulation/fxPOG2PolyOctaver.h"
 
+#include "Common/Modulation/ShiftedVoiceGain.h"
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
-#include "ORBA/Modulation/ShiftedVoiceGain.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "ORBA/NoiseGate/fxISPDecimatorG.h"
 
+#include "Common/NoiseGate/NoisegateDesign.h"
 #include "Core/Decibels.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
-#include "Fx/Misc/NoisegateDesign.h"
 #include "Tables/Taper.h"
 
 namespace

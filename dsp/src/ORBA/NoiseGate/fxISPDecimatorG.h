@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/NoiseGate/ThreeBandGate.h"
 #include "Core/FxBase.h"
-#include "Fx/Misc/ThreeBandGate.h"
 
 // Three-band noise reduction modelled on the ISP Decimator G: the amplifier
 // gate's band split keyed by its own input, split at 300 and 1000 Hz, one

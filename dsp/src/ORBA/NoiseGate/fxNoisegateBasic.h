@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Misc/NoisegateFrame.h"
+#include "Common/NoiseGate/NoisegateFrame.h"
 
 // The second-generation noise gate, keyed by its own input, opening and
 // closing at speeds of their own. In mode "REDUC" a closed band settles at

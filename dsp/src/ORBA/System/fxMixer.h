@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ORBA/System/TwoPathMixerFrame.h"
+#include "Common/System/TwoPathMixerFrame.h"
 
 // Mixes paths A and B into the block's own channels: mono adds the paths,
 // stereo pans each path's channel sum.

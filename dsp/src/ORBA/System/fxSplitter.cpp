@@ -1,11 +1,11 @@
 #include "ORBA/System/fxSplitter.h"
 #include "Core/Glide.h"
 
+#include "Common/System/TwoPaths.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/StringFormat.h"
 #include "Dynamics/EnvelopeCoefficient.h"
-#include "ORBA/System/TwoPaths.h"
 
 #include <algorithm>
 #include <cmath>

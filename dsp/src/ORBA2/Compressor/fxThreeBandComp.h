@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Compressor/compressor.h"
 #include "Common/CompressorFrame.h"
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
-#include "ORBA/Compressor/compressor.h"
 
 // Three-band compressor: two low-pass crossovers split the signal into low,
 // mid and high bands that add back up to the input; each band has its own

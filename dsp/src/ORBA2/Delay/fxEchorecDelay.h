@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Common/Delay/MivoDelayDelayBPM.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Dynamics/WindowedPeakMeter.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "MivoDelay/MivoDelayDelayBPM.h"
 #include "ORBA2/Delay/RecirculatingHead.h"
 
 // The magnetic-drum echo: each side of the stereo signal has its own drum

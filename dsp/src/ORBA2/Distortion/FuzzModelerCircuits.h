@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/Glide.h"
 #include "Curves/SplitRationalCurve.h"
 #include "Filters/FiltOnePole.h"
 #include "Filters/SectionChain.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 #include "ORBA2/Distortion/MuffStages.h"
 
 // One fuzz circuit of the fuzz modeler. The drive d is stored by the circuit

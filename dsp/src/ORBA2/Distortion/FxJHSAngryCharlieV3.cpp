@@ -1,7 +1,7 @@
 #include "ORBA2/Distortion/FxJHSAngryCharlieV3.h"
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/ClearStates.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ORBA2/Distortion/FxTrebleBoosterOrba2.h"
 
+#include "Common/Distortion/BoosterKnob.h"
 #include "Core/BlockChunk.h"
-#include "Fx/Distortion/BoosterKnob.h"
 
 float trebleRemodelTaperKnob(float knob)
 {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Common/Distortion/BoosterCurveStage.h"
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/ClearStates.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/BoosterCurveStage.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 
 // The remodelled treble booster: a 1000 Hz high-pass into an 18 dB presence
 // peak, the level on a compressed range of its knob, and the booster curve at

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
 #include "Curves/SoftKneeClipper.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 #include "Tables/Taper.h"
 
 #include <array>

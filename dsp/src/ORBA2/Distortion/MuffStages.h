@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Filters/FiltOnePole.h"
 #include "Filters/SectionChain.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 
 // The Muff tone of the remodel at the smoothed tone T: a mid scoop deepest
 // (-6 dB) at T = 0.5 and two shelves that tilt against each other.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 #include "Tables/Taper.h"
 
 // The Fulltone OCD remodel: measured shelves and drive peaks before a

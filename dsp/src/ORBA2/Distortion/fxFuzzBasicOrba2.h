@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Distortion/OversampledCurveStage.h"
 #include "Core/FxBase.h"
 #include "Curves/SplitRationalCurve.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Distortion/OversampledCurveStage.h"
 #include "Tables/Taper.h"
 
 // What the fuzz knob of the basic fuzz remodel sets.

@@ -1,11 +1,11 @@
 #include "ORBA2/Distortion/fxFuzzModeler.h"
 
+#include "Common/Modulation/ShiftedVoiceGain.h"
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
-#include "ORBA/Modulation/ShiftedVoiceGain.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "ORBA2/Distortion/fxShredMasterOrba2.h"
 
+#include "Common/Distortion/RationalDriveFrame.h"
 #include "Core/ClearStates.h"
 #include "Core/VectorOps.h"
-#include "Fx/Distortion/RationalDriveFrame.h"
 #include "Tables/KnobLaws.h"
 
 #include <cmath>

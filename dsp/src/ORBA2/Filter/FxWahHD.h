@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Common/Modulation/WahSection.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Modulation/WahSection.h"
 #include "ORBA2/Filter/WahHDSweep.h"
 
 // Multi-mode wah: one resonant section (low-pass, band-pass or peaking)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ORBA/Filter/ManleyPultecFrame.h"
+#include "Common/Filter/ManleyPultecFrame.h"
 
 // The remodelled stereo program equaliser: low boost and high cut shelves of
 // slope argument 1.0, the high boost peak 20 b (0.5 w + 0.5) dB with

@@ -1,8 +1,8 @@
 #include "ORBA2/Modulation/FxFlangerProOrba2.h"
 #include "Core/Glide.h"
 
-#include "ORBA/Modulation/FlangerLaws.h"
-#include "ORBA/Modulation/FlangerPolarity.h"
+#include "Common/Modulation/FlangerLaws.h"
+#include "Common/Modulation/FlangerPolarity.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Modulation/ModulationModelFrame.h"
 #include "Core/AutoBuffer.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA2/Modulation/BucketBrigadeStage.h"
 
 // Electro-Harmonix Small Clone, third generation: the bucket-brigade stage

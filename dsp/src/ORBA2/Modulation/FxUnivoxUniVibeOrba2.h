@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Common/FirstOrderAllPass.h"
+#include "Common/Modulation/ModulationModelFrame.h"
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
 #include "Modulation/LFO.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 
 // Univox Uni-Vibe, third generation: two all-pass stages whose coefficient
 // follows the fourth root of a sine sweep, a -12 dB shelf at 5 kHz and a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ORBA/Modulation/VoodooVibeFrame.h"
+#include "Common/Modulation/VoodooVibeFrame.h"
 
 // Third-generation Voodoo Micro Vibe: two single-precision all-pass stages
 // swept twice per oscillator period below -0.04, blended half and half with

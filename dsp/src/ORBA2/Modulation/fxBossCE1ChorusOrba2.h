@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Common/FirstOrderAllPass.h"
+#include "Common/Modulation/CE1Knobs.h"
+#include "Common/Modulation/ModulationModelFrame.h"
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"
 #include "Modulation/LFO.h"
-#include "ORBA/Modulation/CE1Knobs.h"
-#include "ORBA/Modulation/ModulationModelFrame.h"
 #include "ORBA2/Modulation/BucketBrigadeStage.h"
 
 // Boss CE-1, third generation: the bucket-brigade stage (slightly bent

@@ -1,10 +1,10 @@
 #include "ORBA2/Modulation/fxTriChorus.h"
 
 #include "Common/MeterData.h"
+#include "Common/Modulation/FamilyGlides.h"
+#include "Common/Modulation/FlangerLaws.h"
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
-#include "Fx/Modulation/FamilyGlides.h"
-#include "ORBA/Modulation/FlangerLaws.h"
 #include "Tables/Taper.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Common/Modulation/FirstGenModulationFrame.h"
+#include "Common/Modulation/SweepCounter.h"
 #include "Core/Glide.h"
 #include "Delay/DelayLine.h"
 #include "Dynamics/PeakDetector.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Modulation/FirstGenModulationFrame.h"
-#include "Fx/Modulation/SweepCounter.h"
 
 // Three-voice chorus: a left voice fed by the left input, a right voice by
 // the right input and a centre voice by their mean, each swept by its own

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ORBA/System/TwoPathMixerFrame.h"
+#include "Common/System/TwoPathMixerFrame.h"
 
 // Mixes paths A and B into a stereo pair, mono inputs included; the level law
 // sits 6 dB higher than the plain mixer's (about 0 dB at the default) and the

@@ -1,7 +1,7 @@
 #include "Fx/Reverb/Freeverb/FxFreeverb.h"
 
+#include "Common/Reverb/Freeverb/PedalReverbRooms.h"
 #include "Core/LibCommon.h"
-#include "Fx/Reverb/Freeverb/PedalReverbRooms.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/PedalReverbVoice.h"
 #include "Core/FxBase.h"
-#include "Fx/Reverb/Freeverb/PedalReverbVoice.h"
 
 // The first-generation general reverb: early reflections from fixed sample
 // taps in front of the comb and all-pass room, four voicings ("PLATE",

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/RevmodelDnSample.h"
 #include "Core/BlockChunk.h"
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
 #include "Fx/Reverb/Freeverb/FreeverbRoomTypes.h"
-#include "Fx/Reverb/Freeverb/RevmodelDnSample.h"
 
 // The amplifier's reverb block: the signal at half the rate through six
 // early-reflection taps and the pseudo-stereo down-sampled core, shaped by

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Reverb/Freeverb/AcousticReverbFrame.h"
+#include "Common/Reverb/Freeverb/AcousticReverbFrame.h"
 
 // The first-generation acoustic reverb: a given value's text is the plain tenths.
 class FxRevbAcoustic : public AcousticReverbFrame

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/BlockChunk.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
 
 // What tells the room reverbs apart: their knob ranges, how their tap delays
 // follow the rate, and how many channels one instance serves.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/BlockChunk.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
 
 // The first-generation spring reverb: the input, lifted by a broad mid peak,
 // feeds a six-tap recirculating echo network and a comb and all-pass tail;

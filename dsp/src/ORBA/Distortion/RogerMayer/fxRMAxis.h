@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Distortion/AsymmetricFuzzFrame.h"
+#include "Common/Distortion/AsymmetricFuzzFrame.h"
 
 // The Axis: a 20 Hz input high-pass and the fuzzVol fuzz control into the asymmetric clip curve, 1000 Hz post low-pass.
 class fxRMAxis : public AsymmetricFuzzFrame

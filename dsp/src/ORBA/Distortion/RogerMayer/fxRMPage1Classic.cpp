@@ -1,6 +1,6 @@
 #include "ORBA/Distortion/RogerMayer/fxRMPage1Classic.h"
 
-#include "Fx/Distortion/ToneKnobTables.h"
+#include "Common/Distortion/ToneKnobTables.h"
 
 namespace
 {

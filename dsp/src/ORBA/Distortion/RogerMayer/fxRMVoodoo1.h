@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Distortion/RationalDriveFrame.h"
+#include "Common/Distortion/RationalDriveFrame.h"
 
 // The Voodoo-1: 100 Hz high-pass, the rational curve, 2500 Hz low-pass and a tone high shelf at 1500 Hz (-12..+6 dB).
 class fxRMVoodoo1 : public RationalDriveFrame

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Distortion/RationalDriveFrame.h"
+#include "Common/Distortion/RationalDriveFrame.h"
 
 // The Voodoo Blues: 520 Hz high-pass, the rational curve, 723 Hz low-pass and a tone low shelf at 800 Hz (-9..+3 dB).
 class fxRMVoodooBlues : public RationalDriveFrame

@@ -1,7 +1,7 @@
 #include "ORBA/Reverb/Freeverb/FxDigitalReverb.h"
 
+#include "Common/Reverb/Freeverb/PedalReverbRooms.h"
 #include "Core/LibCommon.h"
-#include "Fx/Reverb/Freeverb/PedalReverbRooms.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/PedalReverbVoice.h"
 #include "Core/FxBase.h"
-#include "Fx/Reverb/Freeverb/PedalReverbVoice.h"
 
 // The second-generation digital reverb: four room types ("ROOM" to "PLATE")
 // around early reflections whose taps follow the rate and the comb and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fx/Reverb/Freeverb/AcousticReverbFrame.h"
+#include "Common/Reverb/Freeverb/AcousticReverbFrame.h"
 
 // The second-generation acoustic reverb: a given level reads in dB as the stored one does.
 class FxRevbAcousticOrba : public AcousticReverbFrame

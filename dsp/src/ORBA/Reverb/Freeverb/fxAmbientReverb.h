@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/PedalReverbVoice.h"
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
-#include "Fx/Reverb/Freeverb/PedalReverbVoice.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
 #include "ORBA/Reverb/Freeverb/AmbientModulatedDelay.h"
 #include "ORBA/Reverb/Freeverb/AmbientPhaser.h"
 #include "Pitch/CrystalDelayCore.h"

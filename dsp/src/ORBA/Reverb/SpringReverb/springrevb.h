@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
 #include "Filters/FiltBiquad.h"
-#include "Fx/Reverb/Freeverb/revmodel.h"
 #include "ORBA/Reverb/SpringReverb/SpringTankTables.h"
 #include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
 #include "Oversampling/AudioUpDn.h"

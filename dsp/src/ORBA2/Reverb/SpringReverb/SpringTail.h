@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
+#include "Common/Reverb/Freeverb/RevmodelDnSample.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
-#include "Fx/Reverb/Freeverb/EarlyReflectionNetwork.h"
-#include "Fx/Reverb/Freeverb/RevmodelDnSample.h"
 
 // The third-generation spring's tail at 22050 Hz: six-tap early reflections
 // beside the down-sampled Freeverb core, each through its own high shelf,
