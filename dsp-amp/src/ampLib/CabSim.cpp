@@ -28,8 +28,24 @@ void CabSim::select(unsigned row)
     const int rateIndex = CabDatabase::rateIndexOf(sampleRate);
     if (rateIndex < 0 || row >= static_cast<unsigned>(CabCatalog::kMainRowCount))
         return;
+    if (!prepared.empty() && preparedRow == row && preparedRate == rateIndex)
+    {
+        fir.adopt(prepared); // cut from the same table row: the same taps
+        return;
+    }
     const CabDatabaseRow& r = CabDatabase::mainForRateIndex(rateIndex)[row];
     fir.useStored(r.response, r.length, kTapsByRate[rateIndex]);
+}
+
+void CabSim::prepareType(unsigned row)
+{
+    const int rateIndex = CabDatabase::rateIndexOf(sampleRate);
+    if (rateIndex < 0 || row >= static_cast<unsigned>(CabCatalog::kMainRowCount))
+        return;
+    const CabDatabaseRow& r = CabDatabase::mainForRateIndex(rateIndex)[row];
+    fir.prepareStored(r.response, r.length, kTapsByRate[rateIndex], prepared);
+    preparedRow = row;
+    preparedRate = rateIndex;
 }
 
 void CabSim::setType(unsigned row)

@@ -17,6 +17,9 @@ public:
     // response with the rate's tap count (the first L stored samples). At
     // another rate, or for a row past the table, the response stays.
     void setType(unsigned row);
+    // Editing thread, without the engine lock: cuts the response a coming
+    // setType(row) plays, for it to adopt.
+    void prepareType(unsigned row);
     // Uses the first n taps, held within 1 and what is stored for the row.
     void setFirLength(int n);
     // Row int(x * 48) (x held within 0..1), keeping the on/off state.
@@ -33,6 +36,7 @@ public:
     bool isOn() const { return on.load(std::memory_order_relaxed); }
     int firLength() const { return fir.length(); }
     const float* taps() const { return fir.tapData(); }
+    int responsesCut() const { return fir.responsesCut(); }
 
     // Taps used at each stored rate, in the catalogue's rate order.
     static int tapsForRateIndex(int rateIndex);
@@ -41,5 +45,9 @@ private:
     void select(unsigned row);
 
     RealtimeFir fir;
+    // Made by prepareType: row `preparedRow` at the rate of `preparedRate`'s table.
+    RealtimeFir::Prepared prepared;
+    unsigned preparedRow = 0;
+    int preparedRate = -1;
     std::atomic<bool> on{false};
 };

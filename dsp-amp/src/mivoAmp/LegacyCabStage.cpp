@@ -26,12 +26,27 @@ LegacyCabStage::LegacyCabStage()
     dark.growTo(kMaxChunkSamples);
 }
 
-LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
+int LegacyCabStage::codeOf(float x)
 {
     int code = -1;
     for (int k = 0; k <= kLastCode; ++k)
         if (x == static_cast<float>(k / 1000.0))
             code = k;
+    return code;
+}
+
+LegacyCabStage::CodeChoice LegacyCabStage::choiceOf(float x)
+{
+    const int code = codeOf(x);
+    if (code < 0)
+        return {false, 0};
+    const CabListRow& row = CabListOnUI[code];
+    return {true, code == 0 || row.source == 1 ? 0 : row.type};
+}
+
+LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
+{
+    const int code = codeOf(x);
     if (code < 0)
         return {false, 0};
     if (code == 0)

@@ -31,6 +31,8 @@ public:
     // Message thread. Parameter 0: codes 0-0.029 compared exactly; an unknown
     // value keeps mode and wet gain and asks for row 0.
     CodeChoice selectCode(float x);
+    // What selectCode(x) answers, changing nothing.
+    static CodeChoice choiceOf(float x);
     // Parameter 1: 0 the SM57, anything else the C 414B.
     void setMicrophone(float x);
     // Parameter 2: -15 to +15 dB.
@@ -85,6 +87,8 @@ private:
         FiltBiquad filter;
         void step(float targetDb);
     };
+    // The code 0..29 a value names exactly, -1 for none.
+    static int codeOf(float x);
     void loadDesign();
     void runVoicing(const float* in, float* out, int n);
     void finish(float* out, int n, float level, float mix);

@@ -16,6 +16,14 @@ mivoCab::mivoCab() : FxBase(kMivoCabParameters, Count)
     start();
 }
 
+void mivoCab::prepareApply(int index, float x)
+{
+    if (index != Cabinet)
+        return;
+    // An unknown code plays row 0, as a known one without a stored response.
+    cab.prepareType(static_cast<unsigned>(LegacyCabStage::choiceOf(x).cabSimRow));
+}
+
 void mivoCab::applyParameter(int index, float x)
 {
     switch (index)

@@ -32,6 +32,7 @@ public:
 
 protected:
     void prepareForRate() override;
+    void prepareApply(int index, float value) override;
     void applyParameter(int index, float value) override;
 
 private:

@@ -76,12 +76,56 @@ void mivoIRLoader::applyCut(int index, float x)
     }
 }
 
+int mivoIRLoader::tapsFor(float lengthValue, int workingLength) const
+{
+    const int asked = static_cast<int>(1984.0f * clampUnit(lengthValue) + 64.0f);
+    return std::clamp(std::min(workingLength, asked), 1, kMaxTaps);
+}
+
+void mivoIRLoader::prepareTaps(const std::vector<float>& from, unsigned generation, int L, float level)
+{
+    for (int c = 0; c < 2; ++c)
+        fir[c].prepareOwned(std::vector<float>(from.begin(), from.begin() + L), level, -1, preparedTaps.fir[c]);
+    preparedTaps.generation = generation;
+    preparedTaps.length = L;
+    preparedTaps.level = level;
+    preparedTaps.ready = true;
+}
+
 void mivoIRLoader::applyLength()
 {
-    const int asked = static_cast<int>(1984.0f * clampUnit(value(Length)) + 64.0f);
-    const int L = std::clamp(std::min(W, asked), 1, kMaxTaps);
-    for (auto& f : fir)
-        f.useOwned(std::vector<float>(working.begin(), working.begin() + L), correction);
+    const int L = tapsFor(value(Length), W);
+    if (preparedTaps.ready && preparedTaps.generation == workingGeneration && preparedTaps.length == L &&
+        std::memcmp(&preparedTaps.level, &correction, sizeof correction) == 0)
+    {
+        // Cut from this working response: the same taps as cut here.
+        for (int c = 0; c < 2; ++c)
+            fir[c].adopt(preparedTaps.fir[c]);
+    }
+    else
+    {
+        for (auto& f : fir)
+            f.useOwned(std::vector<float>(working.begin(), working.begin() + L), correction);
+    }
+    preparedTaps.ready = false;
+}
+
+void mivoIRLoader::prepareApply(int index, float x)
+{
+    if (index == Length)
+    {
+        prepareTaps(working, workingGeneration, tapsFor(x, W), correction);
+        return;
+    }
+    if (index != ResponseRate || !receivedAny)
+        return;
+    preparedConversion.result = conversionOf(x);
+    preparedConversion.givenRate = x;
+    preparedConversion.engineRate = sampleRate;
+    preparedConversion.ready = true;
+    const Working& w = preparedConversion.result;
+    // convert() makes the next working response from it.
+    prepareTaps(w.samples, workingGeneration + 1, tapsFor(value(Length), w.W), w.correction);
 }
 
 void mivoIRLoader::applyParameter(int index, float x)
@@ -126,16 +170,11 @@ std::wstring mivoIRLoader::customText(int index, float x)
     }
 }
 
-void mivoIRLoader::convert()
+mivoIRLoader::Working mivoIRLoader::conversionOf(float given)
 {
-    correction = 1.0f;
-    if (!receivedAny)
-        return applyLength();
-    const float given = value(ResponseRate);
     const int N = static_cast<int>(received.size());
     // Unconverted (no rate given, or the engine's own): the samples as received.
-    W = N;
-    working = received;
+    Working w{received, N, 1.0f};
     if (given > 0.0f)
     {
         // A rate from a document sizes the conversion buffer: hold it to what
@@ -146,13 +185,39 @@ void mivoIRLoader::convert()
             const float ratio = sampleRate / responseRate;
             const int capacity = static_cast<int>(ratio * N * kMivoIRLoaderCapacityFactor);
             ImpulseResponseConversion c = convertImpulseResponse(resampler, received.data(), N, ratio, capacity);
-            correction = c.levelCorrection;
-            W = std::max(c.count, 1);
-            working = std::move(c.samples);
-            if (working.size() < static_cast<size_t>(W))
-                working.resize(static_cast<size_t>(W), 0.0f);
+            w.correction = c.levelCorrection;
+            w.W = std::max(c.count, 1);
+            w.samples = std::move(c.samples);
+            if (w.samples.size() < static_cast<size_t>(w.W))
+                w.samples.resize(static_cast<size_t>(w.W), 0.0f);
         }
     }
+    return w;
+}
+
+void mivoIRLoader::convert()
+{
+    correction = 1.0f;
+    if (!receivedAny)
+        return applyLength();
+    const float given = value(ResponseRate);
+    Working w;
+    // Rates compared by their bits: the conversion is a function of them.
+    if (preparedConversion.ready && std::memcmp(&preparedConversion.givenRate, &given, sizeof given) == 0 &&
+        std::memcmp(&preparedConversion.engineRate, &sampleRate, sizeof sampleRate) == 0)
+    {
+        w = std::move(preparedConversion.result);
+    }
+    else
+    {
+        w = conversionOf(given);
+        preparedTaps.ready = false; // cut for the conversion not taken
+    }
+    preparedConversion.ready = false;
+    working = std::move(w.samples);
+    W = w.W;
+    correction = w.correction;
+    ++workingGeneration;
     applyParameter(PreDelay, value(PreDelay));
     applyLength();
 }
@@ -182,6 +247,7 @@ bool mivoIRLoader::setBinaryData(int dataId, void* data, int size)
     const float* samples = static_cast<const float*>(data);
     received.assign(samples, samples + N);
     receivedAny = true;
+    preparedConversion.ready = false; // made from the response before
     convert();
     return true;
 }

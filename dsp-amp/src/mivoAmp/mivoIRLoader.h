@@ -58,6 +58,7 @@ public:
     float levelCorrection() const { return fir[0].level(); }
 
 protected:
+    void prepareApply(int index, float value) override;
     void applyParameter(int index, float value) override;
     std::wstring customText(int index, float value) override;
 
@@ -67,6 +68,16 @@ private:
         BiquadCoeffs lowCut, highCut;
         unsigned generation = 0;
     };
+    // The received response at the running rate.
+    struct Working
+    {
+        std::vector<float> samples; // W samples, then zeros
+        int W = 0;
+        float correction = 1.0f;
+    };
+    Working conversionOf(float givenRate);
+    // Taps the length control takes from the working response.
+    int tapsFor(float lengthValue, int workingLength) const;
     void convert();
     void applyLength();
     void applyCut(int index, float x);
@@ -79,6 +90,25 @@ private:
     float correction = 1.0f; // level correction of the working response
     bool receivedAny = false;
     Resample resampler;
+    unsigned workingGeneration = 0; // counts the working responses made
+
+    // Made ahead, on the editing thread without the engine lock (prepareApply),
+    // for the coming applyParameter to adopt when made from the same state.
+    struct PreparedConversion
+    {
+        bool ready = false;
+        float givenRate = 0.0f, engineRate = 0.0f;
+        Working result;
+    } preparedConversion;
+    struct PreparedTaps
+    {
+        bool ready = false;
+        unsigned generation = 0; // of the working response they come from
+        int length = 0;
+        float level = 1.0f;
+        RealtimeFir::Prepared fir[2];
+    } preparedTaps;
+    void prepareTaps(const std::vector<float>& from, unsigned generation, int length, float level);
 
     // Handed to the audio thread.
     RealtimeFir fir[2] = {RealtimeFir(kMaxTaps), RealtimeFir(kMaxTaps)};
