@@ -52,7 +52,7 @@ void CabSim::setType(unsigned row)
 {
     if (row >= static_cast<unsigned>(CabCatalog::kMainRowCount))
         return;
-    on.store(row != 0);
+    on = row != 0;
     select(row);
 }
 
@@ -74,7 +74,7 @@ const char* CabSim::getName() const
 void CabSim::vDSP_firProcess(const float* in, float* out, unsigned n)
 {
     const int count = static_cast<int>(n);
-    if (!on.load(std::memory_order_relaxed))
+    if (!on)
     {
         if (in != out)
             vops::copy(in, out, count);

@@ -3,7 +3,6 @@
 #include "Core/LibCommon.h"
 #include "Fir/RealtimeFir.h"
 
-#include <atomic>
 
 // Convolution with one of the 49 responses of the main collection, at the
 // running rate's table. The fixed amplifier models and the legacy cabinet use
@@ -33,7 +32,7 @@ public:
     void clearState() { fir.clearHistory(); }
 
     // The running selection (message thread's view), for owners and tests.
-    bool isOn() const { return on.load(std::memory_order_relaxed); }
+    bool isOn() const { return on; }
     int firLength() const { return fir.length(); }
     const float* taps() const { return fir.tapData(); }
     int responsesCut() const { return fir.responsesCut(); }
@@ -49,5 +48,5 @@ private:
     RealtimeFir::Prepared prepared;
     unsigned preparedRow = 0;
     int preparedRate = -1;
-    std::atomic<bool> on{false};
+    bool on = false;
 };

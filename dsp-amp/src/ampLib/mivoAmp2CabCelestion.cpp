@@ -48,7 +48,6 @@ void mivoAmp2CabCelestion::setType(unsigned r, unsigned b, unsigned m)
     back = b;
     mic = m;
     status = r != 0;
-    statusForAudio.store(status);
     if (r >= static_cast<unsigned>(CabCatalog::kCelestionRowCount))
         return;
     const Choice c = choose(r, b, m);
@@ -78,7 +77,7 @@ void mivoAmp2CabCelestion::vDSP_Process(const float* in, float* out, int n)
     if (n <= 0)
         return;
     float level;
-    if (statusForAudio.load(std::memory_order_relaxed))
+    if (status)
     {
         level = fir.process(in, out, n);
     }

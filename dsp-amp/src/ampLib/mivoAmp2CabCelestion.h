@@ -4,7 +4,6 @@
 #include "Fir/RealtimeFir.h"
 #include "ampLib/CabResponseLoader.h"
 
-#include <atomic>
 
 // The speaker-cabinet engine of "mivo.cab2celestion": one of 45 speaker
 // cabinets (row 1..45) open or closed at the back, taken with one of three
@@ -46,7 +45,6 @@ private:
     unsigned row = 0, back = 0, mic = 0;
     bool status = false;
     const float* source = nullptr; // the selected 44100 Hz response
-    std::atomic<bool> statusForAudio{false};
     int workingLength = 942;
     CabResponseLoader loader;
     RealtimeFir fir;

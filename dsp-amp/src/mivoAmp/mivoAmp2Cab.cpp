@@ -66,7 +66,7 @@ void mivoAmp2Cab::applyMicType(int which, float x)
         return;
     mic[which].setType(static_cast<unsigned>(MicListOnUI[row].type));
     if (which == 1)
-        mic2On.store(row != 0);
+        mic2On = row != 0;
 }
 
 std::wstring mivoAmp2Cab::cabinetText()

@@ -105,7 +105,7 @@ void mivoAmp2Celestion::applyMicType(int which, float x)
     if (r == 4)
         mic[which].setType(kC414Voicing);
     if (which == 1)
-        mic2On.store(r != 0);
+        mic2On = r != 0;
     reselect();
 }
 

@@ -36,7 +36,7 @@ protected:
     void applyParameter(int index, float value) override;
 
 private:
-    std::atomic<bool> cabinetOff{true}; // parameter 0 is exactly 0
+    bool cabinetOff = true; // parameter 0 is exactly 0
     CabSim cab;
     LegacyCabStage cabinet;
 };

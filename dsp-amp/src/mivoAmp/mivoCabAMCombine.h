@@ -9,7 +9,6 @@
 #include "Fir/RealtimeFir.h"
 #include "mivoAmp/LegacyCabStage.h"
 
-#include <atomic>
 #include <vector>
 
 // "mivo.CabAMCombine": the older format's cabinet with a long FIR (a tone-
@@ -82,9 +81,10 @@ private:
     // Handed to the audio thread.
     RealtimeFir match{kMaxTaps};
     RealtimeHandover<Filters> filters;
-    std::atomic<bool> legacyPath{true};
-    std::atomic<bool> lowCutOn{false}, highCutOn{false};
-    std::atomic<float> finalWet{0.0f}, finalGain{1.0f}, responseMix{0.0f}, responseLevel{1.0f};
+    // Set under the engine lock, which process() runs under too.
+    bool legacyPath = true;
+    bool lowCutOn = false, highCutOn = false;
+    float finalWet = 0.0f, finalGain = 1.0f, responseMix = 0.0f, responseLevel = 1.0f;
 
     // Audio thread only.
     FiltBiquad eqLow, eqMid, eqHigh, lowCut, highCut;

@@ -66,13 +66,13 @@ void mivoIRLoader::applyCut(int index, float x)
     {
         const BiquadCoeffs c = biquad::highPass(0.0f, lowCutHz(x), 1.0f, rate);
         publishDesign(cuts, [&](CutFilters& f) { f.lowCut = c; });
-        lowCutOn.store(x != 0.0f);
+        lowCutOn = x != 0.0f;
     }
     else
     {
         const BiquadCoeffs c = biquad::lowPass(0.0f, highCutHz(x), 1.0f, rate);
         publishDesign(cuts, [&](CutFilters& f) { f.highCut = c; });
-        highCutOn.store(x != 1.0f);
+        highCutOn = x != 1.0f;
     }
 }
 
@@ -132,16 +132,16 @@ void mivoIRLoader::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Mix: mix.store(x); break;
+    case Mix: mix = x; break;
     case LowCut:
     case HighCut: applyCut(index, x); break;
     case Level:
     {
         const float g = dbToGain(30.0f * x - 24.0f);
-        level.store(std::isfinite(g) ? g : 0.0f);
+        level = std::isfinite(g) ? g : 0.0f;
         break;
     }
-    case PreDelay: targetDelay.store(targetDelayFor(x)); break;
+    case PreDelay: targetDelay = targetDelayFor(x); break;
     case Length: applyLength(); break;
     case ResponseRate: convert(); break;
     default: break;
@@ -268,10 +268,10 @@ void mivoIRLoader::process(const ProcessParam& param)
                     loadCoeffs(highCut[c], f->highCut);
                 }
         }
-        const float m = mix.load(std::memory_order_relaxed);
-        const float g = level.load(std::memory_order_relaxed);
-        const double target = targetDelay.load(std::memory_order_relaxed);
-        const bool low = lowCutOn.load(std::memory_order_relaxed), high = highCutOn.load(std::memory_order_relaxed);
+        const float m = mix;
+        const float g = level;
+        const double target = targetDelay;
+        const bool low = lowCutOn, high = highCutOn;
         forEachPiece(samples, [&](int at, int n) {
             for (int c = 0; c < channels; ++c)
             {

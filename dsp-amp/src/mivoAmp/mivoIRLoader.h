@@ -9,7 +9,6 @@
 #include "Fir/RealtimeFir.h"
 #include "Oversampling/Resample.h"
 
-#include <atomic>
 #include <vector>
 
 // "mivo.IRLoader": convolution with a user's impulse response (a cabinet or
@@ -113,8 +112,9 @@ private:
     // Handed to the audio thread.
     RealtimeFir fir[2] = {RealtimeFir(kMaxTaps), RealtimeFir(kMaxTaps)};
     RealtimeHandover<CutFilters> cuts;
-    std::atomic<bool> lowCutOn{false}, highCutOn{false};
-    std::atomic<float> mix{1.0f}, level{1.0f}, targetDelay{0.0f};
+    // Set under the engine lock, which process() runs under too.
+    bool lowCutOn = false, highCutOn = false;
+    float mix = 1.0f, level = 1.0f, targetDelay = 0.0f;
 
     // Audio thread only.
     FiltBiquad lowCut[2], highCut[2];
