@@ -1,6 +1,7 @@
 // The engine's own copies of a block (the last output, kept for playing again
-// during an edit, and the dry input of a bypass fade) are sized before the
-// audio starts: no block, however long, makes the audio thread allocate.
+// during an edit, the dry input of a bypass fade, and a block's capture for
+// its spectrum) are sized before the audio starts: no block, however long,
+// makes the audio thread allocate for them.
 #include "EngineTestSupport.h"
 
 #include "Engine/IAudioProcessorManager.h"
@@ -85,9 +86,18 @@ TEST_F(EngineBlockCopies, TheFirstLongerBlockAllocatesNoMoreThanALaterOne)
         const long first = allocationsOf(longer);
         play(shorter);
         const long later = allocationsOf(longer);
-        // The gate's spectrum capture, every few blocks, may add one to either.
-        EXPECT_LE(first, later) << length << " samples";
+        EXPECT_EQ(first, later) << length << " samples";
     }
+}
+
+TEST_F(EngineBlockCopies, SpectrumCapturesAllocateNothing)
+{
+    // The gate keeps one block in a few for its spectrum; the last one kept
+    // was short. The first longer block lets the graph size its buffers.
+    HostBlock longer(kLongest);
+    play(longer);
+    for (int b = 0; b < 24; ++b)
+        ASSERT_EQ(allocationsOf(longer), 0) << "block " << b;
 }
 
 TEST_F(EngineBlockCopies, BypassFadesAllocateNothing)
