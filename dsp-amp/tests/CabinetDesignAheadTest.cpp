@@ -1,14 +1,17 @@
 // Cabinet and response blocks convert and cut their responses ahead, in
-// prepareParameter (on the editing thread, without the engine lock): the
-// setParameter that follows only adopts the result, and sounds exactly as
-// one that designs inline. A result made for another value is not adopted.
+// prepareParameter and prepareBinaryData (on the editing thread, without the
+// engine lock): the setParameter or setBinaryData that follows only adopts
+// the result, and sounds exactly as one that designs inline. A result made
+// for another value or other data is not adopted.
 #include "CabTestSupport.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesBinaryData.h"
 #include "Core/PreparesParameters.h"
 #include "TestSupport/AllocationCounter.h"
 #include "mivoAmp/mivoAmp2Cab.h"
 #include "mivoAmp/mivoAmp2Celestion.h"
 #include "mivoAmp/mivoCab.h"
+#include "mivoAmp/mivoCabAMCombine.h"
 #include "mivoAmp/mivoIRLoader.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using cabtest::RateScope;
@@ -189,5 +193,95 @@ TEST(CabinetDesignAhead, TheFirstGenerationCabinetCutsItsResponseAhead)
             EXPECT_EQ(fx.cabSim().responsesCut(), prepared + (e.prepared == e.set ? 0 : 1))
                 << rate << " Hz, " << e.prepared << " then " << e.set;
         }
+    }
+}
+
+namespace
+{
+std::vector<float> bytesOf(int n, unsigned seed)
+{
+    std::vector<float> h = cabtest::noise(n, seed);
+    for (size_t i = 0; i < h.size(); ++i)
+        h[i] *= std::exp(-static_cast<float>(i) / 150.0f);
+    return h;
+}
+
+struct DataCase
+{
+    const char* name;
+    std::function<std::unique_ptr<FxBase>()> make;
+};
+
+const std::vector<DataCase>& dataCases()
+{
+    static const std::vector<DataCase> all = {
+        {"IRLoader",
+         [] {
+             auto fx = std::make_unique<mivoIRLoader>();
+             fx->setParameter(mivoIRLoader::ResponseRate, 44100.0f); // converted at 48 kHz
+             return fx;
+         }},
+        {"CabAMCombine",
+         [] {
+             auto fx = std::make_unique<mivoCabAMCombine>();
+             fx->setParameter(mivoCabAMCombine::Path, 1.0f); // the filter alone
+             return fx;
+         }},
+    };
+    return all;
+}
+
+bool give(FxBase& fx, std::vector<float>& data)
+{
+    return fx.setBinaryData(0, data.data(), static_cast<int>(data.size() * sizeof(float)));
+}
+
+void prepare(FxBase& fx, const std::vector<float>& data)
+{
+    prepareBinaryDataOf(fx, 0, data.data(), static_cast<int>(data.size() * sizeof(float)));
+}
+} // namespace
+
+TEST(CabinetDesignAhead, DataGivenAheadSoundsAsDataGivenInline)
+{
+    for (float rate : {44100.0f, 48000.0f})
+        for (const DataCase& c : dataCases())
+        {
+            const RateScope scope(rate);
+            auto ahead = c.make();
+            auto inline_ = c.make();
+            settle(*ahead);
+            settle(*inline_);
+            // Prepared and given the same data; then prepared with other data than given.
+            std::vector<float> first = bytesOf(1200, 2), second = bytesOf(900, 4), third = bytesOf(900, 6);
+            const std::vector<std::pair<std::vector<float>*, std::vector<float>*>> steps = {
+                {&first, &first}, {&second, &third}, {&second, &second}};
+            for (const auto& [prepared, given] : steps)
+            {
+                prepare(*ahead, *prepared);
+                ASSERT_TRUE(give(*ahead, *given));
+                ASSERT_TRUE(give(*inline_, *given));
+                ASSERT_EQ(play(*ahead), play(*inline_)) << c.name << " at " << rate << " Hz";
+            }
+        }
+}
+
+TEST(CabinetDesignAhead, DataGivenAheadIsConvertedAndCutBeforeTheLock)
+{
+    const RateScope scope(48000.0f);
+    for (const DataCase& c : dataCases())
+    {
+        auto fx = c.make();
+        settle(*fx);
+        std::vector<float> data = bytesOf(1000, 8);
+        prepare(*fx, data);
+        alloc_counter::arm();
+        const bool taken = give(*fx, data);
+        EXPECT_EQ(alloc_counter::disarm(), 0) << c.name;
+        EXPECT_TRUE(taken) << c.name;
+
+        // Refused data is refused whether prepared or not.
+        prepareBinaryDataOf(*fx, 0, data.data(), 3);
+        EXPECT_FALSE(fx->setBinaryData(0, data.data(), 3)) << c.name;
     }
 }

@@ -104,15 +104,39 @@ bool mivoCabAMCombine::getBinaryData(int dataId, void* buffer, int bufferSize)
     return true;
 }
 
-bool mivoCabAMCombine::setBinaryData(int dataId, void* data, int size)
+bool mivoCabAMCombine::takes(int dataId, const void* data, int size)
 {
     // Empty data, a size that is not whole floats, or a filter longer than
-    // the block takes is refused, and the filter in use stays.
-    if (dataId != 0 || data == nullptr || size <= 0 || size % static_cast<int>(sizeof(float)) != 0
-        || size / static_cast<int>(sizeof(float)) > kMaxTaps)
+    // the block takes is refused.
+    return dataId == 0 && data != nullptr && size > 0 && size % static_cast<int>(sizeof(float)) == 0 &&
+           size / static_cast<int>(sizeof(float)) <= kMaxTaps;
+}
+
+void mivoCabAMCombine::prepareBinaryData(int dataId, const void* data, int size)
+{
+    if (!takes(dataId, data, size))
+        return;
+    const float* taps = static_cast<const float*>(data);
+    preparedCoefficients.assign(taps, taps + size / static_cast<int>(sizeof(float)));
+    match.prepareOwned(preparedCoefficients, 1.0f, -1, preparedMatch);
+}
+
+bool mivoCabAMCombine::setBinaryData(int dataId, void* data, int size)
+{
+    // Refused data leaves the filter in use.
+    if (!takes(dataId, data, size))
         return false;
     const float* taps = static_cast<const float*>(data);
-    coefficients.assign(taps, taps + size / static_cast<int>(sizeof(float)));
+    const size_t n = static_cast<size_t>(size) / sizeof(float);
+    if (!preparedMatch.empty() && preparedCoefficients.size() == n &&
+        std::memcmp(preparedCoefficients.data(), taps, static_cast<size_t>(size)) == 0)
+    {
+        // Cut ahead from the same taps.
+        coefficients.swap(preparedCoefficients);
+        match.adopt(preparedMatch);
+        return true;
+    }
+    coefficients.assign(taps, taps + n);
     match.useOwned(coefficients);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Core/AutoBuffer.h"
 #include "Core/DesignHandover.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesBinaryData.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
@@ -16,7 +17,7 @@
 // the legacy cabinet stage (without stored responses) followed by the FIR, or
 // the FIR alone with cuts, mix and level; then a three-band equaliser and a
 // blend of the equalised and the plain signal.
-class mivoCabAMCombine : public FxBase
+class mivoCabAMCombine : public FxBase, public PreparesBinaryData
 {
 public:
     enum Parameter
@@ -56,6 +57,7 @@ public:
     int getBinaryDataSize(int dataId) override;
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
     bool setBinaryData(int dataId, void* data, int size) override;
+    void prepareBinaryData(int dataId, const void* data, int size) override;
 
     int firLength() const { return static_cast<int>(coefficients.size()); }
     const LegacyCabStage& stage() const { return cabinet; }
@@ -74,8 +76,14 @@ private:
         unsigned generation = 0;
     };
 
+    // Whether setBinaryData takes this data.
+    static bool takes(int dataId, const void* data, int size);
+
     // Message thread.
     std::vector<float> coefficients;
+    // The data of a coming setBinaryData and its taps, cut ahead.
+    std::vector<float> preparedCoefficients;
+    RealtimeFir::Prepared preparedMatch;
     LegacyCabStage cabinet;
 
     // Handed to the audio thread.

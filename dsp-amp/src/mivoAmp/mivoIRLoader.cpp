@@ -119,8 +119,14 @@ void mivoIRLoader::prepareApply(int index, float x)
     }
     if (index != ResponseRate || !receivedAny)
         return;
-    preparedConversion.result = conversionOf(x);
-    preparedConversion.givenRate = x;
+    prepareConversion(received, receivedGeneration, x);
+}
+
+void mivoIRLoader::prepareConversion(const std::vector<float>& response, unsigned generation, float given)
+{
+    preparedConversion.result = conversionOf(response, given);
+    preparedConversion.received = generation;
+    preparedConversion.givenRate = given;
     preparedConversion.engineRate = sampleRate;
     preparedConversion.ready = true;
     const Working& w = preparedConversion.result;
@@ -170,11 +176,11 @@ std::wstring mivoIRLoader::customText(int index, float x)
     }
 }
 
-mivoIRLoader::Working mivoIRLoader::conversionOf(float given)
+mivoIRLoader::Working mivoIRLoader::conversionOf(const std::vector<float>& response, float given)
 {
-    const int N = static_cast<int>(received.size());
+    const int N = static_cast<int>(response.size());
     // Unconverted (no rate given, or the engine's own): the samples as received.
-    Working w{received, N, 1.0f};
+    Working w{response, N, 1.0f};
     if (given > 0.0f)
     {
         // A rate from a document sizes the conversion buffer: hold it to what
@@ -184,7 +190,7 @@ mivoIRLoader::Working mivoIRLoader::conversionOf(float given)
         {
             const float ratio = sampleRate / responseRate;
             const int capacity = static_cast<int>(ratio * N * kMivoIRLoaderCapacityFactor);
-            ImpulseResponseConversion c = convertImpulseResponse(resampler, received.data(), N, ratio, capacity);
+            ImpulseResponseConversion c = convertImpulseResponse(resampler, response.data(), N, ratio, capacity);
             w.correction = c.levelCorrection;
             w.W = std::max(c.count, 1);
             w.samples = std::move(c.samples);
@@ -203,14 +209,15 @@ void mivoIRLoader::convert()
     const float given = value(ResponseRate);
     Working w;
     // Rates compared by their bits: the conversion is a function of them.
-    if (preparedConversion.ready && std::memcmp(&preparedConversion.givenRate, &given, sizeof given) == 0 &&
+    if (preparedConversion.ready && preparedConversion.received == receivedGeneration &&
+        std::memcmp(&preparedConversion.givenRate, &given, sizeof given) == 0 &&
         std::memcmp(&preparedConversion.engineRate, &sampleRate, sizeof sampleRate) == 0)
     {
         w = std::move(preparedConversion.result);
     }
     else
     {
-        w = conversionOf(given);
+        w = conversionOf(received, given);
         preparedTaps.ready = false; // cut for the conversion not taken
     }
     preparedConversion.ready = false;
@@ -237,17 +244,42 @@ bool mivoIRLoader::getBinaryData(int dataId, void* buffer, int bufferSize)
     return true;
 }
 
+bool mivoIRLoader::takes(int dataId, const void* data, int size)
+{
+    // Empty data, or a size that is not whole floats, is refused.
+    return dataId == 0 && data != nullptr && size > 0 && size % static_cast<int>(sizeof(float)) == 0;
+}
+
+void mivoIRLoader::prepareBinaryData(int dataId, const void* data, int size)
+{
+    if (!takes(dataId, data, size))
+        return;
+    const float* samples = static_cast<const float*>(data);
+    preparedResponse.assign(samples, samples + size / static_cast<int>(sizeof(float)));
+    preparedResponseReady = true;
+    prepareConversion(preparedResponse, receivedGeneration + 1, value(ResponseRate));
+}
+
 bool mivoIRLoader::setBinaryData(int dataId, void* data, int size)
 {
-    // Empty data, or a size that is not whole floats, is refused and the
-    // response in use stays.
-    if (dataId != 0 || data == nullptr || size <= 0 || size % static_cast<int>(sizeof(float)) != 0)
+    // Refused data leaves the response in use.
+    if (!takes(dataId, data, size))
         return false;
-    const int N = size / static_cast<int>(sizeof(float));
+    const size_t N = static_cast<size_t>(size) / sizeof(float);
     const float* samples = static_cast<const float*>(data);
-    received.assign(samples, samples + N);
+    if (preparedResponseReady && preparedResponse.size() == N &&
+        std::memcmp(preparedResponse.data(), samples, static_cast<size_t>(size)) == 0)
+    {
+        received.swap(preparedResponse); // converted ahead as the next response
+    }
+    else
+    {
+        received.assign(samples, samples + N);
+        preparedConversion.ready = false; // made from other data
+    }
+    preparedResponseReady = false;
+    ++receivedGeneration;
     receivedAny = true;
-    preparedConversion.ready = false; // made from the response before
     convert();
     return true;
 }

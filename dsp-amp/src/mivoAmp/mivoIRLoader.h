@@ -3,6 +3,7 @@
 #include "Core/AutoBuffer.h"
 #include "Core/DesignHandover.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesBinaryData.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
@@ -16,7 +17,7 @@
 // converted to the engine rate with its level kept; mix, low and high cut,
 // level, pre-delay up to 20 ms and a length control. One instance serves
 // both channels with the same response.
-class mivoIRLoader : public FxBase
+class mivoIRLoader : public FxBase, public PreparesBinaryData
 {
 public:
     enum Parameter
@@ -49,6 +50,7 @@ public:
     int getBinaryDataSize(int dataId) override;
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
     bool setBinaryData(int dataId, void* data, int size) override;
+    void prepareBinaryData(int dataId, const void* data, int size) override;
 
     // Message thread's view, for tests.
     int receivedLength() const { return static_cast<int>(received.size()); }
@@ -74,7 +76,9 @@ private:
         int W = 0;
         float correction = 1.0f;
     };
-    Working conversionOf(float givenRate);
+    Working conversionOf(const std::vector<float>& response, float givenRate);
+    // Whether setBinaryData takes this data.
+    static bool takes(int dataId, const void* data, int size);
     // Taps the length control takes from the working response.
     int tapsFor(float lengthValue, int workingLength) const;
     void convert();
@@ -89,16 +93,22 @@ private:
     float correction = 1.0f; // level correction of the working response
     bool receivedAny = false;
     Resample resampler;
-    unsigned workingGeneration = 0; // counts the working responses made
+    unsigned workingGeneration = 0;  // counts the working responses made
+    unsigned receivedGeneration = 0; // counts the responses received
 
     // Made ahead, on the editing thread without the engine lock (prepareApply),
     // for the coming applyParameter to adopt when made from the same state.
     struct PreparedConversion
     {
         bool ready = false;
+        unsigned received = 0; // the generation of the response it converts
         float givenRate = 0.0f, engineRate = 0.0f;
         Working result;
     } preparedConversion;
+    // The data of a coming setBinaryData, as prepared.
+    std::vector<float> preparedResponse;
+    bool preparedResponseReady = false;
+    void prepareConversion(const std::vector<float>& response, unsigned generation, float givenRate);
     struct PreparedTaps
     {
         bool ready = false;

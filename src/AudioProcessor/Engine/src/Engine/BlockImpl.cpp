@@ -193,12 +193,17 @@ int BlockImpl::getBinaryDataSize(int dataId, int channel)
 
 bool BlockImpl::setBinaryData(int dataId, void* data, int size)
 {
+    // As for a parameter: the heavy part while blocks keep playing.
+    const EditGuard edit(editLock());
+    effect->prepareBinaryData(dataId, data, size);
     const EngineGuard guard(engineLock());
     return effect->setBinaryData(dataId, data, size);
 }
 
 bool BlockImpl::setBinaryData(int dataId, void* data, int size, int channel)
 {
+    const EditGuard edit(editLock());
+    effect->prepareBinaryData(dataId, data, size, channel);
     const EngineGuard guard(engineLock());
     return effect->setBinaryData(dataId, data, size, channel);
 }

@@ -101,7 +101,7 @@ void knobThread(IBlock& eq, std::atomic<bool>& stop)
 }
 
 // A third editor: changes cabinets, backs and microphones of a two-microphone
-// cabinet, and the rate and length of a loaded response (each converted and
+// cabinet, and a loaded response, its rate and its length (each converted and
 // cut before the edit takes the engine lock).
 void cabinetThread(IBlock& cabinet, IBlock& loader, std::atomic<bool>& stop)
 {
@@ -114,8 +114,12 @@ void cabinetThread(IBlock& cabinet, IBlock& loader, std::atomic<bool>& stop)
     const float rates[] = {-1.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f};
     while (!stop.load())
     {
-        switch (rng() % 5)
+        switch (rng() % 6)
         {
+        case 5: // a new response
+            response[rng() % response.size()] = unit(rng);
+            (void)loader.setBinaryData(0, response.data(), static_cast<int>(response.size() * sizeof(float)));
+            break;
         case 0: cabinet.setParam(0, static_cast<float>(rng() % 46) / 1000.0f); break; // cabinet
         case 1: cabinet.setParam(1, static_cast<float>(rng() % 2)); break;          // back
         case 2: cabinet.setParam(4 + 6 * static_cast<int>(rng() % 2), static_cast<float>(rng() % 5) / 1000.0f); break;
