@@ -1,6 +1,7 @@
 // "mivo.cab2" and "mivo.cab2celestion": parameters and codes, fader law,
 // meters, the microphone mix, and response changes while audio runs.
 #include "CabTestSupport.h"
+#include "Core/PreparesParameters.h"
 #include "ampLib/CabDatabase.h"
 #include "mivoAmp/CabListOnUI.h"
 #include "mivoAmp/mivoAmp2Cab.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -72,7 +74,7 @@ TEST(mivoAmp2Cab, FaderLaw)
     {
         mivoAmp2CabFrame::MixerFader f;
         f.setLevel(c.x);
-        EXPECT_NEAR(f.gain.load(), c.gain, c.gain * 1e-5f + 1e-9f) << c.x;
+        EXPECT_NEAR(f.gain, c.gain, c.gain * 1e-5f + 1e-9f) << c.x;
         EXPECT_NEAR(f.dB, c.dB, 1e-3f) << c.x;
     }
 }
@@ -185,11 +187,16 @@ TEST(mivoAmp2Cab, MutingTheMasterGlidesToSilenceInAboutTenMilliseconds)
 TEST(mivoAmp2Cab, ReSelectingWhileAudioRunsIsSafe)
 {
     // The audio thread keeps processing while the message thread changes
-    // cabinets (each a conversion at 96 kHz): every block stays finite, and
-    // the sanitizer build sees no use of a replaced response.
+    // cabinets (each a conversion at 96 kHz), under the engine's rule: the
+    // conversion is prepared beside the running audio, and only the
+    // setParameter that adopts it holds the lock the audio thread tries
+    // (a block that finds it taken is skipped, as the engine plays its last
+    // one again). Every block stays finite, and the sanitizer builds see no
+    // use of a replaced response.
     RateScope rate(96000.0f);
     mivoAmp2Cab cab;
     cab.powerOn(true);
+    std::mutex engine;
     std::atomic<bool> stop{false};
     std::atomic<bool> finite{true};
     std::thread audio([&] {
@@ -199,17 +206,28 @@ TEST(mivoAmp2Cab, ReSelectingWhileAudioRunsIsSafe)
         IFxCommon::ProcessParam p{1, 256, ins, outs, ins};
         while (!stop.load())
         {
-            cab.process(p);
+            {
+                const std::unique_lock<std::mutex> block(engine, std::try_to_lock);
+                if (!block.owns_lock())
+                    continue;
+                cab.process(p);
+            }
             for (float v : out)
                 if (!std::isfinite(v))
                     finite.store(false);
+            std::this_thread::yield(); // the time between two blocks
         }
     });
+    auto edit = [&](int index, float value) {
+        prepareParameterOf(cab, index, value);
+        const std::lock_guard<std::mutex> held(engine);
+        cab.setParameter(index, value);
+    };
     for (int i = 0; i < 300; ++i)
     {
-        cab.setParameter(0, static_cast<float>((i % 45 + 1) / 1000.0));
-        cab.setParameter(4, static_cast<float>((i % 5) / 1000.0));
-        cab.setParameter(9, static_cast<float>(i % 10) / 10.0f);
+        edit(0, static_cast<float>((i % 45 + 1) / 1000.0));
+        edit(4, static_cast<float>((i % 5) / 1000.0));
+        edit(9, static_cast<float>(i % 10) / 10.0f);
     }
     stop.store(true);
     audio.join();

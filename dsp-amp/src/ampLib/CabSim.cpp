@@ -28,15 +28,31 @@ void CabSim::select(unsigned row)
     const int rateIndex = CabDatabase::rateIndexOf(sampleRate);
     if (rateIndex < 0 || row >= static_cast<unsigned>(CabCatalog::kMainRowCount))
         return;
+    if (!prepared.empty() && preparedRow == row && preparedRate == rateIndex)
+    {
+        fir.adopt(prepared); // cut from the same table row: the same taps
+        return;
+    }
     const CabDatabaseRow& r = CabDatabase::mainForRateIndex(rateIndex)[row];
     fir.useStored(r.response, r.length, kTapsByRate[rateIndex]);
+}
+
+void CabSim::prepareType(unsigned row)
+{
+    const int rateIndex = CabDatabase::rateIndexOf(sampleRate);
+    if (rateIndex < 0 || row >= static_cast<unsigned>(CabCatalog::kMainRowCount))
+        return;
+    const CabDatabaseRow& r = CabDatabase::mainForRateIndex(rateIndex)[row];
+    fir.prepareStored(r.response, r.length, kTapsByRate[rateIndex], prepared);
+    preparedRow = row;
+    preparedRate = rateIndex;
 }
 
 void CabSim::setType(unsigned row)
 {
     if (row >= static_cast<unsigned>(CabCatalog::kMainRowCount))
         return;
-    on.store(row != 0);
+    on = row != 0;
     select(row);
 }
 
@@ -58,7 +74,7 @@ const char* CabSim::getName() const
 void CabSim::vDSP_firProcess(const float* in, float* out, unsigned n)
 {
     const int count = static_cast<int>(n);
-    if (!on.load(std::memory_order_relaxed))
+    if (!on)
     {
         if (in != out)
             vops::copy(in, out, count);

@@ -3,7 +3,6 @@
 #include "Core/LibCommon.h"
 #include "Fir/RealtimeFir.h"
 
-#include <atomic>
 
 // Convolution with one of the 49 responses of the main collection, at the
 // running rate's table. The fixed amplifier models and the legacy cabinet use
@@ -17,6 +16,9 @@ public:
     // response with the rate's tap count (the first L stored samples). At
     // another rate, or for a row past the table, the response stays.
     void setType(unsigned row);
+    // Editing thread, without the engine lock: cuts the response a coming
+    // setType(row) plays, for it to adopt.
+    void prepareType(unsigned row);
     // Uses the first n taps, held within 1 and what is stored for the row.
     void setFirLength(int n);
     // Row int(x * 48) (x held within 0..1), keeping the on/off state.
@@ -30,9 +32,10 @@ public:
     void clearState() { fir.clearHistory(); }
 
     // The running selection (message thread's view), for owners and tests.
-    bool isOn() const { return on.load(std::memory_order_relaxed); }
+    bool isOn() const { return on; }
     int firLength() const { return fir.length(); }
     const float* taps() const { return fir.tapData(); }
+    int responsesCut() const { return fir.responsesCut(); }
 
     // Taps used at each stored rate, in the catalogue's rate order.
     static int tapsForRateIndex(int rateIndex);
@@ -41,5 +44,9 @@ private:
     void select(unsigned row);
 
     RealtimeFir fir;
-    std::atomic<bool> on{false};
+    // Made by prepareType: row `preparedRow` at the rate of `preparedRate`'s table.
+    RealtimeFir::Prepared prepared;
+    unsigned preparedRow = 0;
+    int preparedRate = -1;
+    bool on = false;
 };

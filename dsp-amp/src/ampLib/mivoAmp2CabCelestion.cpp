@@ -25,26 +25,37 @@ mivoAmp2CabCelestion::mivoAmp2CabCelestion()
     fir.useOwned(std::move(impulse));
 }
 
+mivoAmp2CabCelestion::Choice mivoAmp2CabCelestion::choose(unsigned r, unsigned b, unsigned m) const
+{
+    if (r >= static_cast<unsigned>(CabCatalog::kCelestionRowCount))
+        return {nullptr, workingLength};
+    // With a back or microphone outside the tables the previous response is
+    // converted again (for the running rate).
+    const CabCelestionRow* table = m > 3 ? nullptr : CabDatabase::celestionTable(static_cast<int>(b), micTable(m));
+    return {table != nullptr ? table[r].response : source, CabResponseConverter::workingLength(sampleRate, workingLength)};
+}
+
+void mivoAmp2CabCelestion::prepareType(unsigned r, unsigned b, unsigned m)
+{
+    const Choice c = choose(r, b, m);
+    if (c.source != nullptr)
+        loader.prepare(fir, c.source, sampleRate, c.length);
+}
+
 void mivoAmp2CabCelestion::setType(unsigned r, unsigned b, unsigned m)
 {
     row = r;
     back = b;
     mic = m;
     status = r != 0;
-    statusForAudio.store(status);
     if (r >= static_cast<unsigned>(CabCatalog::kCelestionRowCount))
         return;
-    // With a back or microphone outside the tables the previous response is
-    // converted again (for the running rate).
-    const CabCelestionRow* table = m > 3 ? nullptr : CabDatabase::celestionTable(static_cast<int>(b), micTable(m));
-    if (table != nullptr)
-        source = table[r].response;
+    const Choice c = choose(r, b, m);
+    source = c.source;
     if (source == nullptr)
         return;
-    workingLength = CabResponseConverter::workingLength(sampleRate, workingLength);
-    CabResponseConverter::Result converted;
-    if (converter.convert(source, CabCatalog::kLength44, sampleRate, workingLength, converted))
-        fir.useOwned(std::move(converted.taps), converted.levelCorrection);
+    workingLength = c.length;
+    loader.load(fir, source, sampleRate, workingLength);
 }
 
 const char* mivoAmp2CabCelestion::getName() const
@@ -66,7 +77,7 @@ void mivoAmp2CabCelestion::vDSP_Process(const float* in, float* out, int n)
     if (n <= 0)
         return;
     float level;
-    if (statusForAudio.load(std::memory_order_relaxed))
+    if (status)
     {
         level = fir.process(in, out, n);
     }

@@ -2,9 +2,8 @@
 
 #include "Core/LibCommon.h"
 #include "Fir/RealtimeFir.h"
-#include "ampLib/CabResponseConverter.h"
+#include "ampLib/CabResponseLoader.h"
 
-#include <atomic>
 
 // The speaker-cabinet engine of "mivo.cab2celestion": one of 45 speaker
 // cabinets (row 1..45) open or closed at the back, taken with one of three
@@ -18,6 +17,9 @@ public:
     // block voices it as a C 414). With back or mic outside these the
     // response stays; a row above 45 changes nothing further.
     void setType(unsigned row, unsigned back, unsigned mic);
+    // Editing thread, without the engine lock: converts the response a
+    // coming setType(row, back, mic) plays, for it to adopt.
+    void prepareType(unsigned row, unsigned back, unsigned mic);
     const char* getName() const;
     bool getCabStatus() const { return status; }
     void setFirLength(int n);
@@ -31,11 +33,19 @@ public:
     void clearState() { fir.clearHistory(); }
 
 private:
+    // The response setType(r, b, m) converts, and its working length; a null
+    // source when it converts nothing.
+    struct Choice
+    {
+        const float* source;
+        int length;
+    };
+    Choice choose(unsigned r, unsigned b, unsigned m) const;
+
     unsigned row = 0, back = 0, mic = 0;
     bool status = false;
     const float* source = nullptr; // the selected 44100 Hz response
-    std::atomic<bool> statusForAudio{false};
     int workingLength = 942;
-    CabResponseConverter converter;
+    CabResponseLoader loader;
     RealtimeFir fir;
 };

@@ -74,10 +74,21 @@ void mivoAmp2CabSim::setType(unsigned src, unsigned t, unsigned k)
 void mivoAmp2CabSim::loadResponse(const float* response)
 {
     workingLength = CabResponseConverter::workingLength(sampleRate, workingLength);
-    CabResponseConverter::Result converted;
-    if (!converter.convert(response, CabCatalog::kLength44, sampleRate, workingLength, converted))
-        return;
-    fir.useOwned(std::move(converted.taps), converted.levelCorrection);
+    loader.load(fir, response, sampleRate, workingLength);
+}
+
+const float* mivoAmp2CabSim::responseOf(unsigned src, unsigned t, unsigned k)
+{
+    if (src != 0)
+        return nullptr;
+    const Collection c = collectionOfKind(k);
+    return c.rows != nullptr && t < c.count ? c.rows[t].response : nullptr;
+}
+
+void mivoAmp2CabSim::prepareType(unsigned src, unsigned t, unsigned k)
+{
+    if (const float* response = responseOf(src, t, k))
+        loader.prepare(fir, response, sampleRate, CabResponseConverter::workingLength(sampleRate, workingLength));
 }
 
 void mivoAmp2CabSim::setCabBack(int v)

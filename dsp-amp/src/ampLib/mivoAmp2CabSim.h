@@ -7,7 +7,7 @@
 #include "Filters/FiltBiquad.h"
 #include "Fir/RealtimeFir.h"
 #include "ampLib/CabIIRVoicings.h"
-#include "ampLib/CabResponseConverter.h"
+#include "ampLib/CabResponseLoader.h"
 
 // The cabinet engine of "mivo.cab2": a response of one of four collections
 // (stored at 44100 Hz, converted when selected) or one of six filter
@@ -21,6 +21,9 @@ public:
     // source 1 with kind 1: voicing `type`. Invalid rows change nothing but
     // the stored values and the cab status.
     void setType(unsigned source, unsigned type, unsigned kind);
+    // Editing thread, without the engine lock: converts the response a
+    // coming setType(source, type, kind) plays, for it to adopt.
+    void prepareType(unsigned source, unsigned type, unsigned kind);
     // 1 closed back, 0 open: corrects a row of the other kind of back.
     void setCabBack(int v);
     // The rear-microphone correction (no block switches it on).
@@ -61,6 +64,8 @@ private:
         unsigned generation = 0;
     };
     void loadResponse(const float* response);
+    // The stored response setType(source, type, kind) plays; null for none.
+    static const float* responseOf(unsigned source, unsigned type, unsigned kind);
 
     // Message thread.
     unsigned source = 0, type = 0, kind = 0;
@@ -68,7 +73,7 @@ private:
     int closed = 0;
     int cabBack = 0;
     int workingLength = 942;
-    CabResponseConverter converter;
+    CabResponseLoader loader;
     RealtimeFir fir;
     RealtimeHandover<Settings> settings;
     // Audio thread only.

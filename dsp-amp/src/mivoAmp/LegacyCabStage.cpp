@@ -26,18 +26,33 @@ LegacyCabStage::LegacyCabStage()
     dark.growTo(kMaxChunkSamples);
 }
 
-LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
+int LegacyCabStage::codeOf(float x)
 {
     int code = -1;
     for (int k = 0; k <= kLastCode; ++k)
         if (x == static_cast<float>(k / 1000.0))
             code = k;
+    return code;
+}
+
+LegacyCabStage::CodeChoice LegacyCabStage::choiceOf(float x)
+{
+    const int code = codeOf(x);
+    if (code < 0)
+        return {false, 0};
+    const CabListRow& row = CabListOnUI[code];
+    return {true, code == 0 || row.source == 1 ? 0 : row.type};
+}
+
+LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
+{
+    const int code = codeOf(x);
     if (code < 0)
         return {false, 0};
     if (code == 0)
     {
-        mode.store(true);
-        wet.store(1.0f);
+        mode = true;
+        wet = 1.0f;
         return {true, 0};
     }
     const CabListRow& row = CabListOnUI[code];
@@ -46,12 +61,12 @@ LegacyCabStage::CodeChoice LegacyCabStage::selectCode(float x)
         voicingType = row.type;
         const VoicingCoeffs designed = designCabVoicing(row.type, LibCommon::sampleRate);
         publishDesign(design, [&](Design& d) { d.voicing = designed; });
-        mode.store(false);
-        wet.store(1.0f);
+        mode = false;
+        wet = 1.0f;
         return {true, 0};
     }
-    mode.store(true);
-    wet.store(kImpulseWetGain);
+    mode = true;
+    wet = kImpulseWetGain;
     return {true, row.type};
 }
 
@@ -63,7 +78,7 @@ void LegacyCabStage::setMicrophone(float x)
 void LegacyCabStage::setLevel(float x)
 {
     const float g = plusMinus15Gain(x);
-    levelTarget.store(std::isfinite(g) ? g : 0.0f);
+    levelTarget = std::isfinite(g) ? g : 0.0f;
 }
 
 void LegacyCabStage::setPosition(float x, float y)
@@ -72,13 +87,13 @@ void LegacyCabStage::setPosition(float x, float y)
     const float c = static_cast<float>(std::sqrt(dx * dx + dy * dy) * kPositionScale);
     // Centre: +12 dB at 6 kHz and +3 dB at 110 Hz, falling toward the edge.
     const float high = 12.0f - 24.0f * c, low = 3.0f - 6.0f * c;
-    gainHigh.store(std::isfinite(high) ? high : 0.0f);
-    gainLow.store(std::isfinite(low) ? low : 0.0f);
+    gainHigh = std::isfinite(high) ? high : 0.0f;
+    gainLow = std::isfinite(low) ? low : 0.0f;
 }
 
 void LegacyCabStage::setBlend(float x)
 {
-    mixTarget.store((1.0f - x) * 0.75f + 0.25f);
+    mixTarget = (1.0f - x) * 0.75f + 0.25f;
 }
 
 void LegacyCabStage::onSampleRateChanged()
@@ -126,12 +141,12 @@ void LegacyCabStage::finish(float* out, int n, float level, float mix)
     mic.runSections(out, n);
     float* darkCopy = dark.data;
     darkShelf.process(out, darkCopy, n);
-    const float w = wet.load(std::memory_order_relaxed);
+    const float w = wet;
     for (int i = 0; i < n; ++i)
         out[i] = (mix * level * out[i] + (1.0f - mix) * darkCopy[i]) * w;
-    peakHigh.step(gainHigh.load(std::memory_order_relaxed));
+    peakHigh.step(gainHigh);
     peakHigh.filter.process(out, out, n);
-    peakLow.step(gainLow.load(std::memory_order_relaxed));
+    peakLow.step(gainLow);
     peakLow.filter.process(out, out, n);
 }
 

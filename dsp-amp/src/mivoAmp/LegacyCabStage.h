@@ -10,7 +10,6 @@
 #include "ampLib/CabIIRVoicings.h"
 #include "ampLib/MicSim.h"
 
-#include <atomic>
 
 // The cabinet stage of the first-generation cabinet blocks ("mivo.cab" and
 // "mivo.CabAMCombine"): a cabinet chosen by code (a stored response, played
@@ -31,6 +30,8 @@ public:
     // Message thread. Parameter 0: codes 0-0.029 compared exactly; an unknown
     // value keeps mode and wet gain and asks for row 0.
     CodeChoice selectCode(float x);
+    // What selectCode(x) answers, changing nothing.
+    static CodeChoice choiceOf(float x);
     // Parameter 1: 0 the SM57, anything else the C 414B.
     void setMicrophone(float x);
     // Parameter 2: -15 to +15 dB.
@@ -43,17 +44,17 @@ public:
     // the owner then re-applies its parameters.
     void onSampleRateChanged();
 
-    float positionGainHigh() const { return gainHigh.load(); } // GA, dB at 6 kHz
-    float positionGainLow() const { return gainLow.load(); }   // GB, dB at 110 Hz
-    float wetGain() const { return wet.load(); }
-    bool impulseMode() const { return mode.load(); }
+    float positionGainHigh() const { return gainHigh; } // GA, dB at 6 kHz
+    float positionGainLow() const { return gainLow; }   // GB, dB at 110 Hz
+    float wetGain() const { return wet; }
+    bool impulseMode() const { return mode; }
     const MicSim& microphone() const { return mic; }
 
     // Audio thread: every filter history back to 0; glides and designs stay.
     void clearState();
     // Audio thread: one smoothing step of level and blend per block.
-    float advanceLevel() { return levelSmoother.processSmooth(levelTarget.load(std::memory_order_relaxed)); }
-    float advanceMix() { return mixSmoother.processSmooth(mixTarget.load(std::memory_order_relaxed)); }
+    float advanceLevel() { return levelSmoother.processSmooth(levelTarget); }
+    float advanceMix() { return mixSmoother.processSmooth(mixTarget); }
 
     // Audio thread: the stage from cabinet to position peaks, n at most kMaxChunkSamples. In impulse
     // mode `impulseCabinet(in, out, n)` plays the cabinet; in voicing mode
@@ -62,7 +63,7 @@ public:
     void process(const float* in, float* out, int n, float level, float mix, ImpulseCabinet&& impulseCabinet)
     {
         loadDesign();
-        if (mode.load(std::memory_order_relaxed))
+        if (mode)
             impulseCabinet(in, out, n);
         else
             runVoicing(in, out, n);
@@ -85,6 +86,8 @@ private:
         FiltBiquad filter;
         void step(float targetDb);
     };
+    // The code 0..29 a value names exactly, -1 for none.
+    static int codeOf(float x);
     void loadDesign();
     void runVoicing(const float* in, float* out, int n);
     void finish(float* out, int n, float level, float mix);
@@ -93,11 +96,12 @@ private:
     int voicingType = -1;
     MicSim mic;
     RealtimeHandover<Design> design;
-    std::atomic<bool> mode{true}; // true: stored response, false: filter voicing
-    std::atomic<float> wet{1.0f};
-    std::atomic<float> levelTarget{1.0f};
-    std::atomic<float> mixTarget{1.0f};
-    std::atomic<float> gainHigh{12.0f}, gainLow{3.0f};
+    // Set under the engine lock, which the owner's process() runs under too.
+    bool mode = true; // true: stored response, false: filter voicing
+    float wet = 1.0f;
+    float levelTarget = 1.0f;
+    float mixTarget = 1.0f;
+    float gainHigh = 12.0f, gainLow = 3.0f;
     // Audio thread only.
     FiltOnePole levelSmoother, mixSmoother;
     FiltBiquad voicing[kCabIIRSectionCount];

@@ -22,17 +22,33 @@ mivoAmp2Cab::mivoAmp2Cab() : mivoAmp2CabFrame(kParameters)
     start();
 }
 
+int mivoAmp2Cab::cabinetRow(float x)
+{
+    const int row = choiceRow(x);
+    if (row < 0 || row >= kCabListCount)
+        return -1;
+    // A bypassed cabinet is not offered: the first cabinet stands in.
+    return row == 0 ? 1 : row;
+}
+
+void mivoAmp2Cab::prepareApply(int index, float x)
+{
+    if (index != Cabinet)
+        return;
+    const int row = cabinetRow(x);
+    if (row < 0)
+        return;
+    const CabListRow& r = CabListOnUI[row];
+    engine.prepareType(static_cast<unsigned>(r.source), static_cast<unsigned>(r.type), static_cast<unsigned>(r.kind));
+}
+
 void mivoAmp2Cab::applyCabinet(float x)
 {
-    int row = choiceRow(x);
-    if (row < 0 || row >= kCabListCount)
+    const int row = cabinetRow(x);
+    if (row < 0)
         return;
-    if (row == 0)
-    {
-        // A bypassed cabinet is not offered: the first cabinet stands in.
-        row = 1;
+    if (choiceRow(x) == 0)
         keepValue(Cabinet, 0.001f);
-    }
     selected = row;
     const CabListRow& r = CabListOnUI[row];
     engine.setType(static_cast<unsigned>(r.source), static_cast<unsigned>(r.type), static_cast<unsigned>(r.kind));
@@ -50,7 +66,7 @@ void mivoAmp2Cab::applyMicType(int which, float x)
         return;
     mic[which].setType(static_cast<unsigned>(MicListOnUI[row].type));
     if (which == 1)
-        mic2On.store(row != 0);
+        mic2On = row != 0;
 }
 
 std::wstring mivoAmp2Cab::cabinetText()

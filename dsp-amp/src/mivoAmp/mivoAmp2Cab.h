@@ -15,6 +15,7 @@ public:
     int selectedRow() const { return selected; }
 
 protected:
+    void prepareApply(int index, float value) override;
     void applyCabinet(float x) override;
     void applyBack(float x) override;
     void applyMicType(int mic, float x) override;
@@ -24,6 +25,10 @@ protected:
     CabinetSignals renderCabinet(const float* in, float* m1, float* m2, int n, bool mic2) override;
 
 private:
+    // The CabListOnUI row a cabinet value selects (the first cabinet for
+    // row 0), -1 for none.
+    static int cabinetRow(float x);
+
     mivoAmp2CabSim engine;
     int selected = 1;
     AutoBuffer cabBuffer;

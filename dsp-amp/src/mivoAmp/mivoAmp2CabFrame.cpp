@@ -42,13 +42,13 @@ void mivoAmp2CabFrame::MixerFader::setLevel(float x)
     // Levels from outside 0..1 (or no number at all) must not reach the audio.
     if (!std::isfinite(g))
         g = 0.0f;
-    gain.store(g);
+    gain = g;
 }
 
 void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n)
 {
-    const float target = mute.load(std::memory_order_relaxed) ? 0.0f : gain.load(std::memory_order_relaxed);
-    const float k = coefficient.load(std::memory_order_relaxed);
+    const float target = mute ? 0.0f : gain;
+    const float k = coefficient;
     float c = current;
     if (c + (target - c) * k == c)
     {
@@ -66,7 +66,7 @@ void mivoAmp2CabFrame::MixerFader::applyLevel(const float* in, float* out, int n
 
 bool mivoAmp2CabFrame::MixerFader::restsSilent()
 {
-    if (!mute.load(std::memory_order_relaxed) || std::fabs(current) > kSilentGain)
+    if (!mute || std::fabs(current) > kSilentGain)
         return false;
     current = 0.0f;
     return true;
@@ -74,12 +74,12 @@ bool mivoAmp2CabFrame::MixerFader::restsSilent()
 
 void mivoAmp2CabFrame::LevelMeter::runSilence(int n)
 {
-    envelope.store(follower.runSilence(n), std::memory_order_relaxed);
+    envelope = follower.runSilence(n);
 }
 
 float mivoAmp2CabFrame::LevelMeter::readDb() const
 {
-    const float env = envelope.load(std::memory_order_relaxed);
+    const float env = envelope;
     return env < kMeterFloor ? kMeterFloorDb : 20.0f * std::log10(env);
 }
 
@@ -90,16 +90,16 @@ void mivoAmp2CabFrame::applyParameter(int index, float x)
     case Cabinet: applyCabinet(x); break;
     case Back: applyBack(x); break;
     case MasterLevel: master.setLevel(x); break;
-    case MasterMute: master.mute.store(x > 0.5f); break;
+    case MasterMute: master.mute = x > 0.5f; break;
     case Mic1Type: applyMicType(0, x); break;
     case Mic1Level: micFader[0].setLevel(x); break;
-    case Mic1Mute: micFader[0].mute.store(x > 0.5f); break;
+    case Mic1Mute: micFader[0].mute = x > 0.5f; break;
     case Mic1X:
     case Mic1Y:
     case Mic1Distance: mic[0].setPosition(value(Mic1X), value(Mic1Y), value(Mic1Distance)); break;
     case Mic2Type: applyMicType(1, x); break;
     case Mic2Level: micFader[1].setLevel(x); break;
-    case Mic2Mute: micFader[1].mute.store(x > 0.5f); break;
+    case Mic2Mute: micFader[1].mute = x > 0.5f; break;
     case Mic2X:
     case Mic2Y:
     case Mic2Distance: mic[1].setPosition(value(Mic2X), value(Mic2Y), value(Mic2Distance)); break;
@@ -183,7 +183,7 @@ void mivoAmp2CabFrame::prepareForRate()
     const float fs = sampleRate;
     const float faderK = envelopeCoefficient(kFaderSeconds, fs);
     for (MixerFader* f : {&master, &micFader[0], &micFader[1]})
-        f->coefficient.store(faderK);
+        f->coefficient = faderK;
     for (LevelMeter* m : {&masterMeter, &micMeter[0], &micMeter[1]})
     {
         m->follower.setAttack(kMeterSeconds, fs);
@@ -210,7 +210,7 @@ void mivoAmp2CabFrame::processChannel(float* in, float* out, int samples)
 
 mivoAmp2CabFrame::SecondMic mivoAmp2CabFrame::startPiece()
 {
-    const bool on = mic2On.load(std::memory_order_relaxed);
+    const bool on = mic2On;
     // A muted second microphone that has glided to nothing adds exactly
     // nothing, so its chain rests; unmuted, it starts again from silence
     // under the fader's glide.
@@ -292,7 +292,7 @@ void mivoAmp2CabFrame::runMeters(std::initializer_list<MeterFeed> feeds, int n)
     PeakFollower::runSideBySideForDisplay(followers, in, count, n);
     for (const MeterFeed& feed : feeds)
         for (int k = 0; k < feed.count; ++k)
-            feed.meters[k]->envelope.store(feed.meters[k]->follower.value(), std::memory_order_relaxed);
+            feed.meters[k]->envelope = feed.meters[k]->follower.value();
 }
 
 void mivoAmp2CabFrame::reset()

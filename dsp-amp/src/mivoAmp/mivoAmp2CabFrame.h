@@ -6,7 +6,6 @@
 #include "ampLib/mivoAmp2MicSim.h"
 
 #include <array>
-#include <atomic>
 #include <initializer_list>
 #include <string>
 
@@ -54,11 +53,11 @@ public:
     // target (0 while muted).
     struct MixerFader
     {
-        std::atomic<float> gain{0.0f};
+        float gain = 0.0f;
         float dB = 0.0f;
         float current = 0.0f;
-        std::atomic<float> coefficient{0.05f};
-        std::atomic<bool> mute{false};
+        float coefficient = 0.05f;
+        bool mute = false;
 
         // x > 0.5: -15..+15 dB; 0.25..0.5: -60..-15 dB; below: linear 0..0.001.
         void setLevel(float x);
@@ -72,8 +71,8 @@ public:
     // the follower's shorter recursion for displays.
     struct LevelMeter
     {
-        PeakFollower follower;             // audio thread
-        std::atomic<float> envelope{0.0f}; // its value after each block, for the page
+        PeakFollower follower; // audio thread
+        float envelope = 0.0f; // its value after each block, read under the engine lock
 
         // The follower over n zeros.
         void runSilence(int n);
@@ -89,7 +88,7 @@ public:
     bool pairsChannels() const override { return true; }
 
     const MixerFader& fader(int which) const { return which == 0 ? master : micFader[which - 1]; }
-    bool microphone2On() const { return mic2On.load(); }
+    bool microphone2On() const { return mic2On; }
 
 protected:
     explicit mivoAmp2CabFrame(const Table& table) : FxBase(table.data(), Count)
@@ -125,7 +124,7 @@ protected:
     virtual void restartSecondCabinet() {}
 
     mivoAmp2MicSim mic[2];
-    std::atomic<bool> mic2On{false};
+    bool mic2On = false;
 
     void processChannel(float* in, float* out, int samples) override;
     // Both channels' microphone filters side by side, the cabinet stages,

@@ -35,16 +35,56 @@ void mivoAmp2Celestion::reselect()
         engine[i].setType(static_cast<unsigned>(row), static_cast<unsigned>(back), static_cast<unsigned>(kind[i]));
 }
 
+int mivoAmp2Celestion::cabinetRow(float x)
+{
+    const int r = choiceRow(x);
+    if (r < 0 || r >= CabCatalog::kCelestionRowCount)
+        return -1;
+    return r == 0 ? kStandInRow : r;
+}
+
+int mivoAmp2Celestion::kindOf(int micRow, int previous)
+{
+    if (micRow >= 1 && micRow <= 3)
+        return micRow - 1;
+    return micRow == 4 ? kC414Kind : previous;
+}
+
+void mivoAmp2Celestion::prepareApply(int index, float x)
+{
+    // The row, back and kinds the coming applyParameter reselects with.
+    int r = row, b = back, k[2] = {kind[0], kind[1]};
+    switch (index)
+    {
+    case Cabinet:
+        r = cabinetRow(x);
+        if (r < 0)
+            return;
+        break;
+    case Back: b = x > 0.5f ? 1 : 0; break;
+    case Mic1Type:
+    case Mic2Type:
+    {
+        const int micRow = choiceRow(x);
+        if (micRow < 0 || micRow >= kMicListCount)
+            return;
+        const int which = index == Mic1Type ? 0 : 1;
+        k[which] = kindOf(micRow, k[which]);
+        break;
+    }
+    default: return;
+    }
+    for (int i = 0; i < 2; ++i)
+        engine[i].prepareType(static_cast<unsigned>(r), static_cast<unsigned>(b), static_cast<unsigned>(k[i]));
+}
+
 void mivoAmp2Celestion::applyCabinet(float x)
 {
-    int r = choiceRow(x);
-    if (r < 0 || r >= CabCatalog::kCelestionRowCount)
+    const int r = cabinetRow(x);
+    if (r < 0)
         return;
-    if (r == 0)
-    {
-        r = kStandInRow;
+    if (choiceRow(x) == 0)
         keepValue(Cabinet, kStandInCode);
-    }
     row = r;
     reselect();
 }
@@ -61,15 +101,11 @@ void mivoAmp2Celestion::applyMicType(int which, float x)
     const int r = choiceRow(x);
     if (r < 0 || r >= kMicListCount)
         return;
-    if (r >= 1 && r <= 3)
-        kind[which] = r - 1;
-    else if (r == 4)
-    {
-        kind[which] = kC414Kind;
+    kind[which] = kindOf(r, kind[which]);
+    if (r == 4)
         mic[which].setType(kC414Voicing);
-    }
     if (which == 1)
-        mic2On.store(r != 0);
+        mic2On = r != 0;
     reselect();
 }
 

@@ -16,6 +16,7 @@ public:
     int responseKind(int which) const { return kind[which]; }
 
 protected:
+    void prepareApply(int index, float value) override;
     void applyCabinet(float x) override;
     void applyBack(float x) override;
     void applyMicType(int mic, float x) override;
@@ -27,6 +28,10 @@ protected:
 
 private:
     void reselect();
+    // The row a cabinet value selects (the stand-in for row 0), -1 for none.
+    static int cabinetRow(float x);
+    // The response kind a microphone value selects, `previous` when it names none.
+    static int kindOf(int micRow, int previous);
 
     mivoAmp2CabCelestion engine[2];
     int row = 10;

@@ -16,6 +16,14 @@ mivoCab::mivoCab() : FxBase(kMivoCabParameters, Count)
     start();
 }
 
+void mivoCab::prepareApply(int index, float x)
+{
+    if (index != Cabinet)
+        return;
+    // An unknown code plays row 0, as a known one without a stored response.
+    cab.prepareType(static_cast<unsigned>(LegacyCabStage::choiceOf(x).cabSimRow));
+}
+
 void mivoCab::applyParameter(int index, float x)
 {
     switch (index)
@@ -24,7 +32,7 @@ void mivoCab::applyParameter(int index, float x)
     {
         const LegacyCabStage::CodeChoice choice = cabinet.selectCode(x);
         cab.setType(static_cast<unsigned>(choice.cabSimRow));
-        cabinetOff.store(x == 0.0f);
+        cabinetOff = x == 0.0f;
         break;
     }
     case Microphone: cabinet.setMicrophone(x); break;
@@ -51,7 +59,7 @@ void mivoCab::process(const ProcessParam& param)
             const float* in = param.ppInputs[0] + at;
             float* out = param.ppOutputs[0] + at;
             const float level = cabinet.advanceLevel();
-            if (cabinetOff.load(std::memory_order_relaxed))
+            if (cabinetOff)
             {
                 for (int i = 0; i < n; ++i)
                     out[i] = level * in[i];

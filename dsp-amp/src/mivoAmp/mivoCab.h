@@ -32,10 +32,11 @@ public:
 
 protected:
     void prepareForRate() override;
+    void prepareApply(int index, float value) override;
     void applyParameter(int index, float value) override;
 
 private:
-    std::atomic<bool> cabinetOff{true}; // parameter 0 is exactly 0
+    bool cabinetOff = true; // parameter 0 is exactly 0
     CabSim cab;
     LegacyCabStage cabinet;
 };

@@ -52,8 +52,8 @@ void mivoCabAMCombine::applyParameter(int index, float x)
     case PositionX:
     case PositionY: cabinet.setPosition(value(PositionX), value(PositionY)); break;
     case Blend: cabinet.setBlend(x); break;
-    case FinalWet: finalWet.store(x); break;
-    case FinalGain: finalGain.store(plusMinus15Gain(x)); break;
+    case FinalWet: finalWet = x; break;
+    case FinalGain: finalGain = plusMinus15Gain(x); break;
     case EqLow:
         publishDesign(filters, [&](Filters& f) { f.low = biquad::lowShelf(plusMinus15Db(x), 150.0f, 0.7f, rate); });
         break;
@@ -63,23 +63,23 @@ void mivoCabAMCombine::applyParameter(int index, float x)
     case EqHigh:
         publishDesign(filters, [&](Filters& f) { f.high = biquad::highShelf(plusMinus15Db(x), 5000.0f, 0.7f, rate); });
         break;
-    case Path: legacyPath.store(x <= 0.5f); break;
-    case ResponseMix: responseMix.store(x); break;
+    case Path: legacyPath = x <= 0.5f; break;
+    case ResponseMix: responseMix = x; break;
     case LowCut:
     {
         const float fc = audioTaper(x) * 680.0f + 20.0f;
         publishDesign(filters, [&](Filters& f) { f.lowCut = biquad::highPass(0.0f, fc, 1.0f, rate); });
-        lowCutOn.store(x != 0.0f);
+        lowCutOn = x != 0.0f;
         break;
     }
     case HighCut:
     {
         const float fc = audioTaper(x) * 11000.0f + 3000.0f;
         publishDesign(filters, [&](Filters& f) { f.highCut = biquad::lowPass(0.0f, fc, 1.0f, rate); });
-        highCutOn.store(x != 1.0f);
+        highCutOn = x != 1.0f;
         break;
     }
-    case ResponseLevel: responseLevel.store(decibels(30.0f * x - 24.0f)); break;
+    case ResponseLevel: responseLevel = decibels(30.0f * x - 24.0f); break;
     default: break; // 14, 16 and 18 are only stored
     }
 }
@@ -104,15 +104,39 @@ bool mivoCabAMCombine::getBinaryData(int dataId, void* buffer, int bufferSize)
     return true;
 }
 
-bool mivoCabAMCombine::setBinaryData(int dataId, void* data, int size)
+bool mivoCabAMCombine::takes(int dataId, const void* data, int size)
 {
     // Empty data, a size that is not whole floats, or a filter longer than
-    // the block takes is refused, and the filter in use stays.
-    if (dataId != 0 || data == nullptr || size <= 0 || size % static_cast<int>(sizeof(float)) != 0
-        || size / static_cast<int>(sizeof(float)) > kMaxTaps)
+    // the block takes is refused.
+    return dataId == 0 && data != nullptr && size > 0 && size % static_cast<int>(sizeof(float)) == 0 &&
+           size / static_cast<int>(sizeof(float)) <= kMaxTaps;
+}
+
+void mivoCabAMCombine::prepareBinaryData(int dataId, const void* data, int size)
+{
+    if (!takes(dataId, data, size))
+        return;
+    const float* taps = static_cast<const float*>(data);
+    preparedCoefficients.assign(taps, taps + size / static_cast<int>(sizeof(float)));
+    match.prepareOwned(preparedCoefficients, 1.0f, -1, preparedMatch);
+}
+
+bool mivoCabAMCombine::setBinaryData(int dataId, void* data, int size)
+{
+    // Refused data leaves the filter in use.
+    if (!takes(dataId, data, size))
         return false;
     const float* taps = static_cast<const float*>(data);
-    coefficients.assign(taps, taps + size / static_cast<int>(sizeof(float)));
+    const size_t n = static_cast<size_t>(size) / sizeof(float);
+    if (!preparedMatch.empty() && preparedCoefficients.size() == n &&
+        std::memcmp(preparedCoefficients.data(), taps, static_cast<size_t>(size)) == 0)
+    {
+        // Cut ahead from the same taps.
+        coefficients.swap(preparedCoefficients);
+        match.adopt(preparedMatch);
+        return true;
+    }
+    coefficients.assign(taps, taps + n);
     match.useOwned(coefficients);
     return true;
 }
@@ -141,7 +165,7 @@ void mivoCabAMCombine::process(const ProcessParam& param)
 void mivoCabAMCombine::processPiece(const float* in, float* out, int n)
 {
     float* d = dry.data;
-    if (legacyPath.load(std::memory_order_relaxed))
+    if (legacyPath)
     {
         const float level = cabinet.advanceLevel();
         const float mix = cabinet.advanceMix();
@@ -158,12 +182,12 @@ void mivoCabAMCombine::processPiece(const float* in, float* out, int n)
         float* source = copy.data;
         vops::copy(in, source, n);
         match.process(source, out, n);
-        if (lowCutOn.load(std::memory_order_relaxed))
+        if (lowCutOn)
             lowCut.process(out, out, n);
-        if (highCutOn.load(std::memory_order_relaxed))
+        if (highCutOn)
             highCut.process(out, out, n);
-        const float m = responseMix.load(std::memory_order_relaxed);
-        const float g = responseLevel.load(std::memory_order_relaxed);
+        const float m = responseMix;
+        const float g = responseLevel;
         for (int i = 0; i < n; ++i)
             out[i] = (m * out[i] + (1.0f - m) * source[i]) * g;
         vops::copy(out, d, n);
@@ -171,8 +195,8 @@ void mivoCabAMCombine::processPiece(const float* in, float* out, int n)
     eqLow.process(out, out, n);
     eqMid.process(out, out, n);
     eqHigh.process(out, out, n);
-    const float w = finalWet.load(std::memory_order_relaxed);
-    const float gain = finalGain.load(std::memory_order_relaxed);
+    const float w = finalWet;
+    const float gain = finalGain;
     for (int i = 0; i < n; ++i)
         out[i] = ((1.0f - w) * d[i] + w * out[i]) * gain;
 }

@@ -3,13 +3,13 @@
 #include "Core/AutoBuffer.h"
 #include "Core/DesignHandover.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesBinaryData.h"
 #include "Core/RealtimeHandover.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
 #include "Fir/RealtimeFir.h"
 #include "mivoAmp/LegacyCabStage.h"
 
-#include <atomic>
 #include <vector>
 
 // "mivo.CabAMCombine": the older format's cabinet with a long FIR (a tone-
@@ -17,7 +17,7 @@
 // the legacy cabinet stage (without stored responses) followed by the FIR, or
 // the FIR alone with cuts, mix and level; then a three-band equaliser and a
 // blend of the equalised and the plain signal.
-class mivoCabAMCombine : public FxBase
+class mivoCabAMCombine : public FxBase, public PreparesBinaryData
 {
 public:
     enum Parameter
@@ -57,6 +57,7 @@ public:
     int getBinaryDataSize(int dataId) override;
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
     bool setBinaryData(int dataId, void* data, int size) override;
+    void prepareBinaryData(int dataId, const void* data, int size) override;
 
     int firLength() const { return static_cast<int>(coefficients.size()); }
     const LegacyCabStage& stage() const { return cabinet; }
@@ -75,16 +76,23 @@ private:
         unsigned generation = 0;
     };
 
+    // Whether setBinaryData takes this data.
+    static bool takes(int dataId, const void* data, int size);
+
     // Message thread.
     std::vector<float> coefficients;
+    // The data of a coming setBinaryData and its taps, cut ahead.
+    std::vector<float> preparedCoefficients;
+    RealtimeFir::Prepared preparedMatch;
     LegacyCabStage cabinet;
 
     // Handed to the audio thread.
     RealtimeFir match{kMaxTaps};
     RealtimeHandover<Filters> filters;
-    std::atomic<bool> legacyPath{true};
-    std::atomic<bool> lowCutOn{false}, highCutOn{false};
-    std::atomic<float> finalWet{0.0f}, finalGain{1.0f}, responseMix{0.0f}, responseLevel{1.0f};
+    // Set under the engine lock, which process() runs under too.
+    bool legacyPath = true;
+    bool lowCutOn = false, highCutOn = false;
+    float finalWet = 0.0f, finalGain = 1.0f, responseMix = 0.0f, responseLevel = 1.0f;
 
     // Audio thread only.
     FiltBiquad eqLow, eqMid, eqHigh, lowCut, highCut;

@@ -66,38 +66,88 @@ void mivoIRLoader::applyCut(int index, float x)
     {
         const BiquadCoeffs c = biquad::highPass(0.0f, lowCutHz(x), 1.0f, rate);
         publishDesign(cuts, [&](CutFilters& f) { f.lowCut = c; });
-        lowCutOn.store(x != 0.0f);
+        lowCutOn = x != 0.0f;
     }
     else
     {
         const BiquadCoeffs c = biquad::lowPass(0.0f, highCutHz(x), 1.0f, rate);
         publishDesign(cuts, [&](CutFilters& f) { f.highCut = c; });
-        highCutOn.store(x != 1.0f);
+        highCutOn = x != 1.0f;
     }
+}
+
+int mivoIRLoader::tapsFor(float lengthValue, int workingLength) const
+{
+    const int asked = static_cast<int>(1984.0f * clampUnit(lengthValue) + 64.0f);
+    return std::clamp(std::min(workingLength, asked), 1, kMaxTaps);
+}
+
+void mivoIRLoader::prepareTaps(const std::vector<float>& from, unsigned generation, int L, float level)
+{
+    for (int c = 0; c < 2; ++c)
+        fir[c].prepareOwned(std::vector<float>(from.begin(), from.begin() + L), level, -1, preparedTaps.fir[c]);
+    preparedTaps.generation = generation;
+    preparedTaps.length = L;
+    preparedTaps.level = level;
+    preparedTaps.ready = true;
 }
 
 void mivoIRLoader::applyLength()
 {
-    const int asked = static_cast<int>(1984.0f * clampUnit(value(Length)) + 64.0f);
-    const int L = std::clamp(std::min(W, asked), 1, kMaxTaps);
-    for (auto& f : fir)
-        f.useOwned(std::vector<float>(working.begin(), working.begin() + L), correction);
+    const int L = tapsFor(value(Length), W);
+    if (preparedTaps.ready && preparedTaps.generation == workingGeneration && preparedTaps.length == L &&
+        std::memcmp(&preparedTaps.level, &correction, sizeof correction) == 0)
+    {
+        // Cut from this working response: the same taps as cut here.
+        for (int c = 0; c < 2; ++c)
+            fir[c].adopt(preparedTaps.fir[c]);
+    }
+    else
+    {
+        for (auto& f : fir)
+            f.useOwned(std::vector<float>(working.begin(), working.begin() + L), correction);
+    }
+    preparedTaps.ready = false;
+}
+
+void mivoIRLoader::prepareApply(int index, float x)
+{
+    if (index == Length)
+    {
+        prepareTaps(working, workingGeneration, tapsFor(x, W), correction);
+        return;
+    }
+    if (index != ResponseRate || !receivedAny)
+        return;
+    prepareConversion(received, receivedGeneration, x);
+}
+
+void mivoIRLoader::prepareConversion(const std::vector<float>& response, unsigned generation, float given)
+{
+    preparedConversion.result = conversionOf(response, given);
+    preparedConversion.received = generation;
+    preparedConversion.givenRate = given;
+    preparedConversion.engineRate = sampleRate;
+    preparedConversion.ready = true;
+    const Working& w = preparedConversion.result;
+    // convert() makes the next working response from it.
+    prepareTaps(w.samples, workingGeneration + 1, tapsFor(value(Length), w.W), w.correction);
 }
 
 void mivoIRLoader::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case Mix: mix.store(x); break;
+    case Mix: mix = x; break;
     case LowCut:
     case HighCut: applyCut(index, x); break;
     case Level:
     {
         const float g = dbToGain(30.0f * x - 24.0f);
-        level.store(std::isfinite(g) ? g : 0.0f);
+        level = std::isfinite(g) ? g : 0.0f;
         break;
     }
-    case PreDelay: targetDelay.store(targetDelayFor(x)); break;
+    case PreDelay: targetDelay = targetDelayFor(x); break;
     case Length: applyLength(); break;
     case ResponseRate: convert(); break;
     default: break;
@@ -126,16 +176,11 @@ std::wstring mivoIRLoader::customText(int index, float x)
     }
 }
 
-void mivoIRLoader::convert()
+mivoIRLoader::Working mivoIRLoader::conversionOf(const std::vector<float>& response, float given)
 {
-    correction = 1.0f;
-    if (!receivedAny)
-        return applyLength();
-    const float given = value(ResponseRate);
-    const int N = static_cast<int>(received.size());
+    const int N = static_cast<int>(response.size());
     // Unconverted (no rate given, or the engine's own): the samples as received.
-    W = N;
-    working = received;
+    Working w{response, N, 1.0f};
     if (given > 0.0f)
     {
         // A rate from a document sizes the conversion buffer: hold it to what
@@ -145,14 +190,41 @@ void mivoIRLoader::convert()
         {
             const float ratio = sampleRate / responseRate;
             const int capacity = static_cast<int>(ratio * N * kMivoIRLoaderCapacityFactor);
-            ImpulseResponseConversion c = convertImpulseResponse(resampler, received.data(), N, ratio, capacity);
-            correction = c.levelCorrection;
-            W = std::max(c.count, 1);
-            working = std::move(c.samples);
-            if (working.size() < static_cast<size_t>(W))
-                working.resize(static_cast<size_t>(W), 0.0f);
+            ImpulseResponseConversion c = convertImpulseResponse(resampler, response.data(), N, ratio, capacity);
+            w.correction = c.levelCorrection;
+            w.W = std::max(c.count, 1);
+            w.samples = std::move(c.samples);
+            if (w.samples.size() < static_cast<size_t>(w.W))
+                w.samples.resize(static_cast<size_t>(w.W), 0.0f);
         }
     }
+    return w;
+}
+
+void mivoIRLoader::convert()
+{
+    correction = 1.0f;
+    if (!receivedAny)
+        return applyLength();
+    const float given = value(ResponseRate);
+    Working w;
+    // Rates compared by their bits: the conversion is a function of them.
+    if (preparedConversion.ready && preparedConversion.received == receivedGeneration &&
+        std::memcmp(&preparedConversion.givenRate, &given, sizeof given) == 0 &&
+        std::memcmp(&preparedConversion.engineRate, &sampleRate, sizeof sampleRate) == 0)
+    {
+        w = std::move(preparedConversion.result);
+    }
+    else
+    {
+        w = conversionOf(received, given);
+        preparedTaps.ready = false; // cut for the conversion not taken
+    }
+    preparedConversion.ready = false;
+    working = std::move(w.samples);
+    W = w.W;
+    correction = w.correction;
+    ++workingGeneration;
     applyParameter(PreDelay, value(PreDelay));
     applyLength();
 }
@@ -172,15 +244,41 @@ bool mivoIRLoader::getBinaryData(int dataId, void* buffer, int bufferSize)
     return true;
 }
 
+bool mivoIRLoader::takes(int dataId, const void* data, int size)
+{
+    // Empty data, or a size that is not whole floats, is refused.
+    return dataId == 0 && data != nullptr && size > 0 && size % static_cast<int>(sizeof(float)) == 0;
+}
+
+void mivoIRLoader::prepareBinaryData(int dataId, const void* data, int size)
+{
+    if (!takes(dataId, data, size))
+        return;
+    const float* samples = static_cast<const float*>(data);
+    preparedResponse.assign(samples, samples + size / static_cast<int>(sizeof(float)));
+    preparedResponseReady = true;
+    prepareConversion(preparedResponse, receivedGeneration + 1, value(ResponseRate));
+}
+
 bool mivoIRLoader::setBinaryData(int dataId, void* data, int size)
 {
-    // Empty data, or a size that is not whole floats, is refused and the
-    // response in use stays.
-    if (dataId != 0 || data == nullptr || size <= 0 || size % static_cast<int>(sizeof(float)) != 0)
+    // Refused data leaves the response in use.
+    if (!takes(dataId, data, size))
         return false;
-    const int N = size / static_cast<int>(sizeof(float));
+    const size_t N = static_cast<size_t>(size) / sizeof(float);
     const float* samples = static_cast<const float*>(data);
-    received.assign(samples, samples + N);
+    if (preparedResponseReady && preparedResponse.size() == N &&
+        std::memcmp(preparedResponse.data(), samples, static_cast<size_t>(size)) == 0)
+    {
+        received.swap(preparedResponse); // converted ahead as the next response
+    }
+    else
+    {
+        received.assign(samples, samples + N);
+        preparedConversion.ready = false; // made from other data
+    }
+    preparedResponseReady = false;
+    ++receivedGeneration;
     receivedAny = true;
     convert();
     return true;
@@ -202,10 +300,10 @@ void mivoIRLoader::process(const ProcessParam& param)
                     loadCoeffs(highCut[c], f->highCut);
                 }
         }
-        const float m = mix.load(std::memory_order_relaxed);
-        const float g = level.load(std::memory_order_relaxed);
-        const double target = targetDelay.load(std::memory_order_relaxed);
-        const bool low = lowCutOn.load(std::memory_order_relaxed), high = highCutOn.load(std::memory_order_relaxed);
+        const float m = mix;
+        const float g = level;
+        const double target = targetDelay;
+        const bool low = lowCutOn, high = highCutOn;
         forEachPiece(samples, [&](int at, int n) {
             for (int c = 0; c < channels; ++c)
             {

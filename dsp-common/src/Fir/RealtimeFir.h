@@ -32,7 +32,22 @@ public:
     void useOwned(std::vector<float> taps, float level = 1.0f, int length = -1);
     // Message thread. Uses the first `length` taps (clamped as above).
     void setLength(int length);
+
+    // A response cut ahead by prepareOwned, for adopt to publish.
+    class Prepared;
+    // Editing thread, also without the engine lock: cuts what
+    // useOwned(taps, level, length) would publish into `into`, touching
+    // nothing the audio thread reads.
+    void prepareOwned(std::vector<float> taps, float level, int length, Prepared& into) const;
+    // The same for useStored(taps, stored, length).
+    void prepareStored(const float* taps, int stored, int length, Prepared& into) const;
+    // Message thread: publishes a prepared response, as the useOwned that
+    // prepared it would have (the same taps, cut the same way); `prepared`
+    // is left empty. An empty one changes nothing.
+    void adopt(Prepared& prepared);
     int maxTaps() const { return capacity; }
+    // How many responses it has cut, ahead or not (editing thread's view).
+    int responsesCut() const { return cuts; }
 
     // Message thread's view of what is published.
     int length() const { return taps.current().length; }
@@ -60,11 +75,16 @@ private:
         const float* data() const { return stored != nullptr ? stored : (owned.empty() ? nullptr : owned.data()); }
         int available() const { return stored != nullptr ? storedLength : static_cast<int>(owned.size()); }
     };
+    // The stored-response fields of t, its taps cut.
+    void takeStored(Taps& t, const float* stored, int storedLength, int length) const;
+    // The owned-response fields of t, its taps cut.
+    void takeOwned(Taps& t, std::vector<float> response, float level, int length) const;
     int clampLength(int length, int available) const;
     // Message thread: cuts t's taps after a change.
     void partition(Taps& t) const;
 
     const int capacity;
+    mutable int cuts = 0; // editing thread: edits are serialised
 
     RealtimeHandover<Taps> taps;
     // Its plans and buffers are made with the filter; `prepare` runs on the
@@ -72,4 +92,15 @@ private:
     ZeroLatencyConvolver convolver;
     // Audio thread only.
     int historyLength = -1;
+};
+
+class RealtimeFir::Prepared
+{
+public:
+    bool empty() const { return !ready; }
+
+private:
+    friend class RealtimeFir;
+    Taps taps;
+    bool ready = false;
 };

@@ -4,6 +4,7 @@
 
 #include "Core/DecoratorFx.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesBinaryData.h"
 #include "Core/PreparesParameters.h"
 
 #include <cstring>
@@ -148,6 +149,18 @@ void MultiChannelFx::prepareParameter(int index, float value)
 {
     for (int i = 0; i < m_iNumBaseFxs; ++i)
         prepareParameterOf(*m_fxs[i], index, value);
+}
+
+void MultiChannelFx::prepareBinaryData(int dataId, const void* data, int size)
+{
+    for (int i = 0; i < m_iNumBaseFxs; ++i)
+        prepareBinaryDataOf(*m_fxs[i], dataId, data, size);
+}
+
+void MultiChannelFx::prepareBinaryData(int dataId, const void* data, int size, int channel)
+{
+    if (IFxCommon* fx = instance(channel))
+        prepareBinaryDataOf(*fx, dataId, data, size);
 }
 
 void MultiChannelFx::reset()

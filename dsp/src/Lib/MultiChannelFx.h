@@ -24,6 +24,10 @@ public:
     // The heavy part of a coming setParameter, ahead and without the engine
     // lock (see PreparesParameters), on each instance that can.
     void prepareParameter(int index, float value);
+    // The same for a coming setBinaryData (see PreparesBinaryData): on every
+    // instance, or on the given channel's.
+    void prepareBinaryData(int dataId, const void* data, int size);
+    void prepareBinaryData(int dataId, const void* data, int size, int channel);
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
     std::wstring getParameterText(int index, float value) override;

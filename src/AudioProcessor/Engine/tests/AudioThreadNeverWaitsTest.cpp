@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace vlm::mivo;
+using enginetest::EditInProgress;
 using enginetest::HostBlock;
 using enginetest::kBlock;
 
@@ -31,34 +32,6 @@ namespace
 {
 // Only a block that waited for ever would run into this.
 constexpr auto kHung = std::chrono::seconds(60);
-
-// An edit that holds the engine's lock on its own thread until it ends.
-class EditInProgress
-{
-public:
-    EditInProgress()
-    {
-        std::promise<void> holding;
-        auto held = holding.get_future();
-        editor = std::thread([this, &holding] {
-            const EngineGuard edit(engineLock());
-            holding.set_value();
-            release.get_future().wait();
-        });
-        held.wait();
-    }
-    ~EditInProgress()
-    {
-        release.set_value();
-        editor.join();
-    }
-    EditInProgress(const EditInProgress&) = delete;
-    EditInProgress& operator=(const EditInProgress&) = delete;
-
-private:
-    std::promise<void> release;
-    std::thread editor;
-};
 
 class AudioThreadNeverWaits : public ::testing::Test
 {

@@ -1,10 +1,12 @@
 // Engine blocks: creation by id, pass-through until switched on, parameter
-// bounds, the tone-matching input switch and each block's own input buffer.
+// bounds, the tone-matching input switch, each block's own input buffer, and
+// binary data prepared before the engine lock is taken.
 #include "EngineTestSupport.h"
 
+#include "Core/PreparesBinaryData.h"
 #include "Core/VectorOps.h"
-
 #include "Engine/BlockImpl.h"
+#include "Engine/EngineLock.h"
 #include "Engine/IBlock.h"
 #include "Engine/SigPathImpl.h"
 #include "Engine/ToneMatchingInputSwitch.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -242,4 +245,57 @@ TEST(Block, APathGivesTheSameSamplesAsItsBlocksRunOneByOneOnTheirOwnCopies)
                 ASSERT_EQ(host.outputs[c].data[i], step.inputs[c].data[i]) << "block " << b << ", channel " << c;
         at += n;
     }
+}
+
+namespace
+{
+// Records, for the binary data it is given, whether the engine's lock was
+// free while it prepared and whether the same data was prepared first.
+class BinaryDataPreparingFx : public FxCommon, public PreparesBinaryData
+{
+public:
+    static inline int preparedWithLockFree = 0;
+    static inline int preparedWithLockHeld = 0;
+    static inline int setAfterPreparing = 0;
+
+    std::vector<char> prepared;
+    int getNumParameters() override { return 1; }
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    void process(const ProcessParam&) override {}
+    void prepareBinaryData(int, const void* data, int size) override
+    {
+        // Another thread tries the lock: the audio thread would find it free.
+        const bool free = std::async(std::launch::async, [] {
+                              if (!vlm::mivo::engineLock().try_lock())
+                                  return false;
+                              vlm::mivo::engineLock().unlock();
+                              return true;
+                          }).get();
+        ++(free ? preparedWithLockFree : preparedWithLockHeld);
+        prepared.assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    }
+    bool setBinaryData(int, void* data, int size) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        if (prepared == std::vector<char>(bytes, bytes + size))
+            ++setAfterPreparing;
+        return true;
+    }
+};
+} // namespace
+
+TEST(Block, BinaryDataIsPreparedBeforeTheEngineLockIsTaken)
+{
+    auto registration = enginetest::registerTestEffect<BinaryDataPreparingFx>("test.binaryDataPreparing");
+    ASSERT_NE(registration, nullptr);
+    BinaryDataPreparingFx::preparedWithLockFree = 0;
+    BinaryDataPreparingFx::preparedWithLockHeld = 0;
+    BinaryDataPreparingFx::setAfterPreparing = 0;
+    auto block = IBlock::createWithId("test.binaryDataPreparing", nullptr);
+    float data[3] = {0.5f, 0.25f, 0.125f};
+    EXPECT_TRUE(block->setBinaryData(0, data, sizeof data));
+    EXPECT_TRUE(block->setBinaryData(0, data, sizeof data, 0));
+    EXPECT_EQ(BinaryDataPreparingFx::preparedWithLockFree, 2);
+    EXPECT_EQ(BinaryDataPreparingFx::preparedWithLockHeld, 0);
+    EXPECT_EQ(BinaryDataPreparingFx::setAfterPreparing, 2);
 }

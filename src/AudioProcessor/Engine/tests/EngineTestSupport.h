@@ -4,6 +4,7 @@
 // registered under ids of their own, and a temporary HOME for file tests.
 #include "Core/AutoBuffer.h"
 #include "Core/FxCommon.h"
+#include "Engine/EngineLock.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
 #include "Lib/FxRegistry.h"
@@ -13,8 +14,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace enginetest
@@ -23,6 +26,34 @@ using ProcessParam = vlm::audioprocessor::AudioProcessor::ProcessParam;
 
 // The host block length most engine tests play.
 constexpr int kBlock = 512;
+
+// An edit that holds the engine's lock on its own thread until it ends.
+class EditInProgress
+{
+public:
+    EditInProgress()
+    {
+        std::promise<void> holding;
+        auto held = holding.get_future();
+        editor = std::thread([this, &holding] {
+            const vlm::mivo::EngineGuard edit(vlm::mivo::engineLock());
+            holding.set_value();
+            release.get_future().wait();
+        });
+        held.wait();
+    }
+    ~EditInProgress()
+    {
+        release.set_value();
+        editor.join();
+    }
+    EditInProgress(const EditInProgress&) = delete;
+    EditInProgress& operator=(const EditInProgress&) = delete;
+
+private:
+    std::promise<void> release;
+    std::thread editor;
+};
 
 // A block seen as the processor-graph node it is.
 inline vlm::audioprocessor::AudioProcessor& node(vlm::mivo::IBlock& block)

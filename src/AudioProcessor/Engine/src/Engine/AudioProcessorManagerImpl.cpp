@@ -35,6 +35,7 @@ AudioProcessorManagerImpl::AudioProcessorManagerImpl()
         chain.Insert(chain.Size(), &outputLevel);
         chain.Activate();
     }
+    prepareForBlocks(kDefaultLongestBlock);
     VLM_LOG(kVlmLogLog, "setup factory default amps");
     runFactoryContentInstaller();
 }
@@ -55,6 +56,17 @@ bool AudioProcessorManagerImpl::setSystemParam(const SystemParam& param)
     chain.setSystemParam(param);
     rateRefused.store(false);
     return true;
+}
+
+void AudioProcessorManagerImpl::prepareForBlocks(int samples)
+{
+    longestBlock = std::max(samples, 1);
+    for (int c = 0; c < kMaxChannels; ++c)
+    {
+        dry[c].resizeTo(longestBlock);
+        lastOutput[c].resizeTo(longestBlock);
+    }
+    lastCount = 0; // the copies start empty
 }
 
 void AudioProcessorManagerImpl::bypassOutput(bool bypass)
@@ -80,13 +92,14 @@ bool AudioProcessorManagerImpl::playFileAsInput(std::string path, bool play)
     return inputFile.play(path, play, engineRate.load());
 }
 
-void AudioProcessorManagerImpl::keepDryCopy(const ProcessParam& param, int channels)
+bool AudioProcessorManagerImpl::keepDryCopy(const ProcessParam& param, int channels)
 {
     for (int c = 0; c < channels; ++c)
-    {
-        const AutoBuffer& in = param.inputs[c];
-        vops::copy(in.data, dry[c].resizeTo(in.count), in.count);
-    }
+        if (param.inputs[c].count > longestBlock)
+            return false;
+    for (int c = 0; c < channels; ++c)
+        vops::copy(param.inputs[c].data, dry[c].data, param.inputs[c].count);
+    return true;
 }
 
 void AudioProcessorManagerImpl::crossFade(ProcessParam& param, int channels, int direction)
@@ -96,7 +109,7 @@ void AudioProcessorManagerImpl::crossFade(ProcessParam& param, int channels, int
     {
         float* out = param.outputs[c].data;
         const float* raw = dry[c].data;
-        const int len = std::min({n, param.outputs[c].count, dry[c].count});
+        const int len = std::min({n, param.outputs[c].count, param.inputs[c].count});
         for (int j = 0; j < len; ++j)
         {
             const float d = static_cast<float>(j + 1) / static_cast<float>(n);
@@ -145,8 +158,12 @@ void AudioProcessorManagerImpl::keepLastOutput(const ProcessParam& param, int ch
             lastCount = 0; // nothing whole to play again
             return;
         }
-        vops::copy(out.data, lastOutput[c].growTo(lastCount), lastCount);
+        // A block longer than prepared for keeps its end: that is what
+        // continues into the next block.
+        const int kept = std::min(out.count, longestBlock);
+        vops::copy(out.data + (out.count - kept), lastOutput[c].data, kept);
     }
+    lastCount = std::min(lastCount, longestBlock);
 }
 
 void AudioProcessorManagerImpl::playLastOutputAgain(ProcessParam& param, int channels)
@@ -188,9 +205,16 @@ bool AudioProcessorManagerImpl::processLocked(ProcessParam* param, int channels)
     if (outputBypassed.load() && fade == 0.0f)
         return true; // the host's input passes through untouched
 
-    const int direction = static_cast<int>(fade);
-    if (direction != 0)
-        keepDryCopy(*param, channels);
+    int direction = static_cast<int>(fade);
+    if (direction != 0 && !keepDryCopy(*param, channels))
+    {
+        // No room for the dry copy of a block longer than prepared for:
+        // switch without the fade rather than allocate here.
+        bypassFade.store(0.0f);
+        if (outputBypassed.load())
+            return true;
+        direction = 0;
+    }
 
     const double rate = engineRate.load();
     inputFile.replace(param->inputs, channels, rate);

@@ -31,6 +31,7 @@ public:
     ILevelControl* input() override { return &inputLevel; }
     ILevelControl* output() override { return &outputLevel; }
     bool setSystemParam(const SystemParam& param) override;
+    void prepareForBlocks(int longestBlock) override;
     bool Process(ProcessParam* param) override;
     long blocksPlayedAgain() const override { return playedAgain.load(); }
     void bypassOutput(bool bypass) override;
@@ -47,12 +48,15 @@ public:
 
 private:
     static constexpr int kMaxChannels = vlm::audioprocessor::AudioProcessorGroup::kMaxChannels;
+    // The longest block an engine not told otherwise is ready for.
+    static constexpr int kDefaultLongestBlock = 4096;
     // Blocks over which the repeats of a long edit fade out.
     static constexpr int kRepeatFadeBlocks = 4;
     // kOutputGainDb as a gain, worked out once rather than every block.
     const float outputGain;
 
-    void keepDryCopy(const ProcessParam& param, int channels);
+    // False, copying nothing, for a block longer than the copies hold.
+    bool keepDryCopy(const ProcessParam& param, int channels);
     void crossFade(ProcessParam& param, int channels, int direction);
     // The block through the chain, the engine's lock held.
     bool processLocked(ProcessParam* param, int channels);
@@ -76,8 +80,10 @@ private:
     TestFilePlayer inputFile{TestFilePlayer::AtEnd::Loop};
     std::atomic<int> engineRate{44100};
     std::atomic<bool> rateRefused{false};
-    AutoBuffer dry[kMaxChannels]; // audio thread: the raw input during a fade
-    AutoBuffer lastOutput[kMaxChannels]; // audio thread: the last block the chain made
+    // Sized by prepareForBlocks only, never by the audio thread.
+    int longestBlock = 0;
+    AutoBuffer dry[kMaxChannels];        // audio thread: the raw input during a fade
+    AutoBuffer lastOutput[kMaxChannels]; // audio thread: the last block the chain made (its end)
     int lastCount = 0;                   // its length, 0 for none
     int repeatsInARow = 0;               // audio thread: blocks played again since it
     std::atomic<long> playedAgain{0};

@@ -147,7 +147,7 @@ int BlockImpl::realtimeDataSize(int dataId)
 {
     const EngineGuard guard(engineLock());
     if (dataId == kSpectrumDataId)
-        return BlockSpectrum::binCount(spectrumCapture.count);
+        return BlockSpectrum::binCount(capturedCount);
     return effect->realtimeDataSize(dataId);
 }
 
@@ -158,9 +158,9 @@ bool BlockImpl::spectrumInto(AutoBuffer& out)
     std::vector<float> capture;
     {
         const EngineGuard guard(engineLock());
-        if (spectrumCapture.count == 0)
+        if (capturedCount == 0)
             return false;
-        capture.assign(spectrumCapture.data, spectrumCapture.data + spectrumCapture.count);
+        capture.assign(spectrumCapture.data, spectrumCapture.data + capturedCount);
     }
     const std::lock_guard<std::mutex> lock(spectrumMutex);
     spectrum.compute(capture.data(), static_cast<int>(capture.size()), out);
@@ -193,12 +193,17 @@ int BlockImpl::getBinaryDataSize(int dataId, int channel)
 
 bool BlockImpl::setBinaryData(int dataId, void* data, int size)
 {
+    // As for a parameter: the heavy part while blocks keep playing.
+    const EditGuard edit(editLock());
+    effect->prepareBinaryData(dataId, data, size);
     const EngineGuard guard(engineLock());
     return effect->setBinaryData(dataId, data, size);
 }
 
 bool BlockImpl::setBinaryData(int dataId, void* data, int size, int channel)
 {
+    const EditGuard edit(editLock());
+    effect->prepareBinaryData(dataId, data, size, channel);
     const EngineGuard guard(engineLock());
     return effect->setBinaryData(dataId, data, size, channel);
 }
@@ -275,9 +280,11 @@ void BlockImpl::captureForSpectrum(const AutoBuffer& output)
 {
     if (captureCounter++ < kCaptureInterval)
         return;
-    float* copy = spectrumCapture.resizeTo(output.count);
-    if (output.count > 0)
-        std::memcpy(copy, output.data, sizeof(float) * static_cast<size_t>(output.count));
+    // The spectrum reads a power-of-two head: a longer block keeps its first
+    // kLongestCapture samples.
+    capturedCount = output.data != nullptr ? std::clamp(output.count, 0, kLongestCapture) : 0;
+    if (capturedCount > 0)
+        std::memcpy(spectrumCapture.data, output.data, sizeof(float) * static_cast<size_t>(capturedCount));
     captureCounter = 0;
 }
 } // namespace vlm::mivo

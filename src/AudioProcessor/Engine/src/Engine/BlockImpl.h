@@ -68,6 +68,9 @@ private:
     static constexpr int kMaxChannels = 2;
     // Blocks between two spectrum captures (one block in 11 is kept).
     static constexpr int kCaptureInterval = 10;
+    // The longest head of a block kept for the spectrum: room made with the
+    // block, so that a capture never allocates on the audio thread.
+    static constexpr int kLongestCapture = 8192;
 
     void buildEffectAt(float rate);
 
@@ -81,7 +84,8 @@ private:
     std::atomic<bool> selected{false};
     bool readsGroupInputs = false;
     AutoBuffer ownInputs[kMaxChannels];
-    AutoBuffer spectrumCapture;
+    AutoBuffer spectrumCapture{kLongestCapture};
+    int capturedCount = 0; // samples of the last capture, 0 for none
     int captureCounter = 0;
 
     std::mutex spectrumMutex; // the FFT state, for callers on more than one thread

@@ -34,6 +34,12 @@ public:
     // False, with a log line, for a rate outside 8000..384000 Hz: the engine
     // then keeps quiet (silent output) until it is given a rate it takes.
     virtual bool setSystemParam(const SystemParam& param) = 0;
+    // The longest block the device will hand, told before the audio starts
+    // (no Process runs meanwhile): the engine sizes its copies of a block for
+    // it, so that Process never allocates. A longer block still plays; only
+    // its last samples are kept for playing again, and a bypass switched
+    // during it switches without the cross-fade.
+    virtual void prepareForBlocks(int longestBlock) = 0;
     // Audio thread: processes one block in place of the param's outputs. It
     // never waits for an edit: a block that comes while an edit holds the
     // engine plays the last processed block again, fading out over the

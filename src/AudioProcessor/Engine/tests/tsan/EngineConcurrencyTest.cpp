@@ -1,8 +1,9 @@
 // Run under ThreadSanitizer: one thread processes blocks the way the audio
 // device does (playing its last output again whenever an edit holds the
 // engine), while the editing thread changes everything an engine can be
-// told, a second one moves a mastering EQ's knobs, and a worker starts and stops test files the way the tone-matching
-// commands do. Any data race, or a block used after it was deleted, is
+// told, a second one moves a mastering EQ's knobs, a third one changes
+// cabinets and a loaded response, and a worker starts and stops test files
+// the way the tone-matching commands do. Any data race, or a block used after it was deleted, is
 // reported by the sanitizer and fails the program.
 #include "EngineTestSupport.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -97,6 +99,36 @@ void knobThread(IBlock& eq, std::atomic<bool>& stop)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
 }
+
+// A third editor: changes cabinets, backs and microphones of a two-microphone
+// cabinet, and a loaded response, its rate and its length (each converted and
+// cut before the edit takes the engine lock).
+void cabinetThread(IBlock& cabinet, IBlock& loader, std::atomic<bool>& stop)
+{
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> response(700);
+    for (size_t i = 0; i < response.size(); ++i)
+        response[i] = unit(rng) * std::exp(-static_cast<float>(i) / 100.0f);
+    (void)loader.setBinaryData(0, response.data(), static_cast<int>(response.size() * sizeof(float)));
+    const float rates[] = {-1.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f};
+    while (!stop.load())
+    {
+        switch (rng() % 6)
+        {
+        case 5: // a new response
+            response[rng() % response.size()] = unit(rng);
+            (void)loader.setBinaryData(0, response.data(), static_cast<int>(response.size() * sizeof(float)));
+            break;
+        case 0: cabinet.setParam(0, static_cast<float>(rng() % 46) / 1000.0f); break; // cabinet
+        case 1: cabinet.setParam(1, static_cast<float>(rng() % 2)); break;          // back
+        case 2: cabinet.setParam(4 + 6 * static_cast<int>(rng() % 2), static_cast<float>(rng() % 5) / 1000.0f); break;
+        case 3: loader.setParam(8, rates[rng() % 5]); break; // the response's rate
+        default: loader.setParam(7, unit(rng)); break;       // its length
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
 } // namespace
 
 TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
@@ -115,6 +147,14 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     knobEq->activate();
     engine->sigPath()->addBlock(knobEq.get(), 0);
     std::thread knobs(knobThread, std::ref(*knobEq), std::ref(stop));
+    std::unique_ptr<IBlock> cabinet = IBlock::createWithId("mivo.cab2celestion", nullptr);
+    std::unique_ptr<IBlock> loader = IBlock::createWithId("mivo.IRLoader", nullptr);
+    for (IBlock* b : {cabinet.get(), loader.get()})
+    {
+        b->activate();
+        engine->sigPath()->addBlock(b, 0);
+    }
+    std::thread cabinets(cabinetThread, std::ref(*cabinet), std::ref(*loader), std::ref(stop));
 
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -226,9 +266,12 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     audio.join();
     worker.join();
     knobs.join();
+    cabinets.join();
     const long playedAgain = engine->blocksPlayedAgain();
     blocks.clear();
     knobEq.reset();
+    cabinet.reset();
+    loader.reset();
     engine.reset();
     LibCommon::sampleRate = 44100.0f;
 

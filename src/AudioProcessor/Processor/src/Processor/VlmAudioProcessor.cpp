@@ -183,8 +183,11 @@ void VlmAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     // Sized here so that the audio thread allocates nothing while the host
     // keeps to the announced block length.
     if (samplesPerBlock > 0)
+    {
         for (AutoBuffer& input : engineInputs)
             input.resizeTo(samplesPerBlock);
+        engine->prepareForBlocks(samplesPerBlock);
+    }
 
     vlm::mivo::IAudioProcessorManager::SystemParam param;
     param.sampleRate = rate;

@@ -1,0 +1,148 @@
+// The engine's own copies of a block (the last output, kept for playing again
+// during an edit, the dry input of a bypass fade, and a block's capture for
+// its spectrum) are sized before the audio starts: no block, however long,
+// makes the audio thread allocate for them.
+#include "EngineTestSupport.h"
+
+#include "Engine/IAudioProcessorManager.h"
+#include "Engine/IBlock.h"
+#include "TestSupport/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <vector>
+
+using namespace vlm::mivo;
+using enginetest::EditInProgress;
+using enginetest::HostBlock;
+
+namespace
+{
+constexpr int kShort = 256;
+constexpr int kLongest = 1024; // what the device announced
+constexpr int kOverLong = 1500;
+
+class EngineBlockCopies : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HostBlock first(kShort);
+        engine = enginetest::transparentEngine(first);
+        engine->prepareForBlocks(kLongest);
+        play(first); // the engine runs on short blocks before a longer one comes
+    }
+
+    // Allocations made by one block on this thread.
+    long allocationsOf(HostBlock& block)
+    {
+        block.fill(enginetest::stereoTone);
+        alloc_counter::arm();
+        engine->Process(&block.param);
+        return alloc_counter::disarm();
+    }
+
+    void play(HostBlock& block)
+    {
+        block.fill(enginetest::stereoTone);
+        engine->Process(&block.param);
+    }
+
+    // A block that comes while an edit holds the engine: it plays the last output again.
+    std::vector<float> playedDuringAnEdit(int samples)
+    {
+        HostBlock block(samples);
+        const EditInProgress edit;
+        block.fill([](int, int) { return 0.25f; });
+        auto done = std::async(std::launch::async, [&] { engine->Process(&block.param); });
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        return block.out(0);
+    }
+
+    std::unique_ptr<IAudioProcessorManager> engine;
+};
+} // namespace
+
+// The processor graph's groups size their buffers to each new block length,
+// so a length change allocates there; the engine's own copies must add
+// nothing to that, the first time a longer block comes as any later time.
+TEST_F(EngineBlockCopies, TheFirstLongerBlockAllocatesNoMoreThanALaterOne)
+{
+    // The noise gate grows its own buffers for a longer block: it is shown the
+    // longest one first, on its own, so that only the engine's copies could differ.
+    HostBlock shorter(kShort);
+    {
+        HostBlock longest(kOverLong);
+        longest.fill(enginetest::stereoTone);
+        enginetest::node(*engine->noiseGate()).Process(&longest.param);
+    }
+    for (int length : {kLongest, kOverLong})
+    {
+        HostBlock longer(length);
+        const long first = allocationsOf(longer);
+        play(shorter);
+        const long later = allocationsOf(longer);
+        EXPECT_EQ(first, later) << length << " samples";
+    }
+}
+
+TEST_F(EngineBlockCopies, SpectrumCapturesAllocateNothing)
+{
+    // The gate keeps one block in a few for its spectrum; the last one kept
+    // was short. The first longer block lets the graph size its buffers.
+    HostBlock longer(kLongest);
+    play(longer);
+    for (int b = 0; b < 24; ++b)
+        ASSERT_EQ(allocationsOf(longer), 0) << "block " << b;
+}
+
+TEST_F(EngineBlockCopies, BypassFadesAllocateNothing)
+{
+    for (int length : {kShort, kLongest})
+    {
+        HostBlock block(length);
+        play(block); // the graph at this length
+        engine->bypassOutput(true);
+        EXPECT_EQ(allocationsOf(block), 0) << "to the dry input, " << length << " samples";
+        engine->bypassOutput(false);
+        EXPECT_EQ(allocationsOf(block), 0) << "back, " << length << " samples";
+    }
+}
+
+TEST_F(EngineBlockCopies, ABlockPlaysAgainWholeUpToTheAnnouncedLengthAndOnlyItsEndBeyond)
+{
+    for (int length : {kLongest, kOverLong})
+    {
+        HostBlock block(length);
+        play(block);
+        // Its last kLongest samples at most, repeated as a longer block needs.
+        const std::vector<float> out = block.out(0);
+        const int kept = std::min(length, kLongest);
+        const std::vector<float> again = playedDuringAnEdit(kLongest + 10);
+        ASSERT_EQ(again.size(), static_cast<size_t>(kLongest + 10));
+        for (int i = 0; i < kLongest + 10; ++i)
+            ASSERT_EQ(again[static_cast<size_t>(i)], out[static_cast<size_t>(length - kept + i % kept)])
+                << length << " " << i;
+    }
+}
+
+TEST_F(EngineBlockCopies, ABypassOnABlockLongerThanAnnouncedSwitchesWithoutTheFade)
+{
+    HostBlock overLong(kOverLong);
+    play(overLong);
+    engine->bypassOutput(true);
+    EXPECT_EQ(allocationsOf(overLong), 0);
+    for (int c = 0; c < HostBlock::kChannels; ++c)
+        for (int i = 0; i < kOverLong; ++i)
+            ASSERT_EQ(overLong.outputs[c].data[i], overLong.inputs[c].data[i]) << "the host's input, untouched " << c << " " << i;
+
+    // Back again: processed from the first sample (the engine attenuates by 12 dB).
+    engine->bypassOutput(false);
+    EXPECT_EQ(allocationsOf(overLong), 0);
+    EXPECT_NE(overLong.outputs[0].data[5], overLong.inputs[0].data[5]);
+    EXPECT_NEAR(overLong.outputs[0].data[5], overLong.inputs[0].data[5] * 0.25118864f, 1e-6f);
+}
