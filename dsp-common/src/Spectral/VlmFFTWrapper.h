@@ -54,6 +54,11 @@ public:
     // consumes the held spectrum. The Nyquist power is left out.
     void get_acf(float* out, int n);
 
+    // The held spectrum in its packed scale (N/2 values each), for callers
+    // that read or write it directly between the transforms.
+    float* spectrumReal() { return re.data; }
+    float* spectrumImag() { return im.data; }
+
     int size() const { return N; }
     const float* window() const { return windowBuf.data; }
 

@@ -31,6 +31,10 @@ fxAmbientReverb::fxAmbientReverb() : FxBase(kAmbientReverbParameters, Count)
     valueTextFollowsRows = true;
     early.setLength(kLineLength);
     early.setDelays(kAmbientReverbTapDelays);
+    // The shimmer's vocoders run at ratio 1 and, once settled, an octave up:
+    // both steps are whole hops, so their phases need no angles.
+    smoother.setWholeHopSteps(true);
+    octaveUp.setWholeHopSteps(true);
     start();
 }
 
