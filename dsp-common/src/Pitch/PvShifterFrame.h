@@ -51,6 +51,10 @@ public:
     bool wholeHopStepsOn() const { return wholeHopOn; }
     // The multiple the last frame ran with: 0 on the angle path.
     int wholeHopMultiple() const { return wholeHop.multiple(); }
+    // Frames transformed through complex FFTs of half their length (see
+    // VlmFFTWrapper): the same sound, not the same bits. Plans at once, so
+    // it is set where the effect is made or prepared, never while it plays.
+    void setHalfLengthTransforms(bool on) { fft.setHalfLengthComplex(on); }
     // One glide step of the smoothed shift toward the target.
     void updatePitchShiftStatus();
 

@@ -8,6 +8,7 @@
 #include <fftw3.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
 #include <numbers>
 
@@ -43,8 +44,13 @@ void VlmFFTWrapper::releasePlans()
         fftwf_destroy_plan(forwardPlan);
     if (inversePlan != nullptr)
         fftwf_destroy_plan(inversePlan);
+    for (fftwf_plan_s* p : {halfForwardPlan, halfInversePlan})
+        if (p != nullptr)
+            fftwf_destroy_plan(p);
     forwardPlan = nullptr;
     inversePlan = nullptr;
+    halfForwardPlan = nullptr;
+    halfInversePlan = nullptr;
 }
 
 void VlmFFTWrapper::status_free()
@@ -70,6 +76,7 @@ void VlmFFTWrapper::status_init(int frameSize, int windowType)
         vops::clear(work, N);
     }
     N = frameSize;
+    windowKind = windowType;
     windowBuf.resizeTo(N);
     vops::clear(windowBuf.data, N);
     log2N = static_cast<int32_t>(std::floor(std::log2(static_cast<float>(N))));
@@ -87,6 +94,8 @@ void VlmFFTWrapper::status_init(int frameSize, int windowType)
     }
     if (forwardPlan == nullptr || inversePlan == nullptr)
         throw std::bad_alloc();
+    if (halfLength)
+        planHalfLength();
 
     float* w = windowBuf.data;
     if (windowType == kHann)
@@ -98,6 +107,78 @@ void VlmFFTWrapper::status_init(int frameSize, int windowType)
     else
     {
         vops::fill(1.0f, w, N);
+    }
+}
+
+void VlmFFTWrapper::setHalfLengthComplex(bool on)
+{
+    if (on == halfLength)
+        return;
+    halfLength = on;
+    if (N > 0)
+        status_init(N, windowKind);
+}
+
+void VlmFFTWrapper::planHalfLength()
+{
+    const int half = N / 2;
+    twiddleCos.resizeTo(half);
+    twiddleSin.resizeTo(half);
+    const double step = 2.0 * std::numbers::pi / N;
+    for (int k = 0; k < half; ++k)
+    {
+        twiddleCos.data[k] = static_cast<float>(std::cos(step * k));
+        twiddleSin.data[k] = static_cast<float>(std::sin(step * k));
+    }
+    std::lock_guard<std::mutex> guard(fftw_planner::lock());
+    auto* frame = reinterpret_cast<fftwf_complex*>(work);
+    auto* spectrum = reinterpret_cast<fftwf_complex*>(bins);
+    auto* time = reinterpret_cast<fftwf_complex*>(timeOut);
+    halfForwardPlan = fftwf_plan_dft_1d(half, frame, spectrum, FFTW_FORWARD, FFTW_ESTIMATE);
+    halfInversePlan = fftwf_plan_dft_1d(half, spectrum, time, FFTW_BACKWARD, FFTW_ESTIMATE);
+    if (halfForwardPlan == nullptr || halfInversePlan == nullptr)
+        throw std::bad_alloc();
+}
+
+// Z = FFT of z[m] = x[2m] + i x[2m + 1] over M = N/2 points. With A = Z[k] and
+// B = conj(Z[M - k]), 2 X[k] = (A + B) - i W^k (A - B), W = exp(-2 pi i / N);
+// 2 X[0] and 2 X[M] come from Z[0] alone.
+MIVO_VECTOR_CLONES void VlmFFTWrapper::unpackHalfLength()
+{
+    const int half = N / 2;
+    const float* z = bins;
+    const float* c = twiddleCos.data;
+    const float* s = twiddleSin.data;
+    re.data[0] = 2.0f * (z[0] + z[1]);
+    im.data[0] = 2.0f * (z[0] - z[1]);
+    for (int k = 1; k < half; ++k)
+    {
+        const float ar = z[2 * k], ai = z[2 * k + 1];
+        const float br = z[2 * (half - k)], bi = z[2 * (half - k) + 1];
+        const float sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
+        re.data[k] = sr + (c[k] * di - s[k] * dr);
+        im.data[k] = si - (c[k] * dr + s[k] * di);
+    }
+}
+
+// The way back: with A = P[k] and B = conj(P[M - k]) for the packed P = 2 X,
+// (A + B) + i W^-k (A - B) is four times the FFT of z; element 0 packs the DC
+// and Nyquist values.
+MIVO_VECTOR_CLONES void VlmFFTWrapper::packHalfLength()
+{
+    const int half = N / 2;
+    float* z = bins;
+    const float* c = twiddleCos.data;
+    const float* s = twiddleSin.data;
+    z[0] = re.data[0] + im.data[0];
+    z[1] = re.data[0] - im.data[0];
+    for (int k = 1; k < half; ++k)
+    {
+        const float ar = re.data[k], ai = im.data[k];
+        const float br = re.data[half - k], bi = im.data[half - k];
+        const float sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
+        z[2 * k] = sr - (s[k] * dr + c[k] * di);
+        z[2 * k + 1] = si + (c[k] * dr - s[k] * di);
     }
 }
 
@@ -114,6 +195,12 @@ MIVO_VECTOR_CLONES void VlmFFTWrapper::forward_transform(const float* frame)
     if (forwardPlan == nullptr)
         return;
     vops::mul(frame, windowBuf.data, work, N);
+    if (halfForwardPlan != nullptr)
+    {
+        fftwf_execute(halfForwardPlan);
+        unpackHalfLength();
+        return;
+    }
     fftwf_execute(forwardPlan);
 
     // FFTW gives X[0..N/2]; store it doubled in the packed layout.
@@ -131,6 +218,14 @@ MIVO_VECTOR_CLONES void VlmFFTWrapper::inverse_transform(float* out)
 {
     if (inversePlan == nullptr)
         return;
+    if (halfInversePlan != nullptr)
+    {
+        // The time samples come out interleaved as z, that is in order.
+        packHalfLength();
+        fftwf_execute(halfInversePlan);
+        vops::scale(timeOut, 1.0f / static_cast<float>(2 * N), out, N);
+        return;
+    }
     const int half = N / 2;
     bins[0] = re.data[0];
     bins[1] = 0.0f;

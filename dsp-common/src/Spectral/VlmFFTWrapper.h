@@ -33,6 +33,13 @@ public:
     // Prepares frames of N samples with the given window; may be repeated.
     // Any window type other than Hann is rectangular.
     void status_init(int N, int windowType);
+    // The forward and inverse transforms through a complex FFT of N/2 points
+    // (the even and odd samples as real and imaginary parts) and one pass of
+    // twiddles, about a third quicker than FFTW's real plans; the same
+    // spectrum within single-precision rounding, not the same bits. Plans
+    // (allocates) at once if prepared, else at status_init.
+    void setHalfLengthComplex(bool on);
+    bool halfLengthComplex() const { return halfLength; }
     // Drops the plans and the held spectrum; the window and work buffer stay.
     void status_free();
     // Zeroes the work buffer and the window (status_init must run again).
@@ -64,6 +71,9 @@ public:
 
 private:
     void releasePlans();
+    void planHalfLength();
+    void unpackHalfLength(); // bins (N/2 complex) -> re, im
+    void packHalfLength();   // re, im -> bins (N/2 complex)
 
     AutoBuffer windowBuf;
     float* work = nullptr; // N floats, FFTW-aligned
@@ -75,4 +85,9 @@ private:
     int32_t log2N = 0;
     float* bins = nullptr;    // N/2 + 1 interleaved complex values, FFTW's layout
     float* timeOut = nullptr; // N floats, result of the inverse plan
+    bool halfLength = false;
+    int32_t windowKind = kHann;
+    fftwf_plan_s* halfForwardPlan = nullptr; // work -> bins, N/2 complex points
+    fftwf_plan_s* halfInversePlan = nullptr; // bins -> timeOut, N/2 complex points
+    AutoBuffer twiddleCos, twiddleSin;       // cos and sin of 2 pi k / N, k < N/2
 };

@@ -32,9 +32,13 @@ fxAmbientReverb::fxAmbientReverb() : FxBase(kAmbientReverbParameters, Count)
     early.setLength(kLineLength);
     early.setDelays(kAmbientReverbTapDelays);
     // The shimmer's vocoders run at ratio 1 and, once settled, an octave up:
-    // both steps are whole hops, so their phases need no angles.
-    smoother.setWholeHopSteps(true);
-    octaveUp.setWholeHopSteps(true);
+    // both steps are whole hops, so their phases need no angles. Both take
+    // the cheaper arithmetic that keeps their sound but not their bits.
+    for (PvShifterFrame* v : {static_cast<PvShifterFrame*>(&smoother), static_cast<PvShifterFrame*>(&octaveUp)})
+    {
+        v->setWholeHopSteps(true);
+        v->setHalfLengthTransforms(true);
+    }
     start();
 }
 
