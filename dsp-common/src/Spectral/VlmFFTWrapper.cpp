@@ -2,6 +2,7 @@
 
 #include "Core/FastTrig.h"
 #include "Core/TargetClones.h"
+#include "Core/VectorLanes.h"
 #include "Core/VectorOps.h"
 #include "Spectral/FftwPlanner.h"
 
@@ -21,6 +22,64 @@ float* allocateAligned(int count)
         throw std::bad_alloc();
     vops::clear(p, count);
     return p;
+}
+
+using vectorlanes::Lanes8;
+typedef int32_t Index8 __attribute__((vector_size(32)));
+
+// p[7], p[6], ..., p[0]: the pairs k and N/2 - k meet lane by lane.
+__attribute__((always_inline)) inline Lanes8 loadReversed8(const float* p)
+{
+    const Index8 backwards = {7, 6, 5, 4, 3, 2, 1, 0};
+    return __builtin_shuffle(vectorlanes::load8(p), backwards);
+}
+
+// One bin pair of the split or join: (A + B) + sign x i W^(sign k) (A - B),
+// written out for unpack (sign -1) and pack (sign +1) alike:
+//   unpack: re = sr + (c di - s dr), im = si - (c dr + s di)
+//   pack:   re = sr - (s dr + c di), im = si + (c dr - s di)
+template <typename T>
+__attribute__((always_inline)) inline void unpackPair(T ar, T ai, T br, T bi, T c, T s, T& outRe, T& outIm)
+{
+    const T sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
+    outRe = sr + (c * di - s * dr);
+    outIm = si - (c * dr + s * di);
+}
+
+template <typename T>
+__attribute__((always_inline)) inline void packPair(T ar, T ai, T br, T bi, T c, T s, T& outRe, T& outIm)
+{
+    const T sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
+    outRe = sr - (s * dr + c * di);
+    outIm = si + (c * dr - s * di);
+}
+
+// Bins 1 .. half - 1 of either pass, eight at a time, then the rest.
+template <bool unpack>
+__attribute__((always_inline)) inline void pairPass(const float* ar, const float* ai, const float* c, const float* s,
+                                                    float* outRe, float* outIm, int half)
+{
+    int k = 1;
+    for (; k + 8 <= half; k += 8)
+    {
+        Lanes8 r, i;
+        const Lanes8 a = vectorlanes::load8(ar + k), b = vectorlanes::load8(ai + k);
+        const Lanes8 br = loadReversed8(ar + half - k - 7), bi = loadReversed8(ai + half - k - 7);
+        const Lanes8 ck = vectorlanes::load8(c + k), sk = vectorlanes::load8(s + k);
+        if constexpr (unpack)
+            unpackPair(a, b, br, bi, ck, sk, r, i);
+        else
+            packPair(a, b, br, bi, ck, sk, r, i);
+        vectorlanes::store8(outRe + k, r);
+        vectorlanes::store8(outIm + k, i);
+    }
+    for (; k < half; ++k)
+    {
+        if constexpr (unpack)
+            unpackPair(ar[k], ai[k], ar[half - k], ai[half - k], c[k], s[k], outRe[k], outIm[k]);
+        else
+            packPair(ar[k], ai[k], ar[half - k], ai[half - k], c[k], s[k], outRe[k], outIm[k]);
+    }
 }
 
 void freeAligned(float*& p)
@@ -124,6 +183,8 @@ void VlmFFTWrapper::planHalfLength()
     const int half = N / 2;
     twiddleCos.resizeTo(half);
     twiddleSin.resizeTo(half);
+    halfRe.resizeTo(half);
+    halfIm.resizeTo(half);
     const double step = 2.0 * std::numbers::pi / N;
     for (int k = 0; k < half; ++k)
     {
@@ -146,19 +207,19 @@ void VlmFFTWrapper::planHalfLength()
 MIVO_VECTOR_CLONES void VlmFFTWrapper::unpackHalfLength()
 {
     const int half = N / 2;
-    const float* z = bins;
-    const float* c = twiddleCos.data;
-    const float* s = twiddleSin.data;
-    re.data[0] = 2.0f * (z[0] + z[1]);
-    im.data[0] = 2.0f * (z[0] - z[1]);
-    for (int k = 1; k < half; ++k)
+    // Split first, so that the pairs below read plain arrays forwards and
+    // backwards and write arrays that they do not read.
+    float* __restrict zr = halfRe.data;
+    float* __restrict zi = halfIm.data;
+    const float* __restrict z = bins;
+    for (int k = 0; k < half; ++k)
     {
-        const float ar = z[2 * k], ai = z[2 * k + 1];
-        const float br = z[2 * (half - k)], bi = z[2 * (half - k) + 1];
-        const float sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
-        re.data[k] = sr + (c[k] * di - s[k] * dr);
-        im.data[k] = si - (c[k] * dr + s[k] * di);
+        zr[k] = z[2 * k];
+        zi[k] = z[2 * k + 1];
     }
+    re.data[0] = 2.0f * (zr[0] + zi[0]);
+    im.data[0] = 2.0f * (zr[0] - zi[0]);
+    pairPass<true>(zr, zi, twiddleCos.data, twiddleSin.data, re.data, im.data, half);
 }
 
 // The way back: with A = P[k] and B = conj(P[M - k]) for the packed P = 2 X,
@@ -167,18 +228,16 @@ MIVO_VECTOR_CLONES void VlmFFTWrapper::unpackHalfLength()
 MIVO_VECTOR_CLONES void VlmFFTWrapper::packHalfLength()
 {
     const int half = N / 2;
-    float* z = bins;
-    const float* c = twiddleCos.data;
-    const float* s = twiddleSin.data;
-    z[0] = re.data[0] + im.data[0];
-    z[1] = re.data[0] - im.data[0];
-    for (int k = 1; k < half; ++k)
+    float* __restrict zr = halfRe.data;
+    float* __restrict zi = halfIm.data;
+    zr[0] = re.data[0] + im.data[0];
+    zi[0] = re.data[0] - im.data[0];
+    pairPass<false>(re.data, im.data, twiddleCos.data, twiddleSin.data, zr, zi, half);
+    float* __restrict z = bins;
+    for (int k = 0; k < half; ++k)
     {
-        const float ar = re.data[k], ai = im.data[k];
-        const float br = re.data[half - k], bi = im.data[half - k];
-        const float sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
-        z[2 * k] = sr - (s[k] * dr + c[k] * di);
-        z[2 * k + 1] = si + (c[k] * dr - s[k] * di);
+        z[2 * k] = zr[k];
+        z[2 * k + 1] = zi[k];
     }
 }
 

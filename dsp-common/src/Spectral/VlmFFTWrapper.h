@@ -90,4 +90,5 @@ private:
     fftwf_plan_s* halfForwardPlan = nullptr; // work -> bins, N/2 complex points
     fftwf_plan_s* halfInversePlan = nullptr; // bins -> timeOut, N/2 complex points
     AutoBuffer twiddleCos, twiddleSin;       // cos and sin of 2 pi k / N, k < N/2
+    AutoBuffer halfRe, halfIm;               // the N/2-point spectrum, split
 };
