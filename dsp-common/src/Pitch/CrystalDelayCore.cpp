@@ -73,7 +73,7 @@ void CrystalDelayCore::reset()
     slicePosition = 0.0f;
 }
 
-float CrystalDelayCore::wrap(float position) const
+inline float CrystalDelayCore::wrap(float position) const
 {
     // A slice plus delay longer than the line, or a pitch ratio of more than
     // a line per sample, would leave a single wrap outside the line.
@@ -86,7 +86,7 @@ float CrystalDelayCore::wrap(float position) const
     return position >= 0.0f && position < len ? position : 0.0f; // not a number: start of the line
 }
 
-float CrystalDelayCore::readLine(float position) const
+inline float CrystalDelayCore::readLine(float position) const
 {
     return readWrappedLinear(line.data, length, wrap(position));
 }
@@ -100,58 +100,80 @@ void CrystalDelayCore::process(float* in, float* out, int n)
     dcBlocker.DCBlockProcess(in, in, n);
     const auto len = static_cast<float>(length);
 
+    // The state lives in locals for the loop: as members, every store into
+    // the line could change them, and each was reloaded every sample.
+    float* const buffer = line.data;
+    int32_t write = writeIndex;
+    float delay = smoothedDelay;
+    float fed = feedbackSample;
+    float countdown = sliceCountdown;
+    float position = readPosition;
+    float sliced = slicePosition;
+    float oldPosition = oldReadPosition;
+    float fade = crossfadeLength;
+    float old = oldSample;
+    FiltOnePole::LowPassRun smoother = feedbackSmoother.lowPassRun();
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        smoothedDelay = gliderule::InFloat::next(smoothedDelay, targetDelay, 0.001f);
-        if (std::fabs(targetDelay - smoothedDelay) < 0.0001f)
-            smoothedDelay = targetDelay;
+        delay = gliderule::InFloat::next(delay, targetDelay, 0.001f);
+        if (std::fabs(targetDelay - delay) < 0.0001f)
+            delay = targetDelay;
 
-        line.data[writeIndex] = feedback * feedbackSample + x;
-        if (++writeIndex >= length)
-            writeIndex = 0;
+        buffer[write] = feedback * fed + x;
+        if (++write >= length)
+            write = 0;
 
-        if (sliceCountdown <= 0.0f)
+        if (countdown <= 0.0f)
         {
-            crossfadeLength = std::min(sliceLength * 0.5f, sampleRate * 0.25f);
-            oldReadPosition = readPosition;
-            slicePosition = 0.0f;
-            sliceCountdown = sliceLength;
-            readPosition = wrap(static_cast<float>(writeIndex) - 2.0f * sliceLength - smoothedDelay);
+            fade = std::min(sliceLength * 0.5f, sampleRate * 0.25f);
+            oldPosition = position;
+            sliced = 0.0f;
+            countdown = sliceLength;
+            position = wrap(static_cast<float>(write) - 2.0f * sliceLength - delay);
         }
 
-        float tap = readLine(readPosition);
-        feedbackSmoother.process(&tap, &tap, 1);
+        float tap = smoother.step(readLine(position));
         if (lowPassOn != 0)
             tap = feedbackLowPass.tick(tap);
         if (highPassOn != 0)
             tap = feedbackHighPass.tick(tap);
-        feedbackSample = tap;
+        fed = tap;
 
         // The new tap fades in over the first half slice while the old one
         // fades out; an empty crossfade (no slice length) switches at once.
-        const float t = slicePosition;
-        const float X = crossfadeLength;
+        const float t = sliced;
+        const float X = fade;
         float fadeIn = 1.0f;
         float fadeOut = 0.0f;
-        oldSample = 0.0f;
+        old = 0.0f;
         if (X > 0.0f)
         {
             fadeIn = std::min(1.0f, t / X);
             if (X - t > 0.0f)
             {
-                oldSample = readLine(oldReadPosition);
+                old = readLine(oldPosition);
                 fadeOut = std::max(0.0f, (X - t) / X);
-                oldReadPosition = wrap(oldReadPosition + ratio);
+                oldPosition = wrap(oldPosition + ratio);
             }
         }
-        const float wet = fadeIn * feedbackSample + fadeOut * oldSample;
+        const float wet = fadeIn * fed + fadeOut * old;
 
-        slicePosition += 1.0f;
-        sliceCountdown -= 1.0f;
-        readPosition += ratio;
-        if (readPosition > len)
-            readPosition -= len;
+        sliced += 1.0f;
+        countdown -= 1.0f;
+        position += ratio;
+        if (position > len)
+            position -= len;
         out[i] = x * dryLevel + wet * wetLevel;
     }
+    feedbackSmoother.endLowPassRun(smoother);
+    writeIndex = write;
+    smoothedDelay = delay;
+    feedbackSample = fed;
+    sliceCountdown = countdown;
+    readPosition = position;
+    slicePosition = sliced;
+    oldReadPosition = oldPosition;
+    crossfadeLength = fade;
+    oldSample = old;
 }
