@@ -265,19 +265,27 @@ void FiltBiquad::vDSP_process(const float* in, float* out, int n)
 {
     if (n <= 0)
         return;
-    float coeffs[5];
-    vops::copy(blockCoeffs, coeffs, 5);
-    float* x = blockIn.growTo(n + 2);
-    float* y = blockOut.growTo(n + 2);
-    x[0] = inHistory[0];
-    x[1] = inHistory[1];
-    vops::copy(in, x + 2, n);
-    y[0] = outHistory[0];
-    y[1] = outHistory[1];
-    vops::biquadBlock(x, y, coeffs, n);
-    vops::copy(y + 2, out, n);
-    inHistory[0] = x[n];
-    inHistory[1] = x[n + 1];
-    outHistory[0] = y[n];
-    outHistory[1] = y[n + 1];
+    // The recursion of the block routine with its two inputs and outputs in
+    // registers: through buffers each output was stored and loaded back one
+    // sample later, and the block was copied in and out. The same sums in the
+    // same order, so the same samples; in and out may be the same buffer
+    // (each input is read before its output is written).
+    const float b0 = blockCoeffs[0], b1 = blockCoeffs[1], b2 = blockCoeffs[2];
+    const float a1 = blockCoeffs[3], a2 = blockCoeffs[4];
+    float x2 = inHistory[0], x1 = inHistory[1];
+    float y2 = outHistory[0], y1 = outHistory[1];
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = in[i];
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        out[i] = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+    inHistory[0] = x2;
+    inHistory[1] = x1;
+    outHistory[0] = y2;
+    outHistory[1] = y1;
 }

@@ -96,19 +96,16 @@ public:
     template <typename Entry>
     static void processCascadePairAfter(Entry& entry, FiltBiquad* const* left, FiltBiquad* const* right, int count,
                                         const float* inL, const float* inR, float* outL, float* outR, int n);
-    // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
+    // Block path; allocates nothing. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
     // vDSP_process of `count` sections one after another, run in one pass
     // (Filters/SectionChainPass.h), so that their recursions overlap: the same
     // samples and block histories to the bit; allocates nothing. in and out
     // may be the same buffer.
     static void vDSP_processChain(FiltBiquad* const* sections, int count, const float* in, float* out, int n);
-    // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
-    void reserveBlock(int n)
-    {
-        blockIn.growTo(n + 2);
-        blockOut.growTo(n + 2);
-    }
+    // Owners announce their block lengths here; the block path runs in
+    // registers and needs no room, so nothing is made.
+    void reserveBlock(int) {}
 
     BiquadCoeffs coeffs() const { return current; }
     float fixedPeakGainDb() const { return peakGainDb; }
@@ -136,5 +133,4 @@ private:
     bool peakDesigned = false; // the coefficients are fixedPeak at peakGainDb
     float inHistory[2] = {0.0f, 0.0f};  // x[n-2], x[n-1] of the previous block
     float outHistory[2] = {0.0f, 0.0f}; // y[n-2], y[n-1]
-    AutoBuffer blockIn, blockOut;
 };
