@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 CrystalDelayCore::CrystalDelayCore()
 {
@@ -100,9 +101,14 @@ void CrystalDelayCore::process(float* in, float* out, int n)
     dcBlocker.DCBlockProcess(in, in, n);
     const auto len = static_cast<float>(length);
 
-    // The state lives in locals for the loop: as members, every store into
-    // the line could change them, and each was reloaded every sample.
+    // The state and the settings live in locals for the loop: as members,
+    // every store into the line could change them, and each was reloaded
+    // every sample. The feedback filters are usually off: that loop has no
+    // call, so nothing is spilled around one.
     float* const buffer = line.data;
+    const int32_t size = length;
+    const float gain = feedback, step = ratio, dry = dryLevel, wetGain = wetLevel;
+    const float target = targetDelay, slice = sliceLength, rate = sampleRate;
     int32_t write = writeIndex;
     float delay = smoothedDelay;
     float fed = feedbackSample;
@@ -113,59 +119,68 @@ void CrystalDelayCore::process(float* in, float* out, int n)
     float fade = crossfadeLength;
     float old = oldSample;
     FiltOnePole::LowPassRun smoother = feedbackSmoother.lowPassRun();
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = in[i];
-        delay = gliderule::InFloat::next(delay, targetDelay, 0.001f);
-        if (std::fabs(targetDelay - delay) < 0.0001f)
-            delay = targetDelay;
-
-        buffer[write] = feedback * fed + x;
-        if (++write >= length)
-            write = 0;
-
-        if (countdown <= 0.0f)
+    auto run = [&](auto filtered) {
+        for (int i = 0; i < n; ++i)
         {
-            fade = std::min(sliceLength * 0.5f, sampleRate * 0.25f);
-            oldPosition = position;
-            sliced = 0.0f;
-            countdown = sliceLength;
-            position = wrap(static_cast<float>(write) - 2.0f * sliceLength - delay);
-        }
+            const float x = in[i];
+            delay = gliderule::InFloat::next(delay, target, 0.001f);
+            if (std::fabs(target - delay) < 0.0001f)
+                delay = target;
 
-        float tap = smoother.step(readLine(position));
-        if (lowPassOn != 0)
-            tap = feedbackLowPass.tick(tap);
-        if (highPassOn != 0)
-            tap = feedbackHighPass.tick(tap);
-        fed = tap;
+            buffer[write] = gain * fed + x;
+            if (++write >= size)
+                write = 0;
 
-        // The new tap fades in over the first half slice while the old one
-        // fades out; an empty crossfade (no slice length) switches at once.
-        const float t = sliced;
-        const float X = fade;
-        float fadeIn = 1.0f;
-        float fadeOut = 0.0f;
-        old = 0.0f;
-        if (X > 0.0f)
-        {
-            fadeIn = std::min(1.0f, t / X);
-            if (X - t > 0.0f)
+            if (countdown <= 0.0f)
             {
-                old = readLine(oldPosition);
-                fadeOut = std::max(0.0f, (X - t) / X);
-                oldPosition = wrap(oldPosition + ratio);
+                fade = std::min(slice * 0.5f, rate * 0.25f);
+                oldPosition = position;
+                sliced = 0.0f;
+                countdown = slice;
+                position = wrap(static_cast<float>(write) - 2.0f * slice - delay);
             }
-        }
-        const float wet = fadeIn * fed + fadeOut * old;
 
-        sliced += 1.0f;
-        countdown -= 1.0f;
-        position += ratio;
-        if (position > len)
-            position -= len;
-        out[i] = x * dryLevel + wet * wetLevel;
-    }
+            float tap = smoother.step(readLine(position));
+            if constexpr (decltype(filtered)::value)
+            {
+                if (lowPassOn != 0)
+                    tap = feedbackLowPass.tick(tap);
+                if (highPassOn != 0)
+                    tap = feedbackHighPass.tick(tap);
+            }
+            fed = tap;
+
+            // The new tap fades in over the first half slice while the old one
+            // fades out; an empty crossfade (no slice length) switches at once.
+            const float t = sliced;
+            const float X = fade;
+            float fadeIn = 1.0f;
+            float fadeOut = 0.0f;
+            old = 0.0f;
+            if (X > 0.0f)
+            {
+                fadeIn = std::min(1.0f, t / X);
+                if (X - t > 0.0f)
+                {
+                    old = readLine(oldPosition);
+                    fadeOut = std::max(0.0f, (X - t) / X);
+                    oldPosition = wrap(oldPosition + step);
+                }
+            }
+            const float wet = fadeIn * fed + fadeOut * old;
+
+            sliced += 1.0f;
+            countdown -= 1.0f;
+            position += step;
+            if (position > len)
+                position -= len;
+            out[i] = x * dry + wet * wetGain;
+        }
+    };
+    if (lowPassOn != 0 || highPassOn != 0)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
     feedbackSmoother.endLowPassRun(smoother);
     writeIndex = write;
     smoothedDelay = delay;
