@@ -263,29 +263,12 @@ void FiltBiquad::vDSP_processChain(FiltBiquad* const* sections, int count, const
 
 void FiltBiquad::vDSP_process(const float* in, float* out, int n)
 {
-    if (n <= 0)
-        return;
-    // The recursion of the block routine with its two inputs and outputs in
-    // registers: through buffers each output was stored and loaded back one
-    // sample later, and the block was copied in and out. The same sums in the
-    // same order, so the same samples; in and out may be the same buffer
-    // (each input is read before its output is written).
-    const float b0 = blockCoeffs[0], b1 = blockCoeffs[1], b2 = blockCoeffs[2];
-    const float a1 = blockCoeffs[3], a2 = blockCoeffs[4];
-    float x2 = inHistory[0], x1 = inHistory[1];
-    float y2 = outHistory[0], y1 = outHistory[1];
+    // The recursion with its two inputs and outputs in registers: through
+    // buffers each output was stored and loaded back one sample later. In
+    // and out may be the same buffer (each input is read before its output
+    // is written).
+    BlockRun run = blockRun();
     for (int i = 0; i < n; ++i)
-    {
-        const float x = in[i];
-        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        out[i] = y;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-    }
-    inHistory[0] = x2;
-    inHistory[1] = x1;
-    outHistory[0] = y2;
-    outHistory[1] = y1;
+        out[i] = run.step(in[i]);
+    endBlockRun(run);
 }

@@ -98,6 +98,36 @@ public:
                                         const float* inL, const float* inR, float* outL, float* outR, int n);
     // Block path; allocates nothing. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
+    // The block path taken into another loop sample by sample: blockRun(),
+    // step() per sample, then endBlockRun(). The same samples as
+    // vDSP_process; a loop that steps several sections (or other recursions)
+    // lets them overlap instead of each waiting for the one before.
+    struct BlockRun
+    {
+        float b0, b1, b2, a1, a2;
+        float x1, x2, y1, y2;
+        float step(float x)
+        {
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    BlockRun blockRun() const
+    {
+        return {blockCoeffs[0], blockCoeffs[1], blockCoeffs[2], blockCoeffs[3], blockCoeffs[4],
+                inHistory[1],   inHistory[0],   outHistory[1],  outHistory[0]};
+    }
+    void endBlockRun(const BlockRun& run)
+    {
+        inHistory[0] = run.x2;
+        inHistory[1] = run.x1;
+        outHistory[0] = run.y2;
+        outHistory[1] = run.y1;
+    }
     // vDSP_process of `count` sections one after another, run in one pass
     // (Filters/SectionChainPass.h), so that their recursions overlap: the same
     // samples and block histories to the bit; allocates nothing. in and out

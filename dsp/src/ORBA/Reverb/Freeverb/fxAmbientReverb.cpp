@@ -183,10 +183,29 @@ void fxAmbientReverb::runBlock(const float* x, float* y, int n)
     lastBlockLength = n;
     // The dry term comes from this copy: y may be the input itself.
     vops::copy(x, dry.data, n);
+    // The reflections, their shelf and (for the shimmer types) the loop's
+    // pre-emphasis in one pass: three recursions that overlap, each with its
+    // own arithmetic, so the samples of three passes.
     float* e = earlySignal.data;
-    for (int j = 0; j < n; ++j)
-        e[j] = early.tick(static_cast<double>(dry.data[j]));
-    earlyShelf.vDSP_process(e, e, n);
+    float* s = loop.data;
+    FiltBiquad::BlockRun shelf = earlyShelf.blockRun();
+    if (runsShimmer())
+    {
+        FiltBiquad::BlockRun emphasis = preEmphasis.blockRun();
+        for (int j = 0; j < n; ++j)
+        {
+            const float d = dry.data[j];
+            e[j] = shelf.step(early.tick(static_cast<double>(d)));
+            s[j] = emphasis.step(d);
+        }
+        preEmphasis.endBlockRun(emphasis);
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+            e[j] = shelf.step(early.tick(static_cast<double>(dry.data[j])));
+    }
+    earlyShelf.endBlockRun(shelf);
 
     if (runsShimmer())
         runShimmerLoop(y, n);
@@ -206,8 +225,7 @@ void fxAmbientReverb::runBlock(const float* x, float* y, int n)
 
 void fxAmbientReverb::runShimmerLoop(float* y, int n)
 {
-    float* s = loop.data;
-    preEmphasis.vDSP_process(dry.data, s, n);
+    float* s = loop.data; // the dry input through the pre-emphasis (runBlock)
     crystal.process(s, s, n);
     smoother.process(s, s, n);
     for (int j = 0; j < n; ++j)
