@@ -107,18 +107,10 @@ void FiltBiquad::clearBuffer()
 void FiltBiquad::process(const float* in, float* out, int n)
 {
     // One coefficient set for the whole block, even if a re-design lands meanwhile.
-    const BiquadCoeffsD c = exact;
-    double z1 = s1, z2 = s2;
+    SampleRun run = sampleRun();
     for (int i = 0; i < n; ++i)
-    {
-        const double x = in[i];
-        const double y = c.b0 * x + z1;
-        z1 = c.b1 * x + z2 - c.a1 * y;
-        z2 = c.b2 * x - c.a2 * y;
-        out[i] = static_cast<float>(y);
-    }
-    s1 = z1;
-    s2 = z2;
+        out[i] = run.step(in[i]);
+    endSampleRun(run);
 }
 
 namespace

@@ -52,6 +52,28 @@ public:
     // in and out may be the same buffer.
     void process(const float* in, float* out, int n);
     float tick(float x);
+    // The per-sample path taken into another loop: sampleRun(), step() per
+    // sample, then endSampleRun(). The same samples as process(), with one
+    // coefficient set for the run.
+    struct SampleRun
+    {
+        BiquadCoeffsD c;
+        double z1, z2;
+        float step(float in)
+        {
+            const double x = in;
+            const double y = c.b0 * x + z1;
+            z1 = c.b1 * x + z2 - c.a1 * y;
+            z2 = c.b2 * x - c.a2 * y;
+            return static_cast<float>(y);
+        }
+    };
+    SampleRun sampleRun() const { return {exact, s1, s2}; }
+    void endSampleRun(const SampleRun& run)
+    {
+        s1 = run.z1;
+        s2 = run.z2;
+    }
     // Runs `count` sections one after another over a block, as their process()
     // calls in turn would, with the same arithmetic (so the same output to the
     // bit); sample by sample through all of them, so that their recursions

@@ -211,6 +211,18 @@ void fxAmbientReverb::runBlock(const float* x, float* y, int n)
         runShimmerLoop(y, n);
     else
         runRoom(dry.data, y, n);
+    if (!runsModulatedDelay() && !runsPhaser())
+    {
+        // Nothing between the shelf and the tone: the output shelf, the mix,
+        // the tone low-pass and the dry term in one pass, the same samples.
+        FiltBiquad::SampleRun shelf = outputShelf.sampleRun();
+        FiltBiquad::BlockRun tone = lowPass.blockRun();
+        for (int j = 0; j < n; ++j)
+            y[j] = tone.step((shelf.step(y[j]) * reverbShare + e[j] * earlyShare) * mix) + dry.data[j];
+        outputShelf.endSampleRun(shelf);
+        lowPass.endBlockRun(tone);
+        return;
+    }
     outputShelf.process(y, y, n);
     if (runsModulatedDelay())
         chorus.process(y, n);
