@@ -98,7 +98,6 @@ void CrystalDelayCore::process(float* in, float* out, int n)
         return;
     sliceLength = sampleRate * sliceTime;
     targetDelay = 2.0f * delayTime * sampleRate;
-    dcBlocker.DCBlockProcess(in, in, n);
     const auto len = static_cast<float>(length);
 
     // The state and the settings live in locals for the loop: as members,
@@ -119,10 +118,14 @@ void CrystalDelayCore::process(float* in, float* out, int n)
     float fade = crossfadeLength;
     float old = oldSample;
     FiltOnePole::LowPassRun smoother = feedbackSmoother.lowPassRun();
+    // The input's DC blocker steps in the same loop (its recursion overlaps
+    // the rest) and still leaves its output in the caller's buffer.
+    FiltOnePole::DcBlockerRun blocker = dcBlocker.dcBlockerRun();
     auto run = [&](auto filtered) {
         for (int i = 0; i < n; ++i)
         {
-            const float x = in[i];
+            const float x = blocker.step(in[i]);
+            in[i] = x;
             delay = gliderule::InFloat::next(delay, target, 0.001f);
             if (std::fabs(target - delay) < 0.0001f)
                 delay = target;
@@ -182,6 +185,7 @@ void CrystalDelayCore::process(float* in, float* out, int n)
     else
         run(std::false_type{});
     feedbackSmoother.endLowPassRun(smoother);
+    dcBlocker.endDcBlockerRun(blocker);
     writeIndex = write;
     smoothedDelay = delay;
     feedbackSample = fed;
