@@ -124,3 +124,67 @@ TEST(FftWrapper, ReinitialisingKeepsWorkingAndCanChangeSize)
     fft.get_magnitude(mag.data(), 2048);
     EXPECT_NEAR(mag[100], 2048.0f, 0.05f);
 }
+
+TEST(FftWrapper, HalfLengthComplexGivesTheRealPlansSpectrumAndFrame)
+{
+    // A frame with DC, a Nyquist component, bins near both ends and odd
+    // samples unlike the even ones: a wrong twiddle sign, a pair taken from
+    // the wrong end or a swapped DC and Nyquist shows at once.
+    for (int n : {1024, 64, 8})
+    {
+        std::vector<float> frame(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            frame[i] = static_cast<float>(0.3 + ((i & 1) ? -0.25 : 0.25) + 0.5 * std::sin(2.0 * kPi * 1.0 * i / n + 0.3) +
+                                          0.4 * std::cos(2.0 * kPi * (n / 2 - 1) * i / n) +
+                                          0.2 * std::sin(2.0 * kPi * 0.37 * n * i / n));
+        VlmFFTWrapper real, half;
+        real.status_init(n, VlmFFTWrapper::kHann);
+        half.setHalfLengthComplex(true);
+        half.status_init(n, VlmFFTWrapper::kHann);
+        EXPECT_TRUE(half.halfLengthComplex());
+        real.forward_transform(frame.data());
+        half.forward_transform(frame.data());
+        // Single-precision transforms of values near 1 over at most 1024
+        // points agree within some 1e-6 of the frame's sum; 1e-4 of it
+        // (the spectrum's largest bins are about n / 4) allows for the
+        // different order of the sums and nothing more.
+        const float tolerance = 1e-4f * static_cast<float>(n);
+        for (int k = 0; k < n / 2; ++k)
+        {
+            ASSERT_NEAR(half.spectrumReal()[k], real.spectrumReal()[k], tolerance) << n << " bin " << k;
+            ASSERT_NEAR(half.spectrumImag()[k], real.spectrumImag()[k], tolerance) << n << " bin " << k;
+        }
+        // Back: the windowed frame, through either inverse from the same spectrum.
+        std::vector<float> back(static_cast<size_t>(n)), ref(static_cast<size_t>(n));
+        real.inverse_transform(ref.data());
+        half.inverse_transform(back.data());
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_NEAR(back[i], frame[i] * half.window()[i], 1e-5f) << n << " sample " << i;
+            ASSERT_NEAR(back[i], ref[i], 1e-5f) << n << " sample " << i;
+        }
+    }
+}
+
+TEST(FftWrapper, HalfLengthComplexCanBeSwitchedOnAPreparedWrapperAndOff)
+{
+    const auto frame = sine(256, 5.0, 0.7, 0.4);
+    VlmFFTWrapper fft;
+    fft.status_init(256, VlmFFTWrapper::kRectangular);
+    fft.setHalfLengthComplex(true);
+    fft.forward_transform(frame.data());
+    std::vector<float> mag(128);
+    fft.get_magnitude(mag.data(), 128);
+    // A rectangular window keeps the whole sine in bin 5: amplitude x N / 2.
+    EXPECT_NEAR(mag[5], 0.7f * 128.0f, 1e-3f);
+    EXPECT_NEAR(mag[4], 0.0f, 1e-3f);
+    std::vector<float> back(256);
+    fft.inverse_transform(back.data());
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR(back[i], frame[i], 1e-5f) << i;
+    fft.setHalfLengthComplex(false);
+    EXPECT_FALSE(fft.halfLengthComplex());
+    fft.forward_transform(frame.data());
+    fft.get_magnitude(mag.data(), 128);
+    EXPECT_NEAR(mag[5], 0.7f * 128.0f, 1e-3f);
+}

@@ -107,18 +107,10 @@ void FiltBiquad::clearBuffer()
 void FiltBiquad::process(const float* in, float* out, int n)
 {
     // One coefficient set for the whole block, even if a re-design lands meanwhile.
-    const BiquadCoeffsD c = exact;
-    double z1 = s1, z2 = s2;
+    SampleRun run = sampleRun();
     for (int i = 0; i < n; ++i)
-    {
-        const double x = in[i];
-        const double y = c.b0 * x + z1;
-        z1 = c.b1 * x + z2 - c.a1 * y;
-        z2 = c.b2 * x - c.a2 * y;
-        out[i] = static_cast<float>(y);
-    }
-    s1 = z1;
-    s2 = z2;
+        out[i] = run.step(in[i]);
+    endSampleRun(run);
 }
 
 namespace
@@ -256,21 +248,12 @@ void FiltBiquad::vDSP_processChain(FiltBiquad* const* sections, int count, const
 
 void FiltBiquad::vDSP_process(const float* in, float* out, int n)
 {
-    if (n <= 0)
-        return;
-    float coeffs[5];
-    vops::copy(blockCoeffs, coeffs, 5);
-    float* x = blockIn.growTo(n + 2);
-    float* y = blockOut.growTo(n + 2);
-    x[0] = inHistory[0];
-    x[1] = inHistory[1];
-    vops::copy(in, x + 2, n);
-    y[0] = outHistory[0];
-    y[1] = outHistory[1];
-    vops::biquadBlock(x, y, coeffs, n);
-    vops::copy(y + 2, out, n);
-    inHistory[0] = x[n];
-    inHistory[1] = x[n + 1];
-    outHistory[0] = y[n];
-    outHistory[1] = y[n + 1];
+    // The recursion with its two inputs and outputs in registers: through
+    // buffers each output was stored and loaded back one sample later. In
+    // and out may be the same buffer (each input is read before its output
+    // is written).
+    BlockRun run = blockRun();
+    for (int i = 0; i < n; ++i)
+        out[i] = run.step(in[i]);
+    endBlockRun(run);
 }

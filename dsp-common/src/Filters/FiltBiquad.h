@@ -62,6 +62,28 @@ public:
         s1 = z1;
         return static_cast<float>(y);
     }
+    // The per-sample path taken into another loop: sampleRun(), step() per
+    // sample, then endSampleRun(). The same samples as process(), with one
+    // coefficient set for the run.
+    struct SampleRun
+    {
+        BiquadCoeffsD c;
+        double z1, z2;
+        float step(float in)
+        {
+            const double x = in;
+            const double y = c.b0 * x + z1;
+            z1 = c.b1 * x + z2 - c.a1 * y;
+            z2 = c.b2 * x - c.a2 * y;
+            return static_cast<float>(y);
+        }
+    };
+    SampleRun sampleRun() const { return {exact, s1, s2}; }
+    void endSampleRun(const SampleRun& run)
+    {
+        s1 = run.z1;
+        s2 = run.z2;
+    }
     // Runs `count` sections one after another over a block, as their process()
     // calls in turn would, with the same arithmetic (so the same output to the
     // bit); sample by sample through all of them, so that their recursions
@@ -106,19 +128,46 @@ public:
     template <typename Entry>
     static void processCascadePairAfter(Entry& entry, FiltBiquad* const* left, FiltBiquad* const* right, int count,
                                         const float* inL, const float* inR, float* outL, float* outR, int n);
-    // Block path; allocates only for a block longer than any before. in and out may be the same buffer.
+    // Block path; allocates nothing. in and out may be the same buffer.
     void vDSP_process(const float* in, float* out, int n);
+    // The block path taken into another loop sample by sample: blockRun(),
+    // step() per sample, then endBlockRun(). The same samples as
+    // vDSP_process; a loop that steps several sections (or other recursions)
+    // lets them overlap instead of each waiting for the one before.
+    struct BlockRun
+    {
+        float b0, b1, b2, a1, a2;
+        float x1, x2, y1, y2;
+        float step(float x)
+        {
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    BlockRun blockRun() const
+    {
+        return {blockCoeffs[0], blockCoeffs[1], blockCoeffs[2], blockCoeffs[3], blockCoeffs[4],
+                inHistory[1],   inHistory[0],   outHistory[1],  outHistory[0]};
+    }
+    void endBlockRun(const BlockRun& run)
+    {
+        inHistory[0] = run.x2;
+        inHistory[1] = run.x1;
+        outHistory[0] = run.y2;
+        outHistory[1] = run.y1;
+    }
     // vDSP_process of `count` sections one after another, run in one pass
     // (Filters/SectionChainPass.h), so that their recursions overlap: the same
     // samples and block histories to the bit; allocates nothing. in and out
     // may be the same buffer.
     static void vDSP_processChain(FiltBiquad* const* sections, int count, const float* in, float* out, int n);
-    // Makes room for block-path blocks of n samples, so that the first one allocates nothing.
-    void reserveBlock(int n)
-    {
-        blockIn.growTo(n + 2);
-        blockOut.growTo(n + 2);
-    }
+    // Owners announce their block lengths here; the block path runs in
+    // registers and needs no room, so nothing is made.
+    void reserveBlock(int) {}
 
     BiquadCoeffs coeffs() const { return current; }
     float fixedPeakGainDb() const { return peakGainDb; }
@@ -146,5 +195,4 @@ private:
     bool peakDesigned = false; // the coefficients are fixedPeak at peakGainDb
     float inHistory[2] = {0.0f, 0.0f};  // x[n-2], x[n-1] of the previous block
     float outHistory[2] = {0.0f, 0.0f}; // y[n-2], y[n-1]
-    AutoBuffer blockIn, blockOut;
 };

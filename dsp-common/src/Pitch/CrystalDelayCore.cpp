@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 CrystalDelayCore::CrystalDelayCore()
 {
@@ -73,7 +74,7 @@ void CrystalDelayCore::reset()
     slicePosition = 0.0f;
 }
 
-float CrystalDelayCore::wrap(float position) const
+inline float CrystalDelayCore::wrap(float position) const
 {
     // A slice plus delay longer than the line, or a pitch ratio of more than
     // a line per sample, would leave a single wrap outside the line.
@@ -86,7 +87,7 @@ float CrystalDelayCore::wrap(float position) const
     return position >= 0.0f && position < len ? position : 0.0f; // not a number: start of the line
 }
 
-float CrystalDelayCore::readLine(float position) const
+inline float CrystalDelayCore::readLine(float position) const
 {
     return readWrappedLinear(line.data, length, wrap(position));
 }
@@ -97,61 +98,101 @@ void CrystalDelayCore::process(float* in, float* out, int n)
         return;
     sliceLength = sampleRate * sliceTime;
     targetDelay = 2.0f * delayTime * sampleRate;
-    dcBlocker.DCBlockProcess(in, in, n);
     const auto len = static_cast<float>(length);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = in[i];
-        smoothedDelay = gliderule::InFloat::next(smoothedDelay, targetDelay, 0.001f);
-        if (std::fabs(targetDelay - smoothedDelay) < 0.0001f)
-            smoothedDelay = targetDelay;
-
-        line.data[writeIndex] = feedback * feedbackSample + x;
-        if (++writeIndex >= length)
-            writeIndex = 0;
-
-        if (sliceCountdown <= 0.0f)
+    // The state and the settings live in locals for the loop: as members,
+    // every store into the line could change them, and each was reloaded
+    // every sample. The feedback filters are usually off: that loop has no
+    // call, so nothing is spilled around one.
+    float* const buffer = line.data;
+    const int32_t size = length;
+    const float gain = feedback, step = ratio, dry = dryLevel, wetGain = wetLevel;
+    const float target = targetDelay, slice = sliceLength, rate = sampleRate;
+    int32_t write = writeIndex;
+    float delay = smoothedDelay;
+    float fed = feedbackSample;
+    float countdown = sliceCountdown;
+    float position = readPosition;
+    float sliced = slicePosition;
+    float oldPosition = oldReadPosition;
+    float fade = crossfadeLength;
+    float old = oldSample;
+    FiltOnePole::LowPassRun smoother = feedbackSmoother.lowPassRun();
+    // The input's DC blocker steps in the same loop (its recursion overlaps
+    // the rest) and still leaves its output in the caller's buffer.
+    FiltOnePole::DcBlockerRun blocker = dcBlocker.dcBlockerRun();
+    auto run = [&](auto filtered) {
+        for (int i = 0; i < n; ++i)
         {
-            crossfadeLength = std::min(sliceLength * 0.5f, sampleRate * 0.25f);
-            oldReadPosition = readPosition;
-            slicePosition = 0.0f;
-            sliceCountdown = sliceLength;
-            readPosition = wrap(static_cast<float>(writeIndex) - 2.0f * sliceLength - smoothedDelay);
-        }
+            const float x = blocker.step(in[i]);
+            in[i] = x;
+            delay = gliderule::InFloat::next(delay, target, 0.001f);
+            if (std::fabs(target - delay) < 0.0001f)
+                delay = target;
 
-        float tap = readLine(readPosition);
-        feedbackSmoother.process(&tap, &tap, 1);
-        if (lowPassOn != 0)
-            tap = feedbackLowPass.tick(tap);
-        if (highPassOn != 0)
-            tap = feedbackHighPass.tick(tap);
-        feedbackSample = tap;
+            buffer[write] = gain * fed + x;
+            if (++write >= size)
+                write = 0;
 
-        // The new tap fades in over the first half slice while the old one
-        // fades out; an empty crossfade (no slice length) switches at once.
-        const float t = slicePosition;
-        const float X = crossfadeLength;
-        float fadeIn = 1.0f;
-        float fadeOut = 0.0f;
-        oldSample = 0.0f;
-        if (X > 0.0f)
-        {
-            fadeIn = std::min(1.0f, t / X);
-            if (X - t > 0.0f)
+            if (countdown <= 0.0f)
             {
-                oldSample = readLine(oldReadPosition);
-                fadeOut = std::max(0.0f, (X - t) / X);
-                oldReadPosition = wrap(oldReadPosition + ratio);
+                fade = std::min(slice * 0.5f, rate * 0.25f);
+                oldPosition = position;
+                sliced = 0.0f;
+                countdown = slice;
+                position = wrap(static_cast<float>(write) - 2.0f * slice - delay);
             }
-        }
-        const float wet = fadeIn * feedbackSample + fadeOut * oldSample;
 
-        slicePosition += 1.0f;
-        sliceCountdown -= 1.0f;
-        readPosition += ratio;
-        if (readPosition > len)
-            readPosition -= len;
-        out[i] = x * dryLevel + wet * wetLevel;
-    }
+            float tap = smoother.step(readLine(position));
+            if constexpr (decltype(filtered)::value)
+            {
+                if (lowPassOn != 0)
+                    tap = feedbackLowPass.tick(tap);
+                if (highPassOn != 0)
+                    tap = feedbackHighPass.tick(tap);
+            }
+            fed = tap;
+
+            // The new tap fades in over the first half slice while the old one
+            // fades out; an empty crossfade (no slice length) switches at once.
+            const float t = sliced;
+            const float X = fade;
+            float fadeIn = 1.0f;
+            float fadeOut = 0.0f;
+            old = 0.0f;
+            if (X > 0.0f)
+            {
+                fadeIn = std::min(1.0f, t / X);
+                if (X - t > 0.0f)
+                {
+                    old = readLine(oldPosition);
+                    fadeOut = std::max(0.0f, (X - t) / X);
+                    oldPosition = wrap(oldPosition + step);
+                }
+            }
+            const float wet = fadeIn * fed + fadeOut * old;
+
+            sliced += 1.0f;
+            countdown -= 1.0f;
+            position += step;
+            if (position > len)
+                position -= len;
+            out[i] = x * dry + wet * wetGain;
+        }
+    };
+    if (lowPassOn != 0 || highPassOn != 0)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
+    feedbackSmoother.endLowPassRun(smoother);
+    dcBlocker.endDcBlockerRun(blocker);
+    writeIndex = write;
+    smoothedDelay = delay;
+    feedbackSample = fed;
+    sliceCountdown = countdown;
+    readPosition = position;
+    slicePosition = sliced;
+    oldReadPosition = oldPosition;
+    crossfadeLength = fade;
+    oldSample = old;
 }

@@ -67,6 +67,8 @@ void PvShifterFrame::reset()
     frameStart = 0;
     frameSelector = 0;
     phaseSelector = 0;
+    wholeHop.stop();
+    wholeHopOn = wholeHopWanted;
 }
 
 void PvShifterFrame::reserve(int n)
@@ -158,9 +160,33 @@ void PvShifterFrame::readHopIntoFrame()
     input.read(analysisFrameData() + analysisOverlap, analysisHop);
 }
 
+int PvShifterFrame::wholeHopFor(int phaseBins) const
+{
+    if (!wholeHopOn || phaseBins != kBins)
+        return 0;
+    if (H == analysisHop)
+        return 1;
+    return H == 2 * analysisHop ? 2 : 0;
+}
+
 void PvShifterFrame::analyseFrame(float* magnitudeOut, int phaseBins)
 {
     fft.forward_transform(analysisFrameData());
+    const int m = wholeHopFor(phaseBins);
+    if (m != wholeHop.multiple())
+    {
+        // The previous frame's phases pass between the two paths.
+        if (wholeHop.running())
+            wholeHop.end(previousPhase(), synthPhase.data);
+        if (m != 0)
+            wholeHop.begin(m, synthPhase.data, previousPhase());
+    }
+    if (m != 0)
+    {
+        fft.get_magnitude(magnitudeOut, kBins);
+        wholeHop.takeFrame(fft.spectrumReal(), fft.spectrumImag(), magnitudeOut);
+        return;
+    }
     fft.get_phase(currentPhase(), kBins);
     fft.get_magnitude(magnitudeOut, kBins);
     phase_locking(previousPhase(), currentPhase(), synthPhase.data, phaseBins);
@@ -168,7 +194,10 @@ void PvShifterFrame::analyseFrame(float* magnitudeOut, int phaseBins)
 
 void PvShifterFrame::synthesise(const float* magnitudeIn, int bins)
 {
-    fft.polar_to_rect(magnitudeIn, synthPhase.data, bins);
+    if (wholeHop.running() && bins == kBins)
+        wholeHop.synthesise(magnitudeIn, fft.spectrumReal(), fft.spectrumImag());
+    else
+        fft.polar_to_rect(magnitudeIn, synthPhase.data, bins);
     fft.inverse_transform(currentFrame());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Oversampling/Resample.h"
+#include "Pitch/PvWholeHopPhase.h"
 #include "Spectral/InternalRateBridge.h"
 #include "Spectral/SampleRing.h"
 #include "Spectral/VlmFFTWrapper.h"
@@ -41,6 +42,19 @@ public:
     // Makes room for host blocks of n samples (rings and rate conversion),
     // so that the first such block allocates nothing; the state is untouched.
     void reserve(int n);
+    // Whole-hop phase steps: while the synthesis hop is one or two analysis
+    // hops, the synthesis phases come from the analysis spectrum by products
+    // instead of angles. The same sound, not the same bits (the angle path's
+    // polynomials and roundings differ by a few 1e-7 rad a frame), so it is
+    // off unless an effect asks. Takes effect at the next reset().
+    void setWholeHopSteps(bool on) { wholeHopWanted = on; }
+    bool wholeHopStepsOn() const { return wholeHopOn; }
+    // The multiple the last frame ran with: 0 on the angle path.
+    int wholeHopMultiple() const { return wholeHop.multiple(); }
+    // Frames transformed through complex FFTs of half their length (see
+    // VlmFFTWrapper): the same sound, not the same bits. Plans at once, so
+    // it is set where the effect is made or prepared, never while it plays.
+    void setHalfLengthTransforms(bool on) { fft.setHalfLengthComplex(on); }
     // One glide step of the smoothed shift toward the target.
     void updatePitchShiftStatus();
 
@@ -135,7 +149,12 @@ protected:
     int32_t currentBlockSize = 0;
     int32_t hostBlockLength = 0;
     int32_t previousHostBlockLength = 0;
+    PvWholeHopPhase wholeHop{kBins};
+    bool wholeHopWanted = false;
+    bool wholeHopOn = false;
 
 private:
     void emit(float* out, int n);
+    // The multiple of the analysis hop this frame's steps can take whole, 0 if none.
+    int wholeHopFor(int phaseBins) const;
 };

@@ -2,12 +2,14 @@
 
 #include "Core/FastTrig.h"
 #include "Core/TargetClones.h"
+#include "Core/VectorLanes.h"
 #include "Core/VectorOps.h"
 #include "Spectral/FftwPlanner.h"
 
 #include <fftw3.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
 #include <numbers>
 
@@ -20,6 +22,64 @@ float* allocateAligned(int count)
         throw std::bad_alloc();
     vops::clear(p, count);
     return p;
+}
+
+using vectorlanes::Lanes8;
+typedef int32_t Index8 __attribute__((vector_size(32)));
+
+// p[7], p[6], ..., p[0]: the pairs k and N/2 - k meet lane by lane.
+__attribute__((always_inline)) inline Lanes8 loadReversed8(const float* p)
+{
+    const Index8 backwards = {7, 6, 5, 4, 3, 2, 1, 0};
+    return __builtin_shuffle(vectorlanes::load8(p), backwards);
+}
+
+// One bin pair of the split or join: (A + B) + sign x i W^(sign k) (A - B),
+// written out for unpack (sign -1) and pack (sign +1) alike:
+//   unpack: re = sr + (c di - s dr), im = si - (c dr + s di)
+//   pack:   re = sr - (s dr + c di), im = si + (c dr - s di)
+template <typename T>
+__attribute__((always_inline)) inline void unpackPair(T ar, T ai, T br, T bi, T c, T s, T& outRe, T& outIm)
+{
+    const T sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
+    outRe = sr + (c * di - s * dr);
+    outIm = si - (c * dr + s * di);
+}
+
+template <typename T>
+__attribute__((always_inline)) inline void packPair(T ar, T ai, T br, T bi, T c, T s, T& outRe, T& outIm)
+{
+    const T sr = ar + br, si = ai - bi, dr = ar - br, di = ai + bi;
+    outRe = sr - (s * dr + c * di);
+    outIm = si + (c * dr - s * di);
+}
+
+// Bins 1 .. half - 1 of either pass, eight at a time, then the rest.
+template <bool unpack>
+__attribute__((always_inline)) inline void pairPass(const float* ar, const float* ai, const float* c, const float* s,
+                                                    float* outRe, float* outIm, int half)
+{
+    int k = 1;
+    for (; k + 8 <= half; k += 8)
+    {
+        Lanes8 r, i;
+        const Lanes8 a = vectorlanes::load8(ar + k), b = vectorlanes::load8(ai + k);
+        const Lanes8 br = loadReversed8(ar + half - k - 7), bi = loadReversed8(ai + half - k - 7);
+        const Lanes8 ck = vectorlanes::load8(c + k), sk = vectorlanes::load8(s + k);
+        if constexpr (unpack)
+            unpackPair(a, b, br, bi, ck, sk, r, i);
+        else
+            packPair(a, b, br, bi, ck, sk, r, i);
+        vectorlanes::store8(outRe + k, r);
+        vectorlanes::store8(outIm + k, i);
+    }
+    for (; k < half; ++k)
+    {
+        if constexpr (unpack)
+            unpackPair(ar[k], ai[k], ar[half - k], ai[half - k], c[k], s[k], outRe[k], outIm[k]);
+        else
+            packPair(ar[k], ai[k], ar[half - k], ai[half - k], c[k], s[k], outRe[k], outIm[k]);
+    }
 }
 
 void freeAligned(float*& p)
@@ -43,8 +103,13 @@ void VlmFFTWrapper::releasePlans()
         fftwf_destroy_plan(forwardPlan);
     if (inversePlan != nullptr)
         fftwf_destroy_plan(inversePlan);
+    for (fftwf_plan_s* p : {halfForwardPlan, halfInversePlan})
+        if (p != nullptr)
+            fftwf_destroy_plan(p);
     forwardPlan = nullptr;
     inversePlan = nullptr;
+    halfForwardPlan = nullptr;
+    halfInversePlan = nullptr;
 }
 
 void VlmFFTWrapper::status_free()
@@ -70,6 +135,7 @@ void VlmFFTWrapper::status_init(int frameSize, int windowType)
         vops::clear(work, N);
     }
     N = frameSize;
+    windowKind = windowType;
     windowBuf.resizeTo(N);
     vops::clear(windowBuf.data, N);
     log2N = static_cast<int32_t>(std::floor(std::log2(static_cast<float>(N))));
@@ -87,6 +153,8 @@ void VlmFFTWrapper::status_init(int frameSize, int windowType)
     }
     if (forwardPlan == nullptr || inversePlan == nullptr)
         throw std::bad_alloc();
+    if (halfLength)
+        planHalfLength();
 
     float* w = windowBuf.data;
     if (windowType == kHann)
@@ -98,6 +166,78 @@ void VlmFFTWrapper::status_init(int frameSize, int windowType)
     else
     {
         vops::fill(1.0f, w, N);
+    }
+}
+
+void VlmFFTWrapper::setHalfLengthComplex(bool on)
+{
+    if (on == halfLength)
+        return;
+    halfLength = on;
+    if (N > 0)
+        status_init(N, windowKind);
+}
+
+void VlmFFTWrapper::planHalfLength()
+{
+    const int half = N / 2;
+    twiddleCos.resizeTo(half);
+    twiddleSin.resizeTo(half);
+    halfRe.resizeTo(half);
+    halfIm.resizeTo(half);
+    const double step = 2.0 * std::numbers::pi / N;
+    for (int k = 0; k < half; ++k)
+    {
+        twiddleCos.data[k] = static_cast<float>(std::cos(step * k));
+        twiddleSin.data[k] = static_cast<float>(std::sin(step * k));
+    }
+    std::lock_guard<std::mutex> guard(fftw_planner::lock());
+    auto* frame = reinterpret_cast<fftwf_complex*>(work);
+    auto* spectrum = reinterpret_cast<fftwf_complex*>(bins);
+    auto* time = reinterpret_cast<fftwf_complex*>(timeOut);
+    halfForwardPlan = fftwf_plan_dft_1d(half, frame, spectrum, FFTW_FORWARD, FFTW_ESTIMATE);
+    halfInversePlan = fftwf_plan_dft_1d(half, spectrum, time, FFTW_BACKWARD, FFTW_ESTIMATE);
+    if (halfForwardPlan == nullptr || halfInversePlan == nullptr)
+        throw std::bad_alloc();
+}
+
+// Z = FFT of z[m] = x[2m] + i x[2m + 1] over M = N/2 points. With A = Z[k] and
+// B = conj(Z[M - k]), 2 X[k] = (A + B) - i W^k (A - B), W = exp(-2 pi i / N);
+// 2 X[0] and 2 X[M] come from Z[0] alone.
+MIVO_VECTOR_CLONES void VlmFFTWrapper::unpackHalfLength()
+{
+    const int half = N / 2;
+    // Split first, so that the pairs below read plain arrays forwards and
+    // backwards and write arrays that they do not read.
+    float* __restrict zr = halfRe.data;
+    float* __restrict zi = halfIm.data;
+    const float* __restrict z = bins;
+    for (int k = 0; k < half; ++k)
+    {
+        zr[k] = z[2 * k];
+        zi[k] = z[2 * k + 1];
+    }
+    re.data[0] = 2.0f * (zr[0] + zi[0]);
+    im.data[0] = 2.0f * (zr[0] - zi[0]);
+    pairPass<true>(zr, zi, twiddleCos.data, twiddleSin.data, re.data, im.data, half);
+}
+
+// The way back: with A = P[k] and B = conj(P[M - k]) for the packed P = 2 X,
+// (A + B) + i W^-k (A - B) is four times the FFT of z; element 0 packs the DC
+// and Nyquist values.
+MIVO_VECTOR_CLONES void VlmFFTWrapper::packHalfLength()
+{
+    const int half = N / 2;
+    float* __restrict zr = halfRe.data;
+    float* __restrict zi = halfIm.data;
+    zr[0] = re.data[0] + im.data[0];
+    zi[0] = re.data[0] - im.data[0];
+    pairPass<false>(re.data, im.data, twiddleCos.data, twiddleSin.data, zr, zi, half);
+    float* __restrict z = bins;
+    for (int k = 0; k < half; ++k)
+    {
+        z[2 * k] = zr[k];
+        z[2 * k + 1] = zi[k];
     }
 }
 
@@ -114,6 +254,12 @@ MIVO_VECTOR_CLONES void VlmFFTWrapper::forward_transform(const float* frame)
     if (forwardPlan == nullptr)
         return;
     vops::mul(frame, windowBuf.data, work, N);
+    if (halfForwardPlan != nullptr)
+    {
+        fftwf_execute(halfForwardPlan);
+        unpackHalfLength();
+        return;
+    }
     fftwf_execute(forwardPlan);
 
     // FFTW gives X[0..N/2]; store it doubled in the packed layout.
@@ -131,6 +277,14 @@ MIVO_VECTOR_CLONES void VlmFFTWrapper::inverse_transform(float* out)
 {
     if (inversePlan == nullptr)
         return;
+    if (halfInversePlan != nullptr)
+    {
+        // The time samples come out interleaved as z, that is in order.
+        packHalfLength();
+        fftwf_execute(halfInversePlan);
+        vops::scale(timeOut, 1.0f / static_cast<float>(2 * N), out, N);
+        return;
+    }
     const int half = N / 2;
     bins[0] = re.data[0];
     bins[1] = 0.0f;

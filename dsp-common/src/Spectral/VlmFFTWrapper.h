@@ -33,6 +33,13 @@ public:
     // Prepares frames of N samples with the given window; may be repeated.
     // Any window type other than Hann is rectangular.
     void status_init(int N, int windowType);
+    // The forward and inverse transforms through a complex FFT of N/2 points
+    // (the even and odd samples as real and imaginary parts) and one pass of
+    // twiddles, about a third quicker than FFTW's real plans; the same
+    // spectrum within single-precision rounding, not the same bits. Plans
+    // (allocates) at once if prepared, else at status_init.
+    void setHalfLengthComplex(bool on);
+    bool halfLengthComplex() const { return halfLength; }
     // Drops the plans and the held spectrum; the window and work buffer stay.
     void status_free();
     // Zeroes the work buffer and the window (status_init must run again).
@@ -54,11 +61,19 @@ public:
     // consumes the held spectrum. The Nyquist power is left out.
     void get_acf(float* out, int n);
 
+    // The held spectrum in its packed scale (N/2 values each), for callers
+    // that read or write it directly between the transforms.
+    float* spectrumReal() { return re.data; }
+    float* spectrumImag() { return im.data; }
+
     int size() const { return N; }
     const float* window() const { return windowBuf.data; }
 
 private:
     void releasePlans();
+    void planHalfLength();
+    void unpackHalfLength(); // bins (N/2 complex) -> re, im
+    void packHalfLength();   // re, im -> bins (N/2 complex)
 
     AutoBuffer windowBuf;
     float* work = nullptr; // N floats, FFTW-aligned
@@ -70,4 +85,10 @@ private:
     int32_t log2N = 0;
     float* bins = nullptr;    // N/2 + 1 interleaved complex values, FFTW's layout
     float* timeOut = nullptr; // N floats, result of the inverse plan
+    bool halfLength = false;
+    int32_t windowKind = kHann;
+    fftwf_plan_s* halfForwardPlan = nullptr; // work -> bins, N/2 complex points
+    fftwf_plan_s* halfInversePlan = nullptr; // bins -> timeOut, N/2 complex points
+    AutoBuffer twiddleCos, twiddleSin;       // cos and sin of 2 pi k / N, k < N/2
+    AutoBuffer halfRe, halfIm;               // the N/2-point spectrum, split
 };

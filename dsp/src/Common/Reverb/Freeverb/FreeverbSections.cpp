@@ -31,11 +31,5 @@ void comb::process(const float* in, float* out, int n)
 void allpass::process(const float* in, float* out, int n)
 {
     for (int i = 0; i < n; ++i)
-    {
-        const float x = in[i];
-        const float b = line.current();
-        line.current() = x + b * feedback;
-        out[i] = b - x;
-        line.advance();
-    }
+        out[i] = step(in[i]);
 }

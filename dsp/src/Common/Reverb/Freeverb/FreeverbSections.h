@@ -111,6 +111,14 @@ public:
         line.advance();
         return b - x;
     }
+    // One sample of the block form (no flushing; the audio thread flushes denormals).
+    float step(float x)
+    {
+        const float b = line.current();
+        line.current() = x + b * feedback;
+        line.advance();
+        return b - x;
+    }
     // n samples; in and out may be the same buffer.
     void process(const float* in, float* out, int n);
     bool isFinite() const { return line.isFinite(); }

@@ -50,18 +50,21 @@ void revmodel::processSide(Side side, const float* in, float* out, int n)
 {
     float* acc = accumulator.data;
     vops::scale(in, inputGain(), scaledInput.data, n);
-    // The eight combs sample by sample, so that their recursions overlap; each
-    // sample's sum runs in comb order from 0, as vector adds of whole comb outputs would.
+    // The eight combs and then the all-passes sample by sample, so that their
+    // recursions overlap; each sample's sum runs in comb order from 0, as
+    // vector adds of whole comb outputs would, and each all-pass takes the
+    // one before's sample as its block pass would.
     comb* c = combs[sideIndex(side)];
+    allpass* a = allpasses[sideIndex(side)];
     for (int i = 0; i < n; ++i)
     {
         const float x = scaledInput.data[i];
         float s = 0.0f;
         for (int k = 0; k < freeverb::kCombsPerSide; ++k)
             s += c[k].step(x);
+        for (int k = 0; k < freeverb::kAllpassesPerSide; ++k)
+            s = a[k].step(s);
         acc[i] = s;
     }
-    for (allpass& a : allpasses[sideIndex(side)])
-        a.process(acc, acc, n);
     vops::scale(acc, wetGain(), out, n);
 }

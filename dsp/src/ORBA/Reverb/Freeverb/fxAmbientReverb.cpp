@@ -31,6 +31,14 @@ fxAmbientReverb::fxAmbientReverb() : FxBase(kAmbientReverbParameters, Count)
     valueTextFollowsRows = true;
     early.setLength(kLineLength);
     early.setDelays(kAmbientReverbTapDelays);
+    // The shimmer's vocoders run at ratio 1 and, once settled, an octave up:
+    // both steps are whole hops, so their phases need no angles. Both take
+    // the cheaper arithmetic that keeps their sound but not their bits.
+    for (PvShifterFrame* v : {static_cast<PvShifterFrame*>(&smoother), static_cast<PvShifterFrame*>(&octaveUp)})
+    {
+        v->setWholeHopSteps(true);
+        v->setHalfLengthTransforms(true);
+    }
     start();
 }
 
@@ -175,15 +183,46 @@ void fxAmbientReverb::runBlock(const float* x, float* y, int n)
     lastBlockLength = n;
     // The dry term comes from this copy: y may be the input itself.
     vops::copy(x, dry.data, n);
+    // The reflections, their shelf and (for the shimmer types) the loop's
+    // pre-emphasis in one pass: three recursions that overlap, each with its
+    // own arithmetic, so the samples of three passes.
     float* e = earlySignal.data;
-    for (int j = 0; j < n; ++j)
-        e[j] = early.tick(static_cast<double>(dry.data[j]));
-    earlyShelf.vDSP_process(e, e, n);
+    float* s = loop.data;
+    FiltBiquad::BlockRun shelf = earlyShelf.blockRun();
+    if (runsShimmer())
+    {
+        FiltBiquad::BlockRun emphasis = preEmphasis.blockRun();
+        for (int j = 0; j < n; ++j)
+        {
+            const float d = dry.data[j];
+            e[j] = shelf.step(early.tick(static_cast<double>(d)));
+            s[j] = emphasis.step(d);
+        }
+        preEmphasis.endBlockRun(emphasis);
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+            e[j] = shelf.step(early.tick(static_cast<double>(dry.data[j])));
+    }
+    earlyShelf.endBlockRun(shelf);
 
     if (runsShimmer())
         runShimmerLoop(y, n);
     else
         runRoom(dry.data, y, n);
+    if (!runsModulatedDelay() && !runsPhaser())
+    {
+        // Nothing between the shelf and the tone: the output shelf, the mix,
+        // the tone low-pass and the dry term in one pass, the same samples.
+        FiltBiquad::SampleRun shelf = outputShelf.sampleRun();
+        FiltBiquad::BlockRun tone = lowPass.blockRun();
+        for (int j = 0; j < n; ++j)
+            y[j] = tone.step((shelf.step(y[j]) * reverbShare + e[j] * earlyShare) * mix) + dry.data[j];
+        outputShelf.endSampleRun(shelf);
+        lowPass.endBlockRun(tone);
+        return;
+    }
     outputShelf.process(y, y, n);
     if (runsModulatedDelay())
         chorus.process(y, n);
@@ -198,8 +237,7 @@ void fxAmbientReverb::runBlock(const float* x, float* y, int n)
 
 void fxAmbientReverb::runShimmerLoop(float* y, int n)
 {
-    float* s = loop.data;
-    preEmphasis.vDSP_process(dry.data, s, n);
+    float* s = loop.data; // the dry input through the pre-emphasis (runBlock)
     crystal.process(s, s, n);
     smoother.process(s, s, n);
     for (int j = 0; j < n; ++j)

@@ -74,6 +74,7 @@ private:
     void reserveBlock(int n);
     void runBlock(const float* x, float* y, int n);
     void runRoom(float* in, float* out, int n);
+    // Takes the pre-emphasised dry input in `loop`.
     void runShimmerLoop(float* y, int n);
     void clearEverything();
 
