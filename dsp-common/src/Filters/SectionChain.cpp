@@ -117,10 +117,10 @@ float SectionChain::tick(int cascade, float x)
     return x;
 }
 
-void SectionChain::clearState()
+void SectionChain::reset()
 {
     for (int s = 0; s < count; ++s)
-        sections[s].clearState();
+        sections[s].reset();
 }
 
 bool SectionChain::stateIsFinite() const
@@ -135,5 +135,5 @@ void SectionChain::clearBrokenState()
 {
     for (int s = 0; s < count; ++s)
         if (!sections[s].stateIsFinite())
-            sections[s].clearState();
+            sections[s].reset();
 }

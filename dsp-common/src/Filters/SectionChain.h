@@ -100,7 +100,7 @@ public:
     bool running(int i) const;
 
     // Every section's history (the designs stay).
-    void clearState();
+    void reset();
     bool stateIsFinite() const;
     // Only the histories a non-finite sample reached; the others run on.
     void clearBrokenState();

@@ -104,9 +104,9 @@ void ReverbCore::clearAllStates()
     early.clear();
     tail.clearAll();
     for (FiltBiquad* f : {&outputShelves[0], &outputShelves[1], &reflectionShelf, &toneLowPasses[0], &toneLowPasses[1]})
-        f->clearState();
+        f->reset();
     for (FiltOnePole& dc : dcBlockers)
-        dc.clearState();
+        dc.reset();
 }
 
 void ReverbCore::reserve(int n)

@@ -198,10 +198,10 @@ void DesignerClipper::clearBrokenState()
         finite = finite && v.stateIsFinite();
     if (finite)
         return;
-    dcBefore.clearState();
-    dcAfter.clearState();
-    firBefore.clearState();
-    firAfter.clearState();
+    dcBefore.reset();
+    dcAfter.reset();
+    firBefore.reset();
+    firAfter.reset();
     for (FiltBiquad& v : voicings)
-        v.clearState();
+        v.reset();
 }

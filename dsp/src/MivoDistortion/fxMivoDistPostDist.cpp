@@ -153,10 +153,10 @@ void fxMivoDistPostDist::reset()
     corners.clearBrokenState();
     clipping.clearBrokenState();
     if (!resonance.stateIsFinite())
-        resonance.clearState();
+        resonance.reset();
     for (FiltBiquad* f : {&tilt[0], &tilt[1], &bands[0], &bands[1], &bands[2]})
         if (!f->stateIsFinite())
-            f->clearState();
+            f->reset();
 }
 
 std::wstring fxMivoDistPostDist::customText(int index, float value)

@@ -127,7 +127,7 @@ void fxMivoDistPreDist::reset()
     inputSide.clearBrokenState();
     outputSide.clearBrokenState();
     if (!vintage.stateIsFinite())
-        vintage.clearState();
+        vintage.reset();
     clipping.clearBrokenState();
 }
 

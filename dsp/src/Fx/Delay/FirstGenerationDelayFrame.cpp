@@ -143,7 +143,7 @@ void FirstGenerationDelayFrame::reset()
     line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
-    voicing.clearState();
+    voicing.reset();
     clearBrokenMemberStates();
 }
 

@@ -87,10 +87,10 @@ public:
     {
         for (FiltOnePole* f : {&keyUpperLowPass, &keyLowerLowPass, &audioUpperLowPass, &audioLowerLowPass})
             if (!f->stateIsFinite())
-                f->clearState();
+                f->reset();
         for (FiltBiquad* f : {&audioUpperBiquad, &audioLowerBiquad})
             if (!f->stateIsFinite())
-                f->clearState();
+                f->reset();
     }
 
 private:

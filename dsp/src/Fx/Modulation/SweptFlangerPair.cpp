@@ -53,7 +53,7 @@ void SweptFlangerPair::clear()
         if (!std::isfinite(w))
             w = 0.0f;
     for (FiltOnePole& blocker : loopBlockers)
-        blocker.clearState();
+        blocker.reset();
 }
 
 void SweptFlangerPair::prepareForRate()

@@ -279,6 +279,6 @@ void FxAdvComp::reset()
     for (PeakDetector* meter : {&inputMeter, &outputMeter})
         if (!std::isfinite(meter->GetCurrentPeak()))
             setUpMeter(*meter);
-    highPass.clearState();
-    lowPass.clearState();
+    highPass.reset();
+    lowPass.reset();
 }

@@ -39,7 +39,7 @@ public:
     void clearBrokenLoop()
     {
         if (!path.stateIsFinite())
-            path.clearState();
+            path.reset();
         if (!(last * 0.0f == 0.0f))
             last = 0.0f;
     }

@@ -103,7 +103,7 @@ void fxDelayEchoplexOrba2::reset()
         ch.head.clearTape();
         ch.head.clearBrokenLoop();
         clearBrokenStates(ch.inputHighPass, ch.upperShelf, ch.bassShelf);
-        ch.voice.clearState(); // the echoes it shaped are gone with the tape
+        ch.voice.reset(); // the echoes it shaped are gone with the tape
     }
 }
 

@@ -144,7 +144,7 @@ void FuzzMaestroCircuit::clearBrokenState()
 {
     clearBrokenStates(sections, lowPass, dcBefore, dcAfter);
     if (!fuzzModelerCircuitsFinite(follower.envelope))
-        follower.clearState();
+        follower.reset();
 }
 
 // "Muffin".
@@ -230,7 +230,7 @@ void FuzzFaceCircuit::clearBrokenState()
 {
     clearBrokenStates(inputHighPass, lowPass, outputHighPass, outputBlocker, sections);
     if (!fuzzModelerCircuitsFinite(follower.envelope))
-        follower.clearState();
+        follower.reset();
 }
 
 // "Blackbox".

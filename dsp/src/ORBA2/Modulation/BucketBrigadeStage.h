@@ -60,7 +60,7 @@ private:
         FiltBiquad lowPass, highPass, peak;
         void design();
         void process(float* x, int n);
-        void clearState();
+        void reset();
         bool stateIsFinite() const;
     };
 

@@ -152,8 +152,8 @@ void FxFreeverbDnSample::clearEverything()
 {
     reverb.clearAll();
     for (FiltBiquad* f : {&lateShelf, &earlyShelf, &highCut, &lowCut, &downSampleLowPass, &interpolationLowPass})
-        f->clearState();
-    dcBlocker.clearState();
+        f->reset();
+    dcBlocker.reset();
     heldWet = 0.0f;
 }
 

@@ -39,7 +39,7 @@ void PedalReverbVoice::clearAll()
     early.clear();
     core.clearAll();
     for (FiltBiquad* f : {&outputShelves[0], &outputShelves[1], &earlyShelf, &lowPasses[0], &lowPasses[1]})
-        f->clearState();
+        f->reset();
 }
 
 void PedalReverbVoice::process(float* const* in, float* const* out, int channels, int samples, float wetScale,

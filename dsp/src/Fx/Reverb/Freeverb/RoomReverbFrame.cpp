@@ -62,7 +62,7 @@ void RoomReverbFrame::reset()
         recoveriesSeen = recoveredBlocks();
         room.clearAll();
         for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1], &outputShelves[0], &outputShelves[1], &earlyShelf})
-            f->clearState();
+            f->reset();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-void AmbientPhaser::clearState()
+void AmbientPhaser::reset()
 {
     for (Section& s : sections)
         s = Section{};

@@ -39,7 +39,7 @@ void fxAmbientReverb::prepareForRate()
     const float rate = LibCommon::sampleRate;
     chorus.setSampleRate(rate);
     phaser.setSampleRate(rate);
-    phaser.clearState();
+    phaser.reset();
     octaveUp.setSampleRate(rate);
     octaveUp.reset();
     octaveUp.setSemitone(12.0f);
@@ -117,7 +117,7 @@ void fxAmbientReverb::reset()
 {
     early.clear();
     core.mute();
-    phaser.clearState();
+    phaser.reset();
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
@@ -129,7 +129,7 @@ void fxAmbientReverb::clearEverything()
 {
     core.clearAll();
     for (FiltBiquad* f : {&outputShelf, &earlyShelf, &lowPass, &shimmerLowPass, &shimmerHighPass, &preEmphasis})
-        f->clearState();
+        f->reset();
     chorus.clear();
     phaser.clearAll();
     if (shimmer.data != nullptr)
