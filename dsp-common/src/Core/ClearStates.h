@@ -32,8 +32,8 @@ void clearStates(T&... blocks)
 template <typename T>
 void clearBrokenStateOf(T& block)
 {
-    if constexpr (requires { block.clearBrokenState(); })
-        block.clearBrokenState(); // a block of parts clears only its broken parts
+    if constexpr (requires { block.clearBrokenStates(); })
+        block.clearBrokenStates(); // a block of parts clears only its broken parts
     else if (!block.stateIsFinite())
         clearStateOf(block);
 }

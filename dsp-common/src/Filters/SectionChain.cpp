@@ -131,7 +131,7 @@ bool SectionChain::stateIsFinite() const
     return true;
 }
 
-void SectionChain::clearBrokenState()
+void SectionChain::clearBrokenStates()
 {
     for (int s = 0; s < count; ++s)
         if (!sections[s].stateIsFinite())

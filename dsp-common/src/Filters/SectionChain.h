@@ -103,7 +103,7 @@ public:
     void reset();
     bool stateIsFinite() const;
     // Only the histories a non-finite sample reached; the others run on.
-    void clearBrokenState();
+    void clearBrokenStates();
 
     int size() const { return count; }
     const FiltBiquad& section(int i) const { return sections[i]; }

@@ -172,9 +172,9 @@ void fxMivoDelayToneStage::reset()
     for (Channel& ch : channels)
     {
         ch.modulator.restart();
-        ch.modulator.clearIfBroken();
-        ch.ducker.clearIfBroken();
-        ch.meter.clearIfBroken();
+        ch.modulator.clearBrokenStates();
+        ch.ducker.clearBrokenStates();
+        ch.meter.clearBrokenStates();
     }
     widthStage.restart(LibCommon::sampleRate);
     if (brokenReverb)

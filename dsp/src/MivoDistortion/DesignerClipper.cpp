@@ -191,7 +191,7 @@ void DesignerClipper::levelWindowed(float* w, int m, float p, float q, float s)
         w[i] = heldTo(kWindowed(kWindowed.held(w[i] * p + s)), window[0], window[1]) * q - dcTerm;
 }
 
-void DesignerClipper::clearBrokenState()
+void DesignerClipper::clearBrokenStates()
 {
     bool finite = dcBefore.stateIsFinite() && dcAfter.stateIsFinite();
     for (const FiltBiquad& v : voicings)

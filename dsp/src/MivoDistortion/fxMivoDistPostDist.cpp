@@ -150,8 +150,8 @@ void fxMivoDistPostDist::processChannel(float* in, float* out, int n)
 
 void fxMivoDistPostDist::reset()
 {
-    corners.clearBrokenState();
-    clipping.clearBrokenState();
+    corners.clearBrokenStates();
+    clipping.clearBrokenStates();
     if (!resonance.stateIsFinite())
         resonance.reset();
     for (FiltBiquad* f : {&tilt[0], &tilt[1], &bands[0], &bands[1], &bands[2]})

@@ -124,11 +124,11 @@ void fxMivoDistPreDist::processChannel(float* in, float* out, int n)
 
 void fxMivoDistPreDist::reset()
 {
-    inputSide.clearBrokenState();
-    outputSide.clearBrokenState();
+    inputSide.clearBrokenStates();
+    outputSide.clearBrokenStates();
     if (!vintage.stateIsFinite())
         vintage.reset();
-    clipping.clearBrokenState();
+    clipping.clearBrokenStates();
 }
 
 std::wstring fxMivoDistPreDist::customText(int index, float value)

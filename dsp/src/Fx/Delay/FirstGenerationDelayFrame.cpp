@@ -144,7 +144,7 @@ void FirstGenerationDelayFrame::reset()
     if (!std::isfinite(last))
         last = 0.0f;
     voicing.reset();
-    clearBrokenMemberStates();
+    clearBrokenStates();
 }
 
 void FirstGenerationDelayFrame::onBpmChanged()

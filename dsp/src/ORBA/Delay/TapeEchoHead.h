@@ -54,7 +54,7 @@ public:
         fedBack = 0.0f;
     }
     // A fed-back sample a non-finite block broke starts again from silence.
-    void clearBrokenLoop()
+    void clearBrokenStates()
     {
         if (!(fedBack * 0.0f == 0.0f))
             fedBack = 0.0f;

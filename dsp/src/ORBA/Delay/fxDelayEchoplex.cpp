@@ -28,7 +28,7 @@ fxDelayEchoplex::Channel::Channel()
 
 void fxDelayEchoplex::Channel::clearBrokenStates()
 {
-    head.clearBrokenLoop();
+    head.clearBrokenStates();
     ::clearBrokenStates(inputHighPass, loopLowPass, tone, bass, voice);
 }
 

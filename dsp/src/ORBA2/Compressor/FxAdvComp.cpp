@@ -263,8 +263,8 @@ float FxAdvComp::meterReading(int dataId)
 
 void FxAdvComp::reset()
 {
-    envelope.clearIfBroken();
-    reductionReading.clearIfBroken();
+    envelope.clearBrokenStates();
+    reductionReading.clearBrokenStates();
     if (!std::isfinite(meterGain))
         meterGain = 1.0f;
     if (!std::isfinite(rmsSum))

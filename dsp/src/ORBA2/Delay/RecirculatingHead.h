@@ -36,7 +36,7 @@ public:
         last = 0.0f;
     }
     // A loop state that a non-finite sample broke starts again.
-    void clearBrokenLoop()
+    void clearBrokenStates()
     {
         if (!path.stateIsFinite())
             path.reset();

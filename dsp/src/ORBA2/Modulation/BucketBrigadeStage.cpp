@@ -83,7 +83,7 @@ void BucketBrigadeStage::clearLine()
     std::fill(std::begin(line), std::end(line), 0.0f);
 }
 
-void BucketBrigadeStage::clearBrokenState()
+void BucketBrigadeStage::clearBrokenStates()
 {
     if (!inputFilters.stateIsFinite())
         inputFilters.reset();

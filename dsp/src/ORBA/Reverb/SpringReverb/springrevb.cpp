@@ -215,7 +215,7 @@ void springrevb::clear()
     tail.mute();
 }
 
-void springrevb::clearBrokenState()
+void springrevb::clearBrokenStates()
 {
     bool lineFinite = true;
     for (double v : line)

@@ -160,5 +160,5 @@ void FxSpringReverbHD::reset()
     ThirdGenSpringFrame::reset();
     if (!knock.stateIsFinite())
         knock.reset();
-    meter.clearIfBroken();
+    meter.clearBrokenStates();
 }
