@@ -30,7 +30,7 @@ void ReverbCore::setSampleRate(float rate)
 {
     for (FiltOnePole& dc : dcBlockers)
         dc.DCBlockSet(kDcBlockPole);
-    early.clear();
+    early.reset();
     tail.setSampleRate(static_cast<int>(rate));
     applyTone();
     applyRoomSize();
@@ -96,12 +96,12 @@ void ReverbCore::applyRoomType(int type)
 
 void ReverbCore::reset()
 {
-    early.clear();
+    early.reset();
 }
 
 void ReverbCore::clearAllStates()
 {
-    early.clear();
+    early.reset();
     tail.clearAll();
     for (FiltBiquad* f : {&outputShelves[0], &outputShelves[1], &reflectionShelf, &toneLowPasses[0], &toneLowPasses[1]})
         f->reset();

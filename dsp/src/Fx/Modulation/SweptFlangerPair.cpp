@@ -45,7 +45,7 @@ void SweptFlangerPair::process(float* const* in, float* const* out, int n, bool 
         out[1][i] = runOne(1, in[1][i], hz, m, w, s);
 }
 
-void SweptFlangerPair::clear()
+void SweptFlangerPair::reset()
 {
     for (SweptDelay& line : lines)
         line.reset();

@@ -44,7 +44,7 @@ public:
     void feedBack(float y) { fedBack = y; }
 
     // Silence on the tape; position, delay and loop stay.
-    void clear() { line.reset(); }
+    void reset() { line.reset(); }
     // Silence, write position and delay back to 0, nothing fed back.
     void restart()
     {

@@ -19,7 +19,7 @@ RoomReverbFrame::RoomReverbFrame(const RoomReverbVariant& v) : FxBase(kRoomRever
 
 void RoomReverbFrame::prepareForRate()
 {
-    early.clear();
+    early.reset();
     room.setSampleRate(static_cast<int>(LibCommon::sampleRate));
     for (FiltBiquad& shelf : inputShelves)
         shelf.setHS(-9.5f, 2300.0f, 4.0f);
@@ -55,7 +55,7 @@ void RoomReverbFrame::applyParameter(int index, float x)
 
 void RoomReverbFrame::reset()
 {
-    early.clear();
+    early.reset();
     // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)
     {

@@ -58,7 +58,7 @@ void fxAmbientReverb::prepareForRate()
     preEmphasis.setPK(6.0f, 200.0f, 0.5f);
     shimmerLowPass.setLP(0.0f, 4500.0f, 0.7f);
     shimmerHighPass.setHP(0.0f, 40.0f, 0.7f);
-    early.clear();
+    early.reset();
     core.setSampleRate(static_cast<int>(rate));
 }
 
@@ -115,7 +115,7 @@ IFxCommon::TypeAndValueList fxAmbientReverb::getParameterTypeAndValueList(int in
 
 void fxAmbientReverb::reset()
 {
-    early.clear();
+    early.reset();
     core.mute();
     phaser.reset();
     if (recoveredBlocks() != recoveriesSeen)
@@ -130,7 +130,7 @@ void fxAmbientReverb::clearEverything()
     core.clearAll();
     for (FiltBiquad* f : {&outputShelf, &earlyShelf, &lowPass, &shimmerLowPass, &shimmerHighPass, &preEmphasis})
         f->reset();
-    chorus.clear();
+    chorus.reset();
     phaser.clearAll();
     if (shimmer.data != nullptr)
         vops::clear(shimmer.data, shimmer.count);

@@ -69,6 +69,6 @@ bool SpringTail::stateIsFinite() const
 void SpringTail::reset()
 {
     clearStates(reflectionShelf, reverbShelf, lowPass, highPass, highPeak, lowPeak, dcBlocker);
-    network.clear();
+    network.reset();
     reverb.clearAll();
 }
