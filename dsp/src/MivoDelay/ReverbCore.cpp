@@ -94,12 +94,12 @@ void ReverbCore::applyRoomType(int type)
         shelf.setHS(r->outputShelf.gainDb, r->outputShelf.frequency, r->outputShelf.slope);
 }
 
-void ReverbCore::reset()
+void ReverbCore::resetReflections()
 {
     early.reset();
 }
 
-void ReverbCore::clearAllStates()
+void ReverbCore::reset()
 {
     early.reset();
     tail.clearAll();

@@ -163,7 +163,7 @@ void fxMivoDelayToneStage::prepareForRate()
     widthStage.restart(rate);
     ducking.detectorRise = envelopeCoefficient(kDetectorRiseSeconds, rate);
     ducking.detectorDecay = envelopeCoefficient(kDetectorDecaySeconds, rate);
-    reverb.reset();
+    reverb.resetReflections();
     reverb.setSampleRate(rate);
 }
 
@@ -178,7 +178,7 @@ void fxMivoDelayToneStage::reset()
     }
     widthStage.restart(LibCommon::sampleRate);
     if (brokenReverb)
-        reverb.clearAllStates();
+        reverb.reset();
     brokenReverb = false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-void AmbientPhaser::reset()
+void AmbientPhaser::resetSections()
 {
     for (Section& s : sections)
         s = Section{};

@@ -39,7 +39,7 @@ void fxAmbientReverb::prepareForRate()
     const float rate = LibCommon::sampleRate;
     chorus.setSampleRate(rate);
     phaser.setSampleRate(rate);
-    phaser.reset();
+    phaser.resetSections();
     octaveUp.setSampleRate(rate);
     octaveUp.reset();
     octaveUp.setSemitone(12.0f);
@@ -117,7 +117,7 @@ void fxAmbientReverb::reset()
 {
     early.reset();
     core.mute();
-    phaser.reset();
+    phaser.resetSections();
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
@@ -131,7 +131,7 @@ void fxAmbientReverb::clearEverything()
     for (FiltBiquad* f : {&outputShelf, &earlyShelf, &lowPass, &shimmerLowPass, &shimmerHighPass, &preEmphasis})
         f->reset();
     chorus.reset();
-    phaser.clearAll();
+    phaser.reset();
     if (shimmer.data != nullptr)
         vops::clear(shimmer.data, shimmer.count);
     octaveUp.reset();
