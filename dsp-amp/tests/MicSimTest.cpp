@@ -281,12 +281,12 @@ struct FullPlacementCascade
         for (int i = 0; i < n; ++i)
             out[i] = out[i] * gain;
     }
-    void clearState()
+    void reset()
     {
         for (auto& s : voicing)
-            s.clearState();
+            s.reset();
         for (auto& s : sections)
-            s.clearState();
+            s.reset();
     }
 };
 } // namespace
@@ -344,9 +344,9 @@ TEST(mivoAmp2MicSim, FlatSectionsLeftOutChangeNoSample)
                 if (k == 23)
                 {
                     for (auto* m : {&solo, &left, &right})
-                        m->clearState();
+                        m->reset();
                     for (auto& r : reference)
-                        r.clearState();
+                        r.reset();
                 }
                 const int n = std::min(blocks[k % 8], static_cast<int>(a.size()) - at);
                 solo.process(a.data() + at, soloOut.data() + at, n);

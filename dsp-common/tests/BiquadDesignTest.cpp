@@ -120,7 +120,7 @@ TEST(BiquadDesign, FixedPeakAtRestKeepsItsDesignOnlyWhileNothingCameBetween)
         {"nothing", [](FiltBiquad&) {}, 1000.0f},
         {"new shape", [](FiltBiquad& f) { f.setFixPK(3000.0f, 1.0f); }, 3000.0f},
         {"other design", [](FiltBiquad& f) { f.setLP(0.0f, 500.0f, 0.7f); }, 1000.0f},
-        {"clear", [](FiltBiquad& f) { f.clear(); }, 0.0f},
+        {"reset to pass-through", [](FiltBiquad& f) { f.resetToPassThrough(); }, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -116,7 +116,7 @@ TEST(HardKneeCompressor, OutputGainFadesInAndTheEnvelopeRisesFirstInDouble)
     envelope.track(std::numeric_limits<float>::infinity());
     envelope.setReleaseShare(0.5f);
     envelope.track(0.0f);
-    envelope.clearIfBroken();
+    envelope.clearBrokenStates();
     EXPECT_EQ(envelope.value(), 0.0f);
 }
 

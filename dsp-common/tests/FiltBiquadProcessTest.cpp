@@ -93,20 +93,20 @@ TEST(FiltBiquadProcess, BlockPathKeepsItsHistoryAcrossBlockLengthChanges)
     EXPECT_EQ(got, expected); // same recursion, same arithmetic
 }
 
-TEST(FiltBiquadProcess, ClearBufferResetsTheStateAndClearResetsTheCoefficients)
+TEST(FiltBiquadProcess, ResetClearsTheStateAndResetToPassThroughTheCoefficients)
 {
     FiltBiquad f;
     f.setLP(0.0f, 500.0f, 0.7f);
     const auto in = ramp(50);
     std::vector<float> first(50), second(50);
     f.process(in.data(), first.data(), 50);
-    f.clearBuffer();
+    f.reset();
     f.process(in.data(), second.data(), 50);
     EXPECT_EQ(first, second);
 
     f.setFixPK(1000.0f, 1.0f);
     f.setFixPKGain(10.0f);
-    f.clear();
+    f.resetToPassThrough();
     EXPECT_EQ(f.coeffs().b0, 1.0f);
     EXPECT_EQ(f.coeffs().a1, 0.0f);
     EXPECT_EQ(f.fixedPeakGainDb(), 0.0f);

@@ -90,14 +90,14 @@ TEST(FiltOnePole, NegativeCornersStayStable)
     }
 }
 
-TEST(FiltOnePole, ClearRestoresTheConstructionValues)
+TEST(FiltOnePole, ResetToConstructionRestoresTheConstructionValues)
 {
     FiltOnePole f;
     f.setLPF(1000.0f);
     f.setHPF(100.0f);
     f.DCBlockSet(0.99f);
     f.setSmoothState(3.0f);
-    f.clear();
+    f.resetToConstruction();
     EXPECT_EQ(f.getB0(), 1.0f);
     EXPECT_EQ(f.getA1(), 0.0f);
     EXPECT_EQ(f.getR(), 0.0f);

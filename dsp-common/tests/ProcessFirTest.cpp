@@ -105,7 +105,7 @@ TEST(ProcessFir, BrokenHistoryIsSeenAndCleared)
     used.Process(broken.data(), y.data(), 16);
     EXPECT_FALSE(used.stateIsFinite());
 
-    used.clearState();
+    used.reset();
     EXPECT_TRUE(used.stateIsFinite());
     const auto x = fullScaleNoise(40, 3);
     std::vector<float> a(40), b(40);

@@ -137,7 +137,7 @@ TEST(SplitRationalCurve, EnvelopeOffsetFollowsTheLevelAndMovesTheOperatingPoint)
     const float b = offset.envelope * 1.6352f;
     EXPECT_FLOAT_EQ(u, b / (b + 1.0f));
     EXPECT_NEAR(u, 0.62, 0.01); // about b / (b + 1) with b = 1.6352
-    offset.clearState();
+    offset.reset();
     EXPECT_EQ(offset.envelope, 0.0f);
     offset.constant = -0.1f;
     EXPECT_NEAR(offset.shift(0.0f), -0.1f, 1e-7f);

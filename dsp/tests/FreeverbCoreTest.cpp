@@ -407,7 +407,7 @@ TEST(EarlyReflections, SixTapsWithTheSharedGainsAndFeedback)
     net.setDelays(tooLong);
     EXPECT_EQ(net.delay(0), 300);
     EXPECT_EQ(net.delay(2), 0);
-    net.clear();
+    net.reset();
     for (int i = 0; i < 600; ++i)
         ASSERT_EQ(net.tick(0.0), 0.0f);
 }

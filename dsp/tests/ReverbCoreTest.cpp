@@ -189,14 +189,14 @@ TEST(ReverbCore, OtherChannelCountsLeaveTheBuffers)
     EXPECT_EQ(outs[0], std::vector<float>(256, 9.0f));
 }
 
-TEST(ReverbCore, ResetClearsOnlyTheReflections)
+TEST(ReverbCore, ResetReflectionsClearsOnlyTheReflections)
 {
     RateScope rate(44100.0f);
     ReverbCore core;
     core.setParameter(P::Level, 1.0f);
     runBlocks(core, noise(8192, 4), 2, {512});
     const float level = core.currentLevel();
-    core.reset();
+    core.resetReflections();
     EXPECT_EQ(core.currentLevel(), level);
     // The tail rings on after a reset: silence in still gives sound out.
     const auto out = runBlocks(core, {std::vector<float>(4096), std::vector<float>(4096)}, 2, {512});
@@ -205,13 +205,13 @@ TEST(ReverbCore, ResetClearsOnlyTheReflections)
         tail = std::max(tail, std::fabs(v));
     EXPECT_GT(tail, 1e-3f);
 }
-TEST(ReverbCore, ClearingAllStatesRecoversFromNonFiniteInput)
+TEST(ReverbCore, ResetRecoversFromNonFiniteInput)
 {
     RateScope rate(44100.0f);
     ReverbCore core;
     Stereo bad{std::vector<float>(64, std::numeric_limits<float>::quiet_NaN()), std::vector<float>(64, 0.0f)};
     runBlocks(core, bad, 2, {64});
-    core.clearAllStates();
+    core.reset();
     const auto out = runBlocks(core, noise(4096, 6), 2, {512});
     for (size_t i = 0; i < out.left.size(); ++i)
     {

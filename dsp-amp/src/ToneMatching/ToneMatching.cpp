@@ -335,5 +335,5 @@ void ToneMatching::reset()
 {
     clearStates(low, peak, high);
     for (auto& f : fir)
-        f.clearHistory();
+        f.reset();
 }

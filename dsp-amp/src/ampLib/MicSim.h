@@ -37,11 +37,13 @@ public:
     // Audio thread: sections 1..active, per sample, in place.
     void runSections(float* inOut, int n);
     // Audio thread: the sections' histories back to 0.
-    void clearState()
+    void reset()
     {
         for (FiltBiquad& s : sections)
-            s.clearState();
+            s.reset();
     }
+    // The old name of reset(), for the callers not moved yet.
+    void clearState() { reset(); }
 
 private:
     struct Design

@@ -39,15 +39,15 @@ public:
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
     // Audio thread: convolution and filter histories back to silence.
-    void clearState()
+    void reset()
     {
-        fir.clearHistory();
+        fir.reset();
         for (FiltBiquad& f : voicing)
-            f.clearState();
-        backPeak.clearState();
-        backShelf.clearState();
+            f.reset();
+        backPeak.reset();
+        backShelf.reset();
         for (FiltBiquad& f : rear)
-            f.clearState();
+            f.reset();
     }
 
 private:

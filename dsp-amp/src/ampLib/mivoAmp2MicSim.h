@@ -50,13 +50,15 @@ public:
     static void processPair(mivoAmp2MicSim& a, mivoAmp2MicSim& b, const float* inA, const float* inB, float* outA,
                             float* outB, int n);
     // Audio thread: the filter histories back to 0.
-    void clearState()
+    void reset()
     {
         for (FiltBiquad& f : voicing)
-            f.clearState();
+            f.reset();
         for (FiltBiquad& f : placement)
-            f.clearState();
+            f.reset();
     }
+    // The old name of reset(), for the callers not moved yet.
+    void clearState() { reset(); }
 
 private:
     static constexpr int kVoicingSections = 4;

@@ -25,9 +25,9 @@ struct PreampBrightShelves
         FiltBiquad* const r[1] = {&right.selected(onR)};
         FiltBiquad::processCascadeBeforeBlockerPair(l, r, 1, blockerL, blockerR, outL, outR, outL, outR, n);
     }
-    void clearState()
+    void reset()
     {
-        up.clearState();
-        down.clearState();
+        up.reset();
+        down.reset();
     }
 };

@@ -89,5 +89,5 @@ mivoAmp2CabFrame::CabinetSignals mivoAmp2Cab::renderCabinet(const float* in, flo
 
 void mivoAmp2Cab::clearCabinetState()
 {
-    engine.clearState();
+    engine.reset();
 }

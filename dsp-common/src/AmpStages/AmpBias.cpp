@@ -44,7 +44,7 @@ void AmpBias::setScale(float x, float y)
     scale = twiceRatioOr(x, y, scale);
 }
 
-void AmpBias::clear()
+void AmpBias::reset()
 {
     envelope = 0.0f;
     lastBias = 0.0f;

@@ -21,7 +21,7 @@ public:
     void setScale(float x, float y);
     // Pole radius of the DC blocker.
     void setDCFilter(float r) { dcBlocker.DCBlockSet(r); }
-    void clear();
+    void reset();
 
     float attackCoefficient() const { return attack; }
     float releaseCoefficient() const { return release; }

@@ -20,7 +20,7 @@ void OversampledCurvePair::setBlocker(float designHz)
     blocking = true;
 }
 
-void OversampledCurvePair::clearState()
+void OversampledCurvePair::reset()
 {
     clearStates(aa1, aa2, blocker);
 }

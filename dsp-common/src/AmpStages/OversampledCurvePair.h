@@ -111,7 +111,7 @@ public:
     }
 
     // Filter histories back to rest; the curves hold no state.
-    void clearState();
+    void reset();
 
     AudioNonLinearCurve firstCurve, secondCurve;
     FiltOnePole blocker;

@@ -3,18 +3,21 @@
 #include <cstddef>
 
 // Clears the recursive state of every building block named (anything with
-// clearState(), or an array of them): the body of an effect's reset().
+// reset(), or an array of them): the body of an effect's reset().
 template <typename T>
 void clearStateOf(T& block)
 {
-    block.clearState();
+    if constexpr (requires { block.reset(); })
+        block.reset();
+    else
+        block.clearState(); // a block that still names its clearing clearState()
 }
 
 template <typename T, size_t N>
 void clearStateOf(T (&blocks)[N])
 {
     for (T& block : blocks)
-        block.clearState();
+        clearStateOf(block);
 }
 
 template <typename... T>
@@ -24,15 +27,15 @@ void clearStates(T&... blocks)
 }
 
 // Clears only the recursive state that a non-finite sample has broken
-// (anything with stateIsFinite() and clearState(), or an array of them): the
+// (anything with stateIsFinite() and reset(), or an array of them): the
 // body of reset() for an effect whose finite states survive a power cycle.
 template <typename T>
 void clearBrokenStateOf(T& block)
 {
-    if constexpr (requires { block.clearBrokenState(); })
-        block.clearBrokenState(); // a block of parts clears only its broken parts
+    if constexpr (requires { block.clearBrokenStates(); })
+        block.clearBrokenStates(); // a block of parts clears only its broken parts
     else if (!block.stateIsFinite())
-        block.clearState();
+        clearStateOf(block);
 }
 
 template <typename T, size_t N>

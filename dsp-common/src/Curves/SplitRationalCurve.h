@@ -54,7 +54,7 @@ struct EnvelopeOffset
         const float offset = b / (b + 1.0f);
         return offset + constant + v;
     }
-    void clearState() { envelope = 0.0f; }
+    void reset() { envelope = 0.0f; }
 };
 
 // The envelope coefficient of the oversampled stages: a 1 ms time constant at

@@ -23,7 +23,7 @@ public:
 
     // A non-finite envelope (after non-finite input) restarts from silence; a
     // finite one survives, as it does a power cycle.
-    void clearIfBroken()
+    void clearBrokenStates()
     {
         if (!std::isfinite(envelope))
             envelope = 0.0f;

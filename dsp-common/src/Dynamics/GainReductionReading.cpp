@@ -9,7 +9,7 @@ float GainReductionReading::read(float gain)
     return needle;
 }
 
-void GainReductionReading::clearIfBroken()
+void GainReductionReading::clearBrokenStates()
 {
     if (!std::isfinite(needle))
         needle = 0.0f;

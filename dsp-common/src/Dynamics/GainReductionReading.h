@@ -9,7 +9,7 @@ class GainReductionReading
 {
 public:
     float read(float gain);
-    void clearIfBroken();
+    void clearBrokenStates();
     float value() const { return needle; }
 
 private:

@@ -59,7 +59,7 @@ public:
         return outputGain * (gain * signal);
     }
 
-    void clearIfBroken() { envelope.clearIfBroken(); }
+    void clearBrokenStates() { envelope.clearBrokenStates(); }
 
     const HardKneeLaw& gainLaw() const { return law; }
     const CompressorEnvelope& detector() const { return envelope; }

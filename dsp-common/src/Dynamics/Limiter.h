@@ -29,7 +29,7 @@ public:
     static void processPair(Limiter& a, Limiter& b, const float* inA, const float* inB, float* outA, float* outB,
                             int n);
     // The envelope back to silence; the gain and threshold glides stay.
-    void clearState() { follower.reset(); }
+    void reset() { follower.reset(); }
 
     float thresholdDb() const { return thresholdDbTarget; }
     float attackSeconds() const { return attackTime; }

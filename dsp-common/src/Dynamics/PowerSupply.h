@@ -39,7 +39,7 @@ public:
     static float calcMakeupGain(float a, float b);
 
     // The envelope back to 0; the settings stay.
-    void clearState() { follower.reset(); }
+    void reset() { follower.reset(); }
 
     float envelopeValue() const { return follower.value(); }
     float attackCoefficient() const { return follower.attackCoefficient(); }

@@ -16,7 +16,7 @@ void WindowedPeakMeter::restart()
     reading = initial;
 }
 
-void WindowedPeakMeter::clearIfBroken()
+void WindowedPeakMeter::clearBrokenStates()
 {
     if (!std::isfinite(reading) || !std::isfinite(peak))
         restart();

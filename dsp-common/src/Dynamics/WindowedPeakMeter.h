@@ -30,7 +30,7 @@ public:
     // Counter, peak and reading back to their starting values.
     void restart();
     // A reading or peak that is no longer finite restarts the meter.
-    void clearIfBroken();
+    void clearBrokenStates();
 
     // In dB; a silent window with a floor of 0 reads the decibel floor (-120).
     float readingDb() const { return reading; }

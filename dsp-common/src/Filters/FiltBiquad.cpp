@@ -82,26 +82,21 @@ void FiltBiquad::setCoeffs(float b0, float b1, float b2, float a1, float a2)
     apply(BiquadCoeffsD{b0, b1, b2, a1, a2});
 }
 
-void FiltBiquad::clear()
+void FiltBiquad::resetToPassThrough()
 {
     apply(BiquadCoeffsD{});
-    clearBuffer();
+    s1 = s2 = 0.0;
     inHistory[0] = inHistory[1] = 0.0f;
     outHistory[0] = outHistory[1] = 0.0f;
     fixedPeak = PeakShape{};
     peakGainDb = 0.0f;
 }
 
-void FiltBiquad::clearState()
-{
-    clearBuffer();
-    inHistory[0] = inHistory[1] = 0.0f;
-    outHistory[0] = outHistory[1] = 0.0f;
-}
-
-void FiltBiquad::clearBuffer()
+void FiltBiquad::reset()
 {
     s1 = s2 = 0.0;
+    inHistory[0] = inHistory[1] = 0.0f;
+    outHistory[0] = outHistory[1] = 0.0f;
 }
 
 void FiltBiquad::process(const float* in, float* out, int n)

@@ -34,11 +34,11 @@ public:
     void setCoeffs(float b0, float b1, float b2, float a1, float a2);
 
     // Pass-through coefficients; clears both histories and the fixed-peak state.
-    void clear();
-    // Clears the per-sample state only.
-    void clearBuffer();
+    void resetToPassThrough();
     // Clears both histories; the design (and the fixed peak's gain) stays.
-    void clearState();
+    void reset();
+    // The old name of reset(), for the callers not moved yet.
+    void clearState() { reset(); }
     // False once a non-finite sample has reached either history.
     bool stateIsFinite() const
     {

@@ -99,7 +99,7 @@ void FiltOnePole::setSampleRate(float)
     setLPF(fc);
 }
 
-void FiltOnePole::clear()
+void FiltOnePole::resetToConstruction()
 {
     *this = FiltOnePole();
 }

@@ -94,14 +94,16 @@ public:
     // Re-designs the low-pass at the stored corner for the current rate (the argument is unused).
     void setSampleRate(float rate);
     // Every field back to its value at construction, coefficients included.
-    void clear();
+    void resetToConstruction();
     bool stateIsFinite() const { return x1 * 0.0f == 0.0f && y1 * 0.0f == 0.0f; }
     // The previous input and output back to 0; the design stays.
-    void clearState()
+    void reset()
     {
         x1 = 0.0f;
         y1 = 0.0f;
     }
+    // The old name of reset(), for the callers not moved yet.
+    void clearState() { reset(); }
 
     float getB0() const { return b0; }
     float getA1() const { return a1; }

@@ -117,10 +117,10 @@ float SectionChain::tick(int cascade, float x)
     return x;
 }
 
-void SectionChain::clearState()
+void SectionChain::reset()
 {
     for (int s = 0; s < count; ++s)
-        sections[s].clearState();
+        sections[s].reset();
 }
 
 bool SectionChain::stateIsFinite() const
@@ -131,9 +131,9 @@ bool SectionChain::stateIsFinite() const
     return true;
 }
 
-void SectionChain::clearBrokenState()
+void SectionChain::clearBrokenStates()
 {
     for (int s = 0; s < count; ++s)
         if (!sections[s].stateIsFinite())
-            sections[s].clearState();
+            sections[s].reset();
 }

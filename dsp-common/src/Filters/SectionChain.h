@@ -100,10 +100,10 @@ public:
     bool running(int i) const;
 
     // Every section's history (the designs stay).
-    void clearState();
+    void reset();
     bool stateIsFinite() const;
     // Only the histories a non-finite sample reached; the others run on.
-    void clearBrokenState();
+    void clearBrokenStates();
 
     int size() const { return count; }
     const FiltBiquad& section(int i) const { return sections[i]; }

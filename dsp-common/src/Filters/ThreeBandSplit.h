@@ -36,10 +36,10 @@ public:
 
     // Both low-passes back to rest; the split stays.
     bool stateIsFinite() const { return lowPassA.stateIsFinite() && lowPassB.stateIsFinite(); }
-    void clearState()
+    void reset()
     {
-        lowPassA.clearState();
-        lowPassB.clearState();
+        lowPassA.reset();
+        lowPassB.reset();
     }
 
     // The response of setSplit(b0A, b0B) followed by process, where zInv is

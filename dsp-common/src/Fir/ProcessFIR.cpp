@@ -40,7 +40,7 @@ bool ProcessFIR::stateIsFinite() const
     return L < 2 || vops::allFinite(history.data, L - 1);
 }
 
-void ProcessFIR::clearState()
+void ProcessFIR::reset()
 {
     if (L > 1)
         vops::clear(history.data, L - 1);

@@ -25,7 +25,7 @@ public:
     // False once a non-finite input has reached the carried history.
     bool stateIsFinite() const;
     // The carried history back to silence; length and coefficients stay.
-    void clearState();
+    void reset();
 
 private:
     int32_t L = 0;

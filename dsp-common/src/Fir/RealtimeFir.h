@@ -60,7 +60,9 @@ public:
     // Audio thread: the level handed over with the taps, without filtering.
     float currentLevel();
     // Audio thread: the next block starts from a silent history.
-    void clearHistory() { historyLength = -1; }
+    void reset() { historyLength = -1; }
+    // The old name of reset(), for the callers not moved yet.
+    void clearHistory() { reset(); }
 
 private:
     struct Taps

@@ -284,7 +284,7 @@ MIVO_VECTOR_CLONES void FiltAliasing::firDecimate(const float* in, float* out, i
     vops::copy(in + m + fromHistory - kept, history.data + fromHistory, kept - fromHistory);
 }
 
-void FiltAliasing::clearState()
+void FiltAliasing::reset()
 {
     for (int i = 0; i < history.count; ++i)
         history.data[i] = 0.0f;

@@ -36,7 +36,9 @@ public:
     void firDecimate(const float* in, float* out, int factor, int n);
 
     // The carried inputs back to 0.
-    void clearState();
+    void reset();
+    // The old name of reset(), for the callers not moved yet.
+    void clearState() { reset(); }
 
     int getFactor() const { return factor; }
     int getTaps() const { return length; }

@@ -40,7 +40,7 @@ public:
     void apply(const float* in, float* out, int n);
 
     // The band split back to rest; the gains stay.
-    void clearState() { split.clearState(); }
+    void reset() { split.reset(); }
     bool stateIsFinite() const { return split.stateIsFinite(); }
 
     float knob() const { return knobValue; }

@@ -35,7 +35,7 @@ public:
                             float* outR, int n);
 
     // The band split back to rest; the gains stay.
-    void clearState() { split.clearState(); }
+    void reset() { split.reset(); }
 
     int getType() const { return type; }
     const float* currentTable() const { return table; }

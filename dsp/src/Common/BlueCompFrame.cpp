@@ -41,6 +41,6 @@ void BlueCompFrame::applyParameter(int index, float x)
 
 void BlueCompFrame::reset()
 {
-    envelope.clearIfBroken();
+    envelope.clearBrokenStates();
     clearBrokenStates(tone);
 }

@@ -19,7 +19,7 @@ struct FirstOrderAllPass
         previousOut = static_cast<State>(y);
         return y;
     }
-    void clearState()
+    void reset()
     {
         previousIn = 0;
         previousOut = 0;

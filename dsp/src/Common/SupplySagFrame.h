@@ -26,7 +26,7 @@ public:
     std::wstring getParameterText(int index, float value) override;
     using CompressorFrame::getParameterText;
     // A broken (non-finite) envelope restarts; a finite one survives a power cycle.
-    void reset() override { loop.clearIfBroken(); }
+    void reset() override { loop.clearBrokenStates(); }
 
     const HardKneeCompressor& compressor() const { return loop; }
     float inputGain() const { return input; }

@@ -28,7 +28,7 @@ public:
     };
 
     // A broken (non-finite) envelope restarts; a finite one survives a power cycle.
-    void reset() override { loop.clearIfBroken(); }
+    void reset() override { loop.clearBrokenStates(); }
 
     const HardKneeCompressor& compressor() const { return loop; }
 

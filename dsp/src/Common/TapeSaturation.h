@@ -24,7 +24,7 @@ public:
         blocker.DCBlockProcess(out, out, n);
     }
     void prepareBlocker() { blocker.DCBlockSetFc(kBlockerHz); }
-    void clearState() { blocker.clearState(); }
+    void reset() { blocker.reset(); }
     bool stateIsFinite() const { return blocker.stateIsFinite(); }
     AudioNonLinearCurve& shape() { return curve; }
 

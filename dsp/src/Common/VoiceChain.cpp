@@ -21,10 +21,10 @@ void VoiceChain::process(float* signal, int n)
         s.process(signal, signal, n);
 }
 
-void VoiceChain::clearState()
+void VoiceChain::reset()
 {
     for (FiltBiquad& s : sections)
-        s.clearState();
+        s.reset();
 }
 
 bool VoiceChain::stateIsFinite() const

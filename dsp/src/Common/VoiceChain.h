@@ -15,7 +15,7 @@ public:
     // Section i (0..3), for a model that replaces one.
     FiltBiquad& section(int i) { return sections[i]; }
     void process(float* signal, int n);
-    void clearState();
+    void reset();
     // For clearBrokenStates: an effect whose voicing carries on across a power cycle.
     bool stateIsFinite() const;
 

@@ -95,6 +95,6 @@ void StereoImagingDSP::Process(float* const* in, float* const* out, int n)
 
 void StereoImagingDSP::ClearBuf()
 {
-    lowLeft.clearState();
-    lowRight.clearState();
+    lowLeft.reset();
+    lowRight.reset();
 }

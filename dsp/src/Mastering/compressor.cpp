@@ -61,7 +61,7 @@ float compressor::getCurrentReducedGain() const
     return mastering::peakDb(totalGain);
 }
 
-void compressor::clearBrokenState()
+void compressor::clearBrokenStates()
 {
     if (!std::isfinite(envelope) || !std::isfinite(reduction) || !std::isfinite(totalGain))
     {

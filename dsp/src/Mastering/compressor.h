@@ -22,7 +22,7 @@ public:
     // infinity before the first sample.
     float getCurrentReducedGain() const;
     // Clears an envelope that non-finite input has broken; finite state stays.
-    void clearBrokenState();
+    void clearBrokenStates();
 
 private:
     float thresholdGain = 1.0f;

@@ -126,7 +126,7 @@ void fxMultiComp::processChannel(float* in, float* out, int n)
 void fxMultiComp::reset()
 {
     for (auto& c : compressors)
-        c.clearBrokenState();
+        c.clearBrokenStates();
     clearBrokenStates(crossovers);
 }
 

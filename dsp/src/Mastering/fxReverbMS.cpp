@@ -68,7 +68,7 @@ fxReverbMS::fxReverbMS() : FxBase(kReverbMSParameters, Count)
 
 void fxReverbMS::prepareForRate()
 {
-    earlyReflections.clear();
+    earlyReflections.reset();
     tank.setSampleRate(static_cast<int>(sampleRate));
     // 100 ms and the two samples an interpolated read needs, sized here, never in process().
     preDelayLine.reserve(static_cast<int>(kLongestPreDelaySeconds * sampleRate) + 2);
@@ -165,7 +165,7 @@ void fxReverbMS::processChannel(float* in, float* out, int n)
 
 void fxReverbMS::reset()
 {
-    earlyReflections.clear();
+    earlyReflections.reset();
     std::memset(dryCopy.data, 0, sizeof(float) * static_cast<size_t>(dryCopy.count));
     preDelayLine.reset();
     clearStates(tailShelf, earlyShelf, lowPass, highPass);

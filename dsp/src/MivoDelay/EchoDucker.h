@@ -46,7 +46,7 @@ struct EchoDucker
     }
 
     // A state that a non-finite key broke starts again.
-    void clearIfBroken()
+    void clearBrokenStates()
     {
         if (!std::isfinite(envelope) || !std::isfinite(gain))
         {

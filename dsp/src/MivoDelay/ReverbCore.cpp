@@ -30,7 +30,7 @@ void ReverbCore::setSampleRate(float rate)
 {
     for (FiltOnePole& dc : dcBlockers)
         dc.DCBlockSet(kDcBlockPole);
-    early.clear();
+    early.reset();
     tail.setSampleRate(static_cast<int>(rate));
     applyTone();
     applyRoomSize();
@@ -94,19 +94,19 @@ void ReverbCore::applyRoomType(int type)
         shelf.setHS(r->outputShelf.gainDb, r->outputShelf.frequency, r->outputShelf.slope);
 }
 
-void ReverbCore::reset()
+void ReverbCore::resetReflections()
 {
-    early.clear();
+    early.reset();
 }
 
-void ReverbCore::clearAllStates()
+void ReverbCore::reset()
 {
-    early.clear();
+    early.reset();
     tail.clearAll();
     for (FiltBiquad* f : {&outputShelves[0], &outputShelves[1], &reflectionShelf, &toneLowPasses[0], &toneLowPasses[1]})
-        f->clearState();
+        f->reset();
     for (FiltOnePole& dc : dcBlockers)
-        dc.clearState();
+        dc.reset();
 }
 
 void ReverbCore::reserve(int n)

@@ -33,17 +33,17 @@ public:
     ReverbCore();
 
     // The filters read LibCommon::sampleRate: the owner sets it first, then
-    // calls reset() and this with the same rate. Allocates nothing.
+    // calls resetReflections() and this with the same rate. Allocates nothing.
     void setSampleRate(float rate);
     // Indices 0..3; others are ignored. Values are stored as given and mapped
     // held to 0..1.
     void setParameter(int index, float value);
     float getParameter(int index) const;
     // Clears the reflection line only: the tail, filters and level carry on.
-    void reset();
-    // Clears every recursive state as well, for an owner recovering from a
+    void resetReflections();
+    // Clears every recursive state, for an owner recovering from a
     // block that was not finite.
-    void clearAllStates();
+    void reset();
 
     // Adds the reverb of `in` to its dry copy in `out`, for 1 or 2 channels;
     // other channel counts leave the buffers as they are. out may equal in.

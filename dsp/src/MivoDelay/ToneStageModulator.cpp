@@ -82,9 +82,9 @@ void ToneStageModulator::restart()
         stage = AllPass{};
 }
 
-void ToneStageModulator::clearIfBroken()
+void ToneStageModulator::clearBrokenStates()
 {
-    oscillator.clearIfBroken();
+    oscillator.clearBrokenStates();
     if (!std::isfinite(phaserFeedback))
         phaserFeedback = 0.0f;
 }

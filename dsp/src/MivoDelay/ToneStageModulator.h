@@ -39,7 +39,7 @@ public:
     void restart();
     void restartDepth() { oscillator.restartDepth(); }
     // A state that a non-finite sample broke starts again.
-    void clearIfBroken();
+    void clearBrokenStates();
     const ToneStageOscillator& lfo() const { return oscillator; }
 
     // The phaser stages' coefficient at oscillator value v: drawn for

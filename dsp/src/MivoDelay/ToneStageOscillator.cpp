@@ -50,7 +50,7 @@ float ToneStageOscillator::shape(Wave wave, float sampleRate) const
     return 0.0f;
 }
 
-void ToneStageOscillator::clearIfBroken()
+void ToneStageOscillator::clearBrokenStates()
 {
     if (!std::isfinite(rateNow))
         rateNow = kSlowestRate;

@@ -26,7 +26,7 @@ public:
     // The depth glides up again from 0 (a new modulation type).
     void restartDepth() { depthNow = 0.0f; }
     // Smoothers that a non-finite value broke start again.
-    void clearIfBroken();
+    void clearBrokenStates();
 
 private:
     float shape(Wave wave, float sampleRate) const;

@@ -163,7 +163,7 @@ void fxMivoDelayToneStage::prepareForRate()
     widthStage.restart(rate);
     ducking.detectorRise = envelopeCoefficient(kDetectorRiseSeconds, rate);
     ducking.detectorDecay = envelopeCoefficient(kDetectorDecaySeconds, rate);
-    reverb.reset();
+    reverb.resetReflections();
     reverb.setSampleRate(rate);
 }
 
@@ -172,13 +172,13 @@ void fxMivoDelayToneStage::reset()
     for (Channel& ch : channels)
     {
         ch.modulator.restart();
-        ch.modulator.clearIfBroken();
-        ch.ducker.clearIfBroken();
-        ch.meter.clearIfBroken();
+        ch.modulator.clearBrokenStates();
+        ch.ducker.clearBrokenStates();
+        ch.meter.clearBrokenStates();
     }
     widthStage.restart(LibCommon::sampleRate);
     if (brokenReverb)
-        reverb.clearAllStates();
+        reverb.reset();
     brokenReverb = false;
 }
 

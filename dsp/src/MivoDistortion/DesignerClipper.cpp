@@ -191,17 +191,17 @@ void DesignerClipper::levelWindowed(float* w, int m, float p, float q, float s)
         w[i] = heldTo(kWindowed(kWindowed.held(w[i] * p + s)), window[0], window[1]) * q - dcTerm;
 }
 
-void DesignerClipper::clearBrokenState()
+void DesignerClipper::clearBrokenStates()
 {
     bool finite = dcBefore.stateIsFinite() && dcAfter.stateIsFinite();
     for (const FiltBiquad& v : voicings)
         finite = finite && v.stateIsFinite();
     if (finite)
         return;
-    dcBefore.clearState();
-    dcAfter.clearState();
-    firBefore.clearState();
-    firAfter.clearState();
+    dcBefore.reset();
+    dcAfter.reset();
+    firBefore.reset();
+    firAfter.reset();
     for (FiltBiquad& v : voicings)
-        v.clearState();
+        v.reset();
 }

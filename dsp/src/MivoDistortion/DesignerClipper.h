@@ -45,7 +45,7 @@ public:
     void process(float* y, int n);
 
     // Clears every history once a non-finite sample has broken one.
-    void clearBrokenState();
+    void clearBrokenStates();
 
     int circuit() const { return selected; }
     float targetOffset() const { return offsetTarget; }

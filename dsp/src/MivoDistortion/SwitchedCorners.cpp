@@ -40,9 +40,9 @@ void SwitchedCorners::process(float* y, int n)
         lowPass.LPF_Process(y, y, n);
 }
 
-void SwitchedCorners::clearBrokenState()
+void SwitchedCorners::clearBrokenStates()
 {
-    clearBrokenStates(highPass, lowPass);
+    ::clearBrokenStates(highPass, lowPass);
 }
 
 std::wstring SwitchedCorners::cornerText(float hz)

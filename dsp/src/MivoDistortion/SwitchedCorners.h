@@ -30,7 +30,7 @@ public:
 
     // The switched-on filters over y in place: high-pass first.
     void process(float* y, int n);
-    void clearBrokenState();
+    void clearBrokenStates();
 
     float highPassHz() const { return highHz; }
     float lowPassHz() const { return lowHz; }

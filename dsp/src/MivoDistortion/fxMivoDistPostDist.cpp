@@ -150,13 +150,13 @@ void fxMivoDistPostDist::processChannel(float* in, float* out, int n)
 
 void fxMivoDistPostDist::reset()
 {
-    corners.clearBrokenState();
-    clipping.clearBrokenState();
+    corners.clearBrokenStates();
+    clipping.clearBrokenStates();
     if (!resonance.stateIsFinite())
-        resonance.clearState();
+        resonance.reset();
     for (FiltBiquad* f : {&tilt[0], &tilt[1], &bands[0], &bands[1], &bands[2]})
         if (!f->stateIsFinite())
-            f->clearState();
+            f->reset();
 }
 
 std::wstring fxMivoDistPostDist::customText(int index, float value)

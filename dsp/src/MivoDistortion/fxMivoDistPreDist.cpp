@@ -124,11 +124,11 @@ void fxMivoDistPreDist::processChannel(float* in, float* out, int n)
 
 void fxMivoDistPreDist::reset()
 {
-    inputSide.clearBrokenState();
-    outputSide.clearBrokenState();
+    inputSide.clearBrokenStates();
+    outputSide.clearBrokenStates();
     if (!vintage.stateIsFinite())
-        vintage.clearState();
-    clipping.clearBrokenState();
+        vintage.reset();
+    clipping.clearBrokenStates();
 }
 
 std::wstring fxMivoDistPreDist::customText(int index, float value)

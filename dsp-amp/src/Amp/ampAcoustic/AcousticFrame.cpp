@@ -14,7 +14,7 @@ AcousticFrame::AcousticFrame(const ParameterRow* table, int count, int taps)
 void AcousticFrame::reset()
 {
     for (RealtimeFir& body : bodies)
-        body.clearHistory();
+        body.reset();
     fadeLeft = 0;
     primePending = false;
     std::fill(past.begin(), past.end(), 0.0f);
@@ -64,7 +64,7 @@ void AcousticFrame::useBody(const float* response, float level)
 void AcousticFrame::primeIncoming()
 {
     RealtimeFir& body = bodies[playing];
-    body.clearHistory();
+    body.reset();
     // Oldest first: from the write position to the end, then from the start.
     const int pieces[2][2] = {{pastAt, bodyTaps - pastAt}, {0, pastAt}};
     for (const auto& piece : pieces)

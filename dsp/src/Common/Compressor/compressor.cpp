@@ -65,9 +65,9 @@ float compressor::getCurrentReducedGain() const
     return gainToDb(meterGain);
 }
 
-void compressor::clearIfBroken()
+void compressor::clearBrokenStates()
 {
-    envelope.clearIfBroken();
+    envelope.clearBrokenStates();
     if (!std::isfinite(meterGain))
         meterGain = 1.0f;
 }

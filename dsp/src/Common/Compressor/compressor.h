@@ -32,7 +32,7 @@ public:
     // The gain of the last sample in dB (make-up excluded); -120 dB before the first.
     float getCurrentReducedGain() const;
 
-    void clearIfBroken();
+    void clearBrokenStates();
 
     const SoftKneeLaw& gainLaw() const { return law; }
     float attackShare() const { return envelope.attackShare(); }

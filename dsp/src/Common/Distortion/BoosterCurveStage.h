@@ -41,10 +41,10 @@ public:
         runCurve(curve, out, n);
         dcAfter.DCBlockProcess(out, out, n);
     }
-    void clearState()
+    void reset()
     {
-        dcBefore.clearState();
-        dcAfter.clearState();
+        dcBefore.reset();
+        dcAfter.reset();
     }
     bool stateIsFinite() const { return dcBefore.stateIsFinite() && dcAfter.stateIsFinite(); }
 

@@ -39,10 +39,10 @@ public:
     }
 
     // The FIR histories back to 0.
-    void clearState()
+    void reset()
     {
-        before.clearState();
-        after.clearState();
+        before.reset();
+        after.reset();
     }
 
     const FiltAliasing& firstFilter() const { return before; }

@@ -54,7 +54,7 @@ public:
     // n samples (at most kMaxChunkSamples) in place.
     void process(float* io, int n);
     // The FIR history back to 0.
-    void clearState() { antiAlias.clearState(); }
+    void reset() { antiAlias.reset(); }
 
     const AudioNonLinearCurve& shape() const { return curve; }
     const FiltAliasing& filter() const { return antiAlias; }

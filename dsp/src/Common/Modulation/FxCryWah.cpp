@@ -22,7 +22,7 @@ FxCryWah::FxCryWah(Variant) : FxBase(kCryWahParameters, Count)
 
 void FxCryWah::prepareForRate()
 {
-    section.clearState();
+    section.reset();
 }
 
 void FxCryWah::applyParameter(int, float x)

@@ -8,7 +8,7 @@
 class SweptFlangerFrame : public FirstGenModulationFrame
 {
 public:
-    void reset() override { pair.clear(); }
+    void reset() override { pair.reset(); }
 
     float centre() const { return settings.centre; }
     float rateNow() const { return pair.rate.value(); }

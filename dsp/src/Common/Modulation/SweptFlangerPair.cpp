@@ -45,7 +45,7 @@ void SweptFlangerPair::process(float* const* in, float* const* out, int n, bool 
         out[1][i] = runOne(1, in[1][i], hz, m, w, s);
 }
 
-void SweptFlangerPair::clear()
+void SweptFlangerPair::reset()
 {
     for (SweptDelay& line : lines)
         line.reset();
@@ -53,7 +53,7 @@ void SweptFlangerPair::clear()
         if (!std::isfinite(w))
             w = 0.0f;
     for (FiltOnePole& blocker : loopBlockers)
-        blocker.clearState();
+        blocker.reset();
 }
 
 void SweptFlangerPair::prepareForRate()

@@ -31,7 +31,7 @@ public:
 
     void process(float* const* in, float* const* out, int n, bool stereo, const Settings& s);
     // Silence in both lines; a last output broken by a non-finite sample goes back to 0.
-    void clear();
+    void reset();
     // The loop blockers for the running rate.
     void prepareForRate();
 

@@ -23,7 +23,7 @@ public:
                 break;
             }
         if (!voice.stateIsFinite())
-            voice.clearState();
+            voice.reset();
     }
 
     float rateHz() const { return rate; }
@@ -41,7 +41,7 @@ protected:
     virtual void clearStages()
     {
         for (FirstOrderAllPass<T>& stage : stages)
-            stage.clearState();
+            stage.reset();
     }
 
     SweepCounter sweep;

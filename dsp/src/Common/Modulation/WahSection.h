@@ -54,6 +54,6 @@ struct FloatSection
         return v;
     }
     bool stateIsFinite() const { return std::isfinite(s1) && std::isfinite(s2); }
-    void clearState() { s1 = s2 = 0.0f; }
+    void reset() { s1 = s2 = 0.0f; }
 };
 } // namespace wahsection

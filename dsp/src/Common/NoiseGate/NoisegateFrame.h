@@ -16,7 +16,7 @@ public:
 
     // Band gains and filter states survive a power cycle; only a history made
     // infinite or NaN by a bad sample is cleared.
-    void reset() override { gate.clearBrokenState(); }
+    void reset() override { gate.clearBrokenStates(); }
     void process(const ProcessParam& param) override;
     // The gate works on the whole block description: the plain form leaves the outputs alone.
     void process(float**, float**, int) override {}

@@ -83,14 +83,14 @@ public:
     void reserve(int n);
     // Clears the split filters' histories that are no longer finite (one bad
     // sample would keep them so); finite ones and the band gains stay.
-    void clearBrokenState()
+    void clearBrokenStates()
     {
         for (FiltOnePole* f : {&keyUpperLowPass, &keyLowerLowPass, &audioUpperLowPass, &audioLowerLowPass})
             if (!f->stateIsFinite())
-                f->clearState();
+                f->reset();
         for (FiltBiquad* f : {&audioUpperBiquad, &audioLowerBiquad})
             if (!f->stateIsFinite())
-                f->clearState();
+                f->reset();
     }
 
 private:

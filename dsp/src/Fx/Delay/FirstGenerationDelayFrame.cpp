@@ -143,8 +143,8 @@ void FirstGenerationDelayFrame::reset()
     line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
-    voicing.clearState();
-    clearBrokenMemberStates();
+    voicing.reset();
+    clearBrokenStates();
 }
 
 void FirstGenerationDelayFrame::onBpmChanged()

@@ -74,7 +74,7 @@ protected:
     // Rate-dependent designs of the member (the line has been zeroed).
     virtual void prepareMember() {}
     // Recursive states of the member a non-finite sample broke.
-    virtual void clearBrokenMemberStates() {}
+    virtual void clearBrokenStates() {}
 
     void prepareForRate() final;
     void processChannel(float* in, float* out, int samples) final;

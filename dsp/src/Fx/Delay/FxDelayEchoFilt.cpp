@@ -50,9 +50,9 @@ void FxDelayEchoFilt::startBlock()
     bandPass.setBP(0.0f, (top - 500.0f) * t + 500.0f, 2.0f);
 }
 
-void FxDelayEchoFilt::clearBrokenMemberStates()
+void FxDelayEchoFilt::clearBrokenStates()
 {
-    clearBrokenStates(bandPass);
+    ::clearBrokenStates(bandPass);
 }
 
 void FxDelayEchoFilt::applyParameter(int index, float x)

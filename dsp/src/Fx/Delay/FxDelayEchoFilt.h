@@ -32,7 +32,7 @@ protected:
     void startBlock() override;
     void filterOutput(float* out, int n) override { bandPass.process(out, out, n); }
     void prepareMember() override;
-    void clearBrokenMemberStates() override;
+    void clearBrokenStates() override;
     void applyParameter(int index, float value) override;
 
 private:

@@ -28,9 +28,9 @@ float FxDelayRE201::freeDelay(float x) const
     return delaytime::freeSamples(0.9 * static_cast<double>(audioTaper(x)) + 0.1);
 }
 
-void FxDelayRE201::clearBrokenMemberStates()
+void FxDelayRE201::clearBrokenStates()
 {
-    clearBrokenStates(tone);
+    ::clearBrokenStates(tone);
 }
 
 void FxDelayRE201::applyParameter(int index, float x)

@@ -23,7 +23,7 @@ public:
 protected:
     float freeDelay(float x) const override;
     void filterOutput(float* out, int n) override { tone.process(out, out, n); }
-    void clearBrokenMemberStates() override;
+    void clearBrokenStates() override;
     void applyParameter(int index, float value) override;
 
 private:

@@ -26,9 +26,9 @@ void FxDelayReverse::prepareMember()
     backward.restart(next < line.length() ? next : 0);
 }
 
-void FxDelayReverse::clearBrokenMemberStates()
+void FxDelayReverse::clearBrokenStates()
 {
-    clearBrokenStates(tone);
+    ::clearBrokenStates(tone);
 }
 
 void FxDelayReverse::applyParameter(int index, float x)

@@ -19,7 +19,7 @@ protected:
     float freeDelay(float x) const override;
     void filterOutput(float* out, int n) override { tone.process(out, out, n); }
     void prepareMember() override;
-    void clearBrokenMemberStates() override;
+    void clearBrokenStates() override;
     void applyParameter(int index, float value) override;
 
 private:

@@ -37,7 +37,7 @@ void FxHpfPro::applyParameter(int index, float value)
 void FxHpfPro::reset()
 {
     if (!highPass.stateIsFinite())
-        highPass.clearState();
+        highPass.reset();
 }
 
 void FxHpfPro::processChannel(float* in, float* out, int samples)

@@ -21,7 +21,7 @@ public:
     FxLA2AComp();
 
     // A broken (non-finite) envelope restarts; a finite one survives a power cycle.
-    void reset() override { envelope.clearIfBroken(); }
+    void reset() override { envelope.clearBrokenStates(); }
 
     const HardKneeLaw& gainLaw() const { return law; }
     const Taper& levelTaper() const { return taper; }

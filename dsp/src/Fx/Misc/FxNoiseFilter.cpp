@@ -23,7 +23,7 @@ void FxNoiseFilter::applyParameter(int index, float value)
 void FxNoiseFilter::reset()
 {
     if (!lowPass.stateIsFinite())
-        lowPass.clearState();
+        lowPass.reset();
 }
 
 void FxNoiseFilter::processChannel(float* in, float* out, int samples)

@@ -71,7 +71,7 @@ int SoundTouchVoice::receive(float* out, int n)
     return n > 0 ? static_cast<int>(st->receiveSamples(out, static_cast<uint>(n))) : 0;
 }
 
-void SoundTouchVoice::clear()
+void SoundTouchVoice::reset()
 {
     st->clear();
 }

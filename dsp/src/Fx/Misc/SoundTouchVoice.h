@@ -51,7 +51,7 @@ public:
     // Reads up to n samples into out; returns how many were written.
     int receive(float* out, int n);
     // Empties the pipe (the shift stays).
-    void clear();
+    void reset();
 
 private:
     std::unique_ptr<soundtouch::SoundTouch> st;

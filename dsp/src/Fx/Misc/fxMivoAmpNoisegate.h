@@ -21,7 +21,7 @@ public:
 
     // Gain states and filter states survive a power cycle; only a history made
     // infinite or NaN by a bad sample is cleared.
-    void reset() override { gate.clearBrokenState(); }
+    void reset() override { gate.clearBrokenStates(); }
     void process(const ProcessParam& param) override;
     // The gate needs its side-chain: the plain form leaves the outputs alone.
     void process(float**, float**, int) override {}

@@ -44,5 +44,5 @@ void fxNoisegateBrann::reset()
 {
     NoisegateFrame::reset();
     if (!outputLowPass.stateIsFinite())
-        outputLowPass.clearState();
+        outputLowPass.reset();
 }

@@ -119,6 +119,6 @@ void fxWhammy::processChannel(float* in, float* out, int n)
 void fxWhammy::reset()
 {
     if (voiceBroken)
-        voice.clear();
+        voice.reset();
     voiceBroken = false;
 }

@@ -29,7 +29,7 @@ void AllPassCore::process(const float* in, float* out, int n)
         out[i] = process(in[i]);
 }
 
-void AllPassCore::clearState()
+void AllPassCore::reset()
 {
     for (Stage& s : stages)
         s = Stage{};

@@ -23,7 +23,7 @@ public:
     void process(const float* in, float* out, int n);
 
     // The stage and feedback states back to 0 (the sweep carries on).
-    void clearState();
+    void reset();
     bool stateIsFinite() const;
 
     float rateHz() const { return rate; }

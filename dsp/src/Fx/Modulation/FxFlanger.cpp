@@ -22,7 +22,7 @@ FxFlanger::FxFlanger() : SweptFlangerFrame(kFlangerParameters, Count)
 
 void FxFlanger::prepareForRate()
 {
-    pair.clear();
+    pair.reset();
     settings.centre = centreDelay();
 }
 

@@ -18,7 +18,7 @@ public:
     };
 
     FxLeslie();
-    void reset() override { rotor.clearState(); }
+    void reset() override { rotor.reset(); }
 
     const RotorModel& rotorModel() const { return rotor; }
     float speedHz() const { return speed; }

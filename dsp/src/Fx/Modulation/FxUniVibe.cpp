@@ -24,7 +24,7 @@ FxUniVibe::FxUniVibe() : FirstGenModulationFrame(kUniVibeParameters, Count, Chan
 void FxUniVibe::prepareForRate()
 {
     rotor.prepareForRate();
-    voice.clearState();
+    voice.reset();
     voice.setCentre(centreDelay());
     chain.design();
 }
@@ -66,9 +66,9 @@ void FxUniVibe::processChannel(float* in, float* out, int n)
 
 void FxUniVibe::reset()
 {
-    rotor.clearState();
+    rotor.reset();
     // The vibrato line goes with the rotor lines, so no old signal returns
     // after a power cycle; the voice chain carries on unless it is broken.
-    voice.clearState();
+    voice.reset();
     clearBrokenStates(chain);
 }

@@ -16,7 +16,7 @@ FxVibrato::FxVibrato() : FirstGenModulationFrame(kVibratoParameters, Count, Chan
 
 void FxVibrato::prepareForRate()
 {
-    voice.clearState();
+    voice.reset();
     voice.setCentre(centreDelay());
 }
 

@@ -16,7 +16,7 @@ public:
     };
 
     FxVibrato();
-    void reset() override { voice.clearState(); }
+    void reset() override { voice.reset(); }
 
     const VibratoVoice& vibrato() const { return voice; }
 

@@ -43,7 +43,7 @@ float RotorModel::taps(float x, float hz)
     return sum;
 }
 
-void RotorModel::clearState()
+void RotorModel::reset()
 {
     for (DelayLine& line : lines)
         line.reset();

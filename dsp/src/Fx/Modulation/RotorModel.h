@@ -23,7 +23,7 @@ public:
     }
 
     // The line contents back to silence; angle and tap delays carry on.
-    void clearState();
+    void reset();
 
     float angle() const { return theta; }
     float tapDelay(int tap) const { return tap == 0 ? delay[0] : delay[1]; }

@@ -28,7 +28,7 @@ public:
         return line.run(x, centre, s, hz);
     }
 
-    void clearState() { line.reset(); }
+    void reset() { line.reset(); }
 
     float rateNow() const { return rate.value(); }
     float swingTarget() const { return swing.targetValue(); }

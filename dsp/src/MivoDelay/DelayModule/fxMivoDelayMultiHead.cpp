@@ -178,10 +178,10 @@ void fxMivoDelayMultiHead::reset()
     for (TapeDelayLine& head : heads)
     {
         head.restart();
-        head.clearBrokenLoop();
+        head.clearBrokenStates();
     }
     clearBrokenStates(inputHighPass, saturation, bass, treble);
-    meter.clearIfBroken();
+    meter.clearBrokenStates();
 }
 
 void fxMivoDelayMultiHead::onBpmChanged()

@@ -73,7 +73,7 @@ public:
         // Silence on the tape, write position, delay and last output back to 0.
         void restart();
         // A low-pass state that a non-finite sample broke starts again.
-        void clearBrokenLoop() { clearBrokenStates(lowPass); }
+        void clearBrokenStates() { ::clearBrokenStates(lowPass); }
         float currentDelay() const { return delay; }
         float longestTarget() const { return line.longestDelay(); }
 

@@ -91,7 +91,7 @@ void MivoMod1Frame::reset()
     for (Channel& ch : channels)
     {
         clearBrokenStates(ch.lowCut);
-        ch.tone.clearBroken();
+        ch.tone.clearBrokenStates();
     }
     resetModule();
 }

@@ -46,7 +46,7 @@ void MivoMod2Frame::onBpmChanged()
 void MivoMod2Frame::reset()
 {
     for (TiltTone& t : tone)
-        t.clearBroken();
+        t.clearBrokenStates();
     output.smoothedMix = 0.0f;
     onBpmChanged();
 }

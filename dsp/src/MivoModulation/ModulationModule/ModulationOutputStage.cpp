@@ -9,7 +9,7 @@ void TiltTone::design(float x)
     highShelf.setHS(modknobs::toneHighShelfDb(x), modknobs::kToneHz, modknobs::kToneSlope);
 }
 
-void TiltTone::clearBroken()
+void TiltTone::clearBrokenStates()
 {
-    clearBrokenStates(lowShelf, highShelf);
+    ::clearBrokenStates(lowShelf, highShelf);
 }

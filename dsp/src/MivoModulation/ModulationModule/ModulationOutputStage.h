@@ -65,5 +65,5 @@ struct TiltTone
         lowShelf.vDSP_process(wet, wet, n);
         highShelf.vDSP_process(wet, wet, n);
     }
-    void clearBroken();
+    void clearBrokenStates();
 };

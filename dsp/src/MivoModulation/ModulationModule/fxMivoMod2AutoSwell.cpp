@@ -102,7 +102,7 @@ void fxMivoMod2AutoSwell::reset()
         std::fill(ring.begin(), ring.end(), 0.0f);
     std::fill(history.begin(), history.end(), 0.0f);
     for (TiltTone& t : tone)
-        t.clearBroken();
+        t.clearBrokenStates();
     restartDetectorIfBroken();
 }
 

@@ -21,7 +21,7 @@ public:
     using CompressorFrame::getParameterText;
     std::wstring getParameterText(int index) override;
     // A broken (non-finite) envelope restarts; a finite one survives a power cycle.
-    void reset() override { loop.clearIfBroken(); }
+    void reset() override { loop.clearBrokenStates(); }
 
     const HardKneeCompressor& compressor() const { return loop; }
 

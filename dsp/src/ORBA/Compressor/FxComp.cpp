@@ -64,6 +64,6 @@ void FxComp::processChannel(float* in, float* out, int n)
 
 void FxComp::reset()
 {
-    envelope.clearIfBroken();
+    envelope.clearBrokenStates();
     clearBrokenStates(tone);
 }

@@ -136,7 +136,7 @@ float FxCompRack::meterReading(int dataId)
 
 void FxCompRack::reset()
 {
-    loop.clearIfBroken();
-    inputMeter.clearIfBroken();
-    outputMeter.clearIfBroken();
+    loop.clearBrokenStates();
+    inputMeter.clearBrokenStates();
+    outputMeter.clearBrokenStates();
 }

@@ -20,7 +20,7 @@ public:
 
     TypeAndValueList getParameterTypeAndValueList(int index) override;
     // A broken (non-finite) envelope restarts; a finite one survives a power cycle.
-    void reset() override { loop.clearIfBroken(); }
+    void reset() override { loop.clearBrokenStates(); }
 
     const HardKneeCompressor& compressor() const { return loop; }
     float padFactor() const { return pad; }

@@ -22,7 +22,7 @@ public:
     fxKeeleyComp();
 
     // A broken (non-finite) envelope restarts; a finite one survives a power cycle.
-    void reset() override { loop.clearIfBroken(); }
+    void reset() override { loop.clearBrokenStates(); }
 
     const HardKneeCompressor& compressor() const { return loop; }
     float attackSeconds() const { return attackTime; }

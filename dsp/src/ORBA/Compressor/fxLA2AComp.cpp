@@ -119,6 +119,6 @@ void fxLA2AComp::reset()
         envelope = 0.0f;
         holdLevel = 0.0f;
     }
-    meter.clearIfBroken();
-    reductionReading.clearIfBroken();
+    meter.clearBrokenStates();
+    reductionReading.clearBrokenStates();
 }

@@ -58,7 +58,7 @@ void FxDelayBasic::processChannel(float* in, float* out, int n)
         out[i] = in[i] + out[i];
 }
 
-void FxDelayBasic::clearBrokenMemberStates()
+void FxDelayBasic::clearBrokenStates()
 {
-    clearBrokenStates(shelf);
+    ::clearBrokenStates(shelf);
 }

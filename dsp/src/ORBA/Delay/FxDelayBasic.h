@@ -26,7 +26,7 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
-    void clearBrokenMemberStates() override;
+    void clearBrokenStates() override;
     std::wstring millisecondsText(float ms) const override;
 
 private:

@@ -46,9 +46,9 @@ void FxDelayDM3::prepareMember()
     loopLowPass.setLPF(3000.0f);
 }
 
-void FxDelayDM3::clearBrokenMemberStates()
+void FxDelayDM3::clearBrokenStates()
 {
-    clearBrokenStates(loopLowPass, voice);
+    ::clearBrokenStates(loopLowPass, voice);
 }
 
 void FxDelayDM3::onBpmChanged()

@@ -36,7 +36,7 @@ protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
     void prepareMember() override;
-    void clearBrokenMemberStates() override;
+    void clearBrokenStates() override;
     double freeSeconds(float x) const override;
 
 private:

@@ -82,7 +82,7 @@ void FxDelayEchoTape::reset()
     for (TapeEchoHead& head : heads)
         head.restart();
     clearBrokenStates(inputHighPass, preamp, bass, treble);
-    meter.clearIfBroken();
+    meter.clearBrokenStates();
 }
 
 void FxDelayEchoTape::onBpmChanged()

@@ -46,7 +46,7 @@ void FxReverseDelay::processChannel(float* in, float* out, int n)
         out[i] = out[i] + in[i];
 }
 
-void FxReverseDelay::clearBrokenMemberStates()
+void FxReverseDelay::clearBrokenStates()
 {
-    clearBrokenStates(tone);
+    ::clearBrokenStates(tone);
 }

@@ -21,7 +21,7 @@ protected:
     void prepareMember() override;
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
-    void clearBrokenMemberStates() override;
+    void clearBrokenStates() override;
 
 private:
     ReverseReadout reader;

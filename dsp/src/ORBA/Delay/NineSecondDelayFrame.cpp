@@ -79,7 +79,7 @@ void NineSecondDelayFrame::reset()
     line.reset();
     if (!std::isfinite(last))
         last = 0.0f;
-    clearBrokenMemberStates();
+    clearBrokenStates();
 }
 
 void NineSecondDelayFrame::onBpmChanged()

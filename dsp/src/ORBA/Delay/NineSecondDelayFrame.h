@@ -32,7 +32,7 @@ protected:
     void prepareForRate() final;
     virtual void prepareMember() {}
     // Recursive states of the member a non-finite sample broke.
-    virtual void clearBrokenMemberStates() {}
+    virtual void clearBrokenStates() {}
     // The time knob: the note name, or the free time of x in milliseconds.
     std::wstring customText(int index, float value) override;
     virtual std::wstring millisecondsText(float ms) const;

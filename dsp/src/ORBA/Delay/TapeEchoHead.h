@@ -44,7 +44,7 @@ public:
     void feedBack(float y) { fedBack = y; }
 
     // Silence on the tape; position, delay and loop stay.
-    void clear() { line.reset(); }
+    void reset() { line.reset(); }
     // Silence, write position and delay back to 0, nothing fed back.
     void restart()
     {
@@ -54,7 +54,7 @@ public:
         fedBack = 0.0f;
     }
     // A fed-back sample a non-finite block broke starts again from silence.
-    void clearBrokenLoop()
+    void clearBrokenStates()
     {
         if (!(fedBack * 0.0f == 0.0f))
             fedBack = 0.0f;

@@ -28,7 +28,7 @@ fxDelayEchoplex::Channel::Channel()
 
 void fxDelayEchoplex::Channel::clearBrokenStates()
 {
-    head.clearBrokenLoop();
+    head.clearBrokenStates();
     ::clearBrokenStates(inputHighPass, loopLowPass, tone, bass, voice);
 }
 
@@ -87,7 +87,7 @@ void fxDelayEchoplex::prepareForRate()
     {
         ch.inputHighPass.setHPF(20.0f);
         ch.head.resize(nineSecondLineLength(ch.head.length(), LibCommon::sampleRate));
-        ch.head.clear();
+        ch.head.reset();
         ch.voice.design();
         ch.loopLowPass.setLPF(3000.0f);
     }
@@ -97,7 +97,7 @@ void fxDelayEchoplex::reset()
 {
     for (Channel& ch : channels)
     {
-        ch.head.clear();
+        ch.head.reset();
         ch.clearBrokenStates();
     }
 }

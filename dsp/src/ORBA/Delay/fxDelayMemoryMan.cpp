@@ -55,9 +55,9 @@ void fxDelayMemoryMan::prepareMember()
     voice.design();
 }
 
-void fxDelayMemoryMan::clearBrokenMemberStates()
+void fxDelayMemoryMan::clearBrokenStates()
 {
-    clearBrokenStates(voice);
+    ::clearBrokenStates(voice);
     if (!std::isfinite(smoothedRate) || !std::isfinite(smoothedDepth))
         smoothedRate = smoothedDepth = 0.0f;
 }

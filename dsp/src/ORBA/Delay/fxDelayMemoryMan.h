@@ -35,7 +35,7 @@ protected:
     void applyParameter(int index, float value) override;
     void processChannel(float* in, float* out, int samples) override;
     void prepareMember() override;
-    void clearBrokenMemberStates() override;
+    void clearBrokenStates() override;
 
 private:
     float inputGain = 1.0f;

@@ -123,6 +123,6 @@ IFxCommon::TypeAndValueList FxAcousticPreamp::getParameterTypeAndValueList(int i
 void FxAcousticPreamp::reset()
 {
     clearBrokenStates(sections, stage);
-    loop.clearIfBroken();
-    meter.clearIfBroken();
+    loop.clearBrokenStates();
+    meter.clearBrokenStates();
 }

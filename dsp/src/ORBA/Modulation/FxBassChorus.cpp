@@ -73,5 +73,5 @@ void FxBassChorus::reset()
 {
     line.reset();
     if (!lowFilter.stateIsFinite())
-        lowFilter.clearState();
+        lowFilter.reset();
 }

@@ -102,5 +102,5 @@ void FxChorusStereo::reset()
     for (Line* line : {&left, &right})
         for (FiltBiquad* f : {&line->treble, &line->bass})
             if (!f->stateIsFinite())
-                f->clearState();
+                f->reset();
 }

@@ -28,7 +28,7 @@ protected:
     void applyParameter(int index, float x) override;
     void prepareForRate() override
     {
-        pair.clear();
+        pair.reset();
         pair.prepareForRate();
     }
 

@@ -25,7 +25,7 @@ FxFlangerStereo::FxFlangerStereo() : SweptFlangerFrame(kFlangerStereoParameters,
 
 void FxFlangerStereo::prepareForRate()
 {
-    pair.clear();
+    pair.reset();
     settings.centre = flangerlaws::samplesOf(kFlangerStereoCentreSeconds);
 }
 

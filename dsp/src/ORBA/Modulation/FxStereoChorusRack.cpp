@@ -243,7 +243,7 @@ void FxStereoChorusRack::reset()
         line.delay.reset();
         for (FiltBiquad* f : {&line.lowCut, &line.highCut})
             if (!f->stateIsFinite())
-                f->clearState();
+                f->reset();
     }
 }
 

@@ -58,7 +58,7 @@ float FxUnivoxUniVibe::inputGain(float cosine) const
                               + kThrobLift);
 }
 
-void FxUnivoxUniVibe::Lane::clearState()
+void FxUnivoxUniVibe::Lane::reset()
 {
     lastOut = 0.0f;
     clearStates(stages);

@@ -53,7 +53,7 @@ private:
         float lastOut = 0.0f;
         FirstOrderAllPass<double> stages[kStages];
 
-        void clearState();
+        void reset();
         bool stateIsFinite() const;
     };
 

@@ -17,10 +17,10 @@ float PhaserCore::run(float v, float feedbackTerm, float a, int sections)
     return u;
 }
 
-void PhaserCore::clearState()
+void PhaserCore::reset()
 {
     for (FirstOrderAllPass<double>& s : chain)
-        s.clearState();
+        s.reset();
     if (!std::isfinite(lastOut))
         lastOut = 0.0f;
 }

@@ -35,7 +35,7 @@ public:
 
     // The sections' histories back to 0; the feedback memory stays unless a
     // non-finite sample has broken it. The counter carries on.
-    void clearState();
+    void reset();
     bool stateIsFinite() const;
 
 private:

@@ -58,7 +58,6 @@ public:
 
     // For reset(): false once a non-finite sample has reached a line.
     bool stateIsFinite() const;
-    void clearState() { reset(); }
 
     // Views for tests and owners.
     float rateTarget(int channel) const { return at(channel).rateTarget; }

@@ -16,7 +16,7 @@ public:
 
     FxNoiseFilterBasic();
 
-    void reset() override { lowPass.clearState(); }
+    void reset() override { lowPass.reset(); }
 
     // The corner in Hz of amount x.
     static float corner(float x) { return (1.0f - x) * 3500.0f + 1500.0f; }

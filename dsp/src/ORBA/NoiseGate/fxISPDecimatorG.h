@@ -27,7 +27,7 @@ public:
 
     // Band gains and filter states survive a power cycle; only a history made
     // infinite or NaN by a bad sample is cleared.
-    void reset() override { gate.clearBrokenState(); }
+    void reset() override { gate.clearBrokenStates(); }
     void process(const ProcessParam& param) override;
     void process(float**, float**, int) override {}
 

@@ -263,8 +263,8 @@ float FxAdvComp::meterReading(int dataId)
 
 void FxAdvComp::reset()
 {
-    envelope.clearIfBroken();
-    reductionReading.clearIfBroken();
+    envelope.clearBrokenStates();
+    reductionReading.clearBrokenStates();
     if (!std::isfinite(meterGain))
         meterGain = 1.0f;
     if (!std::isfinite(rmsSum))
@@ -279,6 +279,6 @@ void FxAdvComp::reset()
     for (PeakDetector* meter : {&inputMeter, &outputMeter})
         if (!std::isfinite(meter->GetCurrentPeak()))
             setUpMeter(*meter);
-    highPass.clearState();
-    lowPass.clearState();
+    highPass.reset();
+    lowPass.reset();
 }

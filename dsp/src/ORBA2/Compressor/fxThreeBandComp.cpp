@@ -134,7 +134,7 @@ float fxThreeBandComp::meterReading(int dataId)
 void fxThreeBandComp::reset()
 {
     for (ORBA::compressor& c : cores)
-        c.clearIfBroken();
+        c.clearBrokenStates();
     // The crossover histories restart: no finite test reaches into them, and
     // a power switch passes through silence anyway.
     clearStates(lowMid, midHigh);

@@ -75,7 +75,7 @@ void FxDelayDM3Orba2::reset()
     if (!std::isfinite(last))
         last = 0.0f;
     clearBrokenStates(loopHighPass, loopLowPass);
-    voice.clearState(); // the echoes it shaped are gone with the line
+    voice.reset(); // the echoes it shaped are gone with the line
 }
 
 void FxDelayDM3Orba2::onBpmChanged()

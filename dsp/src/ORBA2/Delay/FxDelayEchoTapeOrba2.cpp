@@ -108,9 +108,9 @@ void FxDelayEchoTapeOrba2::reset()
 {
     clearHeads();
     for (TapeDelayLine& head : heads)
-        head.clearBrokenLoop();
+        head.clearBrokenStates();
     clearBrokenStates(inputHighPass, bass, treble);
-    meter.clearIfBroken();
+    meter.clearBrokenStates();
 }
 
 void FxDelayEchoTapeOrba2::onBpmChanged()

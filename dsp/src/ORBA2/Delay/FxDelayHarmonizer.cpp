@@ -126,7 +126,7 @@ void FxDelayHarmonizer::prepareForRate()
         voice.shifter.reserve(kMaxChunkSamples);
         voice.shifter.reset();
         voice.blocker.DCBlockSetFc(kDelayHarmonizerBlockerHz);
-        voice.blocker.clearState();
+        voice.blocker.reset();
     }
 }
 
@@ -303,7 +303,7 @@ void FxDelayHarmonizer::reset()
     {
         voice.line.reset();
         voice.shifter.reset();
-        voice.blocker.clearState();
+        voice.blocker.reset();
         if (!std::isfinite(voice.last))
             voice.last = 0.0f;
     }
@@ -337,7 +337,7 @@ void FxDelayHarmonizer::wake(Voice& voice)
     // Its echoes were never heard: it comes back with an empty line, at its delay.
     voice.resting = false;
     voice.shifter.reset();
-    voice.blocker.clearState();
+    voice.blocker.reset();
     voice.line.reset();
     voice.line.jumpToTarget();
     voice.last = 0.0f;

@@ -20,7 +20,7 @@ void LoopFilters::designDrum()
     used = 1;
 }
 
-void LoopFilters::clearState()
+void LoopFilters::reset()
 {
     clearStates(lowPass, highPass, sections);
 }

@@ -24,7 +24,7 @@ public:
             x = sections[k].tick(x);
         return x;
     }
-    void clearState();
+    void reset();
     bool stateIsFinite() const;
 
 private:

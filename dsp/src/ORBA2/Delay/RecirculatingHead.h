@@ -36,10 +36,10 @@ public:
         last = 0.0f;
     }
     // A loop state that a non-finite sample broke starts again.
-    void clearBrokenLoop()
+    void clearBrokenStates()
     {
         if (!path.stateIsFinite())
-            path.clearState();
+            path.reset();
         if (!(last * 0.0f == 0.0f))
             last = 0.0f;
     }

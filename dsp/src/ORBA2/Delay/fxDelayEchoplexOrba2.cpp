@@ -101,9 +101,9 @@ void fxDelayEchoplexOrba2::reset()
     for (Channel& ch : channels)
     {
         ch.head.clearTape();
-        ch.head.clearBrokenLoop();
+        ch.head.clearBrokenStates();
         clearBrokenStates(ch.inputHighPass, ch.upperShelf, ch.bassShelf);
-        ch.voice.clearState(); // the echoes it shaped are gone with the tape
+        ch.voice.reset(); // the echoes it shaped are gone with the tape
     }
 }
 

@@ -343,7 +343,7 @@ void fxEchorecDelay::reset()
         side.gain = 0.0f;
         side.level = 0.0f;
         for (TapeDelayLine& head : side.heads)
-            head.clearBrokenLoop();
+            head.clearBrokenStates();
         clearBrokenStates(side.inputHighPass, side.lowShelf, side.highShelf, side.emphasis);
     }
 }

@@ -140,11 +140,11 @@ void FuzzMaestroCircuit::process(float* io, int n)
         io[i] = 0.9f * io[i];
 }
 
-void FuzzMaestroCircuit::clearBrokenState()
+void FuzzMaestroCircuit::clearBrokenStates()
 {
-    clearBrokenStates(sections, lowPass, dcBefore, dcAfter);
+    ::clearBrokenStates(sections, lowPass, dcBefore, dcAfter);
     if (!fuzzModelerCircuitsFinite(follower.envelope))
-        follower.clearState();
+        follower.reset();
 }
 
 // "Muffin".
@@ -226,11 +226,11 @@ void FuzzFaceCircuit::process(float* io, int n)
         sections.run(FuzzAfter, io, n);
 }
 
-void FuzzFaceCircuit::clearBrokenState()
+void FuzzFaceCircuit::clearBrokenStates()
 {
-    clearBrokenStates(inputHighPass, lowPass, outputHighPass, outputBlocker, sections);
+    ::clearBrokenStates(inputHighPass, lowPass, outputHighPass, outputBlocker, sections);
     if (!fuzzModelerCircuitsFinite(follower.envelope))
-        follower.clearState();
+        follower.reset();
 }
 
 // "Blackbox".
@@ -283,7 +283,7 @@ void FuzzRatCircuit::process(float* io, int n)
         io[i] = 0.63095737f * io[i];
 }
 
-void FuzzRatCircuit::clearBrokenState()
+void FuzzRatCircuit::clearBrokenStates()
 {
-    clearBrokenStates(sections, highPass);
+    ::clearBrokenStates(sections, highPass);
 }

@@ -30,7 +30,7 @@ public:
     // One block in place, n at most kMaxChunkSamples.
     virtual void process(float* io, int n) = 0;
     // Clears only what a non-finite sample has broken.
-    virtual void clearBrokenState() = 0;
+    virtual void clearBrokenStates() = 0;
 
 protected:
     explicit FuzzCircuit(float initialDrive) : drive(initialDrive) {}
@@ -48,7 +48,7 @@ public:
     FuzzMaestroCircuit();
     void prepareForRate() override;
     void process(float* io, int n) override;
-    void clearBrokenState() override;
+    void clearBrokenStates() override;
 
     float offsetNow() const { return offset; }
     const Glide& inputGain() const { return input; }
@@ -74,7 +74,7 @@ public:
     FuzzMuffCircuit();
     void prepareForRate() override;
     void process(float* io, int n) override;
-    void clearBrokenState() override { stages.clearBrokenState(); }
+    void clearBrokenStates() override { stages.clearBrokenStates(); }
 
     const Glide& driveGain() const { return driveGlide; }
 
@@ -101,7 +101,7 @@ class FuzzFaceCircuit : public FuzzCircuit
 public:
     void prepareForRate() override;
     void process(float* io, int n) override;
-    void clearBrokenState() override;
+    void clearBrokenStates() override;
 
     float lowPassHz() const { return corner; }
     const Glide& driveGain() const { return driveGlide; }
@@ -150,7 +150,7 @@ public:
     static float curve(float v);
     void prepareForRate() override;
     void process(float* io, int n) override;
-    void clearBrokenState() override;
+    void clearBrokenStates() override;
 
     const Glide& gain() const { return gainGlide; }
 

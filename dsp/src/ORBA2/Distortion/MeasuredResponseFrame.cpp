@@ -60,8 +60,8 @@ void MeasuredResponseFrame::clearBrokenStage(OversampledCurveStage& s, EnvelopeK
 {
     if (c.stateIsFinite())
         return;
-    s.clearState();
-    c.clearState();
+    s.reset();
+    c.reset();
 }
 
 std::wstring MeasuredResponseFrame::knobText(const wchar_t* format, float x) const

@@ -71,7 +71,7 @@ struct SampleSmoothed
             out[i] = sign * (next() * in[i]);
     }
     bool stateIsFinite() const;
-    void clearState() { value = 0.0f; }
+    void reset() { value = 0.0f; }
 };
 
 // The soft-knee clipper with its envelope offset: v = k s, the envelope
@@ -103,7 +103,7 @@ struct EnvelopeKneeClipper
         }
     }
     bool stateIsFinite() const;
-    void clearState() { envelope = 0.0f; }
+    void reset() { envelope = 0.0f; }
 };
 
 // The frame of the measured-response pedals: the volume taper (audio curve),

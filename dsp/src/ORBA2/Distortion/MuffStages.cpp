@@ -68,7 +68,7 @@ void MuffStages::voice(float t)
     sections.design();
 }
 
-void MuffStages::clearBrokenState()
+void MuffStages::clearBrokenStates()
 {
-    clearBrokenStates(dcIn, dcOut, inputLowPass, sections);
+    ::clearBrokenStates(dcIn, dcOut, inputLowPass, sections);
 }

@@ -51,7 +51,7 @@ public:
         sections.run(kTone, out, n);
         dcOut.DCBlockProcess(out, out, n);
     }
-    void clearBrokenState();
+    void clearBrokenStates();
 
 private:
     OversampledCurveStage stage;

@@ -79,6 +79,6 @@ void fxFuzzBasicOrba2::processChannel(float* in, float* out, int n)
 
 void fxFuzzBasicOrba2::reset()
 {
-    offset.clearState();
+    offset.reset();
     clearBrokenStates(inputHighPass, corner, outputHighPass, outputBlocker);
 }

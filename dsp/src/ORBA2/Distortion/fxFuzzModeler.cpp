@@ -218,7 +218,7 @@ void fxFuzzModeler::reset()
 {
     circuitPathWeight = octaveWeight = dryWeight = wetWeight = 0.0f;
     for (FuzzCircuit* c : circuits)
-        c->clearBrokenState();
+        c->clearBrokenStates();
     clearBrokenStates(shiftedLowPass, bands, analogOctave);
     if (shifterBroken)
         shifter.reset();

@@ -55,5 +55,5 @@ void fxHarmonixBigMuffOrba2::processChannel(float* in, float* out, int n)
 
 void fxHarmonixBigMuffOrba2::reset()
 {
-    stages.clearBrokenState();
+    stages.clearBrokenStates();
 }

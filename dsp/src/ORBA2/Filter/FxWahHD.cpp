@@ -134,7 +134,7 @@ void FxWahHD::applyType(int m)
     if (m == type)
         return;
     type = m;
-    section.clearState();
+    section.reset();
     if (m < 0 || m >= wahhd::TypeCount)
         return; // the swept stage passes the signal; scale and gains stay
     shapeType = m;
@@ -344,7 +344,7 @@ void FxWahHD::processChannel(float* in, float* out, int n)
 void FxWahHD::reset()
 {
     counter = 0;
-    section.clearState();
+    section.reset();
     env = 0.0f;
     blockMean = 0.0f;
     blockIndex = 0;

@@ -373,7 +373,7 @@ void GuitarModelingFrame::reset()
     for (auto& chain : filters)
         clearStates(chain);
     for (auto& f : fir)
-        f.clearHistory();
+        f.reset();
 }
 
 // ---- Texts and lists -----------------------------------------------------------

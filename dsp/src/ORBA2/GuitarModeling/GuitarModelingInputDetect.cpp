@@ -81,8 +81,8 @@ void GuitarModelingInputDetect::reset()
     historyIndex = 0;
     floorLevel = kFloorStart;
     lastNoteFrame = -10;
-    highPass.clearState();
-    antiAlias.clearHistory();
+    highPass.reset();
+    antiAlias.reset();
 }
 
 int GuitarModelingInputDetect::getInputDetectionFailedReason()

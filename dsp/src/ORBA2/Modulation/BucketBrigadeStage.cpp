@@ -31,11 +31,11 @@ void BucketBrigadeStage::ToneFilters::process(float* x, int n)
     peak.vDSP_process(x, x, n);
 }
 
-void BucketBrigadeStage::ToneFilters::clearState()
+void BucketBrigadeStage::ToneFilters::reset()
 {
-    lowPass.clearState();
-    highPass.clearState();
-    peak.clearState();
+    lowPass.reset();
+    highPass.reset();
+    peak.reset();
 }
 
 bool BucketBrigadeStage::ToneFilters::stateIsFinite() const
@@ -83,12 +83,12 @@ void BucketBrigadeStage::clearLine()
     std::fill(std::begin(line), std::end(line), 0.0f);
 }
 
-void BucketBrigadeStage::clearBrokenState()
+void BucketBrigadeStage::clearBrokenStates()
 {
     if (!inputFilters.stateIsFinite())
-        inputFilters.clearState();
+        inputFilters.reset();
     if (!outputFilters.stateIsFinite())
-        outputFilters.clearState();
+        outputFilters.reset();
     if (!std::all_of(std::begin(line), std::end(line), [](float v) { return std::isfinite(v); }))
         clearLine();
     down.reset();

@@ -33,7 +33,7 @@ public:
     // Clears the line only.
     void clearLine();
     // The filters and line, only where a non-finite sample broke them.
-    void clearBrokenState();
+    void clearBrokenStates();
 
     // Swing target in seconds either side of the 20 ms centre.
     void setSwing(float seconds) { swingTarget = seconds; }
@@ -60,7 +60,7 @@ private:
         FiltBiquad lowPass, highPass, peak;
         void design();
         void process(float* x, int n);
-        void clearState();
+        void reset();
         bool stateIsFinite() const;
     };
 

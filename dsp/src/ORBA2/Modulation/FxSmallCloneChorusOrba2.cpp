@@ -47,7 +47,7 @@ void FxSmallCloneChorusOrba2::applyParameter(int index, float x)
 void FxSmallCloneChorusOrba2::reset()
 {
     bbd.clearLine();
-    bbd.clearBrokenState();
+    bbd.clearBrokenStates();
 }
 
 void FxSmallCloneChorusOrba2::processChannel(float* in, float* out, int n)

@@ -86,7 +86,7 @@ void fxBossCE1ChorusOrba2::applyParameter(int index, float x)
 void fxBossCE1ChorusOrba2::reset()
 {
     bbd.clearLine();
-    bbd.clearBrokenState();
+    bbd.clearBrokenStates();
     clearBrokenStates(allPasses, postSweepLowPass);
 }
 

@@ -109,10 +109,10 @@ void fxRotaryRack::reset()
     for (FiltBiquad* f : {&crossoverL, &crossoverR, &lowShelfL, &lowShelfR, &highShelfL, &highShelfR, &hornPeakL,
                           &hornPeakR, &eqLowL, &eqLowR, &eqHighL, &eqHighR})
         if (!f->stateIsFinite())
-            f->clearState();
+            f->reset();
     for (FiltOnePole* blocker : {&driveBlockerL, &driveBlockerR})
         if (!blocker->stateIsFinite())
-            blocker->clearState();
+            blocker->reset();
 }
 
 void fxRotaryRack::updateTargetRate()

@@ -78,7 +78,7 @@ void AcousticReverbFrame::reset()
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
-        wet.clearAll();
+        wet.reset();
     }
 }
 

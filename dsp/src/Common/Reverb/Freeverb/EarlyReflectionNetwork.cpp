@@ -20,7 +20,7 @@ void EarlyReflectionNetwork::setDelays(const int (&samples)[kTaps])
     }
 }
 
-void EarlyReflectionNetwork::clear()
+void EarlyReflectionNetwork::reset()
 {
     if (line.count > 0)
         vops::clear(line.data, line.count);

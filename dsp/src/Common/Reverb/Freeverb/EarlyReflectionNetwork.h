@@ -18,7 +18,7 @@ public:
     // Delays in samples, each held to 0..length.
     void setDelays(const int (&samples)[kTaps]);
     // Zeroes the line; the write position stays.
-    void clear();
+    void reset();
     void restart() { position = 0; }
 
     // One sample: the tap sum e, then line = 0.3 e + input (in double,

@@ -150,7 +150,7 @@ void FreeverbCore::muteSide(Side side)
 void FreeverbCore::clearSide(Side side)
 {
     for (comb& c : combs[sideIndex(side)])
-        c.clear();
+        c.reset();
     for (allpass& a : allpasses[sideIndex(side)])
         a.mute();
 }

@@ -16,7 +16,7 @@ bool SectionLine::isFinite() const
 }
 } // namespace freeverb
 
-void comb::clear()
+void comb::reset()
 {
     line.mute();
     filterstore = 0.0f;

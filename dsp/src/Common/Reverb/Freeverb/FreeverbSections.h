@@ -52,7 +52,7 @@ public:
     // Zeroes the active line; the filter state and the index stay.
     void mute() { line.mute(); }
     // Zeroes the line and the filter state.
-    void clear();
+    void reset();
     void setdamp(float d)
     {
         damp1 = d;

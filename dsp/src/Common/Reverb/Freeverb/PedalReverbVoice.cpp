@@ -11,7 +11,7 @@ PedalReverbVoice::PedalReverbVoice()
 
 void PedalReverbVoice::setSampleRate(float rate)
 {
-    early.clear();
+    early.reset();
     core.setSampleRate(static_cast<int>(rate));
 }
 
@@ -34,12 +34,12 @@ void PedalReverbVoice::setToneCorner(float hz)
         lowPass.setLP(0.0f, hz, 0.7f);
 }
 
-void PedalReverbVoice::clearAll()
+void PedalReverbVoice::reset()
 {
-    early.clear();
+    early.reset();
     core.clearAll();
     for (FiltBiquad* f : {&outputShelves[0], &outputShelves[1], &earlyShelf, &lowPasses[0], &lowPasses[1]})
-        f->clearState();
+        f->reset();
 }
 
 void PedalReverbVoice::process(float* const* in, float* const* out, int channels, int samples, float wetScale,

@@ -65,11 +65,11 @@ public:
     void process(float* const* in, float* const* out, int channels, int samples, float wetScale, float outputGain);
 
     // Clears the reflection line only.
-    void clearReflections() { early.clear(); }
+    void clearReflections() { early.reset(); }
     // Silences the room model as well.
     void muteRoom() { core.mute(); }
     // Every recursive state, after a block that was not finite.
-    void clearAll();
+    void reset();
 
     const revmodel& room() const { return core; }
     const EarlyReflectionNetwork& reflections() const { return early; }

@@ -90,7 +90,7 @@ void FxFreeverb::reset()
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
-        wet.clearAll();
+        wet.reset();
     }
 }
 

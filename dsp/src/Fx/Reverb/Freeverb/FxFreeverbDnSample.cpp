@@ -139,7 +139,7 @@ std::wstring FxFreeverbDnSample::customText(int index, float x)
 
 void FxFreeverbDnSample::reset()
 {
-    early.clear();
+    early.reset();
     // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)
     {
@@ -152,8 +152,8 @@ void FxFreeverbDnSample::clearEverything()
 {
     reverb.clearAll();
     for (FiltBiquad* f : {&lateShelf, &earlyShelf, &highCut, &lowCut, &downSampleLowPass, &interpolationLowPass})
-        f->clearState();
-    dcBlocker.clearState();
+        f->reset();
+    dcBlocker.reset();
     heldWet = 0.0f;
 }
 

@@ -19,7 +19,7 @@ RoomReverbFrame::RoomReverbFrame(const RoomReverbVariant& v) : FxBase(kRoomRever
 
 void RoomReverbFrame::prepareForRate()
 {
-    early.clear();
+    early.reset();
     room.setSampleRate(static_cast<int>(LibCommon::sampleRate));
     for (FiltBiquad& shelf : inputShelves)
         shelf.setHS(-9.5f, 2300.0f, 4.0f);
@@ -55,14 +55,14 @@ void RoomReverbFrame::applyParameter(int index, float x)
 
 void RoomReverbFrame::reset()
 {
-    early.clear();
+    early.reset();
     // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
         room.clearAll();
         for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1], &outputShelves[0], &outputShelves[1], &earlyShelf})
-            f->clearState();
+            f->reset();
     }
 }
 

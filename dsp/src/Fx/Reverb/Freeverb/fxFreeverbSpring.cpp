@@ -69,7 +69,7 @@ void fxFreeverbSpring::applyParameter(int index, float x)
 
 void fxFreeverbSpring::reset()
 {
-    ring.clear();
+    ring.reset();
     // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)
     {

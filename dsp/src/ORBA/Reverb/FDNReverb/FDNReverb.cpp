@@ -119,10 +119,10 @@ void FDNReverb::prepareForRate()
 void FDNReverb::clearFilterStates()
 {
     for (FdnLineSection& s : sections)
-        s.clearState();
+        s.reset();
     for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &lateLowShelf, &lateHighShelf, &latePeak,
                           &earlyBoost})
-        f->clearState();
+        f->reset();
 }
 
 void FDNReverb::designShelf(double* coefficients, long delay, double crossoverHz, double timeLow, double timeHigh)

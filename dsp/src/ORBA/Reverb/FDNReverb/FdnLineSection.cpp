@@ -27,7 +27,7 @@ void FdnLineSection::processBlock(const float* in, float* out, int n)
     previousOut = y1;
 }
 
-void FdnLineSection::clearState()
+void FdnLineSection::reset()
 {
     state = 0.0;
     previousIn = previousOut = 0.0f;

@@ -24,7 +24,7 @@ public:
     template <int Count>
     static void processBlocks(FdnLineSection* sections, float* const* rows, int n);
     // Both memories.
-    void clearState();
+    void reset();
     bool stateIsFinite() const;
 
     double gainAtZero() const { return (b0 + b1) / (1.0 + a1); }

@@ -209,7 +209,7 @@ void FxReverbProRack::reset()
             c.clearFilterStates();
         for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1], &toneShelves[0][0], &toneShelves[0][1],
                               &toneShelves[1][0], &toneShelves[1][1]})
-            f->clearState();
+            f->reset();
         std::fill(offsetLine.begin(), offsetLine.end(), 0.0f);
         meter.restart();
     }

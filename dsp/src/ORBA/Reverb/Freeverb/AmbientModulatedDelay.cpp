@@ -10,13 +10,13 @@
 void AmbientModulatedDelay::setSampleRate(float r)
 {
     rate = r;
-    clear();
+    reset();
     write = 0;
     base = rate * 0.0021f;
     target = kDepthSeconds * rate * 0.3f;
 }
 
-void AmbientModulatedDelay::clear()
+void AmbientModulatedDelay::reset()
 {
     std::fill(std::begin(line), std::end(line), 0.0f);
     if (!std::isfinite(depth))

@@ -16,7 +16,7 @@ public:
     // Zeroes the line and its write position; base delay and target depth for the rate.
     void setSampleRate(float rate);
     // Zeroes the line (after a block that was not finite).
-    void clear();
+    void reset();
     void process(float* y, int n);
 
     float baseDelay() const { return base; }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-void AmbientPhaser::clearState()
+void AmbientPhaser::resetSections()
 {
     for (Section& s : sections)
         s = Section{};

@@ -15,11 +15,11 @@ public:
 
     void setSampleRate(float r) { rate = r; }
     // Zeroes the sections' memories; the fed-back output stays.
-    void clearState();
+    void resetSections();
     // The sections and the fed-back output (after a block that was not finite).
-    void clearAll()
+    void reset()
     {
-        clearState();
+        resetSections();
         last = 0.0f;
     }
     void process(float* y, int n);

@@ -91,7 +91,7 @@ void FxDigitalReverb::reset()
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
-        wet.clearAll();
+        wet.reset();
     }
 }
 

@@ -47,7 +47,7 @@ void fxAmbientReverb::prepareForRate()
     const float rate = LibCommon::sampleRate;
     chorus.setSampleRate(rate);
     phaser.setSampleRate(rate);
-    phaser.clearState();
+    phaser.resetSections();
     octaveUp.setSampleRate(rate);
     octaveUp.reset();
     octaveUp.setSemitone(12.0f);
@@ -66,7 +66,7 @@ void fxAmbientReverb::prepareForRate()
     preEmphasis.setPK(6.0f, 200.0f, 0.5f);
     shimmerLowPass.setLP(0.0f, 4500.0f, 0.7f);
     shimmerHighPass.setHP(0.0f, 40.0f, 0.7f);
-    early.clear();
+    early.reset();
     core.setSampleRate(static_cast<int>(rate));
 }
 
@@ -123,9 +123,9 @@ IFxCommon::TypeAndValueList fxAmbientReverb::getParameterTypeAndValueList(int in
 
 void fxAmbientReverb::reset()
 {
-    early.clear();
+    early.reset();
     core.mute();
-    phaser.clearState();
+    phaser.resetSections();
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
@@ -137,9 +137,9 @@ void fxAmbientReverb::clearEverything()
 {
     core.clearAll();
     for (FiltBiquad* f : {&outputShelf, &earlyShelf, &lowPass, &shimmerLowPass, &shimmerHighPass, &preEmphasis})
-        f->clearState();
-    chorus.clear();
-    phaser.clearAll();
+        f->reset();
+    chorus.reset();
+    phaser.reset();
     if (shimmer.data != nullptr)
         vops::clear(shimmer.data, shimmer.count);
     octaveUp.reset();

@@ -66,7 +66,7 @@ void Fx63Spring::applyParameter(int index, float x)
 void Fx63Spring::reset()
 {
     spring.clear();
-    spring.clearBrokenState();
+    spring.clearBrokenStates();
 }
 
 void Fx63Spring::process(const ProcessParam& param)

@@ -154,11 +154,11 @@ void fxRCM2RDualSpring::reset()
     for (springrevb& t : tanks)
     {
         t.clear();
-        t.clearBrokenState();
+        t.clearBrokenStates();
     }
     clearBrokenStates(lowCuts);
     for (WindowedPeakMeter& m : meters)
-        m.clearIfBroken();
+        m.clearBrokenStates();
 }
 
 void fxRCM2RDualSpring::process(const ProcessParam& param)

@@ -14,7 +14,7 @@ double sprAllPass::computeSample(double x)
 
 void sprAllPass::clear()
 {
-    clearState();
+    reset();
     a1 = a2 = b1 = b2 = 0.0;
     b0 = 3.0;
 }
@@ -28,7 +28,7 @@ void sprAllPass::setCoeffs(double b0Value, double b1Value, double b2Value, doubl
     a2 = a2Value;
 }
 
-void sprAllPass::clearState()
+void sprAllPass::reset()
 {
     in = x1 = x2 = 0.0;
     out = y1 = y2 = 0.0;

@@ -19,7 +19,7 @@ public:
     // All state finite (a non-finite sample poisons the recursion).
     bool stateIsFinite() const { return (x1 + x2 + y1 + y2) * 0.0 == 0.0; }
     // The state back to zero; the coefficients stay.
-    void clearState();
+    void reset();
 
     double lastInput() const { return in; }
     double lastOutput() const { return out; }

@@ -95,9 +95,9 @@ bool sprAllPassOrba::stateIsFinite() const
     return (x[n] + x[n + 1] + y[n] + y[n + 1]) * 0.0f == 0.0f;
 }
 
-void sprAllPassOrba::clearState()
+void sprAllPassOrba::reset()
 {
-    sprAllPass::clearState();
+    sprAllPass::reset();
     if (lastLength == 0)
         return;
     const int n = lastLength;

@@ -32,7 +32,7 @@ public:
 
     bool stateIsFinite() const;
     // Both forms' state back to zero; the coefficients stay.
-    void clearState();
+    void reset();
 
 private:
     float blockCoeffs[5] = {3.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2

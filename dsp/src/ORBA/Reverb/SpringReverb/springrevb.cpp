@@ -80,7 +80,7 @@ springrevb::springrevb() : FxBase(kSpringrevbParameters, Count)
     for (int k = 0; k < springtank::kInputFilters; ++k)
     {
         const float* c = springtank::kInputFilterCoeffs[k];
-        inputFilters[k].clear();
+        inputFilters[k].resetToPassThrough();
         inputFilters[k].setCoeffs(c[0], c[1], c[2], c[3], c[4]);
     }
     for (int k = 0; k < springtank::kSections; ++k)
@@ -215,7 +215,7 @@ void springrevb::clear()
     tail.mute();
 }
 
-void springrevb::clearBrokenState()
+void springrevb::clearBrokenStates()
 {
     bool lineFinite = true;
     for (double v : line)
@@ -225,10 +225,10 @@ void springrevb::clearBrokenState()
     for (FiltBiquad* f : {&inputFilters[0], &inputFilters[1], &inputFilters[2], &inputFilters[3], &tone, &shelf1,
                           &shelf2, &reverbShelf})
         if (!f->stateIsFinite())
-            f->clearState();
+            f->reset();
     for (sprAllPassOrba& s : sections)
         if (!s.stateIsFinite())
-            s.clearState();
+            s.reset();
     for (AutoBuffer* b : {&feedbackBuffer, &previousOutputs})
         if (b->data != nullptr && !allFinite(b->data, b->count))
             std::memset(b->data, 0, sizeof(float) * static_cast<size_t>(b->count));

@@ -71,7 +71,7 @@ public:
     // states, dispersion histories and the previous outputs stay.
     void clear();
     // Clears only the recursive states a non-finite sample has broken.
-    void clearBrokenState();
+    void clearBrokenStates();
     // Gives the tail the other side's tunings (its one caller passes true).
     void setRevmodelCoefExchange(bool on) { tail.setExchangeFiltCoef(on); }
 

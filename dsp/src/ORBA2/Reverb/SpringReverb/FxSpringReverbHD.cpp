@@ -159,6 +159,6 @@ void FxSpringReverbHD::reset()
 {
     ThirdGenSpringFrame::reset();
     if (!knock.stateIsFinite())
-        knock.clearState();
-    meter.clearIfBroken();
+        knock.reset();
+    meter.clearBrokenStates();
 }

@@ -22,19 +22,19 @@ SpringBandCompressor::SpringBandCompressor()
     law.setRatio(kSpringBandCompressorRatio);
 }
 
-void SpringBandCompressor::reset(float rateRatio)
+void SpringBandCompressor::designForRate(float rateRatio)
 {
-    lowBand.clear();
-    upperEdge.clear();
+    lowBand.resetToConstruction();
+    upperEdge.resetToConstruction();
     lowBand.setLPF(2000.0f * rateRatio);
     upperEdge.setLPF(4000.0f * rateRatio);
     envelope = 0.0f;
 }
 
-void SpringBandCompressor::clearState()
+void SpringBandCompressor::reset()
 {
-    lowBand.clearState();
-    upperEdge.clearState();
+    lowBand.reset();
+    upperEdge.reset();
     envelope = 0.0f;
 }
 

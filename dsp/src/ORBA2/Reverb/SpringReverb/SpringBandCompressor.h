@@ -14,12 +14,12 @@ public:
     SpringBandCompressor();
 
     // Designs the band split for the host rate and empties the envelope.
-    void reset(float rateRatio);
+    void designForRate(float rateRatio);
     // In place.
     void process(float* x, int n);
 
     bool stateIsFinite() const { return lowBand.stateIsFinite() && upperEdge.stateIsFinite() && envelope * 0.0f == 0.0f; }
-    void clearState();
+    void reset();
     float envelopeLevel() const { return envelope; }
 
 private:

@@ -57,7 +57,7 @@ bool SpringClick::stateIsFinite() const
     return sum == 0.0f && brightLowPass.stateIsFinite() && dullLowPass.stateIsFinite();
 }
 
-void SpringClick::clearState()
+void SpringClick::reset()
 {
     std::memset(line, 0, sizeof(line));
     lastOutput = 0.0f;

@@ -29,7 +29,7 @@ public:
     float amplitude() const { return amplitudeValue; }
 
     bool stateIsFinite() const;
-    void clearState();
+    void reset();
 
 private:
     float line[kLineLength] = {};

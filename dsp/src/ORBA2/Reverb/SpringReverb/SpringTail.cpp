@@ -27,7 +27,7 @@ void SpringTail::prepare(float hostRate, float rateRatio)
     for (int k = 0; k < EarlyReflectionNetwork::kTaps; ++k)
         taps[k] = static_cast<int>(kTapsAt44k[k] * r);
     network.setDelays(taps);
-    dcBlocker.clear();
+    dcBlocker.resetToConstruction();
     dcBlocker.DCBlockSet(0.997f);
     reverb.setwet(0.75f);
     reflectionShelf.setHS(-6.2f, 1750.0f * rateRatio, 2.0f);
@@ -66,9 +66,9 @@ bool SpringTail::stateIsFinite() const
     return dcBlocker.stateIsFinite() && network.isFinite() && reverb.isFinite();
 }
 
-void SpringTail::clearState()
+void SpringTail::reset()
 {
     clearStates(reflectionShelf, reverbShelf, lowPass, highPass, highPeak, lowPeak, dcBlocker);
-    network.clear();
+    network.reset();
     reverb.clearAll();
 }

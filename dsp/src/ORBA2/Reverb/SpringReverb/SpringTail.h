@@ -27,7 +27,7 @@ public:
     const EarlyReflectionNetwork& reflections() const { return network; }
 
     bool stateIsFinite() const;
-    void clearState();
+    void reset();
 
 private:
     EarlyReflectionNetwork network;

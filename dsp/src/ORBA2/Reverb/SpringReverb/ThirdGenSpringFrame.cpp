@@ -76,7 +76,7 @@ void ThirdGenSpringFrame::prepareForRate()
     designCore();
     writePosition = 0;
     loadAntiAliasTable();
-    compressor.reset(ratio);
+    compressor.designForRate(ratio);
 }
 
 void ThirdGenSpringFrame::designCore()
@@ -93,7 +93,7 @@ void ThirdGenSpringFrame::designCore()
     for (int k = 0; k < kSpringCoreSections; ++k)
     {
         const float* c = SpringCoreAllPassFilt[k];
-        sections[k].clear();
+        sections[k].resetToPassThrough();
         sections[k].setCoeffs(c[0], c[1], c[2], c[3], c[4]);
     }
 }
