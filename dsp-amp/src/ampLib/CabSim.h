@@ -29,7 +29,7 @@ public:
     // Audio thread: off copies in to out; in and out may be the same buffer.
     void vDSP_firProcess(const float* in, float* out, unsigned n);
     // Audio thread: the convolution restarts from silence.
-    void clearState() { fir.clearHistory(); }
+    void reset() { fir.reset(); }
 
     // The running selection (message thread's view), for owners and tests.
     bool isOn() const { return on; }

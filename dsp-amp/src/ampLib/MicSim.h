@@ -42,8 +42,6 @@ public:
         for (FiltBiquad& s : sections)
             s.reset();
     }
-    // The old name of reset(), for the callers not moved yet.
-    void clearState() { reset(); }
 
 private:
     struct Design

@@ -30,7 +30,7 @@ public:
     // Audio thread. in and out may be the same buffer.
     void vDSP_Process(const float* in, float* out, int n);
     // Audio thread: the convolution restarts from silence.
-    void clearState() { fir.clearHistory(); }
+    void reset() { fir.reset(); }
 
 private:
     // The response setType(r, b, m) converts, and its working length; a null

@@ -57,8 +57,6 @@ public:
         for (FiltBiquad& f : placement)
             f.reset();
     }
-    // The old name of reset(), for the callers not moved yet.
-    void clearState() { reset(); }
 
 private:
     static constexpr int kVoicingSections = 4;

@@ -150,12 +150,12 @@ void LegacyCabStage::finish(float* out, int n, float level, float mix)
     peakLow.filter.process(out, out, n);
 }
 
-void LegacyCabStage::clearState()
+void LegacyCabStage::reset()
 {
-    mic.clearState();
+    mic.reset();
     for (FiltBiquad& f : voicing)
-        f.clearState();
-    darkShelf.clearState();
-    peakHigh.filter.clearState();
-    peakLow.filter.clearState();
+        f.reset();
+    darkShelf.reset();
+    peakHigh.filter.reset();
+    peakLow.filter.reset();
 }

@@ -51,7 +51,7 @@ public:
     const MicSim& microphone() const { return mic; }
 
     // Audio thread: every filter history back to 0; glides and designs stay.
-    void clearState();
+    void reset();
     // Audio thread: one smoothing step of level and blend per block.
     float advanceLevel() { return levelSmoother.processSmooth(levelTarget); }
     float advanceMix() { return mixSmoother.processSmooth(mixTarget); }

@@ -217,7 +217,7 @@ mivoAmp2CabFrame::SecondMic mivoAmp2CabFrame::startPiece()
     const bool second = on && !micFader[1].restsSilent();
     if (second && mic2Resting)
     {
-        mic[1].clearState();
+        mic[1].reset();
         restartSecondCabinet();
     }
     mic2Resting = on && !second;

@@ -24,7 +24,7 @@ protected:
     std::wstring micText(int mic) override;
     void clearCabinetState() override;
     CabinetSignals renderCabinet(const float* in, float* m1, float* m2, int n, bool mic2) override;
-    void restartSecondCabinet() override { engine[1].clearState(); }
+    void restartSecondCabinet() override { engine[1].reset(); }
 
 private:
     void reselect();

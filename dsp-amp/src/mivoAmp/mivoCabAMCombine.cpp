@@ -204,5 +204,5 @@ void mivoCabAMCombine::processPiece(const float* in, float* out, int n)
 void mivoCabAMCombine::reset()
 {
     clearStates(cabinet, eqLow, eqMid, eqHigh, lowCut, highCut);
-    match.clearHistory();
+    match.reset();
 }

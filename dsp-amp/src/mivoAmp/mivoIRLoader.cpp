@@ -358,7 +358,7 @@ void mivoIRLoader::reset()
     clearStates(lowCut, highCut);
     for (int c = 0; c < 2; ++c)
     {
-        fir[c].clearHistory();
+        fir[c].reset();
         std::fill(ring[c].begin(), ring[c].end(), 0.0f);
     }
 }

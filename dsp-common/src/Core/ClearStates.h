@@ -7,10 +7,7 @@
 template <typename T>
 void clearStateOf(T& block)
 {
-    if constexpr (requires { block.reset(); })
-        block.reset();
-    else
-        block.clearState(); // a block that still names its clearing clearState()
+    block.reset();
 }
 
 template <typename T, size_t N>

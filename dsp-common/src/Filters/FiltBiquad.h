@@ -37,8 +37,6 @@ public:
     void resetToPassThrough();
     // Clears both histories; the design (and the fixed peak's gain) stays.
     void reset();
-    // The old name of reset(), for the callers not moved yet.
-    void clearState() { reset(); }
     // False once a non-finite sample has reached either history.
     bool stateIsFinite() const
     {

@@ -102,8 +102,6 @@ public:
         x1 = 0.0f;
         y1 = 0.0f;
     }
-    // The old name of reset(), for the callers not moved yet.
-    void clearState() { reset(); }
 
     float getB0() const { return b0; }
     float getA1() const { return a1; }

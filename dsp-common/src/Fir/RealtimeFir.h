@@ -61,8 +61,6 @@ public:
     float currentLevel();
     // Audio thread: the next block starts from a silent history.
     void reset() { historyLength = -1; }
-    // The old name of reset(), for the callers not moved yet.
-    void clearHistory() { reset(); }
 
 private:
     struct Taps

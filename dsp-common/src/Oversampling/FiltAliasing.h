@@ -37,8 +37,6 @@ public:
 
     // The carried inputs back to 0.
     void reset();
-    // The old name of reset(), for the callers not moved yet.
-    void clearState() { reset(); }
 
     int getFactor() const { return factor; }
     int getTaps() const { return length; }

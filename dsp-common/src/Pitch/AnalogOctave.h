@@ -28,12 +28,12 @@ public:
 
     // The filters' histories (for an owner that clears what a non-finite sample broke).
     bool stateIsFinite() const { return dcHighPass.stateIsFinite() && lowShelf.stateIsFinite(); }
-    void clearState()
+    void reset()
     {
-        dcHighPass.clearState();
-        lowShelf.clearState();
-        upFilter.clearState();
-        downFilter.clearState();
+        dcHighPass.reset();
+        lowShelf.reset();
+        upFilter.reset();
+        downFilter.reset();
     }
 
 private:

@@ -31,7 +31,7 @@ void PvPitchDetector::reset()
     const int capacity = std::max(10 * currentBlockSize, 2 * static_cast<int>(N));
     if (input.capacity() != capacity)
         input.resize(capacity);
-    input.clear();
+    input.reset();
     vops::clear(magnitudeA.data, magnitudeA.count);
     vops::clear(magnitudeB.data, magnitudeB.count);
     magnitudeSelector = 0;

@@ -60,8 +60,8 @@ void PvShifterFrame::reset()
         input.resize(capacity);
     if (output.capacity() != capacity)
         output.resize(capacity);
-    input.clear();
-    output.clear();
+    input.reset();
+    output.reset();
     for (AutoBuffer* b : {&phaseA, &phaseB, &synthPhase, &magnitude, &seam, &analysisFrame, &synthA, &synthB})
         vops::clear(b->data, b->count);
     frameStart = 0;

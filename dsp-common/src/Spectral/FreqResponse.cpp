@@ -26,7 +26,7 @@ FreqResponse::FreqResponse()
 
 void FreqResponse::reset()
 {
-    input.clear();
+    input.reset();
     vops::clear(frame.data, N);
     vops::clear(magnitude.data, kBins);
     vops::clear(maxHold.data, kBins);

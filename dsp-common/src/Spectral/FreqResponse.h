@@ -26,7 +26,6 @@ public:
     void setSampleRate(float hostRate) { bridge.setHostRate(hostRate); }
     float getSampleRate() const { return bridge.getHostRate(); }
     void reset();
-    void resetFreqResponse() { reset(); }
 
     // Feeds n host-rate samples, of any block length.
     void analyze(const float* block, int n);

@@ -8,10 +8,10 @@ void SampleRing::resize(int capacity)
 {
     buffer.growTo(capacity);
     size = capacity < 0 ? 0 : capacity;
-    clear();
+    reset();
 }
 
-void SampleRing::clear()
+void SampleRing::reset()
 {
     if (buffer.data != nullptr)
         vops::clear(buffer.data, size);

@@ -17,7 +17,7 @@ public:
     // Makes room for a later resize to `capacity` without touching the contents.
     void reserve(int capacity) { buffer.growTo(capacity); }
     // Empties and zeroes.
-    void clear();
+    void reset();
 
     int capacity() const { return size; }
     int count() const { return stored; }

@@ -67,7 +67,7 @@ void GuitarModelingInputDetect::reset()
     levelReportCount = 0;
     peakEnvelope = 0.0f;
     noteCount = 0;
-    ring.clear();
+    ring.reset();
     vops::clear(frameBuffer.data, kFftSize);
     vops::clear(magnitude.data, kBins);
     vops::clear(previousMagnitude.data, kBins);
