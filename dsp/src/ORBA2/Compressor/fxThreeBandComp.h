@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/Compressor/compressor.h"
+#include "ORBA2/Compressor/compressor.h"
 #include "Common/CompressorFrame.h"
 #include "Core/AutoBuffer.h"
 #include "Filters/FiltBiquad.h"

@@ -1,4 +1,4 @@
-#include "Common/Compressor/compressor.h"
+#include "ORBA2/Compressor/compressor.h"
 
 #include "Core/Decibels.h"
 #include "Core/Glide.h"
