@@ -40,8 +40,8 @@ constexpr ParameterRow kMivoIRLoaderParameters[mivoIRLoader::Count] = {
 
 mivoIRLoader::mivoIRLoader() : FxBase(kMivoIRLoaderParameters, Count)
 {
-    for (auto& r : ring)
-        r.assign(kRingSize, 0.0f);
+    for (auto& line : preDelayLine)
+        line.prepare(kRingSize);
     for (auto& w : wet)
         w.growTo(kMaxChunkSamples);
     received.assign(kFreshImpulseLength, 0.0f);
@@ -316,30 +316,16 @@ void mivoIRLoader::process(const ProcessParam& param)
 
                 // Pre-delay: a ring read between two samples, the delay gliding
                 // 1 % of the way to its target per sample.
-                float* r = ring[c].data();
-                int at = writeIndex[c];
+                RingDelayLine& line = preDelayLine[c];
                 double d = smoothedDelay[c];
                 for (int i = 0; i < n; ++i)
                 {
                     d += (target - d) * kDelayGlide;
                     if (std::fabs(target - d) < kDelaySnap)
                         d = target;
-                    r[at] = w[i];
-                    double position = at - d;
-                    if (position < 0.0)
-                        position += kRingSize;
-                    int i0 = static_cast<int>(std::floor(position));
-                    float f = static_cast<float>(position - i0);
-                    if (i0 >= kRingSize)
-                    {
-                        i0 = 0;
-                        f = 0.0f;
-                    }
-                    const int i1 = i0 + 1 < kRingSize ? i0 + 1 : 0;
-                    w[i] = f * r[i1] + (1.0f - f) * r[i0];
-                    at = at + 1 < kRingSize ? at + 1 : 0;
+                    line.write(w[i]);
+                    w[i] = line.readBehindNewest(d);
                 }
-                writeIndex[c] = at;
                 smoothedDelay[c] = d;
 
                 if (low)
@@ -359,6 +345,6 @@ void mivoIRLoader::reset()
     for (int c = 0; c < 2; ++c)
     {
         fir[c].clearHistory();
-        std::fill(ring[c].begin(), ring[c].end(), 0.0f);
+        preDelayLine[c].reset();
     }
 }
