@@ -19,7 +19,6 @@ constexpr double kMivoIRLoaderCapacityFactor = 1.25;
 // 20 ms at the highest response rate, with room for the interpolation.
 constexpr int kRingSize = 8192;
 constexpr double kDelayGlide = 0.01;
-constexpr double kDelaySnap = 0.0001;
 constexpr float kMaxPreDelayMs = 20.0f;
 
 float lowCutHz(float x)
@@ -42,6 +41,8 @@ mivoIRLoader::mivoIRLoader() : FxBase(kMivoIRLoaderParameters, Count)
 {
     for (auto& line : preDelayLine)
         line.prepare(kRingSize);
+    for (auto& glide : smoothedDelay)
+        glide.setCoefficient(kDelayGlide);
     for (auto& w : wet)
         w.growTo(kMaxChunkSamples);
     received.assign(kFreshImpulseLength, 0.0f);
@@ -317,16 +318,14 @@ void mivoIRLoader::process(const ProcessParam& param)
                 // Pre-delay: a ring read between two samples, the delay gliding
                 // 1 % of the way to its target per sample.
                 RingDelayLine& line = preDelayLine[c];
-                double d = smoothedDelay[c];
+                auto& delay = smoothedDelay[c];
+                delay.setTarget(target);
                 for (int i = 0; i < n; ++i)
                 {
-                    d += (target - d) * kDelayGlide;
-                    if (std::fabs(target - d) < kDelaySnap)
-                        d = target;
+                    const double d = delay.step();
                     line.write(w[i]);
                     w[i] = line.readBehindNewest(d);
                 }
-                smoothedDelay[c] = d;
 
                 if (low)
                     lowCut[c].process(w, w, n);

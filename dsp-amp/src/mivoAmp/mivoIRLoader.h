@@ -3,6 +3,7 @@
 #include "Core/AutoBuffer.h"
 #include "Core/DesignHandover.h"
 #include "Core/FxBase.h"
+#include "Core/Glide.h"
 #include "Core/PreparesBinaryData.h"
 #include "Core/RealtimeHandover.h"
 #include "Delay/DelayLine.h"
@@ -132,5 +133,5 @@ private:
     AppliedDesign appliedCuts;
     AutoBuffer wet[2];
     RingDelayLine preDelayLine[2];
-    double smoothedDelay[2] = {0.0, 0.0};
+    BasicGlide<gliderule::AllDouble, gliderule::LandsWithinTenThousandth> smoothedDelay[2];
 };
