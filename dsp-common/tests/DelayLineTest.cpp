@@ -207,3 +207,47 @@ TEST(PedalDelayLine, AddBehindFeedsBackIntoAWrittenSampleHeldLikeAWrite)
     line.addBehind(NAN, 0.25f);
     EXPECT_EQ(line.read(1.0f), 1.25f);
 }
+
+TEST(RingDelayLine, ReadBehindNewestCountsFromTheNewestAcrossTheWrap)
+{
+    // A ramp through a ring of 16, read after each write: whole delays give
+    // newest - delay, half delays the midpoint, also where the pair straddles
+    // the wrap.
+    RingDelayLine line = RingDelayLine::ofLength(16);
+    for (int i = 0; i < 50; ++i)
+    {
+        line.write(static_cast<float>(i));
+        if (i < 15)
+            continue;
+        const auto newest = static_cast<float>(i);
+        for (int delay : {0, 1, 7, 14})
+        {
+            ASSERT_EQ(line.readBehindNewest(delay), newest - static_cast<float>(delay)) << i << " " << delay;
+            ASSERT_EQ(line.readBehindNewest(delay + 0.5), newest - static_cast<float>(delay) - 0.5f)
+                << i << " " << delay;
+        }
+    }
+}
+
+TEST(RingDelayLine, ReadBehindNewestKeepsItsOwnRoundingAndStaysInside)
+{
+    RingDelayLine line = RingDelayLine::ofLength(8);
+    const float older = 0.1f, newer = 0.7f;
+    line.write(older);
+    line.write(newer);
+    const double delay = 0.7;
+    const auto frac = static_cast<float>(1.0 - delay); // newest at index 1
+    const float mixed = frac * newer + (1.0f - frac) * older;
+    // The read by age rounds another way: the case tells the forms apart.
+    const float byAge = newer + static_cast<float>(delay) * (older - newer);
+    ASSERT_NE(mixed, byAge);
+    EXPECT_EQ(line.readBehindNewest(delay), mixed);
+
+    // Newest at index 0 and a delay so small the position rounds up to a whole
+    // line: the newest sample, never a read past the storage.
+    RingDelayLine wrapped = RingDelayLine::ofLength(8);
+    for (int i = 1; i <= 9; ++i)
+        wrapped.write(static_cast<float>(i));
+    ASSERT_EQ(wrapped.newestIndex(), 0);
+    EXPECT_EQ(wrapped.readBehindNewest(1e-20), 9.0f);
+}

@@ -123,3 +123,47 @@ TEST(GlideRules, SnappingGlideLandsExactlyOnItsTarget)
     snapping.setTarget(1.0f);
     EXPECT_EQ(snapping.step(), 1.0f);
 }
+
+TEST(GlideRules, AllDoubleGlideKeepsDoublesAndLandsWithinATenThousandth)
+{
+    using DoubleGlide = BasicGlide<gliderule::AllDouble, gliderule::LandsWithinTenThousandth>;
+    // The step in double; the same values through the float-result rule round apart.
+    const double v = 0.9, t = 0.3, k = 0.123;
+    const double inDouble = v + k * (t - v);
+    ASSERT_NE(inDouble, static_cast<double>(gliderule::InDouble::next(0.9f, 0.3f, k)));
+    EXPECT_EQ(gliderule::AllDouble::next(v, t, k), inDouble);
+
+    // The share stays a double: 0.01, not 0.01f.
+    DoubleGlide glide;
+    glide.setCoefficient(0.01);
+    glide.setTarget(1.0);
+    EXPECT_EQ(glide.step(), 0.01);
+
+    // A long delay in samples arrives exactly, and only once within 1e-4.
+    glide.jumpTo(0.0);
+    glide.setTarget(4410.0);
+    int steps = 0;
+    while (glide.value() != 4410.0 && steps < 100000)
+    {
+        const double before = glide.value();
+        const double after = glide.step();
+        ++steps;
+        if (after != 4410.0)
+        {
+            ASSERT_GE(4410.0 - after, 1e-4) << steps;
+        }
+        ASSERT_GT(after, before);
+    }
+    EXPECT_EQ(glide.value(), 4410.0);
+    EXPECT_LT(steps, 2000); // ln(4410 / 1e-4) / 0.01 is about 1760 steps
+
+    // A step ending 2e-4 short stays there; one ending 5e-5 short lands.
+    glide.jumpTo(0.0);
+    glide.setTarget(1.0);
+    glide.setCoefficient(1.0 - 2e-4);
+    EXPECT_EQ(glide.step(), 1.0 - 2e-4);
+    glide.jumpTo(0.0);
+    glide.setTarget(1.0);
+    glide.setCoefficient(1.0 - 5e-5);
+    EXPECT_EQ(glide.step(), 1.0);
+}

@@ -171,9 +171,9 @@ void PowerampFrame::toneBeforeTubesPair(PowerampFrame& right, float* outL, float
 bool PowerampFrame::glideStep()
 {
     const PowerTopologyTargets& t = topologyTargets();
-    const float nextDriver = driverOffset + kOffsetGlide * (t.driverOffsetDb - driverOffset);
-    const float nextStage = stageOffset + kOffsetGlide * (t.stageOffsetDb - stageOffset);
-    const float nextBias = bias + kBiasGlide * (targetBias - bias);
+    const float nextDriver = gliderule::InFloat::next(driverOffset, t.driverOffsetDb, kOffsetGlide);
+    const float nextStage = gliderule::InFloat::next(stageOffset, t.stageOffsetDb, kOffsetGlide);
+    const float nextBias = gliderule::InFloat::next(bias, targetBias, kBiasGlide);
     // NaN never equals itself, so a poisoned glide keeps stepping as before.
     const bool offsetsMoved = !(nextDriver == driverOffset && nextStage == stageOffset);
     const bool biasMoved = !(nextBias == bias);

@@ -3,6 +3,7 @@
 #include "AmpStages/PushPullPair.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
+#include "Core/Glide.h"
 #include "Curves/AudioNonLinearCurve.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
@@ -131,7 +132,7 @@ private:
         float step(float x)
         {
             if (!resting)
-                gain += glide * (target - gain);
+                gain = gliderule::InFloat::next(gain, target, glide);
             return blocker.step(x) * gain;
         }
     };

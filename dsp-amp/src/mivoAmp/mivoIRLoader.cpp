@@ -19,7 +19,6 @@ constexpr double kMivoIRLoaderCapacityFactor = 1.25;
 // 20 ms at the highest response rate, with room for the interpolation.
 constexpr int kRingSize = 8192;
 constexpr double kDelayGlide = 0.01;
-constexpr double kDelaySnap = 0.0001;
 constexpr float kMaxPreDelayMs = 20.0f;
 
 float lowCutHz(float x)
@@ -40,8 +39,10 @@ constexpr ParameterRow kMivoIRLoaderParameters[mivoIRLoader::Count] = {
 
 mivoIRLoader::mivoIRLoader() : FxBase(kMivoIRLoaderParameters, Count)
 {
-    for (auto& r : ring)
-        r.assign(kRingSize, 0.0f);
+    for (auto& line : preDelayLine)
+        line.prepare(kRingSize);
+    for (auto& glide : smoothedDelay)
+        glide.setCoefficient(kDelayGlide);
     for (auto& w : wet)
         w.growTo(kMaxChunkSamples);
     received.assign(kFreshImpulseLength, 0.0f);
@@ -316,31 +317,15 @@ void mivoIRLoader::process(const ProcessParam& param)
 
                 // Pre-delay: a ring read between two samples, the delay gliding
                 // 1 % of the way to its target per sample.
-                float* r = ring[c].data();
-                int at = writeIndex[c];
-                double d = smoothedDelay[c];
+                RingDelayLine& line = preDelayLine[c];
+                auto& delay = smoothedDelay[c];
+                delay.setTarget(target);
                 for (int i = 0; i < n; ++i)
                 {
-                    d += (target - d) * kDelayGlide;
-                    if (std::fabs(target - d) < kDelaySnap)
-                        d = target;
-                    r[at] = w[i];
-                    double position = at - d;
-                    if (position < 0.0)
-                        position += kRingSize;
-                    int i0 = static_cast<int>(std::floor(position));
-                    float f = static_cast<float>(position - i0);
-                    if (i0 >= kRingSize)
-                    {
-                        i0 = 0;
-                        f = 0.0f;
-                    }
-                    const int i1 = i0 + 1 < kRingSize ? i0 + 1 : 0;
-                    w[i] = f * r[i1] + (1.0f - f) * r[i0];
-                    at = at + 1 < kRingSize ? at + 1 : 0;
+                    const double d = delay.step();
+                    line.write(w[i]);
+                    w[i] = line.readBehindNewest(d);
                 }
-                writeIndex[c] = at;
-                smoothedDelay[c] = d;
 
                 if (low)
                     lowCut[c].process(w, w, n);
@@ -359,6 +344,6 @@ void mivoIRLoader::reset()
     for (int c = 0; c < 2; ++c)
     {
         fir[c].reset();
-        std::fill(ring[c].begin(), ring[c].end(), 0.0f);
+        preDelayLine[c].reset();
     }
 }

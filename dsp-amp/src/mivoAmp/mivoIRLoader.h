@@ -3,8 +3,10 @@
 #include "Core/AutoBuffer.h"
 #include "Core/DesignHandover.h"
 #include "Core/FxBase.h"
+#include "Core/Glide.h"
 #include "Core/PreparesBinaryData.h"
 #include "Core/RealtimeHandover.h"
+#include "Delay/DelayLine.h"
 #include "Filters/BiquadDesign.h"
 #include "Filters/FiltBiquad.h"
 #include "Fir/RealtimeFir.h"
@@ -130,7 +132,6 @@ private:
     FiltBiquad lowCut[2], highCut[2];
     AppliedDesign appliedCuts;
     AutoBuffer wet[2];
-    std::vector<float> ring[2];
-    int writeIndex[2] = {0, 0};
-    double smoothedDelay[2] = {0.0, 0.0};
+    RingDelayLine preDelayLine[2];
+    BasicGlide<gliderule::AllDouble, gliderule::LandsWithinTenThousandth> smoothedDelay[2];
 };

@@ -3,6 +3,7 @@
 #include "Core/ClearStates.h"
 #include "Core/Decibels.h"
 #include "Core/FastPow.h"
+#include "Core/Glide.h"
 #include "Core/StringFormat.h"
 #include "Core/UnitRange.h"
 #include "Core/VectorOps.h"
@@ -199,7 +200,7 @@ float mivoTransformer::sagGainAt(float e, float kneeGain) const
 bool mivoTransformer::levelsAtRest() const
 {
     const auto rests = [](float current, float target) {
-        return current + kLevelGlide * (target - current) == current;
+        return gliderule::InFloat::next(current, target, kLevelGlide) == current;
     };
     return rests(currentOutputLevel, outputLevel) && rests(currentInputLevel, inputLevel)
            && rests(currentThresholdDb, thresholdDb) && makeupSmoother.smoothRestsAt(makeupTarget);
@@ -346,9 +347,9 @@ void mivoTransformer::sagWhileGliding(const float* in, float* out, int samples)
 {
     for (int i = 0; i < samples; ++i)
     {
-        currentOutputLevel += kLevelGlide * (outputLevel - currentOutputLevel);
-        currentInputLevel += kLevelGlide * (inputLevel - currentInputLevel);
-        currentThresholdDb += kLevelGlide * (thresholdDb - currentThresholdDb);
+        currentOutputLevel = gliderule::InFloat::next(currentOutputLevel, outputLevel, kLevelGlide);
+        currentInputLevel = gliderule::InFloat::next(currentInputLevel, inputLevel, kLevelGlide);
+        currentThresholdDb = gliderule::InFloat::next(currentThresholdDb, thresholdDb, kLevelGlide);
         const float makeup = makeupSmoother.processSmooth(makeupTarget);
         const float x = in[i] * currentInputLevel;
         const float envelope = sagFollower.process(x);

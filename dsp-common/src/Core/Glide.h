@@ -16,9 +16,13 @@
 //      ReachingInDouble  InDouble, but where that step rounds away (a long
 //                        delay close to its goal) one float step toward the
 //                        target, so it keeps moving until it arrives;
-//  - the landing: none, or LandsWithin (the value becomes the target once
+//      AllDouble         v + k (t - v) with value, target and share all in
+//                        double (a delay in samples, which a float glide
+//                        leaves a few thousandths short of a long target);
+//  - the landing: none, LandsWithin (the value becomes the target once
 //    within kSnap of it, or once a step no longer moves it: in float a small
-//    share stops a little short of most targets).
+//    share stops a little short of most targets), or LandsWithinTenThousandth
+//    (a double value becomes the target once within 1e-4 of it).
 // The rules are also called on their own, for a value kept in a state of its
 // own (gliderule::InFloat::next(v, t, k)).
 namespace gliderule
@@ -28,6 +32,7 @@ namespace gliderule
 // compile instead of converting.
 struct InFloat
 {
+    using Value = float;
     using Share = float;
     template <class V, class T, class K>
     static float next(V value, T target, K share)
@@ -40,6 +45,7 @@ struct InFloat
 
 struct InDouble
 {
+    using Value = float;
     using Share = double;
     template <class V, class T, class K>
     static float next(V value, T target, K share)
@@ -53,6 +59,7 @@ struct InDouble
 
 struct ReachingInDouble
 {
+    using Value = float;
     using Share = double;
     template <class V, class T, class K>
     static float next(V value, T target, K share)
@@ -62,9 +69,26 @@ struct ReachingInDouble
     }
 };
 
+struct AllDouble
+{
+    using Value = double;
+    using Share = double;
+    template <class V, class T, class K>
+    static double next(V value, T target, K share)
+    {
+        static_assert(std::is_same_v<V, double> && std::is_same_v<T, double> && std::is_same_v<K, double>,
+                      "a double glide: double value, target and share");
+        return value + share * (target - value);
+    }
+};
+
 struct NoLanding
 {
-    static float landed(float next, float, float) { return next; }
+    template <class V>
+    static V landed(V next, V, V)
+    {
+        return next;
+    }
 };
 
 struct LandsWithin
@@ -75,29 +99,36 @@ struct LandsWithin
         return std::fabs(target - next) < kSnap || next == previous ? target : next;
     }
 };
+
+struct LandsWithinTenThousandth
+{
+    static constexpr double kSnap = 1e-4;
+    static double landed(double next, double, double target) { return std::fabs(next - target) < kSnap ? target : next; }
+};
 } // namespace gliderule
 
 template <class Rule, class Landing = gliderule::NoLanding>
 class BasicGlide
 {
 public:
+    using Value = typename Rule::Value;
     using Share = typename Rule::Share;
 
     // Time constant in seconds when one step is taken per sample at `rate`.
     // For a glide stepped once per block of fixed size, pass rate / block size.
     void setTime(double seconds, double rate) { coefficient = envelopeCoefficient(seconds, rate); }
     // The share of the remaining distance moved per step, clamped to 0..1.
-    void setCoefficient(float share) { coefficient = clampUnit(share); }
-    void setTarget(float value) { target = value; }
+    void setCoefficient(Share share) { coefficient = share > 0 ? (share < 1 ? share : Share(1)) : Share(0); }
+    void setTarget(Value value) { target = value; }
     // Value and target both jump to `value` (start-up, reset).
-    void jumpTo(float value)
+    void jumpTo(Value value)
     {
         target = value;
         current = value;
     }
 
     // One step; returns the new value.
-    float step()
+    Value step()
     {
         current = Landing::landed(Rule::next(current, target, coefficient), current, target);
         return current;
@@ -121,14 +152,14 @@ public:
             out[i] = in[i] * step();
     }
 
-    float value() const { return current; }
-    float targetValue() const { return target; }
+    Value value() const { return current; }
+    Value targetValue() const { return target; }
     Share coefficientValue() const { return coefficient; }
 
 private:
     Share coefficient = 1;
-    float target = 0.0f;
-    float current = 0.0f;
+    Value target = 0;
+    Value current = 0;
 };
 
 // The glide most effects take: all in float, no landing.

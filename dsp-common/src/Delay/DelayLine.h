@@ -20,8 +20,9 @@
 //    level: a loop whose gain reaches 1 stays finite) and reads from 1.
 // Reads come in the forms the effects were tuned with, each its own exact
 // arithmetic: by age in double (linear or cubic, ages held to maxDelay()), by
-// float delay behind the write index (linear, float or double mix), and by a
-// whole age. No read leaves the storage; write and the reads never allocate.
+// float delay behind the write index (linear, float or double mix), by double
+// delay behind the newest sample (linear, float mix), and by a whole age. No
+// read leaves the storage; write and the reads never allocate.
 namespace delayline
 {
 struct MaskWrap
@@ -149,6 +150,25 @@ public:
         return static_cast<float>(static_cast<double>(line[static_cast<std::size_t>(i0)])
                                       * static_cast<double>(1.0f - frac)
                                   + static_cast<double>(frac * line[static_cast<std::size_t>(i1)]));
+    }
+    // Linear read `delay` samples behind the newest sample, the position in
+    // double and the mix in float, of a delay the caller already held within
+    // 0 .. length - 2.
+    float readBehindNewest(double delay) const
+    {
+        const int n = length();
+        double position = newestIndex() - delay;
+        if (position < 0.0)
+            position += n;
+        int i0 = static_cast<int>(std::floor(position));
+        float frac = static_cast<float>(position - i0);
+        if (i0 >= n) // double rounding up to a whole line
+        {
+            i0 = 0;
+            frac = 0.0f;
+        }
+        const int i1 = i0 + 1 < n ? i0 + 1 : 0;
+        return frac * line[static_cast<std::size_t>(i1)] + (1.0f - frac) * line[static_cast<std::size_t>(i0)];
     }
     // Adds x to the sample `delay` (held as a read's) samples behind the write
     // index, stored as a written sample is: a loop that feeds back into a

@@ -48,9 +48,8 @@ constexpr RoomTypeRow kReverbMSRoomTypes[3] = {
 };
 constexpr float kTailGain = 0.7f;
 
-// The pre-delay moves 1 % of the way to its target per sample and lands within 1e-4.
+// The pre-delay moves 1 % of the way to its target per sample.
 constexpr double kPreDelayShare = 0.01;
-constexpr double kPreDelaySnap = 1e-4;
 } // namespace
 
 fxReverbMS::fxReverbMS() : FxBase(kReverbMSParameters, Count)
@@ -63,6 +62,7 @@ fxReverbMS::fxReverbMS() : FxBase(kReverbMSParameters, Count)
     for (FiltBiquad* f : {&tailShelf, &earlyShelf, &lowPass, &highPass})
         f->reserveBlock(kMaxChunkSamples);
     setApplicationOrder(kReverbMSOrder);
+    preDelaySamples.setCoefficient(kPreDelayShare);
     start();
 }
 
@@ -78,7 +78,7 @@ void fxReverbMS::applyParameter(int index, float x)
 {
     switch (index)
     {
-    case PreDelay: preDelayTargetSamples = 100.0 * x / 1000.0 * sampleRate; break;
+    case PreDelay: preDelaySamples.setTarget(100.0 * x / 1000.0 * sampleRate); break;
     case Damping: applyDamping(); break;
     case EarlyLevel: earlyGain = std::pow(10.0f, (36.0f * x - 30.0f) / 20.0f); break;
     case RoomSize: applyRoomSize(); break;
@@ -122,11 +122,9 @@ void fxReverbMS::runPreDelay(const float* in, float* out, int n)
 {
     for (int j = 0; j < n; ++j)
     {
-        preDelaySamples += kPreDelayShare * (preDelayTargetSamples - preDelaySamples);
-        if (std::fabs(preDelaySamples - preDelayTargetSamples) < kPreDelaySnap)
-            preDelaySamples = preDelayTargetSamples;
+        const double delay = preDelaySamples.step();
         preDelayLine.push(in[j]);
-        out[j] = preDelayLine.readLinear(preDelaySamples);
+        out[j] = preDelayLine.readLinear(delay);
     }
 }
 

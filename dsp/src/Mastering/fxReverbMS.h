@@ -4,6 +4,7 @@
 #include "Common/Reverb/Freeverb/revmodel.h"
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
+#include "Core/Glide.h"
 #include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 
@@ -47,7 +48,7 @@ public:
 
     int roomType() const { return type; }
     float tankDamping() const { return tank.getdamp(); }
-    double preDelayTarget() const { return preDelayTargetSamples; }
+    double preDelayTarget() const { return preDelaySamples.targetValue(); }
 
 protected:
     void prepareForRate() override;
@@ -75,7 +76,6 @@ private:
     float dryPeak = 0.0f;
     float wetPeak = 0.0f;
     DelayLine preDelayLine;
-    // Kept in double: a float glide stalls a few thousandths short of a long delay.
-    double preDelaySamples = 0.0;
-    double preDelayTargetSamples = 0.0;
+    // In double: a float glide stalls a few thousandths short of a long delay.
+    BasicGlide<gliderule::AllDouble, gliderule::LandsWithinTenThousandth> preDelaySamples;
 };

@@ -1,7 +1,5 @@
 #include "MivoDelay/ToneStageModulator.h"
 
-#include "Delay/WrappedRead.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -37,15 +35,10 @@ float ToneStageModulator::sweepLine(float in, float v, const ToneStageModulation
 {
     // Held inside the line, so no sweep reads past it.
     const float delay = std::clamp(oscillator.depth() * v + m.baseDelay, 0.0f, static_cast<float>(kLineLength - 1));
-    float position = static_cast<float>(writeIndex) - delay;
-    if (position < 0.0f)
-        position += static_cast<float>(kLineLength);
-    const float tap = readWrappedLinear(line.data(), kLineLength, position);
+    const float tap = line.readHeld(delay);
     if (m.type == ToneStageModulation::Type::Flanger)
         in += tap * kFlangerFeedback;
-    line[static_cast<size_t>(writeIndex)] = in;
-    if (++writeIndex >= kLineLength)
-        writeIndex = 0;
+    line.write(in);
     return tap;
 }
 
@@ -76,8 +69,8 @@ float ToneStageModulator::phase(float in, float v, float sampleRate)
 
 void ToneStageModulator::restart()
 {
-    std::fill(line.begin(), line.end(), 0.0f);
-    writeIndex = 0;
+    line.reset();
+    line.rewind();
     for (AllPass& stage : stages)
         stage = AllPass{};
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Delay/DelayLine.h"
 #include "MivoDelay/ToneStageOscillator.h"
-
-#include <vector>
 
 // What the tone stage's knobs set for every channel's modulator.
 struct ToneStageModulation
@@ -30,7 +29,7 @@ class ToneStageModulator
 public:
     static constexpr int kLineLength = 22050;
 
-    ToneStageModulator() : line(kLineLength, 0.0f) {}
+    ToneStageModulator() : line(RingDelayLine::ofLength(kLineLength)) {}
 
     // One sample of the modulator's input; returns the modulated sample.
     float process(float in, const ToneStageModulation& m, float sampleRate);
@@ -57,8 +56,7 @@ private:
     };
 
     ToneStageOscillator oscillator;
-    std::vector<float> line;
-    int writeIndex = 0;
+    RingDelayLine line;
     AllPass stages[4];
     float phaserFeedback = 0.0f;
 };

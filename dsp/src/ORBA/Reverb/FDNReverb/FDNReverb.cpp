@@ -66,7 +66,6 @@ FDNReverb::FDNReverb() : FxBase(kFDNReverbParameters, Count)
     lineMemory.assign(static_cast<size_t>(kAllLines) * kLineCapacity, 0.0);
     for (int i = 0; i < kAllLines; ++i)
         lines[i].samples = lineMemory.data() + static_cast<size_t>(i) * kLineCapacity;
-    preDelayLine.assign(kPreDelayCapacity, 0.0f);
     for (FiltBiquad* f : {&earlyLowShelf, &earlyHighShelf, &earlyPeak, &lateLowShelf, &lateHighShelf, &latePeak,
                           &earlyBoost})
         f->reserveBlock(kMaxChunkSamples);
@@ -105,8 +104,8 @@ void FDNReverb::clearLines()
         line.write = 0;
         line.setLength(line.length);
     }
-    std::fill(preDelayLine.begin(), preDelayLine.end(), 0.0f);
-    preDelayWrite = 0;
+    preDelayLine.reset();
+    preDelayLine.rewind();
     preDelay = 0;
 }
 
@@ -232,13 +231,8 @@ float FDNReverb::early(float x)
 
 float FDNReverb::preDelayed(float wet, float x)
 {
-    preDelayLine[static_cast<size_t>(preDelayWrite)] = wet;
-    int read = preDelayWrite - preDelay;
-    if (read < 0)
-        read += kPreDelayCapacity;
-    if (++preDelayWrite >= kPreDelayCapacity)
-        preDelayWrite = 0;
-    return dryLevel * ((1.0f - mix) * x) + preDelayLine[static_cast<size_t>(read)];
+    preDelayLine.write(wet);
+    return dryLevel * ((1.0f - mix) * x) + preDelayLine.sampleAt(preDelay);
 }
 
 void FDNReverb::process(float** inputs, float** outputs, int samples)

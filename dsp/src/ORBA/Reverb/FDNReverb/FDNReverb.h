@@ -2,6 +2,7 @@
 
 #include "Core/BlockChunk.h"
 #include "Core/FxBase.h"
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "ORBA/Reverb/FDNReverb/FdnLineSection.h"
 #include "ORBA/Reverb/FDNReverb/FdnTables.h"
@@ -125,8 +126,7 @@ private:
     double tLow = 3.5, tHigh = 0.5, crossover = 6700.0;
     float dryLevel = 0.0f, earlyLevel = 0.0f, inputLevel = 0.0f, mix = 0.0f;
     FiltBiquad earlyLowShelf, earlyHighShelf, earlyPeak, lateLowShelf, lateHighShelf, latePeak, earlyBoost;
-    std::vector<float> preDelayLine;
-    int preDelayWrite = 0;
+    RingDelayLine preDelayLine = RingDelayLine::ofLength(kPreDelayCapacity);
     int preDelay = 0;
     float earlyBlock[kMaxChunkSamples] = {};
     float lateBlock[kMaxChunkSamples] = {};
