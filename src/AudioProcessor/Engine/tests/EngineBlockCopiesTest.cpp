@@ -80,6 +80,20 @@ TEST_F(EngineBlockCopies, TheFirstBlockOfANewLengthAllocatesNothing)
     }
 }
 
+TEST_F(EngineBlockCopies, ABlockLongerThanAnnouncedGoesThroughTheChainWhole)
+{
+    HostBlock overLong(2 * kLongest + 300); // two whole pieces and a part
+    overLong.fill(enginetest::stereoTone);
+    for (AutoBuffer& out : overLong.outputs)
+        std::fill_n(out.data, out.count, 0.0f); // a piece left out would stay silent
+    engine->Process(&overLong.param);
+    // The transparent chain's output is its input at -12 dB (within the rounding of that gain).
+    for (int c = 0; c < HostBlock::kChannels; ++c)
+        for (int i = 0; i < overLong.outputs[c].count; ++i)
+            ASSERT_NEAR(overLong.outputs[c].data[i], enginetest::stereoTone(c, i) * 0.25118864f, 1e-6f)
+                << c << " " << i;
+}
+
 // The engine's noise gate and a gate block in the signal path (its two
 // channel instances, its biquad split) size their work buffers when prepared,
 // the block that comes after the preparation included.
