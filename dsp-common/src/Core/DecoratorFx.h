@@ -32,6 +32,7 @@ public:
     void powerOn(bool on) override { fx->powerOn(on); }
     float bpm() override { return fx->bpm(); }
     void setBpm(float tempo) override { fx->setBpm(tempo); }
+    void prepareForBlocks(int longestBlock) override { fx->prepareForBlocks(longestBlock); }
     void capability(FxCapability& cap) override { fx->capability(cap); }
     bool getRealtimeData(int id, void* buffer, int size) override { return fx->getRealtimeData(id, buffer, size); }
     int realtimeDataSize(int id) override { return fx->realtimeDataSize(id); }

@@ -48,6 +48,13 @@ IFxCommon* MultiChannelFx::instance(int channel) const
     return (channel >= 0 && channel < m_iNumBaseFxs) ? m_fxs[channel] : nullptr;
 }
 
+void MultiChannelFx::prepareForBlocks(int longestBlock)
+{
+    m_longestBlock = longestBlock;
+    for (int i = 0; i < m_iNumBaseFxs; ++i)
+        m_fxs[i]->prepareForBlocks(longestBlock);
+}
+
 void MultiChannelFx::setChannels(int channels)
 {
     if (channels <= 0)
@@ -63,6 +70,8 @@ void MultiChannelFx::setChannels(int channels)
             for (int j = 0; j < count; ++j)
                 fx->setParameter(j, m_fxs[0]->getParameter(j));
             fx->setBpm(bpm());
+            if (m_longestBlock > 0)
+                fx->prepareForBlocks(m_longestBlock);
             // A new instance starts switched off; telling it "off" again would
             // fade its channel out and back in although nothing was ever on.
             if (m_bPowerOn)

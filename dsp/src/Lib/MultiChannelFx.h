@@ -41,6 +41,8 @@ public:
     void powerOn(bool on) override;
     float bpm() override;
     void setBpm(float tempo) override;
+    // Also for the instances setChannels adds later.
+    void prepareForBlocks(int longestBlock) override;
     void capability(FxCapability& cap) override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     int realtimeDataSize(int dataId) override;
@@ -82,6 +84,7 @@ private:
     int m_iNumBaseFxs = 1;
     IFxCommon* m_fxs[kMaxInstances] = {nullptr, nullptr};
     bool m_bPowerOn = false;
+    int m_longestBlock = 0; // 0: not prepared
     // Both instances (or the effects their decorators run) as FxBase of one
     // class that pairs channels; null otherwise.
     FxBase* m_pairLeft = nullptr;

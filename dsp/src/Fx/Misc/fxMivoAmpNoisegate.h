@@ -25,6 +25,7 @@ public:
     void process(const ProcessParam& param) override;
     // The gate needs its side-chain: the plain form leaves the outputs alone.
     void process(float**, float**, int) override {}
+    void prepareForBlocks(int longestBlock) override { gate.reserve(longestBlock); }
 
     const ThreeBandGate& core() const { return gate; }
 

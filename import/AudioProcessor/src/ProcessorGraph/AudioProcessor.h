@@ -62,6 +62,13 @@ public:
     // differs from the stored ones; a new block length alone is not stored.
     void setSystemParam(const SystemParam& param);
 
+    // Makes room, before processing starts, for blocks of up to longestBlock
+    // samples, so that no such block allocates whatever the order of their
+    // lengths. Never on the audio thread.
+    virtual void prepareForBlocks(int longestBlock) { preparedBlock = longestBlock; }
+    // The longest block prepared for, 0 while not prepared.
+    int preparedBlockLength() const { return preparedBlock; }
+
     bool IsActive() const { return active; }
     const SystemParam& getSystemParam() const { return systemParam; }
 
@@ -70,6 +77,7 @@ public:
 protected:
     bool active = false;
     SystemParam systemParam;
+    int preparedBlock = 0;
 };
 
 } // namespace vlm::audioprocessor

@@ -21,15 +21,29 @@ void AudioProcessorGroup::onSystemParamChanged(const SystemParam& param)
             child->setSystemParam(param);
 }
 
+void AudioProcessorGroup::prepareForBlocks(int longestBlock)
+{
+    {
+        ScopeLock scope(lock);
+        AudioProcessor::prepareForBlocks(longestBlock);
+        sizeRooms(longestBlock);
+    }
+    for (int i = Size() - 1; i >= 0; --i)
+        if (AudioProcessor* child = At(i))
+            child->prepareForBlocks(longestBlock);
+}
+
 void AudioProcessorGroup::Insert(int index, AudioProcessor* const& child)
 {
     passSystemParamTo(child);
+    prepareChild(child);
     ObservableVector::Insert(index, child);
 }
 
 void AudioProcessorGroup::Replace(int index, AudioProcessor* const& child)
 {
     passSystemParamTo(child);
+    prepareChild(child);
     ObservableVector::Replace(index, child);
 }
 
@@ -37,6 +51,23 @@ void AudioProcessorGroup::passSystemParamTo(AudioProcessor* child)
 {
     if (child != nullptr && systemParam.channels != 0)
         child->setSystemParam(systemParam);
+}
+
+void AudioProcessorGroup::prepareChild(AudioProcessor* child)
+{
+    if (child != nullptr && preparedBlock > 0)
+        child->prepareForBlocks(preparedBlock);
+}
+
+float* AudioProcessorGroup::viewInto(AutoBuffer& view, AutoBuffer& room, int n)
+{
+    if (n < 0 || n > room.count)
+        return view.resizeTo(n); // a view into the room owns nothing: it is left, not freed
+    if (view.owns)
+        view.reset();
+    view.data = room.data;
+    view.count = n;
+    return view.data;
 }
 
 void AudioProcessorGroup::copyBuffer(AutoBuffer& dst, const AutoBuffer& src)

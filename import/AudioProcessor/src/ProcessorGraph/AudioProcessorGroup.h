@@ -26,6 +26,10 @@ public:
     // its own change bits.
     void onSystemParamChanged(const SystemParam& param) override;
 
+    // Sizes the group's buffers under its lock, then prepares every child; a
+    // child inserted later is prepared as it comes in.
+    void prepareForBlocks(int longestBlock) override;
+
     virtual bool GroupProcess(ProcessParam* param) = 0;
 
     // A new child first receives the group's parameters (outside the lock) once
@@ -36,6 +40,11 @@ public:
 protected:
     // Copies src into dst, resizing dst to src's length first.
     static void copyBuffer(AutoBuffer& dst, const AutoBuffer& src);
+    // Points `view` at the first n floats of `room` when it holds them
+    // (nothing allocated); otherwise `view` gets its own n floats.
+    static float* viewInto(AutoBuffer& view, AutoBuffer& room, int n);
+    // The group's own buffers, sized for the prepared block length. Group lock held.
+    virtual void sizeRooms(int /*longestBlock*/) {}
     // The channel count a group works on: the param's, at most kMaxChannels.
     static int groupChannels(const ProcessParam& param);
     // The block length of a call: the count of the first input buffer.
@@ -46,6 +55,7 @@ protected:
 
 private:
     void passSystemParamTo(AudioProcessor* child);
+    void prepareChild(AudioProcessor* child);
 };
 
 } // namespace vlm::audioprocessor

@@ -5,6 +5,15 @@
 namespace vlm::audioprocessor
 {
 
+void ParallelAudioProcessorGroup::sizeRooms(int longestBlock)
+{
+    for (int c = 0; c < kMaxChannels; ++c)
+    {
+        accumulators[c].reset(); // lets go of the old room before it is freed
+        accumulatorRooms[c].resizeTo(longestBlock);
+    }
+}
+
 bool ParallelAudioProcessorGroup::GroupProcess(ProcessParam* param)
 {
     const int channels = groupChannels(*param);
@@ -12,7 +21,7 @@ bool ParallelAudioProcessorGroup::GroupProcess(ProcessParam* param)
 
     for (int c = channels - 1; c >= 0; --c)
     {
-        accumulators[c].resizeTo(blockLength);
+        viewInto(accumulators[c], accumulatorRooms[c], blockLength);
         std::fill_n(accumulators[c].data, accumulators[c].count, 0.0f);
     }
 

@@ -13,7 +13,13 @@ public:
     bool GroupProcess(ProcessParam* param) override;
 
 protected:
+    void sizeRooms(int longestBlock) override;
+
+    // Views of each block's length into accumulatorRooms.
     AutoBuffer accumulators[kMaxChannels];
+
+private:
+    AutoBuffer accumulatorRooms[kMaxChannels];
 };
 
 } // namespace vlm::audioprocessor

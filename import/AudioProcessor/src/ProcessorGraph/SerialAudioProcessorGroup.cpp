@@ -3,19 +3,31 @@
 namespace vlm::audioprocessor
 {
 
+void SerialAudioProcessorGroup::sizeRooms(int longestBlock)
+{
+    for (int c = 0; c < kMaxChannels; ++c)
+    {
+        // The views let go of the old rooms before they are freed.
+        scratch[c].reset();
+        entryCopy[c].reset();
+        scratchRoom[c].resizeTo(longestBlock);
+        entryRoom[c].resizeTo(longestBlock);
+    }
+}
+
 bool SerialAudioProcessorGroup::GroupProcess(ProcessParam* param)
 {
     const int channels = groupChannels(*param);
     const int blockLength = blockLengthOf(*param, channels);
 
-    // Same length as last block: no allocation.
+    // Within the prepared length: no allocation.
     for (int c = channels - 1; c >= 0; --c)
-    {
-        scratch[c].resizeTo(blockLength);
-        entryCopy[c].resizeTo(blockLength);
-    }
+        viewInto(scratch[c], scratchRoom[c], blockLength);
     for (int c = 0; c < channels; ++c)
+    {
+        viewInto(entryCopy[c], entryRoom[c], param->inputs[c].count);
         copyBuffer(entryCopy[c], param->inputs[c]);
+    }
 
     AutoBuffer* const slots[2] = {param->outputs, scratch};
     ProcessParam childParam;

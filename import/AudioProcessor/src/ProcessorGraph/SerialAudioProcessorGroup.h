@@ -16,8 +16,16 @@ public:
     bool GroupProcess(ProcessParam* param) override;
 
 protected:
+    void sizeRooms(int longestBlock) override;
+
+    // Views of each block's length into the rooms below, sized when the
+    // group is prepared.
     AutoBuffer scratch[kMaxChannels];
     AutoBuffer entryCopy[kMaxChannels];
+
+private:
+    AutoBuffer scratchRoom[kMaxChannels];
+    AutoBuffer entryRoom[kMaxChannels];
 };
 
 } // namespace vlm::audioprocessor

@@ -6,6 +6,7 @@
 
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
+#include "Engine/ISigPath.h"
 #include "TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -67,26 +68,48 @@ protected:
 };
 } // namespace
 
-// The processor graph's groups size their buffers to each new block length,
-// so a length change allocates there; the engine's own copies must add
-// nothing to that, the first time a longer block comes as any later time.
-TEST_F(EngineBlockCopies, TheFirstLongerBlockAllocatesNoMoreThanALaterOne)
+// The graph's groups, its blocks and their effects make their room when the
+// engine is prepared: the first block of a new length allocates nothing, up
+// to the announced length as beyond it (run in pieces of that length).
+TEST_F(EngineBlockCopies, TheFirstBlockOfANewLengthAllocatesNothing)
 {
-    // The noise gate grows its own buffers for a longer block: it is shown the
-    // longest one first, on its own, so that only the engine's copies could differ.
-    HostBlock shorter(kShort);
+    for (int length : {kLongest, 100, kOverLong, kShort, kLongest, 1, kOverLong})
     {
-        HostBlock longest(kOverLong);
-        longest.fill(enginetest::stereoTone);
-        enginetest::node(*engine->noiseGate()).Process(&longest.param);
+        HostBlock block(length);
+        EXPECT_EQ(allocationsOf(block), 0) << length << " samples";
     }
-    for (int length : {kLongest, kOverLong})
+}
+
+TEST_F(EngineBlockCopies, ABlockLongerThanAnnouncedGoesThroughTheChainWhole)
+{
+    HostBlock overLong(2 * kLongest + 300); // two whole pieces and a part
+    overLong.fill(enginetest::stereoTone);
+    for (AutoBuffer& out : overLong.outputs)
+        std::fill_n(out.data, out.count, 0.0f); // a piece left out would stay silent
+    engine->Process(&overLong.param);
+    // The transparent chain's output is its input at -12 dB (within the rounding of that gain).
+    for (int c = 0; c < HostBlock::kChannels; ++c)
+        for (int i = 0; i < overLong.outputs[c].count; ++i)
+            ASSERT_NEAR(overLong.outputs[c].data[i], enginetest::stereoTone(c, i) * 0.25118864f, 1e-6f)
+                << c << " " << i;
+}
+
+// The engine's noise gate and a gate block in the signal path (its two
+// channel instances, its biquad split) size their work buffers when prepared,
+// the block that comes after the preparation included.
+TEST_F(EngineBlockCopies, GatesInTheChainAllocateNothingForANewLength)
+{
+    engine->noiseGate()->activate();
+    const std::unique_ptr<IBlock> gate = IBlock::createWithId("NoisegateBrann", nullptr);
+    gate->activate();
+    engine->sigPath()->addBlock(gate.get(), 0);
+    HostBlock shorter(kShort);
+    for (int b = 0; b < 4; ++b)
+        play(shorter); // past the gates' power-on fades
+    for (int length : {kLongest, 100, kOverLong, kShort, kLongest, 1})
     {
-        HostBlock longer(length);
-        const long first = allocationsOf(longer);
-        play(shorter);
-        const long later = allocationsOf(longer);
-        EXPECT_EQ(first, later) << length << " samples";
+        HostBlock block(length);
+        EXPECT_EQ(allocationsOf(block), 0) << length << " samples";
     }
 }
 
@@ -138,7 +161,8 @@ TEST_F(EngineBlockCopies, ABypassOnABlockLongerThanAnnouncedSwitchesWithoutTheFa
     EXPECT_EQ(allocationsOf(overLong), 0);
     for (int c = 0; c < HostBlock::kChannels; ++c)
         for (int i = 0; i < kOverLong; ++i)
-            ASSERT_EQ(overLong.outputs[c].data[i], overLong.inputs[c].data[i]) << "the host's input, untouched " << c << " " << i;
+            ASSERT_EQ(overLong.outputs[c].data[i], overLong.inputs[c].data[i])
+                << "the host's input, untouched " << c << " " << i;
 
     // Back again: processed from the first sample (the engine attenuates by 12 dB).
     engine->bypassOutput(false);

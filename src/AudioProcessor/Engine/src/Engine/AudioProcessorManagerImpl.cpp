@@ -67,6 +67,8 @@ void AudioProcessorManagerImpl::prepareForBlocks(int samples)
         lastOutput[c].resizeTo(longestBlock);
     }
     lastCount = 0; // the copies start empty
+    const EngineGuard guard(engineLock());
+    chain.prepareForBlocks(longestBlock);
 }
 
 void AudioProcessorManagerImpl::bypassOutput(bool bypass)
@@ -199,6 +201,38 @@ void AudioProcessorManagerImpl::playLastOutputAgain(ProcessParam& param, int cha
     }
 }
 
+bool AudioProcessorManagerImpl::chainInPieces(ProcessParam* param, int channels)
+{
+    int length = 0;
+    for (int c = 0; c < channels; ++c)
+        length = std::max({length, param->inputs[c].count, param->outputs[c].count});
+    if (length <= longestBlock)
+        return chain.Process(param);
+
+    // Views into the host's buffers: they own nothing and free nothing.
+    AutoBuffer inputs[kMaxChannels];
+    AutoBuffer outputs[kMaxChannels];
+    ProcessParam piece = *param;
+    piece.inputs = inputs;
+    piece.outputs = outputs;
+    auto view = [](AutoBuffer& part, const AutoBuffer& whole, int start, int samples) {
+        const int from = std::min(start, whole.count);
+        part.data = whole.data != nullptr ? whole.data + from : nullptr;
+        part.count = std::min(samples, whole.count - from);
+    };
+    bool produced = false;
+    for (int start = 0; start < length; start += longestBlock)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            view(inputs[c], param->inputs[c], start, longestBlock);
+            view(outputs[c], param->outputs[c], start, longestBlock);
+        }
+        produced = chain.Process(&piece) || produced;
+    }
+    return produced;
+}
+
 bool AudioProcessorManagerImpl::processLocked(ProcessParam* param, int channels)
 {
     const float fade = bypassFade.load();
@@ -231,7 +265,7 @@ bool AudioProcessorManagerImpl::processLocked(ProcessParam* param, int channels)
     VlmChannelRemappingAudioSource* remapper = g_VlmChannelRemappingAudioSource.load();
     if (remapper != nullptr)
         remapper->PreProcess(param);
-    const bool produced = chain.Process(param);
+    const bool produced = chainInPieces(param, channels);
     if (remapper != nullptr)
         remapper->PostProcess(param);
 

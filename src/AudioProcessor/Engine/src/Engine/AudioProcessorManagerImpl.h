@@ -60,6 +60,9 @@ private:
     void crossFade(ProcessParam& param, int channels, int direction);
     // The block through the chain, the engine's lock held.
     bool processLocked(ProcessParam* param, int channels);
+    // The chain on the block, a block longer than prepared for in pieces of
+    // at most longestBlock samples, which the chain has room for.
+    bool chainInPieces(ProcessParam* param, int channels);
     void keepLastOutput(const ProcessParam& param, int channels);
     void playLastOutputAgain(ProcessParam& param, int channels);
 

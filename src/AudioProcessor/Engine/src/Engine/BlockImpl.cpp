@@ -225,6 +225,16 @@ void BlockImpl::onSystemParamChanged(const SystemParam& param)
         effect->setSampleRate(static_cast<float>(param.sampleRate));
 }
 
+void BlockImpl::prepareForBlocks(int longestBlock)
+{
+    const EngineGuard guard(engineLock());
+    AudioProcessor::prepareForBlocks(longestBlock);
+    for (AutoBuffer& own : ownInputs)
+        own.resizeTo(longestBlock);
+    if (effect != nullptr)
+        effect->prepareForBlocks(longestBlock);
+}
+
 bool BlockImpl::Process(ProcessParam* param)
 {
     const EngineProcessGuard guard;
@@ -251,7 +261,7 @@ bool BlockImpl::Process(ProcessParam* param)
         }
         else
         {
-            float* own = ownInputs[c].resizeTo(param->inputs[0].count);
+            float* own = ownInputs[c].growTo(param->inputs[0].count);
             const int available = std::clamp(source.count, 0, samples);
             if (available > 0)
                 std::memcpy(own, source.data, sizeof(float) * static_cast<size_t>(available));

@@ -57,6 +57,8 @@ public:
     // Audio thread, inside the processing of the group that holds the block.
     bool Process(ProcessParam* param) override;
     void onSystemParamChanged(const SystemParam& param) override;
+    // Sizes the block's copies of its input and the effect's work buffers.
+    void prepareForBlocks(int longestBlock) override;
 
     // The signal path that holds the block, kept so that a block deleted while
     // still in a chain takes itself out first. Engine lock held.
@@ -83,7 +85,7 @@ private:
     const std::string blockId;
     std::atomic<bool> selected{false};
     bool readsGroupInputs = false;
-    AutoBuffer ownInputs[kMaxChannels];
+    AutoBuffer ownInputs[kMaxChannels]; // sized by prepareForBlocks, grown only by a longer block
     AutoBuffer spectrumCapture{kLongestCapture};
     int capturedCount = 0; // samples of the last capture, 0 for none
     int captureCounter = 0;
