@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Core/IFxCommon.h"
+#include "Core/PreparesForBlocks.h"
 
 namespace DSPLib
 {
 // Changes the face of another effect: forwards every operation to the wrapped
 // one. A subclass overrides what it changes (for instance index remapping).
-class DecoratorFx : public IFxCommon
+class DecoratorFx : public IFxCommon, public PreparesForBlocks
 {
 public:
     DecoratorFx(IFxCommon* wrapped, bool ownsWrapped) : fx(wrapped), ownsFx(ownsWrapped) {}
@@ -32,7 +33,7 @@ public:
     void powerOn(bool on) override { fx->powerOn(on); }
     float bpm() override { return fx->bpm(); }
     void setBpm(float tempo) override { fx->setBpm(tempo); }
-    void prepareForBlocks(int longestBlock) override { fx->prepareForBlocks(longestBlock); }
+    void prepareForBlocks(int longestBlock) override { prepareForBlocksOf(*fx, longestBlock); }
     void capability(FxCapability& cap) override { fx->capability(cap); }
     bool getRealtimeData(int id, void* buffer, int size) override { return fx->getRealtimeData(id, buffer, size); }
     int realtimeDataSize(int id) override { return fx->realtimeDataSize(id); }

@@ -51,10 +51,6 @@ public:
     virtual float bpm() = 0;
     virtual void setBpm(float tempo) = 0;
     virtual void onBpmChanged() {}
-    // Blocks of up to longestBlock samples are coming: an effect with work
-    // buffers sizes them here, before processing starts, so that process()
-    // never allocates for them. Never on the audio thread.
-    virtual void prepareForBlocks(int /*longestBlock*/) {}
     virtual void capability(FxCapability& cap) = 0;
     virtual bool getRealtimeData(int dataId, void* buffer, int bufferSize) = 0;
     virtual int realtimeDataSize(int dataId) = 0;

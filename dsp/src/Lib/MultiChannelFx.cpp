@@ -5,6 +5,7 @@
 #include "Core/DecoratorFx.h"
 #include "Core/FxBase.h"
 #include "Core/PreparesBinaryData.h"
+#include "Core/PreparesForBlocks.h"
 #include "Core/PreparesParameters.h"
 
 #include <cstring>
@@ -52,7 +53,7 @@ void MultiChannelFx::prepareForBlocks(int longestBlock)
 {
     m_longestBlock = longestBlock;
     for (int i = 0; i < m_iNumBaseFxs; ++i)
-        m_fxs[i]->prepareForBlocks(longestBlock);
+        prepareForBlocksOf(*m_fxs[i], longestBlock);
 }
 
 void MultiChannelFx::setChannels(int channels)
@@ -71,7 +72,7 @@ void MultiChannelFx::setChannels(int channels)
                 fx->setParameter(j, m_fxs[0]->getParameter(j));
             fx->setBpm(bpm());
             if (m_longestBlock > 0)
-                fx->prepareForBlocks(m_longestBlock);
+                prepareForBlocksOf(*fx, m_longestBlock);
             // A new instance starts switched off; telling it "off" again would
             // fade its channel out and back in although nothing was ever on.
             if (m_bPowerOn)

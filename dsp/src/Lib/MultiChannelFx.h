@@ -42,7 +42,7 @@ public:
     float bpm() override;
     void setBpm(float tempo) override;
     // Also for the instances setChannels adds later.
-    void prepareForBlocks(int longestBlock) override;
+    void prepareForBlocks(int longestBlock);
     void capability(FxCapability& cap) override;
     bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
     int realtimeDataSize(int dataId) override;

@@ -2,13 +2,14 @@
 
 #include "Common/NoiseGate/ThreeBandGate.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesForBlocks.h"
 
 // The three-band noise gates of the first and second generation, split at
 // 1000 and 300 Hz with one threshold for every band. The frame holds the gate
 // and the shared knob laws; a variant holds its table and sets what differs:
 // the key (the side chain or its own input), the closing level, one speed for
 // both directions or two, and the audio split and output of ThreeBandGate.
-class NoisegateFrame : public FxBase
+class NoisegateFrame : public FxBase, public PreparesForBlocks
 {
 public:
     static constexpr float kUpperSplitHz = 1000.0f;

@@ -2,11 +2,12 @@
 
 #include "Common/NoiseGate/ThreeBandGate.h"
 #include "Core/FxBase.h"
+#include "Core/PreparesForBlocks.h"
 
 // The amplifier's own noise gate, second in the engine's fixed chain. Keyed by
 // its side-chain input (the instrument before the input level), it gates its
 // main input in three bands. Knobs: 0 threshold, 1 opening speed, 2 stored only.
-class fxMivoAmpNoisegate : public FxBase
+class fxMivoAmpNoisegate : public FxBase, public PreparesForBlocks
 {
 public:
     enum Knob
