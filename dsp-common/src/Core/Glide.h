@@ -30,18 +30,22 @@ namespace gliderule
 // The rules take their arguments as given and check their types: a value,
 // target or share of another type would round another way, so it does not
 // compile instead of converting.
-struct InFloat
+// Value, target and share all of one type F, stepped in F.
+template <class F>
+struct AllIn
 {
-    using Value = float;
-    using Share = float;
+    using Value = F;
+    using Share = F;
     template <class V, class T, class K>
-    static float next(V value, T target, K share)
+    static F next(V value, T target, K share)
     {
-        static_assert(std::is_same_v<V, float> && std::is_same_v<T, float> && std::is_same_v<K, float>,
-                      "a float glide: float value, target and share");
+        static_assert(std::is_same_v<V, F> && std::is_same_v<T, F> && std::is_same_v<K, F>,
+                      "value, target and share of the glide's own type");
         return value + share * (target - value);
     }
 };
+using InFloat = AllIn<float>;
+using AllDouble = AllIn<double>;
 
 struct InDouble
 {
@@ -66,19 +70,6 @@ struct ReachingInDouble
     {
         const float moved = InDouble::next(value, target, share);
         return moved == value && target != value ? std::nextafter(value, target) : moved;
-    }
-};
-
-struct AllDouble
-{
-    using Value = double;
-    using Share = double;
-    template <class V, class T, class K>
-    static double next(V value, T target, K share)
-    {
-        static_assert(std::is_same_v<V, double> && std::is_same_v<T, double> && std::is_same_v<K, double>,
-                      "a double glide: double value, target and share");
-        return value + share * (target - value);
     }
 };
 
