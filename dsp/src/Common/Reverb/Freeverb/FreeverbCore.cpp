@@ -147,7 +147,7 @@ void FreeverbCore::muteSide(Side side)
         a.mute();
 }
 
-void FreeverbCore::clearSide(Side side)
+void FreeverbCore::resetSide(Side side)
 {
     for (comb& c : combs[sideIndex(side)])
         c.reset();
@@ -155,10 +155,10 @@ void FreeverbCore::clearSide(Side side)
         a.mute();
 }
 
-void FreeverbCore::clearAll()
+void FreeverbCore::reset()
 {
-    clearSide(Side::Left);
-    clearSide(Side::Right);
+    resetSide(Side::Left);
+    resetSide(Side::Right);
 }
 
 float FreeverbCore::tickSide(Side side, float x)

@@ -55,7 +55,7 @@ public:
     const comb& combAt(freeverb::Side side, int k) const { return combs[sideIndex(side)][k]; }
     const allpass& allpassAt(freeverb::Side side, int k) const { return allpasses[sideIndex(side)][k]; }
     // Zeroes every line and comb filter state of both sides.
-    void clearAll();
+    void reset() override;
     // True while every line and filter state holds finite samples.
     bool isFinite() const;
 
@@ -78,7 +78,7 @@ protected:
     void recompute();
     void applyCombSettings(freeverb::Side side);
     void muteSide(freeverb::Side side);
-    void clearSide(freeverb::Side side);
+    void resetSide(freeverb::Side side);
     // One sample through one side's combs (summed) and all-passes, flushing denormals.
     float tickSide(freeverb::Side side, float x);
     void restoreDefaults();

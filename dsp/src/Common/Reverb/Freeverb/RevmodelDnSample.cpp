@@ -78,7 +78,7 @@ void RevmodelDnSample::setPseudoStereo(float v)
     if (switchedOff)
     {
         applyCombSettings(Side::Right);
-        clearSide(Side::Right);
+        resetSide(Side::Right);
     }
 }
 

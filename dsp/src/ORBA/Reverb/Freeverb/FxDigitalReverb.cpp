@@ -86,7 +86,7 @@ IFxCommon::TypeAndValueList FxDigitalReverb::getParameterTypeAndValueList(int in
 
 void FxDigitalReverb::reset()
 {
-    wet.clearReflections();
+    wet.resetReflections();
     wet.muteRoom();
     if (recoveredBlocks() != recoveriesSeen)
     {
