@@ -240,7 +240,7 @@ TEST(FreeverbPaths, SidesRunIndependentlyWithTheSameWetGain)
     const auto leftOnly = runBlocks(*core, {impulse(4096), std::vector<float>(4096, 0.0f)}, 2, 512);
     for (float v : leftOnly[1])
         ASSERT_EQ(v, 0.0f);
-    core->mute();
+    core->resetLines();
     auto fresh = std::make_unique<revmodel>();
     fresh->setSampleRate(44100);
     const auto rightOnly = runBlocks(*fresh, {std::vector<float>(4096, 0.0f), impulse(4096)}, 2, 512);

@@ -67,7 +67,7 @@ public:
     // Clears the reflection line only.
     void resetReflections() { early.reset(); }
     // Silences the room model as well.
-    void muteRoom() { core.mute(); }
+    void resetRoomLines() { core.resetLines(); }
     // Every recursive state, after a block that was not finite.
     void reset();
 

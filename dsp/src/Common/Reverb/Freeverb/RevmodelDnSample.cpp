@@ -82,11 +82,11 @@ void RevmodelDnSample::setPseudoStereo(float v)
     }
 }
 
-void RevmodelDnSample::mute()
+void RevmodelDnSample::resetLines()
 {
-    muteSide(Side::Left);
+    resetSideLines(Side::Left);
     if (!pseudo)
-        muteSide(Side::Right);
+        resetSideLines(Side::Right);
 }
 
 void RevmodelDnSample::vDSP_process(float** in, float** out, int channels, int n)

@@ -87,7 +87,7 @@ IFxCommon::TypeAndValueList FxDigitalReverb::getParameterTypeAndValueList(int in
 void FxDigitalReverb::reset()
 {
     wet.resetReflections();
-    wet.muteRoom();
+    wet.resetRoomLines();
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();

@@ -124,7 +124,7 @@ IFxCommon::TypeAndValueList fxAmbientReverb::getParameterTypeAndValueList(int in
 void fxAmbientReverb::reset()
 {
     early.reset();
-    core.mute();
+    core.resetLines();
     phaser.resetSections();
     // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)

@@ -211,7 +211,7 @@ void springrevb::resetLines()
     for (AutoBuffer* b : {&springInput, &reverbInput, &springOutput, &reverbOutput})
         if (b->data != nullptr)
             std::memset(b->data, 0, sizeof(float) * static_cast<size_t>(b->count));
-    tail.mute();
+    tail.resetLines();
 }
 
 void springrevb::clearBrokenStates()
