@@ -1,8 +1,11 @@
 # Fails when the library link graph (library-graph.txt, written by
 # mivo_write_library_graph in MivoTargets.cmake) has a cycle, or when a
 # library links one of a higher layer than its own. Libraries of one layer
-# may link each other as long as there is no cycle.
-# Run as: cmake -DGRAPH=<build>/library-graph.txt -P CheckLibraryArrows.cmake
+# may link each other as long as there is no cycle. Given the include roots
+# (include-roots.txt), also fails when a target adds another library's include
+# root to its path instead of linking that library.
+# Run as: cmake -DGRAPH=<build>/library-graph.txt [-DROOTS=<build>/include-roots.txt]
+#   -P CheckLibraryArrows.cmake
 cmake_minimum_required(VERSION 3.22)
 if(NOT GRAPH OR NOT EXISTS "${GRAPH}")
   message(FATAL_ERROR "GRAPH (the build's library-graph.txt) is not set or missing")
@@ -151,9 +154,32 @@ if(left)
   endwhile()
 endif()
 
+# Include roots used without the library: only by the generators that run as
+# a build step and their data, which the owning library links (so they
+# cannot link it back); "<target>:<library>".
+set(roots_without_link cabinet_generator:dsp-amp cabinet-data:dsp-amp guitar-reference-data:dsp)
+if(ROOTS)
+  if(NOT EXISTS "${ROOTS}")
+    message(FATAL_ERROR "ROOTS (the build's include-roots.txt) is missing: ${ROOTS}")
+  endif()
+  file(STRINGS "${ROOTS}" lines)
+  foreach(line IN LISTS lines)
+    string(REPLACE "|" ";" fields "${line}")
+    list(GET fields 0 name)
+    list(GET fields 1 folder)
+    list(GET fields 2 owners_text)
+    string(REPLACE "," ";" owners "${owners_text}")
+    foreach(owner IN LISTS owners)
+      if(NOT "${name}:${owner}" IN_LIST roots_without_link)
+        list(APPEND faults "  ${name} (${folder}) adds the include root of ${owner} instead of linking it")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 if(faults)
   list(JOIN faults "\n" text)
-  message(FATAL_ERROR "Library links against the layers (a library links only its own layer or lower, never in a circle):\n${text}")
+  message(FATAL_ERROR "Library links against the layers (a library links only its own layer or lower, never in a circle, and reaches another library's headers by linking it):\n${text}")
 endif()
 list(LENGTH libraries checked)
 message(STATUS "${checked} libraries link one way")

@@ -177,10 +177,48 @@ function(mivo_write_library_graph)
   endforeach()
   list(JOIN lines "\n" text)
   file(WRITE ${CMAKE_BINARY_DIR}/library-graph.txt "${text}\n")
+
+  # Every target that adds another library's include root (a folder of the
+  # source tree that library gives its linkers) to its own include path:
+  # "<target>|<folder>|<libraries whose roots it adds>".
+  set(owner_roots "")
+  foreach(library IN LISTS libraries)
+    get_target_property(roots ${library} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(root IN LISTS roots)
+      if(root MATCHES "^${CMAKE_SOURCE_DIR}/")
+        set("root_owner_${root}" ${library})
+      endif()
+    endforeach()
+  endforeach()
+  set(borrowers "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC|SHARED|OBJECT|MODULE)_LIBRARY$|^EXECUTABLE$")
+      continue()
+    endif()
+    get_target_property(dirs ${target} INCLUDE_DIRECTORIES)
+    set(owners "")
+    foreach(dir IN LISTS dirs)
+      if(DEFINED "root_owner_${dir}" AND NOT root_owner_${dir} STREQUAL target
+         AND NOT root_owner_${dir} IN_LIST owners)
+        list(APPEND owners ${root_owner_${dir}})
+      endif()
+    endforeach()
+    if(owners)
+      get_target_property(dir ${target} SOURCE_DIR)
+      file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+      list(JOIN owners "," owners_text)
+      list(APPEND borrowers "${target}|${folder}|${owners_text}")
+    endif()
+  endforeach()
+  list(JOIN borrowers "\n" text)
+  file(WRITE ${CMAKE_BINARY_DIR}/include-roots.txt "${text}\n")
   # Libraries link one way: no cycle, and no library links a folder of a
-  # higher layer (the layers are listed in the check).
+  # higher layer (the layers are listed in the check); another library's
+  # headers are reached by linking it.
   add_test(NAME library_arrows
-    COMMAND ${CMAKE_COMMAND} -DGRAPH=${CMAKE_BINARY_DIR}/library-graph.txt -P ${MIVO_CMAKE_DIR}/CheckLibraryArrows.cmake)
+    COMMAND ${CMAKE_COMMAND} -DGRAPH=${CMAKE_BINARY_DIR}/library-graph.txt
+      -DROOTS=${CMAKE_BINARY_DIR}/include-roots.txt -P ${MIVO_CMAKE_DIR}/CheckLibraryArrows.cmake)
   set_tests_properties(library_arrows PROPERTIES LABELS library)
 endfunction()
 set(MIVO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})

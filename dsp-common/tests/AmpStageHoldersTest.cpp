@@ -64,6 +64,4 @@ TEST(AmpTubeStage, HoldsACurveAnAntiAliasFilterAndAnAttenuation)
     float x = 0.1f, y = 0.0f;
     stage.getCurve().cubic8Process(&x, &y, 1);
     EXPECT_EQ(y, 0.25f);
-    stage.clear();
-    EXPECT_EQ(stage.getAttn(), 0.5f);
 }

@@ -1,6 +1,4 @@
 #include "Core/AutoBuffer.h"
-#include "Core/DecoratorFx.h"
-#include "Core/FxCommon.h"
 #include "Core/StringFormat.h"
 
 #include <gtest/gtest.h>
@@ -76,35 +74,4 @@ TEST(StringFormat, FormatsWideAndNarrowTexts)
     // An over-long text is cut, never overflowing the buffer.
     const std::wstring longText(3000, L'x');
     EXPECT_LE(wstringWithFormat(L"%ls", longText.c_str()).size(), 2047u);
-}
-
-namespace
-{
-class ConstantFx : public FxCommon
-{
-public:
-    int getNumParameters() override { return 3; }
-    IFxCommon::TypeAndValueList getParameterTypeAndValueList(int) override { return {1, {0.0f, 0.001f}}; }
-    void setParameter(int index, float value) override { last = {index, value}; }
-    std::pair<int, float> last{-1, 0.0f};
-};
-
-class RenamingDecorator : public DSPLib::DecoratorFx
-{
-public:
-    explicit RenamingDecorator(ConstantFx* inner) : DecoratorFx(inner, true) {}
-};
-} // namespace
-
-TEST(DecoratorFx, ForwardsEverythingButTheTypeList)
-{
-    auto* inner = new ConstantFx;
-    RenamingDecorator d(inner);
-    EXPECT_EQ(d.getNumParameters(), 3);
-    d.setParameter(2, 0.5f);
-    EXPECT_EQ(inner->last, (std::pair<int, float>{2, 0.5f}));
-    EXPECT_EQ(d.getParameterTypeAndValueList(0).first, 0);
-    EXPECT_EQ(d.getParameterName(1), L"1");
-    d.setBpm(90.0f);
-    EXPECT_EQ(inner->bpm(), 90.0f);
 }

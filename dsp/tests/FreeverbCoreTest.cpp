@@ -1,7 +1,7 @@
 // The comb and all-pass reverberators: the tuning table at every rate, the
-// controls and their derived gains, freeze, exchange, the block and
-// per-sample paths, the down-sampled variant's rate range, damping corner and
-// pseudo-stereo, and the early-reflection network.
+// controls and their derived gains, freeze, exchange, what the two resets
+// clear, the block and per-sample paths, the down-sampled variant's rate
+// range, damping corner and pseudo-stereo, and the early-reflection network.
 #include "Common/Reverb/Freeverb/EarlyReflectionNetwork.h"
 #include "Common/Reverb/Freeverb/RevmodelDnSample.h"
 #include "Common/Reverb/Freeverb/revmodel.h"
@@ -240,12 +240,41 @@ TEST(FreeverbPaths, SidesRunIndependentlyWithTheSameWetGain)
     const auto leftOnly = runBlocks(*core, {impulse(4096), std::vector<float>(4096, 0.0f)}, 2, 512);
     for (float v : leftOnly[1])
         ASSERT_EQ(v, 0.0f);
-    core->mute();
+    core->resetLines();
     auto fresh = std::make_unique<revmodel>();
     fresh->setSampleRate(44100);
     const auto rightOnly = runBlocks(*fresh, {std::vector<float>(4096, 0.0f), impulse(4096)}, 2, 512);
     EXPECT_EQ(firstNonZero(rightOnly[1]), 1162);
     EXPECT_FLOAT_EQ(rightOnly[1][1162], leftOnly[0][1116]);
+}
+
+// After a used tail, reset() leaves both sides as a fresh core's, to the
+// bit; resetLines() empties only the lines, and what the comb filters hold
+// still comes back.
+TEST(FreeverbPaths, ResetClearsEverythingAndResetLinesOnlyTheLines)
+{
+    const auto before = testsupport::noise(4096, 11);
+    const auto after = testsupport::noise(4096, 12);
+    auto fresh = std::make_unique<revmodel>();
+    fresh->setSampleRate(44100);
+    fresh->setdamp(0.5f);
+    const auto expected = runBlocks(*fresh, {after, after}, 2, 512);
+    for (const bool whole : {true, false})
+    {
+        auto core = std::make_unique<revmodel>();
+        core->setSampleRate(44100);
+        core->setdamp(0.5f);
+        runBlocks(*core, {before, before}, 2, 512);
+        if (whole)
+            core->reset();
+        else
+            core->resetLines();
+        const auto out = runBlocks(*core, {after, after}, 2, 512);
+        if (whole)
+            EXPECT_EQ(out, expected);
+        else
+            EXPECT_NE(out, expected);
+    }
 }
 
 TEST(FreeverbPaths, DryControlAndBlockLengthsLeaveTheOutputAlone)

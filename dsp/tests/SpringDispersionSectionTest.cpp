@@ -1,6 +1,7 @@
 // The spring's dispersion sections: both forms, their unloaded gain of 3,
-// the all-pass rows, how the block form carries (or drops) its history, and
-// the one-pass chain against the sections run one after another.
+// the all-pass rows, how the block form carries (or drops) its history, what
+// reset clears, and the one-pass chain against the sections run one after
+// another.
 #include "ORBA/Reverb/SpringReverb/SpringTankTables.h"
 #include "ORBA/Reverb/SpringReverb/sprAllPassOrba.h"
 #include "TestSupport/AllocationCounter.h"
@@ -18,7 +19,6 @@ constexpr double kA1 = -1.983231, kA2 = 0.983404;
 
 void loadAllPass(sprAllPassOrba& s)
 {
-    s.clear();
     s.setCoeffs(kA2, kA1, 1.0, kA1, kA2);
 }
 
@@ -37,17 +37,52 @@ std::vector<float> run(sprAllPassOrba& s, const std::vector<float>& x)
     return y;
 }
 
-TEST(SpringDispersionSection, ClearedButUnloadedTriplesItsInputInBothForms)
+// Fresh, or loaded and run, then reset and given the start coefficients again.
+TEST(SpringDispersionSection, UnloadedTriplesItsInputInBothForms)
 {
-    sprAllPassOrba perSample, block;
-    perSample.clear();
-    block.clear();
-    for (double x : {1.0, -0.5, 0.25})
-        EXPECT_DOUBLE_EQ(perSample.tick(x), 3.0 * x);
-    const std::vector<float> in = ramp(16, 0.0f);
-    const std::vector<float> out = run(block, in);
-    for (size_t i = 0; i < in.size(); ++i)
-        EXPECT_FLOAT_EQ(out[i], 3.0f * in[i]) << i;
+    for (const bool used : {false, true})
+    {
+        sprAllPassOrba perSample, block;
+        if (used)
+        {
+            for (sprAllPassOrba* s : {&perSample, &block})
+            {
+                loadAllPass(*s);
+                s->tick(0.7);
+                run(*s, ramp(16, 0.5f));
+                s->reset();
+                s->loadStartCoeffs();
+            }
+        }
+        for (double x : {1.0, -0.5, 0.25})
+            EXPECT_DOUBLE_EQ(perSample.tick(x), 3.0 * x) << "used " << used;
+        const std::vector<float> in = ramp(16, 0.0f);
+        const std::vector<float> out = run(block, in);
+        for (size_t i = 0; i < in.size(); ++i)
+            EXPECT_FLOAT_EQ(out[i], 3.0f * in[i]) << "used " << used << ", sample " << i;
+    }
+}
+
+// Both forms' state goes, so a used section then runs as a fresh one, to the
+// bit: the block form at the length it ran before, where it would otherwise
+// carry its history on.
+TEST(SpringDispersionSection, ResetRunsBothFormsAsAFreshSection)
+{
+    sprAllPassOrba used, fresh;
+    loadAllPass(used);
+    loadAllPass(fresh);
+    for (int i = 0; i < 20; ++i)
+        used.tick(std::sin(0.3 * i));
+    run(used, ramp(32, 0.0f));
+    used.reset();
+    EXPECT_TRUE(used.stateIsFinite());
+    for (int i = 0; i < 20; ++i)
+    {
+        const double x = std::cos(0.2 * i);
+        EXPECT_EQ(used.tick(x), fresh.tick(x)) << i;
+    }
+    const std::vector<float> next = ramp(32, 2.0f);
+    EXPECT_EQ(run(used, next), run(fresh, next));
 }
 
 TEST(SpringDispersionSection, AllPassRowKeepsTheEnergyOfAnImpulse)
@@ -105,14 +140,15 @@ TEST(SpringDispersionSection, ChangedBlockLengthRestartsFromZeroHistory)
     EXPECT_EQ(run(used, shorter), run(fresh, shorter));
 }
 
-TEST(SpringDispersionSection, CoefficientsAndClearLeaveTheBlockHistory)
+TEST(SpringDispersionSection, CoefficientsLeaveTheBlockHistory)
 {
     sprAllPassOrba reloaded, kept;
     loadAllPass(reloaded);
     loadAllPass(kept);
     run(reloaded, ramp(32, 0.0f));
     run(kept, ramp(32, 0.0f));
-    loadAllPass(reloaded); // clear + setCoeffs between blocks
+    reloaded.loadStartCoeffs(); // both coefficient loads between blocks
+    loadAllPass(reloaded);
     const std::vector<float> next = ramp(32, 2.0f);
     const std::vector<float> a = run(reloaded, next), b = run(kept, next);
     EXPECT_EQ(a, b);
@@ -152,7 +188,6 @@ TEST(SpringDispersionSection, ChainInOnePassEqualsTheSectionsInTurn)
         for (int k = 0; k < count; ++k)
             for (auto* s : {&inTurn[static_cast<size_t>(k)], &chained[static_cast<size_t>(k)]})
             {
-                s->clear();
                 if (k < springtank::kSections)
                 {
                     const double a1 = springtank::kSectionPoles[k][0], a2 = springtank::kSectionPoles[k][1];

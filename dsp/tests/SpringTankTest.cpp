@@ -182,7 +182,7 @@ TEST(SpringTank, OppositeChannelsFeedNothingIntoAFreshTank)
     }
 }
 
-TEST(SpringTank, ClearKeepsTheFeedbackOfTheBlockBefore)
+TEST(SpringTank, ResetLinesKeepsTheFeedbackOfTheBlockBefore)
 {
     testsupport::RateScope rate(44100.0f);
     auto tank = std::make_unique<springrevb>();
@@ -194,7 +194,7 @@ TEST(SpringTank, ClearKeepsTheFeedbackOfTheBlockBefore)
         fillNoise(d, block);
         runTank(*tank, d);
     }
-    tank->clear();
+    tank->resetLines();
     std::fill(d.in[0].begin(), d.in[0].end(), 0.0f);
     runTank(*tank, d);
     float loudest = 0.0f;

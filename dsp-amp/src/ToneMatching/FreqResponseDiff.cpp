@@ -67,7 +67,7 @@ void FreqResponseDiff::freezeInto(Spectrum& to)
         to = held.bins;
 }
 
-void FreqResponseDiff::clearCapture()
+void FreqResponseDiff::resetCapture()
 {
     vops::clear(windowed.data, kFftLength);
     vops::clear(frameAverage.data, kBins);
@@ -81,7 +81,7 @@ void FreqResponseDiff::process(const float* x, int n)
     const uint32_t asked = clearsAsked.load(std::memory_order_acquire);
     if (asked != clearsDone)
     {
-        clearCapture();
+        resetCapture();
         clearsDone = asked;
     }
     if (x == nullptr || n <= 0)

@@ -88,7 +88,7 @@ private:
     void importScaled(const float* in, Spectrum& to) const;
     void freezeInto(Spectrum& to);
     // Audio thread.
-    void clearCapture();
+    void resetCapture();
     void analyse();
 
     // Message thread.

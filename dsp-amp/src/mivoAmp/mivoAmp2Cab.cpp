@@ -87,7 +87,7 @@ mivoAmp2CabFrame::CabinetSignals mivoAmp2Cab::renderCabinet(const float* in, flo
     return {{cab, cab}};
 }
 
-void mivoAmp2Cab::clearCabinetState()
+void mivoAmp2Cab::resetCabinetStage()
 {
     engine.reset();
 }

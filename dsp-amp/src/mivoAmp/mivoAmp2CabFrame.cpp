@@ -297,7 +297,7 @@ void mivoAmp2CabFrame::runMeters(std::initializer_list<MeterFeed> feeds, int n)
 
 void mivoAmp2CabFrame::reset()
 {
-    clearCabinetState();
+    resetCabinetStage();
     clearStates(mic);
     masterMeter.follower.reset();
     for (LevelMeter& m : micMeter)

@@ -110,7 +110,7 @@ protected:
     virtual std::wstring cabinetText() = 0;
     virtual std::wstring micText(int mic) = 0;
     // Clears the cabinet stage's convolution and filter histories.
-    virtual void clearCabinetState() = 0;
+    virtual void resetCabinetStage() = 0;
     // The cabinet stage for n samples (at most kMaxChunkSamples), microphone
     // 2's only when mic2: where each microphone's filters read it. A variant
     // may write into m1 and m2 (the microphones then run in place) or into a

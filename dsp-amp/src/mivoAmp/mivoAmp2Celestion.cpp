@@ -129,7 +129,7 @@ mivoAmp2CabFrame::CabinetSignals mivoAmp2Celestion::renderCabinet(const float* i
     return {{m1, m2}};
 }
 
-void mivoAmp2Celestion::clearCabinetState()
+void mivoAmp2Celestion::resetCabinetStage()
 {
     clearStates(engine);
 }

@@ -22,7 +22,7 @@ protected:
     void applyMicType(int mic, float x) override;
     std::wstring cabinetText() override;
     std::wstring micText(int mic) override;
-    void clearCabinetState() override;
+    void resetCabinetStage() override;
     CabinetSignals renderCabinet(const float* in, float* m1, float* m2, int n, bool mic2) override;
     void restartSecondCabinet() override { engine[1].reset(); }
 

@@ -36,6 +36,14 @@ void mivoTonestackReorderParameter::setParameter(int index, float value)
         wrapped()->setParameter(inner, value);
 }
 
+void mivoTonestackReorderParameter::prepareParameter(int index, float value)
+{
+    // The row stays: the setParameter that follows moves it.
+    const int inner = innerIndex(index);
+    if (inner >= 0)
+        prepareParameterOf(*wrapped(), inner, value);
+}
+
 float mivoTonestackReorderParameter::getParameter(int index)
 {
     const int inner = innerIndex(index);

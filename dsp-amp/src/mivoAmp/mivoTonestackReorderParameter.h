@@ -13,6 +13,7 @@ public:
     mivoTonestackReorderParameter();
 
     void setParameter(int index, float value) override;
+    void prepareParameter(int index, float value) override;
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
     int getNumParameters() override;

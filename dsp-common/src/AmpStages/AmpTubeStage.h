@@ -13,8 +13,6 @@ public:
     void setAttn(float v) { attn = v; }
     // Forwards to the curve's piecewise cubic; the caller owns the tables.
     void cubic8Set(const float (*segments)[4], const float* breakpoints) { curve.cubic8Set(segments, breakpoints); }
-    // Nothing to clear: the parts keep their own state.
-    void clear() {}
 
     float getAttn() const { return attn; }
     AudioNonLinearCurve& getCurve() { return curve; }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Core/IFxCommon.h"
+#include "Core/PreparesBinaryData.h"
 #include "Core/PreparesForBlocks.h"
+#include "Core/PreparesParameters.h"
 
 namespace DSPLib
 {
 // Changes the face of another effect: forwards every operation to the wrapped
-// one. A subclass overrides what it changes (for instance index remapping).
-class DecoratorFx : public IFxCommon, public PreparesForBlocks
+// one, the preparations too (each reaches the wrapped effect when it takes
+// it). A subclass overrides what it changes (for instance index remapping,
+// in prepareParameter as in setParameter).
+class DecoratorFx : public IFxCommon, public PreparesForBlocks, public PreparesParameters, public PreparesBinaryData
 {
 public:
     DecoratorFx(IFxCommon* wrapped, bool ownsWrapped) : fx(wrapped), ownsFx(ownsWrapped) {}
@@ -34,6 +38,11 @@ public:
     float bpm() override { return fx->bpm(); }
     void setBpm(float tempo) override { fx->setBpm(tempo); }
     void prepareForBlocks(int longestBlock) override { prepareForBlocksOf(*fx, longestBlock); }
+    void prepareParameter(int index, float value) override { prepareParameterOf(*fx, index, value); }
+    void prepareBinaryData(int dataId, const void* data, int size) override
+    {
+        prepareBinaryDataOf(*fx, dataId, data, size);
+    }
     void capability(FxCapability& cap) override { fx->capability(cap); }
     bool getRealtimeData(int id, void* buffer, int size) override { return fx->getRealtimeData(id, buffer, size); }
     int realtimeDataSize(int id) override { return fx->realtimeDataSize(id); }

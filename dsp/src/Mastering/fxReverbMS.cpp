@@ -167,7 +167,7 @@ void fxReverbMS::reset()
     std::memset(dryCopy.data, 0, sizeof(float) * static_cast<size_t>(dryCopy.count));
     preDelayLine.reset();
     clearStates(tailShelf, earlyShelf, lowPass, highPass);
-    tank.mute();
+    tank.resetLines();
     if (!std::isfinite(dryPeak) || !std::isfinite(wetPeak))
         dryPeak = wetPeak = 0.0f;
 }

@@ -102,7 +102,7 @@ void ReverbCore::resetReflections()
 void ReverbCore::reset()
 {
     early.reset();
-    tail.clearAll();
+    tail.reset();
     for (FiltBiquad* f : {&outputShelves[0], &outputShelves[1], &reflectionShelf, &toneLowPasses[0], &toneLowPasses[1]})
         f->reset();
     for (FiltOnePole& dc : dcBlockers)

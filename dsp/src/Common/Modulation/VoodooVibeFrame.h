@@ -19,7 +19,7 @@ public:
         for (FirstOrderAllPass<T>& stage : stages)
             if (!stage.stateIsFinite())
             {
-                clearStages();
+                resetStages();
                 break;
             }
         if (!voice.stateIsFinite())
@@ -38,7 +38,8 @@ protected:
     using FxBase::FxBase;
 
     void prepareForRate() override { voice.design(); }
-    virtual void clearStages()
+    // The all-pass chain (and what a variant feeds back around it) back to silence.
+    virtual void resetStages()
     {
         for (FirstOrderAllPass<T>& stage : stages)
             stage.reset();

@@ -93,7 +93,7 @@ void MivoMod1Frame::reset()
         clearBrokenStates(ch.lowCut);
         ch.tone.clearBrokenStates();
     }
-    resetModule();
+    resetWetLoop();
 }
 
 void MivoMod1Frame::runTone(Channel& ch, int n)

@@ -36,7 +36,7 @@ public:
     // One or two channels; any other count writes nothing.
     void process(const ProcessParam& param) override;
     using FxBase::process;
-    // Broken filter states cleared, then the module's own reset.
+    // Broken filter states cleared, then the module's wet loop reset.
     void reset() final;
     void onBpmChanged() override;
 
@@ -72,8 +72,9 @@ protected:
     virtual void runWet(int channels, int n) = 0;
     // The dry signal of a mono block.
     virtual const float* monoDry(const float* input) { return input; }
-    // The module's reset (power cycle, recovery).
-    virtual void resetModule() = 0;
+    // The module's part of reset() (power cycle, recovery): its wet loop's
+    // lines, sweep and sections, as far as the module starts them over.
+    virtual void resetWetLoop() = 0;
 
     void applyParameter(int index, float x) final;
     std::wstring customText(int index, float x) final;

@@ -83,10 +83,10 @@ void fxMivoMod1Chorus::prepareForRate()
     const int length = static_cast<int>(kMivoMod1ChorusLineSeconds * LibCommon::sampleRate);
     for (VoiceLine& v : voices)
         v.line.prepare(length);
-    resetModule();
+    resetWetLoop();
 }
 
-void fxMivoMod1Chorus::resetModule()
+void fxMivoMod1Chorus::resetWetLoop()
 {
     restartLfos();
     for (VoiceLine& v : voices)

@@ -35,7 +35,7 @@ protected:
     void rateChanged() override { reapply(Depth); }
     std::wstring ownText(int index, float x) override;
     void runWet(int channels, int n) override;
-    void resetModule() override;
+    void resetWetLoop() override;
     void prepareForRate() override;
 
 private:

@@ -110,10 +110,10 @@ void fxMivoMod1Flanger::prepareForRate()
         l.reference.prepare(length);
         l.swept.prepare(length);
     }
-    resetModule();
+    resetWetLoop();
 }
 
-void fxMivoMod1Flanger::resetModule()
+void fxMivoMod1Flanger::resetWetLoop()
 {
     restartLfos();
     reference = static_cast<int>(kReferenceSeconds * LibCommon::sampleRate);

@@ -36,7 +36,7 @@ protected:
     std::wstring ownText(int index, float x) override;
     void runWet(int channels, int n) override;
     const float* monoDry(const float*) override { return lines[0].referenceOut.data; }
-    void resetModule() override;
+    void resetWetLoop() override;
     void prepareForRate() override;
 
 private:

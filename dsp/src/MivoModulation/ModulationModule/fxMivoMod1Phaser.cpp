@@ -75,7 +75,7 @@ std::wstring fxMivoMod1Phaser::ownText(int index, float x)
     return MivoMod1Frame::ownText(index, x);
 }
 
-void fxMivoMod1Phaser::resetModule()
+void fxMivoMod1Phaser::resetWetLoop()
 {
     // The sweep and the sections run on through a power cycle; only the wet
     // signal fades in again. A state a non-finite sample has reached would

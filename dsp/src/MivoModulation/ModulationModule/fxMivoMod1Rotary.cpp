@@ -103,7 +103,7 @@ void fxMivoMod1Rotary::prepareForRate()
     const int length = static_cast<int>(kMivoMod1RotaryLineSeconds * LibCommon::sampleRate);
     for (Rotor& r : rotors)
         r.line.prepare(length);
-    resetModule();
+    resetWetLoop();
     for (int k = 0; k < kTaps; ++k)
         bases[k] = kMivoMod1RotaryTapSeconds[k] * LibCommon::sampleRate;
     for (Rotor& r : rotors)
@@ -113,7 +113,7 @@ void fxMivoMod1Rotary::prepareForRate()
     }
 }
 
-void fxMivoMod1Rotary::resetModule()
+void fxMivoMod1Rotary::resetWetLoop()
 {
     for (int k = 0; k < 4; ++k)
     {

@@ -43,7 +43,7 @@ protected:
     std::wstring ownText(int index, float x) override;
     void drawControls(int channels, int n) override;
     void runWet(int channels, int n) override;
-    void resetModule() override;
+    void resetWetLoop() override;
     void prepareForRate() override;
 
 private:

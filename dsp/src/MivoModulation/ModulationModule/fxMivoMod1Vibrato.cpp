@@ -106,7 +106,7 @@ void fxMivoMod1Vibrato::prepareForRate()
     restartVibrato();
 }
 
-void fxMivoMod1Vibrato::resetModule()
+void fxMivoMod1Vibrato::resetWetLoop()
 {
     // The voice lines' write positions run on.
     sizeAndClearLines();

@@ -34,7 +34,7 @@ protected:
     void applyOwnKnob(int index, float x) override;
     std::wstring ownText(int index, float x) override;
     void runWet(int channels, int n) override;
-    void resetModule() override;
+    void resetWetLoop() override;
     void prepareForRate() override;
 
 private:

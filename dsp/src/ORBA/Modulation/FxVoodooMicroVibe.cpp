@@ -61,8 +61,8 @@ void FxVoodooMicroVibe::processChannel(float* in, float* out, int n)
     voice.process(out, n);
 }
 
-void FxVoodooMicroVibe::clearStages()
+void FxVoodooMicroVibe::resetStages()
 {
-    VoodooVibeFrame::clearStages();
+    VoodooVibeFrame::resetStages();
     lastOut = 0.0;
 }

@@ -27,7 +27,7 @@ public:
 protected:
     void applyParameter(int index, float x) override;
     void processChannel(float* in, float* out, int n) override;
-    void clearStages() override;
+    void resetStages() override;
 
 private:
     float feedback = 0.0f;

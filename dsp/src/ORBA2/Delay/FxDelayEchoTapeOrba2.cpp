@@ -85,11 +85,11 @@ void FxDelayEchoTapeOrba2::applyParameter(int index, float x)
     }
 }
 
-void FxDelayEchoTapeOrba2::clearHeads()
+void FxDelayEchoTapeOrba2::resetHeads()
 {
     for (TapeDelayLine& head : heads)
     {
-        head.clearTape();
+        head.resetTape();
         head.line.jumpToTarget();
     }
 }
@@ -106,7 +106,7 @@ void FxDelayEchoTapeOrba2::prepareForRate()
 
 void FxDelayEchoTapeOrba2::reset()
 {
-    clearHeads();
+    resetHeads();
     for (TapeDelayLine& head : heads)
         head.clearBrokenStates();
     clearBrokenStates(inputHighPass, bass, treble);
@@ -116,7 +116,7 @@ void FxDelayEchoTapeOrba2::reset()
 void FxDelayEchoTapeOrba2::onBpmChanged()
 {
     applyTimes();
-    clearHeads();
+    resetHeads();
 }
 
 void FxDelayEchoTapeOrba2::process(const ProcessParam& param)

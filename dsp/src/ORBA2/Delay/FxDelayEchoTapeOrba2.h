@@ -64,7 +64,8 @@ protected:
 
 private:
     void applyTimes();
-    void clearHeads();
+    // Every head's tape silent, its glide at its target (power cycle, tempo change).
+    void resetHeads();
 
     float inputGain = 0.0f;
     float master = 0.0f;

@@ -29,7 +29,7 @@ public:
     float lastOutput() const { return last; }
 
     // Silence on the tape and in the loop; write position back to the start.
-    void clearTape()
+    void resetTape()
     {
         line.reset();
         line.rewind();

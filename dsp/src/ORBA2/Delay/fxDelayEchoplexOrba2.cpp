@@ -100,7 +100,7 @@ void fxDelayEchoplexOrba2::reset()
 {
     for (Channel& ch : channels)
     {
-        ch.head.clearTape();
+        ch.head.resetTape();
         ch.head.clearBrokenStates();
         clearBrokenStates(ch.inputHighPass, ch.upperShelf, ch.bassShelf);
         ch.voice.reset(); // the echoes it shaped are gone with the tape
@@ -110,7 +110,7 @@ void fxDelayEchoplexOrba2::reset()
 void fxDelayEchoplexOrba2::onBpmChanged()
 {
     for (Channel& ch : channels)
-        ch.head.clearTape();
+        ch.head.resetTape();
     applyTime();
     for (Channel& ch : channels)
         ch.head.line.jumpToTarget();

@@ -327,17 +327,17 @@ void fxEchorecDelay::prepareForRate()
     meter.setRate(LibCommon::sampleRate);
 }
 
-void fxEchorecDelay::clearDrums()
+void fxEchorecDelay::resetDrums()
 {
     for (Side& side : sides)
         for (TapeDelayLine& head : side.heads)
-            head.clearTape();
+            head.resetTape();
 }
 
 void fxEchorecDelay::reset()
 {
     meter.restart();
-    clearDrums();
+    resetDrums();
     for (Side& side : sides)
     {
         side.gain = 0.0f;
@@ -350,7 +350,7 @@ void fxEchorecDelay::reset()
 
 void fxEchorecDelay::onBpmChanged()
 {
-    clearDrums();
+    resetDrums();
     applyBaseTime();
     for (Side& side : sides)
         for (TapeDelayLine& head : side.heads)

@@ -127,7 +127,8 @@ private:
     void applyTone(Side& side, float x);
     void applyBaseTime();
     void applyHeadCombination();
-    void clearDrums();
+    // Every head's drum silent (power cycle, tempo change).
+    void resetDrums();
     void runSide(Side& side, const float* in, float* out, int n);
     std::wstring storedText(int index);
 

@@ -275,7 +275,7 @@ void GuitarModelingFrame::restartListening()
     quietCount = 0;
 }
 
-void GuitarModelingFrame::clearMeasurement()
+void GuitarModelingFrame::resetMeasurement()
 {
     step = 0;
     done.fill(0);
@@ -291,7 +291,7 @@ void GuitarModelingFrame::runStateCommand(float x, bool asCommand)
     {
         restartListening();
         detector.setLevelCheckMode(0);
-        clearMeasurement();
+        resetMeasurement();
         for (auto* v : {&peakValues, &valleyValues})
             std::fill(v->begin(), v->end(), 0.0f);
         // Only the command forgets the measured pickups: a power switch or a
@@ -308,7 +308,7 @@ void GuitarModelingFrame::runStateCommand(float x, bool asCommand)
         restartListening();
         detector.setLevelCheckMode(1);
         status = kInputCheck;
-        levelWindow.clear();
+        levelWindow.reset();
         passTime = 0.0f;
         passFlag = variant.levelCheck ? 0 : 1;
     }
@@ -365,7 +365,7 @@ void GuitarModelingFrame::reset()
     smoothedGain.jumpTo(0.0f);
     step = 0;
     if (status == kReset)
-        clearMeasurement();
+        resetMeasurement();
     for (auto* v : {&peakValues, &valleyValues})
         std::fill(v->begin(), v->end(), 0.0f);
     std::fill(peakPositions.begin(), peakPositions.end(), 0);

@@ -149,7 +149,7 @@ private:
 
     void runStateCommand(float x, bool asCommand);
     void runStepCommand(float x);
-    void clearMeasurement();
+    void resetMeasurement();
     void restartListening();
     void designUserBand(int index, float x);
     void setReferenceFilters(const float* set);

@@ -15,7 +15,7 @@ public:
         float loud = 0.0f;
     };
 
-    void clear() { runs = 0; }
+    void reset() { runs = 0; }
     // One block of `seconds` with the level class `levelClass`.
     void add(int levelClass, float seconds);
     // Seconds classed 2 (good) and 3 (too loud) among the newest `blocks` blocks.

@@ -69,7 +69,7 @@ void BucketBrigadeStage::prepareForRate()
 {
     inputFilters.design();
     outputFilters.design();
-    clearLine();
+    resetLine();
     lfo.reset();
     lfo.setSampleRate(kInternalRate);
     lfo.setType(kBucketBrigadeStageTriangleType);
@@ -78,7 +78,7 @@ void BucketBrigadeStage::prepareForRate()
     reserve(kMaxChunkSamples);
 }
 
-void BucketBrigadeStage::clearLine()
+void BucketBrigadeStage::resetLine()
 {
     std::fill(std::begin(line), std::end(line), 0.0f);
 }
@@ -90,7 +90,7 @@ void BucketBrigadeStage::clearBrokenStates()
     if (!outputFilters.stateIsFinite())
         outputFilters.reset();
     if (!std::all_of(std::begin(line), std::end(line), [](float v) { return std::isfinite(v); }))
-        clearLine();
+        resetLine();
     down.reset();
     up.reset();
 }

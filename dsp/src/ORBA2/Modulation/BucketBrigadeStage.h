@@ -31,7 +31,7 @@ public:
     // kMaxChunkSamples, so that such blocks allocate nothing.
     void prepareForRate();
     // Clears the line only.
-    void clearLine();
+    void resetLine();
     // The filters and line, only where a non-finite sample broke them.
     void clearBrokenStates();
 

@@ -46,7 +46,7 @@ void FxSmallCloneChorusOrba2::applyParameter(int index, float x)
 
 void FxSmallCloneChorusOrba2::reset()
 {
-    bbd.clearLine();
+    bbd.resetLine();
     bbd.clearBrokenStates();
 }
 

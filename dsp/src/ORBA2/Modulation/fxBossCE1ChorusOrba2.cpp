@@ -85,7 +85,7 @@ void fxBossCE1ChorusOrba2::applyParameter(int index, float x)
 
 void fxBossCE1ChorusOrba2::reset()
 {
-    bbd.clearLine();
+    bbd.resetLine();
     bbd.clearBrokenStates();
     clearBrokenStates(allPasses, postSweepLowPass);
 }

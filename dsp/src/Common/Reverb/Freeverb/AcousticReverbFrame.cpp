@@ -73,7 +73,7 @@ void AcousticReverbFrame::applyParameter(int index, float x)
 
 void AcousticReverbFrame::reset()
 {
-    wet.clearReflections();
+    wet.resetReflections();
     // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)
     {

@@ -130,35 +130,35 @@ void FreeverbCore::assignLengths(int sampleRate)
                 cappedLength(freeverb::lengthAt(freeverb::nominalAllpassLength(row, k), r), line.capacity));
         }
     }
-    mute();
+    resetLines();
 }
 
-void FreeverbCore::mute()
+void FreeverbCore::resetLines()
 {
-    muteSide(Side::Left);
-    muteSide(Side::Right);
+    resetSideLines(Side::Left);
+    resetSideLines(Side::Right);
 }
 
-void FreeverbCore::muteSide(Side side)
+void FreeverbCore::resetSideLines(Side side)
 {
     for (comb& c : combs[sideIndex(side)])
-        c.mute();
+        c.resetLine();
     for (allpass& a : allpasses[sideIndex(side)])
-        a.mute();
+        a.reset();
 }
 
-void FreeverbCore::clearSide(Side side)
+void FreeverbCore::resetSide(Side side)
 {
     for (comb& c : combs[sideIndex(side)])
         c.reset();
     for (allpass& a : allpasses[sideIndex(side)])
-        a.mute();
+        a.reset();
 }
 
-void FreeverbCore::clearAll()
+void FreeverbCore::reset()
 {
-    clearSide(Side::Left);
-    clearSide(Side::Right);
+    resetSide(Side::Left);
+    resetSide(Side::Right);
 }
 
 float FreeverbCore::tickSide(Side side, float x)

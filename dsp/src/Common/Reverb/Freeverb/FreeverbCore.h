@@ -38,7 +38,7 @@ public:
     // With exchange on, the left sections take the right tunings (and lines) and the other way about.
     void setExchangeFiltCoef(bool on);
     // Zeroes the lines of every running section; filter states and indices stay.
-    virtual void mute();
+    virtual void resetLines();
 
     // The per-sample path: channel 0 through the left side into out[0].
     void process(float** in, float** out, int n) override;
@@ -55,7 +55,7 @@ public:
     const comb& combAt(freeverb::Side side, int k) const { return combs[sideIndex(side)][k]; }
     const allpass& allpassAt(freeverb::Side side, int k) const { return allpasses[sideIndex(side)][k]; }
     // Zeroes every line and comb filter state of both sides.
-    void clearAll();
+    void reset() override;
     // True while every line and filter state holds finite samples.
     bool isFinite() const;
 
@@ -73,12 +73,12 @@ protected:
     // Whether the right combs follow the controls (the recompute).
     virtual bool rightSideRuns() const { return true; }
 
-    // Stores the rate, gives every section its line and length for it, then mutes.
+    // Stores the rate, gives every section its line and length for it, then empties the lines.
     void assignLengths(int sampleRate);
     void recompute();
     void applyCombSettings(freeverb::Side side);
-    void muteSide(freeverb::Side side);
-    void clearSide(freeverb::Side side);
+    void resetSideLines(freeverb::Side side);
+    void resetSide(freeverb::Side side);
     // One sample through one side's combs (summed) and all-passes, flushing denormals.
     float tickSide(freeverb::Side side, float x);
     void restoreDefaults();

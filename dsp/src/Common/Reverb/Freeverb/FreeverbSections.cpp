@@ -4,7 +4,7 @@
 
 namespace freeverb
 {
-void SectionLine::mute()
+void SectionLine::reset()
 {
     if (buffer != nullptr && size > 0)
         vops::clear(buffer, size);
@@ -18,7 +18,7 @@ bool SectionLine::isFinite() const
 
 void comb::reset()
 {
-    line.mute();
+    line.reset();
     filterstore = 0.0f;
 }
 

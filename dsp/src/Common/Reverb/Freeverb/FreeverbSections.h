@@ -33,7 +33,7 @@ struct SectionLine
             index = 0;
     }
     // Zeroes the active line; the position stays.
-    void mute();
+    void reset();
     bool isFinite() const;
     float& current() { return buffer[index]; }
     void advance()
@@ -50,7 +50,7 @@ class comb
 public:
     void setbuffer(float* memory, int samples) { line.set(memory, samples); }
     // Zeroes the active line; the filter state and the index stay.
-    void mute() { line.mute(); }
+    void resetLine() { line.reset(); }
     // Zeroes the line and the filter state.
     void reset();
     void setdamp(float d)
@@ -98,7 +98,8 @@ class allpass
 {
 public:
     void setbuffer(float* memory, int samples) { line.set(memory, samples); }
-    void mute() { line.mute(); }
+    // Zeroes the active line; the index stays.
+    void reset() { line.reset(); }
     void setfeedback(float g) { feedback = g; }
     float getfeedback() const { return feedback; }
     int length() const { return line.size; }

@@ -37,7 +37,7 @@ void PedalReverbVoice::setToneCorner(float hz)
 void PedalReverbVoice::reset()
 {
     early.reset();
-    core.clearAll();
+    core.reset();
     for (FiltBiquad* f : {&outputShelves[0], &outputShelves[1], &earlyShelf, &lowPasses[0], &lowPasses[1]})
         f->reset();
 }

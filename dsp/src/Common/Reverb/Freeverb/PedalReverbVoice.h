@@ -65,9 +65,9 @@ public:
     void process(float* const* in, float* const* out, int channels, int samples, float wetScale, float outputGain);
 
     // Clears the reflection line only.
-    void clearReflections() { early.reset(); }
+    void resetReflections() { early.reset(); }
     // Silences the room model as well.
-    void muteRoom() { core.mute(); }
+    void resetRoomLines() { core.resetLines(); }
     // Every recursive state, after a block that was not finite.
     void reset();
 

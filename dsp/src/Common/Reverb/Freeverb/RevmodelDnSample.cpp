@@ -78,15 +78,15 @@ void RevmodelDnSample::setPseudoStereo(float v)
     if (switchedOff)
     {
         applyCombSettings(Side::Right);
-        clearSide(Side::Right);
+        resetSide(Side::Right);
     }
 }
 
-void RevmodelDnSample::mute()
+void RevmodelDnSample::resetLines()
 {
-    muteSide(Side::Left);
+    resetSideLines(Side::Left);
     if (!pseudo)
-        muteSide(Side::Right);
+        resetSideLines(Side::Right);
 }
 
 void RevmodelDnSample::vDSP_process(float** in, float** out, int channels, int n)

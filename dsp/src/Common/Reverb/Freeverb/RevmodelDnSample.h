@@ -47,7 +47,7 @@ public:
     void setPseudoStereo(float v);
     bool pseudoStereo() const { return pseudo; }
 
-    void mute() override;
+    void resetLines() override;
     // Sample by sample. Pseudo-stereo reads in[0] and in[1] and writes out[0]
     // and out[1] whatever the channel count says.
     void vDSP_process(float** in, float** out, int channels, int n);

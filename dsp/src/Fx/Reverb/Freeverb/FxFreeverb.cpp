@@ -85,7 +85,7 @@ std::wstring FxFreeverb::customText(int, float value)
 
 void FxFreeverb::reset()
 {
-    wet.clearReflections();
+    wet.resetReflections();
     // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)
     {

@@ -144,17 +144,12 @@ void FxFreeverbDnSample::reset()
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
-        clearEverything();
+        reverb.reset();
+        for (FiltBiquad* f : {&lateShelf, &earlyShelf, &highCut, &lowCut, &downSampleLowPass, &interpolationLowPass})
+            f->reset();
+        dcBlocker.reset();
+        heldWet = 0.0f;
     }
-}
-
-void FxFreeverbDnSample::clearEverything()
-{
-    reverb.clearAll();
-    for (FiltBiquad* f : {&lateShelf, &earlyShelf, &highCut, &lowCut, &downSampleLowPass, &interpolationLowPass})
-        f->reset();
-    dcBlocker.reset();
-    heldWet = 0.0f;
 }
 
 void FxFreeverbDnSample::process(const ProcessParam& param)

@@ -60,7 +60,6 @@ private:
     void runPiece(const float* in, float* out, int n);
     // The half-rate chain over the m samples in `halfIn`, into `wet`.
     void runHalfRate(int m);
-    void clearEverything();
 
     FiltBiquad lateShelf, earlyShelf, highCut, lowCut;
     float highCutHz = 8000.0f;

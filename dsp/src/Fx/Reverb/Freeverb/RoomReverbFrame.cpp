@@ -60,7 +60,7 @@ void RoomReverbFrame::reset()
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
-        room.clearAll();
+        room.reset();
         for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1], &outputShelves[0], &outputShelves[1], &earlyShelf})
             f->reset();
     }

@@ -74,7 +74,7 @@ void fxFreeverbSpring::reset()
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
-        core.clearAll();
+        core.reset();
         clearStates(inputPeaks, lowShelves, highShelves, lowPasses);
     }
 }

@@ -71,7 +71,7 @@ FDNReverb::FDNReverb() : FxBase(kFDNReverbParameters, Count)
         f->reserveBlock(kMaxChunkSamples);
     start();
     // A new core runs without pre-delay until the knob is set again or the core is reset.
-    clearLines();
+    resetLines();
 }
 
 int FDNReverb::lengthAtRate(float length44k)
@@ -96,7 +96,7 @@ void FDNReverb::assignLengths()
         lines[fdn::kLines + k].setLength(lengthAtRate(fdn::kCombLengths44k[k]));
 }
 
-void FDNReverb::clearLines()
+void FDNReverb::resetLines()
 {
     std::fill(lineMemory.begin(), lineMemory.end(), 0.0);
     for (Line& line : lines)
@@ -111,11 +111,11 @@ void FDNReverb::clearLines()
 
 void FDNReverb::prepareForRate()
 {
-    clearLines();
+    resetLines();
     assignLengths();
 }
 
-void FDNReverb::clearFilterStates()
+void FDNReverb::resetFilters()
 {
     for (FdnLineSection& s : sections)
         s.reset();

@@ -64,8 +64,8 @@ public:
     // rate and applies every stored value again (a rate change does the
     // same); filter memories stay.
     void reset() override { onSampleRateChanged(); }
-    // Filter and line-section memories too (after a block that was not finite).
-    void clearFilterStates();
+    // The filter and line-section memories reset() leaves (after a block that was not finite).
+    void resetFilters();
 
     // The per-sample path, in double precision.
     void process(float** inputs, float** outputs, int samples) override;
@@ -115,7 +115,8 @@ private:
 
     void designLineSections();
     void assignLengths();
-    void clearLines();
+    // Empties the lines and the pre-delay, write positions back to the start.
+    void resetLines();
     float early(float x);
     float preDelayed(float wet, float x);
     void runBlockPiece(const float* x, float* y, int n);

@@ -206,7 +206,7 @@ void FxReverbProRack::reset()
     {
         recoveriesSeen = recoveredBlocks();
         for (FDNReverb& c : cores)
-            c.clearFilterStates();
+            c.resetFilters();
         for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1], &toneShelves[0][0], &toneShelves[0][1],
                               &toneShelves[1][0], &toneShelves[1][1]})
             f->reset();

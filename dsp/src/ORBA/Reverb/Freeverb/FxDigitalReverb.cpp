@@ -86,8 +86,8 @@ IFxCommon::TypeAndValueList FxDigitalReverb::getParameterTypeAndValueList(int in
 
 void FxDigitalReverb::reset()
 {
-    wet.clearReflections();
-    wet.muteRoom();
+    wet.resetReflections();
+    wet.resetRoomLines();
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();

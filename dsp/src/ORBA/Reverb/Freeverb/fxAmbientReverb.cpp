@@ -124,27 +124,23 @@ IFxCommon::TypeAndValueList fxAmbientReverb::getParameterTypeAndValueList(int in
 void fxAmbientReverb::reset()
 {
     early.reset();
-    core.mute();
+    core.resetLines();
     phaser.resetSections();
+    // After a block that was not finite, every recursive state may hold the bad sample.
     if (recoveredBlocks() != recoveriesSeen)
     {
         recoveriesSeen = recoveredBlocks();
-        clearEverything();
+        core.reset();
+        for (FiltBiquad* f : {&outputShelf, &earlyShelf, &lowPass, &shimmerLowPass, &shimmerHighPass, &preEmphasis})
+            f->reset();
+        chorus.reset();
+        phaser.reset();
+        if (shimmer.data != nullptr)
+            vops::clear(shimmer.data, shimmer.count);
+        octaveUp.reset();
+        smoother.reset();
+        crystal.reset();
     }
-}
-
-void fxAmbientReverb::clearEverything()
-{
-    core.clearAll();
-    for (FiltBiquad* f : {&outputShelf, &earlyShelf, &lowPass, &shimmerLowPass, &shimmerHighPass, &preEmphasis})
-        f->reset();
-    chorus.reset();
-    phaser.reset();
-    if (shimmer.data != nullptr)
-        vops::clear(shimmer.data, shimmer.count);
-    octaveUp.reset();
-    smoother.reset();
-    crystal.reset();
 }
 
 void fxAmbientReverb::process(float** inputs, float** outputs, int samples)

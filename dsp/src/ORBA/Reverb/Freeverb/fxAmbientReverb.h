@@ -76,7 +76,6 @@ private:
     void runRoom(float* in, float* out, int n);
     // Takes the pre-emphasised dry input in `loop`.
     void runShimmerLoop(float* y, int n);
-    void clearEverything();
 
     FiltBiquad outputShelf, earlyShelf, lowPass;
     EarlyReflectionNetwork early;

@@ -65,7 +65,7 @@ void Fx63Spring::applyParameter(int index, float x)
 
 void Fx63Spring::reset()
 {
-    spring.clear();
+    spring.resetLines();
     spring.clearBrokenStates();
 }
 

@@ -153,7 +153,7 @@ void fxRCM2RDualSpring::reset()
 {
     for (springrevb& t : tanks)
     {
-        t.clear();
+        t.resetLines();
         t.clearBrokenStates();
     }
     clearBrokenStates(lowCuts);

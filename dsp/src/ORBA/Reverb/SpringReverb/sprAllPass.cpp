@@ -12,13 +12,6 @@ double sprAllPass::computeSample(double x)
     return y;
 }
 
-void sprAllPass::clear()
-{
-    reset();
-    a1 = a2 = b1 = b2 = 0.0;
-    b0 = 3.0;
-}
-
 void sprAllPass::setCoeffs(double b0Value, double b1Value, double b2Value, double a1Value, double a2Value)
 {
     b0 = b0Value;

@@ -2,9 +2,9 @@
 
 // One second-order section of the spring's dispersion chain, sample by
 // sample, in double precision: y = b0 x + b1 x1 + b2 x2 - (a1 y1 + a2 y2).
-// Owners call clear(), then setCoeffs() with an all-pass row, before the
-// first sample. clear() leaves b0 at 3 (not 1), so a section that is cleared
-// but never loaded triples its input.
+// Owners give a section an all-pass row with setCoeffs() before the first
+// sample. The start coefficients have b0 at 3 (not 1), so a section never
+// given a row triples its input.
 class sprAllPass
 {
 public:
@@ -13,8 +13,9 @@ public:
     double tick(double x) { return computeSample(x); }
     virtual double computeSample(double x);
 
-    void clear();
-    void setCoeffs(double b0, double b1, double b2, double a1, double a2);
+    virtual void setCoeffs(double b0, double b1, double b2, double a1, double a2);
+    // Back to the start coefficients: b0 = 3, the rest 0.
+    void loadStartCoeffs() { setCoeffs(3.0, 0.0, 0.0, 0.0, 0.0); }
 
     // All state finite (a non-finite sample poisons the recursion).
     bool stateIsFinite() const { return (x1 + x2 + y1 + y2) * 0.0 == 0.0; }

@@ -2,12 +2,6 @@
 
 #include "Filters/SectionChainPass.h"
 
-void sprAllPassOrba::clear()
-{
-    sprAllPass::clear();
-    setCoeffs(b0, b1, b2, a1, a2);
-}
-
 void sprAllPassOrba::setCoeffs(double b0Value, double b1Value, double b2Value, double a1Value, double a2Value)
 {
     sprAllPass::setCoeffs(b0Value, b1Value, b2Value, a1Value, a2Value);

@@ -14,9 +14,8 @@ public:
     sprAllPassOrba(const sprAllPassOrba&) = delete;
     sprAllPassOrba& operator=(const sprAllPassOrba&) = delete;
 
-    // Also sets the block coefficients to {3, 0, 0, 0, 0}; the block history stays.
-    void clear();
-    void setCoeffs(double b0, double b1, double b2, double a1, double a2);
+    // Both forms' coefficients; the state of both stays.
+    void setCoeffs(double b0, double b1, double b2, double a1, double a2) override;
 
     // n samples through the block form; in and out may be the same buffer.
     // A block length other than the previous one starts from silence (the

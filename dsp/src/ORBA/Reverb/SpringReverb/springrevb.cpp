@@ -86,7 +86,6 @@ springrevb::springrevb() : FxBase(kSpringrevbParameters, Count)
     for (int k = 0; k < springtank::kSections; ++k)
     {
         const double a1 = springtank::kSectionPoles[k][0], a2 = springtank::kSectionPoles[k][1];
-        sections[k].clear();
         sections[k].setCoeffs(a2, a1, 1.0, a1, a2);
     }
     reserve(kMaxChunkSamples);
@@ -201,18 +200,18 @@ std::wstring springrevb::customText(int index, float stored)
 
 void springrevb::prepareForRate()
 {
-    clear();
+    resetLines();
     writePosition = readPosition = 0;
     tail.setSampleRate(static_cast<int>(LibCommon::sampleRate));
 }
 
-void springrevb::clear()
+void springrevb::resetLines()
 {
     std::memset(line, 0, sizeof(line));
     for (AutoBuffer* b : {&springInput, &reverbInput, &springOutput, &reverbOutput})
         if (b->data != nullptr)
             std::memset(b->data, 0, sizeof(float) * static_cast<size_t>(b->count));
-    tail.mute();
+    tail.resetLines();
 }
 
 void springrevb::clearBrokenStates()
@@ -235,7 +234,7 @@ void springrevb::clearBrokenStates()
     if (!(lastLoopSample * 0.0f == 0.0f))
         lastLoopSample = 0.0f;
     if (!tail.isFinite())
-        tail.clearAll();
+        tail.reset();
 }
 
 void springrevb::process(const ProcessParam& param)

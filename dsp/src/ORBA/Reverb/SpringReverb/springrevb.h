@@ -67,9 +67,9 @@ public:
     // Makes room for blocks of up to n samples, so that they allocate nothing.
     void reserve(int n);
 
-    // Empties the line, the block buffers and the tail; positions, filter
-    // states, dispersion histories and the previous outputs stay.
-    void clear();
+    // Empties the line, the block buffers and the tail's lines; positions,
+    // filter states, dispersion histories and the previous outputs stay.
+    void resetLines();
     // Clears only the recursive states a non-finite sample has broken.
     void clearBrokenStates();
     // Gives the tail the other side's tunings (its one caller passes true).

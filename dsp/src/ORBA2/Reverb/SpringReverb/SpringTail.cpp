@@ -70,5 +70,5 @@ void SpringTail::reset()
 {
     clearStates(reflectionShelf, reverbShelf, lowPass, highPass, highPeak, lowPeak, dcBlocker);
     network.reset();
-    reverb.clearAll();
+    reverb.reset();
 }
