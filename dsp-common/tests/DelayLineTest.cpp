@@ -251,3 +251,65 @@ TEST(RingDelayLine, ReadBehindNewestKeepsItsOwnRoundingAndStaysInside)
     ASSERT_EQ(wrapped.newestIndex(), 0);
     EXPECT_EQ(wrapped.readBehindNewest(1e-20), 9.0f);
 }
+
+TEST(RingDelayLine, WholeReadsCountFromEitherEndAcrossTheWrap)
+{
+    // A ramp through a ring of 11: a whole delay behind the write index and a
+    // whole age behind the newest name the same samples, and a non-finite
+    // neighbour never reaches a whole read (a linear read of frac 0 would
+    // carry its NaN).
+    RingDelayLine line = RingDelayLine::ofLength(11);
+    for (int i = 0; i < 40; ++i)
+    {
+        line.write(static_cast<float>(i));
+        if (i < 10)
+            continue;
+        for (int delay : {1, 2, 6, 10})
+            ASSERT_EQ(line.sampleBehind(delay), static_cast<float>(i + 1 - delay)) << i << " " << delay;
+        // Delay 0, or a whole line, is the oldest sample, the next one to go.
+        ASSERT_EQ(line.sampleBehind(0), static_cast<float>(i - 10)) << i;
+        ASSERT_EQ(line.sampleBehind(11), static_cast<float>(i - 10)) << i;
+    }
+    line.write(INFINITY);
+    line.write(2.0f);
+    EXPECT_EQ(line.sampleBehind(1), 2.0f);
+}
+
+TEST(RingDelayLine, ClearNonFiniteKeepsTheFiniteHistory)
+{
+    RingDelayLine line = RingDelayLine::ofLength(6);
+    const float written[] = {1.0f, NAN, 3.0f, INFINITY, -INFINITY, 6.0f, 7.0f};
+    for (float x : written)
+        line.write(x);
+    line.clearNonFinite();
+    const float expected[] = {7.0f, 6.0f, 0.0f, 0.0f, 3.0f, 0.0f}; // newest first
+    for (int age = 0; age < 6; ++age)
+        EXPECT_EQ(line.sampleAt(age), expected[age]) << age;
+    EXPECT_EQ(line.nextIndex(), 1);
+}
+
+TEST(RingDelayLine, FloatReadBehindNewestCountsFromTheNewestInItsOwnRounding)
+{
+    // Whole and half delays on a ramp through a ring of 16, also where the
+    // pair straddles the wrap.
+    RingDelayLine ramp = RingDelayLine::ofLength(16);
+    for (int i = 0; i < 50; ++i)
+    {
+        ramp.write(static_cast<float>(i));
+        if (i < 15)
+            continue;
+        for (float delay : {0.0f, 1.0f, 7.0f, 14.0f, 0.5f, 14.5f})
+            ASSERT_EQ(ramp.readHeldBehindNewest(delay), static_cast<float>(i) - delay) << i << " " << delay;
+    }
+    // Far along a long line the position rounds in float: the fraction read is
+    // that of the float position, which the double form does not share.
+    RingDelayLine line = RingDelayLine::ofLength(10000);
+    for (int i = 0; i < 9999; ++i)
+        line.write(0.0f);
+    line.write(1.0f); // newest at index 9999, the one before it 0
+    const float floatPosition = 9999.0f - 0.3f;
+    const float fraction = floatPosition - std::floor(floatPosition);
+    ASSERT_NE(fraction, 0.7f); // the case tells the forms apart
+    EXPECT_EQ(line.readHeldBehindNewest(0.3f), fraction);
+    EXPECT_EQ(line.readBehindNewest(0.3f), 0.7f);
+}

@@ -20,8 +20,9 @@
 //    level: a loop whose gain reaches 1 stays finite) and reads from 1.
 // Reads come in the forms the effects were tuned with, each its own exact
 // arithmetic: by age in double (linear or cubic, ages held to maxDelay()), by
-// float delay behind the write index (linear, float or double mix), by double
-// delay behind the newest sample (linear, float mix), and by a whole age. No
+// float delay behind the write index (linear, float or double mix), by delay
+// behind the newest sample (linear, the position in double or float, the mix
+// in float), and by a whole age or a whole delay behind the write index. No
 // read leaves the storage; write and the reads never allocate.
 namespace delayline
 {
@@ -87,6 +88,14 @@ public:
 
     // Silence in every stored sample; the write index stays.
     void reset() { std::fill(line.begin(), line.end(), 0.0f); }
+    // Silence in each stored sample that is not finite; the rest of the
+    // history and the write index stay (repair after a block that was not finite).
+    void clearNonFinite()
+    {
+        for (float& sample : line)
+            if (!std::isfinite(sample))
+                sample = 0.0f;
+    }
     // Write index back to the start.
     void rewind() { writeIndex = 0; }
 
@@ -131,6 +140,12 @@ public:
             p += static_cast<float>(n);
         return readWrappedLinear(line.data(), n, p);
     }
+    // The sample `delay` whole samples behind the write index, delay within
+    // 0 .. length (0 and length: the oldest, the next one a write replaces).
+    float sampleBehind(int delay) const
+    {
+        return line[static_cast<std::size_t>(Wrap::wrap(writeIndex - delay, length()))];
+    }
     // Linear read with the mix formed in double, of a delay the caller already
     // held within 0 .. length - 2.
     float readHeldDoubleMix(float delay) const
@@ -169,6 +184,16 @@ public:
         }
         const int i1 = i0 + 1 < n ? i0 + 1 : 0;
         return frac * line[static_cast<std::size_t>(i1)] + (1.0f - frac) * line[static_cast<std::size_t>(i0)];
+    }
+    // Linear read `delay` samples behind the newest sample, position and mix
+    // in float, of a delay the caller already held within 0 .. length - 1.
+    float readHeldBehindNewest(float delay) const
+    {
+        const int n = length();
+        float p = static_cast<float>(newestIndex()) - delay;
+        if (p < 0.0f)
+            p += static_cast<float>(n);
+        return readWrappedLinear(line.data(), n, p);
     }
     // Adds x to the sample `delay` (held as a read's) samples behind the write
     // index, stored as a written sample is: a loop that feeds back into a
