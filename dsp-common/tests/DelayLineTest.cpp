@@ -313,3 +313,58 @@ TEST(RingDelayLine, FloatReadBehindNewestCountsFromTheNewestInItsOwnRounding)
     EXPECT_EQ(line.readHeldBehindNewest(0.3f), fraction);
     EXPECT_EQ(line.readBehindNewest(0.3f), 0.7f);
 }
+
+TEST(RingDelayLine, DoubleMixBehindNewestHoldsThePositionToTheLastSample)
+{
+    // Whole and half delays on a ramp across the wrap, exact in double; a
+    // position between the last sample and the first reads the last.
+    RingDelayLine ramp = RingDelayLine::ofLength(16);
+    for (int i = 0; i < 40; ++i)
+    {
+        ramp.write(static_cast<float>(i));
+        if (i < 15)
+            continue;
+        for (float delay : {0.0f, 3.0f, 14.0f, 0.5f, 14.5f})
+        {
+            const bool straddles = (i - static_cast<int>(delay)) % 16 == 0 && delay != std::floor(delay);
+            const double expected = straddles ? static_cast<double>(i) - std::ceil(delay) : static_cast<double>(i) - delay;
+            ASSERT_EQ(ramp.readBehindNewestInDouble(delay), expected) << i << " " << delay;
+        }
+    }
+    // The mix stays in double: a float mix of these rounds away.
+    RingDelayLine line = RingDelayLine::ofLength(8);
+    line.write(0.1f);
+    line.write(0.7f);
+    const double frac = 0.25; // delay 0.75 behind the newest at index 1
+    const double exact = (1.0 - frac) * static_cast<double>(0.1f) + frac * static_cast<double>(0.7f);
+    ASSERT_NE(static_cast<double>(static_cast<float>(exact)), exact);
+    EXPECT_EQ(line.readBehindNewestInDouble(0.75f), exact);
+    // Newest at index 0 and a delay so small the position rounds up to a whole
+    // line: held to the last sample, not wrapped to the first.
+    RingDelayLine wrapped = RingDelayLine::ofLength(8);
+    for (int i = 1; i <= 9; ++i)
+        wrapped.write(static_cast<float>(i));
+    ASSERT_EQ(wrapped.newestIndex(), 0);
+    EXPECT_EQ(wrapped.readBehindNewestInDouble(1e-20f), 8.0);
+    // A delay past the line is held too, to the start of the storage.
+    EXPECT_EQ(wrapped.readBehindNewestInDouble(1e9f), 9.0);
+}
+
+TEST(RingDelayLine, ExchangeOldestStepsAMovingWindow)
+{
+    // A running sum over a window of 5 kept by exchange equals the sum of the
+    // last five inputs, across several wraps.
+    RingDelayLine window = RingDelayLine::ofLength(5);
+    double sum = 0.0;
+    for (int i = 1; i <= 23; ++i)
+    {
+        const auto x = static_cast<float>(i);
+        sum -= window.exchangeOldest(x);
+        sum += x;
+        const int first = i > 5 ? i - 4 : 1;
+        ASSERT_EQ(sum, (first + i) * (i - first + 1) / 2.0) << i;
+        ASSERT_EQ(window.sampleAt(0), x) << i;
+    }
+    RingDelayLine never; // not prepared: nothing leaves, nothing is stored
+    EXPECT_EQ(never.exchangeOldest(1.0f), 0.0f);
+}

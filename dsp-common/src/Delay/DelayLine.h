@@ -22,13 +22,14 @@
 // arithmetic: by age in double (linear or cubic, ages held to maxDelay()), by
 // float delay behind the write index (linear, float or double mix), by delay
 // behind the newest sample (linear, the position in double or float, the mix
-// in float), and by a whole age or a whole delay behind the write index. No
+// in float or double), and by a whole age or a whole delay behind the write index. No
 // read leaves the storage; write and the reads never allocate.
 namespace delayline
 {
 struct MaskWrap
 {
     static int wrap(int index, int length) { return index & (length - 1); }
+    static int advance(int index, int length) { return (index + 1) & (length - 1); }
 };
 
 struct CountWrap
@@ -40,6 +41,8 @@ struct CountWrap
             return index + length;
         return index >= length ? index - length : index;
     }
+    // The index after `index` (within 0 .. length - 1): one test, as a hand ring has.
+    static int advance(int index, int length) { return index + 1 < length ? index + 1 : 0; }
 };
 
 struct Unbounded
@@ -104,9 +107,21 @@ public:
         if (line.empty())
             return;
         line[static_cast<std::size_t>(writeIndex)] = Bounds::stored(x);
-        writeIndex = Wrap::wrap(writeIndex + 1, length());
+        writeIndex = Wrap::advance(writeIndex, length());
     }
     void push(float x) { write(x); }
+    // Writes x in place of the oldest sample and returns that sample: the
+    // step of a moving window (a running sum takes off what leaves it).
+    float exchangeOldest(float x)
+    {
+        if (line.empty())
+            return 0.0f;
+        float& slot = line[static_cast<std::size_t>(writeIndex)];
+        const float oldest = slot;
+        slot = Bounds::stored(x);
+        writeIndex = Wrap::advance(writeIndex, length());
+        return oldest;
+    }
 
     int length() const { return static_cast<int>(line.size()); }
     const float* data() const { return line.data(); }
@@ -144,7 +159,11 @@ public:
     // 0 .. length (0 and length: the oldest, the next one a write replaces).
     float sampleBehind(int delay) const
     {
-        return line[static_cast<std::size_t>(Wrap::wrap(writeIndex - delay, length()))];
+        // Never past the write index, so one wrap below 0 does for either policy.
+        int at = writeIndex - delay;
+        if (at < 0)
+            at += length();
+        return line[static_cast<std::size_t>(at)];
     }
     // Linear read with the mix formed in double, of a delay the caller already
     // held within 0 .. length - 2.
@@ -190,10 +209,28 @@ public:
     float readHeldBehindNewest(float delay) const
     {
         const int n = length();
+        const float whole = static_cast<float>(n);
+        float p = static_cast<float>(newestIndex()) - delay;
+        if (p < 0.0f)
+            p += whole;
+        return readWrappedLinear(line.data(), n, p);
+    }
+    // Linear read `delay` samples behind the newest sample, the position in
+    // float held within 0 .. length - 1 (a position between the last sample
+    // and the first, or rounded up to a whole line, reads the last sample),
+    // the mix formed and returned in double.
+    double readBehindNewestInDouble(float delay) const
+    {
+        const int n = length();
         float p = static_cast<float>(newestIndex()) - delay;
         if (p < 0.0f)
             p += static_cast<float>(n);
-        return readWrappedLinear(line.data(), n, p);
+        p = std::clamp(p, 0.0f, static_cast<float>(n - 1));
+        const int i0 = static_cast<int>(p);
+        const float frac = p - static_cast<float>(i0);
+        const int i1 = i0 + 1 < n ? i0 + 1 : 0;
+        return (1.0 - static_cast<double>(frac)) * static_cast<double>(line[static_cast<std::size_t>(i0)])
+               + static_cast<double>(frac) * static_cast<double>(line[static_cast<std::size_t>(i1)]);
     }
     // Adds x to the sample `delay` (held as a read's) samples behind the write
     // index, stored as a written sample is: a loop that feeds back into a
