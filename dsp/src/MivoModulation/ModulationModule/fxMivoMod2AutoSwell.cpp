@@ -208,20 +208,25 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
 
 void fxMivoMod2AutoSwell::runLookAhead(const float* const in[2], int channels, int n)
 {
-    for (int j = 0; j < n; ++j)
+    // Each channel's line in a loop of its own: the lines share no state.
+    for (int c = 0; c < channels; ++c)
     {
-        for (int c = 0; c < channels; ++c)
-            lookAhead[c].write(in[c][j]);
-        // In mono the right line keeps step with the left, its samples as they were.
-        if (channels < 2)
-            lookAhead[1].write(lookAhead[1].sampleBehind(0));
-        for (int c = 0; c < channels; ++c)
+        RingDelayLine& line = lookAhead[c];
+        const float* x = in[c];
+        float* d = delayed[c].data;
+        float* w = wet[c].data;
+        for (int j = 0; j < n; ++j)
         {
-            const float ahead = lookAhead[c].sampleBehind(lookAheadRead);
-            delayed[c].data[j] = ahead;
-            wet[c].data[j] = ahead * gain.data[j];
+            line.write(x[j]);
+            const float ahead = line.sampleBehind(lookAheadRead);
+            d[j] = ahead;
+            w[j] = ahead * gain.data[j];
         }
     }
+    // In mono the right line keeps step with the left, its samples as they were.
+    if (channels < 2)
+        for (int j = 0; j < n; ++j)
+            lookAhead[1].write(lookAhead[1].sampleBehind(0));
 }
 
 void fxMivoMod2AutoSwell::runPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int at,

@@ -183,8 +183,7 @@ std::wstring FxAdvComp::customText(int index, float x)
 float FxAdvComp::detectorValue(float w)
 {
     const float square = w * w;
-    rmsSum -= rmsWindow.sampleBehind(0);
-    rmsWindow.write(square);
+    rmsSum -= rmsWindow.exchangeOldest(square);
     rmsSum += square;
     // Float rounding of the running sum could leave it just below 0 in silence.
     if (rmsSum < 0.0)

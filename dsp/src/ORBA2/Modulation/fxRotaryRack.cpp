@@ -193,8 +193,7 @@ void fxRotaryRack::runHorn(RingDelayLine& horn, float* signal, const float* sine
         {
             // The taps stay within the line: 0.01 .. 3.49 ms at most, on a 5 ms line
             // (a swing that is not a number reads the newest sample).
-            const float tap = tapBase[k] + swing[k];
-            const float distance = tap > 0.0f ? std::min(tap, top) : 0.0f;
+            const float distance = std::min(std::max(0.0f, tapBase[k] + swing[k]), top);
             sum += kRotaryRackTapGains[k] * horn.readHeldBehindNewest(distance);
         }
         signal[j] = sum * (1.0f - hornSwell * sine[j]);
