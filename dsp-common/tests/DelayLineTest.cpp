@@ -368,3 +368,28 @@ TEST(RingDelayLine, ExchangeOldestStepsAMovingWindow)
     RingDelayLine never; // not prepared: nothing leaves, nothing is stored
     EXPECT_EQ(never.exchangeOldest(1.0f), 0.0f);
 }
+
+TEST(RingDelayLine, ReadAheadCountsFromASlotNotYetWritten)
+{
+    // A ramp through a ring of 16: `ahead` slots after the write index and
+    // `delay` behind them lies the sample written delay - ahead - 1 writes
+    // before the newest, across the wrap; ahead 0 is the plain held read.
+    RingDelayLine line = RingDelayLine::ofLength(16);
+    for (int i = 0; i < 50; ++i)
+    {
+        line.write(static_cast<float>(i));
+        if (i < 15)
+            continue;
+        const struct
+        {
+            int ahead;
+            float delay;
+        } cases[] = {{0, 1.0f}, {0, 15.0f}, {3, 4.0f}, {3, 15.0f}, {10, 14.5f}, {7, 8.25f}};
+        for (const auto& c : cases)
+        {
+            const float expected = static_cast<float>(i + 1 + c.ahead) - c.delay;
+            ASSERT_EQ(line.readHeldAhead(c.ahead, c.delay), expected) << i << " " << c.ahead << " " << c.delay;
+        }
+        ASSERT_EQ(line.readHeldAhead(0, 6.5f), line.readHeld(6.5f)) << i;
+    }
+}

@@ -155,6 +155,18 @@ public:
             p += static_cast<float>(n);
         return readWrappedLinear(line.data(), n, p);
     }
+    // Linear read `delay` samples behind the slot `ahead` writes after the
+    // write index (a block that reads all its samples before it writes them),
+    // position and mix in float; ahead within 0 .. length - 1 and the delay
+    // already held within 0 .. length - 1. Ahead 0 is readHeld().
+    float readHeldAhead(int ahead, float delay) const
+    {
+        const int n = length();
+        float p = static_cast<float>(Wrap::wrap(writeIndex + ahead, n)) - delay;
+        if (p < 0.0f)
+            p += static_cast<float>(n);
+        return readWrappedLinear(line.data(), n, p);
+    }
     // The sample `delay` whole samples behind the write index, delay within
     // 0 .. length (0 and length: the oldest, the next one a write replaces).
     float sampleBehind(int delay) const
