@@ -162,7 +162,11 @@ public:
     float readHeldAhead(int ahead, float delay) const
     {
         const int n = length();
-        float p = static_cast<float>(Wrap::wrap(writeIndex + ahead, n)) - delay;
+        // Never a whole line ahead, so one wrap above does for either policy.
+        int at = writeIndex + ahead;
+        if (at >= n)
+            at -= n;
+        float p = static_cast<float>(at) - delay;
         if (p < 0.0f)
             p += static_cast<float>(n);
         return readWrappedLinear(line.data(), n, p);
