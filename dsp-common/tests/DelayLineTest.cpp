@@ -327,7 +327,8 @@ TEST(RingDelayLine, DoubleMixBehindNewestHoldsThePositionToTheLastSample)
         for (float delay : {0.0f, 3.0f, 14.0f, 0.5f, 14.5f})
         {
             const bool straddles = (i - static_cast<int>(delay)) % 16 == 0 && delay != std::floor(delay);
-            const double expected = straddles ? static_cast<double>(i) - std::ceil(delay) : static_cast<double>(i) - delay;
+            const double expected =
+                straddles ? static_cast<double>(i) - std::ceil(delay) : static_cast<double>(i) - delay;
             ASSERT_EQ(ramp.readBehindNewestInDouble(delay), expected) << i << " " << delay;
         }
     }

@@ -2,9 +2,8 @@
 
 #include "Core/AutoBuffer.h"
 #include "Delay/DelayLine.h"
-#include "Modulation/LFO.h"
 #include "MivoModulation/ModulationModule/ModulationPedalBase.h"
-
+#include "Modulation/LFO.h"
 
 // The auto-swell of the second module set: an envelope follower on the side
 // chain finds each note's onset, the audio runs through a short look-ahead

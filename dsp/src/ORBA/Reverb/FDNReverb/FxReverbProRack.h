@@ -7,7 +7,6 @@
 #include "ORBA/Reverb/FDNReverb/FDNReverb.h"
 #include "ORBA/Reverb/FDNReverb/RackReverbPresets.h"
 
-
 // The second-generation rack reverb: one feedback-delay-network core a
 // channel, loaded from eight presets, with knobs that move chosen core
 // parameters within the preset's ranges, an input low shelf, two tone
