@@ -73,6 +73,7 @@ public:
         if (length == this->length())
             return;
         line.assign(static_cast<std::size_t>(length), 0.0f);
+        storedLength = length;
         writeIndex = 0;
     }
 
@@ -104,7 +105,7 @@ public:
 
     void write(float x)
     {
-        if (line.empty())
+        if (storedLength == 0)
             return;
         line[static_cast<std::size_t>(writeIndex)] = Bounds::stored(x);
         writeIndex = Wrap::advance(writeIndex, length());
@@ -114,7 +115,7 @@ public:
     // step of a moving window (a running sum takes off what leaves it).
     float exchangeOldest(float x)
     {
-        if (line.empty())
+        if (storedLength == 0)
             return 0.0f;
         float& slot = line[static_cast<std::size_t>(writeIndex)];
         const float oldest = slot;
@@ -123,7 +124,7 @@ public:
         return oldest;
     }
 
-    int length() const { return static_cast<int>(line.size()); }
+    int length() const { return storedLength; }
     const float* data() const { return line.data(); }
     int nextIndex() const { return writeIndex; }
     int newestIndex() const { return writeIndex > 0 ? writeIndex - 1 : length() - 1; }
@@ -145,7 +146,7 @@ public:
         return std::min(delay, longestDelay());
     }
     // Linear read `delay` (held) samples behind the write index.
-    float read(float delay) const { return line.empty() ? 0.0f : readHeld(heldDelay(delay)); }
+    float read(float delay) const { return storedLength == 0 ? 0.0f : readHeld(heldDelay(delay)); }
     // Linear read of a delay the caller already held within 0 .. length - 1.
     float readHeld(float delay) const
     {
@@ -253,7 +254,7 @@ public:
     // sample already written.
     void addBehind(float delay, float x)
     {
-        if (line.empty())
+        if (storedLength == 0)
             return;
         int at = writeIndex - static_cast<int>(heldDelay(delay));
         if (at < 0)
@@ -267,7 +268,7 @@ public:
     int maxDelay() const { return maxDelaySamples; }
     float readLinear(double delaySamples) const
     {
-        if (line.empty())
+        if (storedLength == 0)
             return 0.0f;
         const auto [whole, frac] = splitAge(delaySamples);
         const float newer = sampleAt(whole);
@@ -279,7 +280,7 @@ public:
     // newest sample itself.
     float readCubic(double delaySamples) const
     {
-        if (line.empty())
+        if (storedLength == 0)
             return 0.0f;
         const auto [whole, t] = splitAge(delaySamples);
         const float y0 = sampleAt(whole > 0 ? whole - 1 : 0);
@@ -328,6 +329,8 @@ private:
     }
 
     std::vector<float> line;
+    // line.size(), kept so that a step reads one member rather than working it out.
+    int storedLength = 0;
     int writeIndex = 0;
     int maxDelaySamples = 0;
 };
@@ -351,6 +354,7 @@ void BasicDelayLine<Wrap, Bounds>::reserve(int requested)
     for (int age = 0; age < kept; ++age)
         grown[static_cast<std::size_t>(kept - 1 - age)] = sampleAt(age);
     line.swap(grown);
+    storedLength = size;
     writeIndex = kept;
 }
 
