@@ -105,7 +105,7 @@ public:
 
     void write(float x)
     {
-        if (storedLength == 0)
+        if (line.empty())
             return;
         line[static_cast<std::size_t>(writeIndex)] = Bounds::stored(x);
         writeIndex = Wrap::advance(writeIndex, length());
@@ -115,7 +115,7 @@ public:
     // step of a moving window (a running sum takes off what leaves it).
     float exchangeOldest(float x)
     {
-        if (storedLength == 0)
+        if (line.empty())
             return 0.0f;
         float& slot = line[static_cast<std::size_t>(writeIndex)];
         const float oldest = slot;
@@ -146,7 +146,7 @@ public:
         return std::min(delay, longestDelay());
     }
     // Linear read `delay` (held) samples behind the write index.
-    float read(float delay) const { return storedLength == 0 ? 0.0f : readHeld(heldDelay(delay)); }
+    float read(float delay) const { return line.empty() ? 0.0f : readHeld(heldDelay(delay)); }
     // Linear read of a delay the caller already held within 0 .. length - 1.
     float readHeld(float delay) const
     {
@@ -254,7 +254,7 @@ public:
     // sample already written.
     void addBehind(float delay, float x)
     {
-        if (storedLength == 0)
+        if (line.empty())
             return;
         int at = writeIndex - static_cast<int>(heldDelay(delay));
         if (at < 0)
@@ -268,7 +268,7 @@ public:
     int maxDelay() const { return maxDelaySamples; }
     float readLinear(double delaySamples) const
     {
-        if (storedLength == 0)
+        if (line.empty())
             return 0.0f;
         const auto [whole, frac] = splitAge(delaySamples);
         const float newer = sampleAt(whole);
@@ -280,7 +280,7 @@ public:
     // newest sample itself.
     float readCubic(double delaySamples) const
     {
-        if (storedLength == 0)
+        if (line.empty())
             return 0.0f;
         const auto [whole, t] = splitAge(delaySamples);
         const float y0 = sampleAt(whole > 0 ? whole - 1 : 0);
@@ -329,7 +329,8 @@ private:
     }
 
     std::vector<float> line;
-    // line.size(), kept so that a step reads one member rather than working it out.
+    // line.size(), kept so that a step reads one member rather than working it
+    // out (the empty tests stay on the storage: the loops compile tighter so).
     int storedLength = 0;
     int writeIndex = 0;
     int maxDelaySamples = 0;
