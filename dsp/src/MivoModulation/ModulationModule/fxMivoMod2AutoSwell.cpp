@@ -182,12 +182,14 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
             peak = gliderule::InFloat::next(peak, d[j], coeff.peakAttack);
         else
             peak -= (peak - d[j]) * coeff.peakRelease;
-        envelope = gliderule::InFloat::next(envelope, peak, coeff.envelope);
+        // A local copy: the write into the history could otherwise be taken to change the member.
+        const float now = gliderule::InFloat::next(envelope, peak, coeff.envelope);
+        envelope = now;
 
-        history.write(envelope);
+        history.write(now);
         const float past = history.sampleBehind(historyRead);
 
-        const float rise = (envelope - past) / (past + 0.001f);
+        const float rise = (now - past) / (past + 0.001f);
         if (rise * rise > kMivoMod2AutoSwellOnsetRatio)
             duck = gliderule::InFloat::next(duck, kDuckFloor, coeff.duckDown);
         else
@@ -198,7 +200,7 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
         smoothedSwell = gliderule::InFloat::next(smoothedSwell, swellTarget, kMivoMod2AutoSwellSmoothing);
         const float up = (kHigh - kLow) / (smoothedSwell * LibCommon::sampleRate * 0.001f);
         // Below half the held threshold the note has gone.
-        position += held - envelope > envelope ? -coeff.fallStep : up;
+        position += held - now > now ? -coeff.fallStep : up;
         position = std::clamp(position, kLow, kHigh);
 
         const float curve = (std::exp(position) - kExpLow) * kCurveScale;
