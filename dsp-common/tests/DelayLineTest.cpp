@@ -251,3 +251,146 @@ TEST(RingDelayLine, ReadBehindNewestKeepsItsOwnRoundingAndStaysInside)
     ASSERT_EQ(wrapped.newestIndex(), 0);
     EXPECT_EQ(wrapped.readBehindNewest(1e-20), 9.0f);
 }
+
+TEST(RingDelayLine, WholeReadsCountFromEitherEndAcrossTheWrap)
+{
+    // A ramp through a ring of 11: a whole delay behind the write index and a
+    // whole age behind the newest name the same samples, and a non-finite
+    // neighbour never reaches a whole read (a linear read of frac 0 would
+    // carry its NaN).
+    RingDelayLine line = RingDelayLine::ofLength(11);
+    for (int i = 0; i < 40; ++i)
+    {
+        line.write(static_cast<float>(i));
+        if (i < 10)
+            continue;
+        for (int delay : {1, 2, 6, 10})
+            ASSERT_EQ(line.sampleBehind(delay), static_cast<float>(i + 1 - delay)) << i << " " << delay;
+        // Delay 0, or a whole line, is the oldest sample, the next one to go.
+        ASSERT_EQ(line.sampleBehind(0), static_cast<float>(i - 10)) << i;
+        ASSERT_EQ(line.sampleBehind(11), static_cast<float>(i - 10)) << i;
+    }
+    line.write(INFINITY);
+    line.write(2.0f);
+    EXPECT_EQ(line.sampleBehind(1), 2.0f);
+}
+
+TEST(RingDelayLine, ClearNonFiniteKeepsTheFiniteHistory)
+{
+    RingDelayLine line = RingDelayLine::ofLength(6);
+    const float written[] = {1.0f, NAN, 3.0f, INFINITY, -INFINITY, 6.0f, 7.0f};
+    for (float x : written)
+        line.write(x);
+    line.clearNonFinite();
+    const float expected[] = {7.0f, 6.0f, 0.0f, 0.0f, 3.0f, 0.0f}; // newest first
+    for (int age = 0; age < 6; ++age)
+        EXPECT_EQ(line.sampleAt(age), expected[age]) << age;
+    EXPECT_EQ(line.nextIndex(), 1);
+}
+
+TEST(RingDelayLine, FloatReadBehindNewestCountsFromTheNewestInItsOwnRounding)
+{
+    // Whole and half delays on a ramp through a ring of 16, also where the
+    // pair straddles the wrap.
+    RingDelayLine ramp = RingDelayLine::ofLength(16);
+    for (int i = 0; i < 50; ++i)
+    {
+        ramp.write(static_cast<float>(i));
+        if (i < 15)
+            continue;
+        for (float delay : {0.0f, 1.0f, 7.0f, 14.0f, 0.5f, 14.5f})
+            ASSERT_EQ(ramp.readHeldBehindNewest(delay), static_cast<float>(i) - delay) << i << " " << delay;
+    }
+    // Far along a long line the position rounds in float: the fraction read is
+    // that of the float position, which the double form does not share.
+    RingDelayLine line = RingDelayLine::ofLength(10000);
+    for (int i = 0; i < 9999; ++i)
+        line.write(0.0f);
+    line.write(1.0f); // newest at index 9999, the one before it 0
+    const float floatPosition = 9999.0f - 0.3f;
+    const float fraction = floatPosition - std::floor(floatPosition);
+    ASSERT_NE(fraction, 0.7f); // the case tells the forms apart
+    EXPECT_EQ(line.readHeldBehindNewest(0.3f), fraction);
+    EXPECT_EQ(line.readBehindNewest(0.3f), 0.7f);
+}
+
+TEST(RingDelayLine, DoubleMixBehindNewestHoldsThePositionToTheLastSample)
+{
+    // Whole and half delays on a ramp across the wrap, exact in double; a
+    // position between the last sample and the first reads the last.
+    RingDelayLine ramp = RingDelayLine::ofLength(16);
+    for (int i = 0; i < 40; ++i)
+    {
+        ramp.write(static_cast<float>(i));
+        if (i < 15)
+            continue;
+        for (float delay : {0.0f, 3.0f, 14.0f, 0.5f, 14.5f})
+        {
+            const bool straddles = (i - static_cast<int>(delay)) % 16 == 0 && delay != std::floor(delay);
+            const double expected =
+                straddles ? static_cast<double>(i) - std::ceil(delay) : static_cast<double>(i) - delay;
+            ASSERT_EQ(ramp.readBehindNewestInDouble(delay), expected) << i << " " << delay;
+        }
+    }
+    // The mix stays in double: a float mix of these rounds away.
+    RingDelayLine line = RingDelayLine::ofLength(8);
+    line.write(0.1f);
+    line.write(0.7f);
+    const double frac = 0.25; // delay 0.75 behind the newest at index 1
+    const double exact = (1.0 - frac) * static_cast<double>(0.1f) + frac * static_cast<double>(0.7f);
+    ASSERT_NE(static_cast<double>(static_cast<float>(exact)), exact);
+    EXPECT_EQ(line.readBehindNewestInDouble(0.75f), exact);
+    // Newest at index 0 and a delay so small the position rounds up to a whole
+    // line: held to the last sample, not wrapped to the first.
+    RingDelayLine wrapped = RingDelayLine::ofLength(8);
+    for (int i = 1; i <= 9; ++i)
+        wrapped.write(static_cast<float>(i));
+    ASSERT_EQ(wrapped.newestIndex(), 0);
+    EXPECT_EQ(wrapped.readBehindNewestInDouble(1e-20f), 8.0);
+    // A delay past the line is held too, to the start of the storage.
+    EXPECT_EQ(wrapped.readBehindNewestInDouble(1e9f), 9.0);
+}
+
+TEST(RingDelayLine, ExchangeOldestStepsAMovingWindow)
+{
+    // A running sum over a window of 5 kept by exchange equals the sum of the
+    // last five inputs, across several wraps.
+    RingDelayLine window = RingDelayLine::ofLength(5);
+    double sum = 0.0;
+    for (int i = 1; i <= 23; ++i)
+    {
+        const auto x = static_cast<float>(i);
+        sum -= window.exchangeOldest(x);
+        sum += x;
+        const int first = i > 5 ? i - 4 : 1;
+        ASSERT_EQ(sum, (first + i) * (i - first + 1) / 2.0) << i;
+        ASSERT_EQ(window.sampleAt(0), x) << i;
+    }
+    RingDelayLine never; // not prepared: nothing leaves, nothing is stored
+    EXPECT_EQ(never.exchangeOldest(1.0f), 0.0f);
+}
+
+TEST(RingDelayLine, ReadAheadCountsFromASlotNotYetWritten)
+{
+    // A ramp through a ring of 16: `ahead` slots after the write index and
+    // `delay` behind them lies the sample written delay - ahead - 1 writes
+    // before the newest, across the wrap; ahead 0 is the plain held read.
+    RingDelayLine line = RingDelayLine::ofLength(16);
+    for (int i = 0; i < 50; ++i)
+    {
+        line.write(static_cast<float>(i));
+        if (i < 15)
+            continue;
+        const struct
+        {
+            int ahead;
+            float delay;
+        } cases[] = {{0, 1.0f}, {0, 15.0f}, {3, 4.0f}, {3, 15.0f}, {10, 14.5f}, {7, 8.25f}};
+        for (const auto& c : cases)
+        {
+            const float expected = static_cast<float>(i + 1 + c.ahead) - c.delay;
+            ASSERT_EQ(line.readHeldAhead(c.ahead, c.delay), expected) << i << " " << c.ahead << " " << c.delay;
+        }
+        ASSERT_EQ(line.readHeldAhead(0, 6.5f), line.readHeld(6.5f)) << i;
+    }
+}

@@ -20,14 +20,16 @@
 //    level: a loop whose gain reaches 1 stays finite) and reads from 1.
 // Reads come in the forms the effects were tuned with, each its own exact
 // arithmetic: by age in double (linear or cubic, ages held to maxDelay()), by
-// float delay behind the write index (linear, float or double mix), by double
-// delay behind the newest sample (linear, float mix), and by a whole age. No
+// float delay behind the write index (linear, float or double mix), by delay
+// behind the newest sample (linear, the position in double or float, the mix
+// in float or double), and by a whole age or a whole delay behind the write index. No
 // read leaves the storage; write and the reads never allocate.
 namespace delayline
 {
 struct MaskWrap
 {
     static int wrap(int index, int length) { return index & (length - 1); }
+    static int advance(int index, int length) { return (index + 1) & (length - 1); }
 };
 
 struct CountWrap
@@ -39,6 +41,8 @@ struct CountWrap
             return index + length;
         return index >= length ? index - length : index;
     }
+    // The index after `index` (within 0 .. length - 1): one test, as a hand ring has.
+    static int advance(int index, int length) { return index + 1 < length ? index + 1 : 0; }
 };
 
 struct Unbounded
@@ -69,6 +73,7 @@ public:
         if (length == this->length())
             return;
         line.assign(static_cast<std::size_t>(length), 0.0f);
+        storedLength = length;
         writeIndex = 0;
     }
 
@@ -87,6 +92,14 @@ public:
 
     // Silence in every stored sample; the write index stays.
     void reset() { std::fill(line.begin(), line.end(), 0.0f); }
+    // Silence in each stored sample that is not finite; the rest of the
+    // history and the write index stay (repair after a block that was not finite).
+    void clearNonFinite()
+    {
+        for (float& sample : line)
+            if (!std::isfinite(sample))
+                sample = 0.0f;
+    }
     // Write index back to the start.
     void rewind() { writeIndex = 0; }
 
@@ -95,11 +108,23 @@ public:
         if (line.empty())
             return;
         line[static_cast<std::size_t>(writeIndex)] = Bounds::stored(x);
-        writeIndex = Wrap::wrap(writeIndex + 1, length());
+        writeIndex = Wrap::advance(writeIndex, length());
     }
     void push(float x) { write(x); }
+    // Writes x in place of the oldest sample and returns that sample: the
+    // step of a moving window (a running sum takes off what leaves it).
+    float exchangeOldest(float x)
+    {
+        if (line.empty())
+            return 0.0f;
+        float& slot = line[static_cast<std::size_t>(writeIndex)];
+        const float oldest = slot;
+        slot = Bounds::stored(x);
+        writeIndex = Wrap::advance(writeIndex, length());
+        return oldest;
+    }
 
-    int length() const { return static_cast<int>(line.size()); }
+    int length() const { return storedLength; }
     const float* data() const { return line.data(); }
     int nextIndex() const { return writeIndex; }
     int newestIndex() const { return writeIndex > 0 ? writeIndex - 1 : length() - 1; }
@@ -130,6 +155,32 @@ public:
         if (p < 0.0f)
             p += static_cast<float>(n);
         return readWrappedLinear(line.data(), n, p);
+    }
+    // Linear read `delay` samples behind the slot `ahead` writes after the
+    // write index (a block that reads all its samples before it writes them),
+    // position and mix in float; ahead within 0 .. length - 1 and the delay
+    // already held within 0 .. length - 1. Ahead 0 is readHeld().
+    float readHeldAhead(int ahead, float delay) const
+    {
+        const int n = length();
+        // Never a whole line ahead, so one wrap above does for either policy.
+        int at = writeIndex + ahead;
+        if (at >= n)
+            at -= n;
+        float p = static_cast<float>(at) - delay;
+        if (p < 0.0f)
+            p += static_cast<float>(n);
+        return readWrappedLinear(line.data(), n, p);
+    }
+    // The sample `delay` whole samples behind the write index, delay within
+    // 0 .. length (0 and length: the oldest, the next one a write replaces).
+    float sampleBehind(int delay) const
+    {
+        // Never past the write index, so one wrap below 0 does for either policy.
+        int at = writeIndex - delay;
+        if (at < 0)
+            at += length();
+        return line[static_cast<std::size_t>(at)];
     }
     // Linear read with the mix formed in double, of a delay the caller already
     // held within 0 .. length - 2.
@@ -169,6 +220,34 @@ public:
         }
         const int i1 = i0 + 1 < n ? i0 + 1 : 0;
         return frac * line[static_cast<std::size_t>(i1)] + (1.0f - frac) * line[static_cast<std::size_t>(i0)];
+    }
+    // Linear read `delay` samples behind the newest sample, position and mix
+    // in float, of a delay the caller already held within 0 .. length - 1.
+    float readHeldBehindNewest(float delay) const
+    {
+        const int n = length();
+        const float whole = static_cast<float>(n);
+        float p = static_cast<float>(newestIndex()) - delay;
+        if (p < 0.0f)
+            p += whole;
+        return readWrappedLinear(line.data(), n, p);
+    }
+    // Linear read `delay` samples behind the newest sample, the position in
+    // float held within 0 .. length - 1 (a position between the last sample
+    // and the first, or rounded up to a whole line, reads the last sample),
+    // the mix formed and returned in double.
+    double readBehindNewestInDouble(float delay) const
+    {
+        const int n = length();
+        float p = static_cast<float>(newestIndex()) - delay;
+        if (p < 0.0f)
+            p += static_cast<float>(n);
+        p = std::clamp(p, 0.0f, static_cast<float>(n - 1));
+        const int i0 = static_cast<int>(p);
+        const float frac = p - static_cast<float>(i0);
+        const int i1 = i0 + 1 < n ? i0 + 1 : 0;
+        return (1.0 - static_cast<double>(frac)) * static_cast<double>(line[static_cast<std::size_t>(i0)])
+               + static_cast<double>(frac) * static_cast<double>(line[static_cast<std::size_t>(i1)]);
     }
     // Adds x to the sample `delay` (held as a read's) samples behind the write
     // index, stored as a written sample is: a loop that feeds back into a
@@ -250,6 +329,9 @@ private:
     }
 
     std::vector<float> line;
+    // line.size(), kept so that a step reads one member rather than working it
+    // out (the empty tests stay on the storage: the loops compile tighter so).
+    int storedLength = 0;
     int writeIndex = 0;
     int maxDelaySamples = 0;
 };
@@ -273,6 +355,7 @@ void BasicDelayLine<Wrap, Bounds>::reserve(int requested)
     for (int age = 0; age < kept; ++age)
         grown[static_cast<std::size_t>(kept - 1 - age)] = sampleAt(age);
     line.swap(grown);
+    storedLength = size;
     writeIndex = kept;
 }
 

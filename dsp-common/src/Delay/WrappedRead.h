@@ -8,7 +8,8 @@
 // length reads sample 0, and the sample after the last is sample 0.
 inline float readWrappedLinear(const float* line, int32_t length, float position)
 {
-    auto index = static_cast<int32_t>(std::floor(position));
+    // Never below 0: truncation is the floor, in one instruction.
+    auto index = static_cast<int32_t>(position);
     float fraction = position - static_cast<float>(index);
     if (index >= length)
     {

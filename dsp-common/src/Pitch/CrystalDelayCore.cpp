@@ -1,7 +1,6 @@
 #include "Pitch/CrystalDelayCore.h"
 #include "Core/Glide.h"
 
-#include "Core/VectorOps.h"
 #include "Delay/WrappedRead.h"
 
 #include <algorithm>
@@ -10,8 +9,6 @@
 
 CrystalDelayCore::CrystalDelayCore()
 {
-    length = static_cast<int32_t>(44100.0f * kLineSeconds); // 176841 samples
-    line.resizeTo(length);
     setDefaultFilters();
 }
 
@@ -30,15 +27,8 @@ void CrystalDelayCore::setSampleRate(float rate)
 {
     sampleRate = rate;
     if (rate > 44100.0f && rate <= 96000.0f)
-    {
-        const auto wanted = static_cast<int32_t>(rate * kLineSeconds);
-        if (wanted != length)
-        {
-            line.resizeTo(wanted);
-            length = wanted;
-        }
-    }
-    vops::clear(line.data, length);
+        line.prepare(static_cast<int>(rate * kLineSeconds));
+    line.reset();
     setDefaultFilters();
 }
 
@@ -64,8 +54,8 @@ void CrystalDelayCore::setFeedbackHighPassFilt(int on, float hz)
 
 void CrystalDelayCore::reset()
 {
-    vops::clear(line.data, length);
-    writeIndex = 0;
+    line.reset();
+    line.rewind();
     readPosition = 0.0f;
     sliceCountdown = 0.0f;
     smoothedDelay = 0.0f;
@@ -78,7 +68,7 @@ inline float CrystalDelayCore::wrap(float position) const
 {
     // A slice plus delay longer than the line, or a pitch ratio of more than
     // a line per sample, would leave a single wrap outside the line.
-    const auto len = static_cast<float>(length);
+    const auto len = static_cast<float>(line.length());
     if (position >= 0.0f && position < len)
         return position;
     position = std::fmod(position, len);
@@ -89,26 +79,23 @@ inline float CrystalDelayCore::wrap(float position) const
 
 inline float CrystalDelayCore::readLine(float position) const
 {
-    return readWrappedLinear(line.data, length, wrap(position));
+    return readWrappedLinear(line.data(), line.length(), wrap(position));
 }
 
 void CrystalDelayCore::process(float* in, float* out, int n)
 {
-    if (n < 1 || length < 1)
+    if (n < 1)
         return;
     sliceLength = sampleRate * sliceTime;
     targetDelay = 2.0f * delayTime * sampleRate;
-    const auto len = static_cast<float>(length);
+    const auto len = static_cast<float>(line.length());
 
     // The state and the settings live in locals for the loop: as members,
     // every store into the line could change them, and each was reloaded
     // every sample. The feedback filters are usually off: that loop has no
     // call, so nothing is spilled around one.
-    float* const buffer = line.data;
-    const int32_t size = length;
     const float gain = feedback, step = ratio, dry = dryLevel, wetGain = wetLevel;
     const float target = targetDelay, slice = sliceLength, rate = sampleRate;
-    int32_t write = writeIndex;
     float delay = smoothedDelay;
     float fed = feedbackSample;
     float countdown = sliceCountdown;
@@ -130,9 +117,7 @@ void CrystalDelayCore::process(float* in, float* out, int n)
             if (std::fabs(target - delay) < 0.0001f)
                 delay = target;
 
-            buffer[write] = gain * fed + x;
-            if (++write >= size)
-                write = 0;
+            line.write(gain * fed + x);
 
             if (countdown <= 0.0f)
             {
@@ -140,7 +125,7 @@ void CrystalDelayCore::process(float* in, float* out, int n)
                 oldPosition = position;
                 sliced = 0.0f;
                 countdown = slice;
-                position = wrap(static_cast<float>(write) - 2.0f * slice - delay);
+                position = wrap(static_cast<float>(line.nextIndex()) - 2.0f * slice - delay);
             }
 
             float tap = smoother.step(readLine(position));
@@ -186,7 +171,6 @@ void CrystalDelayCore::process(float* in, float* out, int n)
         run(std::false_type{});
     feedbackSmoother.endLowPassRun(smoother);
     dcBlocker.endDcBlockerRun(blocker);
-    writeIndex = write;
     smoothedDelay = delay;
     feedbackSample = fed;
     sliceCountdown = countdown;

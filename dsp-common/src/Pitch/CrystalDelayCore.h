@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 
@@ -44,10 +44,10 @@ public:
     // One mono block; the input is DC-blocked in place (the caller's buffer changes).
     void process(float* in, float* out, int n);
 
-    int lineLength() const { return length; }
+    int lineLength() const { return line.length(); }
     float mainReadPosition() const { return readPosition; }
     float oldTapPosition() const { return oldReadPosition; }
-    int writePosition() const { return writeIndex; }
+    int writePosition() const { return line.nextIndex(); }
     bool feedbackLowPassOn() const { return lowPassOn != 0; }
 
 private:
@@ -57,15 +57,13 @@ private:
 
     float sampleRate = 44100.0f;
     float feedback = 0.0f;
-    int32_t writeIndex = 0;
     float smoothedDelay = 0.0f;
     float targetDelay = 0.0f;
     float delayTime = 0.0f;
     float feedbackSample = 0.0f;
     float dryLevel = 1.0f;
     float wetLevel = 1.0f;
-    AutoBuffer line;
-    int32_t length = 0;
+    RingDelayLine line = RingDelayLine::ofLength(static_cast<int>(44100.0f * kLineSeconds)); // 176841 samples
     float semitone = 0.0f;
     float ratio = 1.0f;
     FiltOnePole feedbackSmoother; // 6000 Hz low-pass on the feedback path

@@ -1,5 +1,6 @@
 #include "Mastering/fxDithering.h"
 
+#include "Core/Glide.h"
 #include "Core/StringFormat.h"
 #include "Dynamics/EnvelopeCoefficient.h"
 #include "Mastering/MasteringLaws.h"
@@ -130,7 +131,7 @@ float fxDithering::limit(float x)
     envelope = envelope - releaseCoefficient * envelope;
     const float level = std::fabs(x);
     if (level > envelope)
-        envelope += attackCoefficient * (level - envelope);
+        envelope = gliderule::InFloat::next(envelope, level, attackCoefficient);
     const float levelDb = 20.0f * std::log10(envelope);
     const float reductionDb = levelDb > thresholdDb ? (levelDb - thresholdDb) * (1.0f / ratio - 1.0f) : 0.0f;
     float y = std::pow(10.0f, reductionDb / 20.0f) * x * makeup;
@@ -166,7 +167,7 @@ void fxDithering::measure(float x, float y, float reductionDb)
     if (windowMinimumDb < shownReductionDb)
         shownReductionDb = windowMinimumDb;
     else if (windowMinimumDb > shownReductionDb)
-        shownReductionDb += 0.2f * (windowMinimumDb - shownReductionDb);
+        shownReductionDb = gliderule::InFloat::next(shownReductionDb, windowMinimumDb, 0.2f);
     windowMinimumDb = 0.0f;
 }
 

@@ -42,13 +42,6 @@ float poleOf(float ms)
 {
     return 1.0f - std::exp(-1.0f / (ms * LibCommon::sampleRate * 0.001f));
 }
-
-// The ring position `distance` behind `write`, which has just advanced.
-int mivoMod2AutoSwellBehind(int write, int distance, int length)
-{
-    const int at = write - distance;
-    return at < 0 ? at + length : at;
-}
 } // namespace
 
 fxMivoMod2AutoSwell::fxMivoMod2AutoSwell() : ModulationPedalBase(kMivoMod2AutoSwellKnobs, Count)
@@ -73,14 +66,17 @@ void fxMivoMod2AutoSwell::prepareForRate()
     const float rate = LibCommon::sampleRate;
     const int ringSize = static_cast<int>(kLookAheadSeconds * rate * kRingMargin);
     const int historySize = static_cast<int>(kHistorySeconds * rate * kRingMargin);
-    for (std::vector<float>& ring : lookAhead)
-        ring.assign(static_cast<size_t>(std::max(ringSize, 1)), 0.0f);
-    history.assign(static_cast<size_t>(std::max(historySize, 1)), 0.0f);
+    lookAhead[0].prepare(ringSize);
+    lookAhead[1].prepare(ringSize);
+    history.prepare(historySize);
+    for (RingDelayLine* line : {&lookAhead[0], &lookAhead[1], &history})
+    {
+        line->reset();
+        line->rewind();
+    }
     // Never past the ring, whatever the rate.
     lookAheadRead = std::min(static_cast<int>(kLookAheadSeconds * rate), lookAheadLength() - 1);
     historyRead = std::min(static_cast<int>(kHistorySeconds * rate), historyLength() - 1);
-    lookAheadWrite = 0;
-    historyWrite = 0;
 
     coeff.peakAttack = poleOf(1.0f);
     coeff.peakRelease = poleOf(5.0f);
@@ -98,9 +94,8 @@ void fxMivoMod2AutoSwell::prepareForRate()
 
 void fxMivoMod2AutoSwell::reset()
 {
-    for (std::vector<float>& ring : lookAhead)
-        std::fill(ring.begin(), ring.end(), 0.0f);
-    std::fill(history.begin(), history.end(), 0.0f);
+    for (RingDelayLine* line : {&lookAhead[0], &lookAhead[1], &history})
+        line->reset();
     for (TiltTone& t : tone)
         t.clearBrokenStates();
     restartDetectorIfBroken();
@@ -180,7 +175,6 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
 {
     const float* d = detector.data;
     float* g = gain.data;
-    const int historyLen = historyLength();
     for (int j = 0; j < n; ++j)
     {
         smoothedSensitivity = gliderule::InFloat::next(smoothedSensitivity, sensitivity, kMivoMod2AutoSwellSmoothing);
@@ -188,14 +182,14 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
             peak = gliderule::InFloat::next(peak, d[j], coeff.peakAttack);
         else
             peak -= (peak - d[j]) * coeff.peakRelease;
-        envelope = gliderule::InFloat::next(envelope, peak, coeff.envelope);
+        // A local copy: the write into the history could otherwise be taken to change the member.
+        const float now = gliderule::InFloat::next(envelope, peak, coeff.envelope);
+        envelope = now;
 
-        history[static_cast<size_t>(historyWrite)] = envelope;
-        if (++historyWrite >= historyLen)
-            historyWrite = 0;
-        const float past = history[static_cast<size_t>(mivoMod2AutoSwellBehind(historyWrite, historyRead, historyLen))];
+        history.write(now);
+        const float past = history.sampleBehind(historyRead);
 
-        const float rise = (envelope - past) / (past + 0.001f);
+        const float rise = (now - past) / (past + 0.001f);
         if (rise * rise > kMivoMod2AutoSwellOnsetRatio)
             duck = gliderule::InFloat::next(duck, kDuckFloor, coeff.duckDown);
         else
@@ -206,7 +200,7 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
         smoothedSwell = gliderule::InFloat::next(smoothedSwell, swellTarget, kMivoMod2AutoSwellSmoothing);
         const float up = (kHigh - kLow) / (smoothedSwell * LibCommon::sampleRate * 0.001f);
         // Below half the held threshold the note has gone.
-        position += held - envelope > envelope ? -coeff.fallStep : up;
+        position += held - now > now ? -coeff.fallStep : up;
         position = std::clamp(position, kLow, kHigh);
 
         const float curve = (std::exp(position) - kExpLow) * kCurveScale;
@@ -216,20 +210,25 @@ void fxMivoMod2AutoSwell::runGainCurve(int n)
 
 void fxMivoMod2AutoSwell::runLookAhead(const float* const in[2], int channels, int n)
 {
-    const int ringLen = lookAheadLength();
-    for (int j = 0; j < n; ++j)
+    // Each channel's line in a loop of its own: the lines share no state.
+    for (int c = 0; c < channels; ++c)
     {
-        for (int c = 0; c < channels; ++c)
-            lookAhead[c][static_cast<size_t>(lookAheadWrite)] = in[c][j];
-        if (++lookAheadWrite >= ringLen)
-            lookAheadWrite = 0;
-        const size_t read = static_cast<size_t>(mivoMod2AutoSwellBehind(lookAheadWrite, lookAheadRead, ringLen));
-        for (int c = 0; c < channels; ++c)
+        RingDelayLine& line = lookAhead[c];
+        const float* x = in[c];
+        float* d = delayed[c].data;
+        float* w = wet[c].data;
+        for (int j = 0; j < n; ++j)
         {
-            delayed[c].data[j] = lookAhead[c][read];
-            wet[c].data[j] = lookAhead[c][read] * gain.data[j];
+            line.write(x[j]);
+            const float ahead = line.sampleBehind(lookAheadRead);
+            d[j] = ahead;
+            w[j] = ahead * gain.data[j];
         }
     }
+    // In mono the right line keeps step with the left, its samples as they were.
+    if (channels < 2)
+        for (int j = 0; j < n; ++j)
+            lookAhead[1].write(lookAhead[1].sampleBehind(0));
 }
 
 void fxMivoMod2AutoSwell::runPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int at,

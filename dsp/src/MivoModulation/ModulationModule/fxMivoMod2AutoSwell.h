@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
-#include "Modulation/LFO.h"
+#include "Delay/DelayLine.h"
 #include "MivoModulation/ModulationModule/ModulationPedalBase.h"
-
-#include <vector>
+#include "Modulation/LFO.h"
 
 // The auto-swell of the second module set: an envelope follower on the side
 // chain finds each note's onset, the audio runs through a short look-ahead
@@ -40,9 +39,9 @@ public:
     void onBpmChanged() override;
 
     // Views for tests.
-    int lookAheadLength() const { return static_cast<int>(lookAhead[0].size()); }
+    int lookAheadLength() const { return lookAhead[0].length(); }
     int lookAheadDistance() const { return lookAheadRead; }
-    int historyLength() const { return static_cast<int>(history.size()); }
+    int historyLength() const { return history.length(); }
     int historyDistance() const { return historyRead; }
     float sensitivityTarget() const { return sensitivity; }
     float swellTimeMs() const { return swellTarget; }
@@ -83,11 +82,9 @@ private:
     AutoBuffer wet[2];
     AutoBuffer tremoloValues;
 
-    std::vector<float> lookAhead[2];
-    int lookAheadWrite = 0;
+    RingDelayLine lookAhead[2];
     int lookAheadRead = 0;
-    std::vector<float> history;
-    int historyWrite = 0;
+    RingDelayLine history;
     int historyRead = 0;
 
     Coefficients coeff;

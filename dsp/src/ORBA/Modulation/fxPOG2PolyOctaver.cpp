@@ -3,6 +3,7 @@
 #include "Common/Modulation/ShiftedVoiceGain.h"
 #include "Core/BlockChunk.h"
 #include "Core/ClearStates.h"
+#include "Core/Glide.h"
 #include "Core/LibCommon.h"
 #include "Core/StringFormat.h"
 #include "Core/VectorOps.h"
@@ -88,8 +89,8 @@ void fxPOG2PolyOctaver::prepareForRate()
     }
     smoother.setDecay(kDecay);
     smoother.setAttack(1.0f);
-    line.fill(0.0f);
-    writeIndex = 0;
+    line.reset();
+    line.rewind();
     centreDelay = static_cast<float>(kPOG2PolyOctaverCentreSeconds * static_cast<double>(rate));
     voicesBroken = false;
 }
@@ -250,8 +251,7 @@ void fxPOG2PolyOctaver::keepDetuneCurrent(const float* upper12, const float* upp
     // steps after it, until the target moves.
     for (int i = 0; i < n; ++i)
     {
-        const float next = static_cast<float>(static_cast<double>(depth)
-                                              + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
+        const float next = gliderule::InDouble::next(depth, depthTarget, kPOG2PolyOctaverDepthShare);
         if (next == depth)
             break;
         depth = next;
@@ -279,21 +279,13 @@ void fxPOG2PolyOctaver::keepDetuneCurrent(const float* upper12, const float* upp
             left -= steps;
         }
     }
-    // The line in runs up to its end; a missing dry voice adds 0, as the
-    // swung path does (so a -0 sum still stores +0).
-    for (int i = 0; i < n;)
-    {
-        const int run = std::min(n - i, kLineLength - writeIndex);
-        float* to = line.data() + writeIndex;
-        if (dry != nullptr)
-            for (int k = 0; k < run; ++k)
-                to[k] = upper12[i + k] + upper24[i + k] + dry[i + k];
-        else
-            for (int k = 0; k < run; ++k)
-                to[k] = upper12[i + k] + upper24[i + k] + 0.0f;
-        writeIndex = writeIndex + run < kLineLength ? writeIndex + run : 0;
-        i += run;
-    }
+    // A missing dry voice adds 0, as the swung path does (so a -0 sum still stores +0).
+    if (dry != nullptr)
+        for (int i = 0; i < n; ++i)
+            line.write(upper12[i] + upper24[i] + dry[i]);
+    else
+        for (int i = 0; i < n; ++i)
+            line.write(upper12[i] + upper24[i] + 0.0f);
 }
 
 void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const float* dry, float* detunedOut,
@@ -310,28 +302,15 @@ void fxPOG2PolyOctaver::detune(const float* upper12, const float* upper24, const
     }
     for (int i = 0; i < n; ++i)
     {
-        depth = static_cast<float>(static_cast<double>(depth)
-                                   + kPOG2PolyOctaverDepthShare * static_cast<double>(depthTarget - depth));
+        depth = gliderule::InDouble::next(depth, depthTarget, kPOG2PolyOctaverDepthShare);
         const float delay =
             std::cos(static_cast<float>(counter) * (2.0f * kPOG2PolyOctaverPi * kModulationHz) / rate) * depth
             + centreDelay;
         counter = static_cast<float>(counter + 1) * kModulationHz >= rate ? 0 : counter + 1;
 
-        float position = static_cast<float>(writeIndex) - delay;
-        if (position < 0.0f)
-            position += static_cast<float>(kLineLength);
-        // Held inside the line, so no delay (however it was reached) reads outside it.
-        position = std::clamp(position, 0.0f, static_cast<float>(kLineLength - 1));
-        const int t = static_cast<int>(position);
-        const float f = position - static_cast<float>(t);
-        const int next = t + 1 < kLineLength ? t + 1 : 0;
-
-        line[static_cast<size_t>(writeIndex)] = upper12[i] + upper24[i] + (withDry ? dry[i] : 0.0f);
-        writeIndex = writeIndex + 1 < kLineLength ? writeIndex + 1 : 0;
-
-        const double mixed = (1.0 - static_cast<double>(f)) * static_cast<double>(line[static_cast<size_t>(t)]) +
-                             static_cast<double>(f) * static_cast<double>(line[static_cast<size_t>(next)]);
-        detunedOut[i] = static_cast<float>(0.5 * mixed);
+        line.write(upper12[i] + upper24[i] + (withDry ? dry[i] : 0.0f));
+        // The read holds the position inside the line, however the delay was reached.
+        detunedOut[i] = static_cast<float>(0.5 * line.readBehindNewestInDouble(delay));
     }
 }
 
@@ -342,8 +321,8 @@ void fxPOG2PolyOctaver::reset()
         for (PvShifterFrame* shifter : std::initializer_list<PvShifterFrame*>{&down24, &down12, &up12, &up24, &smoother})
             shifter->reset();
     voicesBroken = false;
-    if (!std::all_of(line.begin(), line.end(), [](float s) { return std::isfinite(s); }))
-        line.fill(0.0f);
+    if (!std::all_of(line.data(), line.data() + line.length(), [](float s) { return std::isfinite(s); }))
+        line.reset();
 }
 
 std::wstring fxPOG2PolyOctaver::getParameterText(int index)

@@ -2,6 +2,7 @@
 
 #include "Core/AutoBuffer.h"
 #include "Core/FxBase.h"
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "Pitch/PvPitchShiftDn.h"
 #include "Pitch/PvPitchShiftUp.h"
@@ -98,11 +99,10 @@ private:
     PvPitchShiftUp up12, up24;
     PvSmoothAttack smoother;
     int currentMode = 0;
-    std::array<float, kLineLength> line{};
+    RingDelayLine line = RingDelayLine::ofLength(kLineLength);
     float depthTarget = 0.0f;
     float depth = 0.0f;
     float centreDelay = 0.0f;
-    int writeIndex = 0;
     int counter = 0;
     bool detuneOn = false;
     FiltBiquad lowPasses[VoiceCount];

@@ -79,7 +79,7 @@ float meterDb(const PeakDetector& meter)
 
 FxAdvComp::FxAdvComp() : CompressorFrame(kAdvCompKnobs, Count, MeterCount)
 {
-    lookaheadRing.resizeTo(kLookaheadRing);
+    lookaheadLine.prepare(kLookaheadRing);
     wet.growTo(kMaxChunkSamples);
     dry.growTo(kMaxChunkSamples);
     setUpMeter(inputMeter);
@@ -102,11 +102,10 @@ void FxAdvComp::prepareForRate()
     rmsLength = static_cast<int>(std::floor(0.01f * rate));
     if (rmsLength < 1)
         rmsLength = 1;
-    rmsRing.resizeTo(rmsLength);
-    for (int i = 0; i < rmsLength; ++i)
-        rmsRing.data[i] = 0.0f;
+    rmsWindow.prepare(rmsLength);
+    rmsWindow.reset();
+    rmsWindow.rewind();
     rmsSum = 0.0;
-    rmsPosition = 0;
     lookaheadDelay = static_cast<int>(std::floor(0.001f * rate));
     inputMeter.SetSampleRate(rate);
     outputMeter.SetSampleRate(rate);
@@ -184,14 +183,11 @@ std::wstring FxAdvComp::customText(int index, float x)
 float FxAdvComp::detectorValue(float w)
 {
     const float square = w * w;
-    rmsSum -= rmsRing.data[rmsPosition];
-    rmsRing.data[rmsPosition] = square;
+    rmsSum -= rmsWindow.exchangeOldest(square);
     rmsSum += square;
     // Float rounding of the running sum could leave it just below 0 in silence.
     if (rmsSum < 0.0)
         rmsSum = 0.0;
-    if (++rmsPosition >= rmsLength)
-        rmsPosition = 0;
     if (rmsDetector)
         return static_cast<float>(std::sqrt(rmsSum / rmsLength));
     return std::fabs(w);
@@ -199,13 +195,8 @@ float FxAdvComp::detectorValue(float w)
 
 float FxAdvComp::delayed(float w)
 {
-    lookaheadRing.data[lookaheadWrite] = w;
-    if (++lookaheadWrite >= kLookaheadRing)
-        lookaheadWrite = 0;
-    int read = lookaheadWrite - lookaheadDelay;
-    if (read < 0)
-        read += kLookaheadRing;
-    return lookaheadRing.data[read];
+    lookaheadLine.write(w);
+    return lookaheadLine.sampleBehind(lookaheadDelay);
 }
 
 void FxAdvComp::processChannel(float* in, float* out, int n)
@@ -269,13 +260,10 @@ void FxAdvComp::reset()
         meterGain = 1.0f;
     if (!std::isfinite(rmsSum))
     {
-        for (int i = 0; i < rmsLength; ++i)
-            rmsRing.data[i] = 0.0f;
+        rmsWindow.reset();
         rmsSum = 0.0;
     }
-    for (int i = 0; i < kLookaheadRing; ++i)
-        if (!std::isfinite(lookaheadRing.data[i]))
-            lookaheadRing.data[i] = 0.0f;
+    lookaheadLine.clearNonFinite();
     for (PeakDetector* meter : {&inputMeter, &outputMeter})
         if (!std::isfinite(meter->GetCurrentPeak()))
             setUpMeter(*meter);

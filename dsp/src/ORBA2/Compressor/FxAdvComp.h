@@ -2,6 +2,7 @@
 
 #include "Common/CompressorFrame.h"
 #include "Core/AutoBuffer.h"
+#include "Delay/DelayLine.h"
 #include "Dynamics/CompressorEnvelope.h"
 #include "Dynamics/GainReductionReading.h"
 #include "Dynamics/PeakDetector.h"
@@ -92,14 +93,12 @@ private:
     GainReductionReading reductionReading;
 
     // RMS window of 10 ms: squared samples and their running sum (double, never below 0).
-    AutoBuffer rmsRing;
+    RingDelayLine rmsWindow;
     int rmsLength = 1;
-    int rmsPosition = 0;
     double rmsSum = 0.0;
 
-    // Lookahead: one second of ring at 44100 Hz, read 1 ms behind.
-    AutoBuffer lookaheadRing;
-    int lookaheadWrite = 0;
+    // Lookahead: one second of line at 44100 Hz, read 1 ms behind.
+    RingDelayLine lookaheadLine;
     int lookaheadDelay = 0;
 
     FiltBiquad highPass, lowPass;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace
 {
@@ -73,14 +72,14 @@ void BucketBrigadeStage::prepareForRate()
     lfo.reset();
     lfo.setSampleRate(kInternalRate);
     lfo.setType(kBucketBrigadeStageTriangleType);
-    write = 0;
+    line.rewind();
     centre = static_cast<float>(0.02 * static_cast<double>(kInternalRate));
     reserve(kMaxChunkSamples);
 }
 
 void BucketBrigadeStage::resetLine()
 {
-    std::fill(std::begin(line), std::end(line), 0.0f);
+    line.reset();
 }
 
 void BucketBrigadeStage::clearBrokenStates()
@@ -89,7 +88,7 @@ void BucketBrigadeStage::clearBrokenStates()
         inputFilters.reset();
     if (!outputFilters.stateIsFinite())
         outputFilters.reset();
-    if (!std::all_of(std::begin(line), std::end(line), [](float v) { return std::isfinite(v); }))
+    if (!std::all_of(line.data(), line.data() + line.length(), [](float v) { return std::isfinite(v); }))
         resetLine();
     down.reset();
     up.reset();
@@ -126,18 +125,8 @@ void BucketBrigadeStage::runLine(const float* in, float* out, int t)
             d = 0.0f;
         else if (d > kBucketBrigadeStageLongestDelay)
             d = kBucketBrigadeStageLongestDelay;
-        float p = static_cast<float>(write) - d;
-        if (p < 0.0f)
-            p += static_cast<float>(kLineLength);
-        if (p >= static_cast<float>(kLineLength))
-            p = 0.0f;
-        const auto i0 = static_cast<int>(std::floor(p));
-        const float frac = p - static_cast<float>(i0);
-        line[write] = in[j];
-        if (++write == kLineLength)
-            write = 0;
-        const int i1 = i0 + 1 < kLineLength ? i0 + 1 : 0;
-        out[j] = frac * line[i1] + (1.0f - frac) * line[i0];
+        line.write(in[j]);
+        out[j] = line.readHeldBehindNewest(d);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "Modulation/LFO.h"
 #include "Oversampling/Resample.h"
@@ -72,8 +73,7 @@ private:
     Resample down;
     Resample up;
     LFO lfo;
-    float line[kLineLength] = {};
-    int write = 0;
+    RingDelayLine line = RingDelayLine::ofLength(kLineLength);
     float centre = 0.02f * kInternalRate;
     float swingTarget = 0.0f;
     float swing = 0.0f;

@@ -48,11 +48,6 @@ int segmentOf(double x, const JHSKodiakKnot (&knots)[N])
         ++k;
     return k;
 }
-
-double jhsKodiakSmoothStep(float value, float target)
-{
-    return static_cast<double>(value) + 0.01 * static_cast<double>(target - value);
-}
 } // namespace
 
 FxJHSKodiak::FxJHSKodiak() : FxBase(kJHSKodiakParameters, Count)
@@ -101,12 +96,12 @@ void FxJHSKodiak::processChannel(float* in, float* out, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        volume = static_cast<float>(jhsKodiakSmoothStep(volume, volumeTarget));
-        rateNow = static_cast<float>(jhsKodiakSmoothStep(rateNow, rate));
+        volume = gliderule::InDouble::next(volume, volumeTarget, 0.01);
+        rateNow = gliderule::InDouble::next(rateNow, rate, 0.01);
         mix = gliderule::InFloat::next(mix, mixTarget, 0.01f);
 
         const float e = shape.next(rateNow);
-        gain += gainShare * (shape.quantised(e) - gain);
+        gain = gliderule::InFloat::next(gain, shape.quantised(e), gainShare);
         if (!(gain > KodiakEnvelope::kLow))
             gain = KodiakEnvelope::kLow;
         else if (gain > KodiakEnvelope::kHigh)

@@ -82,11 +82,11 @@ void fxRotaryRack::restartRotors()
 void fxRotaryRack::prepareForRate()
 {
     hornLength = std::max(2, static_cast<int>(sampleRate * 0.005f));
-    for (Horn* horn : {&hornL, &hornR})
+    for (RingDelayLine* horn : {&hornL, &hornR})
     {
-        horn->line.growTo(hornLength);
-        std::fill(horn->line.data, horn->line.data + horn->line.count, 0.0f);
-        horn->write = 0;
+        horn->prepare(hornLength);
+        horn->reset();
+        horn->rewind();
     }
     restartRotors();
     for (int k = 0; k < kTaps; ++k)
@@ -99,10 +99,10 @@ void fxRotaryRack::prepareForRate()
 
 void fxRotaryRack::reset()
 {
-    for (Horn* horn : {&hornL, &hornR})
+    for (RingDelayLine* horn : {&hornL, &hornR})
     {
-        std::fill(horn->line.data, horn->line.data + horn->line.count, 0.0f);
-        horn->write = 0;
+        horn->reset();
+        horn->rewind();
     }
     restartRotors();
     // Filter states carry on, unless a non-finite sample broke them.
@@ -180,34 +180,23 @@ void fxRotaryRack::applyParameter(int index, float x)
     }
 }
 
-void fxRotaryRack::runHorn(Horn& horn, float* signal, const float* sine, const float* cosine, int n)
+void fxRotaryRack::runHorn(RingDelayLine& horn, float* signal, const float* sine, const float* cosine, int n)
 {
-    float* line = horn.line.data;
-    const int length = hornLength;
-    const auto top = static_cast<float>(length - 1);
+    const float top = horn.longestDelay();
     for (int j = 0; j < n; ++j)
     {
-        line[horn.write] = signal[j];
+        horn.write(signal[j]);
         float sum = 0.0f;
         const float swing[kTaps] = {excursion * sine[j], -excursion * sine[j], excursion * cosine[j],
                                     -excursion * cosine[j]};
         for (int k = 0; k < kTaps; ++k)
         {
-            // The taps stay within the line: 0.01 .. 3.49 ms at most, on a 5 ms line.
-            const float distance = std::clamp(tapBase[k] + swing[k], 0.0f, top);
-            float p = static_cast<float>(horn.write) - distance;
-            if (p < 0.0f)
-                p += static_cast<float>(length);
-            if (!(p < static_cast<float>(length)))
-                p = 0.0f;
-            const auto i = static_cast<int>(p);
-            const float frac = p - static_cast<float>(i);
-            const int i1 = i + 1 < length ? i + 1 : 0;
-            sum += kRotaryRackTapGains[k] * ((1.0f - frac) * line[i] + frac * line[i1]);
+            // The taps stay within the line: 0.01 .. 3.49 ms at most, on a 5 ms line
+            // (a swing that is not a number reads the newest sample).
+            const float distance = std::min(std::max(0.0f, tapBase[k] + swing[k]), top);
+            sum += kRotaryRackTapGains[k] * horn.readHeldBehindNewest(distance);
         }
         signal[j] = sum * (1.0f - hornSwell * sine[j]);
-        if (++horn.write == length)
-            horn.write = 0;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Core/AutoBuffer.h"
 #include "Common/PairChunkFrame.h"
 #include "Core/BlockChunk.h"
 #include "Curves/AudioNonLinearCurve.h"
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "Modulation/LFO.h"
@@ -63,15 +63,9 @@ protected:
     std::wstring customText(int index, float x) override;
 
 private:
-    struct Horn
-    {
-        AutoBuffer line;
-        int write = 0;
-    };
-
     void updateTargetRate();
     void restartRotors();
-    void runHorn(Horn& horn, float* x, const float* sine, const float* cosine, int n);
+    void runHorn(RingDelayLine& horn, float* x, const float* sine, const float* cosine, int n);
 
     LFO hornSineLeft, hornCosineLeft, hornSineRight, hornCosineRight, drum;
     AudioNonLinearCurve driveCurve;
@@ -80,7 +74,7 @@ private:
     FiltOnePole driveBlockerL, driveBlockerR;
     FiltBiquad crossoverL, crossoverR, lowShelfL, lowShelfR, highShelfL, highShelfR;
     FiltBiquad hornPeakL, hornPeakR, eqLowL, eqLowR, eqHighL, eqHighR;
-    Horn hornL, hornR;
+    RingDelayLine hornL, hornR;
     int hornLength = 0;
     float tapBase[kTaps] = {};
     float slow = 0.0f;

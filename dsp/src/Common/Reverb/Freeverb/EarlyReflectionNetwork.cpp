@@ -4,11 +4,11 @@
 
 void EarlyReflectionNetwork::setLength(int samples)
 {
-    line.resizeTo(samples > 1 ? samples : 1);
-    vops::clear(line.data, line.count);
-    position = 0;
+    line.prepare(samples);
+    line.reset();
+    line.rewind();
     for (int& d : delays)
-        d = d < line.count ? d : line.count;
+        d = d < line.length() ? d : line.length();
 }
 
 void EarlyReflectionNetwork::setDelays(const int (&samples)[kTaps])
@@ -16,17 +16,16 @@ void EarlyReflectionNetwork::setDelays(const int (&samples)[kTaps])
     for (int k = 0; k < kTaps; ++k)
     {
         const int d = samples[k] > 0 ? samples[k] : 0;
-        delays[k] = d < line.count ? d : line.count;
+        delays[k] = d < line.length() ? d : line.length();
     }
 }
 
 void EarlyReflectionNetwork::reset()
 {
-    if (line.count > 0)
-        vops::clear(line.data, line.count);
+    line.reset();
 }
 
 bool EarlyReflectionNetwork::isFinite() const
 {
-    return line.count <= 0 || vops::allFinite(line.data, line.count);
+    return line.length() <= 0 || vops::allFinite(line.data(), line.length());
 }

@@ -55,7 +55,6 @@ std::wstring toneGainText(float value)
 FxReverbProRack::FxReverbProRack() : FxBase(kReverbProRackParameters, Count)
 {
     valueTextFollowsRows = true;
-    offsetLine.assign(kOffsetLineLength, 0.0f);
     for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1]})
         f->reserveBlock(kMaxChunkSamples);
     setApplicationOrder(kReverbProRackApplicationOrder);
@@ -70,8 +69,8 @@ void FxReverbProRack::prepareForRate()
     for (int knob : kPresetDrivenKnobs)
         keptKnobs[knob] = getParameter(knob);
     restoringKnobs = true;
-    std::fill(offsetLine.begin(), offsetLine.end(), 0.0f);
-    offsetWrite = 0;
+    offsetLine.reset();
+    offsetLine.rewind();
     offset = std::min(static_cast<int>(LibCommon::sampleRate * 0.002f), kOffsetLineLength - 1);
     meter.setRate(LibCommon::sampleRate);
 }
@@ -210,7 +209,7 @@ void FxReverbProRack::reset()
         for (FiltBiquad* f : {&inputShelves[0], &inputShelves[1], &toneShelves[0][0], &toneShelves[0][1],
                               &toneShelves[1][0], &toneShelves[1][1]})
             f->reset();
-        std::fill(offsetLine.begin(), offsetLine.end(), 0.0f);
+        offsetLine.reset();
         meter.restart();
     }
 }
@@ -242,13 +241,8 @@ void FxReverbProRack::offsetRight(float* r, int n)
 {
     for (int j = 0; j < n; ++j)
     {
-        offsetLine[static_cast<size_t>(offsetWrite)] = r[j];
-        int read = offsetWrite - offset;
-        if (read < 0)
-            read += kOffsetLineLength;
-        r[j] = offsetLine[static_cast<size_t>(read)];
-        if (++offsetWrite >= kOffsetLineLength)
-            offsetWrite = 0;
+        offsetLine.write(r[j]);
+        r[j] = offsetLine.sampleAt(offset);
     }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Core/FxBase.h"
+#include "Delay/DelayLine.h"
 #include "Dynamics/WindowedPeakMeter.h"
 #include "Filters/FiltBiquad.h"
 #include "ORBA/Reverb/FDNReverb/FDNReverb.h"
 #include "ORBA/Reverb/FDNReverb/RackReverbPresets.h"
-
-#include <vector>
 
 // The second-generation rack reverb: one feedback-delay-network core a
 // channel, loaded from eight presets, with knobs that move chosen core
@@ -76,8 +75,7 @@ private:
     FiltBiquad inputShelves[2], toneShelves[2][2]; // [channel][first, second]
     rackreverb::Range inputRange{}, decayLowRange{}, decayHighRange{};
     WindowedPeakMeter meter{0.0f, 1.0f, 0.0f};
-    std::vector<float> offsetLine;
-    int offsetWrite = 0;
+    RingDelayLine offsetLine = RingDelayLine::ofLength(kOffsetLineLength);
     int offset = 0;
     bool restoringKnobs = false;
     float keptKnobs[Count] = {};

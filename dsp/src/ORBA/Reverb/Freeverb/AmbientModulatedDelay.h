@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Delay/DelayLine.h"
+
 #include <cstdint>
 
 // The chorus-like stage of the ambient reverb: a 10000-sample line read at a
@@ -26,8 +28,7 @@ public:
     float currentDelay() const { return delay; }
 
 private:
-    float line[kLineLength] = {};
-    int32_t write = 0;
+    RingDelayLine line = RingDelayLine::ofLength(kLineLength);
     float rate = 44100.0f;
     float base = 0.0f;
     float target = 0.0f;

@@ -1,5 +1,7 @@
 #include "ORBA2/Reverb/SpringReverb/SpringBandCompressor.h"
 
+#include "Core/Glide.h"
+
 #include <cmath>
 
 namespace
@@ -50,7 +52,7 @@ void SpringBandCompressor::process(float* x, int n)
         const float magnitude = std::fabs(band);
         envelope -= release * envelope;
         if (magnitude > envelope)
-            envelope += attack * (magnitude - envelope);
+            envelope = gliderule::InFloat::next(envelope, magnitude, attack);
         const float level = 20.0f * std::log10(envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope);
         const float gainDb = law.gainChangeDb(level, kThresholdDb);
         if (gainDb != 0.0f)

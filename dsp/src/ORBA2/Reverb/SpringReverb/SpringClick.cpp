@@ -2,8 +2,6 @@
 
 #include "Core/ClearStates.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr float kPulse[SpringClick::kPulseLength] = {0.2f, 0.8f, 1.6f, 0.8f, 0.2f, -0.2f, -0.6f, -0.2f};
@@ -19,7 +17,7 @@ void SpringClick::prepare(float rateRatio)
 {
     brightLowPass.setLP(0.0f, 7000.0f * rateRatio, 0.7f);
     dullLowPass.setLP(0.0f, 250.0f * rateRatio, 0.7f);
-    writePosition = 0;
+    line.rewind();
     lastOutput = 0.0f;
 }
 
@@ -36,13 +34,8 @@ void SpringClick::process(float* bright, float* dull, int n)
     for (int i = 0; i < n; ++i)
     {
         const float excitation = pulsePosition < kPulseLength ? amplitudeValue * kPulse[pulsePosition++] : 0.0f;
-        line[writePosition] = feedbackValue * lastOutput + excitation;
-        if (++writePosition == kLineLength)
-            writePosition = 0;
-        int r = writePosition - echoDelay;
-        if (r < 0)
-            r += kLineLength;
-        lastOutput = line[r];
+        line.write(feedbackValue * lastOutput + excitation);
+        lastOutput = line.sampleBehind(echoDelay);
         bright[i] = dull[i] = lastOutput;
     }
     brightLowPass.vDSP_process(bright, bright, n);
@@ -52,14 +45,14 @@ void SpringClick::process(float* bright, float* dull, int n)
 bool SpringClick::stateIsFinite() const
 {
     float sum = lastOutput * 0.0f;
-    for (float s : line)
-        sum += s * 0.0f;
+    for (int k = 0; k < kLineLength; ++k)
+        sum += line.data()[k] * 0.0f;
     return sum == 0.0f && brightLowPass.stateIsFinite() && dullLowPass.stateIsFinite();
 }
 
 void SpringClick::reset()
 {
-    std::memset(line, 0, sizeof(line));
+    line.reset();
     lastOutput = 0.0f;
     clearStates(brightLowPass, dullLowPass);
 }

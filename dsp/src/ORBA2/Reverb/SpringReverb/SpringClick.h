@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 
 // A knock on the spring tank: an 8-sample pulse into a comb whose echo
@@ -32,8 +33,7 @@ public:
     void reset();
 
 private:
-    float line[kLineLength] = {};
-    int writePosition = 0;
+    RingDelayLine line = RingDelayLine::ofLength(kLineLength);
     float lastOutput = 0.0f;
     int echoDelay = 221; // 10 ms at 22050 Hz
     float feedbackValue = 0.5f;

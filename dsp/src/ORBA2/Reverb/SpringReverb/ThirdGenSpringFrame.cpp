@@ -74,7 +74,7 @@ void ThirdGenSpringFrame::prepareForRate()
     ratio = LibCommon::sampleRate / kInternalRate;
     springTail.prepare(LibCommon::sampleRate, ratio);
     designCore();
-    writePosition = 0;
+    line.rewind();
     loadAntiAliasTable();
     compressor.designForRate(ratio);
 }
@@ -260,23 +260,11 @@ void ThirdGenSpringFrame::coreAfterCascade(int m)
 
 void ThirdGenSpringFrame::readLoop(float* out, int m)
 {
-    int w = writePosition;
+    // The whole block is read before closeLoop() writes it.
     for (int i = 0; i < m; ++i)
     {
         delayNow = gliderule::InFloat::next(delayNow, delayTarget, kRampShare);
-        float p = static_cast<float>(w) - delayNow;
-        if (p < 0.0f)
-            p += static_cast<float>(kLineLength);
-        if (p >= static_cast<float>(kLineLength))
-            p = 0.0f;
-        int k = static_cast<int>(p);
-        if (k >= kLineLength) // guards the rounding of p just below the length
-            k = kLineLength - 1;
-        const float f = p - static_cast<float>(k);
-        const int next = k + 1 == kLineLength ? 0 : k + 1;
-        out[i] = loopGainValue * ((1.0f - f) * line[k] + f * line[next]);
-        if (++w == kLineLength)
-            w = 0;
+        out[i] = loopGainValue * line.readHeldAhead(i, delayNow);
     }
 }
 
@@ -288,20 +276,18 @@ void ThirdGenSpringFrame::closeLoop(const float* in, float* fb, float* spring, i
         feedbackHighPass.HPF_Process(&x, &x, 1);
         x = feedbackPeak.tick(x);
         const float sum = in[i] + x;
-        line[writePosition] = sum;
+        line.write(sum);
         spring[i] = sum;
-        if (++writePosition == kLineLength)
-            writePosition = 0;
     }
 }
 
 void ThirdGenSpringFrame::reset()
 {
     bool lineFinite = true;
-    for (float s : line)
-        lineFinite = lineFinite && s * 0.0f == 0.0f;
+    for (int k = 0; k < kLineLength; ++k)
+        lineFinite = lineFinite && line.data()[k] * 0.0f == 0.0f;
     if (!lineFinite)
-        std::memset(line, 0, sizeof(line));
+        line.reset();
     if (!(delayNow * 0.0f == 0.0f))
         delayNow = delayTarget;
     clearBrokenStates(inputShelf, inputHighPass, sections, feedbackHighPass, feedbackPeak, postShelf, postPeak,

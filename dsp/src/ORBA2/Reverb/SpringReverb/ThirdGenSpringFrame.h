@@ -2,6 +2,7 @@
 
 #include "Core/FxBase.h"
 #include "Core/Glide.h"
+#include "Delay/DelayLine.h"
 #include "Filters/FiltBiquad.h"
 #include "Filters/FiltOnePole.h"
 #include "Fir/ProcessFIR.h"
@@ -112,8 +113,7 @@ private:
     Glide inputRamp, wetRamp, dryRamp;
 
     FiltBiquad inputShelf, inputHighPass;
-    float line[kLineLength] = {};
-    int writePosition = 0;
+    RingDelayLine line = RingDelayLine::ofLength(kLineLength);
     float delayNow = 970.2f;
     float delayTarget = 1235.0f;
     float loopGainValue = 0.85f;
