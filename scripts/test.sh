@@ -3,7 +3,8 @@
 # Warnings fail the main build. Then builds the libraries with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs their tests again, then the concurrency programs under ThreadSanitizer
 # (MIVO_CLANG_CHECK=1 adds the DSP libraries' Clang build). Exits non-zero on any failure.
-# The budget: a fresh clone, two cores, no compiler cache, 45 minutes (README).
+# The budget: a fresh clone, two cores, no compiler cache, 45 minutes (README,
+# which gives the time a first run takes today).
 # Each stage prints its wall-clock and CPU time, and the end of the run lists them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
