@@ -154,10 +154,8 @@ if(left)
   endwhile()
 endif()
 
-# Include roots used without the library: only by the generators that run as
-# a build step and their data, which the owning library links (so they
-# cannot link it back); "<target>:<library>".
-set(roots_without_link cabinet_generator:dsp-amp cabinet-data:dsp-amp guitar-reference-data:dsp)
+# Include roots used without the library: none may be, "<target>:<library>".
+set(roots_without_link)
 if(ROOTS)
   if(NOT EXISTS "${ROOTS}")
     message(FATAL_ERROR "ROOTS (the build's include-roots.txt) is missing: ${ROOTS}")

@@ -98,7 +98,7 @@ std::string tablesFile(const std::vector<RenderedResponse>& responses)
 {
     using namespace CabCatalog;
     std::ostringstream s;
-    s << kBanner << "#include \"ampLib/CabDatabase.h\"\n\nnamespace CabData\n{\n";
+    s << kBanner << "#include \"ampLib/CabTables.h\"\n\nnamespace CabData\n{\n";
     for (const auto& r : responses)
         for (int rateIndex : r.rateIndices)
             declare(s, r.name, rateIndex);
