@@ -29,7 +29,12 @@ if(MIVO_SANITIZE STREQUAL "address")
   target_compile_options(mivo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(mivo_options INTERFACE -fsanitize=address,undefined)
 elseif(MIVO_SANITIZE STREQUAL "thread")
-  target_compile_options(mivo_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  # The thread programs run for seconds, so our code is not optimised: with
+  # ThreadSanitizer, -O1 compiles a third slower than -O0. Set here rather than
+  # through the build type's flags, so that the JUCE modules both sanitizer
+  # builds leave plain are compiled by the same command in each, and the
+  # compiler cache hands the second build what the first compiled.
+  target_compile_options(mivo_options INTERFACE -O0 -g1 -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(mivo_options INTERFACE -fsanitize=thread)
 endif()
 

@@ -43,9 +43,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIVO_BUILD_BENC
 # test code at -O0 (cmake/MivoTargets.cmake).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1" \
   -DMIVO_SANITIZE=address -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
-# The thread programs run for seconds, so their code is not optimised: with
-# ThreadSanitizer, -O1 compiles a third slower than -O0.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+# The thread build's own code is compiled at -O0 (cmake/MivoCompileOptions.cmake);
+# its build type's flags are the address build's, so that the JUCE modules
+# both leave plain come from the compiler cache the second time.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1" \
   -DMIVO_SANITIZE=thread -DMIVO_LIBRARIES_ONLY=ON -DMIVO_BUILD_BENCH=OFF >/dev/null
 
 stage "build (optimised as the application, without debug information)" cmake --build build -j"$jobs"
