@@ -57,7 +57,9 @@ function(mivo_add_gtest name)
     set_property(GLOBAL APPEND PROPERTY MIVO_GTEST_SOURCES ${path})
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
-  mivo_unity_build(${name})
+  # 16 test files a batch: GoogleTest's and the shared headers' parsing is
+  # about half a batch's time, and 8 to a batch cost a fifth more in all.
+  mivo_unity_build(${name} BATCH_SIZE 16)
   if(MIVO_SANITIZE STREQUAL "address")
     # The test code itself is compiled without optimisation: the checks are the
     # same, the libraries under test keep theirs, and instrumented optimised

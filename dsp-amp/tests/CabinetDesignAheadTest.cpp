@@ -43,7 +43,7 @@ struct Case
 };
 
 // A decaying response, as a user's recording would be.
-std::vector<float> roomResponse()
+std::vector<float> decayingResponse()
 {
     std::vector<float> h = cabtest::noise(1500, 5);
     for (size_t i = 0; i < h.size(); ++i)
@@ -54,7 +54,7 @@ std::vector<float> roomResponse()
 std::unique_ptr<FxBase> loaderWithResponse()
 {
     auto fx = std::make_unique<mivoIRLoader>();
-    std::vector<float> h = roomResponse();
+    std::vector<float> h = decayingResponse();
     fx->setBinaryData(0, h.data(), static_cast<int>(h.size() * sizeof(float)));
     return fx;
 }

@@ -262,7 +262,7 @@ TEST(FiltOnePolePair, DcBlockersSideBySideEqualTheirOwnRuns)
 namespace biquadpair
 {
 // A step with a state of its own (a gliding gain), as a caller takes into a pass.
-struct Glide
+struct GainGlide
 {
     float gain, target;
     float step(float x)
@@ -272,9 +272,9 @@ struct Glide
     }
 };
 
-struct GlidePair
+struct GainGlidePair
 {
-    Glide left, right;
+    GainGlide left, right;
     void step(float l, float r, float& outL, float& outR)
     {
         outL = left.step(l);
@@ -303,9 +303,9 @@ TEST(FiltBiquadPair, CallersStepBeforeTheSectionsEqualsTheStepThenTheSections)
         soloL.design(sc.count, 0.0f, sc.offLeft);
         fusedR.design(sc.count, 23.0f, sc.offRight);
         soloR.design(sc.count, 23.0f, sc.offRight);
-        GlidePair fused{{0.2f, 1.0f}, {0.9f, 0.1f}};
-        Glide mono{0.2f, 1.0f};
-        GlidePair solo = fused;
+        GainGlidePair fused{{0.2f, 1.0f}, {0.9f, 0.1f}};
+        GainGlide mono{0.2f, 1.0f};
+        GainGlidePair solo = fused;
         const auto inL = dsptest::fullScaleNoise(kLength, 5);
         const auto inR = dsptest::fullScaleNoise(kLength, 6);
         std::vector<float> expectL(kLength), expectR(kLength), gotL(inL), gotR(inR), gotMono(kLength);
