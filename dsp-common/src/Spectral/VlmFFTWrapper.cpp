@@ -25,13 +25,13 @@ float* allocateAligned(int count)
 }
 
 using vectorlanes::Lanes8;
-typedef int32_t Index8 __attribute__((vector_size(32)));
 
-// p[7], p[6], ..., p[0]: the pairs k and N/2 - k meet lane by lane.
+// p[7], p[6], ..., p[0]: the pairs k and N/2 - k meet lane by lane. The
+// shuffle both GCC and Clang know (GCC's __builtin_shuffle is its own).
 __attribute__((always_inline)) inline Lanes8 loadReversed8(const float* p)
 {
-    const Index8 backwards = {7, 6, 5, 4, 3, 2, 1, 0};
-    return __builtin_shuffle(vectorlanes::load8(p), backwards);
+    const Lanes8 v = vectorlanes::load8(p);
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
 // One bin pair of the split or join: (A + B) + sign x i W^(sign k) (A - B),
