@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest.
 # Warnings fail the main build. Then builds the libraries with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs their tests again, then the concurrency programs under ThreadSanitizer
-# (MIVO_CLANG_CHECK=1 adds the DSP libraries' Clang build). Exits non-zero on any failure.
+# and runs their tests again, then the concurrency programs under ThreadSanitizer,
+# and compiles the DSP libraries with Clang. Exits non-zero on any failure.
 # The budget: a fresh clone, two cores, no compiler cache, 45 minutes (README,
 # which gives the time a first run takes today).
 # Each stage prints its wall-clock and CPU time, and the end of the run lists them.
@@ -128,9 +128,9 @@ wait_for_sanitizer_builds
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   stage "thread-sanitizer test" ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 -L tsan
 
-# The DSP libraries under Clang (scripts/clang-check.sh): some 290 s of CPU
-# from cold, more than the two-core budget leaves, so only when asked.
-if [ "${MIVO_CLANG_CHECK:-0}" = 1 ]; then
+# The DSP libraries under Clang (scripts/clang-check.sh), some 290 s of CPU
+# from cold; MIVO_CLANG_CHECK=0 leaves it out.
+if [ "${MIVO_CLANG_CHECK:-1}" = 1 ]; then
   stage "Clang build of the DSP libraries" bash scripts/clang-check.sh "$jobs"
 fi
 
