@@ -13,7 +13,7 @@
 # copy dsp/tests/golden aside, git checkout -- dsp/tests/golden): the two
 # copies are the same bytes.
 # A real -O1 build rather than -fsyntax-only: from cold it costs about twice as
-# much (some 290 s of CPU against 140 s), but it goes through ccache, so a run
+# much (some 130 s of CPU), but it goes through ccache, so a run
 # over mostly unchanged sources costs under a minute, and code generation also
 # reports what only Clang's back end rejects (target features of inlined code).
 # Usage: scripts/clang-check.sh [jobs] (default: all cores).

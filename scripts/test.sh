@@ -128,7 +128,7 @@ wait_for_sanitizer_builds
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   stage "thread-sanitizer test" ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 -L tsan
 
-# The DSP libraries under Clang (scripts/clang-check.sh), some 290 s of CPU
+# The DSP libraries under Clang (scripts/clang-check.sh), about 130 s of CPU
 # from cold; MIVO_CLANG_CHECK=0 leaves it out.
 if [ "${MIVO_CLANG_CHECK:-1}" = 1 ]; then
   stage "Clang build of the DSP libraries" bash scripts/clang-check.sh "$jobs"
