@@ -55,7 +55,7 @@ TEST_F(AnalogDelay, FreeTimeSpansThirtyToSixHundredMilliseconds)
     for (const Case c : {Case{0.0f, 30.0, "30ms"}, Case{1.0f, 599.3, "600ms"}, Case{0.5f, 198.9, "199ms"}})
     {
         fx.setParameter(DM3::Time, c.x);
-        // Tolerance: the Part quotes tenths of a millisecond.
+        // Tolerance: the expected times are given to a tenth of a millisecond.
         EXPECT_NEAR(fx.targetDelay() / 44.1, c.ms, 0.05) << c.x;
         EXPECT_EQ(narrow(fx.getParameterText(DM3::Time)), c.text);
     }
@@ -142,7 +142,7 @@ TEST_F(TapeEcho, DefaultsAndTimeRange)
     Echoplex fx;
     EXPECT_EQ(narrow(fx.getParameterText(Echoplex::TempoSync)), "OFF");
     EXPECT_EQ(narrow(fx.getParameterText(Echoplex::Time)), "436ms");
-    // Tolerances: the Part quotes tenths of a millisecond and three decimals of gain.
+    // Tolerances: the expected values are given to a tenth of a millisecond and three decimals of gain.
     EXPECT_NEAR(fx.targetDelay() / 44.1, 435.8, 0.05);
     EXPECT_NEAR(fx.feedbackTarget(), 0.754, 5e-4);
     fx.setParameter(Echoplex::Feedback, 1.0f);

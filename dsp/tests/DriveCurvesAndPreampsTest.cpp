@@ -1,5 +1,5 @@
 // The drive curves and their pole guard, the hard-clipped fuzzes, the
-// Sansamp preamp and the boosters: each Part's examples and edge cases.
+// Sansamp preamp and the boosters: worked values and the edge cases that matter.
 #include "Common/Distortion/BoosterCurveStage.h"
 #include "Common/Distortion/FxBoosterTreble.h"
 #include "Common/Distortion/RationalCurveStage.h"

@@ -282,7 +282,7 @@ TEST_F(EchoplexEcho, DefaultsAndSync)
 {
     Echoplex fx;
     EXPECT_EQ(fx.lineLength(), 397341);
-    // Tolerance: the Part quotes whole milliseconds.
+    // Tolerance: the reference time is known to about a tenth of a millisecond.
     EXPECT_NEAR(fx.targetDelay() / 44.1f, 435.8f, 0.1f);
     EXPECT_EQ(narrow(fx.getParameterText(Echoplex::Time)), "436ms");
     EXPECT_EQ(narrow(fx.getParameterText(Echoplex::Sync)), "OFF");
@@ -357,7 +357,7 @@ TEST_F(AnalogEcho, Dm3DefaultsAndFreeTime)
     fx.setParameter(DM3::TimeUnit, 1.0f);
     fx.setParameter(DM3::Time, 1.0f);
     EXPECT_EQ(narrow(fx.getParameterText(DM3::TimeUnit)), "ON");
-    // Tolerance: the Part quotes hundredths of a millisecond.
+    // Tolerance: the expected time is given to a hundredth of a millisecond.
     EXPECT_NEAR(fx.targetDelay() / 44.1f, 299.67f, 0.01f);
     EXPECT_EQ(narrow(fx.getParameterText(DM3::Time)), "300ms");
     EXPECT_EQ(narrow(fx.getParameterText(DM3::Time, 0.0f)), "20ms");
