@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -48,6 +51,34 @@ TEST(BlockData, EveryRegisteredBlockIsNamedCategorisedAndEveryParameterCovered)
         shown << "  " << problems[i] << "\n";
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << kBlockData << ", the first:\n"
                                   << shown.str();
+}
+
+// A player picks a pedal by its name alone: no two offered blocks share a
+// name (case aside), and no name is another's with only a version numeral
+// ("II", "III") after it, which tells nothing of what differs.
+TEST(BlockData, OfferedNamesAreDistinctByMoreThanAVersionNumeral)
+{
+    std::vector<std::string> problems;
+    std::map<std::string, std::string> byName; // lower-case name -> id
+    for (const auto& [id, info] : readBlockData(kBlockData, problems))
+        if (info.offered && !info.placeholder)
+        {
+            std::string name = info.name;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            const auto [at, added] = byName.emplace(name, id);
+            EXPECT_TRUE(added) << id << " and " << at->second << " are both named " << info.name;
+        }
+    for (const auto& [name, id] : byName)
+        for (const char* numeral : {" ii", " iii"})
+        {
+            const std::string suffix(numeral);
+            const std::string base = name.size() > suffix.size() ? name.substr(0, name.size() - suffix.size()) : "";
+            if (name.ends_with(suffix))
+            {
+                EXPECT_FALSE(byName.count(base)) << id << " differs from " << byName[base] << " only by its numeral";
+            }
+        }
+    EXPECT_GT(byName.size(), 300u);
 }
 
 // The reader against a small folder: a second entry of an id in a regular

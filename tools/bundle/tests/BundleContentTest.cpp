@@ -107,6 +107,67 @@ TEST_F(BundleContent, EveryFactoryAmpIsCompleteLoadsWithRegisteredBlocksAndHasAF
     EXPECT_EQ(amps, 5);
 }
 
+// Each factory amp's face, as the page names its knobs (from the block
+// documents): a gain or drive, the tone stack's bass, middle and treble,
+// the power amp's presence where it has one, a master, each knob on a block
+// of the chain, and no name twice.
+TEST_F(BundleContent, EveryFactoryAmpFaceShowsGainToneStackPresenceAndMasterWithDistinctNames)
+{
+    const fs::path root = kResources / "HTML/FactoryDefaultAmps";
+    const fs::path blocks = kResources / "HTML/Config/blocks";
+    // The visible controls' names of a block, by parameter index.
+    auto controlNames = [&blocks](const std::string& blockId) {
+        std::map<int, std::string> names;
+        const Json::Value doc = parse(blocks / (blockId + ".json"));
+        for (const auto& control : doc["data"]["controls"])
+            if (!control["hidden"].asBool())
+                names[control["pid"].asInt()] = control["name"].asString();
+        return names;
+    };
+    int amps = 0;
+    const Json::Value categories = parse(root / "cate.json");
+    for (const auto& category : categories)
+        for (const auto& entry : category["amps"])
+        {
+            const fs::path pack = root / category["category_path"].asString() / entry["id"].asString();
+            const std::string amp = parse(pack / "meta.json")["displayName"].asString();
+            ++amps;
+            std::set<std::string> chain;
+            std::string powerAmp;
+            const Json::Value data = parse(pack / "data.json");
+            for (const auto& block : data["sigPath"]["blocks"]["items"])
+            {
+                chain.insert(block["id"].asString());
+                if (block["id"].asString().find("poweramp") != std::string::npos)
+                    powerAmp = block["id"].asString();
+            }
+            ASSERT_TRUE(chain.count("mivo.tonestack")) << amp;
+            ASSERT_FALSE(powerAmp.empty()) << amp;
+
+            std::map<std::string, std::string> face; // knob name -> block id
+            const Json::Value panel = parse(pack / "template.json");
+            for (const auto& element : panel["elements"]["items"])
+            {
+                const std::string blockId = element["indexID"].asString();
+                const std::string name = controlNames(blockId)[std::stoi(element["paramID"].asString())];
+                EXPECT_TRUE(chain.count(blockId)) << amp << ": " << blockId << " is not in the chain";
+                EXPECT_FALSE(name.empty()) << amp << ": " << blockId << " " << element["paramID"];
+                EXPECT_TRUE(face.emplace(name, blockId).second) << amp << ": two knobs named " << name;
+            }
+            for (const char* tone : {"Bass", "Middle", "Treble"})
+                EXPECT_EQ(face[tone], "mivo.tonestack") << amp << ": " << tone;
+            const auto powerAmpNames = controlNames(powerAmp);
+            if (std::any_of(powerAmpNames.begin(), powerAmpNames.end(),
+                            [](const auto& control) { return control.second == "Presence"; }))
+            {
+                EXPECT_EQ(face["Presence"], powerAmp) << amp;
+            }
+            EXPECT_EQ(face["Master"], powerAmp) << amp;
+            EXPECT_TRUE(face.count("Gain") || face.count("Normal Gain") || face.count("Drive")) << amp;
+        }
+    EXPECT_EQ(amps, 5);
+}
+
 TEST_F(BundleContent, TheCategoryFileHoldsTheDefaultAmpInCleanAndACustomCategory)
 {
     const Json::Value categories = parse(kResources / "HTML/FactoryDefaultAmps/cate.json");

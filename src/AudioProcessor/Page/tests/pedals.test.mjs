@@ -107,6 +107,78 @@ describe('named controls', () => {
   });
 });
 
+describe('pedal browser', () => {
+  const browser = () => page().locator('#pedal-browser');
+
+  async function openBrowser() {
+    await page().locator('#chain li.slot .slot-add').first().click();
+    await browser().waitFor();
+  }
+
+  async function closeBrowser() {
+    await browser().getByRole('button', { name: 'Close' }).click();
+    await browser().waitFor({ state: 'hidden' });
+  }
+
+  // Whether the heading of a category lies inside the visible part of the
+  // pedal list (run in the page).
+  const headingInView = (key) => {
+    const list = document.querySelector('#pedal-browser .browser-groups').getBoundingClientRect();
+    const heading = document.querySelector(`#pedal-browser .browser-group[data-category="${key}"] h3`)
+      .getBoundingClientRect();
+    return heading.top >= list.top - 1 && heading.bottom <= list.bottom + 1;
+  };
+  const headingShown = (key) => page().evaluate(headingInView, key);
+
+  test('the wheel over the pedals reaches the last category, nothing needs sideways scrolling, '
+    + 'and the category list shows each category', async () => {
+    await openBrowser();
+    const keys = await browser().locator('.browser-group').evaluateAll((sections) => sections.map((s) => s.dataset.category));
+    const offered = new Set(blockIndex().filter((b) => b.offered && !b.placeholder).map((b) => b.category));
+    assert.deepEqual(new Set(keys), offered);
+    assert.ok(keys.length >= 16, JSON.stringify(keys));
+    const last = keys[keys.length - 1];
+    assert.equal(await headingShown(last), false);
+    const sideways = await browser().locator('.browser-groups').evaluate((list) => list.scrollWidth - list.clientWidth);
+    assert.ok(sideways <= 1, `the pedal list is ${sideways} px wider than its box`);
+
+    const box = await browser().locator('.browser-groups').boundingBox();
+    await page().mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    for (let turn = 0; turn < 80 && !(await headingShown(last)); turn += 1) {
+      await page().mouse.wheel(0, 240);
+    }
+    await page().waitForFunction(headingInView, last, { timeout: 20000 });
+    await session.screenshot('pedal-browser-scrolled');
+
+    const listed = await browser().locator('.browser-category').evaluateAll((buttons) => buttons.map((b) => b.dataset.category));
+    assert.deepEqual(listed, keys);
+    for (const key of [keys[0], keys[Math.floor(keys.length / 2)], last, keys[1]]) {
+      await browser().locator(`.browser-category[data-category="${key}"]`).click();
+      assert.ok(await headingShown(key), key);
+      assert.equal(await browser().locator(`.browser-category[data-category="${key}"]`).getAttribute('aria-current'), 'true');
+    }
+    await closeBrowser();
+  });
+
+  test('the search box finds pedals by name and whole categories by their name', async () => {
+    await openBrowser();
+    const filter = browser().getByRole('searchbox');
+    const shown = () => browser().locator('.browser-pedal').evaluateAll((buttons) => buttons.map((b) => b.dataset.id));
+    const offered = blockIndex().filter((b) => b.offered && !b.placeholder);
+
+    await filter.fill('compressor & dynamics');
+    assert.deepEqual((await shown()).sort(), offered.filter((b) => b.category === 'dynamics').map((b) => b.id).sort());
+    await filter.fill('Klon');
+    const klon = offered.filter((b) => b.name.toLowerCase().includes('klon')).map((b) => b.id).sort();
+    assert.ok(klon.length > 0);
+    assert.deepEqual((await shown()).sort(), klon);
+    await filter.fill('no such pedal');
+    assert.deepEqual(await shown(), []);
+    assert.match(await browser().locator('.browser-status').textContent(), /No pedal or category matches/);
+    await closeBrowser();
+  });
+});
+
 describe('pedals', () => {
   const drive = 'ORBA.TS9';
   const delay = () => (blockIndex().find((b) => b.id === 'ORBA.Delay' && b.offered)

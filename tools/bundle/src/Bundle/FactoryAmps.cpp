@@ -73,13 +73,16 @@ MivoAmp2HelperType::Cab2TypeValue cabTypeOf(const FactoryAmp& amp)
 // Voicings. Parameter numbers are the registered effects' own; the comments
 // name what each value does. Every amp has empty pedal slots (the registry's
 // pass-through placeholders): one in front of the preamp, two after the
-// cabinet, which the page fills with pedals.
+// cabinet, which the page fills with pedals. Every amp has a tone stack of its
+// kind between preamp and power amp (type code k stored as k / 1000), and its
+// face carries what a player looks for on that amp, left to right: gain, the
+// tone stack's bass, middle and treble, the power amp's presence, master.
 const std::vector<FactoryAmp>& factoryAmps()
 {
     static const std::vector<FactoryAmp> amps = {
-        // Clean: the default amp. Bright, low-gain preamp into a clean power
-        // amp and the 2x12 jazz cabinet, a touch of room. Knobs: gain, tube
-        // stages, bias, level, master, reverb mix.
+        // Clean: the default amp. Bright, low-gain preamp, the tone stack as
+        // it starts, a clean power amp and the 2x12 jazz cabinet, a touch of
+        // room.
         {kDefaultAmpId, "'76 RC-120", "Clean", "Velmora", "knob_chrome",
          {{kPedalSlotBefore, {}},
           {"mivo.preamp", {{0, 0.25f}}},
@@ -89,53 +92,58 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.reverb", {}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}}},
-         {{"mivo.preamp", 13}, {"mivo.preamp", 14}, {"mivo.preamp", 8}, {"mivo.preamp", 15}, {"mivo.poweramp", 2},
-          {"mivo.reverb", 2}}},
-        // Crunch: the crunch pair into a 1x12 G12H-75 Creamback. Knobs:
-        // normal and treble gain, bias, level, master, presence.
+         {{"mivo.preamp", 13}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
+          {"mivo.poweramp", 13}, {"mivo.poweramp", 2}}},
+        // Crunch: the crunch pair with the JCM800 tone stack into a 1x12
+        // G12H-75 Creamback. Its gain knob is the normal channel's.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A01", "Brit Crunch", kFactoryCategoryFolder, "Velmora", "knob_gold",
          {{kPedalSlotBefore, {}},
           {"mivo.crunchpreamp", {}},
+          {"mivo.tonestack", {{0, 0.004f}}},
           {"mivo.crunchpoweramp", {}},
           {"mivo.cab2celestion", {{0, 0.004f}}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}}},
-         {{"mivo.crunchpreamp", 4}, {"mivo.crunchpreamp", 3}, {"mivo.crunchpreamp", 12}, {"mivo.crunchpreamp", 8},
-          {"mivo.crunchpoweramp", 2}, {"mivo.crunchpoweramp", 10}}},
-        // Lead: the glassy pair, a 4x12 with V-30s and reverb. Knobs: gain,
-        // bright, bias, volume, master, reverb mix.
+         {{"mivo.crunchpreamp", 4}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
+          {"mivo.crunchpoweramp", 10}, {"mivo.crunchpoweramp", 2}}},
+        // Lead: the glassy pair with the AC30 tone stack, a 4x12 with V-30s
+        // and reverb. The master stands high: the AC30 stack takes level.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A02", "Glass Lead", kFactoryCategoryFolder, "Cadet", "knob_black",
          {{kPedalSlotBefore, {}},
           {"mivo.glassypreamp", {}},
-          {"mivo.glassypoweramp", {}},
+          {"mivo.tonestack", {{0, 0.003f}}},
+          {"mivo.glassypoweramp", {{2, 0.9f}}},
           {"mivo.cab2", {{0, 0.010f}}},
           {"mivo.reverb", {}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}}},
-         {{"mivo.glassypreamp", 4}, {"mivo.glassypreamp", 1}, {"mivo.glassypreamp", 7}, {"mivo.glassypreamp", 6},
-          {"mivo.glassypoweramp", 2}, {"mivo.reverb", 2}}},
-        // High gain: the metal pair into a 1x12 Vintage 30. Knobs: gain, mid,
-        // presence, level, master, power-amp presence.
+         {{"mivo.glassypreamp", 4}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
+          {"mivo.glassypoweramp", 6}, {"mivo.glassypoweramp", 2}}},
+        // High gain: the metal pair with the Rectifier tone stack into a
+        // 1x12 Vintage 30. The face's presence is the power amp's; the
+        // preamp's own presence stays in its editor.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A03", "Iron Gain", kFactoryCategoryFolder, "Ironside", "knob_black",
          {{kPedalSlotBefore, {}},
           {"mivo.metalpreamp", {}},
+          {"mivo.tonestack", {{0, 0.007f}}},
           {"mivo.metalpoweramp", {}},
           {"mivo.cab2celestion", {{0, 0.013f}}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}}},
-         {{"mivo.metalpreamp", 2}, {"mivo.metalpreamp", 3}, {"mivo.metalpreamp", 4}, {"mivo.metalpreamp", 6},
-          {"mivo.metalpoweramp", 3}, {"mivo.metalpoweramp", 7}}},
-        // Bass: the bass pair into the 8x10 bass cabinet. Knobs: gain, low
-        // and high shelf, level, master, contour.
+         {{"mivo.metalpreamp", 2}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
+          {"mivo.metalpoweramp", 7}, {"mivo.metalpoweramp", 3}}},
+        // Bass: the bass pair with the '59 Bassman tone stack into the 8x10
+        // bass cabinet; the preamp level makes up what the stack takes.
         {"8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A04", "Deep Bass", kFactoryCategoryFolder, "Velmora", "knob_chrome",
          {{kPedalSlotBefore, {}},
-          {"mivo.basspreamp", {}},
+          {"mivo.basspreamp", {{9, 0.78f}}},
+          {"mivo.tonestack", {{0, 0.002f}}},
           {"mivo.basspoweramp", {}},
           {"mivo.cab2", {{0, 0.020f}}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}}},
-         {{"mivo.basspreamp", 8}, {"mivo.basspreamp", 0}, {"mivo.basspreamp", 3}, {"mivo.basspreamp", 9},
-          {"mivo.basspoweramp", 2}, {"mivo.basspoweramp", 5}}},
+         {{"mivo.basspreamp", 8}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
+          {"mivo.basspoweramp", 8}, {"mivo.basspoweramp", 2}}},
     };
     return amps;
 }
