@@ -3,6 +3,7 @@
 #include "FakeEngine.h"
 #include "JsonTestSupport.h"
 #include "LogCapture.h"
+#include "Files/DocumentText.h"
 #include "VlmModel/JsonValueRead.h"
 
 #include <gtest/gtest.h>

@@ -366,12 +366,12 @@ Json::Value VlmAudioEditor::loadSettings()
 {
     const Json::Value menu = vlm::editor::readJsonFile(settingsJsonPathInBundle());
     owner.GetAppModel().project()->settings()->deserializeJson(menu);
-    return vlm::editor::mergeUserSettings(menu, vlm::editor::readJsonFile(settingsJsonPathInDoc()));
+    return vlm::editor::mergeUserSettings(menu, vlm::editor::readUserSettingsFile(settingsJsonPathInDoc()));
 }
 
 Json::Value VlmAudioEditor::userSettings() const
 {
-    return vlm::editor::readJsonFile(settingsJsonPathInDoc());
+    return vlm::editor::readUserSettingsFile(settingsJsonPathInDoc());
 }
 
 bool VlmAudioEditor::saveSettings(const Json::Value& document, std::string* refusal)
