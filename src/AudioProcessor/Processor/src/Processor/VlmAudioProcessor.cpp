@@ -5,6 +5,7 @@
 #include "Engine/ILevelControl.h"
 #include "Engine/SupportedSampleRates.h"
 #include "Helper/FactoryContentInstall.h"
+#include "Helper/InterruptedWritesAtStart.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/ILogManager.h"
 #include "Log/LogPublicKey.h"
@@ -61,6 +62,8 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     currentWrapperType = wrapperType;
     // Every chain read brings older amp documents up to date, once per read.
     SigPathModel::setMigration(&MivoAmp2::MigrateWithFreshChain);
+    // What a killed run left half written goes before anything reads the folders.
+    vlm::clearInterruptedWritesAtStart();
     // The engine runs the first-run copies while it is built; the
     // registration lasts only as long as that.
     vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);
