@@ -251,8 +251,8 @@ TEST_F(MivoAmp2Folders, AStartClearsInterruptedWritesInEveryFolderItWrites)
     EXPECT_EQ(namesIn(irs), (std::set<std::string>{"room.wav", "room_temp1a2b.wav"}));
     EXPECT_EQ(namesIn(appData), std::set<std::string>{"mivoamp2_standalone_enc.log"});
     EXPECT_EQ(namesIn(company), (std::set<std::string>{"MIVO_Amp2", "MIVO_Amp2.settings"}));
-    EXPECT_EQ(namesIn(docs()), (std::set<std::string>{"GlobalPresets", "ImpulseResponseLib", "ModulePresets",
-                                                      "settings.json"}));
+    EXPECT_EQ(namesIn(docs()),
+              (std::set<std::string>{"GlobalPresets", "ImpulseResponseLib", "ModulePresets", "settings.json"}));
 }
 
 TEST_F(MivoAmp2Folders, SetupFactoryIrFilesAlwaysReplacesTheTwoTopFiles)

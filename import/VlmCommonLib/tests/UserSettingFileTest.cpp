@@ -120,4 +120,3 @@ TEST_F(UserSettingFile, AFileNestedTooDeepIsKeptAsideAndSavingWorksAgain)
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read(copies[0]), nested);
 }
-

@@ -1,9 +1,9 @@
 #include "VlmModel/BlockModel.h"
 
 #include "FakeEngine.h"
+#include "Files/DocumentText.h"
 #include "JsonTestSupport.h"
 #include "LogCapture.h"
-#include "Files/DocumentText.h"
 #include "VlmModel/JsonValueRead.h"
 
 #include <gtest/gtest.h>

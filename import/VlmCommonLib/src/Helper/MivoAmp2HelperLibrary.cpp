@@ -225,7 +225,8 @@ std::string MivoAmp2Helper::getCabIconData(const MivoAmp2HelperType::Cab2TypeVal
 Json::Value MivoAmp2Helper::loadCabIrList() const
 {
     Json::Value list;
-    if (!parseDocumentText(dataWithContentsOfFile(pathConcatV2(bundlePath(), {"HTML", "Config", "cab2List.json"})), list))
+    if (!parseDocumentText(dataWithContentsOfFile(pathConcatV2(bundlePath(), {"HTML", "Config", "cab2List.json"})),
+                           list))
     {
         VLM_LOG(kVlmLogError, "read data fail.");
         return Json::Value();

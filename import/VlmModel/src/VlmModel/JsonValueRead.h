@@ -33,4 +33,3 @@ bool readJsonFloatArray(const Json::Value& value, const std::string& what, std::
 // library would write 1e+9999, which no reader takes back), so an infinity is
 // written as the float's limit of its sign and NaN as 0.
 double finiteForJson(float value);
-

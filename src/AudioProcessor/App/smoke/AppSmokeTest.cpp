@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <set>
-#include <csignal>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -250,8 +250,9 @@ std::map<std::string, std::string> filesUnder(const std::filesystem::path& folde
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (!skipped.count(entry.path().filename().string()))
             files[entry.path().string()] =
-                entry.is_regular_file() ? juce::File(juce::String(entry.path().string())).loadFileAsString().toStdString()
-                                        : std::string("(folder)");
+                entry.is_regular_file()
+                    ? juce::File(juce::String(entry.path().string())).loadFileAsString().toStdString()
+                    : std::string("(folder)");
     return files;
 }
 } // namespace

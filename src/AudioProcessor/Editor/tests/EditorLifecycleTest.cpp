@@ -1,7 +1,7 @@
 // The editor's life: the page made after construction, host automation to
 // the page, focus reactions, settings documents, and the processor's hooks.
-#include "EditorFixture.h"
 #include "Editor/SettingsDocuments.h"
+#include "EditorFixture.h"
 #include "Files/DamagedFile.h"
 #include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"

@@ -38,8 +38,8 @@ std::string resetDamagedDocument(const std::string& path, const std::string& wha
     if (copy.empty())
         return {};
     const std::lock_guard<std::mutex> scope(noticeLock);
-    pendingNotices().push_back(what + " could not be read and were reset to their defaults; the file as it was is kept as "
-                               + copy + ".");
+    pendingNotices().push_back(
+        what + " could not be read and were reset to their defaults; the file as it was is kept as " + copy + ".");
     return copy;
 }
 

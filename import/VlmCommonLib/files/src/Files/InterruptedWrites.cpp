@@ -31,8 +31,7 @@ const std::regex& restoringPattern()
 // ("<name>_temp<hex>.log").
 const std::regex& scratchPattern()
 {
-    static const std::regex pattern(
-        R"(^(\.import[0-9]*\.tmp|.+_temp[0-9a-f]{1,8}[0-9]*\.log)$)");
+    static const std::regex pattern(R"(^(\.import[0-9]*\.tmp|.+_temp[0-9a-f]{1,8}[0-9]*\.log)$)");
     return pattern;
 }
 

@@ -116,8 +116,7 @@ void BuiltInCommands::addNativeCommands()
              if (vlm::files::readWholeFile(flagFile, text))
              {
                  Json::Value flag;
-                 if (parseDocumentText(text, flag) && flag.isObject() &&
-                     flag["IsRetinaDisplay"].isBool())
+                 if (parseDocumentText(text, flag) && flag.isObject() && flag["IsRetinaDisplay"].isBool())
                      result = flag["IsRetinaDisplay"].asBool();
              }
              VLM_LOG(kVlmLogLog, "IsRetinaDisplay: %s", result.toStyledString().c_str());
