@@ -100,7 +100,6 @@ TEST_F(UserSettingFile, ABrokenFileIsKeptAsideOnceBeforeAWriterReplacesIt)
 // player is told once and a saved setting reads back.
 TEST_F(UserSettingFile, AFileNestedTooDeepIsKeptAsideAndSavingWorksAgain)
 {
-    (void)vlm::files::takeDocumentResetNotices();
     const std::string nested = std::string(1100, '[') + std::string(1100, ']');
     write(file(), nested);
     EXPECT_EQ(previousImportIrFolderPath(), desktop());
