@@ -5,6 +5,7 @@
 
 #include "Files/AmpCategoryList.h"
 #include "Files/AtomicFile.h"
+#include "Files/DocumentText.h"
 #include "Files/Identifiers.h"
 #include "Files/PathGuard.h"
 #include "Files/PathJoin.h"
@@ -27,15 +28,6 @@ juce::File fileAt(const std::string& path)
 std::string documentsRoot()
 {
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName().toStdString();
-}
-
-Json::Value parseLeniently(const std::string& text)
-{
-    // The parse result is not looked at: a broken document is used as far as it was read.
-    Json::Value value;
-    Json::Reader reader;
-    reader.parse(text, value, true);
-    return value;
 }
 
 std::string memberText(const Json::Value& document, const char* name)
@@ -267,7 +259,10 @@ Json::Value MivoAmpHelper::metaDictionaryOfAmpPack(std::string packFolder)
     const std::string path = pathConcat(packFolder, "meta.json");
     if (!fileExistsAtPath(path))
         return Json::Value();
-    return parseLeniently(dataWithContentsOfFile(path));
+    // A broken document reads as none.
+    Json::Value meta;
+    parseDocumentText(dataWithContentsOfFile(path), meta);
+    return meta;
 }
 
 Json::Value MivoAmpHelper::metaDictionaryOfAmp(std::string ampId)
@@ -368,8 +363,7 @@ std::string MivoAmpHelper::idOfFirstFactoryAmp()
     const std::string path = pathConcat(pathConcat(pathConcat(bundlePath(), "HTML"), "Config"), "category.json");
     const std::string text = dataWithContentsOfFile(path);
     Json::Value categories;
-    Json::Reader reader;
-    if (!reader.parse(text, categories, true))
+    if (!parseDocumentText(text, categories))
     {
         VlmLogWithSrcLocation(__FILE__, __LINE__, "%s", "Not able to init preset list!!");
         return {};

@@ -4,6 +4,8 @@
 #include "ProbeLog.h"
 #include "StyledJson.h"
 
+#include "Files/DocumentText.h"
+
 #include <json/json.h>
 #include <juce_core/juce_core.h>
 
@@ -56,8 +58,7 @@ void updateCheckRetinaFile(bool isRetinaDisplay)
     if (MivoAmpHelper::fileExistsAtPath(path))
     {
         const std::string text = MivoAmpHelper::dataWithContentsOfFile(path);
-        Json::Reader reader;
-        reader.parse(text, document, true);
+        parseDocumentText(text, document);
         if (storedState(document) == isRetinaDisplay)
             return;
         // A document we cannot add a member to is replaced by a fresh object.

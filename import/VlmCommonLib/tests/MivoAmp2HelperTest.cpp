@@ -1,3 +1,5 @@
+#include "Files/StagedFolder.h"
+#include "Helper/InterruptedWritesAtStart.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "ProductFolderFixture.h"
 #include "ScopedTempHome.h"
@@ -6,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +160,99 @@ TEST_F(MivoAmp2Folders, SetupBundleToDocWithTheFlagRestoresFactoryItemsAndKeepsT
     fs::remove_all(library / "Clean" / "AMP-1");
     helper.setupBundleToDoc(true);
     EXPECT_EQ(read(library / "Clean" / "AMP-1" / "data.json"), "factory") << "a deleted factory amp comes back";
+}
+
+namespace
+{
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+vlm::files::CommitStep stopStep = vlm::files::CommitStep::staged;
+bool stopAtChosenStep(vlm::files::CommitStep step)
+{
+    return step == stopStep;
+}
+} // namespace
+
+// A reset killed after any of its steps leaves each amp the player's or the
+// factory's, whole once the next start has cleared what the kill left.
+TEST_F(MivoAmp2Folders, AResetStoppedAfterEachStepLeavesEachItemOldOrNew)
+{
+    using vlm::files::CommitStep;
+    const fs::path amps = bundle / "HTML" / "FactoryDefaultAmps";
+    write(amps / "Clean" / "AMP-1" / "data.json", "factory");
+    write(amps / "Clean" / "AMP-1" / "meta.json", "factory meta");
+    write(bundle / "HTML" / "FactoryDefaultLocalPresets" / "mivo.eq" / "Flat.json", "factory");
+    const fs::path amp = docs() / "GlobalPresets" / "Clean" / "AMP-1";
+    const struct
+    {
+        CommitStep step;
+        const char* data;
+        const char* meta;
+    } cases[] = {{CommitStep::staged, "edited", "edited meta"},
+                 {CommitStep::oldSetAside, "edited", "edited meta"},
+                 {CommitStep::newInPlace, "factory", "factory meta"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        write(amp / "data.json", "edited");
+        write(amp / "meta.json", "edited meta");
+        stopStep = c.step;
+        vlm::files::setCommitStopForTests(&stopAtChosenStep);
+        helper.setupBundleToDoc(true);
+        vlm::files::setCommitStopForTests(nullptr);
+
+        EXPECT_GT(vlm::clearInterruptedWritesAtStart(), 0); // the next start
+        EXPECT_EQ(read(amp / "data.json"), c.data);
+        EXPECT_EQ(read(amp / "meta.json"), c.meta);
+        EXPECT_EQ(namesIn(amp.parent_path()), std::set<std::string>{"AMP-1"});
+        EXPECT_EQ(namesIn(docs() / "ModulePresets" / "mivo.eq"), std::set<std::string>{"Flat.json"});
+        EXPECT_EQ(vlm::clearInterruptedWritesAtStart(), 0);
+    }
+}
+
+// What killed writers leave, in each folder the program writes; the
+// player's own files stay.
+TEST_F(MivoAmp2Folders, AStartClearsInterruptedWritesInEveryFolderItWrites)
+{
+    const fs::path company = home.path() / "config" / "Velmora";
+    const fs::path appData = company / "MIVO_Amp2";
+    const fs::path clean = docs() / "GlobalPresets" / "Clean";
+    const fs::path eq = docs() / "ModulePresets" / "mivo.eq";
+    const fs::path irs = docs() / "ImpulseResponseLib" / "Cabs";
+    // An older build's restore killed before its delete, and one after it.
+    write(clean / "AMP-1" / "data.json", "edited");
+    write(clean / ".AMP-1.restoring" / "data.json", "half");
+    write(clean / ".AMP-2.restoring2" / "data.json", "factory");
+    write(eq / ".Flat.json.tmp-AbC123", "x");
+    write(eq / "Mine.json", "user");
+    write(docs() / ".settings.json.tmp-q1W2e3", "x");
+    write(docs() / ".vlmmivoamp2_user_setting.tmp-Zz9Yy8", "x");
+    write(docs() / "settings.json", "{}");
+    write(irs / ".import.tmp", "x");
+    write(irs / ".import2.tmp", "x");
+    write(irs / "room.wav", "user");
+    write(irs / "room_temp1a2b.wav", "user"); // only a log has JUCE temporaries
+    write(appData / "mivoamp2_standalone_enc_temp8f3e21a0.log", "x");
+    write(appData / "mivoamp2_standalone_enc.log", "log");
+    write(company / ".MIVO_Amp2.settings.tmp-a1b2c3", "x");
+    write(company / "MIVO_Amp2.settings", "<PROPERTIES/>");
+
+    EXPECT_EQ(vlm::clearInterruptedWritesAtStart(), 9);
+    EXPECT_EQ(namesIn(clean), (std::set<std::string>{"AMP-1", "AMP-2"}));
+    EXPECT_EQ(read(clean / "AMP-1" / "data.json"), "edited");
+    EXPECT_EQ(read(clean / "AMP-2" / "data.json"), "factory");
+    EXPECT_EQ(namesIn(eq), std::set<std::string>{"Mine.json"});
+    EXPECT_EQ(namesIn(irs), (std::set<std::string>{"room.wav", "room_temp1a2b.wav"}));
+    EXPECT_EQ(namesIn(appData), std::set<std::string>{"mivoamp2_standalone_enc.log"});
+    EXPECT_EQ(namesIn(company), (std::set<std::string>{"MIVO_Amp2", "MIVO_Amp2.settings"}));
+    EXPECT_EQ(namesIn(docs()),
+              (std::set<std::string>{"GlobalPresets", "ImpulseResponseLib", "ModulePresets", "settings.json"}));
 }
 
 TEST_F(MivoAmp2Folders, SetupFactoryIrFilesAlwaysReplacesTheTwoTopFiles)

@@ -1,3 +1,4 @@
+#include "Files/DamagedFile.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Helper/UserSettingFile.h"
 #include "ProductFolderFixture.h"
@@ -92,4 +93,29 @@ TEST_F(UserSettingFile, ABrokenFileIsKeptAsideOnceBeforeAWriterReplacesIt)
     write(file(), "");
     EXPECT_TRUE(setAlreadyShowHWSyncMsg(true));
     EXPECT_EQ(badCopies().size(), 1u);
+}
+
+// A file nested deeper than the reader takes made the old reader throw: no
+// setting read and none saved. It is kept aside, the defaults answer, the
+// player is told once and a saved setting reads back.
+TEST_F(UserSettingFile, AFileNestedTooDeepIsKeptAsideAndSavingWorksAgain)
+{
+    const std::string nested = std::string(1100, '[') + std::string(1100, ']');
+    write(file(), nested);
+    EXPECT_EQ(previousImportIrFolderPath(), desktop());
+    EXPECT_FALSE(alreadyShowHWSyncMsg());
+    const std::vector<std::string> notices = vlm::files::takeDocumentResetNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("The user settings could not be read and were reset to their defaults", 0), 0u)
+        << notices[0];
+
+    EXPECT_TRUE(setPreviousImportIrFolderPath("/music/irs"));
+    EXPECT_EQ(previousImportIrFolderPath(), "/music/irs");
+    EXPECT_TRUE(vlm::files::takeDocumentResetNotices().empty());
+    std::vector<fs::path> copies;
+    for (const fs::directory_entry& entry : fs::directory_iterator(file().parent_path()))
+        if (entry.path().extension() == ".bad")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read(copies[0]), nested);
 }

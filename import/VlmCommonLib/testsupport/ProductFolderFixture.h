@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CapturingLogger.h"
+#include "Files/DamagedFile.h"
 #include "ScopedTempHome.h"
 #include "TestFiles.h"
 
@@ -21,6 +22,8 @@ protected:
     std::filesystem::path bundle = home.path() / "bundle";
 
     void SetUp() override { home.set("MIVO_BUNDLE_PATH", bundle); }
+    // A damaged document a test planted leaves no notice for the next test.
+    void TearDown() override { (void)vlm::files::takeDocumentResetNotices(); }
 
     static void write(const std::filesystem::path& path, const std::string& text) { testfiles::write(path, text); }
     static std::string read(const std::filesystem::path& path) { return testfiles::contentOf(path); }

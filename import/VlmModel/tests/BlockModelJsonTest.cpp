@@ -1,6 +1,7 @@
 #include "VlmModel/BlockModel.h"
 
 #include "FakeEngine.h"
+#include "Files/DocumentText.h"
 #include "JsonTestSupport.h"
 #include "LogCapture.h"
 #include "VlmModel/JsonValueRead.h"

@@ -1,6 +1,7 @@
 // The read-only library queries of MivoAmp2Helper.
 #include "Files/AmpCategoryList.h"
 #include "Files/CheckedWavReader.h"
+#include "Files/DocumentText.h"
 #include "Helper/CabIconTables.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
@@ -14,12 +15,6 @@
 namespace
 {
 constexpr int kWavFrames = 2048;
-
-bool parseJson(const std::string& text, Json::Value& value)
-{
-    Json::Reader reader;
-    return reader.parse(text, value, true);
-}
 
 // A member as text, or "" (with the given log line) when the meta lacks it.
 std::string metaText(const Json::Value& meta, const char* member, const char* missingLog)
@@ -73,7 +68,7 @@ Json::Value MivoAmp2Helper::metaOfAmp(std::string folder) const
         return Json::Value();
     }
     Json::Value meta;
-    if (!parseJson(dataWithContentsOfFile(path), meta))
+    if (!parseDocumentText(dataWithContentsOfFile(path), meta))
     {
         VLM_LOG(kVlmLogError, "parse fail");
         return Json::Value();
@@ -131,7 +126,7 @@ bool MivoAmp2Helper::isMivoAmpWithId(std::string categoryFolder, std::string amp
 std::string MivoAmp2Helper::categoryPath(std::string ampId) const
 {
     Json::Value categories;
-    if (!parseJson(dataWithContentsOfFile(pathConcatV2(docPath(), {"GlobalPresets", "cate.json"})), categories))
+    if (!parseDocumentText(dataWithContentsOfFile(pathConcatV2(docPath(), {"GlobalPresets", "cate.json"})), categories))
     {
         VLM_LOG(kVlmLogError, "read fail.");
         return {};
@@ -170,7 +165,7 @@ bool MivoAmp2Helper::checkAvailablePreset(std::string categoryFolder, std::strin
     {
         const std::string path = pathConcat(folder, name);
         Json::Value document;
-        if (!fileExistsAtPath(path) || !parseJson(dataWithContentsOfFile(path), document))
+        if (!fileExistsAtPath(path) || !parseDocumentText(dataWithContentsOfFile(path), document))
         {
             VLM_LOG(kVlmLogError, "file not exist");
             return false;
@@ -230,7 +225,8 @@ std::string MivoAmp2Helper::getCabIconData(const MivoAmp2HelperType::Cab2TypeVal
 Json::Value MivoAmp2Helper::loadCabIrList() const
 {
     Json::Value list;
-    if (!parseJson(dataWithContentsOfFile(pathConcatV2(bundlePath(), {"HTML", "Config", "cab2List.json"})), list))
+    if (!parseDocumentText(dataWithContentsOfFile(pathConcatV2(bundlePath(), {"HTML", "Config", "cab2List.json"})),
+                           list))
     {
         VLM_LOG(kVlmLogError, "read data fail.");
         return Json::Value();

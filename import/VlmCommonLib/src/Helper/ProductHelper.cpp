@@ -4,6 +4,7 @@
 #include "Files/Identifiers.h"
 #include "Files/PathGuard.h"
 #include "Files/PathJoin.h"
+#include "Files/StagedFolder.h"
 #include "Files/WholeFile.h"
 #include "Log/VlmLog.h"
 #include "Webview/NativeHelpers.h"
@@ -192,25 +193,23 @@ void ProductHelper::copySubfolders(std::string from, std::string to, bool overwr
 
 namespace
 {
-// One factory item over the player's copy: a folder is copied beside it
-// first and swapped in only once complete, so a failed copy keeps the old.
+// One factory item over the player's copy, as a save replaces an amp: a
+// file is written atomically; a folder is copied whole beside the old one
+// and swapped in by renames, so that at any moment (a kill included) the
+// item is the old one or the factory one, and the next start clears what a
+// kill left (Files/InterruptedWrites).
 bool restoreItem(const juce::File& item, const juce::File& targetFolder)
 {
-    const juce::File target = targetFolder.getChildFile(item.getFileName());
+    const std::string target = targetFolder.getChildFile(item.getFileName()).getFullPathName().toStdString();
     if (item.existsAsFile())
-        return ProductHelper::copyItemAtPath(item.getFullPathName().toStdString(), target.getFullPathName().toStdString());
-    const juce::File fresh = targetFolder.getNonexistentChildFile("." + item.getFileName() + ".restoring", "", false);
-    if (!fresh.createDirectory() || !item.copyDirectoryTo(fresh))
-    {
-        (void)fresh.deleteRecursively();
+        return ProductHelper::copyItemAtPath(item.getFullPathName().toStdString(), target);
+    if (refusedAsUnchangeable(target, "restore"))
         return false;
-    }
-    if (target.exists() && !ProductHelper::removeItemAtPath(target.getFullPathName().toStdString()))
-    {
-        (void)fresh.deleteRecursively();
-        return false;
-    }
-    return fresh.moveFileTo(target);
+    vlm::files::StagedFolder restored(target, item.getFullPathName().toStdString());
+    if (restored.commit())
+        return true;
+    VLM_LOG(kVlmLogError, "restoring %s failed: %s", target.c_str(), restored.firstError().c_str());
+    return false;
 }
 } // namespace
 

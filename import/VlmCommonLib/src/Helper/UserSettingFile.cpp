@@ -1,6 +1,7 @@
 #include "Helper/UserSettingFile.h"
 
 #include "Files/DamagedFile.h"
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 
@@ -13,19 +14,13 @@ std::string settingsPath()
     return MivoAmp2HelperInstance().userSettingFilePath();
 }
 
-// What an unreadable file held is kept beside it before the write replaces it;
-// an empty one held nothing.
-void setAsideUnreadableFile()
+// What an unreadable file held is kept beside it, and the defaults answer
+// until a writer makes a new file.
+void setAsideUnreadableFile(const std::string& path)
 {
-    const std::string path = settingsPath();
-    std::string text;
-    if (!ProductHelper::readFileAsData(path, text) || text.find_first_not_of(" \t\r\n") == std::string::npos)
-        return;
-    const std::string copy = vlm::files::setAsideDamagedFile(path);
+    const std::string copy = vlm::files::resetDamagedDocument(path, "The user settings");
     if (!copy.empty())
         VLM_LOG(kVlmLogError, "unreadable user settings kept as %s", copy.c_str());
-    else
-        VLM_LOG(kVlmLogError, "unreadable user settings could not be set aside");
 }
 
 Json::Value storedValue(const char* key)
@@ -38,10 +33,7 @@ bool storeValue(const char* key, const Json::Value& value)
 {
     Json::Value settings = readUserSettings();
     if (!settings.isObject())
-    {
         settings = Json::Value(Json::objectValue);
-        setAsideUnreadableFile();
-    }
     settings[key] = value;
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
     // The documents folder may not exist yet on a first run.
@@ -58,10 +50,10 @@ Json::Value readUserSettings()
     if (!ProductHelper::readFileAsData(path, text))
         return Json::Value();
     Json::Value settings;
-    Json::Reader reader;
-    if (!reader.parse(text, settings, true) || !settings.isObject())
-        return Json::Value();
-    return settings;
+    if (parseDocumentText(text, settings) && settings.isObject())
+        return settings;
+    setAsideUnreadableFile(path);
+    return Json::Value();
 }
 
 bool alreadyShowHWSyncMsg()

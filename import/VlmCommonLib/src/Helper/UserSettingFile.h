@@ -16,6 +16,8 @@ inline constexpr const char* kPreviousImportIrFolderPath = "previous_import_ir_f
 inline constexpr const char* kPresetCustomBgPath = "preset_custom_bg_path";
 
 // The file's object; null when the file is missing, unparsable or no object.
+// An unreadable file is moved aside as "<name>.<stamp>.bad" and the player
+// told once that these settings were reset (Files/DamagedFile.h).
 Json::Value readUserSettings();
 
 // False until a writer has stored true.

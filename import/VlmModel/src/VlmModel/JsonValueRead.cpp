@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 const char* jsonKindName(const Json::Value& value)
@@ -76,56 +74,6 @@ double finiteForJson(float value)
     if (std::isinf(value))
         return value > 0.0f ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
     return value;
-}
-
-std::string withOverflowingNumbersHeld(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size());
-    bool inString = false;
-    for (size_t i = 0; i < text.size();)
-    {
-        const char c = text[i];
-        if (inString)
-        {
-            result.push_back(c);
-            if (c == '\\' && i + 1 < text.size())
-                result.push_back(text[++i]);
-            else if (c == '"')
-                inString = false;
-            ++i;
-            continue;
-        }
-        if (c == '"')
-        {
-            inString = true;
-            result.push_back(c);
-            ++i;
-            continue;
-        }
-        if (c == '-' || (c >= '0' && c <= '9'))
-        {
-            size_t end = i + 1;
-            while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr)
-                ++end;
-            const std::string number = text.substr(i, end - i);
-            const double value = std::strtod(number.c_str(), nullptr);
-            if (std::isinf(value))
-            {
-                char held[32];
-                std::snprintf(held, sizeof held, "%.17g",
-                              value > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest());
-                result += held;
-            }
-            else
-                result += number;
-            i = end;
-            continue;
-        }
-        result.push_back(c);
-        ++i;
-    }
-    return result;
 }
 
 bool readJsonInt(const Json::Value& value, const std::string& what, int& out)

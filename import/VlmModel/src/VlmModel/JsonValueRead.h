@@ -33,9 +33,3 @@ bool readJsonFloatArray(const Json::Value& value, const std::string& what, std::
 // library would write 1e+9999, which no reader takes back), so an infinity is
 // written as the float's limit of its sign and NaN as 0.
 double finiteForJson(float value);
-
-// The text of a JSON document with every number too large for a double (such
-// as 1e+9999, written by older builds) replaced by the double's limit of its
-// sign, so that such a number costs only itself and not the whole document.
-// Strings are left alone.
-std::string withOverflowingNumbersHeld(const std::string& text);

@@ -1,5 +1,7 @@
 #include "VlmModel/KnobStopAtLibrary.h"
 
+#include "Files/DocumentText.h"
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -41,15 +43,6 @@ bool readWholeFile(const std::string& path, std::string& out)
     return true;
 }
 
-bool parseWithComments(const std::string& text, Json::Value& out)
-{
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
-
 // "pid" as text: a string as it is, a number as its decimal text.
 std::string pidText(const Json::Value& pid)
 {
@@ -80,7 +73,7 @@ std::vector<float> KnobStopAtLibrary::stopAt(const std::string& blockId, int par
             return {};
         std::string text;
         Json::Value document;
-        if (!readWholeFile(m_configFolder + "/" + fileName, text) || !parseWithComments(text, document))
+        if (!readWholeFile(m_configFolder + "/" + fileName, text) || !parseDocumentText(text, document))
             return {};
         m_cache[blockId] = document;
     }

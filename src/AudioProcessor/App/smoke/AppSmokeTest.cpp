@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -27,7 +30,7 @@ using namespace std::chrono_literals;
 class AppRun
 {
 public:
-    AppRun(const std::filesystem::path& folder, const char* name)
+    AppRun(const std::filesystem::path& folder, const char* name, char** environment = environ)
         : out(folder / (std::string(name) + ".out")), err(folder / (std::string(name) + ".err"))
     {
         posix_spawn_file_actions_t actions;
@@ -35,7 +38,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         char* argv[] = {const_cast<char*>(MIVO_APP_PATH), nullptr};
-        spawned = posix_spawn(&pid, MIVO_APP_PATH, &actions, nullptr, argv, environ) == 0;
+        spawned = posix_spawn(&pid, MIVO_APP_PATH, &actions, nullptr, argv, environment) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -77,6 +80,17 @@ public:
         }
         return false;
     }
+
+    // Waits for the program to end by itself; true when it did within `limit`.
+    bool waitForExit(std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!hasExited() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(50ms);
+        return hasExited();
+    }
+    // The exit status, or -1 for a program that did not exit (killed, a core).
+    int exitStatus() const { return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
     bool hasExited()
     {
@@ -225,6 +239,45 @@ TEST(AppSmoke, AStateNestedTooDeepIsKeptAndTheProgramStarts)
                   .findChildFiles(juce::File::findFiles, false, "unreadable-settings-*.settings")
                   .size(),
               1);
+}
+
+namespace
+{
+// Every file under the folder with its bytes, but the named ones.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder, const std::set<std::string>& skipped)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!skipped.count(entry.path().filename().string()))
+            files[entry.path().string()] =
+                entry.is_regular_file()
+                    ? juce::File(juce::String(entry.path().string())).loadFileAsString().toStdString()
+                    : std::string("(folder)");
+    return files;
+}
+} // namespace
+
+// Without a display the program says so and how to run it without one,
+// ends with status 1 (no crash) and leaves every stored file as it was.
+TEST(AppSmoke, WithoutADisplayItSaysSoAndEndsWithStatusOne)
+{
+    ScopedTempHome home;
+    writeStateSettings(fileIn(home, "config/Velmora/MIVO_Amp2.settings"), "{}");
+    const std::set<std::string> ownOutput = {"headless.out", "headless.err"};
+    const auto before = filesUnder(home.path(), ownOutput);
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp(*variable, "DISPLAY=", 8) != 0 && std::strncmp(*variable, "WAYLAND_DISPLAY=", 16) != 0)
+            environment.push_back(*variable);
+    environment.push_back(nullptr);
+
+    AppRun run(home.path(), "headless", environment.data());
+    ASSERT_TRUE(run.spawned);
+    ASSERT_TRUE(run.waitForExit(60s)) << run.output() << run.errors();
+    EXPECT_EQ(run.exitStatus(), 1) << run.errors();
+    EXPECT_TRUE(run.errors().contains("MIVO AMP 2: no display was found")) << run.errors();
+    EXPECT_TRUE(run.errors().contains("xvfb-run")) << run.errors();
+    EXPECT_EQ(filesUnder(home.path(), ownOutput), before);
 }
 
 // A settings file cut short is kept before the quit replaces it; a link to

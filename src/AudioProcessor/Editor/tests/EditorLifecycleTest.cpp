@@ -1,7 +1,9 @@
 // The editor's life: the page made after construction, host automation to
 // the page, focus reactions, settings documents, and the processor's hooks.
-#include "EditorFixture.h"
 #include "Editor/SettingsDocuments.h"
+#include "EditorFixture.h"
+#include "Files/DamagedFile.h"
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Library/PresetList.h"
 #include "Processor/VlmAudioEditorWrapper.h"
@@ -254,6 +256,57 @@ TEST_F(EditorLife, SavingARefusedSettingAnswersWhyAndKeepsTheStoredOne)
     EXPECT_EQ(answer["rc"], false);
     EXPECT_EQ(answer["description"].asString().rfind("Sample Rate: \"banan\" is not one of ", 0), 0u) << answer;
     EXPECT_EQ(vlm::editor::readJsonFile(userFile.string())["Audio.Sample Rate"], "48000");
+    fs::remove(userFile);
+}
+
+// A settings file nested deeper than the reader takes: the page gets the
+// menu's values and is told once that the settings were reset, the file is
+// kept aside, and a saved setting reads back.
+TEST_F(EditorLife, ASettingsFileNestedTooDeepIsResetOnceAndSavingWorks)
+{
+#ifndef MIVO_RESOURCES_DIR
+    GTEST_SKIP() << "needs the factory content, generated only in the full build";
+#endif
+    (void)vlm::files::takeDocumentResetNotices();
+    const fs::path userFile = VlmAudioEditor::settingsJsonPathInDoc();
+    fs::create_directories(userFile.parent_path());
+    std::ofstream(userFile) << std::string(1100, '[') << std::string(1100, ']');
+    (void)page->takeScripts();
+
+    const std::string text = editor->executeNativeCommand("AudioProcessorManager.GetSysSettings", "");
+    Json::Value document;
+    ASSERT_TRUE(parseDocumentText(text, document)) << text;
+    EXPECT_EQ(document, editor->loadSettings()) << "the menu's own values";
+    const auto alerts = [this] {
+        std::vector<std::string> found;
+        for (const std::string& script : page->takeScripts())
+            if (script.find("ShowAlertMessage") != std::string::npos)
+                found.push_back(script);
+        return found;
+    };
+    const std::vector<std::string> scripts = alerts();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_NE(scripts[0].find("The settings could not be read and were reset to their defaults"), std::string::npos)
+        << scripts[0];
+    std::vector<fs::path> copies;
+    for (const fs::directory_entry& entry : fs::directory_iterator(userFile.parent_path()))
+        if (entry.path().extension() == ".bad")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(fs::file_size(copies[0]), 2200u);
+
+    for (Json::Value& item : document["Audio"]["items"])
+        if (item["name"] == "Sample Rate")
+            item["value"] = "48000";
+    Json::StreamWriterBuilder writer;
+    const std::string saved =
+        editor->executeNativeCommand("AudioProcessorManager.SaveSettings", Json::writeString(writer, document));
+    EXPECT_NE(saved.find("true"), std::string::npos) << saved;
+    EXPECT_EQ(vlm::editor::readJsonFile(userFile.string())["Audio.Sample Rate"], "48000");
+    (void)editor->executeNativeCommand("AudioProcessorManager.GetSysSettings", "");
+    EXPECT_TRUE(alerts().empty()) << "told once";
+    for (const fs::path& copy : copies)
+        fs::remove(copy);
     fs::remove(userFile);
 }
 

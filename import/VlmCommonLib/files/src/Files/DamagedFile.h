@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A document that could not be read is moved aside before it is written anew,
 // so that what it held is not lost: "<name>.<date>T<time>.bad" in its folder.
@@ -8,4 +9,14 @@ namespace vlm::files
 {
 // Answers the path it was moved to, or "" when there was no file or the move failed.
 std::string setAsideDamagedFile(const std::string& path);
+
+// A document the program falls back to defaults for: moved aside as above,
+// and a notice for the player kept until the page takes it, saying that
+// `what` (e.g. "The settings") could not be read and were reset. Answers the
+// path it was moved to, or "" (and no notice) when it could not be moved or
+// held nothing but blanks (nothing is lost when a write replaces it).
+std::string resetDamagedDocument(const std::string& path, const std::string& what);
+
+// The notices noted since the last call, oldest first; each is answered once.
+std::vector<std::string> takeDocumentResetNotices();
 } // namespace vlm::files

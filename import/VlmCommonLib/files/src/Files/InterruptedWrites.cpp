@@ -18,6 +18,33 @@ const std::regex& writerPattern()
     return pattern;
 }
 
+// ".<name>.restoring", with a number when that was taken: the factory copy
+// older builds made beside an item before deleting it.
+const std::regex& restoringPattern()
+{
+    static const std::regex pattern(R"(^\.(.+)\.restoring[0-9]*$)");
+    return pattern;
+}
+
+// Scratch files no one reads back: an impulse response being imported
+// (".import.tmp") and JUCE's temporary beside a log being trimmed
+// ("<name>_temp<hex>.log").
+const std::regex& scratchPattern()
+{
+    static const std::regex pattern(R"(^(\.import[0-9]*\.tmp|.+_temp[0-9a-f]{1,8}[0-9]*\.log)$)");
+    return pattern;
+}
+
+// A set-aside folder whose folder is missing goes back in its place; one
+// whose folder is there is the older version and goes.
+int settleSetAside(const fs::path& path, const fs::path& original)
+{
+    std::error_code code;
+    if (!fs::exists(fs::symlink_status(original, code)))
+        return std::rename(path.c_str(), original.c_str()) == 0 ? 1 : 0;
+    return fs::remove_all(path, code) > 0 ? 1 : 0;
+}
+
 int clean(const fs::path& folder, int depth)
 {
     int cleared = 0;
@@ -30,24 +57,31 @@ int clean(const fs::path& folder, int depth)
         const std::string name = path.filename().string();
         const fs::file_status status = fs::symlink_status(path, code);
         std::smatch match;
-        if (!std::regex_match(name, match, writerPattern()))
+        if (std::regex_match(name, match, writerPattern()))
         {
-            if (depth > 0 && fs::is_directory(status))
-                cleared += clean(path, depth - 1);
-            continue;
-        }
-        const std::string kind = match[2].str();
-        if (kind == "tmp" ? !fs::is_regular_file(status) : !fs::is_directory(status))
-            continue;
-        const fs::path original = folder / match[1].str();
-        if (kind == "old" && !fs::exists(fs::symlink_status(original, code)))
-        {
-            if (std::rename(path.c_str(), original.c_str()) == 0)
+            const std::string kind = match[2].str();
+            if (kind == "tmp" ? !fs::is_regular_file(status) : !fs::is_directory(status))
+                continue;
+            if (kind == "old")
+                cleared += settleSetAside(path, folder / match[1].str());
+            else if (fs::remove_all(path, code) > 0)
                 ++cleared;
             continue;
         }
-        if (fs::remove_all(path, code) > 0)
-            ++cleared;
+        if (std::regex_match(name, match, restoringPattern()) && fs::is_directory(status))
+        {
+            // Complete once the item it was to replace had been deleted.
+            cleared += settleSetAside(path, folder / match[1].str());
+            continue;
+        }
+        if (std::regex_match(name, scratchPattern()) && fs::is_regular_file(status))
+        {
+            if (fs::remove(path, code))
+                ++cleared;
+            continue;
+        }
+        if (depth > 0 && fs::is_directory(status))
+            cleared += clean(path, depth - 1);
     }
     return cleared;
 }
@@ -55,7 +89,8 @@ int clean(const fs::path& folder, int depth)
 
 bool isInterruptedWriteName(const std::string& name)
 {
-    return std::regex_match(name, writerPattern());
+    return std::regex_match(name, writerPattern()) || std::regex_match(name, restoringPattern())
+           || std::regex_match(name, scratchPattern());
 }
 
 int removeInterruptedWrites(const std::string& root, int depth)

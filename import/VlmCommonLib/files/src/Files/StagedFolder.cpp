@@ -2,6 +2,7 @@
 
 #include "Files/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,29 +22,58 @@ std::string makeSibling(const fs::path& folder, const char* kind)
     std::string pattern = (folder.parent_path() / ("." + folder.filename().string() + "." + kind + "-XXXXXX")).string();
     return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
+
+std::atomic<CommitStopForTests> commitStop{nullptr};
+
+bool stoppedAt(CommitStep step)
+{
+    const CommitStopForTests stop = commitStop.load();
+    return stop != nullptr && stop(step);
+}
 } // namespace
+
+void setCommitStopForTests(CommitStopForTests stop)
+{
+    commitStop.store(stop);
+}
 
 StagedFolder::StagedFolder(std::string target) : folder(std::move(target))
 {
+    std::error_code code;
+    if (makeStage() && fs::is_directory(folder, code))
+        copyTree(folder);
+}
+
+StagedFolder::StagedFolder(std::string target, const std::string& source) : folder(std::move(target))
+{
+    std::error_code code;
+    if (!makeStage())
+        return;
+    if (!fs::is_directory(source, code))
+        fail("no folder \"" + source + "\" to copy");
+    else
+        copyTree(source);
+}
+
+bool StagedFolder::makeStage()
+{
     const fs::path path(folder);
     if (folder.empty() || !path.has_filename())
-    {
-        fail("no folder name in \"" + folder + "\"");
-        return;
-    }
+        return fail("no folder name in \"" + folder + "\"");
     std::error_code code;
     fs::create_directories(path.parent_path(), code);
     staging = makeSibling(path, "saving");
     if (staging.empty())
-    {
-        fail("cannot make a folder beside " + folder + ": " + std::strerror(errno));
-        return;
-    }
-    if (!fs::is_directory(path, code))
-        return;
-    fs::copy(path, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
+        return fail("cannot make a folder beside " + folder + ": " + std::strerror(errno));
+    return true;
+}
+
+void StagedFolder::copyTree(const std::string& from)
+{
+    std::error_code code;
+    fs::copy(from, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
     if (code)
-        fail("cannot copy " + folder + ": " + code.message());
+        fail("cannot copy " + from + ": " + code.message());
 }
 
 StagedFolder::~StagedFolder()
@@ -95,6 +125,8 @@ bool StagedFolder::commit()
 {
     if (!ok())
         return false;
+    if (stoppedAt(CommitStep::staged))
+        return abandon();
     const fs::path path(folder);
     std::error_code code;
     std::string aside;
@@ -108,6 +140,8 @@ bool StagedFolder::commit()
                 fs::remove(aside, code);
             return fail("cannot set " + folder + " aside: " + std::strerror(errno));
         }
+        if (stoppedAt(CommitStep::oldSetAside))
+            return abandon();
     }
     if (::rename(staging.c_str(), folder.c_str()) != 0)
     {
@@ -118,8 +152,16 @@ bool StagedFolder::commit()
     }
     committed = true;
     syncFolder(path.parent_path().string());
+    if (stoppedAt(CommitStep::newInPlace))
+        return false;
     if (!aside.empty())
         fs::remove_all(aside, code);
     return true;
+}
+
+bool StagedFolder::abandon()
+{
+    committed = true;
+    return fail("stopped by a test");
 }
 } // namespace vlm::files

@@ -8,18 +8,37 @@
 // A folder of several files replaced all at once, so that a crash or a failed
 // write never leaves it holding some files of the new version and some of the
 // old. The new version is built in a hidden sibling ".<name>.saving-XXXXXX"
-// (seeded with a copy of the folder's files); committing sets the old folder
+// (seeded with a copy of the folder's files, or with another folder's whole
+// tree when it replaces the folder outright); committing sets the old folder
 // aside as ".<name>.old-XXXXXX", renames the new one into its place and then
 // deletes the old one. A rename that fails puts the old folder back. What a
 // killed process leaves behind, removeInterruptedWrites (InterruptedWrites.h)
 // clears at the next start.
 namespace vlm::files
 {
+// The points a commit passes, in order: the stage is complete; the old
+// folder is set aside; the new one is in its place (the old not yet deleted).
+enum class CommitStep
+{
+    staged,
+    oldSetAside,
+    newInPlace
+};
+
+// Tests stop a commit as a kill would: while a check is set, a commit whose
+// step it accepts ends there, false, and leaves every folder as it is then
+// (its stage included). Null clears it.
+using CommitStopForTests = bool (*)(CommitStep step);
+void setCommitStopForTests(CommitStopForTests stop);
+
 class StagedFolder
 {
 public:
     // Stages a new version of `folder` (made with its parents when missing).
     explicit StagedFolder(std::string folder);
+    // Stages `source`'s whole tree as the new version of `folder`; nothing of
+    // the folder's own files is kept.
+    StagedFolder(std::string folder, const std::string& source);
     // A stage never committed is removed.
     ~StagedFolder();
     StagedFolder(const StagedFolder&) = delete;
@@ -45,6 +64,10 @@ public:
 
 private:
     bool fail(std::string why);
+    bool makeStage();
+    // As a kill: the stage stays for the next start to clear.
+    bool abandon();
+    void copyTree(const std::string& from);
 
     std::string folder;
     std::string staging;

@@ -1,5 +1,6 @@
 // The amp icon of a device preset: the amp head drawn from its panel
 // template's pictures, its name in the brand's font, and its cabinet.
+#include "Files/DocumentText.h"
 #include "Helper/BrandFonts.h"
 #include "Helper/MivoAmp2Helper.h"
 
@@ -14,19 +15,10 @@ constexpr int kIconWidth = 300;
 constexpr int kIconHeight = 248;
 constexpr const char* kStudioCab = "images/SigPath/Cab/CabTypes/BlockControlPanel.cab.Studio.png";
 
-bool parseText(const std::string& text, Json::Value& out)
-{
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return !text.empty() && reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
-
 bool parseFile(const std::string& path, Json::Value& out)
 {
     std::string text;
-    return ProductHelper::readFileAsData(path, text) && parseText(text, out);
+    return ProductHelper::readFileAsData(path, text) && parseDocumentText(text, out);
 }
 
 // A missing or undecodable picture draws nothing.

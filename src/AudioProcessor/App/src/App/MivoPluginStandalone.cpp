@@ -55,6 +55,19 @@ const juce::String MivoPluginStandalone::getApplicationVersion()
 
 void MivoPluginStandalone::initialise(const juce::String& commandLine)
 {
+    // Without a display no window can open: say so and end before anything is
+    // read or written.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::fprintf(stderr,
+                     "%s: no display was found (DISPLAY is not set or cannot be opened); "
+                     "xvfb-run runs the program without one: xvfb-run -a \"%s\"\n",
+                     getApplicationName().toRawUTF8(),
+                     juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toRawUTF8());
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     terminationSignal = std::make_unique<vlm::app::TerminationSignal>([] { juce::JUCEApplicationBase::quit(); });
 
     const juce::File flag = vlm::app::retinaFlagFile();

@@ -6,6 +6,7 @@
 #include "Editor/VlmAudioEditor.h"
 #include "Engine/ILevelControl.h"
 #include "ExternalDevice/VlmDeviceManager.h"
+#include "Files/DocumentText.h"
 #include "Files/WholeFile.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Lib/DspLibInfo.h"
@@ -115,11 +116,7 @@ void BuiltInCommands::addNativeCommands()
              if (vlm::files::readWholeFile(flagFile, text))
              {
                  Json::Value flag;
-                 Json::CharReaderBuilder builder;
-                 const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-                 std::string ignored;
-                 if (reader->parse(text.data(), text.data() + text.size(), &flag, &ignored) && flag.isObject() &&
-                     flag["IsRetinaDisplay"].isBool())
+                 if (parseDocumentText(text, flag) && flag.isObject() && flag["IsRetinaDisplay"].isBool())
                      result = flag["IsRetinaDisplay"].asBool();
              }
              VLM_LOG(kVlmLogLog, "IsRetinaDisplay: %s", result.toStyledString().c_str());

@@ -1,8 +1,9 @@
 #include "Editor/SettingsDocuments.h"
 
+#include "Files/DamagedFile.h"
+#include "Files/DocumentText.h"
 #include "Files/WholeFile.h"
-
-#include <memory>
+#include "Log/VlmLog.h"
 
 namespace vlm::editor
 {
@@ -148,11 +149,22 @@ Json::Value readJsonFile(const std::string& path)
     if (!vlm::files::readWholeFile(path, text))
         return {};
     Json::Value value;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string ignored;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &ignored))
+    if (!parseDocumentText(text, value))
         return {};
     return value;
+}
+
+Json::Value readUserSettingsFile(const std::string& path)
+{
+    std::string text;
+    if (!vlm::files::readWholeFile(path, text))
+        return {};
+    Json::Value value;
+    if (parseDocumentText(text, value) && value.isObject())
+        return value;
+    const std::string copy = vlm::files::resetDamagedDocument(path, "The settings");
+    if (!copy.empty())
+        VLM_LOG(kVlmLogError, "unreadable settings kept as %s", copy.c_str());
+    return {};
 }
 } // namespace vlm::editor

@@ -33,4 +33,10 @@ std::string settingsRefusal(const Json::Value& menu, const Json::Value& document
 
 // Reads a JSON file; null when it is missing or does not parse.
 Json::Value readJsonFile(const std::string& path);
+
+// Reads the user's values; null when the file is missing or unreadable. An
+// unreadable file (no JSON, no object) is moved aside as "<name>.<stamp>.bad"
+// and the player told once that the settings were reset: the menu's values
+// answer and the next save writes a new file.
+Json::Value readUserSettingsFile(const std::string& path);
 } // namespace vlm::editor

@@ -20,6 +20,7 @@
 #include "Editor/MivoAmpIPCServer.h"
 #include "Editor/SettingsDocuments.h"
 #include "Files/AtomicFile.h"
+#include "Files/DamagedFile.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "IRLoader/IRLoaderNativeCommandHandler.h"
 #include "Log/VlmLog.h"
@@ -136,7 +137,11 @@ VlmAudioEditor::~VlmAudioEditor()
 
 std::string VlmAudioEditor::executeNativeCommand(const std::string& command, const std::string& paramsJson)
 {
-    return commandRouter.executeNativeCommand(command, paramsJson);
+    std::string answer = commandRouter.executeNativeCommand(command, paramsJson);
+    // A document reset to its defaults is said once, to a page that is there to hear it.
+    for (const std::string& notice : vlm::files::takeDocumentResetNotices())
+        showAlertMessage(notice);
+    return answer;
 }
 
 void VlmAudioEditor::executeNativeCommand(const std::string& command, const Json::Value& params, Json::Value& result)
@@ -366,12 +371,12 @@ Json::Value VlmAudioEditor::loadSettings()
 {
     const Json::Value menu = vlm::editor::readJsonFile(settingsJsonPathInBundle());
     owner.GetAppModel().project()->settings()->deserializeJson(menu);
-    return vlm::editor::mergeUserSettings(menu, vlm::editor::readJsonFile(settingsJsonPathInDoc()));
+    return vlm::editor::mergeUserSettings(menu, vlm::editor::readUserSettingsFile(settingsJsonPathInDoc()));
 }
 
 Json::Value VlmAudioEditor::userSettings() const
 {
-    return vlm::editor::readJsonFile(settingsJsonPathInDoc());
+    return vlm::editor::readUserSettingsFile(settingsJsonPathInDoc());
 }
 
 bool VlmAudioEditor::saveSettings(const Json::Value& document, std::string* refusal)

@@ -61,6 +61,8 @@ public:
     ~VlmAudioEditor() override;
 
     // ---- the router (Native and built-in commands after the handlers) ----
+    // The page's commands; after each the page hears of any stored document
+    // that was reset to its defaults.
     std::string executeNativeCommand(const std::string& command, const std::string& paramsJson) override;
     void executeNativeCommand(const std::string& command, const Json::Value& params, Json::Value& result);
     void RunInMessageLoop(const std::string& command, const Json::Value& params, Json::Value& result) override;

@@ -1,9 +1,8 @@
 #include "ExternalDevice/PresetConverterGuardProcess.h"
 
 #include "ExternalDevice/ChildProcessRun.h"
+#include "Files/DocumentText.h"
 #include "Log/VlmLog.h"
-
-#include <json/reader.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,11 +55,8 @@ private:
 // The helper's answer: an object with the three documents, or null.
 Json::Value parseDocuments(const std::string& text)
 {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors) || !parsed.isObject())
+    if (!parseDocumentText(text, parsed) || !parsed.isObject())
         return Json::Value();
     for (const char* member : {"data", "meta", "template"})
         if (!parsed.isMember(member))

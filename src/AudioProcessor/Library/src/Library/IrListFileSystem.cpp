@@ -1,5 +1,6 @@
 #include "Library/IrListFileSystem.h"
 
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Library/IrFileLibMgr.h"
 #include "Log/VlmLog.h"
@@ -117,13 +118,10 @@ bool IrListFileSystem::loadFromFileSystem()
     if (!file.existsAsFile())
         return false;
     const std::string text = file.loadFileAsString().toStdString();
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+    if (!parseDocumentText(text, root))
     {
-        VLM_LOG(kVlmLogError, "%s %s", listFileName.c_str(), errors.c_str());
+        VLM_LOG(kVlmLogError, "%s is no JSON document", listFileName.c_str());
         return false;
     }
     const Json::Value items = root.isObject() ? root[jsonItemName] : Json::Value();

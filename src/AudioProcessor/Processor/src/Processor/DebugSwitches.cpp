@@ -1,5 +1,6 @@
 #include "Processor/DebugSwitches.h"
 
+#include "Files/DocumentText.h"
 #include "Log/VlmLog.h"
 
 #include <json/json.h>
@@ -23,11 +24,8 @@ DebugSwitches readDebugSwitches(const juce::File& debugDocument)
     if (!debugDocument.existsAsFile())
         return {};
     const std::string text = debugDocument.loadFileAsString().toStdString();
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) || !document.isObject())
+    if (!parseDocumentText(text, document) || !document.isObject())
         return {};
     return {isTrue(document, "DEBUG_LOG_ENABLE"), isTrue(document, "DEBUG_CMD_ENABLE"),
             isTrue(document, "DEBUG_FUNC_FLOW_ENABLE")};

@@ -1,8 +1,6 @@
 #include "Processor/StateDocument.h"
 
-#include "VlmModel/JsonValueRead.h"
-
-#include <memory>
+#include "Files/DocumentText.h"
 
 namespace vlm::processor
 {
@@ -45,19 +43,9 @@ bool parseStateBytes(const void* data, std::size_t size, Json::Value& state)
     // The stored zero byte ends the text; the reader would take it for content.
     while (end > begin && end[-1] == '\0')
         --end;
-    // A number an older build wrote as 1e+9999 costs only itself.
-    const std::string text = withOverflowingNumbersHeld(std::string(begin, end));
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    try
-    {
-        if (reader->parse(text.data(), text.data() + text.size(), &state, &errors))
-            return true;
-    }
-    catch (const std::exception&) // the reader throws past its nesting limit
-    {
-    }
+    // A number an older build wrote as 1e+9999 costs only itself; too deep a nesting fails.
+    if (parseDocumentText(std::string(begin, end), state))
+        return true;
     state = Json::Value();
     return false;
 }

@@ -5,6 +5,7 @@
 #include "Engine/ILevelControl.h"
 #include "Engine/SupportedSampleRates.h"
 #include "Helper/FactoryContentInstall.h"
+#include "Helper/InterruptedWritesAtStart.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/ILogManager.h"
 #include "Log/LogPublicKey.h"
@@ -21,8 +22,8 @@
 #include "VlmModel/BottomBarModel.h"
 #include "VlmModel/BrowsePathModel.h"
 #include "VlmModel/LevelControlModel.h"
-#include "VlmModel/ProjectModel.h"
 #include "VlmModel/NoiseGateModel.h"
+#include "VlmModel/ProjectModel.h"
 #include "VlmModel/SigPathModel.h"
 #include "Webview/NativeHelpers.h"
 #include "utility/PluginHostType.h"
@@ -61,6 +62,8 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     currentWrapperType = wrapperType;
     // Every chain read brings older amp documents up to date, once per read.
     SigPathModel::setMigration(&MivoAmp2::MigrateWithFreshChain);
+    // What a killed run left half written goes before anything reads the folders.
+    vlm::clearInterruptedWritesAtStart();
     // The engine runs the first-run copies while it is built; the
     // registration lasts only as long as that.
     vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);

@@ -2,6 +2,8 @@
 
 #include "Update/VersionNumber.h"
 
+#include "Files/DocumentText.h"
+
 #include <memory>
 
 namespace vlm::update
@@ -39,10 +41,7 @@ Json::Value checkForUpdate(IHttpFetcher& fetcher, const UpdateSource& source)
         return result;
 
     Json::Value document;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string ignored;
-    reader->parse(body.data(), body.data() + body.size(), &document, &ignored);
+    parseDocumentText(body, document);
     const std::string version = textMember(document, "version");
     result["version"] = version;
     result["url"] = textMember(document, "url");

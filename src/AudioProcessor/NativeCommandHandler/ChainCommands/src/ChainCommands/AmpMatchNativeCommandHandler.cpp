@@ -1,6 +1,7 @@
 #include "ChainCommands/AmpMatchNativeCommandHandler.h"
 
 #include "ChainCommands/ChainNames.h"
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/OutsidePathPolicy.h"
@@ -46,11 +47,7 @@ Amp2Model& currentAmpOf(VlmAudioProcessor& processor)
 
 bool parseJsonFile(const std::string& path, Json::Value& value)
 {
-    const std::string text = ProductHelper::dataWithContentsOfFile(path);
-    Json::CharReaderBuilder reader;
-    std::istringstream stream(text);
-    std::string errors;
-    return !text.empty() && Json::parseFromStream(reader, stream, &value, &errors) && value.isObject();
+    return parseDocumentText(ProductHelper::dataWithContentsOfFile(path), value) && value.isObject();
 }
 
 // The processor of a command; null (logged) in a context without one.

@@ -2,6 +2,7 @@
 
 #include "ChainCommands/CabinetList.h"
 #include "ChainCommands/ChainNames.h"
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/PageScript.h"
@@ -31,10 +32,7 @@ Json::Value cabinetList()
 Json::Value parsedJson(const std::string& text, bool& ok)
 {
     Json::Value value;
-    Json::CharReaderBuilder reader;
-    std::istringstream stream(text);
-    std::string errors;
-    ok = !text.empty() && Json::parseFromStream(reader, stream, &value, &errors);
+    ok = parseDocumentText(text, value);
     return value;
 }
 } // namespace

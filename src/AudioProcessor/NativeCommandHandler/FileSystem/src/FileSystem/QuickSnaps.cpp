@@ -1,6 +1,7 @@
 #include "FileSystem/QuickSnaps.h"
 
 #include "Files/AtomicFile.h"
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "VlmModel/Amp2Model.h"
@@ -50,7 +51,7 @@ bool loadSnap(Amp2Model& amp, int index)
         return false;
     }
     Json::Value document;
-    if (!Json::Reader().parse(text, document) || !document.isObject())
+    if (!parseDocumentText(text, document) || !document.isObject())
     {
         VLM_LOG(kVlmLogError, "load json fail.");
         return false;

@@ -3,6 +3,7 @@
 #include "Remote/RemoteParams.h"
 
 #include "ExternalDevice/HardwareDeviceContext.h"
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Library/PresetManager.h"
 #include "Log/VlmLog.h"
@@ -21,11 +22,10 @@ namespace
 std::optional<Json::Value> readSlotFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
+    std::stringstream text;
+    text << in.rdbuf();
     Json::Value value;
-    std::string errors;
-    if (!in || !Json::parseFromStream(builder, in, &value, &errors))
+    if (!in || !parseDocumentText(text.str(), value))
         return std::nullopt;
     return value;
 }

@@ -5,6 +5,7 @@
 #include "Remote/RemoteNativeCommandHandler.h"
 #include "Remote/RemoteParams.h"
 
+#include "Files/DocumentText.h"
 #include "Files/PathGuard.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
@@ -31,15 +32,6 @@ Json::Value isSuccess(bool success)
     Json::Value outcome(Json::objectValue);
     outcome["isSuccess"] = success;
     return outcome;
-}
-
-bool parseWithComments(const std::string& text, Json::Value& out)
-{
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::string errors;
-    std::istringstream in(text);
-    return Json::parseFromStream(builder, in, &out, &errors);
 }
 
 fs::path runFolder()
@@ -129,7 +121,7 @@ void RemoteNativeCommandHandler::reportErrorDataToBackend(NativeContext& context
         std::stringstream text;
         text << in.rdbuf();
         Json::Value header;
-        if (!parseWithComments(text.str(), header) || !header.isObject())
+        if (!parseDocumentText(text.str(), header) || !header.isObject())
             VLM_LOG(kVlmLogError, "Fail to parse header.json");
         else
             for (const std::string& member : header.getMemberNames())
@@ -172,7 +164,7 @@ bool RemoteNativeCommandHandler::sendReport(const std::string& report, const std
         return false;
     }
     Json::Value reply;
-    if (!parseWithComments(answer.body, reply))
+    if (!parseDocumentText(answer.body, reply))
     {
         VLM_LOG(kVlmLogError, "Fail to parse responseData: %s", answer.body.c_str());
         return false;

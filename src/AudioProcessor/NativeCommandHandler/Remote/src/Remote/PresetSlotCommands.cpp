@@ -8,6 +8,7 @@
 #include "AudioProcessorManager/DevicePresetUpload.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "Files/AtomicFile.h"
+#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Library/PresetManager.h"
 #include "Library/SaveDataInfo.h"
@@ -74,11 +75,7 @@ Json::Value readFailures(const std::filesystem::path& file)
     std::stringstream text;
     text << in.rdbuf();
     Json::Value read;
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::string errors;
-    std::istringstream source(text.str());
-    if (!Json::parseFromStream(builder, source, &read, &errors))
+    if (!parseDocumentText(text.str(), read))
         VLM_LOG(kVlmLogError, "Fail to parse file: %s", kLoadFailures);
     else if (!read.isArray())
         VLM_LOG(kVlmLogError, "Data corrupted in %s", kLoadFailures);
