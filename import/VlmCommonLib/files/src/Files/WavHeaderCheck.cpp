@@ -68,16 +68,20 @@ struct Walk
     }
 
     // The sub-chunks of a "LIST" "adtl" chunk: each inside its list and as
-    // long as its fixed fields.
-    bool checkLabelList(std::uint64_t body, std::uint64_t end)
+    // long as its fixed fields. A decoder reads an entry header wherever one
+    // starts before the list's end, its pad byte included.
+    bool checkLabelList(std::uint64_t body, std::uint64_t end, std::uint64_t padded)
     {
         std::uint64_t at = body + 4;
         int count = 0;
-        while (at + 8 <= end)
+        while (at < padded)
         {
             if (++count > kMaxWavChunks)
                 return fail(WavFault::Layout,
                             "the label list holds more than " + std::to_string(kMaxWavChunks) + " entries");
+            if (at + 8 > end)
+                return fail(WavFault::Layout,
+                            "a label entry header at byte " + std::to_string(at) + " is cut by the end of its list");
             unsigned char head[8];
             if (!readExactly(at, head, sizeof head))
                 return fail(WavFault::Layout, "the label list cannot be read");
@@ -118,7 +122,7 @@ struct Walk
             if (!readExactly(body, type, sizeof type))
                 return fail(WavFault::Layout, "the \"LIST\" chunk cannot be read");
             if (idOf(type) == "adtl")
-                return checkLabelList(body, body + size);
+                return checkLabelList(body, body + size, body + size + (size & 1));
         }
         return true;
     }
@@ -184,10 +188,17 @@ struct Walk
         bool haveData = false;
         int chunks = 0;
         std::uint64_t at = sizeof riff;
-        while (at + 8 <= end)
+        // A decoder reads a chunk header wherever one starts before the end,
+        // the bytes after the RIFF end included: a header cut by the end is
+        // refused rather than skipped, so no chunk goes unchecked.
+        while (at < end)
         {
             if (++chunks > kMaxWavChunks)
                 return fail(WavFault::Layout, "more than " + std::to_string(kMaxWavChunks) + " chunks");
+            if (at + 8 > end)
+                return fail(WavFault::Layout,
+                            "the chunk header at byte " + std::to_string(at) + " is cut by the end of the "
+                                + (end < riffEnd ? "file" : "RIFF chunk") + " at byte " + std::to_string(end));
             unsigned char head[8];
             if (!readExactly(at, head, sizeof head))
                 return fail(WavFault::Layout, "a chunk header cannot be read");
