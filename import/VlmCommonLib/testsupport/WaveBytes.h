@@ -93,6 +93,14 @@ inline std::string headerCutByTheRiffEnd(const std::string& id, std::uint32_t cl
            + le32(claimed) + body;
 }
 
+// An honest "cue " chunk of one point whose header starts 3 bytes before the
+// RIFF end: a decoder reads it, and the shared check refuses the cut header,
+// so a reader that answers other than a refusal went around the check.
+inline std::string cueHeaderCutByTheRiffEnd()
+{
+    return headerCutByTheRiffEnd("cue ", 28, le32(1) + std::string(24, '\0'), 3);
+}
+
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::filesystem::create_directories(path.parent_path());

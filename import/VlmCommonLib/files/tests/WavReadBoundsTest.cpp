@@ -142,6 +142,15 @@ std::vector<Crafted> craftedWaves()
     cues.insert(cues.begin(), format());
     cues.push_back(data16(1000));
     cases.push_back({"a megabyte of cue points", wave(cues), "frames 1000"});
+
+    // A megabyte of empty label entries: headers to walk, and nothing else.
+    std::string entries;
+    for (int i = 0; i < 4000; ++i)
+        entries += "none" + le32(0);
+    std::vector<Chunk> lists(32, Chunk{"LIST", "adtl" + entries});
+    lists.insert(lists.begin(), format());
+    lists.push_back(data16(1000));
+    cases.push_back({"a megabyte of label entries", wave(lists), "frames 1000"});
     return cases;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 namespace vlm::files
 {
@@ -242,6 +243,41 @@ struct Walk
         return true;
     }
 };
+
+// The walk reads many small headers, mostly forward and close together: a
+// window of the file answers them without a seek and a read each, which
+// for a megabyte of tiny chunks took seconds.
+struct WindowedFile
+{
+    static constexpr std::size_t kWindowBytes = 64 * 1024;
+
+    std::ifstream& in;
+    std::vector<char> window = std::vector<char>(kWindowBytes);
+    std::uint64_t start = 0;
+    std::size_t filled = 0;
+
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t count)
+    {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(into, static_cast<std::streamsize>(count));
+        return static_cast<std::size_t>(in.gcount());
+    }
+
+    std::size_t read(std::uint64_t offset, void* into, std::size_t count)
+    {
+        if (count > window.size())
+            return readAt(offset, static_cast<char*>(into), count);
+        if (offset < start || offset + count > start + filled)
+        {
+            start = offset;
+            filled = readAt(offset, window.data(), window.size());
+        }
+        const std::size_t n = offset >= start + filled ? 0 : std::min<std::uint64_t>(count, start + filled - offset);
+        std::memcpy(into, window.data() + (offset - start), n);
+        return n;
+    }
+};
 } // namespace
 
 bool checkWavHeader(std::uint64_t fileSize, const WavByteReader& read, WavHeader& header, WavRefusal& refusal)
@@ -283,11 +319,9 @@ bool checkWavFile(const std::string& path, WavHeader& header, WavRefusal& refusa
         refusal = {WavFault::Unreadable, "cannot read " + path};
         return false;
     }
-    const WavByteReader read = [&in](std::uint64_t offset, void* into, std::size_t count) -> std::size_t {
-        in.clear();
-        in.seekg(static_cast<std::streamoff>(offset));
-        in.read(static_cast<char*>(into), static_cast<std::streamsize>(count));
-        return static_cast<std::size_t>(in.gcount());
+    WindowedFile file{in};
+    const WavByteReader read = [&file](std::uint64_t offset, void* into, std::size_t count) {
+        return file.read(offset, into, count);
     };
     return checkWavHeader(static_cast<std::uint64_t>(size), read, header, refusal);
 }
