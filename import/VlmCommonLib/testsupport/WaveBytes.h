@@ -82,6 +82,25 @@ inline std::string millionsOfCuePoints()
     return wave({format(), {"cue ", le32(4200000) + std::string(24, '\0'), 4 + 4200000u * 24}, data16(100)});
 }
 
+// A mono wave of two samples followed by a chunk whose header starts
+// `before` bytes (1 to 7) ahead of the RIFF end: the RIFF size stops inside
+// the header, and the file goes on with the rest of it and `body`.
+inline std::string headerCutByTheRiffEnd(const std::string& id, std::uint32_t claimed, const std::string& body,
+                                         std::uint32_t before)
+{
+    const std::string samples = wave({format(), data16(2)});
+    return "RIFF" + le32(static_cast<std::uint32_t>(samples.size()) + before - 8) + samples.substr(8) + id
+           + le32(claimed) + body;
+}
+
+// An honest "cue " chunk of one point whose header starts 3 bytes before the
+// RIFF end: a decoder reads it, and the shared check refuses the cut header,
+// so a reader that answers other than a refusal went around the check.
+inline std::string cueHeaderCutByTheRiffEnd()
+{
+    return headerCutByTheRiffEnd("cue ", 28, le32(1) + std::string(24, '\0'), 3);
+}
+
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::filesystem::create_directories(path.parent_path());

@@ -230,6 +230,9 @@ TEST_F(RenderProgram, ChunksThatClaimMoreThanTheFileAreRefusedBeforeDecoding)
         manyChunks += std::string("JUNK\0\0\0\0", 8);
     // Cue points of 24 bytes each: the chunk holds one and claims a million.
     const std::string cue = std::string("cue \x1c\0\0\0\x40\x42\x0f\0", 12) + std::string(24, '\0');
+    // An honest chunk of one cue point whose header the RIFF size cuts.
+    std::string cut = good + std::string("cue \x1c\0\0\0\x01\0\0\0", 12) + std::string(24, '\0');
+    putLittleEndian(cut, 4, static_cast<uint32_t>(good.size() + 3 - 8), 4);
     const Case cases[] = {
         {"bext.wav", withRiffSize(good + std::string("bext\xf0\xff\xff\x7f", 8) + "short"),
          "\"bext\" chunk of 2147483632 bytes runs past the end of the file"},
@@ -239,6 +242,7 @@ TEST_F(RenderProgram, ChunksThatClaimMoreThanTheFileAreRefusedBeforeDecoding)
         {"cue.wav", withRiffSize(good + cue), "claims 1000000 cue points and holds 1"},
         {"bigmeta.wav", withRiffSize(good + std::string("iXML\0\0\x02\0", 8) + std::string(0x20000, ' ')),
          "larger than 65536 bytes"},
+        {"cut.wav", cut, "is cut by the end of the RIFF chunk"},
     };
     for (const Case& c : cases)
     {
@@ -272,8 +276,8 @@ TEST_F(RenderProgram, LongAndOddLengthFilesStreamThroughWhole)
     {
         const auto input = sineClip(c.channels, c.frames, 48000.0);
         writeClip("in.wav", input, 48000.0, 32);
-        const ProgramRun run = runProgram(
-            {"--block", std::to_string(c.block), "--tail", c.tail, file("chain.json"), file("in.wav"), file("out.wav")});
+        const ProgramRun run = runProgram({"--block", std::to_string(c.block), "--tail", c.tail, file("chain.json"),
+                                           file("in.wav"), file("out.wav")});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         AudioClip rendered;
         std::string error;

@@ -144,7 +144,8 @@ TEST_F(FilePlaybackTest, UnreadableWavDropsTheCurrentFile)
 TEST_F(FilePlaybackTest, HostileHeadersAreRefusedBeforeAnyBlockReadsThem)
 {
     for (const auto& [name, bytes] : {std::pair{"channels.wav", wavebytes::tooManyChannels()},
-                                      std::pair{"cues.wav", wavebytes::millionsOfCuePoints()}})
+                                      std::pair{"cues.wav", wavebytes::millionsOfCuePoints()},
+                                      std::pair{"cut.wav", wavebytes::cueHeaderCutByTheRiffEnd()}})
     {
         const auto file = home.file(name);
         wavebytes::writeFile(file.getFullPathName().toStdString(), bytes);

@@ -176,7 +176,8 @@ TEST_F(WaveFileChecker, HostileHeadersFailAsFormatErrorsWithoutDecoding)
 {
     auto checker = irChecker();
     for (const auto& [name, bytes] : {std::pair{"channels.wav", wavebytes::tooManyChannels()},
-                                      std::pair{"cues.wav", wavebytes::millionsOfCuePoints()}})
+                                      std::pair{"cues.wav", wavebytes::millionsOfCuePoints()},
+                                      std::pair{"cut.wav", wavebytes::cueHeaderCutByTheRiffEnd()}})
     {
         const auto path = home.path() / name;
         wavebytes::writeFile(path, bytes);

@@ -1,5 +1,7 @@
 #include "Files/CheckedWavReader.h"
 
+#include "Files/CheckedWavStream.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +30,9 @@ std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader(const juce::File& 
         refusal = {WavFault::Unreadable, "cannot open the file"};
         return nullptr;
     }
-    std::unique_ptr<juce::AudioFormatReader> reader(juce::WavAudioFormat().createReaderFor(stream.release(), true));
+    // The decoder reads the checked format and samples only (see CheckedWavStream).
+    auto checked = std::make_unique<CheckedWavStream>(std::move(stream), header);
+    std::unique_ptr<juce::AudioFormatReader> reader(juce::WavAudioFormat().createReaderFor(checked.release(), true));
     if (reader == nullptr)
     {
         refusal = {WavFault::Unreadable, "the wave reader refused the file"};

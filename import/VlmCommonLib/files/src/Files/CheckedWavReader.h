@@ -8,7 +8,8 @@
 #include <string>
 
 // The one way the program opens a wave file: the header check first, then the
-// framework's reader, which must see the same channels, rate and length.
+// framework's reader over the checked format and samples alone, which must
+// see the same channels, rate and length.
 namespace vlm::files
 {
 // The reader, or null with what was wrong in `refusal`.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 namespace vlm::files
 {
@@ -68,16 +69,20 @@ struct Walk
     }
 
     // The sub-chunks of a "LIST" "adtl" chunk: each inside its list and as
-    // long as its fixed fields.
-    bool checkLabelList(std::uint64_t body, std::uint64_t end)
+    // long as its fixed fields. A decoder reads an entry header wherever one
+    // starts before the list's end, its pad byte included.
+    bool checkLabelList(std::uint64_t body, std::uint64_t end, std::uint64_t padded)
     {
         std::uint64_t at = body + 4;
         int count = 0;
-        while (at + 8 <= end)
+        while (at < padded)
         {
             if (++count > kMaxWavChunks)
                 return fail(WavFault::Layout,
                             "the label list holds more than " + std::to_string(kMaxWavChunks) + " entries");
+            if (at + 8 > end)
+                return fail(WavFault::Layout,
+                            "a label entry header at byte " + std::to_string(at) + " is cut by the end of its list");
             unsigned char head[8];
             if (!readExactly(at, head, sizeof head))
                 return fail(WavFault::Layout, "the label list cannot be read");
@@ -118,7 +123,7 @@ struct Walk
             if (!readExactly(body, type, sizeof type))
                 return fail(WavFault::Layout, "the \"LIST\" chunk cannot be read");
             if (idOf(type) == "adtl")
-                return checkLabelList(body, body + size);
+                return checkLabelList(body, body + size, body + size + (size & 1));
         }
         return true;
     }
@@ -184,10 +189,17 @@ struct Walk
         bool haveData = false;
         int chunks = 0;
         std::uint64_t at = sizeof riff;
-        while (at + 8 <= end)
+        // A decoder reads a chunk header wherever one starts before the end,
+        // the bytes after the RIFF end included: a header cut by the end is
+        // refused rather than skipped, so no chunk goes unchecked.
+        while (at < end)
         {
             if (++chunks > kMaxWavChunks)
                 return fail(WavFault::Layout, "more than " + std::to_string(kMaxWavChunks) + " chunks");
+            if (at + 8 > end)
+                return fail(WavFault::Layout,
+                            "the chunk header at byte " + std::to_string(at) + " is cut by the end of the "
+                                + (end < riffEnd ? "file" : "RIFF chunk") + " at byte " + std::to_string(end));
             unsigned char head[8];
             if (!readExactly(at, head, sizeof head))
                 return fail(WavFault::Layout, "a chunk header cannot be read");
@@ -231,6 +243,41 @@ struct Walk
         return true;
     }
 };
+
+// The walk reads many small headers, mostly forward and close together: a
+// window of the file answers them without a seek and a read each, which
+// for a megabyte of tiny chunks took seconds.
+struct WindowedFile
+{
+    static constexpr std::size_t kWindowBytes = 64 * 1024;
+
+    std::ifstream& in;
+    std::vector<char> window = std::vector<char>(kWindowBytes);
+    std::uint64_t start = 0;
+    std::size_t filled = 0;
+
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t count)
+    {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(into, static_cast<std::streamsize>(count));
+        return static_cast<std::size_t>(in.gcount());
+    }
+
+    std::size_t read(std::uint64_t offset, void* into, std::size_t count)
+    {
+        if (count > window.size())
+            return readAt(offset, static_cast<char*>(into), count);
+        if (offset < start || offset + count > start + filled)
+        {
+            start = offset;
+            filled = readAt(offset, window.data(), window.size());
+        }
+        const std::size_t n = offset >= start + filled ? 0 : std::min<std::uint64_t>(count, start + filled - offset);
+        std::memcpy(into, window.data() + (offset - start), n);
+        return n;
+    }
+};
 } // namespace
 
 bool checkWavHeader(std::uint64_t fileSize, const WavByteReader& read, WavHeader& header, WavRefusal& refusal)
@@ -272,11 +319,9 @@ bool checkWavFile(const std::string& path, WavHeader& header, WavRefusal& refusa
         refusal = {WavFault::Unreadable, "cannot read " + path};
         return false;
     }
-    const WavByteReader read = [&in](std::uint64_t offset, void* into, std::size_t count) -> std::size_t {
-        in.clear();
-        in.seekg(static_cast<std::streamoff>(offset));
-        in.read(static_cast<char*>(into), static_cast<std::streamsize>(count));
-        return static_cast<std::size_t>(in.gcount());
+    WindowedFile file{in};
+    const WavByteReader read = [&file](std::uint64_t offset, void* into, std::size_t count) {
+        return file.read(offset, into, count);
     };
     return checkWavHeader(static_cast<std::uint64_t>(size), read, header, refusal);
 }

@@ -8,8 +8,10 @@
 // The check every wave reader runs before a decoder sees the file. It walks
 // the RIFF/WAVE chunk headers only (no sample is read) and refuses what would
 // make a decoder spin, allocate without bound or read past the file: a frame
-// wider than the decoders handle, a chunk longer than the file, a metadata
-// chunk claiming more entries than it holds, a missing or empty data chunk.
+// wider than the decoders handle, a chunk longer than the file, a chunk header
+// cut by the RIFF end (a decoder reads it from the bytes after the end), a
+// metadata chunk claiming more entries than it holds, a missing or empty data
+// chunk.
 // Pure: it answers from the bytes it is given and keeps no state.
 namespace vlm::files
 {

@@ -76,8 +76,25 @@ TEST_F(Fixture, SetParameterHoldsValuesToTheKnobsRangeAndRefusesIndicesOutsideTh
     }();
     for (const int index : {-1, eq.paramCount(), 99999})
         EXPECT_EQ(call("Fx.SetParameter", knob("mivo.eq", index, 0.5)), false) << index;
+    // An index that is no whole number is no index either; 1.9 is not 1.
+    for (const Json::Value& index : {Json::Value(1.9), Json::Value(0.5), Json::Value("1"), Json::Value(1e10)})
+    {
+        Json::Value params = knob("mivo.eq", 0, 0.5);
+        params["index"] = index;
+        EXPECT_EQ(call("Fx.SetParameter", params), false) << index;
+        EXPECT_TRUE(call("Fx.GetParameter", params).isNull()) << index;
+        EXPECT_TRUE(call("Fx.GetParameterText", params).isNull()) << index;
+        EXPECT_TRUE(call("Fx.Id", params).isNull()) << index;
+    }
     for (int i = 0; i < eq.paramCount(); ++i)
         EXPECT_EQ(eq.paramValueForIndex(i), before[static_cast<std::size_t>(i)]) << i;
+
+    // A whole number written as 2.0 is the index 2.
+    Json::Value whole = knob("mivo.eq", 0, 0.375);
+    whole["index"] = 2.0;
+    EXPECT_EQ(call("Fx.SetParameter", whole), true);
+    EXPECT_EQ(eq.paramValueForIndex(2), 0.375f);
+    EXPECT_EQ(call("Fx.GetParameter", whole).asFloat(), 0.375f);
 }
 
 TEST_F(Fixture, TheBluesPowerAmpsKnob13AlsoDrivesTheFirstTransformer)

@@ -37,8 +37,8 @@ struct ScopedDevice
 
 std::uint64_t numberOf(const Json::Value& handle)
 {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(handle["high"].asInt())) << 32) |
-           static_cast<std::uint32_t>(handle["low"].asInt());
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(handle["high"].asInt())) << 32)
+           | static_cast<std::uint32_t>(handle["low"].asInt());
 }
 
 TEST_F(Fixture, AnEmptyChainCountsNothingAndRefusesIndexZero)
@@ -142,6 +142,15 @@ TEST_F(Fixture, NoiseGateCommandsReadAndWriteTheGate)
     set["value"] = 0.123456789;
     call("NoiseGate.SetParameter", set);
     EXPECT_EQ(noiseGate->noiseGate->paramValueForIndex(1), 0.123456789f);
+    // 1.9 is no parameter index: nothing changes; 1.0 is index 1.
+    set["id"] = 1.9;
+    set["value"] = 0.25;
+    call("NoiseGate.SetParameter", set);
+    EXPECT_EQ(noiseGate->noiseGate->paramValueForIndex(1), 0.123456789f);
+    EXPECT_TRUE(log.has("NoiseGateNativeCommandHandler::SetParameter, \"id\" is no parameter index"));
+    set["id"] = 1.0;
+    call("NoiseGate.SetParameter", set);
+    EXPECT_EQ(noiseGate->noiseGate->paramValueForIndex(1), 0.25f);
 
     call("NoiseGate.SetActive", params("isActive", false));
     EXPECT_EQ(call("NoiseGate.IsActive"), false);
@@ -173,8 +182,8 @@ TEST_F(Fixture, NoiseGateChangesAreMirroredToTheDevice)
 TEST_F(Fixture, AnUnboundNoiseGateAnswersNothing)
 {
     NoiseGateModel* bound = std::exchange(noiseGate->noiseGate, nullptr);
-    for (const char* command : {"NoiseGate.GetParameters", "NoiseGate.IsActive", "NoiseGate.SetActive",
-                                "NoiseGate.SetParameter"})
+    for (const char* command :
+         {"NoiseGate.GetParameters", "NoiseGate.IsActive", "NoiseGate.SetActive", "NoiseGate.SetParameter"})
         EXPECT_TRUE(call(command, params("isActive", false)).isNull()) << command;
     EXPECT_EQ(log.count("ptr is null."), 4);
     EXPECT_TRUE(bound->isActive());

@@ -26,8 +26,8 @@ TEST_F(FileCommands, WaveCheckFlagsFollowLengthRateAndDepth)
     };
     const Case cases[] = {
         {"short.wav", 139200, 48000.0, 24, {"bLenLessThan3Secs"}}, // 2.9 s: two whole seconds
-        {"long.wav", 1003200, 48000.0, 16, {}},                   // 20.9 s
-        {"over.wav", 1008000, 48000.0, 24, {"bLenOver20Secs"}},   // 21 s
+        {"long.wav", 1003200, 48000.0, 16, {}},                    // 20.9 s
+        {"over.wav", 1008000, 48000.0, 24, {"bLenOver20Secs"}},    // 21 s
         {"eight.wav", 240000, 48000.0, 8, {"bWrongBitDepth"}},
         {"float.wav", 240000, 48000.0, 32, {"bWrongBitDepth"}},
         {"rate.wav", 220500, 44100.0, 16, {"bWrongSampleRate"}},
@@ -37,7 +37,8 @@ TEST_F(FileCommands, WaveCheckFlagsFollowLengthRateAndDepth)
         SCOPED_TRACE(c.name);
         writeWave(docs / c.name, c.frames, c.rate, c.bits);
         const Json::Value result = fs("checkWavFormat", path(docs / c.name));
-        for (const char* key : {"bIllegalFormat", "bLenLessThan3Secs", "bLenOver20Secs", "bWrongSampleRate", "bWrongBitDepth"})
+        for (const char* key :
+             {"bIllegalFormat", "bLenLessThan3Secs", "bLenOver20Secs", "bWrongSampleRate", "bWrongBitDepth"})
         {
             const bool expected = std::find(c.flags.begin(), c.flags.end(), key) != c.flags.end();
             EXPECT_EQ(result[key], Json::Value(expected)) << key;
@@ -52,8 +53,9 @@ TEST_F(FileCommands, WaveCheckOfNoWaveIsIllegalFormatAlone)
     // Headers a decoder would spin or fill memory on are refused before it sees them.
     writeText(docs / "channels.wav", wavebytes::tooManyChannels());
     writeText(docs / "cues.wav", wavebytes::millionsOfCuePoints());
-    for (const fs::path& file :
-         {docs / "missing.wav", docs / "text.wav", outside / "fine.wav", docs / "channels.wav", docs / "cues.wav"})
+    writeText(docs / "cut.wav", wavebytes::cueHeaderCutByTheRiffEnd());
+    for (const fs::path& file : {docs / "missing.wav", docs / "text.wav", outside / "fine.wav", docs / "channels.wav",
+                                 docs / "cues.wav", docs / "cut.wav"})
     {
         SCOPED_TRACE(file);
         const Json::Value result = fs("checkWavFormat", path(file));

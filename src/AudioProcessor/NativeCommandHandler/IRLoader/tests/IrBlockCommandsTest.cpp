@@ -18,7 +18,10 @@ constexpr float kWaveStep = 1.0f / 8388608.0f;
 
 struct DeviceInUse
 {
-    explicit DeviceInUse(std::shared_ptr<RecordingDeviceContext> context) { VlmDeviceManager::SetDeviceContext(context); }
+    explicit DeviceInUse(std::shared_ptr<RecordingDeviceContext> context)
+    {
+        VlmDeviceManager::SetDeviceContext(context);
+    }
     ~DeviceInUse() { VlmDeviceManager::SetDeviceContext(nullptr); }
 };
 
@@ -65,8 +68,8 @@ TEST_F(IrBlockCommands, AWaveThatCannotBeReadOrMayNotBeReadChangesNothing)
     const std::filesystem::path unpicked = irCommandsTestHome() / "unpicked" / "a.wav";
     ir_commands_fixture::writeWave(unpicked, 100);
     std::ofstream(sources / "broken.wav") << "not a wave";
-    for (const std::string& path : {(sources / "missing.wav").string(), (sources / "broken.wav").string(),
-                                    unpicked.string(), std::string()})
+    for (const std::string& path :
+         {(sources / "missing.wav").string(), (sources / "broken.wav").string(), unpicked.string(), std::string()})
     {
         EXPECT_EQ(ir("LoadWavFileForIR", parse(R"({"filePath": ")" + path + R"("})")), parse(R"({"rc": false})"))
             << path;
@@ -77,11 +80,17 @@ TEST_F(IrBlockCommands, AWaveThatCannotBeReadOrMayNotBeReadChangesNothing)
 
 TEST_F(IrBlockCommands, AHostileHeaderIsRefusedBeforeTheDecoderSpinsOnIt)
 {
-    // 8193 channels: a frame wider than the decoder's buffer.
-    const std::string path = (sources / "wide.wav").string();
-    wavebytes::writeFile(path, wavebytes::tooManyChannels());
-    EXPECT_EQ(ir("LoadWavFileForIR", parse(R"({"filePath": ")" + path + R"("})")), parse(R"({"rc": false})"));
-    EXPECT_EQ(irBlock()->getStr("wavFileName"), "");
+    // 8193 channels: a frame wider than the decoder's buffer; a chunk header
+    // cut by the RIFF end, which only the shared check refuses.
+    for (const auto& [name, bytes] : {std::pair{"wide.wav", wavebytes::tooManyChannels()},
+                                      std::pair{"cut.wav", wavebytes::cueHeaderCutByTheRiffEnd()}})
+    {
+        const std::string path = (sources / name).string();
+        wavebytes::writeFile(path, bytes);
+        EXPECT_EQ(ir("LoadWavFileForIR", parse(R"({"filePath": ")" + path + R"("})")), parse(R"({"rc": false})"))
+            << name;
+        EXPECT_EQ(irBlock()->getStr("wavFileName"), "") << name;
+    }
 }
 
 TEST_F(IrBlockCommands, WithoutABlockTheWaveIsStillReadAndTheAnswerIsTrue)

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <optional>
 #include <string>
 
 // Reading the page's parameters: a missing key or a value of another kind
@@ -23,6 +24,19 @@ inline int intParam(const Json::Value& params, const char* key)
 {
     const Json::Value& value = member(params, key);
     return value.isInt() ? value.asInt() : 0;
+}
+
+// A parameter or position index: a whole number, also when written as 2.0.
+// A missing key reads as 0, the JSON library's default the page relies on;
+// a fraction (1.9 is no index 1), a text or a number past an int is no index.
+inline std::optional<int> indexParam(const Json::Value& params, const char* key)
+{
+    const Json::Value& value = member(params, key);
+    if (value.isNull())
+        return 0;
+    if (!value.isInt())
+        return std::nullopt;
+    return value.asInt();
 }
 
 inline double numberParam(const Json::Value& params, const char* key)

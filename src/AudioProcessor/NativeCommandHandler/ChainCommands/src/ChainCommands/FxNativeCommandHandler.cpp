@@ -5,6 +5,7 @@
 #include "ChainCommands/PageSender.h"
 #include "Core/AutoBuffer.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandParams.h"
 #include "NativeCommandHandler/MessageThread.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
@@ -41,7 +42,14 @@ FxNativeCommandHandler::FxNativeCommandHandler()
                 body(*block, c);
         };
     };
-    const auto index = [](const NativeContext& c) { return (*c.params)["index"].asInt(); };
+    // A command with an "index" that is no whole number leaves the result
+    // untouched, as for an index no block has.
+    const auto withIndex = [withBlock](std::function<void(BlockModel&, int, NativeContext&)> body) {
+        return withBlock([body](BlockModel& b, NativeContext& c) {
+            if (const auto index = vlm::commands::indexParam(*c.params, "index"))
+                body(b, *index, c);
+        });
+    };
     functions.append({
         {"IsActive", withBlock([](BlockModel& b, NativeContext& c) { *c.result = b.isActive(); })},
         {"Activate", withBlock([](BlockModel& b, NativeContext&) {
@@ -61,8 +69,8 @@ FxNativeCommandHandler::FxNativeCommandHandler()
          })},
         {"Name", withBlock([](BlockModel& b, NativeContext& c) { *c.result = b.getStr("name"); })},
         {"GetNumParameters", withBlock([](BlockModel& b, NativeContext& c) { *c.result = b.paramCount(); })},
-        {"GetParameter", withBlock([index](BlockModel& b, NativeContext& c) {
-             *c.result = static_cast<double>(b.paramValueForIndex(index(c)));
+        {"GetParameter", withIndex([](BlockModel& b, int index, NativeContext& c) {
+             *c.result = static_cast<double>(b.paramValueForIndex(index));
          })},
         {"GetParameters", withBlock([](BlockModel& b, NativeContext& c) {
              Json::Value values(Json::arrayValue);
@@ -71,11 +79,9 @@ FxNativeCommandHandler::FxNativeCommandHandler()
              *c.result = values;
          })},
         {"SetParameter", [this](NativeContext& c) { setParameter(c); }},
-        {"GetParameterText", withBlock([index](BlockModel& b, NativeContext& c) {
-             *c.result = b.paramValueString(index(c));
-         })},
-        {"GetRealtimeFloatDataOfIndex", withBlock([this, index](BlockModel& b, NativeContext& c) {
-             const int id = index(c);
+        {"GetParameterText",
+         withIndex([](BlockModel& b, int index, NativeContext& c) { *c.result = b.paramValueString(index); })},
+        {"GetRealtimeFloatDataOfIndex", withIndex([this](BlockModel& b, int id, NativeContext& c) {
              if (id == kSpectrumDataId)
              {
                  const Json::Value spectrum = spectrumOf(b);
@@ -89,14 +95,14 @@ FxNativeCommandHandler::FxNativeCommandHandler()
          })},
         {"GetFFTData", withBlock([this](BlockModel& b, NativeContext& c) { *c.result = spectrumOf(b); })},
         {"GetRealtimeData",
-         withBlock([this, index](BlockModel& b, NativeContext& c) { *c.result = realtimeDataOf(b, index(c)); })},
+         withIndex([this](BlockModel& b, int index, NativeContext& c) { *c.result = realtimeDataOf(b, index); })},
         {"GetBinaryData",
-         withBlock([this, index](BlockModel& b, NativeContext& c) { *c.result = binaryDataOf(b, index(c)); })},
+         withIndex([this](BlockModel& b, int index, NativeContext& c) { *c.result = binaryDataOf(b, index); })},
         {"Id",
-         [this, index](NativeContext& c) {
-             const int at = index(c);
-             if (at >= 0 && at < chain().blockCount())
-                 *c.result = chain().nthBlock(at)->getStr("id");
+         [this](NativeContext& c) {
+             const auto at = vlm::commands::indexParam(*c.params, "index");
+             if (at && *at >= 0 && *at < chain().blockCount())
+                 *c.result = chain().nthBlock(*at)->getStr("id");
          }},
     });
 }
@@ -119,24 +125,24 @@ void FxNativeCommandHandler::setParameter(NativeContext& context)
 
 void FxNativeCommandHandler::setParameterHere(const Json::Value& params, Json::Value& result)
 {
-    const int index = params["index"].asInt();
+    const std::optional<int> index = vlm::commands::indexParam(params, "index");
     // Unrounded, but held to a knob's range (NaN as its lower end): the
     // socket sends what it likes, and the stored value is what the page
     // and the saved amp see.
     const double sent = params["value"].asDouble();
     const auto value = static_cast<float>(std::isnan(sent) ? 0.0 : std::clamp(sent, 0.0, 1.0));
     BlockModel* block = chain().block(params["id"].asString());
-    if (block == nullptr || index < 0 || index >= block->paramCount())
+    if (block == nullptr || !index || *index < 0 || *index >= block->paramCount())
     {
         result = false;
         return;
     }
     const std::string id = block->getStr("id");
-    block->setParamValueTo(value, index, vlm::commands::pageSenderFlags());
-    if (isBluesPowerAmp(id) && index == kBluesPowerAmpLinkedParam)
+    block->setParamValueTo(value, *index, vlm::commands::pageSenderFlags());
+    if (isBluesPowerAmp(id) && *index == kBluesPowerAmpLinkedParam)
         if (BlockModel* transformer = chain().block(vlm::commands::blockIdAt(BlockModel::TRANSFORMER)))
             transformer->setParamValueTo(value, kTransformerLinkedParam, vlm::commands::pageSenderFlags());
-    const int hostIndex = processor->GetAppModel().project()->amp2()->indexOfParameter(id, index);
+    const int hostIndex = processor->GetAppModel().project()->amp2()->indexOfParameter(id, *index);
     if (hostIndex >= 0)
         processor->notifyHostParameterChanged(hostIndex, value);
     result = true;

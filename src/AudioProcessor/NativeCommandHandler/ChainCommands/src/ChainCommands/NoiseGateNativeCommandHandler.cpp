@@ -4,6 +4,7 @@
 #include "ChainCommands/ConnectedDevice.h"
 #include "DeviceContext.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandParams.h"
 #include "VlmModel/NoiseGateModel.h"
 
 NoiseGateNativeCommandHandler::NoiseGateNativeCommandHandler()
@@ -52,12 +53,19 @@ void NoiseGateNativeCommandHandler::setParameter(NativeContext& context)
 {
     if (!bound())
         return;
-    const int index = (*context.params)["id"].asInt();
+    const std::optional<int> found = vlm::commands::indexParam(*context.params, "id");
+    if (!found)
+    {
+        VLM_LOG(kVlmLogError, "NoiseGateNativeCommandHandler::SetParameter, \"id\" is no parameter index");
+        return;
+    }
+    const int index = *found;
     const float value = (*context.params)["value"].asFloat();
     noiseGate->setParam(index, value);
     if (const auto device = vlm::commands::connectedDevice())
         if (!device->Perform(UploadDspParameterSession(kNoiseGateFxId, index, value)))
-            VLM_LOG(kVlmLogError,
-                    "NoiseGateNativeCommandHandler::SetParameter, UploadDspParameterSession failed, index = %d, value = %f",
-                    index, static_cast<double>(value));
+            VLM_LOG(
+                kVlmLogError,
+                "NoiseGateNativeCommandHandler::SetParameter, UploadDspParameterSession failed, index = %d, value = %f",
+                index, static_cast<double>(value));
 }
