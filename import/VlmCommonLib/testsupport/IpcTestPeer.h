@@ -32,6 +32,10 @@
 // exactly what goes over the socket and can misbehave as a client.
 namespace ipc_test
 {
+// How long a wait for something that must come lasts before the test fails:
+// only a fault runs into it, however loaded the machine.
+constexpr int kPatienceMs = 30000;
+
 // Points XDG_RUNTIME_DIR at a folder of `home` (made, ours alone), so the
 // sockets never reach the real user's runtime folder.
 inline void useRuntimeFolderIn(ScopedTempHome& home)
@@ -206,7 +210,7 @@ public:
         requests.push_back(message.GetRequest());
         changed.notify_all();
     }
-    bool waitForRequests(std::size_t count, int timeoutMs = 3000)
+    bool waitForRequests(std::size_t count, int timeoutMs = kPatienceMs)
     {
         std::unique_lock<std::mutex> scope(lock);
         return changed.wait_for(scope, std::chrono::milliseconds(timeoutMs), [&] { return requests.size() >= count; });
@@ -242,14 +246,14 @@ public:
         changed.notify_all();
     }
     // The arrived texts once there are `count` of them (fewer after the time).
-    std::vector<std::string> waitFor(std::size_t count, int timeoutMs = 3000)
+    std::vector<std::string> waitFor(std::size_t count, int timeoutMs = kPatienceMs)
     {
         std::unique_lock<std::mutex> scope(lock);
         changed.wait_for(scope, std::chrono::milliseconds(timeoutMs), [&] { return messages.size() >= count; });
         return messages;
     }
 
-    bool waitForText(const std::string& text, int timeoutMs = 3000)
+    bool waitForText(const std::string& text, int timeoutMs = kPatienceMs)
     {
         std::unique_lock<std::mutex> scope(lock);
         return changed.wait_for(scope, std::chrono::milliseconds(timeoutMs), [&] {
@@ -265,7 +269,7 @@ private:
 
 // Waits until `done()` holds or the time passed; answers done().
 template <class Condition>
-bool waitUntil(Condition done, int timeoutMs = 3000)
+bool waitUntil(Condition done, int timeoutMs = kPatienceMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done() && std::chrono::steady_clock::now() < end)

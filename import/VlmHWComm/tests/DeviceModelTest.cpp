@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "SimulatedDeviceLink.h"
 #include "models/BulkPresetUpload.h"
 #include "models/DeviceModelFactory.h"
@@ -210,8 +211,7 @@ TEST(DeviceModels, UnsolicitedMessagesReachTheRegisteredListener)
     head.model->RegisterEventDelegate(&listener);
     head.rig.device.SendControlChange(7, 64);
     head.rig.device.Flush();
-    for (int i = 0; i < 100 && listener.Count() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(vlmhw_test::eventually([&] { return listener.Count() > 0; }));
     EXPECT_EQ(listener.Count(), 1u);
     head.model->RegisterEventDelegate(nullptr);
 }

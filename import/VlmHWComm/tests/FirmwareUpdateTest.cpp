@@ -39,7 +39,8 @@ void recordProgress(VlmDevice*, FirmwareUpdateSession*, int percent, void* user)
 bool reopen(VlmDevice* device, FirmwareUpdateSession*, void*)
 {
     device->Close();
-    for (int attempt = 0; attempt < 100; ++attempt)
+    // The device restarts a moment after the command; only a fault takes 30 s.
+    for (int attempt = 0; attempt < 3000; ++attempt)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (device->Open())

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "SimulatedDeviceLink.h"
 #include "TestDevices.h"
 
@@ -13,17 +14,7 @@ namespace
 constexpr uint8_t kGet = 2, kGetReply = 3;
 constexpr uint8_t kMidiThru = 59, kProtocolVersion = 48;
 
-template <typename Predicate>
-bool eventually(Predicate predicate)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        if (predicate())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return predicate();
-}
+using vlmhw_test::eventually;
 } // namespace
 
 TEST(DeviceLink, AnswersARequestOnItsOwnId)

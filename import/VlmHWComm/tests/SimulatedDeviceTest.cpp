@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "SimulatedDeviceLink.h"
 #include "SimulatedWire.h"
 #include "TestDevices.h"
@@ -58,14 +59,15 @@ protected:
         return length > 0 ? Bytes(reply, reply + length) : Bytes{};
     }
 
-    // Waits for the device to go and come back, then reopens the link.
-    void restart()
+    // Sends the bootloader command that restarts the device, waits for the
+    // device to go and come back, then reopens the link.
+    void restartWith(const char* word, const Bytes& body)
     {
-        for (int i = 0; i < 200 && rig->device.IsPlugged(); ++i)
-            std::this_thread::sleep_for(1ms);
+        const int plugs = rig->device.TimesPlugged();
+        sendText(word, body);
+        ASSERT_TRUE(vlmhw_test::eventually([&] { return rig->device.TimesPlugged() > plugs; }))
+            << "the device never came back";
         rig->link->Close();
-        for (int i = 0; i < 400 && !rig->device.IsPlugged(); ++i)
-            std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(rig->link->Open());
     }
 
@@ -120,8 +122,7 @@ TEST_F(SimulatedDeviceTest, TellsWhoItIs)
 TEST_F(SimulatedDeviceTest, BootloaderWritesTheFlashAndRestartsIntoIt)
 {
     SetUpRig({});
-    sendText("SetFwStatus", {0});
-    restart();
+    restartWith("SetFwStatus", {0});
     EXPECT_EQ(text("GetFwStatus").at(12), 0) << "bootloader running";
     int code = 0;
     EXPECT_TRUE(exchange(kGet, 48, {}, kGetReply, 1, &code).empty()) << "the bootloader ignores frames";
@@ -150,8 +151,7 @@ TEST_F(SimulatedDeviceTest, BootloaderWritesTheFlashAndRestartsIntoIt)
     }
     EXPECT_EQ(rig->device.WithState([](SimulatedDeviceState& state) { return state.flash; }), image);
 
-    sendText("SetFwStatus", {1});
-    restart();
+    restartWith("SetFwStatus", {1});
     EXPECT_EQ(text("GetFwStatus").at(12), 1);
     const Bytes info = text("GetFwInfo");
     ASSERT_EQ(info.size(), 107u);

@@ -297,6 +297,7 @@ void SimulatedDevice::Plug()
         if (plugged)
             return;
         plugged = true;
+        ++plugs;
     }
     wire->Plug(config.portName, [this](const uint8_t* bytes, int length) { fromHost(bytes, length); });
 }
@@ -305,6 +306,12 @@ bool SimulatedDevice::IsPlugged()
 {
     std::lock_guard<std::mutex> scope(recordMutex);
     return plugged;
+}
+
+int SimulatedDevice::TimesPlugged()
+{
+    std::lock_guard<std::mutex> scope(recordMutex);
+    return plugs;
 }
 
 void SimulatedDevice::InjectFault(uint8_t action, uint8_t opcode, FaultRule rule)

@@ -80,6 +80,8 @@ public:
     void Unplug();
     void Plug();
     bool IsPlugged();
+    // How often it has been plugged in: a restart shows as one more.
+    int TimesPlugged();
 
     // Faults for requests of one action and opcode, or for one bootloader
     // command ("GetFwStatus", "GetFwInfo", "WriteFlash").
@@ -123,6 +125,7 @@ private:
     std::vector<ReceivedMessage> received;
     std::map<std::string, FaultRule> faults;
     bool plugged = false;
+    int plugs = 0;
 
     std::mutex jobMutex;
     std::condition_variable jobsChanged;

@@ -6,7 +6,9 @@ PortListWatcher::PortListWatcher(ListPorts listPorts, std::chrono::milliseconds 
                                  std::function<void()> onChange)
     : listPorts(std::move(listPorts)), interval(interval), onChange(std::move(onChange))
 {
-    thread = std::thread([this] { run(); });
+    // The first list is taken here, so that a change made once the watcher
+    // exists is a change even when its thread starts late.
+    thread = std::thread([this, first = this->listPorts()]() mutable { run(std::move(first)); });
 }
 
 PortListWatcher::~PortListWatcher()
@@ -19,9 +21,8 @@ PortListWatcher::~PortListWatcher()
     thread.join();
 }
 
-void PortListWatcher::run()
+void PortListWatcher::run(std::vector<MidiPortInfo> last)
 {
-    std::vector<MidiPortInfo> last = listPorts();
     std::unique_lock<std::mutex> lock(mutex);
     while (!wake.wait_for(lock, interval, [this] { return stopping; }))
     {

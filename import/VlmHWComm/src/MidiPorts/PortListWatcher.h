@@ -17,8 +17,9 @@ class PortListWatcher
 public:
     using ListPorts = std::function<std::vector<MidiPortInfo>()>;
 
-    // listPorts gives inputs and outputs together; onChange runs on the
-    // watcher's thread after a comparison found a difference.
+    // listPorts gives inputs and outputs together; the constructor takes the
+    // first list. onChange runs on the watcher's thread after a comparison
+    // found a difference.
     PortListWatcher(ListPorts listPorts, std::chrono::milliseconds interval, std::function<void()> onChange);
     ~PortListWatcher();
 
@@ -26,7 +27,7 @@ public:
     PortListWatcher& operator=(const PortListWatcher&) = delete;
 
 private:
-    void run();
+    void run(std::vector<MidiPortInfo> last);
 
     const ListPorts listPorts;
     const std::chrono::milliseconds interval;

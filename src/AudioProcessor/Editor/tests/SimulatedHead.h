@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockRequests.h"
+#include "Eventually.h"
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "ExternalDevice/VlmDeviceManager.h"
 #include "SimulatedDeviceLink.h"
@@ -49,13 +50,11 @@ struct SimulatedHead
         const auto isMarker = [](const ReceivedMessage& m) {
             return m.opcode == 4 && !m.payload.empty() && m.payload[0] == kMarkerBlock;
         };
-        for (int waited = 0; waited < 3000; waited += 5)
-        {
+        const bool markerCame = vlmhw_test::eventually([&] {
             const auto frames = link->device.ReceivedFrames(1, 4);
-            if (std::any_of(frames.begin(), frames.end(), isMarker))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return std::any_of(frames.begin(), frames.end(), isMarker);
+        });
+        EXPECT_TRUE(markerCame) << "the marker upload never reached the head";
         std::vector<Bytes> payloads;
         for (const ReceivedMessage& m : link->device.ReceivedFrames(1, opcode))
             if (!isMarker(m))

@@ -30,9 +30,6 @@ using enginetest::kBlock;
 
 namespace
 {
-// Only a block that waited for ever would run into this.
-constexpr auto kHung = std::chrono::seconds(60);
-
 class AudioThreadNeverWaits : public ::testing::Test
 {
 protected:
@@ -47,10 +44,9 @@ protected:
     // Processes `block` while an edit holds the engine; false when it waited.
     bool runDuringAnEdit(HostBlock& block)
     {
-        const EditInProgress edit;
+        EditInProgress edit;
         block.fill([](int, int) { return 0.25f; });
-        auto done = std::async(std::launch::async, [&] { engine->Process(&block.param); });
-        return done.wait_for(kHung) == std::future_status::ready;
+        return edit.runsWithoutWaiting([&] { engine->Process(&block.param); });
     }
 
     std::unique_ptr<IAudioProcessorManager> engine;
@@ -93,11 +89,10 @@ TEST_F(AudioThreadNeverWaits, ALongEditFadesTheRepeatsOut)
     run(host);
     const std::vector<float> last = host.out(0);
     // Block k of the edit (k >= 1) fades from 1 - (k - 1) / 4 to 1 - k / 4.
-    const EditInProgress edit;
+    EditInProgress edit;
     for (int k = 0; k < 7; ++k)
     {
-        auto done = std::async(std::launch::async, [&] { engine->Process(&host.param); });
-        ASSERT_EQ(done.wait_for(kHung), std::future_status::ready);
+        ASSERT_TRUE(edit.runsWithoutWaiting([&] { engine->Process(&host.param); })) << "block " << k << " waited";
         const float from = std::clamp(1.0f - static_cast<float>(k - 1) / 4.0f, 0.0f, 1.0f);
         const float to = std::clamp(1.0f - static_cast<float>(k) / 4.0f, 0.0f, 1.0f);
         for (int i = 0; i < kBlock; ++i)
@@ -129,10 +124,9 @@ TEST_F(AudioThreadNeverWaits, ABlockBeforeAnyProcessedOnePlaysSilence)
 {
     auto fresh = IAudioProcessorManager::create();
     HostBlock block(kBlock);
-    const EditInProgress edit;
+    EditInProgress edit;
     block.fill([](int, int) { return 0.25f; });
-    auto done = std::async(std::launch::async, [&] { fresh->Process(&block.param); });
-    ASSERT_EQ(done.wait_for(kHung), std::future_status::ready);
+    ASSERT_TRUE(edit.runsWithoutWaiting([&] { fresh->Process(&block.param); }));
     EXPECT_EQ(block.out(0), std::vector<float>(kBlock, 0.0f));
 }
 

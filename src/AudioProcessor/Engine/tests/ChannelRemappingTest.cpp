@@ -214,12 +214,14 @@ TEST_F(RemapperTest, TheExchangeNeverWaitsForTheCardListCheck)
     remapper.setSoundCardList(pipe.getFile());
     auto check = std::async(std::launch::async, [&] { return remapper.CheckDoesUseBuiltInInputDevice(); });
     int writer = -1;
-    while (writer < 0) // opens only once the check has the pipe open for reading
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (writer < 0 && std::chrono::steady_clock::now() < limit) // opens once the check reads the pipe
     {
         writer = open(pipe.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
         if (writer < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_GE(writer, 0) << "the check never opened the card list";
 
     HostBlock host(16);
     host.fill([](int ch, int i) { return static_cast<float>(ch * 100 + i); });

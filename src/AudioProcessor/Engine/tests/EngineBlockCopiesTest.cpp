@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -57,10 +55,9 @@ protected:
     std::vector<float> playedDuringAnEdit(int samples)
     {
         HostBlock block(samples);
-        const EditInProgress edit;
+        EditInProgress edit;
         block.fill([](int, int) { return 0.25f; });
-        auto done = std::async(std::launch::async, [&] { engine->Process(&block.param); });
-        EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_TRUE(edit.runsWithoutWaiting([&] { engine->Process(&block.param); })) << "the block waited";
         return block.out(0);
     }
 

@@ -1,5 +1,7 @@
 // The engine's lock for processing: nested processing guards on one thread
 // take it once, and it stays held until the outermost one ends.
+#include "EngineTestSupport.h"
+
 #include "Engine/EngineLock.h"
 
 #include <gtest/gtest.h>
@@ -66,23 +68,20 @@ TEST(EngineLock, ProcessingInsideAnEditKeepsTheEditsHold)
 
 TEST(EngineLock, ProcessingDuringAnotherThreadsEditGoesOnWithoutTheLock)
 {
-    std::promise<void> release;
-    std::promise<void> holding;
-    std::thread editor([&] {
-        const EngineGuard edit(engineLock());
-        holding.set_value();
-        release.get_future().wait();
-    });
-    holding.get_future().wait();
     {
-        // A guard that waited would never come back: the edit ends only after.
-        const EngineProcessGuard engine;
-        EXPECT_FALSE(engine.held());
-        const EngineProcessGuard block;
-        EXPECT_FALSE(block.held());
+        enginetest::EditInProgress edit;
+        bool engineHeld = true;
+        bool blockHeld = true;
+        // A guard that waited would come back only once the edit ended.
+        ASSERT_TRUE(edit.runsWithoutWaiting([&] {
+            const EngineProcessGuard engine;
+            engineHeld = engine.held();
+            const EngineProcessGuard block;
+            blockHeld = block.held();
+        })) << "a processing guard waited for the edit";
+        EXPECT_FALSE(engineHeld);
+        EXPECT_FALSE(blockHeld);
     }
-    release.set_value();
-    editor.join();
 
     const EngineProcessGuard engine;
     EXPECT_TRUE(engine.held());

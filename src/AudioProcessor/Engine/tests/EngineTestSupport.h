@@ -12,6 +12,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -31,6 +32,11 @@ constexpr int kBlock = 512;
 class EditInProgress
 {
 public:
+    // Only a block that waited for the edit runs into this; a correct one
+    // comes back at once. It fails such a fault in seconds, long before the
+    // test program's time limit.
+    static constexpr std::chrono::seconds kHung{20};
+
     EditInProgress()
     {
         std::promise<void> holding;
@@ -42,13 +48,31 @@ public:
         });
         held.wait();
     }
-    ~EditInProgress()
+    ~EditInProgress() { end(); }
+    EditInProgress(const EditInProgress&) = delete;
+    EditInProgress& operator=(const EditInProgress&) = delete;
+
+    // Runs `block` on a thread of its own during the edit; false when it had
+    // not come back within kHung. The edit then ends, so that a block that
+    // waits for the lock gets it and the test fails rather than hangs.
+    template <typename Block>
+    bool runsWithoutWaiting(Block block)
     {
+        auto done = std::async(std::launch::async, block);
+        if (done.wait_for(kHung) == std::future_status::ready)
+            return true;
+        end();
+        done.wait();
+        return false;
+    }
+
+    void end()
+    {
+        if (!editor.joinable())
+            return;
         release.set_value();
         editor.join();
     }
-    EditInProgress(const EditInProgress&) = delete;
-    EditInProgress& operator=(const EditInProgress&) = delete;
 
 private:
     std::promise<void> release;

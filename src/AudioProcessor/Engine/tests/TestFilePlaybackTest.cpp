@@ -1,9 +1,12 @@
-// Test files played in place of the engine's input or output.
+// Test files played in place of the engine's input or output, read ahead on
+// a thread of their own so that the audio thread neither reads nor allocates.
 #include "EngineTestSupport.h"
 
 #include "Core/LibCommon.h"
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
+#include "Engine/TestFileStream.h"
+#include "TestSupport/AllocationCounter.h"
 #include "WaveBytes.h"
 #include "utility/Decibels.h"
 
@@ -11,8 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace vlm::mivo;
 using enginetest::HostBlock;
@@ -202,4 +211,132 @@ TEST_F(FilePlaybackTest, FileAtAnotherRateKeepsItsSpeed)
         if (played[i - 1] < 0.0f && played[i] >= 0.0f)
             ++crossings;
     EXPECT_NEAR(crossings, 4000.0 / 44.1, 1.5);
+}
+
+namespace
+{
+// A ramp no frame of which is 0, exact in 32-bit float.
+float longRamp(int, int frame)
+{
+    return static_cast<float>(frame + 1) / 262144.0f;
+}
+
+// This thread's read and write system calls so far, from the kernel's count
+// (/proc/thread-self/io). One read of that file, itself counted after it.
+struct ThreadIo
+{
+    long reads = -1;
+    long writes = -1;
+
+    static ThreadIo now()
+    {
+        ThreadIo io;
+        char text[512] = {};
+        const int fd = ::open("/proc/thread-self/io", O_RDONLY);
+        if (fd < 0)
+            return io;
+        const ssize_t got = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (got <= 0)
+            return io;
+        const char* reads = std::strstr(text, "syscr: ");
+        const char* writes = std::strstr(text, "syscw: ");
+        if (reads != nullptr && writes != nullptr)
+        {
+            io.reads = std::strtol(reads + 7, nullptr, 10);
+            io.writes = std::strtol(writes + 7, nullptr, 10);
+        }
+        return io;
+    }
+};
+} // namespace
+
+// The audio thread copies frames the read-ahead thread decoded: with files
+// playing in place of both sides, one of them converted from another rate,
+// blocks of changing length make no system call and no allocation there.
+TEST_F(FilePlaybackTest, TheAudioThreadNeitherReadsTheFileNorAllocates)
+{
+    const auto input = writeWav(home.file("long44.wav"), 44100.0, 2, 3 * 44100, longRamp);
+    const auto output = writeWav(home.file("long48.wav"), 48000.0, 1, 3 * 48000, longRamp);
+    ASSERT_TRUE(engine->playFileAsInput(input.getFullPathName().toStdString(), true));
+    ASSERT_TRUE(engine->playFileAsOutput(output.getFullPathName().toStdString(), true));
+    HostBlock blocks[] = {HostBlock(256), HostBlock(kBlock)};
+
+    const ThreadIo first = ThreadIo::now();
+    const ThreadIo idle = ThreadIo::now(); // what a look at the count costs
+    ASSERT_GE(first.reads, 0) << "the kernel's count of this thread's calls cannot be read";
+    long allocations = 0;
+    for (int b = 0; b < 40; ++b)
+    {
+        HostBlock& block = blocks[b % 2];
+        block.fill(hostSignal);
+        alloc_counter::arm();
+        engine->Process(&block.param);
+        allocations += alloc_counter::disarm();
+    }
+    const ThreadIo after = ThreadIo::now();
+    EXPECT_EQ(after.reads - idle.reads, idle.reads - first.reads) << "reads on the audio thread";
+    EXPECT_EQ(after.writes - idle.writes, idle.writes - first.writes) << "writes on the audio thread";
+    EXPECT_EQ(allocations, 0);
+    EXPECT_FALSE(engine->isPlayFileAsOutputDone());
+}
+
+// The stream driven by hand, this thread standing in for the read-ahead
+// thread: the frames come out in the file's order across the ring's wrap,
+// a block the reader has not caught up with plays silence without skipping
+// anything, and the pass ends with the block that reaches the file's end.
+TEST_F(FilePlaybackTest, TheReadAheadRingSkipsNothingWhenTheReaderFallsBehind)
+{
+    constexpr int kFrames = 5 * 44100 / 2; // longer than the ring's second
+    const auto file = writeWav(home.file("ring.wav"), 44100.0, 2, kFrames, longRamp);
+    auto stream = TestFileStream::open(file, 44100.0, false);
+    ASSERT_NE(stream, nullptr);
+    HostBlock block(kBlock);
+    std::vector<float> heard;
+    int silentBlocks = 0;
+    bool ended = false;
+    for (int b = 0; b < 1000 && !ended; ++b)
+    {
+        if (silentBlocks > 0)
+            stream->useTimeSlice(); // the reader catches up once it fell behind
+        ended = stream->take(block.outputs, 2);
+        int played = 0;
+        while (played < kBlock && block.outputs[0].data[played] != 0.0f)
+            ++played;
+        if (played == 0)
+            ++silentBlocks;
+        for (int i = 0; i < kBlock; ++i)
+        {
+            ASSERT_EQ(block.outputs[1].data[i], block.outputs[0].data[i]) << b << " " << i;
+            if (i >= played)
+            {
+                ASSERT_EQ(block.outputs[0].data[i], 0.0f) << "silence only at a block's end, " << b << " " << i;
+            }
+        }
+        heard.insert(heard.end(), block.outputs[0].data, block.outputs[0].data + played);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GE(silentBlocks, 1) << "the reader never fell behind: the ring is longer than the file";
+    ASSERT_EQ(heard.size(), static_cast<size_t>(kFrames));
+    for (int i = 0; i < kFrames; ++i)
+        ASSERT_EQ(heard[static_cast<size_t>(i)], longRamp(0, i)) << i;
+}
+
+// The device changed its rate: the file is read again at the new rate from
+// where it stood, not from its start.
+TEST_F(FilePlaybackTest, ARateChangeGoesOnFromTheSamePlaceInTheFile)
+{
+    const auto file = writeWav(home.file("retune.wav"), 44100.0, 2, 20000, longRamp);
+    ASSERT_TRUE(engine->playFileAsOutput(file.getFullPathName().toStdString(), true));
+    run(); // frames 0..511 at 44.1 kHz
+    IAudioProcessorManager::SystemParam rate;
+    rate.sampleRate = 48000;
+    ASSERT_TRUE(engine->setSystemParam(rate));
+    run(); // 512 frames at 48 kHz: 470 of the file
+    rate.sampleRate = 44100;
+    ASSERT_TRUE(engine->setSystemParam(rate));
+    run();
+    // 512 file frames, then llround((557 + 512) * 44100 / 48000) = 982 after the faster block.
+    for (int i = 0; i < kBlock; ++i)
+        ASSERT_EQ(host.outputs[0].data[i], longRamp(0, 982 + i) * gain) << i;
 }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace preset_list_test
 {
@@ -193,9 +193,11 @@ TEST_F(PresetListTest, AWriteByAnotherProgramIsNoticed)
 {
     list.init();
     ASSERT_TRUE(list.validatePresetTimeStamp());
-    // Modification times count in milliseconds: make sure the next one differs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Modification times count in milliseconds: the other program's write
+    // gets a time of its own rather than one that may fall in the same one.
+    const fs::file_time_type before = fs::last_write_time(listFile());
     write(listFile(), read(listFile()));
+    fs::last_write_time(listFile(), before + std::chrono::seconds(2));
     EXPECT_FALSE(list.validatePresetTimeStamp());
     list.init();
     EXPECT_TRUE(list.validatePresetTimeStamp());

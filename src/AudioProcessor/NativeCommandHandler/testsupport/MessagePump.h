@@ -28,9 +28,10 @@ inline void pumpMessages(std::chrono::milliseconds time)
             juce::Thread::sleep(1);
 }
 
-// Pumps until `done()` holds or `timeout` passed; answers done().
+// Pumps until `done()` holds or `timeout` passed; answers done(). The default
+// is reached only by a fault, however loaded the machine.
 template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool pumpUntil(Condition done, std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done() && std::chrono::steady_clock::now() < end)

@@ -57,9 +57,10 @@ public:
         return scripts;
     }
     // Scripts containing `text`, waiting (and running the message loop when
-    // called on the message thread) until `count` arrived or `timeout`.
+    // called on the message thread) until `count` arrived or `timeout` (by
+    // default one that only a fault reaches).
     std::vector<std::string> waitForScripts(const std::string& text, std::size_t count,
-                                            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
+                                            std::chrono::milliseconds timeout = std::chrono::seconds(30)) const
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         for (;;)

@@ -1,15 +1,21 @@
 // The processor hands the host's blocks to the engine: at the device's rate,
-// with a mono input on both engine channels and subnormal input flushed.
+// with a mono input on both engine channels and subnormal input flushed,
+// without allocating on the audio thread whatever the block lengths.
 #include "Core/LibCommon.h"
+#include "Engine/IBlock.h"
 #include "Processor/SampleRateChoice.h"
 #include "Processor/SubnormalFlush.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "ProcessorTestHome.h"
+#include "TestSupport/AllocationCounter.h"
+#include "WaveBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -156,4 +162,56 @@ TEST(ProcessorBlock, EmptyBlocksAreLeftAlone)
     juce::MidiBuffer midi;
     prepared.processor.processBlock(empty, midi);
     EXPECT_EQ(empty.getNumSamples(), 0);
+}
+
+// The input copies are sized when the device is prepared: blocks that change
+// length, as a device may send shorter ones than it announced, make the
+// callback allocate nothing, a test file played in place of the input (as
+// amp matching plays one) included.
+TEST(ProcessorBlock, AlternatingBlockLengthsAllocateNothing)
+{
+    const std::filesystem::path file = processorTestHome() / "alternating-input.wav";
+    wavebytes::writeFile(file, wavebytes::validWave(48000));
+    for (const bool playingAFile : {false, true})
+    {
+        PreparedProcessor prepared(2, 2, 48000.0, 512);
+        ASSERT_TRUE(prepared.processor.playFileAsInput(file.string(), playingAFile));
+        juce::AudioBuffer<float> blocks[] = {juce::AudioBuffer<float>(2, 256), juce::AudioBuffer<float>(2, 512)};
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 8; ++b)
+        {
+            juce::AudioBuffer<float>& block = blocks[b % 2];
+            for (int c = 0; c < 2; ++c)
+                fillSine(block.getWritePointer(c), block.getNumSamples(), 0.5f);
+            alloc_counter::arm();
+            prepared.processor.processBlock(block, midi);
+            EXPECT_EQ(alloc_counter::disarm(), 0)
+                << "block " << b << " of " << block.getNumSamples() << (playingAFile ? ", a file playing" : "");
+        }
+        prepared.processor.playFileAsInput("", false);
+    }
+}
+
+// A block longer than announced goes to the engine in pieces of the prepared
+// length: every piece is processed and nothing is allocated for it.
+TEST(ProcessorBlock, ABlockLongerThanPreparedIsProcessedWholeInPieces)
+{
+    PreparedProcessor prepared(2, 2, 48000.0, 256);
+    vlm::mivo::IAudioProcessorManager& engine = prepared.processor.getEngine();
+    engine.noiseGate()->deactivate(); // the chain then passes its input, attenuated by the engine's 12 dB
+    juce::AudioBuffer<float> block(2, 2 * 256 + 188);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 4; ++b) // past the gate's switching fade
+    {
+        for (int c = 0; c < 2; ++c)
+            fillSine(block.getWritePointer(c), block.getNumSamples(), 0.5f);
+        alloc_counter::arm();
+        prepared.processor.processBlock(block, midi);
+        EXPECT_EQ(alloc_counter::disarm(), 0) << "block " << b;
+    }
+    std::vector<float> input(static_cast<size_t>(block.getNumSamples()));
+    fillSine(input.data(), block.getNumSamples(), 0.5f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            ASSERT_NEAR(block.getSample(c, i), input[static_cast<size_t>(i)] * 0.25118864f, 1e-6f) << c << " " << i;
 }

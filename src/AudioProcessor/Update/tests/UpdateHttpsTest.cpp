@@ -1,12 +1,15 @@
 // The update check and download over real https against a local server
 // with a throwaway certificate authority.
 #include "LocalHttpsServer.h"
+#include "MessagePump.h"
 #include "RecordingWebview.h"
 #include "ScopedTempHome.h"
 #include "Update/HttpFetcher.h"
 #include "Update/UpdateService.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <openssl/evp.h>
 
@@ -208,7 +211,12 @@ TEST_F(UpdateHttpsTest, ClosingDuringADownloadEndsItWithoutWaitingForTheTransfer
     server.answer("/dl/stalled.deb", {200, "bytes", std::chrono::seconds(60)}); // the transfer limit is 20 s
     auto updates = service("/latest", caFile);
     run(*updates, "Update.Download");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Closed once the transfer has started, not before.
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::vector<std::string> requests = server.requestsReceived();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const std::string& r) { return r.find("/dl/stalled.deb") != std::string::npos; });
+    }));
     const auto start = std::chrono::steady_clock::now();
     updates.reset();
     // curl reports progress about once a second; far below the limits.

@@ -51,10 +51,16 @@ bool AudioProcessorManagerImpl::setSystemParam(const SystemParam& param)
         rateRefused.store(true);
         return false;
     }
-    const EngineGuard guard(engineLock());
-    engineRate.store(param.sampleRate);
-    chain.setSystemParam(param);
-    rateRefused.store(false);
+    {
+        const EngineGuard guard(engineLock());
+        engineRate.store(param.sampleRate);
+        chain.setSystemParam(param);
+        rateRefused.store(false);
+    }
+    // Files being played are read ahead at the engine's rate: read again at
+    // the new one, outside the lock (the file is opened there).
+    outputFile.retune(param.sampleRate);
+    inputFile.retune(param.sampleRate);
     return true;
 }
 
@@ -250,8 +256,7 @@ bool AudioProcessorManagerImpl::processLocked(ProcessParam* param, int channels)
         direction = 0;
     }
 
-    const double rate = engineRate.load();
-    inputFile.replace(param->inputs, channels, rate);
+    inputFile.replace(param->inputs, channels);
     if (inputMuted.load())
         for (int c = 0; c < channels; ++c)
             if (param->inputs[c].data != nullptr)
@@ -269,7 +274,7 @@ bool AudioProcessorManagerImpl::processLocked(ProcessParam* param, int channels)
     if (remapper != nullptr)
         remapper->PostProcess(param);
 
-    outputFile.replace(param->outputs, channels, rate);
+    outputFile.replace(param->outputs, channels);
 
     // The input mute silences only the input: the output mute, the attenuation
     // and a pending fade still apply to what the chain makes of the silence.

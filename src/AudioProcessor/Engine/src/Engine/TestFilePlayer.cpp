@@ -1,94 +1,49 @@
 #include "Engine/TestFilePlayer.h"
 
-#include "Files/CheckedWavReader.h"
-
-#include <cmath>
-
 namespace vlm::mivo
 {
-namespace
-{
-// Block length the rate converter is first prepared for; longer blocks grow it once.
-constexpr int kExpectedBlock = 4096;
-} // namespace
-
-// One opened file. Positions and lengths count frames at the engine's rate.
-struct TestFilePlayer::Playback
-{
-    explicit Playback(juce::AudioFormatReader* reader)
-        : fileReader(reader), source(reader, true), converter(&source, false, 2)
-    {
-    }
-
-    juce::AudioFormatReader* fileReader; // owned by source
-    juce::AudioFormatReaderSource source;
-    juce::ResamplingAudioSource converter;
-    double engineRate = 0.0;
-    juce::int64 position = 0;
-    juce::int64 length = 0;
-
-    bool converting() const { return fileReader->sampleRate != engineRate; }
-
-    // Sets the engine rate, keeping the place in the file.
-    void retune(double rate)
-    {
-        const double fileRate = fileReader->sampleRate;
-        const double filePosition = engineRate > 0.0 ? static_cast<double>(position) * fileRate / engineRate : 0.0;
-        engineRate = rate;
-        length =
-            static_cast<juce::int64>(std::llround(static_cast<double>(fileReader->lengthInSamples) * rate / fileRate));
-        position = static_cast<juce::int64>(std::llround(filePosition * rate / fileRate));
-        if (converting())
-        {
-            converter.setResamplingRatio(fileRate / rate);
-            source.setNextReadPosition(static_cast<juce::int64>(std::llround(filePosition)));
-            converter.flushBuffers();
-        }
-    }
-
-    void rewind()
-    {
-        position = 0;
-        source.setNextReadPosition(0);
-        converter.flushBuffers();
-    }
-};
-
 TestFilePlayer::TestFilePlayer(AtEnd end) : atEnd(end)
 {
 }
 
-TestFilePlayer::~TestFilePlayer() = default;
-
-std::unique_ptr<TestFilePlayer::Playback> TestFilePlayer::open(const juce::File& file, double engineRate)
+TestFilePlayer::~TestFilePlayer()
 {
-    vlm::files::WavRefusal refusal;
-    std::unique_ptr<juce::AudioFormatReader> checked = vlm::files::openCheckedWavReader(file, refusal);
-    if (checked == nullptr)
-        return nullptr;
-    juce::AudioFormatReader* reader = checked.get();
-    auto playback = std::make_unique<Playback>(checked.release());
-    // A header without a rate cannot be played at any speed.
-    if (!(reader->sampleRate > 0.0) || !(engineRate > 0.0))
-        return nullptr;
-    playback->converter.setResamplingRatio(reader->sampleRate / engineRate);
-    playback->converter.prepareToPlay(kExpectedBlock, engineRate);
-    playback->retune(engineRate);
-    return playback;
+    readAhead.stopThread(-1); // never cut off in the middle of a read
+}
+
+bool TestFilePlayer::install(std::unique_ptr<TestFileStream> next, const TestFileStream* replaced)
+{
+    TestFileStream* const reading = next.get();
+    std::unique_ptr<TestFileStream> old, done;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (replaced != nullptr && current.get() != replaced)
+            return false;
+        old = std::move(current);
+        done = std::move(finished);
+        current = std::move(next);
+        loaded.store(current != nullptr);
+    }
+    if (reading != nullptr)
+    {
+        readAhead.addTimeSliceClient(reading);
+        if (!readAhead.isThreadRunning())
+            readAhead.startThread();
+    }
+    // Each waits for a read of its own in progress; they close here.
+    for (TestFileStream* out : {old.get(), done.get()})
+        if (out != nullptr)
+            readAhead.removeTimeSliceClient(out);
+    return true;
 }
 
 bool TestFilePlayer::play(const std::string& path, bool play, double engineRate)
 {
+    const std::lock_guard<std::mutex> one(exchanging);
     if (!play)
     {
-        std::unique_ptr<Playback> stopped, done;
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            stopped = std::move(current);
-            done = std::move(finished);
-            loaded.store(false);
-        }
-        return true; // the readers close here, outside the lock
+        install(nullptr, nullptr);
+        return true;
     }
 
     const juce::File file = juce::File::isAbsolutePath(path)
@@ -98,36 +53,31 @@ bool TestFilePlayer::play(const std::string& path, bool play, double engineRate)
         return false;
 
     // A readable ".wav" path drops the current file even when the new one fails to open.
-    auto opened = open(file, engineRate);
+    auto opened = TestFileStream::open(file, engineRate, atEnd == AtEnd::Loop);
     const bool ok = opened != nullptr;
-    std::unique_ptr<Playback> old, done;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        old = std::move(current);
-        done = std::move(finished);
-        current = std::move(opened);
-        loaded.store(ok);
-    }
+    install(std::move(opened), nullptr);
     return ok;
 }
 
-void TestFilePlayer::readBlock(Playback& playback, int frames, double engineRate)
+void TestFilePlayer::retune(double engineRate)
 {
-    if (engineRate > 0.0 && engineRate != playback.engineRate)
-        playback.retune(engineRate);
-    block.setSize(2, frames, false, false, true);
-    if (playback.converting())
+    const std::lock_guard<std::mutex> one(exchanging);
+    const TestFileStream* playing = nullptr;
+    juce::File file;
+    juce::int64 at = 0;
     {
-        playback.converter.getNextAudioBlock(juce::AudioSourceChannelInfo(&block, 0, frames));
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (current == nullptr || current->engineRate() == engineRate)
+            return;
+        playing = current.get();
+        file = current->file();
+        at = current->filePosition();
     }
-    else
-    {
-        // Both file channels; a mono file fills both, past the end reads silence.
-        playback.fileReader->read(&block, 0, frames, playback.position, true, true);
-    }
+    // A file that cannot be read again stops rather than play at the wrong speed.
+    install(TestFileStream::open(file, engineRate, atEnd == AtEnd::Loop, at), playing);
 }
 
-void TestFilePlayer::replace(AutoBuffer* buffers, int channels, double engineRate)
+void TestFilePlayer::replace(AutoBuffer* buffers, int channels)
 {
     // No file: nothing to take the lock for (loaded changes only together
     // with current, under the lock).
@@ -136,34 +86,12 @@ void TestFilePlayer::replace(AutoBuffer* buffers, int channels, double engineRat
     // Never waited for: a block that comes while a file is started or stopped
     // keeps its own signal.
     const std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (!lock.owns_lock() || current == nullptr || channels <= 0)
         return;
-    if (current == nullptr || current->fileReader->lengthInSamples <= 0 || channels <= 0)
-        return;
-    const int frames = buffers[0].count;
-    readBlock(*current, frames, engineRate);
-
-    current->position += frames;
-    if (current->position >= current->length)
+    if (current->take(buffers, channels) && atEnd == AtEnd::Finish)
     {
-        if (atEnd == AtEnd::Finish)
-        {
-            finished = std::move(current);
-            loaded.store(false);
-        }
-        else
-        {
-            current->rewind();
-        }
-    }
-
-    for (int c = channels - 1; c >= 0; --c)
-    {
-        float* out = buffers[c].resizeTo(frames);
-        if (c < block.getNumChannels())
-            juce::FloatVectorOperations::copy(out, block.getReadPointer(c), frames);
-        else
-            juce::FloatVectorOperations::clear(out, frames);
+        finished = std::move(current);
+        loaded.store(false);
     }
 }
 } // namespace vlm::mivo

@@ -1,4 +1,5 @@
 #include "ConnectRig.h"
+#include "Eventually.h"
 #include "LoopbackPortSystem.h"
 #include "PresetSlotRequests.h"
 #include "usb_device/VlmUsbMidiDeviceFinder.h"
@@ -42,9 +43,10 @@ TEST(DeviceConcurrency, RequestsAndListOperationsRaceConnectAndUnplug)
         }));
 
         std::atomic<bool> stop{false};
+        std::atomic<int> rounds{0}; // made with the device connected
         std::vector<std::thread> users;
         for (int user = 0; user < 4; ++user)
-            users.emplace_back([&stop, user] {
+            users.emplace_back([&stop, &rounds, user] {
                 for (int round = 0; !stop; ++round)
                 {
                     const auto context =
@@ -67,9 +69,11 @@ TEST(DeviceConcurrency, RequestsAndListOperationsRaceConnectAndUnplug)
                         context->GetCustomSwitchKnobList();
                         break;
                     }
+                    ++rounds;
                 }
             });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The unplug comes while the users are at it, not before they started.
+        EXPECT_TRUE(vlmhw_test::eventually([&] { return rounds.load() >= 40; }));
         device.Unplug();
         EXPECT_TRUE(
             delegation->WaitFor([](const std::vector<DeviceState>&, int disconnects) { return disconnects == 1; }));

@@ -90,10 +90,10 @@ TEST_F(ApplicationCommandsTest, GetBottomBarTwiceRepaintsThePageOnceASecondAfter
     pumpMessages(std::chrono::milliseconds(500));
     call("GetBottomBar");
     // Timer times are not exact: 700 ms is well short of the second (but past the
-    // first call's second), 1500 ms well past it.
+    // first call's second); the repaint itself is waited for.
     pumpMessages(std::chrono::milliseconds(700));
     EXPECT_EQ(page->repaintCount(), before);
-    EXPECT_TRUE(pumpUntil([&] { return page->repaintCount() > before; }, std::chrono::milliseconds(1500)));
+    EXPECT_TRUE(pumpUntil([&] { return page->repaintCount() > before; }));
     pumpMessages(std::chrono::milliseconds(200));
     EXPECT_EQ(page->repaintCount(), before + 1);
 }

@@ -69,6 +69,7 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);
     engine = vlm::mivo::IAudioProcessorManager::create();
     vlm::mivo::setFactoryContentInstaller(nullptr);
+    sizeInputCopies(kLongestBlockBeforePrepare);
     presetManager._noiseGateBlock = engine->noiseGate();
     setUpLogging(settings);
     VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");
@@ -183,12 +184,11 @@ void VlmAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     lastInputChannels = getTotalNumInputChannels();
     lastOutputChannels = getTotalNumOutputChannels();
 
-    // Sized here so that the audio thread allocates nothing while the host
-    // keeps to the announced block length.
+    // Sized here, for the most the device sends, so that the audio thread
+    // allocates nothing whatever block lengths follow.
     if (samplesPerBlock > 0)
     {
-        for (AutoBuffer& input : engineInputs)
-            input.resizeTo(samplesPerBlock);
+        sizeInputCopies(samplesPerBlock);
         engine->prepareForBlocks(samplesPerBlock);
     }
 
@@ -228,6 +228,12 @@ void VlmAudioProcessor::numChannelsChanged()
     engine->setSystemParam(param);
 }
 
+void VlmAudioProcessor::sizeInputCopies(int samples)
+{
+    for (AutoBuffer& copy : inputCopies)
+        copy.resizeTo(samples);
+}
+
 void VlmAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const int outputs = getTotalNumOutputChannels();
@@ -239,28 +245,40 @@ void VlmAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mid
     for (int c = 0; c < channels; ++c)
         vlm::processor::flushSubnormals(buffer.getWritePointer(c), length);
 
-    // A mono input feeds both engine channels.
+    // A block longer than the copies hold (more than the device announced)
+    // goes to the engine in pieces rather than making the copies grow here.
+    const int piece = inputCopies[0].count;
     const bool monoInput = outputs > getTotalNumInputChannels();
+    const DenormalGuard noDenormals;
+    for (int start = 0; start < length; start += piece)
+        processPiece(buffer, channels, start, std::min(piece, length - start), monoInput);
+}
+
+void VlmAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, int channels, int start, int samples,
+                                     bool monoInput)
+{
+    // The engine's inputs and outputs are views: the inputs onto the copies,
+    // the outputs straight into the host buffer, where the engine writes.
+    auto view = [samples](AutoBuffer& part, float* data) {
+        part.reset();
+        part.count = samples;
+        part.data = data;
+        part.owns = false;
+    };
     for (int c = 0; c < channels; ++c)
     {
-        const float* source = buffer.getReadPointer(c == 1 && monoInput ? 0 : c);
-        std::copy_n(source, length, engineInputs[c].resizeTo(length));
+        // A mono input feeds both engine channels.
+        const float* source = buffer.getReadPointer(c == 1 && monoInput ? 0 : c, start);
+        std::copy_n(source, samples, inputCopies[c].data);
+        view(engineInputs[c], inputCopies[c].data);
     }
-    // The engine writes its result straight into the host buffer.
-    for (int c = channels - 1; c >= 0; --c)
-    {
-        AutoBuffer& output = engineOutputs[c];
-        output.reset();
-        output.count = length;
-        output.data = buffer.getWritePointer(c);
-        output.owns = false;
-    }
+    for (int c = 0; c < channels; ++c)
+        view(engineOutputs[c], buffer.getWritePointer(c, start));
 
     vlm::mivo::IAudioProcessorManager::ProcessParam param;
     param.channels = channels;
     param.inputs = engineInputs;
     param.outputs = engineOutputs;
-    const DenormalGuard noDenormals;
     engine->Process(&param);
 }
 

@@ -33,6 +33,9 @@ class VlmAudioProcessor : public juce::AudioProcessor
 public:
     // The engine's buffer arrays; the engine itself takes one or two channels.
     static constexpr int kMaxChannels = 8;
+    // The block length the input copies hold until prepareToPlay gives the
+    // device's own (the length the engine starts prepared for).
+    static constexpr int kLongestBlockBeforePrepare = 4096;
     // Host parameter names shown while the amp has no control-panel knobs.
     static constexpr int kDefaultParameterCount = 6;
 
@@ -124,9 +127,16 @@ private:
     void loadDefaultAmp();
     Amp2Model& currentAmp() { return *appModel.project()->amp2(); }
     void logStartFacts();
+    // Message thread, while no block runs: the input copies for blocks of up to `samples`.
+    void sizeInputCopies(int samples);
+    // Audio thread: `samples` samples of the host buffer from `start` through the engine.
+    void processPiece(juce::AudioBuffer<float>& buffer, int channels, int start, int samples, bool monoInput);
     void installFactoryIrLoaderPresets();
 
     std::unique_ptr<vlm::mivo::IAudioProcessorManager> engine;
+    // The host's input, copied: the engine writes its output over the host buffer.
+    AutoBuffer inputCopies[kMaxChannels];
+    // What the engine is handed, views that own nothing.
     AutoBuffer engineInputs[kMaxChannels];
     AutoBuffer engineOutputs[kMaxChannels];
     std::unique_ptr<EncryptedFileLogger> logger;
