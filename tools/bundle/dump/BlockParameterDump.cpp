@@ -157,8 +157,8 @@ int main()
         const int count = fx->getNumParameters();
         for (int i = 0; i < count; ++i)
             std::printf("%s\n    {\"i\": %d, \"name\": %s%s%s%s}", i > 0 ? "," : "", i,
-                        quoted(fx->getParameterName(i)).c_str(), lawOf(*fx, i).c_str(),
-                        amplifierRoleOf(*fx, i).c_str(), textsOf(id, i).c_str());
+                        quoted(fx->getParameterName(i)).c_str(), lawOf(*fx, i).c_str(), amplifierRoleOf(*fx, i).c_str(),
+                        textsOf(id, i).c_str());
         std::printf("]");
     }
     std::printf("\n}\n");
