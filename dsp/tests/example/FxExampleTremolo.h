@@ -5,8 +5,6 @@
 #include "Filters/SectionChain.h"
 #include "Modulation/LFO.h"
 
-#include <string>
-
 // The worked example of docs/ADDING-AN-EFFECT.md, which shows this file and
 // its source as they are: a tremolo with a tone control. Registered only in
 // the tests (TestOnlyEffects.h), where the robustness harness and the
