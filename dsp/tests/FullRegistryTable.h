@@ -1,9 +1,9 @@
 #pragma once
 
 // Every effect id with the class it names, in registration order.
-// The registry must map each id it knows to exactly this class.
+// The registry must map each id it knows to exactly this class. A new effect
+// adds its row here and nothing else: every count follows from the rows.
 
-#include <array>
 #include <string_view>
 
 struct RegisteredFx
@@ -12,7 +12,7 @@ struct RegisteredFx
     std::string_view className;
 };
 
-inline constexpr std::array<RegisteredFx, 361> kFullRegistryTable = {{
+inline constexpr RegisteredFx kFullRegistryTable[] = {
     {"DistortionTS9", "fxDistortionTS9"},
     {"Fuzz", "fxFuzz"},
     {"Overdrive", "fxOverdrive"},
@@ -374,4 +374,4 @@ inline constexpr std::array<RegisteredFx, 361> kFullRegistryTable = {{
     {"MivoMod2.Tremolo", "fxMivoMod2Tremolo"},
     {"MivoMod2.Pan", "fxMivoMod2Pan"},
     {"MivoMod2.AutoSwell", "fxMivoMod2AutoSwell"},
-}};
+};

@@ -1,6 +1,7 @@
-// Every registered effect, driven through the same fixed script at two rates,
-// must give the output saved in tests/golden/ (one file per id): the sound of
-// a block does not change when its code is reorganised.
+// Every registered effect (and every test-only one, tests/example), driven
+// through the same fixed script at two rates, must give the output saved in
+// tests/golden/ (one file per id): the sound of a block does not change when
+// its code is reorganised.
 //
 // The script: a parameter set before the rate change, a rate change, a
 // response given as binary data, power on, then a sine sweep on the left and
@@ -16,6 +17,7 @@
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
+#include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,7 @@ protected:
 TEST_P(GoldenOutput, SameAsSaved)
 {
     const std::string id = GetParam();
+    const auto registration = testonlyfx::registerIfTestOnly(id);
     const std::string now = record(id);
     if (std::getenv("MIVO_GOLDEN_WRITE") != nullptr)
     {
@@ -275,5 +278,5 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, GoldenOutput, ::testing::ValuesIn(DSPLib::GetFxIds()), testName);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, GoldenOutput, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testName);
 } // namespace

@@ -36,16 +36,13 @@ const RegisteredFx* findInTable(const std::string& id)
 }
 } // namespace
 
-TEST(FullRegistryTable, HoldsEveryIdOnce)
+TEST(FullRegistryTable, HoldsEveryIdOnceAndTheRegistryExactlyThose)
 {
-    std::set<std::string_view> ids, classes;
+    std::set<std::string> tableIds;
     for (const auto& row : kFullRegistryTable)
-    {
-        ids.insert(row.id);
-        classes.insert(row.className);
-    }
-    EXPECT_EQ(ids.size(), 361u);
-    EXPECT_EQ(classes.size(), 298u);
+        EXPECT_TRUE(tableIds.insert(std::string(row.id)).second) << "twice in the table: " << row.id;
+    const auto registered = DSPLib::GetFxIds();
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()), tableIds);
 }
 
 TEST(Registry, EveryRegisteredIdCreatesTheClassTheTableNames)

@@ -1,6 +1,7 @@
-// Every registered effect, on a signal without DC, must leave no DC at its
-// output: at the default settings and with each parameter alone at 0 and at 1,
-// at two rates, in silence, on a -12 dBFS 1 kHz sine and in the silence after
+// Every registered effect (and the test-only ones, tests/example), on a signal
+// without DC, must leave no DC at its output: at the default settings and
+// with each parameter alone at 0 and at 1, at two rates, in silence, on a
+// -12 dBFS 1 kHz sine and in the silence after
 // it. An offset at the output thumps when the block is switched, eats the next
 // stage's headroom and moves every later curve off its centre.
 //
@@ -14,6 +15,7 @@
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
+#include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,7 @@ protected:
 TEST_P(EffectDc, NoDcAtTheOutputAtAnySetting)
 {
     const std::string id = GetParam();
+    const auto registration = testonlyfx::registerIfTestOnly(id);
     std::ostringstream failures;
     for (float rate : kRates)
     {
@@ -204,6 +207,6 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info)
     return name + "_" + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(DSPLib::GetFxIds()), testName);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testName);
 } // namespace dc
 } // namespace

@@ -1,7 +1,8 @@
-// Every registered effect, at every supported rate, with odd and changing
-// block sizes, random (and out-of-range) parameter values, and silence, an
-// impulse, noise and full-scale input: every output sample must be finite,
-// and once a block size has been seen, process() must not allocate.
+// Every registered effect (and the test-only ones, tests/example), at every
+// supported rate, with odd and changing block sizes, random (and
+// out-of-range) parameter values, and silence, an impulse, noise and
+// full-scale input: every output sample must be finite, and once a block
+// size has been seen, process() must not allocate.
 // Hostile values besides: infinite and NaN input samples, after which finite
 // input must play finite, non-silent output again within a few blocks, and
 // half a second later at the level of an instance that never saw one; and
@@ -16,6 +17,7 @@
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
 #include "TestSupport/AllocationCounter.h"
+#include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,7 @@ protected:
 TEST_P(EffectRobustness, FiniteOutputAndNoAllocationInProcess)
 {
     const std::string id = GetParam();
+    const auto registration = testonlyfx::registerIfTestOnly(id);
     Buffers buffers;
     const Signal signals[] = {Signal::Silence, Signal::Impulse, Signal::Noise, Signal::FullScale};
 
@@ -233,6 +236,7 @@ bool silentBlock(const Buffers& buffers, int samples)
 TEST_P(EffectRobustness, FiniteInputPlaysAgainAfterNonFiniteSamples)
 {
     const std::string id = GetParam();
+    const auto registration = testonlyfx::registerIfTestOnly(id);
     Buffers buffers;
     constexpr int kBlock = 256;
     // Blocks of finite noise allowed before the output must be finite and sound again.
@@ -292,6 +296,7 @@ double blockPower(const Buffers& buffers, int from, int n)
 TEST_P(EffectRobustness, ANonFiniteSampleLeavesTheEffectPlayingAtItsLevel)
 {
     const std::string id = GetParam();
+    const auto registration = testonlyfx::registerIfTestOnly(id);
     constexpr int kBlock = 256;
     constexpr double kWarmSeconds = 0.05;
     constexpr double kRecoverSeconds = 0.5;
@@ -361,6 +366,7 @@ TEST_P(EffectRobustness, ANonFiniteSampleLeavesTheEffectPlayingAtItsLevel)
 TEST_P(EffectRobustness, HostileParameterValuesKeepTheOutputFinite)
 {
     const std::string id = GetParam();
+    const auto registration = testonlyfx::registerIfTestOnly(id);
     Buffers buffers;
     constexpr int kBlock = 64;
     const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, 1.0e9f, -1.0e9f, 100.0f};
@@ -419,7 +425,7 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info)
     return name + "_" + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(DSPLib::GetFxIds()), testName);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testName);
 } // namespace
 
 TEST(AllocationCounter, SeesAllocationsOnlyWhileArmed)

@@ -154,22 +154,20 @@ TEST_F(SerialGroupTest, AnInactiveGroupReturnsFalseWithoutTakingItsLock)
     EXPECT_EQ(node.calls, 0);
 }
 
-TEST_F(SerialGroupTest, ABlockWaitsForAnEditInProgress)
+TEST_F(SerialGroupTest, ABlockNeverWaitsForAnEditInProgress)
 {
     AddNode node;
     add(node);
 
-    std::atomic<bool> done{false};
     group.GetLock().Lock(); // an edit holds the group
-    std::thread audio([&] {
-        group.Process(&param);
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(done.load());
+    auto result = std::async(std::launch::async, [&] { return group.Process(&param); });
+    // Were the lock waited for, the call would wait for ever.
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(result.get());
+    EXPECT_EQ(node.calls, 0);
     group.GetLock().Unlock();
-    audio.join();
-    EXPECT_TRUE(done.load());
+
+    EXPECT_TRUE(group.Process(&param));
     EXPECT_EQ(node.calls, 1);
 }
 

@@ -12,7 +12,7 @@ constexpr ParameterRow kSmallCloneChorusOrba2Parameters[FxSmallCloneChorusOrba2:
     {nullptr, 0.7f, law::onOff(L"High", L"Low")},
 };
 constexpr int kSmallCloneChorusOrba2TriangleType = 0;
-constexpr float kLevelTarget = 1.0f;
+constexpr float kSmallCloneChorusOrba2LevelTarget = 1.0f;
 constexpr double kSmallCloneChorusOrba2LevelShare = 0.001;
 } // namespace
 
@@ -58,7 +58,7 @@ void FxSmallCloneChorusOrba2::processChannel(float* in, float* out, int n)
     bbd.process(s, w, n);
     for (int i = 0; i < n; ++i)
     {
-        level = gliderule::InDouble::next(level, kLevelTarget, kSmallCloneChorusOrba2LevelShare);
+        level = gliderule::InDouble::next(level, kSmallCloneChorusOrba2LevelTarget, kSmallCloneChorusOrba2LevelShare);
         out[i] = level * w[i] + s[i];
     }
 }

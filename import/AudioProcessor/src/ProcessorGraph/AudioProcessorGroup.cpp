@@ -10,8 +10,8 @@ bool AudioProcessorGroup::Process(ProcessParam* param)
 {
     if (!active)
         return false;
-    ScopeLock scope(lock);
-    return GroupProcess(param);
+    const TryScopeLock scope(lock);
+    return scope.held() && GroupProcess(param);
 }
 
 void AudioProcessorGroup::onSystemParamChanged(const SystemParam& param)

@@ -7,9 +7,11 @@ namespace vlm::audioprocessor
 {
 
 // A node holding an ordered list of child nodes. The vector's lock is the
-// group's lock: processing (audio thread) and every edit (message thread) take
-// it, so a block waits for an edit and an edit waits for the block. A group
-// never owns its children.
+// group's lock. Every edit takes it while holding the engine lock, and the
+// audio thread processes only while it holds that lock, so processing finds
+// the group's lock free; it only tries it, and a group found taken leaves its
+// output as it is for that block rather than wait. A group never owns its
+// children.
 class AudioProcessorGroup : public AudioProcessor, public ObservableVector<AudioProcessor*>
 {
 public:
@@ -18,8 +20,8 @@ public:
 
     ~AudioProcessorGroup() override = default;
 
-    // False at once while inactive (the lock is not taken); otherwise runs
-    // GroupProcess under the group's lock.
+    // False at once while inactive or while the group's lock is taken (never
+    // waited for); otherwise runs GroupProcess under the group's lock.
     bool Process(ProcessParam* param) override;
 
     // Passes the parameters to every child, last to first; each child works out

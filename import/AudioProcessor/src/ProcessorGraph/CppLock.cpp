@@ -15,6 +15,11 @@ int CppLock::Lock()
     return pthread_mutex_lock(&mutex);
 }
 
+int CppLock::TryLock()
+{
+    return pthread_mutex_trylock(&mutex);
+}
+
 int CppLock::Unlock()
 {
     return pthread_mutex_unlock(&mutex);

@@ -2,8 +2,8 @@
 
 #include <pthread.h>
 
-// A plain (non-recursive) mutex object. Lock() and Unlock() return the result
-// of the mutex call, 0 on success.
+// A plain (non-recursive) mutex object. Lock(), TryLock() and Unlock() return
+// the result of the mutex call, 0 on success (TryLock: EBUSY when taken).
 class CppLock
 {
 public:
@@ -14,6 +14,7 @@ public:
     CppLock& operator=(const CppLock&) = delete;
 
     int Lock();
+    int TryLock();
     int Unlock();
 
 private:
@@ -32,4 +33,25 @@ public:
 
 private:
     CppLock& lock;
+};
+
+// Holds a CppLock for its lifetime when it was free at construction; never waits.
+class TryScopeLock
+{
+public:
+    explicit TryScopeLock(CppLock& lock) : lock(lock), taken(lock.TryLock() == 0) {}
+    ~TryScopeLock()
+    {
+        if (taken)
+            lock.Unlock();
+    }
+
+    TryScopeLock(const TryScopeLock&) = delete;
+    TryScopeLock& operator=(const TryScopeLock&) = delete;
+
+    bool held() const { return taken; }
+
+private:
+    CppLock& lock;
+    const bool taken;
 };

@@ -221,7 +221,7 @@ CLASS_PARAMS = {
     'fxFuzzModeler': [('Octave', 'switch'), ('Octave Style', ['Vintage', 'Modern']), 'Fuzz', 'Balance',
      ('Circuit', ["60's Vintage", 'Muffin', 'Si Fuzz', 'Ge Fuzz', 'Blackbox']), ('Fuzz On', 'switch'), 'Low Shelf', 'Peak 100 Hz', 'Peak 400 Hz',
      'Peak 2 kHz', 'High Shelf', 'Mix', 'Volume'],
-    'fxGuitarModeling': [('State', ['Reset', 'Input Check', 'Analyzing', 'Standby', 'Play']),
+    'fxGuitarModeling': [('State', ['Reset', 'Input Check', 'Analyzing', 'Standby', 'Play'], [0, 0.25, 0.5, 0.75, 1]),
      ('Guitar',
       ['Suhr Strat', 'Suhr JM Pro', "LP 57'", 'StarPlayerTV', 'ESP Eclipse', 'ESP Horizon', 'Strat Quellin', 'Strat Rosewood', 'Strat Sunburst',
        'Tele 52', 'ES335 1963', 'ES335 CS', 'Gretsch G6122', 'Jackson Tarn', 'Twave', 'Jazzmaster', 'Musicman', 'PRS24 CS', 'PRS22 CS', 'Strat Dravik2'],
@@ -229,7 +229,7 @@ CLASS_PARAMS = {
      ('Pickup', ['Neck', 'Middle', 'Bridge'], [0, 1, 2]), '1760 Hz', '4 kHz Shelf', '880 Hz', '440 Hz', '220 Hz Shelf', 'Mix', 'Output', None, None,
      ('Neck Enhance', ['Set 1', 'Set 2'], [0, 0.002]), ('Middle Enhance', ['Set 1', 'Set 2'], [0, 0.002]),
      ('Bridge Enhance', ['Set 1', 'Set 2'], [0, 0.002])],
-    'fxGuitarModelingSimple': [('State', ['Reset', 'Input Check', 'Analyzing', 'Standby', 'Play']),
+    'fxGuitarModelingSimple': [('State', ['Reset', 'Input Check', 'Analyzing', 'Standby', 'Play'], [0, 0.25, 0.5, 0.75, 1]),
      ('Guitar',
       ['Suhr Strat', 'Suhr JM Pro', "LP 57'", 'StarPlayerTV', 'ESP Eclipse', 'ESP Horizon', 'Strat Quellin', 'Strat Rosewood', 'Strat Sunburst',
        'Tele 52', 'ES335 1963', 'ES335 CS', 'Gretsch G6122', 'Jackson Tarn', 'Twave', 'Jazzmaster', 'Musicman', 'PRS24 CS', 'PRS22 CS', 'Strat Dravik2'],
@@ -341,7 +341,7 @@ CLASS_PARAMS.update({
     + _bands([f'Voice {k}' for k in range(1, 4)], None,
              ['Wave', ('Mode', ['Pitch', 'Env', 'Env + Pitch']), 'Freq', 'Shift', 'Detune', ('Duty', 'knob'), 'Filter', 'Q', ('Level', 'knob'), ('Pan', 'knob')]),
     'FxDelayHarmonizer': [('Sync', 'switch'), 'Time', ('Offset', ['-1', '-3/4', '-1/2', '-1/4', '+0', '+1/4', '+1/2', '+3/4', '+1'], _codes(9)), 'Repeats', 'Mix', ('Scale', ['Major', 'Minor']), 'Key', None]
-    + _bands([f'Voice {k}' for k in range(1, 5)], None, ['Level', 'Interval', 'Octave']),
+    + _bands([f'Voice {k}' for k in range(1, 5)], None, ['Level', 'Interval', ('Octave', 'knob')]),
     'fxTimeModeler': _bands([f'Tap {k}' for k in range(1, 9)], None, ['Time', 'Level', 'Pan', ('On', 'switch')])
     + [('Grid', ['Quarter Notes', 'Triplets', 'Fixed Length'], _codes(3)), ('Length', 'knob'), 'Repeats', None, 'Wet', 'Treble', 'Bass', 'Tone'],
     'FxDelayReverse': ['Level', 'Feedback', 'Tone', 'Time', 'Sync'],

@@ -2,15 +2,20 @@
 """Checks the block name files: every registered id once, every parameter index
 of each effect exactly once, known categories, short distinct names.
 
-    check_blocks.py [parameter dump]
+    check_blocks.py [build folder | saved dump.json]
 
-Without the dump (see make_blocks.py) the parameter counts are not checked,
-only that the indices run from 0 without a gap."""
+With a build folder (or a dump saved before; see parameter_dump.py) the
+parameter counts are checked against the library; without one, only that the
+indices run from 0 without a gap."""
 import glob
 import json
 import os
 import re
 import sys
+
+sys.dont_write_bytecode = True  # no cache folder beside the data files
+
+import parameter_dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CATEGORIES = {"drive", "fuzz", "boost", "dynamics", "gate", "eq", "wah", "pitch", "chorus", "flanger-phaser",
@@ -44,7 +49,7 @@ def main():
     errors = []
     counts = None
     if len(sys.argv) > 1:
-        counts = {k: len(v) for k, v in json.load(open(sys.argv[1])).items()}
+        counts = {k: len(v) for k, v in parameter_dump.load(sys.argv[1]).items()}
     ids = registered_ids()
     if len(ids) != len(set(ids)):
         errors.append("the registry lists an id twice")

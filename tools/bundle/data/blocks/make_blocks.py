@@ -3,14 +3,15 @@
 
 Run by hand after a change to the tables or to an effect's parameters:
 
-    make_blocks.py <parameter dump>
+    make_blocks.py [build folder]
 
-The dump is one JSON object: for each registered id, the list of its
-parameters as the library answers them (index, law kind, the distinct texts of
-the stored values 0, 0.001 .. 0.019, 0.02 .. 1 with the first value giving
-each, and for fixed amp models the knob roles). A throwaway program linked to
-the dsp library prints it; the checked-in JSON files are the result the build
-uses, so nothing here runs in the build.
+It builds and runs the build target block_parameter_dump (tools/bundle/dump)
+in the build folder (the repository's build/ when not given; see
+parameter_dump.py): one JSON object, for each registered id the list of its
+parameters as the library answers them (index, name, law kind, the distinct
+texts of the stored values 0, 0.001 .. 0.019, 0.02 .. 1 with the first value
+giving each, and for fixed amp models the knob roles). The checked-in JSON
+files are the result the build uses, so nothing here runs in the build.
 
 Each parameter row in the tables is one of:
   "Name"                 a knob, or a switch/choice when the effect's texts say so
@@ -29,6 +30,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache folder beside the data files
 
 from block_tables import CLASS_PARAMS, IDS, FILES, ROLE_NAMES
+import parameter_dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -180,7 +182,7 @@ def registered_classes():
 
 
 def main():
-    dump = json.load(open(sys.argv[1]))
+    dump = parameter_dump.load(sys.argv[1] if len(sys.argv) > 1 else None)
     classes = registered_classes()
     ids_seen = set()
     for fname, members in FILES.items():

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace vlm::mivo
 {
@@ -29,6 +28,7 @@ BlockImpl::BlockImpl(const std::string& id, const SystemParam* param) : blockId(
     effect = std::make_unique<DSPLib::MultiChannelFx>(id);
     effect->setChannels(kMaxChannels);
     buildEffectAt(static_cast<float>(systemParam.sampleRate));
+    readings.watch(*effect); // still the block's own: no lock
 }
 
 BlockImpl::~BlockImpl()
@@ -137,33 +137,41 @@ void BlockImpl::deactivate()
 
 bool BlockImpl::getRealtimeData(int dataId, void* data, int size)
 {
-    if (dataId == kSpectrumDataId && data != nullptr && spectrumInto(*static_cast<AutoBuffer*>(data)))
-        return true;
+    if (dataId == kSpectrumDataId)
+        return data != nullptr && spectrumInto(*static_cast<AutoBuffer*>(data));
+    if (readings.watches(dataId))
+        return readings.read(dataId, data, size);
+    // A reading larger than a meter (the tone-matching magnitudes) or an id
+    // the effect does not read.
     const EngineGuard guard(engineLock());
     return effect->getRealtimeData(dataId, data, size);
 }
 
 int BlockImpl::realtimeDataSize(int dataId)
 {
-    const EngineGuard guard(engineLock());
     if (dataId == kSpectrumDataId)
-        return BlockSpectrum::binCount(capturedCount);
+        return spectrumBins();
+    if (readings.watches(dataId))
+        return readings.size(dataId);
+    const EngineGuard guard(engineLock());
     return effect->realtimeDataSize(dataId);
+}
+
+int BlockImpl::spectrumBins()
+{
+    const std::lock_guard<std::mutex> lock(spectrumMutex);
+    return BlockSpectrum::binCount(captures.latest().count);
 }
 
 bool BlockImpl::spectrumInto(AutoBuffer& out)
 {
-    // Copy the capture under the engine's lock (the audio thread refreshes and
-    // may resize it); the transform runs outside it.
-    std::vector<float> capture;
-    {
-        const EngineGuard guard(engineLock());
-        if (capturedCount == 0)
-            return false;
-        capture.assign(spectrumCapture.data, spectrumCapture.data + capturedCount);
-    }
+    // The latest capture is the reader's own until it takes a newer one: the
+    // transform reads it in place, and the audio thread never waits.
     const std::lock_guard<std::mutex> lock(spectrumMutex);
-    spectrum.compute(capture.data(), static_cast<int>(capture.size()), out);
+    const SpectrumCapture& capture = captures.latest();
+    if (capture.count == 0)
+        return false;
+    spectrum.compute(capture.samples, capture.count, out);
     return true;
 }
 
@@ -282,6 +290,7 @@ bool BlockImpl::Process(ProcessParam* param)
     {
         effect->process(fx);
         captureForSpectrum(param->outputs[0]);
+        readings.refresh(*effect);
     }
     return true;
 }
@@ -290,11 +299,15 @@ void BlockImpl::captureForSpectrum(const AutoBuffer& output)
 {
     if (captureCounter++ < kCaptureInterval)
         return;
+    captureCounter = 0;
     // The spectrum reads a power-of-two head: a longer block keeps its first
     // kLongestCapture samples.
-    capturedCount = output.data != nullptr ? std::clamp(output.count, 0, kLongestCapture) : 0;
-    if (capturedCount > 0)
-        std::memcpy(spectrumCapture.data, output.data, sizeof(float) * static_cast<size_t>(capturedCount));
-    captureCounter = 0;
+    const int count = output.data != nullptr ? std::clamp(output.count, 0, kLongestCapture) : 0;
+    if (count == 0)
+        return;
+    SpectrumCapture& capture = captures.toWrite();
+    capture.count = count;
+    std::memcpy(capture.samples, output.data, sizeof(float) * static_cast<size_t>(count));
+    captures.publish();
 }
 } // namespace vlm::mivo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Core/AutoBuffer.h"
+#include "Core/LatestSnapshot.h"
+#include "Engine/BlockReadings.h"
 #include "Engine/BlockSpectrum.h"
 #include "Engine/IBlock.h"
 #include "Log/ScopeLogger.h"
@@ -24,7 +26,9 @@ class SigPathImpl;
 // two-channel DSPLib::MultiChannelFx), as a node of the processing graph.
 //
 // Every operation that reaches the effect holds the engine's lock, so an edit
-// never runs during the block that processes it. The effect reads from the
+// never runs during the block that processes it. The page's readings (meters
+// and the spectrum) are the exception: the audio thread publishes them after
+// a block (BlockReadings, LatestSnapshot) and a read takes no engine lock. The effect reads from the
 // block's own copy of its input, so effects that write into their input touch
 // neither the previous block's output nor the side-chain copy.
 class BlockImpl final : public IBlock, public vlm::audioprocessor::AudioProcessor
@@ -80,17 +84,25 @@ private:
     ScopeLogger lifetimeLog{__FILE__, __LINE__, "BlockImpl"};
     void captureForSpectrum(const AutoBuffer& output);
     bool spectrumInto(AutoBuffer& out);
+    int spectrumBins();
+
+    // The head of one output block in 11, for the spectrum.
+    struct SpectrumCapture
+    {
+        int count = 0; // 0: nothing captured yet
+        float samples[kLongestCapture] = {};
+    };
 
     std::unique_ptr<DSPLib::MultiChannelFx> effect;
     const std::string blockId;
     std::atomic<bool> selected{false};
     bool readsGroupInputs = false;
-    AutoBuffer ownInputs[kMaxChannels]; // sized by prepareForBlocks, grown only by a longer block
-    AutoBuffer spectrumCapture{kLongestCapture};
-    int capturedCount = 0; // samples of the last capture, 0 for none
+    AutoBuffer ownInputs[kMaxChannels];       // sized by prepareForBlocks, grown only by a longer block
+    LatestSnapshot<SpectrumCapture> captures; // room made with the block
     int captureCounter = 0;
+    BlockReadings readings;
 
-    std::mutex spectrumMutex; // the FFT state, for callers on more than one thread
+    std::mutex spectrumMutex; // the capture's reader side and the FFT state, for callers on more than one thread
     BlockSpectrum spectrum;
 };
 } // namespace vlm::mivo
