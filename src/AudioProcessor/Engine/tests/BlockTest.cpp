@@ -62,13 +62,16 @@ TEST(Block, NewBlockPassesItsInputUntilSwitchedOn)
     EXPECT_TRUE(block->isActive());
 }
 
-TEST(Block, ParameterIndicesPastTheLastAreIgnored)
+TEST(Block, ParameterIndicesOutsideTheBlockAreIgnored)
 {
     auto block = IBlock::createWithId("mivo.noisegate", nullptr);
     ASSERT_EQ(block->paramCount(), 3);
-    block->setParam(3, 0.9f);
-    EXPECT_EQ(block->paramValue(3), 0.0f);
-    EXPECT_EQ(block->paramValueString(3), "!!!");
+    for (const int outside : {3, -1})
+    {
+        block->setParam(outside, 0.9f);
+        EXPECT_EQ(block->paramValue(outside), 0.0f) << outside;
+        EXPECT_EQ(block->paramValueString(outside), "!!!") << outside;
+    }
     block->setParam(0, 0.5f);
     EXPECT_FLOAT_EQ(block->paramValue(0), 0.5f);
     EXPECT_EQ(block->paramValueString(0), "5.0"); // the default text: knob x 10, one decimal

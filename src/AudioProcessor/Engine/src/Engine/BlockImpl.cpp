@@ -73,7 +73,7 @@ void BlockImpl::setParam(int index, float value)
     effect->prepareParameter(index, value);
     const EngineGuard guard(engineLock());
     const int count = effect->getNumParameters();
-    if (index >= count)
+    if (index < 0 || index >= count)
     {
         VLM_LOG(kVlmLogLog, "try set parameter index %d out of bound (%d)", index, count);
         return;
@@ -92,7 +92,7 @@ float BlockImpl::paramValue(int index)
 {
     const EngineGuard guard(engineLock());
     const int count = effect->getNumParameters();
-    if (index >= count)
+    if (index < 0 || index >= count)
     {
         VLM_LOG(kVlmLogLog, "try get parameter value of index %d out of bound (%d)", index, count);
         return 0.0f;
@@ -105,7 +105,7 @@ std::string BlockImpl::paramValueString(int index)
     std::wstring text;
     {
         const EngineGuard guard(engineLock());
-        if (index >= effect->getNumParameters())
+        if (index < 0 || index >= effect->getNumParameters())
         {
             VLM_LOG(kVlmLogLog, "try get param value string, index %d out of bound", index);
             return "!!!";
