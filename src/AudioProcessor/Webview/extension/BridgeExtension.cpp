@@ -3,8 +3,8 @@
 // "ObjCCallBack" (with exactly "log" and "nativeCommand") and "hostType".
 // "nativeCommand" is synchronous: it sends the command over the bridge
 // socket the application listens on and blocks until its answer arrives.
-// Each connection first proves the bridge key the host gave us; a page
-// process of its own (also one the engine started again) connects anew.
+// Each page process, also one the engine starts again, connects on its own
+// and first proves the bridge key the host gave it.
 #include "WebviewShared/Frames.h"
 #include "WebviewShared/HostProtocol.h"
 #include "WebviewShared/NavigationRules.h"
