@@ -199,7 +199,10 @@ public:
 class RecordingServer : public vlm::VlmIPCPipeServer
 {
 public:
-    explicit RecordingServer(int timeoutMs = 2000) : vlm::VlmIPCPipeServer(timeoutMs, false) {}
+    explicit RecordingServer(int timeoutMs = 2000, bool onMessageThread = false)
+        : vlm::VlmIPCPipeServer(timeoutMs, onMessageThread)
+    {
+    }
     ~RecordingServer() override { Shutdown(); }
 
     void OnReceived(const vlm::IPCMessage& message) override

@@ -19,6 +19,8 @@ struct ControlPayload
     inline static const std::string CommandAcceptConnect = "Ack";
     inline static const std::string CommandDisconnect = "Bye";
     inline static const std::string MessageFiled = "Msg";
+    // Beside a "Bye" that refuses a session: why.
+    inline static const std::string ErrorField = "Error";
 };
 
 // A fresh session id: 32 lower-case hexadecimal digits.

@@ -6,6 +6,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 
 #include <unistd.h>
 
@@ -46,19 +48,32 @@ struct FrameDelivery
 
 struct FrameStream
 {
-    explicit FrameStream(int descriptorToOwn) : descriptor(descriptorToOwn) {}
+    FrameStream(int descriptorToOwn, int writeTimeoutMs) : descriptor(descriptorToOwn), timeoutMs(writeTimeoutMs) {}
     ~FrameStream()
     {
-        // Normally joined by its connection; never let a running reader end the program.
+        // Normally joined by its connection; never let a running thread end the program.
         if (reader.joinable())
             reader.detach();
+        if (writer.joinable())
+            writer.detach();
         closeDescriptor(descriptor);
     }
 
     const int descriptor;
-    std::mutex writeLock;
+    const int timeoutMs;
     std::thread reader;
     std::atomic<bool> finished{false};
+
+    // Frames waiting for the writer thread, which is started by the first
+    // frame: the caller (often the message thread) never waits for the peer.
+    std::mutex queueLock;
+    std::condition_variable queued;
+    std::deque<std::string> outbox;
+    std::size_t queuedBytes = 0;
+    bool writing = false;
+    bool closing = false;
+    bool broken = false;
+    std::thread writer;
 };
 
 namespace
@@ -101,16 +116,100 @@ void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_pt
         }, delivery);
 }
 
+// How long a closing stream still waits for room to send what it queued
+// (a "Bye" among it): a peer that does not read is not waited for longer.
+constexpr int kClosingFlushMs = 100;
+
+// The stream's writer thread: sends the queued frames in order. A frame
+// that cannot be written within the time-out ends the stream (a frame cut
+// in the middle would garble every later one).
+void writeFrames(const std::shared_ptr<FrameStream>& stream)
+{
+    for (;;)
+    {
+        std::string frame;
+        bool closing = false;
+        {
+            std::unique_lock<std::mutex> scope(stream->queueLock);
+            stream->queued.wait(scope, [&] { return !stream->outbox.empty() || stream->closing; });
+            if (stream->outbox.empty())
+                return;
+            frame = std::move(stream->outbox.front());
+            stream->outbox.pop_front();
+            stream->queuedBytes -= frame.size();
+            closing = stream->closing;
+            stream->writing = true;
+        }
+        const bool written =
+            writeAll(stream->descriptor, frame.data(), frame.size(), closing ? kClosingFlushMs : stream->timeoutMs);
+        std::lock_guard<std::mutex> scope(stream->queueLock);
+        stream->writing = false;
+        if (!written)
+        {
+            shutDown(stream->descriptor);
+            stream->broken = true;
+            stream->outbox.clear();
+            stream->queuedBytes = 0;
+            return;
+        }
+    }
+}
+
+// Queues one frame; false when the stream has ended or its queue would pass
+// the bound, which ends the stream: a peer that does not read its answers is
+// let go rather than kept in memory.
+bool enqueue(const std::shared_ptr<FrameStream>& stream, std::string frame)
+{
+    {
+        std::lock_guard<std::mutex> scope(stream->queueLock);
+        if (stream->closing || stream->broken || stream->finished)
+            return false;
+        if (stream->queuedBytes + frame.size() <= VlmIPCConnection::kMaxQueuedBytes)
+        {
+            stream->queuedBytes += frame.size();
+            stream->outbox.push_back(std::move(frame));
+            if (!stream->writer.joinable())
+                stream->writer = std::thread([stream] { writeFrames(stream); });
+            stream->queued.notify_all();
+            return true;
+        }
+        stream->broken = true;
+        stream->outbox.clear();
+        stream->queuedBytes = 0;
+    }
+    shutDown(stream->descriptor);
+    return false;
+}
+
+void joinUnlessSelf(std::thread& thread)
+{
+    if (!thread.joinable())
+        return;
+    // A callback may end its own connection: its thread then finishes alone.
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else
+        thread.join();
+}
+
 void stopStream(FrameStream& stream)
 {
+    std::thread writer;
+    bool wakeWriter = false;
+    {
+        std::lock_guard<std::mutex> scope(stream.queueLock);
+        stream.closing = true;
+        // A writer waiting for a peer that does not read is woken; an idle
+        // one still sends what is queued, briefly.
+        wakeWriter = stream.writing;
+        writer = std::move(stream.writer);
+    }
+    stream.queued.notify_all();
+    if (wakeWriter)
+        shutDown(stream.descriptor);
+    joinUnlessSelf(writer);
     shutDown(stream.descriptor);
-    if (!stream.reader.joinable())
-        return;
-    // A callback may end its own connection: its reader then finishes alone.
-    if (stream.reader.get_id() == std::this_thread::get_id())
-        stream.reader.detach();
-    else
-        stream.reader.join();
+    joinUnlessSelf(stream.reader);
 }
 } // namespace
 } // namespace vlm::ipc
@@ -174,7 +273,7 @@ void VlmIPCConnection::onConnectionLost(std::function<void()> lost)
 
 std::shared_ptr<FrameStream> VlmIPCConnection::startStream(int descriptor, bool reportsLoss)
 {
-    auto stream = std::make_shared<FrameStream>(descriptor);
+    auto stream = std::make_shared<FrameStream>(descriptor, timeout);
     stream->reader = std::thread([stream, shared = delivery, m = magic, t = timeout, reportsLoss] {
         readFrames(stream, shared, m, t, reportsLoss);
     });
@@ -209,6 +308,12 @@ void VlmIPCConnection::acceptLoop(int listening)
             }
             else
                 ++it;
+        }
+        // Each peer costs a thread: past the cap a newcomer is let go at once.
+        if (peers.size() >= kMaxPeers)
+        {
+            closeDescriptor(accepted);
+            continue;
         }
         peers.push_back(startStream(accepted, false));
     }
@@ -273,25 +378,14 @@ bool VlmIPCConnection::SendMessage(const juce::String& text)
     const std::shared_ptr<FrameStream> stream = currentPeer();
     if (stream == nullptr)
         return false;
-    const char* bytes = text.toRawUTF8();
     const std::size_t size = text.getNumBytesAsUTF8();
     if (size > kMaxFrameBytes)
         return false;
-    char header[8];
-    putWord(header, magic);
-    putWord(header + 4, static_cast<juce::uint32>(size));
-    int timeoutMs = 0;
-    {
-        std::lock_guard<std::mutex> scope(lock);
-        timeoutMs = timeout;
-    }
-    std::lock_guard<std::mutex> scope(stream->writeLock);
-    const bool written = writeAll(stream->descriptor, header, sizeof(header), timeoutMs)
-        && writeAll(stream->descriptor, bytes, size, timeoutMs);
-    // A frame cut in the middle would garble every later one.
-    if (!written)
-        shutDown(stream->descriptor);
-    return written;
+    std::string frame(8, '\0');
+    putWord(frame.data(), magic);
+    putWord(frame.data() + 4, static_cast<juce::uint32>(size));
+    frame.append(text.toRawUTF8(), size);
+    return enqueue(stream, std::move(frame));
 }
 
 std::string VlmIPCConnection::socketPath() const

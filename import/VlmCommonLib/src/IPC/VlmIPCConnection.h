@@ -22,7 +22,9 @@ struct FrameDelivery;
 //
 // Threads: each accepted or made connection has its own reader thread; the
 // receiver runs there or, with callbacks on the message thread, is posted
-// there. Sends may come from any thread; frames never interleave.
+// there. Sends may come from any thread and only queue the frame: a writer
+// thread of the connection sends it, so no caller waits for a slow peer.
+// Frames keep their order and never interleave.
 class VlmIPCConnection
 {
 public:
@@ -30,6 +32,10 @@ public:
     static constexpr juce::uint32 kMagic = 0xf2b49e2c;
     // Longer frames are refused and end the connection.
     static constexpr juce::uint32 kMaxFrameBytes = 16u * 1024u * 1024u;
+    // A peer whose unsent frames would pass this is closed: it does not read.
+    static constexpr std::size_t kMaxQueuedBytes = kMaxFrameBytes + 8u;
+    // A created pipe closes further connections at once while this many are open.
+    static constexpr std::size_t kMaxPeers = 128;
 
     VlmIPCConnection(bool callbacksOnMessageThread, juce::uint32 magic, Receiver receiver);
     ~VlmIPCConnection();
@@ -46,8 +52,9 @@ public:
     void disconnect();
     bool isConnected() const;
 
-    // One frame to the other end (for a created pipe: the peer that connected
-    // last); true only when the whole frame was written.
+    // Queues one frame to the other end (for a created pipe: the peer that
+    // connected last); false when there is none, the connection has ended or
+    // the peer has let too much go unread (that ends the connection).
     bool SendMessage(const juce::String& text);
 
     // The socket file of a created pipe (empty otherwise).

@@ -36,6 +36,7 @@ public:
             sessionId = id;
             connection = own;
             accepted = false;
+            ended = false;
         }
         VlmIPCConnection request(false, VlmIPCConnection::kMagic, [](const juce::MemoryBlock&) {});
         if (!request.connectToPipe(serverName, timeout))
@@ -50,7 +51,9 @@ public:
             std::unique_lock<std::mutex> scope(lock);
             serverPipeName = serverName;
             // Bounded: a server that never answers must not hold the caller for ever.
-            if (acceptedChanged.wait_for(scope, std::chrono::milliseconds(timeout), [this] { return accepted; }))
+            // A "Bye" instead (a full server) ends the wait at once.
+            acceptedChanged.wait_for(scope, std::chrono::milliseconds(timeout), [this] { return accepted || ended; });
+            if (accepted)
                 return true;
         }
         disconnect();
@@ -142,7 +145,15 @@ private:
                 acceptedChanged.notify_all();
             }
             else if (command.asString() == ControlPayload::CommandDisconnect)
+            {
+                if (message[ControlPayload::ErrorField].isString())
+                    VLM_LOG(kVlmLogError, "VlmIPCPipeClient: the server ended the session: %s",
+                            message[ControlPayload::ErrorField].asString().c_str());
                 disconnect();
+                std::lock_guard<std::mutex> scope(lock);
+                ended = true;
+                acceptedChanged.notify_all();
+            }
         }
         if (!message[ControlPayload::MessageFiled].isString())
             return;
@@ -163,6 +174,8 @@ private:
     mutable std::mutex lock;
     std::condition_variable acceptedChanged;
     bool accepted = false;
+    // The server said "Bye" (for one that refuses: before any "Ack").
+    bool ended = false;
     std::string sessionId;
     juce::String serverPipeName;
     std::shared_ptr<VlmIPCConnection> connection;

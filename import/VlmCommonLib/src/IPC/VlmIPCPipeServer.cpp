@@ -24,6 +24,9 @@ bool parseObject(const juce::MemoryBlock& block, Json::Value& parsed)
     return ipc::parseJsonText(text, parsed) && parsed.isObject();
 }
 
+const std::string kTooManySessions =
+    "too many sessions: the server serves at most " + std::to_string(VlmIPCPipeServer::kMaxSessions) + " at a time";
+
 juce::String styled(const Json::Value& value)
 {
     return ipc::styledText(value);
@@ -48,11 +51,13 @@ public:
     bool create(const juce::String& name)
     {
         std::weak_ptr<VlmIPCPipeServerImpl> weak = weak_from_this();
-        auto made = std::make_shared<VlmIPCConnection>(callbacksOnMessageThread, VlmIPCConnection::kMagic,
-                                                       [weak](const juce::MemoryBlock& block) {
-                                                           if (auto self = weak.lock())
-                                                               self->onControlMessage(block);
-                                                       });
+        // Control messages are handled on their connection's own thread: opening
+        // a session connects to the client's pipe, which a client may hold up.
+        auto made =
+            std::make_shared<VlmIPCConnection>(false, VlmIPCConnection::kMagic, [weak](const juce::MemoryBlock& block) {
+                if (auto self = weak.lock())
+                    self->onControlMessage(block);
+            });
         if (!made->createPipe(name, timeout))
             return false;
         std::shared_ptr<VlmIPCConnection> previous;
@@ -187,15 +192,32 @@ private:
         // Stored before "Ack", so that a client that has its "Ack" is already
         // in every broadcast.
         Session replaced;
+        bool full = false;
         {
             std::lock_guard<std::mutex> scope(lock);
-            Session& slot = sessions[id];
-            replaced = std::exchange(slot, connection);
+            full = sessions.size() >= VlmIPCPipeServer::kMaxSessions && sessions.count(id) == 0;
+            if (!full)
+                replaced = std::exchange(sessions[id], connection);
+        }
+        if (full)
+        {
+            refuse(id, connection);
+            return;
         }
         if (replaced != nullptr)
             replaced->disconnect();
         if (!connection->SendMessage(styled(control(id, ControlPayload::CommandAcceptConnect))))
             dropLostSession(id, weakConnection);
+    }
+
+    // The client hears why it has no session, and the connection closes.
+    static void refuse(const std::string& id, const Session& connection)
+    {
+        VLM_LOG(kVlmLogError, "VlmIPCPipeServer: refused a session, %zu are open", VlmIPCPipeServer::kMaxSessions);
+        Json::Value answer = control(id, ControlPayload::CommandDisconnect);
+        answer[ControlPayload::ErrorField] = kTooManySessions;
+        connection->SendMessage(styled(answer));
+        connection->disconnect();
     }
 
     void closeSession(const std::string& id)

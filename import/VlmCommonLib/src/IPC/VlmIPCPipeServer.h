@@ -16,13 +16,21 @@ class VlmIPCPipeServerImpl;
 // is dropped. Knows envelopes, not commands: a subclass answers each data
 // message in OnReceived.
 //
+// At most kMaxSessions are open at a time: a "Req" past them is answered
+// "Bye" with an "Error" that says so.
+//
 // Threads: OnReceived runs where the callbacks run (the message thread when
-// asked) and never under the session lock, so it may broadcast. Broadcast
-// may be called from any thread.
+// asked) and never under the session lock, so it may broadcast. Control
+// messages ("Req", "Bye") are handled on their connection's own thread.
+// Answers and broadcasts are queued per session and written off the caller's
+// thread; a session that leaves too much unread is closed. Broadcast may be
+// called from any thread.
 class VlmIPCPipeServer
 {
 public:
     VlmIPCPipeServer(int timeoutMs, bool callbacksOnMessageThread);
+    static constexpr std::size_t kMaxSessions = 64;
+
     virtual ~VlmIPCPipeServer();
     VlmIPCPipeServer(const VlmIPCPipeServer&) = delete;
     VlmIPCPipeServer& operator=(const VlmIPCPipeServer&) = delete;

@@ -3,6 +3,8 @@
 // "ObjCCallBack" (with exactly "log" and "nativeCommand") and "hostType".
 // "nativeCommand" is synchronous: it sends the command over the bridge
 // socket the application listens on and blocks until its answer arrives.
+// Each page process, also one the engine starts again, connects on its own
+// and first proves the bridge key the host gave it.
 #include "WebviewShared/Frames.h"
 #include "WebviewShared/HostProtocol.h"
 #include "WebviewShared/NavigationRules.h"
@@ -20,8 +22,10 @@ namespace bridge_extension
 {
 using namespace vlm::webview;
 
-// Set once at load: the bridge socket's abstract name and our page's address.
+// Set once at load: the bridge socket's abstract name, its key and our
+// page's address.
 std::string socketName;
+std::string bridgeKey;
 std::string pageAddress;
 std::mutex connectionLock;
 int connection = -1;
@@ -37,7 +41,7 @@ int connectToApplication()
     const std::size_t length = std::min(socketName.size(), sizeof address.sun_path - 1);
     std::memcpy(address.sun_path + 1, socketName.data(), length);
     const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), size) != 0)
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || !writeFrame(fd, kind::hello, bridgeKey))
     {
         ::close(fd);
         return -1;
@@ -122,9 +126,11 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
                                                                                 const GVariant* userData)
 {
     const gchar* name = nullptr;
+    const gchar* key = nullptr;
     const gchar* page = nullptr;
-    g_variant_get(const_cast<GVariant*>(userData), "(&s&s)", &name, &page);
+    g_variant_get(const_cast<GVariant*>(userData), "(&s&s&s)", &name, &key, &page);
     bridge_extension::socketName = name;
+    bridge_extension::bridgeKey = key;
     bridge_extension::pageAddress = page;
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                      G_CALLBACK(bridge_extension::windowObjectCleared), nullptr);

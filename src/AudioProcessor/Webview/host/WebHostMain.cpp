@@ -2,6 +2,8 @@
 // the application embeds into its editor (XEmbed), so GTK's loop never runs
 // in the application's process. It talks to the application over the
 // control socket it inherits as descriptor 3 and ends when that closes.
+// The first frame there is the bridge key, which only the engine extension
+// in each of WebKit's page processes is given (never a command line).
 //
 // mivo-web-host <bridge socket name> <web extension folder> <page address>
 #include "WebviewShared/Frames.h"
@@ -138,14 +140,17 @@ void endWhenTheApplicationHangsUp()
     }).detach();
 }
 
-WebKitWebView* makeView(const std::string& bridgeName, const std::string& extensionFolder, const std::string& page)
+WebKitWebView* makeView(const std::string& bridgeName, const std::string& bridgeKey, const std::string& extensionFolder,
+                        const std::string& page)
 {
     // The page's own storage lives in the XDG data and cache folders, under
     // this program's name, and survives restarts as a browser's does.
     WebKitWebContext* context = webkit_web_context_new();
     webkit_web_context_set_web_extensions_directory(context, extensionFolder.c_str());
+    // Every page process the engine starts, a replacement too, gets the same
+    // data: each connects to the bridge and proves the key.
     webkit_web_context_set_web_extensions_initialization_user_data(
-        context, g_variant_new("(ss)", bridgeName.c_str(), page.c_str()));
+        context, g_variant_new("(sss)", bridgeName.c_str(), bridgeKey.c_str(), page.c_str()));
     WebKitSettings* settings = webkit_settings_new();
     // Software drawing: GPU paths fail on virtual displays and in XEmbed.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -170,6 +175,12 @@ int main(int argc, char** argv)
         g_printerr("usage: mivo-web-host <bridge socket name> <web extension folder> <page address>\n");
         return 2;
     }
+    const std::optional<Frame> key = readFrame(kControl);
+    if (!key || key->kind != kind::bridgeKey)
+    {
+        g_printerr("mivo-web-host: the application sent no bridge key\n");
+        return 2;
+    }
     if (!gtk_init_check(&argc, &argv))
     {
         writeFrame(kControl, kind::noView, "no display for the web view");
@@ -177,7 +188,7 @@ int main(int argc, char** argv)
     }
     Host host;
     host.page = argv[3];
-    host.view = makeView(argv[1], argv[2], host.page);
+    host.view = makeView(argv[1], key->text, argv[2], host.page);
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(decidePolicy), &host);
     g_signal_connect(host.view, "create", G_CALLBACK(refuseNewWindow), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(loadChanged), nullptr);

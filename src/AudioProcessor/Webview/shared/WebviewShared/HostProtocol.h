@@ -11,13 +11,15 @@ namespace vlm::webview::kind
 inline constexpr char load = 'L';     // the address to show
 inline constexpr char evaluate = 'E'; // a script; its value is never read
 inline constexpr char reload = 'R';
-inline constexpr char ping = 'P'; // answered with `pong` and the same text
+inline constexpr char ping = 'P';      // answered with `pong` and the same text
+inline constexpr char bridgeKey = 'K'; // first frame: the key the page's bridge proves
 // Host program to application.
 inline constexpr char windowId = 'W'; // the X window to embed, in decimal
 inline constexpr char loaded = 'D';   // the main frame finished loading this address
 inline constexpr char noView = 'N';   // the view could not start; the text says why
 inline constexpr char pong = 'Q';
 // Page bridge to application, on the bridge socket.
+inline constexpr char hello = 'H';   // first frame of a connection: the bridge key
 inline constexpr char command = 'C'; // command, a NUL, the parameters' JSON text
 inline constexpr char log = 'G';     // a text for the log; no answer
 // Application to page bridge.

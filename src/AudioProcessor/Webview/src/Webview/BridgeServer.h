@@ -1,18 +1,27 @@
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 // The application's end of the page bridge: listens on a fresh abstract
-// socket name (nothing on disk; the name ends with the listener) for the
-// page processes of this user, runs each page command on the message thread
-// and answers it while the page waits. Commands from one page arrive one at
-// a time, so one thread serves them all.
+// socket name (nothing on disk; the name ends with the listener) and runs
+// each page command on the message thread, answering it while the page
+// waits.
+//
+// Anyone of this user can find the name, so a connection is served only
+// after its first frame proves the key (a fresh random text that only our
+// web host is given, over its control socket); one that does not within a
+// few seconds, or sends anything else first, is closed. Every web process
+// of the host connects and proves the key on its own, so a restarted one is
+// served as the first was.
+//
+// One thread serves every connection without ever waiting on one: sockets
+// do not block, a connection's unread answer waits in its own queue, and a
+// frame takes memory only as its bytes arrive. Commands of one connection
+// run one at a time, in order.
 class BridgeServer
 {
 public:
@@ -29,6 +38,8 @@ public:
     bool listening() const { return listener >= 0; }
     // The abstract socket name, without its leading NUL.
     const std::string& name() const { return socketName; }
+    // What a connection's first frame ("hello") must carry.
+    const std::string& key() const { return secret; }
     // A command has arrived and waits for the message thread.
     bool hasWaitingCall() const;
     // A call still waiting answers undefined; later ones are refused. Any
@@ -37,14 +48,14 @@ public:
 
 private:
     struct Shared;
+    struct Peer;
     void serve();
-    void serveClient(int client);
-    std::optional<std::string> runOnMessageThread(const std::string& command, const std::string& params);
+    void post(std::uint64_t peer, const std::string& command, const std::string& params);
 
     std::shared_ptr<Shared> shared;
     Log log;
     std::string socketName;
+    std::string secret;
     int listener = -1;
-    int wake = -1;
     std::thread thread;
 };

@@ -79,7 +79,12 @@ void WebComponentWebview::create(juce::Component* parent, const std::string& url
                             received(alive, frame);
                     },
                     error))
+    {
         VLM_LOG(kVlmLogError, "the web view could not start: %s", error.c_str());
+        return;
+    }
+    // The host's first frame: what its page processes prove to the bridge.
+    host.send(kind::bridgeKey, bridge->key());
 }
 
 // On the host's reading thread: the view itself is reached on the message

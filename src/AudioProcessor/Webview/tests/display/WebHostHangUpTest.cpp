@@ -63,6 +63,7 @@ struct HostRun
         posix_spawn_file_actions_destroy(&actions);
         ::close(ends[1]);
         control = ends[0];
+        vlm::webview::writeFrame(control, kind::bridgeKey, "hang-up-test-key");
         if (failed != 0)
         {
             error = std::strerror(failed);

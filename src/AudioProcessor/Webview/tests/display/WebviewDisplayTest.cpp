@@ -112,6 +112,44 @@ bool abstractSocketExists(const std::string& name)
     return false;
 }
 
+// The engine's page processes among this process's descendants.
+std::vector<pid_t> pageProcesses()
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::map<pid_t, std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error))
+    {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (pid <= 0 || !std::getline(stat, text) || text.rfind(')') == std::string::npos)
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const std::size_t open = text.find('('), close = text.rfind(')');
+        names[pid] = text.substr(open + 1, close - open - 1);
+        std::istringstream rest(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        children[parent].push_back(pid);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> next{::getpid()};
+    while (!next.empty())
+    {
+        const pid_t pid = next.back();
+        next.pop_back();
+        for (const pid_t child : children[pid])
+        {
+            if (names[child].rfind("WebKitWebProces", 0) == 0)
+                found.push_back(child);
+            next.push_back(child);
+        }
+    }
+    return found;
+}
+
 // A program (not a test) installs JUCE's X error handlers; without them the
 // first property read on a display with no window manager ends the process.
 class LoggedXErrors
@@ -304,5 +342,26 @@ TEST_F(WebviewDisplay, DestroyingTheViewWhileAPageCallWaitsLeavesNothingBehind)
     EXPECT_FALSE(abstractSocketExists(bridge));
     pumpMessages(100ms);
     EXPECT_EQ(std::count(page.commands.begin(), page.commands.end(), "Test.late"), 0);
+}
+
+TEST_F(WebviewDisplay, APageProcessStartedAgainProvesTheKeyAndIsServed)
+{
+    const std::vector<pid_t> first = pageProcesses();
+    ASSERT_FALSE(first.empty()) << "no page process found";
+    for (const pid_t pid : first)
+        ::kill(pid, SIGKILL);
+    page.reports.clear();
+    // Reloads until the engine has seen the loss and starts a new page
+    // process, whose extension connects to the bridge afresh with the key.
+    const auto end = std::chrono::steady_clock::now() + kPageTimeout;
+    while (page.reports.count("loaded") == 0 && std::chrono::steady_clock::now() < end)
+    {
+        view->reload();
+        pumpUntil([&] { return page.reports.count("loaded") > 0; }, 2s);
+    }
+    ASSERT_EQ(page.reports.count("loaded"), 1u) << "the reloaded page was not served";
+    EXPECT_EQ(page.reports["is64"].asString(), "true\n");
+    for (const pid_t pid : pageProcesses())
+        EXPECT_EQ(std::count(first.begin(), first.end(), pid), 0);
 }
 } // namespace webview_display_test
