@@ -17,6 +17,7 @@ inline constexpr char windowId = 'W'; // the X window to embed, in decimal
 inline constexpr char loaded = 'D';   // the main frame finished loading this address
 inline constexpr char noView = 'N';   // the view could not start; the text says why
 inline constexpr char pong = 'Q';
+inline constexpr char pageLost = 'X'; // the page's web process ended (why); the page is loaded again
 // Page bridge to application, on the bridge socket.
 inline constexpr char command = 'C'; // command, a NUL, the parameters' JSON text
 inline constexpr char log = 'G';     // a text for the log; no answer

@@ -84,6 +84,7 @@ public:
         return router.executeNativeCommand(command, params);
     }
     void onPageLoaded(const IWebview*, const std::string& url) override { loaded.push_back(url); }
+    void onPageRecovered(const IWebview*, const std::string& why) override { recovered.push_back(why); }
 
     bool waitFor(const std::string& key) const
     {
@@ -94,12 +95,29 @@ public:
     std::map<std::string, Json::Value> reports;
     std::vector<std::string> commands;
     std::vector<std::string> loaded;
+    std::vector<std::string> recovered;
     std::function<std::string()> modal;
 };
 
 bool processExists(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+}
+
+// The engine's web process among the host program's children.
+pid_t webProcessOf(pid_t host)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc"))
+    {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name;
+        char state = 0;
+        pid_t parent = 0;
+        // "pid (name) state ppid ...": the name of these programs has no blank.
+        if (stat >> pid >> name >> state >> parent && parent == host && name.rfind("(WebKitWebProces", 0) == 0)
+            return static_cast<pid_t>(std::stol(pid));
+    }
+    return -1;
 }
 
 bool abstractSocketExists(const std::string& name)
@@ -304,5 +322,21 @@ TEST_F(WebviewDisplay, DestroyingTheViewWhileAPageCallWaitsLeavesNothingBehind)
     EXPECT_FALSE(abstractSocketExists(bridge));
     pumpMessages(100ms);
     EXPECT_EQ(std::count(page.commands.begin(), page.commands.end(), "Test.late"), 0);
+}
+TEST_F(WebviewDisplay, APageWhoseWebProcessDiesComesBackWithItsBridgeAndTheOwnerHearsOnce)
+{
+    const pid_t webProcess = webProcessOf(view->hostProcessId());
+    ASSERT_GT(webProcess, 0) << "no web process under the host program";
+    page.reports.clear();
+    ASSERT_EQ(::kill(webProcess, SIGKILL), 0);
+
+    ASSERT_TRUE(page.waitFor("loaded")) << "the page did not come back";
+    ASSERT_TRUE(pumpUntil([&] { return !page.recovered.empty(); }, kPageTimeout));
+    EXPECT_EQ(page.recovered.front(), "crashed");
+    EXPECT_EQ(page.loaded.back(), pageUrl);
+    EXPECT_EQ(ask("answers", "report('answers', ObjCCallBack.nativeCommand('Test.echo', 'back'))").asString(), "back");
+    EXPECT_NE(webProcessOf(view->hostProcessId()), webProcess);
+    pumpMessages(100ms);
+    EXPECT_EQ(page.recovered.size(), 1u) << "told once";
 }
 } // namespace webview_display_test
