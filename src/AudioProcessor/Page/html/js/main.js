@@ -70,7 +70,7 @@ function start() {
     }
   };
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp, edits });
-  const settings = createSettings(byId('settings-form'));
+  const settings = createSettings(byId('settings-form'), { confirmLoad: library.confirmLoad });
   const audio = createAudioSettings(byId('audio'));
   const irLibrary = createIrLibrary(byId('ir-library'), { onAmpChanged: refreshAmp });
   const toneMatching = createToneMatching(byId('tone-matching'),
