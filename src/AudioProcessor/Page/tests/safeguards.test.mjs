@@ -417,6 +417,24 @@ describe('audio device', () => {
     await page().getByRole('button', { name: 'Play test sound' }).click();
     assert.equal(await page().textContent('.audio-status'), 'Playing the test sound.');
   });
+
+  test('without a device the Amp page says so and leads to the Audio page', async () => {
+    const ampNotice = page().locator('#amp-audio-notice');
+    await session.audioDevice('close');
+    try {
+      await session.reload();
+      await ampNotice.waitFor();
+      assert.match(await ampNotice.textContent(), /^No audio device is open: there is no sound\./);
+      await session.screenshot('amp-no-device');
+      await ampNotice.getByRole('button', { name: 'Audio settings\u2026' }).click();
+      await notice().waitFor();
+      assert.equal(await page().getByRole('tab', { name: 'Audio' }).getAttribute('aria-selected'), 'true');
+    } finally {
+      await session.audioDevice('open');
+    }
+    await showView('Amp');
+    await ampNotice.waitFor({ state: 'hidden' });
+  });
 });
 
 describe('changes made by others', () => {

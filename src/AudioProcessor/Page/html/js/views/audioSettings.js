@@ -6,7 +6,8 @@ import { clear, el } from '../dom.js';
 // sample rate, buffer size, MIDI inputs and the test sound ("Standalone."
 // commands). Every change is read back from "Standalone.getDeviceInfo".
 // Without an open device the page says so, why, and what to do.
-export function createAudioSettings(root) {
+//   onDeviceInfo(info): each reading of the device, for the Amp page's notice.
+export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
   const form = el('div', { class: 'audio-form' });
   const status = el('p', { role: 'status', class: 'audio-status' });
   // Says when no device is open, why, and what the player can do.
@@ -87,6 +88,7 @@ export function createAudioSettings(root) {
     const info = call('Standalone.getDeviceInfo');
     clear(form);
     showNotice(info);
+    onDeviceInfo(info);
     if (!info || typeof info !== 'object' || !Array.isArray(info.options)) {
       status.textContent = '';
       return;
