@@ -37,7 +37,8 @@ bool contains(const auto& table, std::string_view text)
 void tellPageOfBlockExchange(const VlmAudioEditor& editor, const std::string& command, const Json::Value& params,
                              const Json::Value& result)
 {
-    if (command != "AudioProcessorManager.ChangeBlockFxWithId" || !params.isObject() || !result.isInt() || result.asInt() < 0)
+    if (command != "AudioProcessorManager.ChangeBlockFxWithId" || !params.isObject() || !result.isInt()
+        || result.asInt() < 0)
         return;
     Json::Value exchange(Json::objectValue);
     exchange["fromId"] = params.get("fromId", "");
