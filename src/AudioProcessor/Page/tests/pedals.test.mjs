@@ -76,6 +76,40 @@ describe('named controls', () => {
     }
   });
 
+  test('every control name shows whole on a pedal face and in a block editor, on two lines at most', async () => {
+    const faceNames = new Set();
+    const editorNames = new Set();
+    for (const entry of blockIndex()) {
+      const shown = blockDoc(entry.id).controls.filter((c) => !c.hidden);
+      shown.forEach((c) => editorNames.add(c.name));
+      if (entry.offered) {
+        shown.filter((c) => c.kind === 'knob').slice(0, 3).forEach((c) => faceNames.add(c.name));
+      }
+    }
+    // Each name in a knob as the chain's pedals and the editor lay it out.
+    const cut = await page().evaluate(([lists]) => lists.flatMap(([holderClass, names]) => {
+      const holder = Object.assign(document.createElement('div'), { className: holderClass });
+      const knob = Object.assign(document.createElement('div'), { className: 'knob kind-knob' });
+      const name = Object.assign(document.createElement('span'), { className: 'knob-name' });
+      const word = Object.assign(document.createElement('span'), { className: 'knob-name' });
+      word.style.cssText = 'position: absolute; white-space: nowrap';
+      holder.style.cssText = 'position: absolute; visibility: hidden';
+      knob.append(name, word);
+      holder.append(knob);
+      document.querySelector('#amp-view').append(holder);
+      const twoLines = 2.5 * Number.parseFloat(getComputedStyle(name).fontSize);
+      const wordFits = (w) => { word.textContent = w; return word.getBoundingClientRect().width <= knob.clientWidth; };
+      const found = names.filter((text) => {
+        name.textContent = text;
+        return name.scrollWidth > name.clientWidth || name.getBoundingClientRect().height > twoLines
+          || !text.split(/\s+/).every(wordFits);
+      }).map((text) => `${holderClass}: ${text}`);
+      holder.remove();
+      return found;
+    }), [[['pedal-knobs', [...faceNames]], ['param-group', [...editorNames]]]]);
+    assert.deepEqual(cut, []);
+  });
+
   test('the chain shows every block by its display name and empty slots as slots', async () => {
     for (const id of await chainIds()) {
       const doc = blockDoc(id);
