@@ -108,6 +108,23 @@ describe('named controls', () => {
       return found;
     }), [[['pedal-knobs', [...faceNames]], ['param-group', [...editorNames]]]]);
     assert.deepEqual(cut, []);
+
+    // In each editor of the chain every control stays inside its own box,
+    // so no name or control runs into its neighbour.
+    for (const id of await chainIds()) {
+      if (blockIndex().find((b) => b.id === id).placeholder) {
+        continue;
+      }
+      await openEditor(id);
+      const spilled = await page().$$eval('#block-editor .knob', (knobs) => knobs.flatMap((knob) => {
+        const box = knob.getBoundingClientRect();
+        return [...knob.querySelectorAll('.knob-name, button, select')].filter((part) => {
+          const r = part.getBoundingClientRect();
+          return r.left < box.left - 0.5 || r.right > box.right + 0.5;
+        }).map((part) => `${knob.querySelector('.knob-name').textContent}: ${part.tagName}`);
+      }));
+      assert.deepEqual(spilled, [], id);
+    }
   });
 
   test('the chain shows every block by its display name and empty slots as slots', async () => {
