@@ -711,6 +711,8 @@ describe('audio devices', () => {
       // In mono every input is a choice of its own.
       await page().waitForFunction(() => document.querySelectorAll('select[aria-label="Input channel"] option').length === 4);
       await channel.selectOption({ label: 'Input 4' });
+      // The page sends the choice once the list's pop-up has closed, then reads the device back.
+      await page().waitForFunction(() => document.querySelector('select[aria-label="Input channel"]').value === '3');
       assert.deepEqual(sent.at(-1), { Type: 'Mono', Index: 3 });
       const current = (await session.command('Standalone.getDeviceInfo')).current;
       assert.equal(current.InputSelectStr, 'Mono');

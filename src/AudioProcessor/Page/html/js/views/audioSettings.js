@@ -1,5 +1,5 @@
 import { call } from '../bridge.js';
-import { clear, el } from '../dom.js';
+import { clear, el, onListChoice } from '../dom.js';
 
 // The audio page: driver type, input and output devices, which input and
 // output channels are used (mono or stereo, and which channel or pair),
@@ -54,7 +54,8 @@ export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
   function select(label, choices, chosen, onChange, dataset) {
     const node = el('select', { 'aria-label': label, dataset },
       choices.map(([value, text]) => el('option', { value: String(value), text, selected: String(value) === String(chosen) })));
-    node.addEventListener('change', () => onChange(node.value));
+    // The form is built again after each change, this list included.
+    onListChoice(node, () => onChange(node.value));
     return el('label', { class: 'audio-field' }, el('span', { text: label }), node);
   }
 
