@@ -677,6 +677,11 @@ describe('settings', () => {
   });
 
   test('the factory reset asks first and then reloads the page', async () => {
+    // An amp as stored: with unsaved changes the reset would ask about
+    // those first (safeguards.test.mjs).
+    await session.command('AudioProcessorManager.LoadPreset',
+      { id: await session.command('AudioProcessorManager.IdOfFirstAvailablePreset') });
+    await session.reload();
     await showView('Settings');
     await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
     await page().getByRole('alertdialog').getByRole('button', { name: 'Cancel' }).click();
