@@ -617,8 +617,23 @@ describe('impulse responses', () => {
 describe('tone matching', () => {
   const ampWithMatchingBlock = () => session.ampWithMatchingBlock();
 
+  // An amp with the tone-matching block, kept as one of the player's amps:
+  // the run starts from an amp without unsaved changes (with them, a source
+  // amp asks first: safeguards.test.mjs). Its id.
+  async function storedAmpWithMatchingBlock() {
+    await ampWithMatchingBlock();
+    const answer = await session.command('AudioProcessorManager.SaveAsPreset',
+      { name: 'Matching Block', category: 'custom', smallIconData: '' });
+    const id = typeof answer === 'string' ? answer : answer && answer.id;
+    assert.equal(typeof id, 'string', JSON.stringify(answer));
+    if (await session.command('AudioProcessorManager.idOfCurrentPreset') !== id) {
+      await session.command('AudioProcessorManager.LoadPreset', { id });
+    }
+    return id;
+  }
+
   test('cancel restores the amp the run started from', async () => {
-    const amp = await ampWithMatchingBlock();
+    const amp = await storedAmpWithMatchingBlock();
     const before = await chainIds();
     await session.reload();
     await showView('Tone matching');
