@@ -617,8 +617,23 @@ describe('impulse responses', () => {
 describe('tone matching', () => {
   const ampWithMatchingBlock = () => session.ampWithMatchingBlock();
 
+  // An amp with the tone-matching block, kept as one of the player's amps:
+  // the run starts from an amp without unsaved changes (with them, a source
+  // amp asks first: safeguards.test.mjs). Its id.
+  async function storedAmpWithMatchingBlock() {
+    await ampWithMatchingBlock();
+    const answer = await session.command('AudioProcessorManager.SaveAsPreset',
+      { name: 'Matching Block', category: 'custom', smallIconData: '' });
+    const id = typeof answer === 'string' ? answer : answer && answer.id;
+    assert.equal(typeof id, 'string', JSON.stringify(answer));
+    if (await session.command('AudioProcessorManager.idOfCurrentPreset') !== id) {
+      await session.command('AudioProcessorManager.LoadPreset', { id });
+    }
+    return id;
+  }
+
   test('cancel restores the amp the run started from', async () => {
-    const amp = await ampWithMatchingBlock();
+    const amp = await storedAmpWithMatchingBlock();
     const before = await chainIds();
     await session.reload();
     await showView('Tone matching');
@@ -677,6 +692,11 @@ describe('settings', () => {
   });
 
   test('the factory reset asks first and then reloads the page', async () => {
+    // An amp as stored: with unsaved changes the reset would ask about
+    // those first (safeguards.test.mjs).
+    await session.command('AudioProcessorManager.LoadPreset',
+      { id: await session.command('AudioProcessorManager.IdOfFirstAvailablePreset') });
+    await session.reload();
     await showView('Settings');
     await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
     await page().getByRole('alertdialog').getByRole('button', { name: 'Cancel' }).click();
@@ -711,6 +731,8 @@ describe('audio devices', () => {
       // In mono every input is a choice of its own.
       await page().waitForFunction(() => document.querySelectorAll('select[aria-label="Input channel"] option').length === 4);
       await channel.selectOption({ label: 'Input 4' });
+      // The page sends the choice once the list's pop-up has closed, then reads the device back.
+      await page().waitForFunction(() => document.querySelector('select[aria-label="Input channel"]').value === '3');
       assert.deepEqual(sent.at(-1), { Type: 'Mono', Index: 3 });
       const current = (await session.command('Standalone.getDeviceInfo')).current;
       assert.equal(current.InputSelectStr, 'Mono');

@@ -10,6 +10,7 @@ before(() => session.start());
 after(() => session.stop());
 
 const page = () => session.page;
+const kDefaultAmp = '5FD68088-39A3-4A76-A422-F3EA6D8ED68A';
 const blocksFolder = () => path.join(process.env.MIVO_PAGE_RESOURCES, 'HTML', 'Config', 'blocks');
 const blockDoc = (id) => JSON.parse(readFileSync(path.join(blocksFolder(), `${id}.json`), 'utf8')).data;
 const blockIndex = () => JSON.parse(readFileSync(path.join(blocksFolder(), 'index.json'), 'utf8')).blocks;
@@ -72,6 +73,57 @@ describe('named controls', () => {
         assert.doesNotMatch(label, kUnnamed, `${id}: "${label}"`);
       }
       assert.equal(await page().textContent('#block-editor-title'), blockDoc(id).name);
+    }
+  });
+
+  test('every control name shows whole on a pedal face and in a block editor, on two lines at most', async () => {
+    const faceNames = new Set();
+    const editorNames = new Set();
+    for (const entry of blockIndex()) {
+      const shown = blockDoc(entry.id).controls.filter((c) => !c.hidden);
+      shown.forEach((c) => editorNames.add(c.name));
+      if (entry.offered) {
+        shown.filter((c) => c.kind === 'knob').slice(0, 3).forEach((c) => faceNames.add(c.name));
+      }
+    }
+    // Each name in a knob as the chain's pedals and the editor lay it out.
+    const cut = await page().evaluate(([lists]) => lists.flatMap(([holderClass, names]) => {
+      const holder = Object.assign(document.createElement('div'), { className: holderClass });
+      const knob = Object.assign(document.createElement('div'), { className: 'knob kind-knob' });
+      const name = Object.assign(document.createElement('span'), { className: 'knob-name' });
+      const word = Object.assign(document.createElement('span'), { className: 'knob-name' });
+      word.style.cssText = 'position: absolute; white-space: nowrap';
+      holder.style.cssText = 'position: absolute; visibility: hidden';
+      knob.append(name, word);
+      holder.append(knob);
+      document.querySelector('#amp-view').append(holder);
+      const twoLines = 2.5 * Number.parseFloat(getComputedStyle(name).fontSize);
+      const wordFits = (w) => { word.textContent = w; return word.getBoundingClientRect().width <= knob.clientWidth; };
+      const found = names.filter((text) => {
+        name.textContent = text;
+        return name.scrollWidth > name.clientWidth || name.getBoundingClientRect().height > twoLines
+          || !text.split(/\s+/).every(wordFits);
+      }).map((text) => `${holderClass}: ${text}`);
+      holder.remove();
+      return found;
+    }), [[['pedal-knobs', [...faceNames]], ['param-group', [...editorNames]]]]);
+    assert.deepEqual(cut, []);
+
+    // In each editor of the chain every control stays inside its own box,
+    // so no name or control runs into its neighbour.
+    for (const id of await chainIds()) {
+      if (blockIndex().find((b) => b.id === id).placeholder) {
+        continue;
+      }
+      await openEditor(id);
+      const spilled = await page().$$eval('#block-editor .knob', (knobs) => knobs.flatMap((knob) => {
+        const box = knob.getBoundingClientRect();
+        return [...knob.querySelectorAll('.knob-name, button, select')].filter((part) => {
+          const r = part.getBoundingClientRect();
+          return r.left < box.left - 0.5 || r.right > box.right + 0.5;
+        }).map((part) => `${knob.querySelector('.knob-name').textContent}: ${part.tagName}`);
+      }));
+      assert.deepEqual(spilled, [], id);
     }
   });
 
@@ -313,6 +365,25 @@ describe('pedals', () => {
     await addPedal('mivo.predistortion', drive);
     assert.ok(Math.abs(await session.command('Fx.GetParameter', { id: drive, index: level.pid }) - 0.123) < 1e-6);
   });
+
+  test('a pedal comes out while the three empty slots are all in the chain', async () => {
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    await session.reload();
+    const before = await chainIds();
+    const slots = blockIndex().filter((b) => b.placeholder).map((b) => b.id);
+    assert.ok(['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'].every((id) => before.includes(id)));
+    const at = before.indexOf('mivo.reverb');
+    assert.ok(at >= 0, JSON.stringify(before));
+
+    await page().getByRole('button', { name: `Remove ${blockDoc('mivo.reverb').name}` }).click();
+    await page().locator('#chain li.pedal[data-id="mivo.reverb"]').waitFor({ state: 'detached' });
+    const after = await chainIds();
+    assert.ok(slots.includes(after[at]), `an empty slot at ${at}: ${JSON.stringify(after)}`);
+    assert.equal(after.length, before.length);
+    await page().locator(`#chain li.slot[data-id="${after[at]}"] .slot-add`).waitFor();
+    await addPedal(after[at], 'mivo.reverb');
+    assert.deepEqual(await chainIds(), before);
+  });
 });
 
 describe('model swaps', () => {
@@ -394,6 +465,28 @@ describe('model swaps', () => {
       { fromId: 'mivo.crunchpoweramp', toId: 'mivo.poweramp' });
     await session.reload();
     assert.ok((await facePanel()).every((knob) => knob.state === 'ready'));
+  });
+
+  test('a block a local program exchanges takes over the face knobs, which move it', async () => {
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    await session.reload();
+    const from = 'mivo.preamp';
+    const to = 'mivo.crunchpreamp';
+    const slots = (await facePanel()).flatMap((knob, slot) => (knob.block === from ? [slot] : []));
+    assert.ok(slots.length > 0);
+    assert.ok(await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId', { fromId: from, toId: to }) >= 0);
+    const knob = page().locator(`#amp-face .knob[data-slot="${slots[0]}"][data-block="${to}"]`);
+    await knob.waitFor();
+    assert.ok((await facePanel()).every((k) => k.state === 'ready'));
+    const index = Number(await knob.getAttribute('data-index'));
+    await knob.locator('input').focus();
+    await page().keyboard.press('Home');
+    const low = await session.command('Fx.GetParameter', { id: to, index });
+    await page().keyboard.press('End');
+    assert.ok(await session.command('Fx.GetParameter', { id: to, index }) > low);
+
+    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId', { fromId: to, toId: from });
+    await page().locator(`#amp-face .knob[data-slot="${slots[0]}"][data-block="${from}"]`).waitFor();
   });
 
   test('every entry of every model list swaps the block', async () => {

@@ -111,6 +111,101 @@ describe('unsaved changes of the open amp', () => {
   });
 });
 
+// "Edited" is "differs from the stored amp", whatever happened in between:
+// a model swapped and back, a block selected, a restart.
+describe('what counts as an edit', () => {
+  const kBritCrunch = '8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A01';
+
+  async function openInLibrary(id) {
+    await showView('Library');
+    await loadButton(id).click();
+    await statusIs('.library-status', `Loaded ${await session.command('AudioProcessorManager.NameOfAmp', { id })}.`);
+    await showView('Amp');
+  }
+
+  async function swapModel(from, to) {
+    await page().locator(`#chain li[data-id="${from}"] .block-name`).click();
+    await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+    await page().getByRole('combobox', { name: 'Model' }).selectOption(to);
+    await page().locator(`#chain li[data-id="${to}"]`).waitFor();
+  }
+
+  // Asks to load another factory amp, expects the question and cancels it.
+  async function loadAsks(than) {
+    await showView('Library');
+    await loadButton(await otherFactoryAmp(than)).click();
+    await guard().waitFor();
+    await guard().getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), than);
+  }
+
+  test('selecting a block is no edit; a turned knob stays one through a model swap and back', async () => {
+    await session.reload();
+    await openInLibrary(kBritCrunch);
+    await page().locator('#chain li[data-id="mivo.crunchpreamp"] .block-name').click();
+    await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+    // The library looks at the amp as it opens.
+    await showView('Library');
+    assert.equal(await page().locator('.library-open .edited-mark').isHidden(), true, 'a selected block is no edit');
+
+    const { block, index } = await panelKnob();
+    const before = await session.command('Fx.GetParameter', { id: block, index });
+    await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await editedMark().waitFor();
+    await swapModel('mivo.crunchpoweramp', 'mivo.glassypoweramp');
+    await swapModel('mivo.glassypoweramp', 'mivo.crunchpoweramp');
+    await showView('Library');
+    await page().locator('.library-open .edited-mark').waitFor();
+    await loadAsks(kBritCrunch);
+  });
+
+  test('the edits that come back after a restart are still edits: Load asks', async () => {
+    await loadAmp(kBritCrunch);
+    const { block, index } = await panelKnob();
+    const before = await session.command('Fx.GetParameter', { id: block, index });
+    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await editedMark().waitFor();
+
+    await session.restartApplication();
+    assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed.value);
+    await editedMark().waitFor();
+    await loadAsks(kBritCrunch);
+  });
+
+  test('the question about one of the player\'s own amps says only what it should', async () => {
+    await showView('Library');
+    await page().getByRole('textbox', { name: 'New amp name' }).fill('My Crunch');
+    await page().getByRole('button', { name: 'Save as', exact: true }).click();
+    await statusIs('.library-open-name', 'My Crunch');
+    const mine = await session.command('AudioProcessorManager.idOfCurrentPreset');
+    const { block, index } = await panelKnob();
+    const before = await session.command('Fx.GetParameter', { id: block, index });
+    await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await editedMark().waitFor();
+
+    await showView('Library');
+    await loadButton(kBritCrunch).click();
+    await guard().waitFor();
+    assert.equal(await guard().textContent(),
+      'My Crunch has changes that are not saved. Keep them before loading Brit Crunch?'
+      + 'Save and loadDiscard changesCancel');
+    await guard().getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), mine);
+  });
+
+  test('a factory reset asks first while the amp has edits', async () => {
+    // The player's amp keeps the edits of the test before.
+    await showView('Amp');
+    await editedMark().waitFor();
+    await showView('Settings');
+    await page().getByRole('button', { name: 'Reset to factory defaults\u2026' }).click();
+    await guard().waitFor();
+    assert.match(await guard().locator('p').textContent(), /Keep them before the factory reset\?$/);
+    await guard().getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(await page().getByRole('alertdialog', { name: 'Confirm factory reset' }).isHidden(), true);
+  });
+});
+
 // Every other load that replaces the open amp asks the same question: a
 // quick snapshot, and a factory amp as the tone-matching source.
 describe('unsaved changes before other loads', () => {
@@ -321,6 +416,24 @@ describe('audio device', () => {
     assert.equal(await notice().isHidden(), true);
     await page().getByRole('button', { name: 'Play test sound' }).click();
     assert.equal(await page().textContent('.audio-status'), 'Playing the test sound.');
+  });
+
+  test('without a device the Amp page says so and leads to the Audio page', async () => {
+    const ampNotice = page().locator('#amp-audio-notice');
+    await session.audioDevice('close');
+    try {
+      await session.reload();
+      await ampNotice.waitFor();
+      assert.match(await ampNotice.textContent(), /^No audio device is open: there is no sound\./);
+      await session.screenshot('amp-no-device');
+      await ampNotice.getByRole('button', { name: 'Audio settings\u2026' }).click();
+      await notice().waitFor();
+      assert.equal(await page().getByRole('tab', { name: 'Audio' }).getAttribute('aria-selected'), 'true');
+    } finally {
+      await session.audioDevice('open');
+    }
+    await showView('Amp');
+    await ampNotice.waitFor({ state: 'hidden' });
   });
 });
 

@@ -32,7 +32,13 @@ struct Host
 {
     std::string page;
     WebKitWebView* view = nullptr;
+    // Web processes lost since the page last finished loading.
+    int lostSinceLoad = 0;
 };
+
+// A page whose web process dies while it loads is not loaded again and
+// again: after this many losses in a row the window stays as it is.
+constexpr int kReloadsWithoutALoad = 3;
 
 void openOutside(const std::string& address)
 {
@@ -77,12 +83,36 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer)
     return nullptr;
 }
 
-void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer)
+void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
     if (event != WEBKIT_LOAD_FINISHED)
         return;
+    static_cast<Host*>(data)->lostSinceLoad = 0;
     const char* address = webkit_web_view_get_uri(view);
     writeFrame(kControl, kind::loaded, address != nullptr ? address : "");
+}
+
+const char* terminationText(WebKitWebProcessTerminationReason reason)
+{
+    switch (reason)
+    {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
+    default: return "was ended";
+    }
+}
+
+// The page's web process ended (a crash in the engine): the window would
+// stay frozen while the application plays on. The page is loaded again; it
+// reads the engine's current state when it starts. The application hears of
+// it so it can tell the player.
+void webProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    Host& host = *static_cast<Host*>(data);
+    const bool reload = ++host.lostSinceLoad <= kReloadsWithoutALoad;
+    writeFrame(kControl, kind::pageLost, std::string(terminationText(reason)) + (reload ? "" : "; not loaded again"));
+    if (reload)
+        webkit_web_view_load_uri(view, host.page.c_str());
 }
 
 gboolean onControl(gint fd, GIOCondition, gpointer data)
@@ -191,7 +221,8 @@ int main(int argc, char** argv)
     host.view = makeView(argv[1], key->text, argv[2], host.page);
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(decidePolicy), &host);
     g_signal_connect(host.view, "create", G_CALLBACK(refuseNewWindow), nullptr);
-    g_signal_connect(host.view, "load-changed", G_CALLBACK(loadChanged), nullptr);
+    g_signal_connect(host.view, "load-changed", G_CALLBACK(loadChanged), &host);
+    g_signal_connect(host.view, "web-process-terminated", G_CALLBACK(webProcessTerminated), &host);
 
     GtkWidget* plug = gtk_plug_new(0);
     gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(host.view));

@@ -825,7 +825,8 @@ _TABLE = [
     # utility.json
     ('ORBA.Volume', 'Volume Pedal', 'utility', 'utility'),
     ('TRV.Volume', 'Volume Pedal (Same Sound)', 'utility', 'utility'),
-    ('Dummy', 'Pass Through', 'utility', 'utility', "pass-through test block with no controls of its own"),
+    ('Dummy', 'Pass Through', 'utility', 'utility',
+     "pass-through block with no controls of its own: a fourth empty slot, for a pedal taken out while the three slots are all empty", True),
     ('mivo.filter', 'Filter Placeholder', 'utility', 'utility', _PLACEHOLDER, True),
     ('mivo.predistortion', 'Pre Distortion Placeholder', 'utility', 'utility', _PLACEHOLDER, True),
     ('mivo.postdistortion', 'Post Distortion Placeholder', 'utility', 'utility', _PLACEHOLDER, True),

@@ -255,8 +255,14 @@ HttpResponse PageHost::sendScript(const HttpRequest& request)
 HttpResponse PageHost::restart()
 {
     onMessageThread([&] {
+        // The processor's state goes with it, as the shell keeps it in its
+        // settings at quit and gives it back at the next start.
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
         dropApplication();
         makeApplication();
+        if (state.getSize() > 0)
+            processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     });
     return status(200, "");
 }

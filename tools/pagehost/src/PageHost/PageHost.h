@@ -28,7 +28,8 @@ namespace pagehost
 //   POST /host/command?name=  one page command, parameters as the body; answers the router's text
 //   POST /host/log            the page's log line
 //   POST /host/script         a script as native code would send it (tests)
-//   POST /host/restart        a new processor and editor on the same folders
+//   POST /host/restart        a new processor and editor on the same folders, the
+//                             processor's state carried over as the shell does
 //   GET  /host/records        what the desktop services were asked (keys, programs, messages, dialogs)
 //   POST /host/update?url=    the update server answers the body at that address
 //   POST /host/choose         the next file dialog picks these paths (a JSON array; [] cancels)

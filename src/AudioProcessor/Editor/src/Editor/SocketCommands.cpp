@@ -2,6 +2,7 @@
 
 #include "ChainCommands/PageSender.h"
 #include "Editor/VlmAudioEditor.h"
+#include "NativeCommandHandler/PageScript.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,21 @@ bool contains(const auto& table, std::string_view text)
 {
     return std::find(table.begin(), table.end(), text) != table.end();
 }
+
+// A block exchanged by a local program: the page points the amp face's
+// knobs of the block that left at the one that took its place, as after an
+// exchange of its own ('sigpath.blockExchanged' {"fromId", "toId"}).
+void tellPageOfBlockExchange(const VlmAudioEditor& editor, const std::string& command, const Json::Value& params,
+                             const Json::Value& result)
+{
+    if (command != "AudioProcessorManager.ChangeBlockFxWithId" || !params.isObject() || !result.isInt()
+        || result.asInt() < 0)
+        return;
+    Json::Value exchange(Json::objectValue);
+    exchange["fromId"] = params.get("fromId", "");
+    exchange["toId"] = params.get("toId", "");
+    editor.notifyPage(vlm::page::notify("sigpath.blockExchanged", exchange));
+}
 } // namespace
 
 bool socketMayRun(const std::string& command, const Json::Value& params)
@@ -52,6 +68,7 @@ bool runSocketCommand(VlmAudioEditor& editor, const std::string& command, const 
         return false;
     const vlm::commands::OutsideCaller outside;
     editor.executeNativeCommand(command, params, result);
+    tellPageOfBlockExchange(editor, command, params, result);
     return true;
 }
 } // namespace vlm::editor

@@ -199,6 +199,13 @@ void VlmAudioEditor::notifyPage(const std::string& script) const
         page->evaluateScript(script);
 }
 
+void VlmAudioEditor::onPageRecovered(const IWebview*, const std::string& why)
+{
+    VLM_LOG(kVlmLogLog, "the page is back after its web process %s", why.c_str());
+    notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. The amp played "
+                                       "on, and your changes are still there."));
+}
+
 void VlmAudioEditor::notifyBottomBarChanged() const
 {
     notifyPage(vlm::page::notify("onUpdateBottomBar"));

@@ -157,6 +157,9 @@ public:
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void onPageLoaded(const IWebview*, const std::string&) override {}
+    // The page came back after its web process ended: the player hears why
+    // the window went blank for a moment.
+    void onPageRecovered(const IWebview*, const std::string& why) override;
 
 private:
     void timerCallback() override;

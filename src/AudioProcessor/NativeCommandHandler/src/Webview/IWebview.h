@@ -16,6 +16,9 @@ class IWebviewDelegate
 public:
     virtual ~IWebviewDelegate() = default;
     virtual void onPageLoaded(const IWebview*, const std::string& /*url*/) {}
+    // The page's web process had ended (`why`: crashed, ...) and the page
+    // has loaded again, after onPageLoaded. Once per loss.
+    virtual void onPageRecovered(const IWebview*, const std::string& /*why*/) {}
     // One page command: the full command text and its parameters as JSON
     // text; answers the result as JSON text.
     virtual std::string executeNativeCommand(const std::string& /*command*/, const std::string& /*paramsJson*/)

@@ -1,33 +1,76 @@
 import { call, on } from './bridge.js';
 
-// Properties that change without changing the amp (which block is open).
-const kNotEdits = new Set(['isSelected']);
+// Properties that change without changing the amp: which block is open.
+const kNotEdits = new Set(['selected', 'isSelected', 'selBlock']);
 const kSettleMs = 60;
+// The page's store keeps, for each amp the player opened, a fingerprint of
+// its stored document as the engine read it. It survives restarts (the amp
+// that comes back after one is compared with it) and reloads of the page.
+const kStoreKey = 'amp.storedDocuments';
+const kKeptAmps = 64;
 
-// The open amp's document as the engine plays it (null without one).
-function chainText() {
+// A 53-bit hash of a text (cyrb53): fingerprints of whole documents, which
+// are too large to keep in the store by the dozen.
+function fingerprint(text) {
+  let h1 = 0xdeadbeef;
+  let h2 = 0x41c6ce57;
+  for (let i = 0; i < text.length; i += 1) {
+    const code = text.charCodeAt(i);
+    h1 = Math.imul(h1 ^ code, 2654435761);
+    h2 = Math.imul(h2 ^ code, 1597334677);
+  }
+  h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+  h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+  return (4294967296 * (2097151 & h2) + (h1 >>> 0)).toString(36);
+}
+
+// The open amp as it would be saved: its chain and its panel, without the
+// selection (null without an amp).
+function openAmp() {
   const amp = call('AudioProcessorManager.GetAmpData');
   if (!amp || typeof amp !== 'object' || !amp.data || typeof amp.data !== 'object') {
     return null;
   }
-  return JSON.stringify(amp.data, (key, value) => (kNotEdits.has(key) ? undefined : value));
+  const id = call('AudioProcessorManager.idOfCurrentPreset');
+  if (typeof id !== 'string' || id === '') {
+    return null;
+  }
+  const documents = { data: amp.data, template: amp.template };
+  return { id, print: fingerprint(JSON.stringify(documents, (key, value) => (kNotEdits.has(key) ? undefined : value))) };
 }
 
-// Whether the open amp has changes that are not stored: the chain as the
-// engine plays it against the chain as it was when the amp was opened or
-// saved. Whatever changed it (a control of the page, the device, a local
-// program), the comparison sees it.
+function readStored() {
+  const kept = call('AudioProcessorManager.GetDataFromDisk', { key: kStoreKey });
+  return new Map(kept && typeof kept === 'object' && Array.isArray(kept.amps)
+    ? kept.amps.filter((entry) => Array.isArray(entry) && typeof entry[0] === 'string' && typeof entry[1] === 'string')
+    : []);
+}
+
+// Whether the open amp differs from the amp as stored: its documents against
+// the stored amp's as the engine read them when the page last opened or
+// saved it. A model swapped and back, a block selected, a restart or a
+// reload of the page do not change the answer; whatever changed the amp (a
+// control of the page, the device, a local program), the comparison sees it.
 export function createAmpEdits() {
   const listeners = new Set();
-  let stored = chainText();
+  const stored = readStored();
   let edited = false;
   let timer = null;
+
+  function remember(amp) {
+    stored.delete(amp.id);
+    stored.set(amp.id, amp.print);
+    while (stored.size > kKeptAmps) {
+      stored.delete(stored.keys().next().value);
+    }
+    call('AudioProcessorManager.StoreDataToDisk', { key: kStoreKey, value: { amps: [...stored] } });
+  }
 
   function check() {
     clearTimeout(timer);
     timer = null;
-    const now = chainText();
-    const value = stored !== null && now !== null && now !== stored;
+    const now = openAmp();
+    const value = now !== null && stored.has(now.id) && stored.get(now.id) !== now.print;
     if (value !== edited) {
       edited = value;
       for (const listener of [...listeners]) {
@@ -44,9 +87,22 @@ export function createAmpEdits() {
     }
   }
 
-  // The open amp is now the stored one (opened, saved).
+  // The open amp is now the stored one (opened or saved by the page).
   function markStored() {
-    stored = chainText();
+    const now = openAmp();
+    if (now !== null) {
+      remember(now);
+    }
+    check();
+  }
+
+  // An amp the page has not seen yet (loaded by a local program or the
+  // device, or the first start): as it arrived is as it is stored.
+  function learnNewAmp() {
+    const now = openAmp();
+    if (now !== null && !stored.has(now.id)) {
+      remember(now);
+    }
     check();
   }
 
@@ -54,10 +110,11 @@ export function createAmpEdits() {
     document.addEventListener(type, checkSoon, true);
   }
   for (const event of ['Fx.ParamChanged', 'Fx.ActiveChanged', 'Remote.ParamChanged', 'Remote.ActiveChanged',
-    'audioProcessor.mainPanelParamChanged']) {
+    'audioProcessor.mainPanelParamChanged', 'sigpath.didUpdateState']) {
     on(event, checkSoon);
   }
-  on('sigpath.didDeserializeJson', markStored);
+  on('sigpath.didDeserializeJson', learnNewAmp);
+  learnNewAmp();
 
   return {
     isEdited: check,

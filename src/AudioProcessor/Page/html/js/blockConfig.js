@@ -74,6 +74,11 @@ export function isPlaceholder(blockId) {
   return blockEntry(blockId).placeholder;
 }
 
+// Every empty-slot placeholder the index knows.
+export function placeholderIds() {
+  return [...index.values()].filter((b) => b.placeholder).map((b) => b.id);
+}
+
 // A stage of the configurable amp (preamp, tone stack, power amp, cabinet):
 // it swaps within its model family, but is no pedal to take out.
 export function isAmpStage(blockId) {

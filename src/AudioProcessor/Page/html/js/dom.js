@@ -30,6 +30,14 @@ export function el(tag, props = {}, ...children) {
   return node;
 }
 
+// Runs `handler` after the player chose an entry of the list `select`, in
+// a task of its own: WebKitGTK is still inside the list's pop-up while the
+// change event runs, and a handler that takes the list out of the page there
+// (a view built again) would pull the pop-up's element from under it.
+export function onListChoice(select, handler) {
+  select.addEventListener('change', () => setTimeout(handler, 0));
+}
+
 export function clear(node) {
   node.replaceChildren();
   return node;

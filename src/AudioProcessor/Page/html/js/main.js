@@ -1,7 +1,9 @@
 import { createAmpEdits } from './ampEdits.js';
 import { call, on } from './bridge.js';
 import { loadBlockIndex } from './blockConfig.js';
+import { repairPanel } from './blockSwap.js';
 import { createAlerts } from './views/alerts.js';
+import { createAudioNotice } from './views/audioNotice.js';
 import { createAudioSettings } from './views/audioSettings.js';
 import { createAmpFace } from './views/ampFace.js';
 import { createAmpLibrary } from './views/ampLibrary.js';
@@ -70,8 +72,10 @@ function start() {
     }
   };
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp, edits });
-  const settings = createSettings(byId('settings-form'));
-  const audio = createAudioSettings(byId('audio'));
+  const settings = createSettings(byId('settings-form'), { confirmLoad: library.confirmLoad });
+  let show = () => {};
+  const audioNotice = createAudioNotice(byId('amp-audio-notice'), { onOpenAudio: () => show('audio') });
+  const audio = createAudioSettings(byId('audio'), { onDeviceInfo: audioNotice.show });
   const irLibrary = createIrLibrary(byId('ir-library'), { onAmpChanged: refreshAmp });
   const toneMatching = createToneMatching(byId('tone-matching'),
     { onAmpChanged: refreshAmp, edits, confirmLoad: library.confirmLoad });
@@ -86,7 +90,7 @@ function start() {
     match: byId('tone-matching'), settings: byId('settings'), audio: byId('audio'),
   };
   const tabs = document.querySelectorAll('[data-view]');
-  function show(name) {
+  show = (name) => {
     for (const [key, node] of Object.entries(views)) {
       node.hidden = key !== name;
     }
@@ -101,16 +105,20 @@ function start() {
       toneMatching.refresh();
     } else if (name === 'settings') {
       settings.refresh();
-    } else if (name === 'audio') {
+    } else if (name === 'audio' || name === 'amp') {
+      // The Amp page's notice of a missing device is read again too.
       audio.refresh();
     }
-  }
+  };
   for (const tab of tabs) {
     tab.addEventListener('click', () => show(tab.dataset.view));
   }
 
   on('sigpath.didDeserializeJson', refreshAmp);
   on('sigpath.didUpdateState', refreshAmp);
+  // A block exchanged by a local program: the face follows it as it does
+  // after the page's own exchange.
+  on('sigpath.blockExchanged', () => repairPanel().then(refreshAmp));
   on('closePresetMenu', () => {
     if (!views.library.hidden) {
       show('amp');

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -20,6 +22,9 @@ struct WebComponentWebview::Link
     std::mutex lock;
     std::condition_variable ponged;
     std::string lastPong;
+    // Message thread only: why the page's web process ended, until the page
+    // is back.
+    std::optional<std::string> lostBecause;
 };
 
 std::unique_ptr<IWebview> IWebview::newInstance()
@@ -105,8 +110,23 @@ void WebComponentWebview::received(const std::shared_ptr<Link>& linked, const Fr
     }
     case kind::loaded:
         juce::MessageManager::callAsync([weak, address = frame.text] {
-            if (const std::shared_ptr<Link> alive = weak.lock(); alive && alive->view && alive->view->owner)
-                alive->view->owner->onPageLoaded(alive->view, address);
+            const std::shared_ptr<Link> alive = weak.lock();
+            if (!alive || !alive->view || !alive->view->owner)
+                return;
+            alive->view->owner->onPageLoaded(alive->view, address);
+            if (alive->lostBecause)
+            {
+                const std::string why = *std::exchange(alive->lostBecause, std::nullopt);
+                alive->view->owner->onPageRecovered(alive->view, why);
+            }
+        });
+        break;
+    case kind::pageLost:
+        // Its text came from our host program, but it is still data.
+        VLM_LOG(kVlmLogError, "the page's web process %s", frame.text.c_str());
+        juce::MessageManager::callAsync([weak, why = frame.text] {
+            if (const std::shared_ptr<Link> alive = weak.lock())
+                alive->lostBecause = why;
         });
         break;
     case kind::noView:

@@ -84,6 +84,7 @@ public:
         return router.executeNativeCommand(command, params);
     }
     void onPageLoaded(const IWebview*, const std::string& url) override { loaded.push_back(url); }
+    void onPageRecovered(const IWebview*, const std::string& why) override { recovered.push_back(why); }
 
     bool waitFor(const std::string& key) const
     {
@@ -94,12 +95,29 @@ public:
     std::map<std::string, Json::Value> reports;
     std::vector<std::string> commands;
     std::vector<std::string> loaded;
+    std::vector<std::string> recovered;
     std::function<std::string()> modal;
 };
 
 bool processExists(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+}
+
+// The engine's web process among the host program's children.
+pid_t webProcessOf(pid_t host)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc"))
+    {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name;
+        char state = 0;
+        pid_t parent = 0;
+        // "pid (name) state ppid ...": the name of these programs has no blank.
+        if (stat >> pid >> name >> state >> parent && parent == host && name.rfind("(WebKitWebProces", 0) == 0)
+            return static_cast<pid_t>(std::stol(pid));
+    }
+    return -1;
 }
 
 bool abstractSocketExists(const std::string& name)
@@ -110,44 +128,6 @@ bool abstractSocketExists(const std::string& name)
         if (line.find("@" + name) != std::string::npos)
             return true;
     return false;
-}
-
-// The engine's page processes among this process's descendants.
-std::vector<pid_t> pageProcesses()
-{
-    std::map<pid_t, std::vector<pid_t>> children;
-    std::map<pid_t, std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error))
-    {
-        const pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
-        std::ifstream stat(entry.path() / "stat");
-        std::string text;
-        if (pid <= 0 || !std::getline(stat, text) || text.rfind(')') == std::string::npos)
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-        const std::size_t open = text.find('('), close = text.rfind(')');
-        names[pid] = text.substr(open + 1, close - open - 1);
-        std::istringstream rest(text.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        children[parent].push_back(pid);
-    }
-    std::vector<pid_t> found;
-    std::vector<pid_t> next{::getpid()};
-    while (!next.empty())
-    {
-        const pid_t pid = next.back();
-        next.pop_back();
-        for (const pid_t child : children[pid])
-        {
-            if (names[child].rfind("WebKitWebProces", 0) == 0)
-                found.push_back(child);
-            next.push_back(child);
-        }
-    }
-    return found;
 }
 
 // A program (not a test) installs JUCE's X error handlers; without them the
@@ -343,25 +323,22 @@ TEST_F(WebviewDisplay, DestroyingTheViewWhileAPageCallWaitsLeavesNothingBehind)
     pumpMessages(100ms);
     EXPECT_EQ(std::count(page.commands.begin(), page.commands.end(), "Test.late"), 0);
 }
-
-TEST_F(WebviewDisplay, APageProcessStartedAgainProvesTheKeyAndIsServed)
+TEST_F(WebviewDisplay, APageWhoseWebProcessDiesComesBackWithItsBridgeAndTheOwnerHearsOnce)
 {
-    const std::vector<pid_t> first = pageProcesses();
-    ASSERT_FALSE(first.empty()) << "no page process found";
-    for (const pid_t pid : first)
-        ::kill(pid, SIGKILL);
+    const pid_t webProcess = webProcessOf(view->hostProcessId());
+    ASSERT_GT(webProcess, 0) << "no web process under the host program";
     page.reports.clear();
-    // Reloads until the engine has seen the loss and starts a new page
-    // process, whose extension connects to the bridge afresh with the key.
-    const auto end = std::chrono::steady_clock::now() + kPageTimeout;
-    while (page.reports.count("loaded") == 0 && std::chrono::steady_clock::now() < end)
-    {
-        view->reload();
-        pumpUntil([&] { return page.reports.count("loaded") > 0; }, 2s);
-    }
-    ASSERT_EQ(page.reports.count("loaded"), 1u) << "the reloaded page was not served";
-    EXPECT_EQ(page.reports["is64"].asString(), "true\n");
-    for (const pid_t pid : pageProcesses())
-        EXPECT_EQ(std::count(first.begin(), first.end(), pid), 0);
+    ASSERT_EQ(::kill(webProcess, SIGKILL), 0);
+
+    ASSERT_TRUE(page.waitFor("loaded")) << "the page did not come back";
+    ASSERT_TRUE(pumpUntil([&] { return !page.recovered.empty(); }, kPageTimeout));
+    EXPECT_EQ(page.recovered.front(), "crashed");
+    EXPECT_EQ(page.loaded.back(), pageUrl);
+    // The new web process's extension connects to the bridge afresh and must
+    // prove the key before it is served.
+    EXPECT_EQ(ask("answers", "report('answers', ObjCCallBack.nativeCommand('Test.echo', 'back'))").asString(), "back");
+    EXPECT_NE(webProcessOf(view->hostProcessId()), webProcess);
+    pumpMessages(100ms);
+    EXPECT_EQ(page.recovered.size(), 1u) << "told once";
 }
 } // namespace webview_display_test

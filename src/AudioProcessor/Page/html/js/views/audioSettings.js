@@ -1,12 +1,13 @@
 import { call } from '../bridge.js';
-import { clear, el } from '../dom.js';
+import { clear, el, onListChoice } from '../dom.js';
 
 // The audio page: driver type, input and output devices, which input and
 // output channels are used (mono or stereo, and which channel or pair),
 // sample rate, buffer size, MIDI inputs and the test sound ("Standalone."
 // commands). Every change is read back from "Standalone.getDeviceInfo".
 // Without an open device the page says so, why, and what to do.
-export function createAudioSettings(root) {
+//   onDeviceInfo(info): each reading of the device, for the Amp page's notice.
+export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
   const form = el('div', { class: 'audio-form' });
   const status = el('p', { role: 'status', class: 'audio-status' });
   // Says when no device is open, why, and what the player can do.
@@ -53,7 +54,8 @@ export function createAudioSettings(root) {
   function select(label, choices, chosen, onChange, dataset) {
     const node = el('select', { 'aria-label': label, dataset },
       choices.map(([value, text]) => el('option', { value: String(value), text, selected: String(value) === String(chosen) })));
-    node.addEventListener('change', () => onChange(node.value));
+    // The form is built again after each change, this list included.
+    onListChoice(node, () => onChange(node.value));
     return el('label', { class: 'audio-field' }, el('span', { text: label }), node);
   }
 
@@ -87,6 +89,7 @@ export function createAudioSettings(root) {
     const info = call('Standalone.getDeviceInfo');
     clear(form);
     showNotice(info);
+    onDeviceInfo(info);
     if (!info || typeof info !== 'object' || !Array.isArray(info.options)) {
       status.textContent = '';
       return;

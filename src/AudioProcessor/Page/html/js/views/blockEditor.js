@@ -1,7 +1,7 @@
 import { call } from '../bridge.js';
 import { blockEntry, blockInfo, displayName, familyOf, shownControls } from '../blockConfig.js';
 import { changeBlock } from '../blockSwap.js';
-import { clear, el } from '../dom.js';
+import { clear, el, onListChoice } from '../dom.js';
 import { createKnob } from '../knob.js';
 import { createCabinetBrowser } from './cabinetBrowser.js';
 
@@ -34,7 +34,8 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
     }
     const choose = el('select', { 'aria-label': 'Model' },
       family.map((id) => el('option', { value: id, text: displayName(id), selected: id === blockId })));
-    choose.addEventListener('change', () => {
+    // The editor is built again after the exchange, this list included.
+    onListChoice(choose, () => {
       const from = blockId;
       const to = choose.value;
       changeBlock(from, to).then((ok) => {

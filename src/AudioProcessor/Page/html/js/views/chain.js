@@ -1,6 +1,6 @@
 import { call } from '../bridge.js';
 import {
-  blockEntry, blockInfo, displayName, isPedal, isPlaceholder, shownControls,
+  blockEntry, blockInfo, displayName, isPedal, isPlaceholder, placeholderIds, shownControls,
 } from '../blockConfig.js';
 import { clear, el } from '../dom.js';
 import { createKnob } from '../knob.js';
@@ -9,10 +9,14 @@ import { changeBlock } from '../blockSwap.js';
 // Knobs a pedal shows on its face in the chain; the editor has them all.
 const kPedalFaceKnobs = 3;
 
+// The amps' own empty slots, before any other pass-through placeholder.
+const kSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];
+
 // The empty slot a pedal goes back to when it is removed: one the chain
-// does not hold, the front slot for a pedal in front of the amp.
+// does not hold, the front slot for a pedal in front of the amp. With the
+// three slots all empty in the chain, another placeholder takes its place.
 function freeSlotFor(ids, position) {
-  const free = ids.length === 0 ? [] : ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter']
+  const free = ids.length === 0 ? [] : [...kSlots, ...placeholderIds().filter((id) => !kSlots.includes(id))]
     .filter((slot) => !ids.includes(slot));
   const firstAmp = ids.findIndex((id) => blockEntry(id).category === 'amp');
   const inFront = firstAmp >= 0 && position < firstAmp;

@@ -1,13 +1,14 @@
 import { call } from '../bridge.js';
 import { clear, el } from '../dom.js';
 import { createFacebookSignIn } from './facebookSignIn.js';
+import { createUnsavedGuardBox } from './unsavedGuard.js';
 
 // The settings document ("GetSysSettings"): each item with the control its
 // kind needs (a list, a switch, a number in its range; the sample rates the
 // audio device offers), checked before it is saved whole ("SaveSettings");
 // the application refuses a value an item cannot take and keeps the stored
 // one. And the factory reset after a confirmation.
-export function createSettings(root) {
+export function createSettings(root, { confirmLoad }) {
   const form = el('form', { class: 'settings-form', novalidate: true });
   const status = el('p', { role: 'status', class: 'settings-status' });
   const save = el('button', { type: 'submit', text: 'Save settings' });
@@ -28,7 +29,9 @@ export function createSettings(root) {
       }
     },
   });
-  root.append(form, status, el('div', { class: 'settings-actions' }, openFolder, reset), confirmBox);
+  // The reset loads the default amp: unsaved changes are asked about first.
+  const guard = createUnsavedGuardBox();
+  root.append(form, status, el('div', { class: 'settings-actions' }, openFolder, reset), guard, confirmBox);
   const account = el('div', { class: 'settings-account' });
   root.append(account);
   createFacebookSignIn(account);
@@ -162,10 +165,15 @@ export function createSettings(root) {
       ? 'Settings saved.' : 'The settings could not be saved.';
   });
 
-  reset.addEventListener('click', () => {
-    confirmBox.hidden = false;
-    confirmNo.focus();
-  });
+  reset.addEventListener('click', () => confirmLoad({
+    box: guard,
+    action: 'the factory reset',
+    proceed: () => {
+      confirmBox.hidden = false;
+      confirmNo.focus();
+    },
+    report: (text) => { status.textContent = text; },
+  }));
   confirmNo.addEventListener('click', () => {
     confirmBox.hidden = true;
     reset.focus();

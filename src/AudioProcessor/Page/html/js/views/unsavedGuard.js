@@ -16,9 +16,10 @@ export function createUnsavedGuardBox() {
 export function createUnsavedGuard({ edits, describe, keep }) {
   // Runs `proceed` at once when nothing would be lost (`edited` says so when
   // the caller knows better than the edit state); otherwise asks in `box`
-  // before loading `target` (a name). `report` shows a status line in the
-  // asking view.
-  return function confirmLoad({ box, target, proceed, report, edited = edits.isEdited() }) {
+  // before loading `target` (a name), or before `action` when that is not a
+  // load ("the factory reset"). `report` shows a status line in the asking
+  // view.
+  return function confirmLoad({ box, target, action = `loading ${target}`, proceed, report, edited = edits.isEdited() }) {
     if (!edited) {
       proceed();
       return;
@@ -30,7 +31,7 @@ export function createUnsavedGuard({ edits, describe, keep }) {
     };
     const keepName = el('input', { type: 'text', 'aria-label': 'Name for the changed amp', maxlength: '40', value: `${name} edited` });
     const keepButton = el('button', {
-      type: 'button', text: factory ? 'Save as and load' : 'Save and load',
+      type: 'button', text: `${factory ? 'Save as' : 'Save'} and ${target === undefined ? 'go on' : 'load'}`,
       onclick: () => {
         if (keep(factory ? keepName.value.trim() || `${name} edited` : null, report)) {
           close();
@@ -41,8 +42,8 @@ export function createUnsavedGuard({ edits, describe, keep }) {
     const discard = el('button', { type: 'button', class: 'danger', text: 'Discard changes', onclick: () => { close(); proceed(); } });
     const stay = el('button', { type: 'button', text: 'Cancel', onclick: () => { close(); report(`${name} stays open with its changes.`); } });
     clear(box).append(
-      el('p', { text: `${name} has changes that are not saved. Keep them before loading ${target}?` }),
-      factory ? el('label', {}, 'Save as ', keepName) : null,
+      el('p', { text: `${name} has changes that are not saved. Keep them before ${action}?` }),
+      ...(factory ? [el('label', {}, 'Save as ', keepName)] : []),
       keepButton, discard, stay);
     box.hidden = false;
     stay.focus();
