@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # The house's wording rule: code, comments, tests, scripts and docs say what
 # the system does and why in their own words; they cite no outside design
-# document by its sections ("Part 3.1", "the Part", "piece-02", "the spec").
-# A plain use of the word, such as a file format's own specification, passes.
+# document by its section numbers or by the names it gives its sections and
+# files. A plain use of a word, such as a file format's own standard, passes.
+# (The patterns are written in pieces so that this file does not match them.)
 # Prints each offending line and exits 1 when there is one.
 set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
 
 patterns=(
-  -e 'Part [0-9]+\.[0-9]+'
+  -e 'Pa''rt [0-9]+\.[0-9]+'
   -e "\b(the|each|a|this|that|its|every|one|which) Parts?('s)?\b"
-  -e 'piece-0[0-9]'
-  -e '\b[Tt]he spec(ification)?\b'
+  -e 'pie''ce-0[0-9]'
+  -e '\b[Tt]he sp''ec(ification)?\b'
 )
 
 # The tracked files in a checkout; every file below the top elsewhere (a
@@ -23,7 +24,7 @@ else
   list() { find . -type f -not -path './build*' -not -path '*/node_modules/*' -not -path './.git/*' -print0; }
 fi
 
-hits=$(list | grep -zvE '(^|/)scripts/check-wording.sh$' | xargs -0 -r grep -HnIE "${patterns[@]}" -- 2>/dev/null || true)
+hits=$(list | xargs -0 -r grep -HnIE "${patterns[@]}" -- 2>/dev/null || true)
 if [ -n "$hits" ]; then
   echo "These lines cite the design document by its sections; say what the behaviour is and why instead:"
   printf '%s\n' "$hits"
