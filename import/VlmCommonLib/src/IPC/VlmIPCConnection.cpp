@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <chrono>
 #include <deque>
 
 #include <unistd.h>
@@ -73,6 +74,9 @@ struct FrameStream
     bool writing = false;
     bool closing = false;
     bool broken = false;
+    bool writerDone = false;
+    // Set when closing begins: what is queued may still go out until then.
+    std::chrono::steady_clock::time_point flushDeadline;
     std::thread writer;
 };
 
@@ -118,7 +122,26 @@ void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_pt
 
 // How long a closing stream still waits for room to send what it queued
 // (a "Bye" among it): a peer that does not read is not waited for longer.
-constexpr int kClosingFlushMs = 100;
+constexpr int kClosingFlushMs = 250;
+
+// Marks the writer finished and tells a closing caller waiting for it.
+void writerFinished(FrameStream& stream)
+{
+    stream.writing = false;
+    stream.writerDone = true;
+    stream.queued.notify_all();
+}
+
+// Closing begins once: frames are no longer taken, the queued ones have
+// until the deadline.
+void beginClosing(FrameStream& stream)
+{
+    if (stream.closing)
+        return;
+    stream.closing = true;
+    stream.flushDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClosingFlushMs);
+    stream.queued.notify_all();
+}
 
 // The stream's writer thread: sends the queued frames in order. A frame
 // that cannot be written within the time-out ends the stream (a frame cut
@@ -133,7 +156,10 @@ void writeFrames(const std::shared_ptr<FrameStream>& stream)
             std::unique_lock<std::mutex> scope(stream->queueLock);
             stream->queued.wait(scope, [&] { return !stream->outbox.empty() || stream->closing; });
             if (stream->outbox.empty())
+            {
+                writerFinished(*stream);
                 return;
+            }
             frame = std::move(stream->outbox.front());
             stream->outbox.pop_front();
             stream->queuedBytes -= frame.size();
@@ -150,6 +176,7 @@ void writeFrames(const std::shared_ptr<FrameStream>& stream)
             stream->broken = true;
             stream->outbox.clear();
             stream->queuedBytes = 0;
+            writerFinished(*stream);
             return;
         }
     }
@@ -195,17 +222,17 @@ void joinUnlessSelf(std::thread& thread)
 void stopStream(FrameStream& stream)
 {
     std::thread writer;
-    bool wakeWriter = false;
+    bool flushed = true;
     {
-        std::lock_guard<std::mutex> scope(stream.queueLock);
-        stream.closing = true;
-        // A writer waiting for a peer that does not read is woken; an idle
-        // one still sends what is queued, briefly.
-        wakeWriter = stream.writing;
+        std::unique_lock<std::mutex> scope(stream.queueLock);
+        beginClosing(stream);
+        // The writer sends what is queued (a "Bye" among it) to a peer that
+        // reads; one that does not read is cut off at the deadline.
+        if (stream.writer.joinable())
+            flushed = stream.queued.wait_until(scope, stream.flushDeadline, [&] { return stream.writerDone; });
         writer = std::move(stream.writer);
     }
-    stream.queued.notify_all();
-    if (wakeWriter)
+    if (!flushed)
         shutDown(stream.descriptor);
     joinUnlessSelf(writer);
     shutDown(stream.descriptor);
@@ -316,6 +343,16 @@ void VlmIPCConnection::acceptLoop(int listening)
             continue;
         }
         peers.push_back(startStream(accepted, false));
+    }
+}
+
+void VlmIPCConnection::finishSending()
+{
+    std::lock_guard<std::mutex> scope(lock);
+    for (const auto& stream : peers)
+    {
+        std::lock_guard<std::mutex> queueScope(stream->queueLock);
+        beginClosing(*stream);
     }
 }
 

@@ -49,6 +49,10 @@ public:
     // Runs once, where the receiver runs, when a made connection ends from
     // the other side (not after disconnect()).
     void onConnectionLost(std::function<void()> lost);
+    // Takes no more frames; what is queued has a short time left to reach
+    // the peer. Many connections closed together start with this, so that
+    // their disconnect() calls share one wait.
+    void finishSending();
     void disconnect();
     bool isConnected() const;
 

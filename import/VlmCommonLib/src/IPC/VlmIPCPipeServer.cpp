@@ -113,7 +113,10 @@ public:
             forward = nullptr;
         }
         for (const auto& [id, connection] : ending)
+        {
             connection->SendMessage(styled(control(id, ControlPayload::CommandDisconnect)));
+            connection->finishSending();
+        }
         for (const auto& entry : ending)
             entry.second->disconnect();
     }

@@ -441,6 +441,27 @@ TEST_F(CommandSocket, AtShutdownEverySessionHearsByeWithItsOwnId)
     EXPECT_TRUE(closedWithin(a.session, 2000));
 }
 
+TEST_F(CommandSocket, AtShutdownAReaderGetsAFrameBeingSentWholeAndThenItsBye)
+{
+    RawClient a("client-a");
+    ASSERT_TRUE(joined(a, "sid-a"));
+    // Larger than the socket's buffer: the writer is still sending it when
+    // the server closes, and must finish it for a peer that reads.
+    const std::string large(512u << 10, 'n');
+    auto frames = std::async(std::launch::async, [&] {
+        std::vector<std::optional<Json::Value>> read;
+        read.push_back(readFrame(a.session));
+        read.push_back(readFrame(a.session));
+        return read;
+    });
+    ASSERT_TRUE(server->Broadcast(large));
+    server.reset();
+    const auto read = frames.get();
+    ASSERT_TRUE(read[0] && read[1]);
+    EXPECT_EQ(*read[0], data("sid-a", large));
+    EXPECT_EQ(*read[1], control("sid-a", "Bye"));
+}
+
 TEST_F(CommandSocket, AFrameWithTheWrongMagicWordEndsTheConnection)
 {
     RawClient client("client-a");
