@@ -71,7 +71,6 @@ struct FrameStream
     std::condition_variable queued;
     std::deque<std::string> outbox;
     std::size_t queuedBytes = 0;
-    bool writing = false;
     bool closing = false;
     bool broken = false;
     bool writerDone = false;
@@ -127,7 +126,6 @@ constexpr int kClosingFlushMs = 250;
 // Marks the writer finished and tells a closing caller waiting for it.
 void writerFinished(FrameStream& stream)
 {
-    stream.writing = false;
     stream.writerDone = true;
     stream.queued.notify_all();
 }
@@ -164,12 +162,10 @@ void writeFrames(const std::shared_ptr<FrameStream>& stream)
             stream->outbox.pop_front();
             stream->queuedBytes -= frame.size();
             closing = stream->closing;
-            stream->writing = true;
         }
         const bool written =
             writeAll(stream->descriptor, frame.data(), frame.size(), closing ? kClosingFlushMs : stream->timeoutMs);
         std::lock_guard<std::mutex> scope(stream->queueLock);
-        stream->writing = false;
         if (!written)
         {
             shutDown(stream->descriptor);
