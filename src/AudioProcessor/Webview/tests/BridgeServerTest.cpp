@@ -83,6 +83,8 @@ struct BridgeServerTest : ::testing::Test
                             received.emplace_back(command, params);
                             if (command == "Test.none")
                                 return std::nullopt;
+                            if (command == "Test.tooLong")
+                                return std::string(kMaxFrameBytes, 'x');
                             return "answer of " + command + "\n";
                         },
                         [this](const std::string& text) { logged.push_back(text); }};
@@ -111,6 +113,7 @@ TEST_F(BridgeServerTest, CommandsRunOnTheMessageThreadAndAnswerTheWaitingPage)
         {"Native.Is64bitCpuArch", "", kind::answer, "answer of Native.Is64bitCpuArch\n"},
         {"Amp.load", R"({"id":"a b"})", kind::answer, "answer of Amp.load\n"},
         {"Test.none", "{}", kind::undefined, ""},
+        {"Test.tooLong", "{}", kind::undefined, ""}, // more than one frame holds
     };
     for (const Case& c : cases)
     {

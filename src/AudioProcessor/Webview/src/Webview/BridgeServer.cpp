@@ -310,7 +310,10 @@ void BridgeServer::serve()
             if (peer == nullptr)
                 continue; // it has gone
             peer->calling = false;
-            peer->out += answer ? encodeFrame(kind::answer, *answer) : encodeFrame(kind::undefined, {});
+            // An answer too long for one frame is answered undefined: the
+            // page's call waits for a frame and must not wait for ever.
+            const std::string frame = answer ? encodeFrame(kind::answer, *answer) : std::string();
+            peer->out += frame.empty() ? encodeFrame(kind::undefined, {}) : frame;
             peer->flush();
             take(*peer);
         }
