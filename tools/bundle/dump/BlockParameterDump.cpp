@@ -9,6 +9,7 @@
 #include "Core/FxBase.h"
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
+#include "utility/StringConversion.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,33 +25,10 @@ struct RowView : FxBase
     static const ParameterRow& of(const FxBase& fx, int index) { return (fx.*&RowView::row)(index); }
 };
 
-std::string utf8(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t w : text)
-    {
-        const auto c = static_cast<unsigned long>(w);
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string quoted(const std::wstring& text)
 {
     std::string out = "\"";
-    for (char c : utf8(text))
+    for (char c : wstrToUtf8(text))
     {
         if (c == '"' || c == '\\')
             out += '\\';

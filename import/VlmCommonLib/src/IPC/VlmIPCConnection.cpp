@@ -6,8 +6,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 
 #include <unistd.h>
@@ -95,7 +95,7 @@ juce::uint32 getWord(const unsigned char* at)
 
 // Frames until the stream ends, a frame is malformed or a body stalls.
 void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_ptr<FrameDelivery>& delivery,
-                juce::uint32 magic, int timeoutMs, bool reportsLoss)
+                juce::uint32 magic, bool reportsLoss)
 {
     for (;;)
     {
@@ -106,7 +106,7 @@ void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_pt
         if (getWord(header) != magic || size > VlmIPCConnection::kMaxFrameBytes)
             break;
         juce::MemoryBlock body(size, false);
-        if (size > 0 && !readExact(stream->descriptor, body.getData(), size, timeoutMs))
+        if (size > 0 && !readExact(stream->descriptor, body.getData(), size, stream->timeoutMs))
             break;
         delivery->post([delivery, body] { delivery->receiver(body); }, delivery);
     }
@@ -119,8 +119,8 @@ void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_pt
         }, delivery);
 }
 
-// How long a closing stream still waits for room to send what it queued
-// (a "Bye" among it): a peer that does not read is not waited for longer.
+// How long a closing stream still gives what it queued (a "Bye" among it)
+// to reach the peer: one that does not read is not waited for longer.
 constexpr int kClosingFlushMs = 250;
 
 // Marks the writer finished and tells a closing caller waiting for it.
@@ -149,7 +149,6 @@ void writeFrames(const std::shared_ptr<FrameStream>& stream)
     for (;;)
     {
         std::string frame;
-        bool closing = false;
         {
             std::unique_lock<std::mutex> scope(stream->queueLock);
             stream->queued.wait(scope, [&] { return !stream->outbox.empty() || stream->closing; });
@@ -161,10 +160,8 @@ void writeFrames(const std::shared_ptr<FrameStream>& stream)
             frame = std::move(stream->outbox.front());
             stream->outbox.pop_front();
             stream->queuedBytes -= frame.size();
-            closing = stream->closing;
         }
-        const bool written =
-            writeAll(stream->descriptor, frame.data(), frame.size(), closing ? kClosingFlushMs : stream->timeoutMs);
+        const bool written = writeAll(stream->descriptor, frame.data(), frame.size(), stream->timeoutMs);
         std::lock_guard<std::mutex> scope(stream->queueLock);
         if (!written)
         {
@@ -218,20 +215,18 @@ void joinUnlessSelf(std::thread& thread)
 void stopStream(FrameStream& stream)
 {
     std::thread writer;
-    bool flushed = true;
     {
         std::unique_lock<std::mutex> scope(stream.queueLock);
         beginClosing(stream);
         // The writer sends what is queued (a "Bye" among it) to a peer that
-        // reads; one that does not read is cut off at the deadline.
+        // reads, until the deadline.
         if (stream.writer.joinable())
-            flushed = stream.queued.wait_until(scope, stream.flushDeadline, [&] { return stream.writerDone; });
+            stream.queued.wait_until(scope, stream.flushDeadline, [&] { return stream.writerDone; });
         writer = std::move(stream.writer);
     }
-    if (!flushed)
-        shutDown(stream.descriptor);
-    joinUnlessSelf(writer);
+    // A writer still sending to a peer that does not read stops here.
     shutDown(stream.descriptor);
+    joinUnlessSelf(writer);
     joinUnlessSelf(stream.reader);
 }
 } // namespace
@@ -297,8 +292,8 @@ void VlmIPCConnection::onConnectionLost(std::function<void()> lost)
 std::shared_ptr<FrameStream> VlmIPCConnection::startStream(int descriptor, bool reportsLoss)
 {
     auto stream = std::make_shared<FrameStream>(descriptor, timeout);
-    stream->reader = std::thread([stream, shared = delivery, m = magic, t = timeout, reportsLoss] {
-        readFrames(stream, shared, m, t, reportsLoss);
+    stream->reader = std::thread([stream, shared = delivery, m = magic, reportsLoss] {
+        readFrames(stream, shared, m, reportsLoss);
     });
     return stream;
 }

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <future>
 #include <thread>
 
 using namespace vlm::mivo;
@@ -22,8 +21,6 @@ using enginetest::node;
 namespace block_readings_test
 {
 constexpr int kMeterId = 2;
-// Only a read that waited for the edit would run into this.
-constexpr auto kHung = std::chrono::seconds(30);
 
 // Passes its input and reads the peak of its last block as its meter.
 class PeakMeterFx : public FxCommon
@@ -91,14 +88,13 @@ TEST_F(BlockReadings, AMeterReadDuringAnEditReturnsTheLastBlocksReadingWithoutWa
     EXPECT_EQ(meter(), 0.5f);
     ASSERT_TRUE(play(0.25f));
 
-    std::future<float> read; // outlives the edit: a read that waited ends with it
+    float value = -1.0f;
     {
-        const EditInProgress edit;
-        read = std::async(std::launch::async, [this] { return meter(); });
-        EXPECT_EQ(read.wait_for(kHung), std::future_status::ready) << "the read waited for the edit";
+        EditInProgress edit;
+        EXPECT_TRUE(edit.runsWithoutWaiting([&] { value = meter(); })) << "the read waited for the edit";
         EXPECT_FALSE(play(0.75f)); // the callback did not wait either: it plays its block again
     }
-    EXPECT_EQ(read.get(), 0.25f);
+    EXPECT_EQ(value, 0.25f);
 }
 
 TEST_F(BlockReadings, ReadsBesideTheCallbackNeverMakeItPlayABlockAgain)

@@ -20,6 +20,9 @@ function required(name) {
   return value;
 }
 
+// The amp a new home opens with.
+export const kDefaultAmp = '5FD68088-39A3-4A76-A422-F3EA6D8ED68A';
+
 export class Session {
   async start() {
     this.host = spawn(required('MIVO_PAGE_HOST'), [required('MIVO_PAGE_RESOURCES'), required('MIVO_PAGE_SHIM')],
@@ -59,6 +62,15 @@ export class Session {
   async reload() {
     await this.page.reload();
     await this.page.waitForSelector('html[data-state="ready"]');
+  }
+
+  // Opens the amp `id` in the engine, then the page again on it.
+  async loadAmp(id) {
+    const answer = await this.command('AudioProcessorManager.LoadPreset', { id });
+    if (answer.response === -1) {
+      throw new Error(`the amp ${id} did not load`);
+    }
+    await this.reload();
   }
 
   async stop() {

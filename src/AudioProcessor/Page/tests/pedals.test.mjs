@@ -3,14 +3,13 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { Session } from './harness.mjs';
+import { kDefaultAmp, Session } from './harness.mjs';
 
 const session = new Session();
 before(() => session.start());
 after(() => session.stop());
 
 const page = () => session.page;
-const kDefaultAmp = '5FD68088-39A3-4A76-A422-F3EA6D8ED68A';
 const blocksFolder = () => path.join(process.env.MIVO_PAGE_RESOURCES, 'HTML', 'Config', 'blocks');
 const blockDoc = (id) => JSON.parse(readFileSync(path.join(blocksFolder(), `${id}.json`), 'utf8')).data;
 const blockIndex = () => JSON.parse(readFileSync(path.join(blocksFolder(), 'index.json'), 'utf8')).blocks;
@@ -367,8 +366,7 @@ describe('pedals', () => {
   });
 
   test('a pedal comes out while the three empty slots are all in the chain', async () => {
-    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
-    await session.reload();
+    await session.loadAmp(kDefaultAmp);
     const before = await chainIds();
     const slots = blockIndex().filter((b) => b.placeholder).map((b) => b.id);
     assert.ok(['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'].every((id) => before.includes(id)));
@@ -468,8 +466,7 @@ describe('model swaps', () => {
   });
 
   test('a block a local program exchanges takes over the face knobs, which move it', async () => {
-    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
-    await session.reload();
+    await session.loadAmp(kDefaultAmp);
     const from = 'mivo.preamp';
     const to = 'mivo.crunchpreamp';
     const slots = (await facePanel()).flatMap((knob, slot) => (knob.block === from ? [slot] : []));

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { Session } from './harness.mjs';
+import { kDefaultAmp, Session } from './harness.mjs';
 import { writeWave } from './waves.mjs';
 
 const session = new Session();
@@ -14,7 +14,6 @@ before(() => session.start());
 after(() => session.stop());
 
 const page = () => session.page;
-const kDefaultAmp = '5FD68088-39A3-4A76-A422-F3EA6D8ED68A';
 
 async function showView(name) {
   await page().getByRole('tab', { name }).click();
@@ -38,9 +37,13 @@ async function turnPanelKnob(key) {
   return { block, index, value: await session.command('Fx.GetParameter', { id: block, index }) };
 }
 
-async function loadAmp(id) {
-  assert.notEqual((await session.command('AudioProcessorManager.LoadPreset', { id })).response, -1);
-  await session.reload();
+// Turns the first panel knob to the end farther from its value: a change
+// that always shows.
+async function turnPanelKnobAway() {
+  const { block, index } = await panelKnob();
+  const before = await session.command('Fx.GetParameter', { id: block, index });
+  const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+  return { block, index, before, changed };
 }
 
 async function statusIs(selector, text) {
@@ -58,12 +61,10 @@ async function otherFactoryAmp(than) {
 
 describe('unsaved changes of the open amp', () => {
   test('an edited amp is marked, and a load asks first: cancel keeps the changes, discard loads', async () => {
-    await loadAmp(kDefaultAmp);
+    await session.loadAmp(kDefaultAmp);
     await showView('Amp');
     assert.equal(await editedMark().isHidden(), true, 'a freshly opened amp has no changes');
-    const { block, index } = await panelKnob();
-    const before = await session.command('Fx.GetParameter', { id: block, index });
-    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    const { block, index, changed } = await turnPanelKnobAway();
     await editedMark().waitFor();
     await session.screenshot('amp-edited');
 
@@ -89,9 +90,7 @@ describe('unsaved changes of the open amp', () => {
 
   test('the changes of a factory amp are kept as a new amp before the load', async () => {
     const factoryAmp = await session.command('AudioProcessorManager.idOfCurrentPreset');
-    const { block, index } = await panelKnob();
-    const before = await session.command('Fx.GetParameter', { id: block, index });
-    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    const { block, index, before, changed } = await turnPanelKnobAway();
     await editedMark().waitFor();
     await showView('Library');
     await loadButton(kDefaultAmp).click();
@@ -103,10 +102,10 @@ describe('unsaved changes of the open amp', () => {
     const names = await Promise.all(custom.map((id) => session.command('AudioProcessorManager.NameOfAmp', { id })));
     const kept = custom[names.indexOf('Kept Changes')];
     assert.ok(kept, JSON.stringify(names));
-    await loadAmp(kept);
+    await session.loadAmp(kept);
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed.value);
     // The factory amp itself is as it was.
-    await loadAmp(factoryAmp);
+    await session.loadAmp(factoryAmp);
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), before);
   });
 });
@@ -148,9 +147,7 @@ describe('what counts as an edit', () => {
     await showView('Library');
     assert.equal(await page().locator('.library-open .edited-mark').isHidden(), true, 'a selected block is no edit');
 
-    const { block, index } = await panelKnob();
-    const before = await session.command('Fx.GetParameter', { id: block, index });
-    await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await turnPanelKnobAway();
     await editedMark().waitFor();
     await swapModel('mivo.crunchpoweramp', 'mivo.glassypoweramp');
     await swapModel('mivo.glassypoweramp', 'mivo.crunchpoweramp');
@@ -160,10 +157,8 @@ describe('what counts as an edit', () => {
   });
 
   test('the edits that come back after a restart are still edits: Load asks', async () => {
-    await loadAmp(kBritCrunch);
-    const { block, index } = await panelKnob();
-    const before = await session.command('Fx.GetParameter', { id: block, index });
-    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    await session.loadAmp(kBritCrunch);
+    const { block, index, changed } = await turnPanelKnobAway();
     await editedMark().waitFor();
 
     await session.restartApplication();
@@ -178,9 +173,7 @@ describe('what counts as an edit', () => {
     await page().getByRole('button', { name: 'Save as', exact: true }).click();
     await statusIs('.library-open-name', 'My Crunch');
     const mine = await session.command('AudioProcessorManager.idOfCurrentPreset');
-    const { block, index } = await panelKnob();
-    const before = await session.command('Fx.GetParameter', { id: block, index });
-    await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    const { before } = await turnPanelKnobAway();
     await editedMark().waitFor();
 
     await showView('Library');
@@ -212,16 +205,14 @@ describe('unsaved changes before other loads', () => {
   // Turns the first panel knob away from where it stands; its block,
   // index, old and new value.
   async function changeTheAmp() {
-    const { block, index } = await panelKnob();
-    const before = await session.command('Fx.GetParameter', { id: block, index });
-    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    const { block, index, before, changed } = await turnPanelKnobAway();
     assert.notEqual(changed.value, before);
     await editedMark().waitFor();
     return { block, index, before, changed: changed.value };
   }
 
   test('a quick snapshot load asks first: cancel keeps the changes, discard loads the snapshot', async () => {
-    await loadAmp(kDefaultAmp);
+    await session.loadAmp(kDefaultAmp);
     await showView('Library');
     await page().getByRole('button', { name: 'Store snapshot 1', exact: true }).click();
     await statusIs('.snapshot-status', 'Snapshot 1 stored.');
@@ -278,7 +269,7 @@ describe('unsaved changes before other loads', () => {
 
 describe('saving', () => {
   test('a factory amp offers Save as only, and the new amp is then the open one', async () => {
-    await loadAmp(kDefaultAmp);
+    await session.loadAmp(kDefaultAmp);
     await showView('Library');
     await page().locator('.library-hint').waitFor();
     assert.equal(await page().getByRole('button', { name: 'Save', exact: true }).count(), 0);
@@ -296,9 +287,7 @@ describe('saving', () => {
   });
 
   test('a failed save says why and keeps the mark; a save clears it', async () => {
-    const { block, index } = await panelKnob();
-    const before = await session.command('Fx.GetParameter', { id: block, index });
-    const changed = await turnPanelKnob(before >= 0.5 ? 'Home' : 'End');
+    const { block, index, changed } = await turnPanelKnobAway();
     await showView('Library');
     await page().locator('.library-open .edited-mark').waitFor();
     // The application refuses the save (as it does for a full disk).
@@ -324,7 +313,7 @@ describe('saving', () => {
     await page().getByRole('button', { name: 'Save', exact: true }).click();
     assert.equal(await page().textContent('.library-status'), 'Saved Fresh Copy.');
     await page().locator('.library-open .edited-mark').waitFor({ state: 'hidden' });
-    await loadAmp(await session.command('AudioProcessorManager.idOfCurrentPreset'));
+    await session.loadAmp(await session.command('AudioProcessorManager.idOfCurrentPreset'));
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed.value);
   });
 });
@@ -464,7 +453,7 @@ describe('changes made by others', () => {
 
 describe('impulse responses', () => {
   test('Load without an impulse-response block says how to get one and switches the cabinet on request', async () => {
-    await loadAmp(kDefaultAmp);
+    await session.loadAmp(kDefaultAmp);
     const cabinet = (await chainIds()).find((id) => id.startsWith('mivo.cab'));
     assert.ok(cabinet, 'the default amp has a cabinet');
     await showView('Impulse responses');

@@ -87,12 +87,6 @@ int clean(const fs::path& folder, int depth)
 }
 } // namespace
 
-bool isInterruptedWriteName(const std::string& name)
-{
-    return std::regex_match(name, writerPattern()) || std::regex_match(name, restoringPattern())
-           || std::regex_match(name, scratchPattern());
-}
-
 int removeInterruptedWrites(const std::string& root, int depth)
 {
     std::error_code code;

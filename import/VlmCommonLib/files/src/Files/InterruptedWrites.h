@@ -10,9 +10,6 @@
 // and JUCE's temporary beside a log being trimmed ("<name>_temp<hex>.log").
 namespace vlm::files
 {
-// True for a name one of those writers makes.
-bool isInterruptedWriteName(const std::string& name);
-
 // Clears them from `root` and the folders below it, `depth` levels down. A
 // set-aside folder or restore copy whose folder is missing (killed between
 // the delete or rename and the rename into place) is put back in its place;

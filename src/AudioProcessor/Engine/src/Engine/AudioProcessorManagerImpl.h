@@ -48,8 +48,6 @@ public:
 
 private:
     static constexpr int kMaxChannels = vlm::audioprocessor::AudioProcessorGroup::kMaxChannels;
-    // The longest block an engine not told otherwise is ready for.
-    static constexpr int kDefaultLongestBlock = 4096;
     // Blocks over which the repeats of a long edit fade out.
     static constexpr int kRepeatFadeBlocks = 4;
     // kOutputGainDb as a gain, worked out once rather than every block.

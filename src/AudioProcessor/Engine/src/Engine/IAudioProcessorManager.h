@@ -40,6 +40,8 @@ public:
     // its last samples are kept for playing again, and a bypass switched
     // during it switches without the cross-fade.
     virtual void prepareForBlocks(int longestBlock) = 0;
+    // The longest block an engine not told otherwise is ready for.
+    static constexpr int kDefaultLongestBlock = 4096;
     // Audio thread: processes one block in place of the param's outputs. It
     // never waits for an edit: a block that comes while an edit holds the
     // engine plays the last processed block again, fading out over the

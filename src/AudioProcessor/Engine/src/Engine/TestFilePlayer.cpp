@@ -11,14 +11,14 @@ TestFilePlayer::~TestFilePlayer()
     readAhead.stopThread(-1); // never cut off in the middle of a read
 }
 
-bool TestFilePlayer::install(std::unique_ptr<TestFileStream> next, const TestFileStream* replaced)
+void TestFilePlayer::install(std::unique_ptr<TestFileStream> next, const TestFileStream* replaced)
 {
     TestFileStream* const reading = next.get();
     std::unique_ptr<TestFileStream> old, done;
     {
         const std::lock_guard<std::mutex> lock(mutex);
         if (replaced != nullptr && current.get() != replaced)
-            return false;
+            return;
         old = std::move(current);
         done = std::move(finished);
         current = std::move(next);
@@ -34,7 +34,6 @@ bool TestFilePlayer::install(std::unique_ptr<TestFileStream> next, const TestFil
     for (TestFileStream* out : {old.get(), done.get()})
         if (out != nullptr)
             readAhead.removeTimeSliceClient(out);
-    return true;
 }
 
 bool TestFilePlayer::play(const std::string& path, bool play, double engineRate)

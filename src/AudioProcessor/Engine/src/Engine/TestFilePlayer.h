@@ -54,9 +54,9 @@ public:
 
 private:
     // Makes `next` the file played in place of `replaced` (any current file
-    // when null); false, dropping `next`, when `replaced` is no longer the
-    // current file. Frees what it takes out, off the audio thread.
-    bool install(std::unique_ptr<TestFileStream> next, const TestFileStream* replaced);
+    // when null); does nothing, dropping `next`, when `replaced` is no longer
+    // the current file. Frees what it takes out, off the audio thread.
+    void install(std::unique_ptr<TestFileStream> next, const TestFileStream* replaced);
 
     const AtEnd atEnd;
     std::mutex exchanging;                    // play() and retune() one at a time; the audio thread never takes it

@@ -66,10 +66,9 @@ export function createAmpEdits() {
     call('AudioProcessorManager.StoreDataToDisk', { key: kStoreKey, value: { amps: [...stored] } });
   }
 
-  function check() {
+  function check(now = openAmp()) {
     clearTimeout(timer);
     timer = null;
-    const now = openAmp();
     const value = now !== null && stored.has(now.id) && stored.get(now.id) !== now.print;
     if (value !== edited) {
       edited = value;
@@ -83,7 +82,7 @@ export function createAmpEdits() {
   // Changes often come in runs (a slider dragged): look once they settle.
   function checkSoon() {
     if (timer === null) {
-      timer = setTimeout(check, kSettleMs);
+      timer = setTimeout(() => check(), kSettleMs);
     }
   }
 
@@ -93,7 +92,7 @@ export function createAmpEdits() {
     if (now !== null) {
       remember(now);
     }
-    check();
+    check(now);
   }
 
   // An amp the page has not seen yet (loaded by a local program or the
@@ -103,7 +102,7 @@ export function createAmpEdits() {
     if (now !== null && !stored.has(now.id)) {
       remember(now);
     }
-    check();
+    check(now);
   }
 
   for (const type of ['input', 'change', 'click', 'keyup']) {
@@ -117,7 +116,7 @@ export function createAmpEdits() {
   learnNewAmp();
 
   return {
-    isEdited: check,
+    isEdited: () => check(),
     markStored,
     onChange(listener) {
       listeners.add(listener);

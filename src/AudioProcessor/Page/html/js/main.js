@@ -73,7 +73,6 @@ function start() {
   };
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp, edits });
   const settings = createSettings(byId('settings-form'), { confirmLoad: library.confirmLoad });
-  let show = () => {};
   const audioNotice = createAudioNotice(byId('amp-audio-notice'), { onOpenAudio: () => show('audio') });
   const audio = createAudioSettings(byId('audio'), { onDeviceInfo: audioNotice.show });
   const irLibrary = createIrLibrary(byId('ir-library'), { onAmpChanged: refreshAmp });
@@ -90,7 +89,7 @@ function start() {
     match: byId('tone-matching'), settings: byId('settings'), audio: byId('audio'),
   };
   const tabs = document.querySelectorAll('[data-view]');
-  show = (name) => {
+  function show(name) {
     for (const [key, node] of Object.entries(views)) {
       node.hidden = key !== name;
     }
@@ -105,11 +104,12 @@ function start() {
       toneMatching.refresh();
     } else if (name === 'settings') {
       settings.refresh();
-    } else if (name === 'audio' || name === 'amp') {
-      // The Amp page's notice of a missing device is read again too.
+    } else if (name === 'audio') {
       audio.refresh();
+    } else if (name === 'amp') {
+      audioNotice.show(call('Standalone.getDeviceInfo'));
     }
-  };
+  }
   for (const tab of tabs) {
     tab.addEventListener('click', () => show(tab.dataset.view));
   }

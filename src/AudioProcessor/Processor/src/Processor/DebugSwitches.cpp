@@ -5,7 +5,6 @@
 
 #include <json/json.h>
 
-#include <memory>
 #include <string>
 
 namespace vlm::processor

@@ -69,7 +69,9 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);
     engine = vlm::mivo::IAudioProcessorManager::create();
     vlm::mivo::setFactoryContentInstaller(nullptr);
-    sizeInputCopies(kLongestBlockBeforePrepare);
+    // Until prepareToPlay gives the device's own length, the input copies
+    // hold what the engine starts prepared for.
+    sizeInputCopies(vlm::mivo::IAudioProcessorManager::kDefaultLongestBlock);
     presetManager._noiseGateBlock = engine->noiseGate();
     setUpLogging(settings);
     VLM_LOG(kVlmLogLog, "Running 64-bits plug-in");

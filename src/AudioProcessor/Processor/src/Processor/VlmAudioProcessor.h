@@ -33,9 +33,6 @@ class VlmAudioProcessor : public juce::AudioProcessor
 public:
     // The engine's buffer arrays; the engine itself takes one or two channels.
     static constexpr int kMaxChannels = 8;
-    // The block length the input copies hold until prepareToPlay gives the
-    // device's own (the length the engine starts prepared for).
-    static constexpr int kLongestBlockBeforePrepare = 4096;
     // Host parameter names shown while the amp has no control-panel knobs.
     static constexpr int kDefaultParameterCount = 6;
 

@@ -4,8 +4,6 @@
 
 #include "Files/DocumentText.h"
 
-#include <memory>
-
 namespace vlm::update
 {
 namespace

@@ -18,7 +18,7 @@ inline constexpr char windowId = 'W'; // the X window to embed, in decimal
 inline constexpr char loaded = 'D';   // the main frame finished loading this address
 inline constexpr char noView = 'N';   // the view could not start; the text says why
 inline constexpr char pong = 'Q';
-inline constexpr char pageLost = 'X'; // the page's web process ended (why); the page is loaded again
+inline constexpr char pageLost = 'X'; // the web process ended (why); reloaded unless the text says not
 // Page bridge to application, on the bridge socket.
 inline constexpr char hello = 'H';   // first frame of a connection: the bridge key
 inline constexpr char command = 'C'; // command, a NUL, the parameters' JSON text

@@ -1,7 +1,6 @@
 #include "ChainCommands/AmpMatchNativeCommandHandler.h"
 
 #include "ChainCommands/ChainNames.h"
-#include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/OutsidePathPolicy.h"
@@ -9,11 +8,11 @@
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/BlockModel.h"
+#include "VlmModel/DocumentText.h"
 #include "VlmModel/SigPathModel.h"
 #include "Webview/IWebview.h"
 
 #include <chrono>
-#include <sstream>
 
 namespace
 {
@@ -47,7 +46,7 @@ Amp2Model& currentAmpOf(VlmAudioProcessor& processor)
 
 bool parseJsonFile(const std::string& path, Json::Value& value)
 {
-    return parseDocumentText(ProductHelper::dataWithContentsOfFile(path), value) && value.isObject();
+    return parseDocumentFile(path, value) && value.isObject();
 }
 
 // The processor of a command; null (logged) in a context without one.

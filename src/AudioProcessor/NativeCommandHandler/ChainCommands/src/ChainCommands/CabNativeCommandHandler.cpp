@@ -11,8 +11,6 @@
 #include "VlmModel/SigPathModel.h"
 #include "Webview/IWebview.h"
 
-#include <sstream>
-
 namespace
 {
 using vlm::commands::blockIdAt;

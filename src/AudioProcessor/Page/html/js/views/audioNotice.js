@@ -2,7 +2,7 @@ import { clear, el } from '../dom.js';
 
 // On the Amp page: no audio device is open, so nothing plays whatever the
 // player turns. Says so and leads to the Audio page, which says why.
-//   info: "Standalone.getDeviceInfo" as the Audio page last read it.
+//   info: "Standalone.getDeviceInfo" as last read.
 export function createAudioNotice(root, { onOpenAudio }) {
   root.hidden = true;
 

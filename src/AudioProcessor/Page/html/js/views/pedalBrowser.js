@@ -88,7 +88,6 @@ export function createPedalBrowser(root, { onChosen }) {
   function show(slotId) {
     slot = slotId;
     title.textContent = isPlaceholder(slotId) ? 'Choose a pedal' : `Change ${displayName(slotId)}`;
-    status.textContent = '';
     filter.value = '';
     root.hidden = false;
     render();
