@@ -663,11 +663,16 @@ describe('tone matching', () => {
     assert.equal(await matchStatus(), 'Tone matching cancelled.');
   });
 
-  test('without sound every step says nothing was heard, and nothing is matched or saved', async () => {
+  test('an amp without the block gets one; without sound every step says nothing was heard, and nothing is matched or saved', async () => {
     const reference = path.join(pickedFolder, 'Silent Reference.wav');
     writeWave(reference);
+    const swapped = await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.toneMatching', toId: 'mivo.eq' });
+    assert.ok(swapped >= 0, JSON.stringify(swapped));
     await showView('Tone matching');
     await button('Start tone matching').click();
+    assert.equal(await matchStatus(), 'Tone matching started: the amp got a tone-matching block at the end of its chain.');
+    assert.deepEqual((await chainIds()).slice(-2), ['mivo.eq', 'mivo.toneMatching']);
     assert.equal(await progress(), 'Not matched yet: your sound is not recorded, the reference is not recorded.');
     await button('Record source').click();
     await button('Stop source').click();
@@ -700,6 +705,7 @@ describe('tone matching', () => {
     assert.equal(await matchStatus(), 'Nothing is matched yet: record your sound and the reference, then press Match.');
     assert.deepEqual(await session.command('AudioProcessorManager.GetCustomAmps'), custom);
     await button('Cancel').click();
+    assert.equal((await chainIds()).at(-1), 'mivo.eq');
   });
 
   test('a factory amp played through the sound card is matched to a reference and saved with its filter', async () => {
@@ -707,6 +713,10 @@ describe('tone matching', () => {
     const reference = path.join(pickedFolder, 'Bright Reference.wav');
     writeGuitar(guitar);
     writeNoise(reference);
+    // Messages of earlier tests closed: the screenshot shows the run alone.
+    for (const close of await page().locator('.alert-close').all()) {
+      await close.click();
+    }
     // The source stays "The current amp", as the page shows it.
     await startOn(kDefaultAmp);
     await session.audioSignal(guitar);
