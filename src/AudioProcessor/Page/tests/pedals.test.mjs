@@ -422,9 +422,15 @@ describe('pedal designers and second ids', () => {
 
   const pid = (id, name) => blockDoc(id).controls.find((c) => !c.hidden && c.name === name).pid;
 
+  // The default amp, its three pedal slots empty (the page follows a load).
+  async function freshAmp() {
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    await page().locator('#chain li.slot[data-id="mivo.predistortion"]').waitFor();
+  }
+
   test('a delay engine and the distortion designer\'s stages, chosen by their designer, play through the engine',
     async () => {
-      await session.loadAmp(kDefaultAmp);
+      await freshAmp();
       await page().locator('#chain li.slot[data-id="mivo.predistortion"] .slot-add').click();
       await browser().waitFor();
       await browser().locator('.browser-category[data-category="distortion-designer"]').click();
@@ -432,9 +438,9 @@ describe('pedal designers and second ids', () => {
         .evaluateAll((buttons) => buttons.map((b) => b.dataset.id));
       assert.deepEqual(stages.sort(), ['ZR.EQ', 'ZR.Filter', 'ZR.GEQ', 'ZR.PostDist', 'ZR.Power', 'ZR.PreDist']);
       await session.screenshot('pedal-browser-designers');
-      await browser().getByRole('button', { name: 'Close' }).click();
+      await browser().locator('.browser-pedal[data-id="ZR.PreDist"]').click();
+      await page().locator('#chain li.pedal[data-id="ZR.PreDist"]').waitFor();
       const engine = 'MivoDelay.StandardDelay';
-      await choose('mivo.predistortion', 'ZR.PreDist');
       await choose('mivo.postdistortion', 'ZR.PostDist');
       await choose('mivo.filter', engine);
       for (const id of ['ZR.PreDist', 'ZR.PostDist', engine]) {
@@ -473,11 +479,24 @@ describe('pedal designers and second ids', () => {
       for (const id of [engine, 'ZR.PostDist', 'ZR.PreDist', 'mivo.reverb']) {
         await session.command('Fx.Activate', { id });
       }
+
+      // Every module the browser offers under a designer plays as a block of
+      // the chain: in the last slot in turn, it gives sound and no NaN.
+      let slot = engine;
+      for (const { id } of blockIndex().filter((b) => b.offered && b.category.endsWith('-designer'))) {
+        if (id !== slot) {
+          assert.ok(await session.command('AudioProcessorManager.ChangeBlockFxWithId', { fromId: slot, toId: id }) >= 0);
+          slot = id;
+        }
+        const sound = await session.listen(0.3);
+        assert.ok(sound.channels.every((channel) => channel.every(Number.isFinite)), id);
+        assert.ok(level(sound, 0.1, 0.3) > 1e-6, `${id} is silent`);
+      }
     });
 
   test('Wah HD shows its Pedal on its face in the chain, and that knob rocks the pedal', async () => {
     const wah = 'TRV.WahHD';
-    await session.loadAmp(kDefaultAmp);
+    await freshAmp();
     await choose('mivo.predistortion', wah);
     const knobs = page().locator(`#chain li.pedal[data-id="${wah}"] .pedal-knobs .knob`);
     await knobs.first().waitFor();
@@ -491,15 +510,14 @@ describe('pedal designers and second ids', () => {
     + 'over the socket and from a stored amp', async () => {
     const first = 'ORBA.TS9';
     const second = 'TRV.TS9';
-    await session.loadAmp(kDefaultAmp);
-    await page().locator('#chain li.slot[data-id="mivo.predistortion"] .slot-add').click();
+    await page().locator('#chain li.slot[data-id="mivo.postdistortion"] .slot-add').click();
     await browser().waitFor();
     await browser().getByRole('searchbox').fill(blockDoc(first).name);
     assert.deepEqual(await browser().locator('.browser-pedal').evaluateAll((b) => b.map((x) => x.dataset.id)), [first]);
     await browser().getByRole('button', { name: 'Close' }).click();
 
     assert.ok(await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
-      { fromId: 'mivo.predistortion', toId: second }) >= 0);
+      { fromId: 'mivo.postdistortion', toId: second }) >= 0);
     const pedal = () => page().locator(`#chain li.pedal[data-id="${second}"]`);
     const named = async () => {
       await pedal().locator('.pedal-knobs .knob').first().waitFor();
@@ -515,9 +533,9 @@ describe('pedal designers and second ids', () => {
     const stored = await session.command('AudioProcessorManager.SaveAsPreset',
       { name: 'Second Id Amp', category: 'custom', smallIconData: icon });
     assert.ok(typeof stored === 'string' && stored !== '');
-    await session.loadAmp(kDefaultAmp);
-    assert.ok(!(await chainIds()).includes(second));
-    await session.loadAmp(stored);
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    await pedal().waitFor({ state: 'detached' });
+    await session.command('AudioProcessorManager.LoadPreset', { id: stored });
     assert.ok((await chainIds()).includes(second));
     await named();
   });
