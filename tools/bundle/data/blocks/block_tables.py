@@ -849,7 +849,7 @@ _TABLE = [
 # The knobs a pedal shows on its face in the chain, where its first three
 # knobs are not the ones it is played with.
 FACES = {
-    'TRV.WahHD': [8, 2, 11],  # Pedal, Resonance, Mix
+    'TRV.WahHD': [8, 2, 5],  # Pedal, Resonance, Boost
 }
 
 IDS = {}
