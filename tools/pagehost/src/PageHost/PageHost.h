@@ -41,6 +41,7 @@ namespace pagehost
 //   POST /host/audio-signal   the sound card's inputs loop this wave file (empty: stop); it plays
 //                             the application only while one is set
 //   GET  /host/audio-signal   {"frames": n}: the frames of the signal played so far
+//   POST /host/listen         {"seconds"}: what the engine makes of a test burst (EngineListening.h)
 //
 // The sound card is a fake device type (TestAudioDevices); a processor player
 // connects it to the processor, as in the shell.
@@ -76,6 +77,7 @@ private:
     HttpResponse setUpdateAddress(const HttpRequest& request);
     HttpResponse playSignal(const HttpRequest& request);
     HttpResponse signalFrames();
+    HttpResponse listen(const HttpRequest& request);
     void makeApplication();
     void dropApplication();
 
