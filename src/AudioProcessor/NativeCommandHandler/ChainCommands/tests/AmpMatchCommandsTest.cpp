@@ -60,6 +60,15 @@ Json::Value cancel(bool yes)
     return ChainCommandsFixture::params("bCancel", yes);
 }
 
+// "GenerateMatchedPreset"'s parameters: the new amp's name, in "custom".
+Json::Value matchedAmp(const std::string& name)
+{
+    Json::Value made(Json::objectValue);
+    made["name"] = name;
+    made["category"] = "custom";
+    return made;
+}
+
 Json::Value source(const std::string& type, const std::string& ampId = "")
 {
     Json::Value made(Json::objectValue);
@@ -162,10 +171,7 @@ TEST_F(AmpMatch, TheMatchedAmpIsSavedAsANewUserAmp)
     processor.setPlayConfigDetails(2, 2, 44100.0, 256);
     processor.prepareToPlay(44100.0, 256);
     ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
-    Json::Value request(Json::objectValue);
-    request["name"] = "Clean Match";
-    request["category"] = "custom";
-    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", request);
+    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", matchedAmp("Clean Match"));
     ASSERT_TRUE(id.isString());
     ASSERT_FALSE(id.asString().empty());
     EXPECT_EQ(command(), kApply);
@@ -206,10 +212,7 @@ TEST_F(AmpMatch, TheAmpTheRunStartsOnIsTheSourceUntilAnotherIsChosen)
     EXPECT_EQ(call("AmpMatch.Start"), true);
     EXPECT_TRUE(ampMatch->sourceIsCurrentAmp());
     EXPECT_EQ(ampMatch->sourceAmpId(), kUserAmpId);
-    Json::Value request(Json::objectValue);
-    request["name"] = "Mine Matched";
-    request["category"] = "custom";
-    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", request);
+    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", matchedAmp("Mine Matched"));
     ASSERT_TRUE(id.isString());
     ASSERT_FALSE(id.asString().empty());
     EXPECT_EQ(library().getAmpData(id.asString())["meta"]["displayName"], "Mine Matched");
@@ -221,10 +224,7 @@ TEST_F(AmpMatch, ASaveWithoutItsSourceFilesAnswersEmpty)
 {
     addBlock("mivo.toneMatching");
     call("AmpMatch.SetSourceType", source("current")); // the current amp has no pack folder
-    Json::Value request(Json::objectValue);
-    request["name"] = "Nothing";
-    request["category"] = "custom";
-    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", request), "");
+    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Nothing")), "");
     EXPECT_TRUE(log.has("[Error] no bundle meta file!"));
 }
 

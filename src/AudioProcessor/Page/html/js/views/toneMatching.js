@@ -29,13 +29,12 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   const cancel = el('button', { type: 'button', text: 'Cancel', disabled: true });
   const guard = createUnsavedGuardBox();
   root.append(el('div', { class: 'ir-bar' }, start, cancel), guard, status, steps, progress);
-  let running = false;
   // The run's own settings of the matching block are no changes of the
   // player's: what counts is whether the amp had changes when the run began.
   let changedBeforeRun = false;
   let playerAmp = '';
-  // What this run has: each recording heard something, the match was made,
-  // the reference file is playing into the input.
+  // The run (null outside one): each recording heard something, the match
+  // was made, the reference file is playing into the input.
   let run = null;
 
   function newRun() {
@@ -235,7 +234,6 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   function endRun(cancelled) {
     stopReference();
     call('AmpMatch.Finish', { bCancel: cancelled });
-    running = false;
     run = null;
     clear(steps);
     guard.hidden = true;
@@ -259,7 +257,6 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
       say('Tone matching could not start: the amp has no tone-matching block.');
       return;
     }
-    running = true;
     run = newRun();
     start.disabled = true;
     cancel.disabled = false;
@@ -273,5 +270,5 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   });
   cancel.addEventListener('click', cancelRun);
 
-  return { refresh: () => { if (!running) { showProgress(); } } };
+  return { refresh: () => { if (run === null) { showProgress(); } } };
 }
