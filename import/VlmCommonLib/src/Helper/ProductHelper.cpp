@@ -254,8 +254,9 @@ std::string ProductHelper::dataWithContentsOfFile(std::string path)
         VLM_LOG(kVlmLogError, "file not exist. path = %s", path.c_str());
         return {};
     }
+    // A named pipe or a device is never opened: a pipe would hold the reader.
     const juce::File file = fileAt(path);
-    if (!file.existsAsFile())
+    if (!vlm::files::isRegularFile(path))
         return {};
     // JUCE skips a UTF-8 byte-order mark and converts UTF-16 text.
     return file.loadFileAsString().toStdString();
