@@ -267,12 +267,14 @@ bool ProductHelper::readFileAsData(std::string path, std::string& data)
     return vlm::files::readWholeFile(path, data);
 }
 
-bool ProductHelper::writeJsonToFile(const Json::Value& value, const std::string& path)
+bool ProductHelper::writeJsonToFile(const Json::Value& value, const std::string& path, std::string* error)
 {
     std::string reason = "unsafe path";
     if (!refusedAsUnchangeable(path, "writeJsonToFile") && vlm::files::writeJsonFileAtomically(value, path, &reason))
         return true;
     VLM_LOG(kVlmLogError, "writeJsonToFile failure, path: %s, %s", path.c_str(), reason.c_str());
+    if (error != nullptr)
+        *error = reason;
     return false;
 }
 

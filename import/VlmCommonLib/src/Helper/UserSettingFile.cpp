@@ -1,7 +1,5 @@
 #include "Helper/UserSettingFile.h"
 
-#include "Files/AtomicFile.h"
-#include "Files/PathGuard.h"
 #include "Files/SettingsDocument.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
@@ -31,14 +29,7 @@ bool storeValue(const char* key, const Json::Value& value, std::string* error)
     // The documents folder may not exist yet on a first run.
     if (!ProductHelper::fileExistsAtPath(helper.docPath()))
         ProductHelper::createDirectoryAtPath(helper.docPath());
-    const std::string path = settingsPath();
-    std::string reason = "unsafe path " + path;
-    if (vlm::files::isChangeablePath(path) && vlm::files::writeJsonFileAtomically(settings, path, &reason))
-        return true;
-    VLM_LOG(kVlmLogError, "the user settings were not written: %s", reason.c_str());
-    if (error != nullptr)
-        *error = reason;
-    return false;
+    return ProductHelper::writeJsonToFile(settings, settingsPath(), error);
 }
 } // namespace
 
