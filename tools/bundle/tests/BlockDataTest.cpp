@@ -93,7 +93,11 @@ TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
       {"id": "ORBA.TS9", "name": "TS9", "category": "drive", "offered": true,
        "params": {"0": {"name": "Drive"}, "1": {"name": "Parameter 2"}, "2": {"name": "3"}}},
       {"id": "ORBA.Delay", "name": "Delay", "category": "echo", "offered": true,
-       "params": {"0": {"name": "Time", "kind": "dial"}, "9": {"name": "Nine"}}}
+       "params": {"0": {"name": "Time", "kind": "dial"}, "9": {"name": "Nine"}}},
+      {"id": "ORBA.Fuzz", "name": "Fuzz", "category": "fuzz", "offered": true,
+       "params": {"0": {"name": "Volume", "role": "level"}, "1": {"name": "Fuzz", "role": "level"}}},
+      {"id": "ORBA.Octaver", "name": "Octaver", "category": "pitch", "offered": true,
+       "params": {"0": {"name": "Rate", "role": "speed"}}}
     ])");
     write(folder / "b.json", R"([{"id": "ORBA.TS9", "name": "Again", "category": "drive", "params": {}},
                                  {"id": "NoSuchBlock", "name": "None", "category": "drive", "params": {}}])");
@@ -123,6 +127,8 @@ TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
     EXPECT_TRUE(reported("ORBA.TS9: parameter 2 has no name"));
     EXPECT_FALSE(reported("ORBA.TS9: parameter 0"));
     EXPECT_TRUE(reported("ORBA.Delay"));                   // the unknown kind drops the entry
+    EXPECT_TRUE(reported("ORBA.Fuzz: the role \"level\" is given twice"));
+    EXPECT_TRUE(reported("ORBA.Octaver: parameter 0 has the unknown role \"speed\""));
     EXPECT_TRUE(reported("Dummy: parameter 0 has no entry"));
     EXPECT_TRUE(reported("AC Boost: no entry"));
 }
@@ -158,6 +164,37 @@ TEST(BlockData, EveryRegisteredIdHasItsDocumentAndIsInTheIndex)
             }
         }
     }
+}
+
+// Every model of the preamp and power-amp families names the controls the
+// factory faces carry by their role, so a face knob follows a model swap to
+// the control that does its job (the blues power amp's bright shelf stands
+// where the others' presence does).
+TEST(BlockData, EveryAmpModelGivesItsFaceControlsTheirRoles)
+{
+    const fs::path blocks = kResources / "HTML/Config/blocks";
+    const std::map<std::string, std::vector<std::string>> kFamilies = {
+        {"gain level", {"mivo.preamp", "mivo.crunchpreamp", "mivo.glassypreamp", "mivo.metalpreamp",
+                        "mivo.basspreamp", "mivo.bluespreamp"}},
+        {"master presence", {"mivo.poweramp", "mivo.crunchpoweramp", "mivo.glassypoweramp", "mivo.metalpoweramp",
+                             "mivo.basspoweramp", "mivo.bluespoweramp"}},
+    };
+    for (const auto& [roles, ids] : kFamilies)
+        for (const auto& id : ids)
+        {
+            const Json::Value doc = parse(blocks / (id + ".json"));
+            std::multiset<std::string> given;
+            for (const auto& control : doc["data"]["controls"])
+                if (control.isMember("role"))
+                {
+                    EXPECT_FALSE(control["hidden"].asBool()) << id << " " << control["pid"];
+                    given.insert(control["role"].asString());
+                }
+            std::string joined;
+            for (const auto& role : given)
+                joined += (joined.empty() ? "" : " ") + role;
+            EXPECT_EQ(joined, roles) << id;
+        }
 }
 
 // A switch's and a choice's stops are values that read differently in the

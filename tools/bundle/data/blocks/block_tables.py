@@ -444,6 +444,26 @@ def ROLE_NAMES(fxid, param):
 
 # Each registered id: display name, category, file, and for a block a player
 # cannot use on its own, the reason (offered false).
+# What a control does for the player, where the models of one family name it
+# differently: a knob of the amp face that stood on one model's control moves
+# to the control of the same role when the player swaps the model ("gain" is
+# the crunch preamp's normal channel; the blues power amp's bright shelf
+# stands where the others' presence does). Index -> role, per class.
+FACE_ROLES = {
+    'mivoPreamp': {13: 'gain', 15: 'level'},
+    'mivoPreampGlassy': {4: 'gain', 6: 'level'},
+    'mivoPreampCrunch': {4: 'gain', 8: 'level'},
+    'mivoPreampMetal': {2: 'gain', 6: 'level'},
+    'mivoPreampBass': {8: 'gain', 9: 'level'},
+    'mivoPreampBlues': {0: 'gain', 8: 'level'},
+    'mivoPoweramp': {2: 'master', 13: 'presence'},
+    'mivoPowerampGlassy': {2: 'master', 6: 'presence'},
+    'mivoPowerampCrunch': {2: 'master', 10: 'presence'},
+    'mivoPowerampMetal': {3: 'master', 7: 'presence'},
+    'mivoPowerampBass': {2: 'master', 8: 'presence'},
+    'mivoPowerampBlues': {4: 'master', 9: 'presence'},
+}
+
 _DESIGNER_DIST = "module of the distortion pedal designer; runs only inside its pedal"
 _DESIGNER_DELAY = "engine of the delay pedal designer; runs only inside its pedal"
 _DESIGNER_PEDAL = "stage of the pedal designers; runs only inside a designed pedal"

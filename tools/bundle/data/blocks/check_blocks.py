@@ -21,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CATEGORIES = {"drive", "fuzz", "boost", "dynamics", "gate", "eq", "wah", "pitch", "chorus", "flanger-phaser",
               "tremolo-rotary", "delay", "reverb", "amp", "cabinet", "utility"}
 KINDS = {"knob", "switch", "choice"}
+ROLES = {"gain", "level", "presence", "master"}
 SMALL = {"to", "and", "of", "x", "on"}
 UNITS = {"kHz", "dB", "ms", "pF", "uF"}
 
@@ -85,6 +86,7 @@ def main():
             if counts is not None and fxid in counts and len(indices) != counts[fxid]:
                 errors.append(f"{where}: {len(indices)} parameters listed, the effect has {counts[fxid]}")
             names = []
+            roles = []
             for k, p in params.items():
                 pw = f"{where} #{k}"
                 if p.get("hidden"):
@@ -93,6 +95,10 @@ def main():
                     continue
                 check_name(pw, p.get("name"), errors)
                 names.append(p.get("name"))
+                if "role" in p:
+                    if p["role"] not in ROLES:
+                        errors.append(f"{pw}: role {p['role']!r}")
+                    roles.append(p["role"])
                 kind = p.get("kind", "knob")
                 if kind not in KINDS:
                     errors.append(f"{pw}: kind {kind!r}")
@@ -110,6 +116,8 @@ def main():
             dup = {n for n in names if names.count(n) > 1}
             if dup:
                 errors.append(f"{where}: names used twice: {sorted(dup)}")
+            if len(set(roles)) != len(roles):
+                errors.append(f"{where}: a role given twice")
     missing = [i for i in ids if i not in seen]
     extra = [i for i in seen if i not in ids]
     if missing:
