@@ -486,22 +486,82 @@ describe('model swaps', () => {
     await page().locator(`#amp-face .knob[data-slot="${slots[0]}"][data-block="${from}"]`).waitFor();
   });
 
-  test('every entry of every model list swaps the block', async () => {
+  // The model list stays under the pointer, the page scrolled to its end:
+  // neither a shorter model, nor the face nor a status line moves it.
+  test('every entry of every model list swaps the block, and the list stays where it was', async () => {
     for (const start of ['mivo.preamp', 'mivo.poweramp', 'mivo.cab2']) {
       let current = start;
       await openEditor(current);
-      const models = await page().getByRole('combobox', { name: 'Model' }).locator('option')
-        .evaluateAll((options) => options.map((o) => o.value));
+      const list = page().getByRole('combobox', { name: 'Model' });
+      await page().locator('main').evaluate((main) => { main.scrollTop = main.scrollHeight; });
+      const place = await list.boundingBox();
+      const models = await list.locator('option').evaluateAll((options) => options.map((o) => o.value));
       assert.ok(models.length >= 3);
       for (const model of [...models.filter((m) => m !== start), start]) {
-        await page().getByRole('combobox', { name: 'Model' }).selectOption(model);
+        await list.selectOption(model);
         await page().locator(`#chain li[data-id="${model}"]`).waitFor();
         assert.ok((await chainIds()).includes(model), `${current} -> ${model}`);
         assert.ok(!(await chainIds()).includes(current), `${current} left`);
         assert.doesNotMatch(await page().textContent('.block-status'), /could not/);
         current = model;
         await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+        await page().locator('#amp-face .panel-knobs[data-state="named"]').waitFor();
+        assert.deepEqual(await list.boundingBox(), place, `the list after ${model}`);
       }
     }
+  });
+
+  test('a face knob follows a swap to the new model\'s control of its role, or says the model has none', async () => {
+    const kGlassLead = '8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A02';
+    const kBritCrunch = '8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A01';
+    const knobAt = (slot, block, index) => page().locator(
+      `#amp-face .knob[data-slot="${slot}"][data-block="${block}"]${index === undefined ? '' : `[data-index="${index}"]`}`);
+    const entry = async (slot) => (await session.command('AudioProcessorManager.PanelOfCurrentAmp')).elements.items[slot];
+
+    // From the page: the glassy power amp's presence goes to the blues
+    // model's bright shelf, which stands where a presence does.
+    await session.loadAmp(kGlassLead);
+    const face = await facePanel();
+    const slot = face.findIndex((k) => k.block === 'mivo.glassypoweramp' && k.name === 'Presence');
+    assert.ok(slot >= 0, JSON.stringify(face));
+    await openEditor('mivo.glassypoweramp');
+    await page().getByRole('combobox', { name: 'Model' }).selectOption('mivo.bluespoweramp');
+    const bright = knobAt(slot, 'mivo.bluespoweramp', 9);
+    await bright.waitFor();
+    assert.ok((await facePanel()).every((k) => k.state === 'ready' && k.block !== 'mivo.glassypoweramp'));
+    assert.deepEqual([(await entry(slot)).indexID, (await entry(slot)).paramID], ['mivo.bluespoweramp', '9']);
+    await bright.locator('input').focus();
+    await page().keyboard.press('Home');
+    const low = await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 });
+    await page().keyboard.press('End');
+    assert.ok(await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 }) > low);
+    await openEditor('mivo.bluespoweramp');
+    await page().getByRole('combobox', { name: 'Model' }).selectOption('mivo.glassypoweramp');
+    await knobAt(slot, 'mivo.glassypoweramp', 6).waitFor();
+    assert.deepEqual((await facePanel()).map((k) => [k.block, k.index, k.state]), face.map((k) => [k.block, k.index, k.state]));
+
+    // From the socket, with a face knob on a control the blues model lacks:
+    // it says so, in the room the knob had.
+    await session.loadAmp(kBritCrunch);
+    const last = (await facePanel()).length - 1;
+    await session.command('AudioProcessorManager.SetKnobsOfCurrentAmp', { id: 'paramID', value: 6, index: last });
+    await session.reload();
+    assert.equal((await facePanel())[last].name, 'Resonance');
+    const height = (await page().locator('#amp-face').boundingBox()).height;
+    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.crunchpoweramp', toId: 'mivo.bluespoweramp' });
+    await knobAt(slot, 'mivo.bluespoweramp', 9).waitFor();
+    const lacking = page().locator(`#amp-face .knob[data-slot="${last}"][data-state="unavailable"]`,
+      { hasText: 'has no' });
+    await lacking.waitFor();
+    assert.deepEqual([await lacking.getAttribute('data-block'), await lacking.getAttribute('data-index')],
+      ['mivo.crunchpoweramp', '6']);
+    assert.equal(await lacking.locator('output').textContent(), 'Blues Power Amp has no Resonance');
+    assert.equal(await lacking.locator('input').isDisabled(), true);
+    assert.equal((await page().locator('#amp-face').boundingBox()).height, height);
+    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.bluespoweramp', toId: 'mivo.crunchpoweramp' });
+    await knobAt(slot, 'mivo.crunchpoweramp', 10).waitFor();
+    assert.ok((await facePanel()).every((k) => k.state === 'ready'));
   });
 });
