@@ -512,56 +512,58 @@ describe('model swaps', () => {
   });
 
   test('a face knob follows a swap to the new model\'s control of its role, or says the model has none', async () => {
-    const kGlassLead = '8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A02';
-    const kBritCrunch = '8B0C6A52-3C1E-4D39-9A0B-2F6E1D4C7A01';
     const knobAt = (slot, block, index) => page().locator(
-      `#amp-face .knob[data-slot="${slot}"][data-block="${block}"]${index === undefined ? '' : `[data-index="${index}"]`}`);
+      `#amp-face .knob[data-slot="${slot}"][data-block="${block}"][data-index="${index}"]`);
     const entry = async (slot) => (await session.command('AudioProcessorManager.PanelOfCurrentAmp')).elements.items[slot];
-
-    // From the page: the glassy power amp's presence goes to the blues
-    // model's bright shelf, which stands where a presence does.
-    await session.loadAmp(kGlassLead);
-    const face = await facePanel();
-    const slot = face.findIndex((k) => k.block === 'mivo.glassypoweramp' && k.name === 'Presence');
+    // A fresh load: no model of this amp was swapped away yet (the page
+    // reads the amp again at the first exchange).
+    assert.equal((await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp })).response, 0);
+    const face = (await session.command('AudioProcessorManager.PanelOfCurrentAmp')).elements.items
+      .map((item) => ({ block: item.indexID, index: Number(item.paramID) }));
+    const slot = face.findIndex((k) => k.block === 'mivo.poweramp' && k.index === 13);
     assert.ok(slot >= 0, JSON.stringify(face));
-    await openEditor('mivo.glassypoweramp');
+
+    // From the socket, the last knob put on a control the blues model
+    // lacks: the presence goes to the blues model's bright shelf, which
+    // stands where a presence does; the other knob says what is missing, in
+    // the room the knob had.
+    const last = face.length - 1;
+    await session.command('AudioProcessorManager.SetKnobsOfCurrentAmp', { id: 'paramID', value: 6, index: last });
+    const height = (await page().locator('#amp-face').boundingBox()).height;
+    assert.equal(await page().locator('#amp-face .knob').count(), face.length);
+    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.poweramp', toId: 'mivo.bluespoweramp' });
+    await knobAt(slot, 'mivo.bluespoweramp', 9).waitFor();
+    assert.deepEqual([(await entry(slot)).indexID, (await entry(slot)).paramID], ['mivo.bluespoweramp', '9']);
+    const lacking = page().locator(`#amp-face .knob[data-slot="${last}"][data-state="unavailable"]`,
+      { hasText: 'has no' });
+    await lacking.waitFor();
+    assert.deepEqual([await lacking.getAttribute('data-block'), await lacking.getAttribute('data-index')],
+      ['mivo.poweramp', '6']);
+    assert.equal(await lacking.locator('output').textContent(), 'Blues Power Amp has no Driver Level');
+    assert.equal(await lacking.locator('input').isDisabled(), true);
+    assert.equal((await page().locator('#amp-face').boundingBox()).height, height);
+    // A swap back restores the face.
+    const swapBack = async () => {
+      await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+        { fromId: 'mivo.bluespoweramp', toId: 'mivo.poweramp' });
+      await knobAt(slot, 'mivo.poweramp', 13).waitFor();
+      assert.deepEqual((await facePanel()).map((k) => [k.block, k.index, k.state]),
+        face.map((k) => [k.block, k.index, 'ready']));
+    };
+    await swapBack();
+
+    // From the page, and the knob plays the new control.
+    await openEditor('mivo.poweramp');
     await page().getByRole('combobox', { name: 'Model' }).selectOption('mivo.bluespoweramp');
     const bright = knobAt(slot, 'mivo.bluespoweramp', 9);
     await bright.waitFor();
-    assert.ok((await facePanel()).every((k) => k.state === 'ready' && k.block !== 'mivo.glassypoweramp'));
-    assert.deepEqual([(await entry(slot)).indexID, (await entry(slot)).paramID], ['mivo.bluespoweramp', '9']);
+    assert.ok((await facePanel()).every((k) => k.state === 'ready' && k.block !== 'mivo.poweramp'));
     await bright.locator('input').focus();
     await page().keyboard.press('Home');
     const low = await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 });
     await page().keyboard.press('End');
     assert.ok(await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 }) > low);
-    await openEditor('mivo.bluespoweramp');
-    await page().getByRole('combobox', { name: 'Model' }).selectOption('mivo.glassypoweramp');
-    await knobAt(slot, 'mivo.glassypoweramp', 6).waitFor();
-    assert.deepEqual((await facePanel()).map((k) => [k.block, k.index, k.state]), face.map((k) => [k.block, k.index, k.state]));
-
-    // From the socket, with a face knob on a control the blues model lacks:
-    // it says so, in the room the knob had.
-    await session.loadAmp(kBritCrunch);
-    const last = (await facePanel()).length - 1;
-    await session.command('AudioProcessorManager.SetKnobsOfCurrentAmp', { id: 'paramID', value: 6, index: last });
-    await session.reload();
-    assert.equal((await facePanel())[last].name, 'Resonance');
-    const height = (await page().locator('#amp-face').boundingBox()).height;
-    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
-      { fromId: 'mivo.crunchpoweramp', toId: 'mivo.bluespoweramp' });
-    await knobAt(slot, 'mivo.bluespoweramp', 9).waitFor();
-    const lacking = page().locator(`#amp-face .knob[data-slot="${last}"][data-state="unavailable"]`,
-      { hasText: 'has no' });
-    await lacking.waitFor();
-    assert.deepEqual([await lacking.getAttribute('data-block'), await lacking.getAttribute('data-index')],
-      ['mivo.crunchpoweramp', '6']);
-    assert.equal(await lacking.locator('output').textContent(), 'Blues Power Amp has no Resonance');
-    assert.equal(await lacking.locator('input').isDisabled(), true);
-    assert.equal((await page().locator('#amp-face').boundingBox()).height, height);
-    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
-      { fromId: 'mivo.bluespoweramp', toId: 'mivo.crunchpoweramp' });
-    await knobAt(slot, 'mivo.crunchpoweramp', 10).waitFor();
-    assert.ok((await facePanel()).every((k) => k.state === 'ready'));
+    await swapBack();
   });
 });

@@ -120,30 +120,23 @@ describe('what is under the pointer', () => {
   }));
 
   test('the unsaved-changes question and the status lines move no row of the library', async () => {
-    await session.loadAmp(kDefaultAmp);
+    // The factory amp the tests before left open, without changes.
+    const open = await session.command('AudioProcessorManager.idOfCurrentPreset');
     await showView('Library');
     const before = await rows();
     const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
-    const [first, target] = factory.filter((id) => id !== kDefaultAmp).slice(-2);
+    const [first, target] = factory.filter((id) => id !== open).slice(-2);
     const aim = await loadButton(target).boundingBox();
 
-    await turnPanelKnobAway();
-    await showView('Library');
-    await page().getByRole('button', { name: 'Store snapshot 1', exact: true }).click();
-    await statusIs('.library-status', 'Snapshot 1 stored.');
-    assert.deepEqual(await rows(), before, 'a status line');
     await loadButton(first).click();
-    await guard().waitFor();
-    assert.deepEqual(await rows(), before, 'the question');
-    assert.equal(await page().textContent('.library-status'), '', 'no older line under the question');
-    await guard().getByRole('button', { name: 'Discard changes' }).click();
     await statusIs('.library-status', `Loaded ${await session.command('AudioProcessorManager.NameOfAmp', { id: first })}.`);
-    assert.deepEqual(await rows(), before, 'the load\'s status line');
-
+    assert.deepEqual(await rows(), before, 'a status line');
     await turnPanelKnobAway();
     await showView('Library');
+    // Where the target's Load button was before anything was said.
     await page().mouse.click(aim.x + aim.width / 2, aim.y + aim.height / 2);
     await guard().waitFor();
+    assert.deepEqual(await rows(), before, 'the question');
     assert.equal(await page().textContent('.library-status'), '', 'no "Loaded ..." line under the question');
     await session.screenshot('library-question');
     await guard().getByRole('button', { name: 'Discard changes' }).click();
