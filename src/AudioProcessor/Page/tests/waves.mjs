@@ -26,9 +26,10 @@ function writeSamples(file, samples, sampleRate) {
   writeFileSync(file, Buffer.concat([header, data]));
 }
 
-// A decaying click (an impulse response).
-export function writeWave(file, { sampleRate = 48000, seconds = 0.5 } = {}) {
-  const samples = Array.from({ length: Math.round(sampleRate * seconds) }, (_, i) => Math.exp(-i / 200) * 0.5);
+// A decaying click (an impulse response); `decay` (samples) tells two
+// responses apart.
+export function writeWave(file, { sampleRate = 48000, seconds = 0.5, decay = 200 } = {}) {
+  const samples = Array.from({ length: Math.round(sampleRate * seconds) }, (_, i) => Math.exp(-i / decay) * 0.5);
   writeSamples(file, samples, sampleRate);
 }
 
