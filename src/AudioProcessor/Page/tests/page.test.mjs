@@ -685,10 +685,14 @@ describe('tone matching', () => {
     await button('Start tone matching').click();
     assert.equal(await matchStatus(), 'Tone matching started: the amp got a tone-matching block at the end of its chain.');
     assert.deepEqual((await chainIds()).slice(-2), ['mivo.eq', 'mivo.toneMatching']);
+    // No message moves the steps under the pointer.
+    const stepsAt = async () => (await page().locator('.match-steps').boundingBox()).y;
+    const steps = await stepsAt();
     assert.equal(await progress(), 'Not matched yet: your sound is not recorded, the reference is not recorded.');
     await button('Record source').click();
     await button('Stop source').click();
-    assert.match(await matchStatus(), /^Nothing was heard from your sound\./);
+    assert.match(await matchStatus(), /^Nothing was heard from your sound:/);
+    assert.equal(await stepsAt(), steps);
 
     // A refused file leaves nothing playing to stop.
     await page().getByRole('textbox', { name: 'Reference recording' }).fill('/nowhere/reference.wav');
@@ -702,6 +706,7 @@ describe('tone matching', () => {
     await button('Record reference').click();
     await button('Stop reference').click();
     assert.match(await matchStatus(), /^Nothing was heard from the reference:/);
+    assert.equal(await stepsAt(), steps);
     assert.equal(await progress(), 'Not matched yet: your sound is not recorded, the reference is not recorded.');
 
     await button('Match').click();

@@ -17,8 +17,9 @@ const kAmpStatusText = ['Not matched yet.', 'Match applied.', 'Match applied fro
 // A tone-matching run: start, the source amp, the player's own sound, the
 // reference recording, the match, then save it as a new amp (which then
 // opens) or cancel. Start gives an amp without a tone-matching block one.
-// Each step says what happened: a recording that heard nothing says so and
-// counts as not recorded, and Match needs both recordings.
+// Each step says what happened, in one line (the status line keeps one line
+// above the steps, so they never move): a recording that heard nothing says
+// so and counts as not recorded, and Match needs both recordings.
 // A factory source amp replaces the player's amp: with unsaved changes, the
 // library's question (`confirmLoad`) comes first.
 export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
@@ -146,7 +147,7 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
           run.recordingSource = false;
           run.sourceHeard = keepRecording('source');
           say(run.sourceHeard ? 'Your sound is recorded.'
-            : 'Nothing was heard from your sound. Check the audio device and the input (Audio page), then record again while you play.');
+            : 'Nothing was heard from your sound: is an audio device open (Audio page)? Record again while you play.');
         },
       }));
     const reference = el('input', { type: 'text', 'aria-label': 'Reference recording', placeholder: 'reference .wav' });
@@ -186,7 +187,7 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
           stopReference();
           run.referenceHeard = keepRecording('reference');
           say(run.referenceHeard ? 'The reference is recorded.'
-            : 'Nothing was heard from the reference: the amp played no sound (is an audio device open? see the Audio page). Record it again.');
+            : 'Nothing was heard from the reference: is an audio device open (Audio page)? Then record it again.');
         },
       }));
     step('Match', el('button', {
