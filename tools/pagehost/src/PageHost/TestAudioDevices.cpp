@@ -1,7 +1,6 @@
 #include "PageHost/TestAudioDevices.h"
 
 #include "Device/ShellGlobals.h"
-#include "FakeAudioDevice.h"
 
 #include <iostream>
 #include <utility>
@@ -14,8 +13,8 @@ TestAudioDevices::TestAudioDevices()
     layout.inputs = 4;
     layout.outputs = 4;
     layout.followOpenedChannels = true;
-    devices.addAudioDeviceType(std::make_unique<enginetest::FakeDeviceType>(
-        kTypeName, juce::StringArray{"Test Interface In"}, juce::StringArray{"Test Interface Out"}, layout));
+    devices.addAudioDeviceType(std::make_unique<SignalDeviceType>(
+        kTypeName, juce::StringArray{"Test Interface In"}, juce::StringArray{"Test Interface Out"}, layout, signal));
     devices.setCurrentAudioDeviceType(kTypeName, true);
     const juce::String error = open();
     if (error.isNotEmpty())
@@ -26,9 +25,18 @@ TestAudioDevices::TestAudioDevices()
 
 TestAudioDevices::~TestAudioDevices()
 {
+    signal->play({}, 0.0);
     g_device_manager = previousManager;
     g_VlmChannelRemappingAudioSource = previousRemapper;
     devices.closeAudioDevice();
+}
+
+bool TestAudioDevices::playSignal(const std::string& path)
+{
+    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    if (!path.empty() && device == nullptr)
+        return false;
+    return signal->play(path, device != nullptr ? device->getCurrentSampleRate() : 0.0);
 }
 
 juce::String TestAudioDevices::open()
