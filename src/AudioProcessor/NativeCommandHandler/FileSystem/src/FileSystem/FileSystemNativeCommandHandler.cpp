@@ -236,7 +236,7 @@ void FileSystemNativeCommandHandler::saveQuickSnap(NativeContext& context)
         return;
     }
     const Amp2Model& amp = *context.processor->GetAppModel().project()->amp2();
-    *context.result = vlm::filesystem::saveSnap(amp, context.processor->getAmpId(), intParam(*context.params, "index"));
+    *context.result = vlm::filesystem::saveSnap(amp, intParam(*context.params, "index"));
 }
 
 void FileSystemNativeCommandHandler::getQuickSnapStatus(NativeContext& context)
