@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 struct OpenAmpSequencesTest : AmpCommandsFixture
 {
-    static Json::Value idParams(const std::string& id)
-    {
-        Json::Value params(Json::objectValue);
-        params["id"] = id;
-        return params;
-    }
     static Json::Value slot(int index)
     {
         Json::Value params(Json::objectValue);
