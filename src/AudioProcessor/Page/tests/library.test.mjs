@@ -123,6 +123,10 @@ describe('the library view', () => {
     await customNames();
     await page().getByRole('button', { name: 'Delete Solo' }).click();
     await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'Delete' }).click());
+    // It is kept nowhere else: loading another amp asks first.
+    await page().locator('.amp .amp-actions button').first().click();
+    const guard = page().getByRole('alertdialog', { name: 'Unsaved changes' });
+    await guard.getByRole('button', { name: 'Cancel' }).click();
     for (const restart of [false, true]) {
       if (restart) {
         await session.restartApplication();

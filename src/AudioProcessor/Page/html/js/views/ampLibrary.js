@@ -27,8 +27,9 @@ function importMessage(answer) {
   }
   const renumbered = amps.filter((amp) => amp.newId === true).map(named);
   if (renumbered.length > 0) {
-    parts.push(`${listOf(renumbered)} came with the id of an amp already in the library`
-      + ` and ${renumbered.length === 1 ? 'was' : 'were'} added as a new amp beside it.`);
+    parts.push(renumbered.length === 1
+      ? `${renumbered[0]} came with the id of an amp already in the library and was added as a new amp beside it.`
+      : `${listOf(renumbered)} came with the ids of amps already in the library and were added as new amps beside them.`);
   }
   if (!answer || answer.rc !== true) {
     parts.push(amps.length > 0 ? 'The rest of the pack could not be read and was not imported.'
@@ -70,7 +71,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   const say = (text) => { status.textContent = text; };
   // A name the player was told is taken once, and pressed on with.
   let confirmedName = null;
-  const confirmLoad = createUnsavedGuard({
+  const askFirst = createUnsavedGuard({
     edits,
     // Only "Save as" keeps a factory amp's changes, or those of an amp the
     // library does not list.
@@ -89,6 +90,9 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       return kept;
     },
   });
+  // An amp the library does not list is unsaved as a whole: whatever would
+  // replace it asks first.
+  const confirmLoad = (request) => askFirst({ ...request, edited: (request.edited ?? edits.isEdited()) || currentIsUnlisted() });
   const snapshots = createQuickSnapshots(snapshotRow, {
     onLoaded: () => { onLoaded(); refresh(); },
     confirmLoad: (request) => confirmLoad({ ...request, box: guard }),
