@@ -51,7 +51,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   const status = el('p', { class: 'library-status', role: 'status' });
   const openName = el('span', { class: 'library-open-name' });
   const openEdited = el('span', { class: 'edited-mark', text: '\u25cf edited', title: 'Changes not saved', hidden: true });
-  const saveAsHint = el('span', { class: 'library-hint', text: kFactoryHint, hidden: true });
+  const factoryHint = el('span', { class: 'library-hint', text: 'A factory amp stays as it is: keep your changes with Save as.', hidden: true });
   const saveName = el('input', { type: 'text', 'aria-label': 'New amp name', maxlength: '40' });
   const saveCategory = el('select', { 'aria-label': 'Category for the new amp' });
   const saveButton = el('button', { type: 'button', text: 'Save', onclick: () => save() });
@@ -61,18 +61,17 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   const lists = el('div', { class: 'library-lists' });
   const snapshotRow = el('div', { class: 'library-snapshots' });
   const previewRow = el('div', { class: 'library-preview' });
-  const saveRow = el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton);
   root.append(
-    el('p', { class: 'library-open' }, 'Open: ', openName, ' ', openEdited, ' ', saveAsHint),
-    saveRow,
+    el('p', { class: 'library-open' }, 'Open: ', openName, ' ', openEdited, ' ', factoryHint),
+    el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
     guard, snapshotRow, previewRow, status, lists);
   createPresetPreview(previewRow, { onChanged: onLoaded });
   createPresetShare(previewRow);
   const say = (text) => { status.textContent = text; };
-  // A name the player was told is taken once, and pressed on with.
-  let confirmedName = null;
-  const askFirst = createUnsavedGuard({
-    edits,
+  const confirmLoad = createUnsavedGuard({
+    // An amp the library does not list is unsaved as a whole: whatever would
+    // replace it asks first.
+    edits: { isEdited: () => edits.isEdited() || currentIsUnlisted() },
     // Only "Save as" keeps a factory amp's changes, or those of an amp the
     // library does not list.
     describe: () => ({ name: currentName(), factory: currentIsFactory() || currentIsUnlisted() }),
@@ -90,17 +89,18 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       return kept;
     },
   });
-  // An amp the library does not list is unsaved as a whole: whatever would
-  // replace it asks first.
-  const confirmLoad = (request) => askFirst({ ...request, edited: (request.edited ?? edits.isEdited()) || currentIsUnlisted() });
   const snapshots = createQuickSnapshots(snapshotRow, {
     onLoaded: () => { onLoaded(); refresh(); },
     confirmLoad: (request) => confirmLoad({ ...request, box: guard }),
   });
   let categories = [kCustom];
   let factoryIds = new Set();
-  // The names of the amps the list shows, for "Save as".
+  // The names of the amps the list shows, for "Save as", and the rows of
+  // each category as shown.
   let libraryNames = new Set();
+  let shownRows = new Map();
+  // A name the player was told is taken once, and pressed on with.
+  let confirmedName = null;
 
   function currentIconBase64() {
     const id = call('AudioProcessorManager.idOfCurrentPreset');
@@ -143,8 +143,8 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     openName.textContent = currentName();
     openEdited.hidden = !edits.isEdited();
     saveButton.hidden = factory || unlisted;
-    saveAsHint.textContent = factory ? kFactoryHint : kUnlistedHint;
-    saveAsHint.hidden = !factory && !unlisted;
+    factoryHint.textContent = factory ? kFactoryHint : kUnlistedHint;
+    factoryHint.hidden = !factory && !unlisted;
   }
 
   // Why a save failed, from the answer's description when it has one.
@@ -216,8 +216,9 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       return;
     }
     if (libraryNames.has(name)) {
-      saveRow.querySelector('.inline-form')?.remove();
-      inlineForm(saveRow, '', el('span', { text: `An amp named ${name} is already in the library. Save another one?` }),
+      const row = saveAsButton.parentNode;
+      row.querySelector('.inline-form')?.remove();
+      inlineForm(row, '', el('span', { text: `An amp named ${name} is already in the library. Save another one?` }),
         'Save another', () => saveAsNamed(name));
       return;
     }
@@ -259,7 +260,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     (control.focus ? control : ok).focus();
   }
 
-  function actionsFor(info, position, amps) {
+  function actionsFor(info, position, count) {
     const actions = [];
     const name = info.name;
     const button = (text, label, handler, disabled = false) =>
@@ -291,8 +292,8 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       call('AudioProcessorManager.MovePreset', { id: info.id, toCategory: moveTarget.value });
       refresh();
     }), moveTarget.options.length === 0));
-    actions.push(button('\u2191', 'Move up', () => reorder(info, amps[position - 1]), position === 0));
-    actions.push(button('\u2193', 'Move down', () => reorder(info, amps[position + 1]), position === amps.length - 1));
+    actions.push(button('\u2191', 'Move up', () => reorder(info, position - 1), position === 0));
+    actions.push(button('\u2193', 'Move down', () => reorder(info, position + 1), position === count - 1));
     actions.push(button('Delete', 'Delete', (event) =>
       inlineForm(event.target.parentNode, '', el('span', { text: `Delete ${name}?` }), 'Delete', () => {
         call('AudioProcessorManager.DeletePreset', { id: info.id });
@@ -325,12 +326,13 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     }
   }
 
-  // Puts the amp where its neighbour on the page stands.
-  function reorder(info, neighbour) {
+  // Puts the amp where the row at `to` on the page stands.
+  function reorder(info, to) {
+    const neighbour = shownRows.get(info.category)[to];
     const from = storedPosition(info.category, info.id);
-    const to = storedPosition(info.category, neighbour.id);
-    if (from >= 0 && to >= 0) {
-      call('AudioProcessorManager.ChangeAmpOrder', { category: info.category, from, to });
+    const stored = storedPosition(info.category, neighbour.id);
+    if (from >= 0 && stored >= 0) {
+      call('AudioProcessorManager.ChangeAmpOrder', { category: info.category, from, to: stored });
     }
     refresh();
   }
@@ -369,6 +371,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     clear(saveCategory).append(...categories.map((c) => el('option', { value: c, text: c, selected: c === keep })));
     const current = call('AudioProcessorManager.idOfCurrentPreset');
     libraryNames = new Set([...byCategory.values()].flat().map((info) => info.name));
+    shownRows = byCategory;
     clear(lists);
     for (const [category, amps] of byCategory) {
       const list = el('ul', { class: 'amp-list', 'aria-label': category });
@@ -376,7 +379,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
         list.append(el('li', { class: info.id === current ? 'amp current' : 'amp', dataset: { id: info.id } },
           el('img', { class: 'amp-list-icon', alt: '', src: safeImageSource(info.imageUrl) || undefined }),
           el('span', { class: 'amp-list-name', text: info.name }),
-          el('span', { class: 'amp-actions' }, actionsFor(info, position, amps))));
+          el('span', { class: 'amp-actions' }, actionsFor(info, position, amps.length))));
       });
       lists.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));
     }
