@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Session } from './harness.mjs';
@@ -547,6 +547,18 @@ describe('sharing an amp', () => {
       { initialPath: firstStart, filter: '*.png;*.jpg;*.jpeg' },
       { initialPath: folder, filter: '*.png;*.jpg;*.jpeg' },
     ]);
+
+    // A folder in the user-settings file's place: the page says the folder
+    // is not remembered, and why.
+    const settingsFile = path.join(path.dirname(await session.command('FileSystem.irLibDirectory')),
+      '.vlmmivoamp2_user_setting');
+    rmSync(settingsFile, { force: true });
+    mkdirSync(settingsFile);
+    await session.chooseNext([path.join(pickedFolder, 'elsewhere', 'hall.png')]);
+    await pick.click();
+    assert.match(await page().textContent('.share-picture'),
+      /^Background: hall\.png \(the folder could not be remembered: not a regular file: .*\)$/);
+    rmSync(settingsFile, { recursive: true });
 
     await page().getByRole('button', { name: 'Done' }).click();
     assert.equal(await shareGroup().isHidden(), true);

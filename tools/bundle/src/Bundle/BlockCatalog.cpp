@@ -15,9 +15,10 @@ namespace bundle
 {
 namespace
 {
-constexpr const char* kCategories[] = {"drive", "fuzz",  "boost",          "dynamics",       "gate",  "eq",
-                                       "wah",   "pitch", "chorus",         "flanger-phaser", "tremolo-rotary",
-                                       "delay", "reverb", "amp",           "cabinet",        "utility"};
+constexpr const char* kCategories[] = {
+    "drive", "fuzz", "boost", "distortion-designer", "dynamics", "gate", "eq", "wah", "pitch", "chorus",
+    "flanger-phaser", "tremolo-rotary", "modulation-designer", "delay", "delay-designer", "reverb", "amp",
+    "cabinet", "utility"};
 
 std::vector<std::filesystem::path> dataFiles(const std::filesystem::path& folder)
 {
@@ -100,7 +101,17 @@ bool readEntry(const Json::Value& entry, BlockInfo& info, std::string& problem)
     info.offered = entry["offered"].asBool();
     info.placeholder = entry["placeholder"].asBool();
     info.note = entry["note"].asString();
+    info.sameAs = entry["sameAs"].asString();
     info.described = true;
+    for (const auto& index : entry["face"])
+    {
+        if (!index.isInt())
+        {
+            problem = info.id + ": \"face\" holds something other than parameter indices";
+            return false;
+        }
+        info.face.push_back(index.asInt());
+    }
     const Json::Value& params = entry["params"];
     if (!params.isNull() && !params.isObject())
     {
@@ -143,6 +154,17 @@ int parameterCount(const std::string& id)
 bool isKnownCategory(const std::string& category)
 {
     return std::find(std::begin(kCategories), std::end(kCategories), category) != std::end(kCategories);
+}
+
+std::vector<int> pedalFace(const BlockInfo& info)
+{
+    if (!info.face.empty())
+        return info.face;
+    std::vector<int> face;
+    for (const auto& [index, param] : info.params)
+        if (!param.hidden && param.kind == "knob" && face.size() < kPedalFaceKnobs)
+            face.push_back(index);
+    return face;
 }
 
 std::map<std::string, BlockInfo> readBlockData(const std::filesystem::path& folder, std::vector<std::string>& problems)
@@ -243,6 +265,20 @@ std::vector<std::string> checkBlockData(const std::filesystem::path& folder)
         for (const auto& [index, param] : info.params)
             if (index >= count)
                 problems.push_back(id + ": parameter " + std::to_string(index) + " does not exist");
+        if (!info.sameAs.empty())
+        {
+            const auto twin = data.find(info.sameAs);
+            if (info.offered || twin == data.end() || !twin->second.offered || twin->second.name != info.name)
+                problems.push_back(id + ": \"sameAs\" names no offered id of the same name, or it is offered itself");
+        }
+        if (info.face.size() > kPedalFaceKnobs)
+            problems.push_back(id + ": the face shows more than " + std::to_string(kPedalFaceKnobs) + " knobs");
+        for (const int index : info.face)
+        {
+            const auto param = info.params.find(index);
+            if (param == info.params.end() || param->second.hidden || param->second.kind != "knob")
+                problems.push_back(id + ": face entry " + std::to_string(index) + " is no visible knob");
+        }
     }
     return problems;
 }

@@ -37,6 +37,7 @@ namespace pagehost
 //   POST /host/socket?name=   a command as a local program sends it over the command socket
 //   POST /host/audio-device   "close" (the body's rest: the device's error; none: not found) or "open"
 //   POST /host/update-address the application restarted with this update address (empty: none)
+//   POST /host/listen         {"seconds"}: what the engine makes of a test burst (EngineListening.h)
 //
 // The sound card is a fake device type (TestAudioDevices).
 //
@@ -69,6 +70,7 @@ private:
     HttpResponse runSocketCommand(const HttpRequest& request);
     HttpResponse changeAudioDevice(const HttpRequest& request);
     HttpResponse setUpdateAddress(const HttpRequest& request);
+    HttpResponse listen(const HttpRequest& request);
     void makeApplication();
     void dropApplication();
 

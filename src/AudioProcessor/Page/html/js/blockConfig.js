@@ -2,15 +2,21 @@ import { embeddedConfig } from './embeddedConfig.js';
 
 // What the page knows of blocks, from the documents the factory content
 // generator writes under Config/blocks: "index.json" (every block id with
-// its display name, category, whether the pedal browser offers it and
-// whether it is an empty slot) and "<id>.json" (its controls).
+// its display name, category, whether the pedal browser offers it, whether
+// it is an empty slot, and for a second id of an effect the offered id) and "<id>.json" (its controls and the knobs
+// its pedal shows in the chain).
 
-// Pedal categories in the order a player reads a pedalboard.
+// Pedal categories in the order a player reads a pedalboard, each pedal
+// designer's modules after the pedals of their kind; with the words
+// players use for a kind the category's name leaves out.
 export const categories = [
-  ['drive', 'Drive'], ['fuzz', 'Fuzz'], ['boost', 'Boost'], ['dynamics', 'Compressor & dynamics'],
+  ['drive', 'Drive'], ['fuzz', 'Fuzz'], ['boost', 'Boost'],
+  ['distortion-designer', 'Distortion designer'], ['dynamics', 'Compressor & dynamics'],
   ['gate', 'Noise gate'], ['eq', 'EQ & filter'], ['wah', 'Wah'], ['pitch', 'Pitch & octave'],
-  ['chorus', 'Chorus & vibe'], ['flanger-phaser', 'Flanger & phaser'], ['tremolo-rotary', 'Tremolo & rotary'],
-  ['delay', 'Delay'], ['reverb', 'Reverb'], ['amp', 'Amp'], ['cabinet', 'Cabinet & IR'], ['utility', 'Utility'],
+  ['chorus', 'Chorus & vibe', ['modulation']], ['flanger-phaser', 'Flanger & phaser', ['modulation']],
+  ['tremolo-rotary', 'Tremolo & rotary', ['modulation']], ['modulation-designer', 'Modulation designer'],
+  ['delay', 'Delay'], ['delay-designer', 'Delay designer'], ['reverb', 'Reverb'], ['amp', 'Amp'],
+  ['cabinet', 'Cabinet & IR'], ['utility', 'Utility'],
 ];
 
 // Blocks that can stand in for one another in a slot of the chain.
@@ -51,6 +57,7 @@ export function loadBlockIndex() {
         category: typeof b.category === 'string' ? b.category : '',
         offered: b.offered === true,
         placeholder: b.placeholder === true,
+        sameAs: typeof b.sameAs === 'string' ? b.sameAs : '',
       }]));
       return index;
     });
@@ -61,7 +68,7 @@ export function loadBlockIndex() {
 // The index entry of a block (after loadBlockIndex), or what the id alone says.
 export function blockEntry(blockId) {
   return index.get(blockId) || {
-    id: blockId, name: String(blockId), category: '', offered: false, placeholder: false,
+    id: blockId, name: String(blockId), category: '', offered: false, placeholder: false, sameAs: '',
   };
 }
 
@@ -87,20 +94,22 @@ export function isAmpStage(blockId) {
     || (blockId.startsWith('mivo.') && (entry.category === 'amp' || entry.category === 'cabinet'));
 }
 
-// A block the player can put in a pedal slot and take out again.
+// A block the player can put in a pedal slot and take out again; a second
+// id of an offered pedal (from a stored amp) is that pedal.
 export function isPedal(blockId) {
   const entry = blockEntry(blockId);
-  return entry.offered && !entry.placeholder && !isAmpStage(blockId);
+  const offered = entry.offered || (entry.sameAs !== '' && blockEntry(entry.sameAs).offered);
+  return offered && !entry.placeholder && !isAmpStage(blockId);
 }
 
 // Every offered block, by category in pedalboard order, names sorted.
 export function offeredByCategory() {
   const groups = [];
-  for (const [key, title] of categories) {
+  for (const [key, title, words = []] of categories) {
     const blocks = [...index.values()].filter((b) => b.offered && !b.placeholder && b.category === key)
       .sort((a, b) => a.name.localeCompare(b.name));
     if (blocks.length > 0) {
-      groups.push({ key, title, blocks });
+      groups.push({ key, title, words, blocks });
     }
   }
   return groups;
@@ -114,7 +123,8 @@ export function usefulName(name) {
 const infos = new Map();
 
 // A block's controls: Map of parameter index -> {name, kind ("knob",
-// "switch" or "choice"), choices [{value, text}], hidden, default}.
+// "switch" or "choice"), choices [{value, text}], hidden, default}; and its
+// face: the indices of the knobs its pedal shows in the chain.
 export function blockInfo(blockId) {
   if (infos.has(blockId)) {
     return infos.get(blockId);
@@ -136,7 +146,10 @@ export function blockInfo(blockId) {
         default: typeof control.default === 'number' ? control.default : 0,
       });
     }
-    return { id: blockId, name: typeof data.name === 'string' && data.name !== '' ? data.name : blockId, controls };
+    const face = (Array.isArray(data.face) ? data.face : []).filter((pid) => controls.has(pid));
+    return {
+      id: blockId, name: typeof data.name === 'string' && data.name !== '' ? data.name : blockId, controls, face,
+    };
   });
   infos.set(blockId, loaded);
   return loaded;
