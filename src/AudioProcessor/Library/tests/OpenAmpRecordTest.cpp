@@ -48,6 +48,11 @@ TEST_F(OpenAmpRecordTest, EveryOperationOnTheOpenAmpKeepsItsRecordTrue)
     expectRecord(manager.openAmp(), moved, "Solo", "custom", false);
     EXPECT_FALSE(manager.saveAmp(""));
     EXPECT_FALSE(fs::exists(library() / "Custom" / moved)) << "no folder nobody lists";
+    // Its documents still answer, so the page sees its changes.
+    const Json::Value current = manager.getAmpData();
+    EXPECT_EQ(current["data"], amp().serializeToJson());
+    EXPECT_EQ(current["meta"]["id"], moved);
+    EXPECT_EQ(current["meta"]["displayName"], "Solo");
 
     const std::string kept = manager.saveAsAmp("Solo 2", "custom", "aWNvbg==");
     ASSERT_FALSE(kept.empty());

@@ -104,6 +104,12 @@ describe('the library view', () => {
     await page().waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text]);
   }
 
+  // A stage of the chain, not one of its pedal slots (those may be empty).
+  async function stageBlock() {
+    const pedalSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];
+    return (await session.chainIds()).find((id) => !pedalSlots.includes(id));
+  }
+
   // The ids of a category as the application stores them.
   async function storedIds(category) {
     const ids = [];
@@ -121,9 +127,12 @@ describe('the library view', () => {
     await command('SaveAsPreset', { name: 'Solo', category: 'custom', smallIconData: '' });
     await session.reload();
     await customNames();
+    const block = await stageBlock();
+    const value = (await session.command('Fx.GetParameter', { id: block, index: 0 })) > 0.5 ? 0.125 : 0.875;
+    await session.command('Fx.SetParameter', { id: block, index: 0, value });
     await page().getByRole('button', { name: 'Delete Solo' }).click();
     await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'Delete' }).click());
-    // It is kept nowhere else: loading another amp asks first.
+    // Its changes are kept nowhere else: loading another amp asks first.
     await page().locator('.amp .amp-actions button').first().click();
     const guard = page().getByRole('alertdialog', { name: 'Unsaved changes' });
     await guard.getByRole('button', { name: 'Cancel' }).click();
@@ -141,6 +150,9 @@ describe('the library view', () => {
     await waitForListing(() => page().getByRole('button', { name: 'Save as' }).click());
     assert.deepEqual((await customNames()).filter((name) => name === 'Solo'), ['Solo']);
     await saveButton().waitFor();
+    const kept = await command('pathOfAmp', { id: await command('idOfCurrentPreset') });
+    const stored = JSON.parse(readFileSync(path.join(kept, 'data.json'), 'utf8')).sigPath.blocks.items.find((i) => i.id === block);
+    assert.ok(Math.abs(stored.params.find((p) => p.id === 0).value - value) < 1e-6, 'the changes went into the new amp');
   });
 
   test('Save as with a name already in the library asks first', async () => {
@@ -160,9 +172,7 @@ describe('the library view', () => {
 
   test('a block preset of a name already there is replaced only after asking', async () => {
     await showView('Amp');
-    // A stage of the chain, not one of its pedal slots (those may be empty).
-    const pedalSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];
-    const block = (await session.chainIds()).find((id) => !pedalSlots.includes(id));
+    const block = await stageBlock();
     await page().locator(`#chain li[data-id="${block}"] .block-name`).click();
     await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
     const file = path.join(await session.command('Application.docPath'), 'ModulePresets', block, 'Twice.json');

@@ -124,8 +124,10 @@ public:
     virtual Json::Value getCustomAmpsListWithOrder();
     // {"data", "template", "meta"} of a stored amp, each only when its file parsed.
     virtual Json::Value getAmpData(std::string ampId);
-    // The current amp as {"data", "template", "meta"}, the device preset entry
-    // for an amp of the connected device, or an empty object.
+    // The current amp as {"data", "template", "meta"} (for an amp the library
+    // does not list, "meta" holds its id, name and the written version), the
+    // device preset entry for an amp of the connected device, or an empty
+    // object while that device is not connected.
     virtual Json::Value getAmpData();
     // The ids of the current chain's active blocks joined by ",", a cabinet
     // with its cabinet value: "mivo.cab2(0.500000),mivo.preamp".

@@ -69,9 +69,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   createPresetShare(previewRow);
   const say = (text) => { status.textContent = text; };
   const confirmLoad = createUnsavedGuard({
-    // An amp the library does not list is unsaved as a whole: whatever would
-    // replace it asks first.
-    edits: { isEdited: () => edits.isEdited() || currentIsUnlisted() },
+    edits,
     // Only "Save as" keeps a factory amp's changes, or those of an amp the
     // library does not list.
     describe: () => ({ name: currentName(), factory: currentIsFactory() || currentIsUnlisted() }),
