@@ -170,7 +170,11 @@ TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
       {"id": "TRV.TS9", "name": "Other", "category": "drive", "offered": false, "sameAs": "ORBA.TS9",
        "params": {"0": {"name": "Drive"}, "1": {"name": "Tone"}, "2": {"name": "Level"}}},
       {"id": "ORBA.Delay", "name": "Delay", "category": "echo", "offered": true,
-       "params": {"0": {"name": "Time", "kind": "dial"}, "9": {"name": "Nine"}}}
+       "params": {"0": {"name": "Time", "kind": "dial"}, "9": {"name": "Nine"}}},
+      {"id": "ORBA.Fuzz", "name": "Fuzz", "category": "fuzz", "offered": true,
+       "params": {"0": {"name": "Volume", "role": "level"}, "1": {"name": "Fuzz", "role": "level"}}},
+      {"id": "ORBA.Octaver", "name": "Octaver", "category": "pitch", "offered": true,
+       "params": {"0": {"name": "Rate", "role": "speed"}}}
     ])");
     write(folder / "b.json", R"([{"id": "ORBA.TS9", "name": "Again", "category": "drive", "params": {}},
                                  {"id": "NoSuchBlock", "name": "None", "category": "drive", "params": {}}])");
@@ -203,6 +207,8 @@ TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
     EXPECT_TRUE(reported("TRV.TS9: \"sameAs\""));
     EXPECT_FALSE(reported("face entry 0"));
     EXPECT_TRUE(reported("ORBA.Delay"));                   // the unknown kind drops the entry
+    EXPECT_TRUE(reported("ORBA.Fuzz: the role \"level\" is given twice"));
+    EXPECT_TRUE(reported("ORBA.Octaver: parameter 0 has the unknown role \"speed\""));
     EXPECT_TRUE(reported("Dummy: parameter 0 has no entry"));
     EXPECT_TRUE(reported("AC Boost: no entry"));
 }
@@ -246,6 +252,37 @@ TEST(BlockData, EveryRegisteredIdHasItsDocumentAndIsInTheIndex)
             EXPECT_TRUE(!control["hidden"].asBool() && control["kind"].asString() == "knob") << id << " " << pid;
         }
     }
+}
+
+// Every model of the preamp and power-amp families names the controls the
+// factory faces carry by their role, so a face knob follows a model swap to
+// the control that does its job (the blues power amp's bright shelf stands
+// where the others' presence does).
+TEST(BlockData, EveryAmpModelGivesItsFaceControlsTheirRoles)
+{
+    const fs::path blocks = kResources / "HTML/Config/blocks";
+    const std::map<std::string, std::vector<std::string>> kFamilies = {
+        {"gain level", {"mivo.preamp", "mivo.crunchpreamp", "mivo.glassypreamp", "mivo.metalpreamp",
+                        "mivo.basspreamp", "mivo.bluespreamp"}},
+        {"master presence", {"mivo.poweramp", "mivo.crunchpoweramp", "mivo.glassypoweramp", "mivo.metalpoweramp",
+                             "mivo.basspoweramp", "mivo.bluespoweramp"}},
+    };
+    for (const auto& [roles, ids] : kFamilies)
+        for (const auto& id : ids)
+        {
+            const Json::Value doc = parse(blocks / (id + ".json"));
+            std::multiset<std::string> given;
+            for (const auto& control : doc["data"]["controls"])
+                if (control.isMember("role"))
+                {
+                    EXPECT_FALSE(control["hidden"].asBool()) << id << " " << control["pid"];
+                    given.insert(control["role"].asString());
+                }
+            std::string joined;
+            for (const auto& role : given)
+                joined += (joined.empty() ? "" : " ") + role;
+            EXPECT_EQ(joined, roles) << id;
+        }
 }
 
 // A switch's and a choice's stops are values that read differently in the

@@ -442,7 +442,7 @@ describe('amp library', () => {
     for (let slot = 0; slot < 8; slot += 1) {
       await session.command('Fx.SetParameter', { id: block, index, value: value(slot) });
       await page().getByRole('button', { name: `Store snapshot ${slot + 1}`, exact: true }).click();
-      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} stored.`);
+      assert.equal(await page().textContent('.library-status'), `Snapshot ${slot + 1} stored.`);
     }
     assert.deepEqual(await session.command('FileSystem.GetQuickSnapStatus'), Array(8).fill(true));
     for (const slot of [7, 0, 3, 5, 1, 6, 2, 4]) {
@@ -452,7 +452,7 @@ describe('amp library', () => {
       if (await unsaved.isVisible()) {
         await unsaved.getByRole('button', { name: 'Discard changes' }).click();
       }
-      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} loaded.`);
+      assert.equal(await page().textContent('.library-status'), `Snapshot ${slot + 1} loaded.`);
       const stored = await session.command('Fx.GetParameter', { id: block, index });
       // The block keeps a float.
       assert.ok(Math.abs(stored - value(slot)) < 1e-6, `snapshot ${slot + 1}: ${stored}`);
@@ -481,7 +481,7 @@ describe('amp library', () => {
     await stop.waitFor();
     const during = await chainIds();
     assert.notDeepEqual(during, before);
-    assert.equal(await page().textContent('.preview-status'), 'Previewing a preset.');
+    assert.equal(await page().textContent('.library-status'), 'Previewing a preset.');
     await session.screenshot('preset-preview');
     await stop.click();
     await stop.waitFor({ state: 'hidden' });
@@ -497,7 +497,7 @@ describe('amp library', () => {
     writeFileSync(file, 'not json at all');
     await session.chooseNext([file]);
     await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
-    assert.equal(await page().textContent('.preview-status'), 'The preset could not be previewed.');
+    assert.equal(await page().textContent('.library-status'), 'The preset could not be previewed.');
     assert.deepEqual(await chainIds(), before);
     assert.equal(await page().getByRole('button', { name: 'Stop preview' }).isHidden(), true);
   });

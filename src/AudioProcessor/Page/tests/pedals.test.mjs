@@ -643,22 +643,84 @@ describe('model swaps', () => {
     await page().locator(`#amp-face .knob[data-slot="${slots[0]}"][data-block="${from}"]`).waitFor();
   });
 
-  test('every entry of every model list swaps the block', async () => {
+  // The model list stays under the pointer, the page scrolled to its end:
+  // neither a shorter model, nor the face nor a status line moves it.
+  test('every entry of every model list swaps the block, and the list stays where it was', async () => {
     for (const start of ['mivo.preamp', 'mivo.poweramp', 'mivo.cab2']) {
       let current = start;
       await openEditor(current);
-      const models = await page().getByRole('combobox', { name: 'Model' }).locator('option')
-        .evaluateAll((options) => options.map((o) => o.value));
+      const list = page().getByRole('combobox', { name: 'Model' });
+      await page().locator('main').evaluate((main) => { main.scrollTop = main.scrollHeight; });
+      const place = await list.boundingBox();
+      const models = await list.locator('option').evaluateAll((options) => options.map((o) => o.value));
       assert.ok(models.length >= 3);
       for (const model of [...models.filter((m) => m !== start), start]) {
-        await page().getByRole('combobox', { name: 'Model' }).selectOption(model);
+        await list.selectOption(model);
         await page().locator(`#chain li[data-id="${model}"]`).waitFor();
         assert.ok((await chainIds()).includes(model), `${current} -> ${model}`);
         assert.ok(!(await chainIds()).includes(current), `${current} left`);
         assert.doesNotMatch(await page().textContent('.block-status'), /could not/);
         current = model;
         await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+        await page().locator('#amp-face .panel-knobs[data-state="named"]').waitFor();
+        assert.deepEqual(await list.boundingBox(), place, `the list after ${model}`);
       }
     }
+  });
+
+  test('a face knob follows a swap to the new model\'s control of its role, or says the model has none', async () => {
+    const knobAt = (slot, block, index) => page().locator(
+      `#amp-face .knob[data-slot="${slot}"][data-block="${block}"][data-index="${index}"]`);
+    const entry = async (slot) => (await session.command('AudioProcessorManager.PanelOfCurrentAmp')).elements.items[slot];
+    // A fresh load: no model of this amp was swapped away yet (the page
+    // reads the amp again at the first exchange).
+    assert.equal((await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp })).response, 0);
+    const face = (await session.command('AudioProcessorManager.PanelOfCurrentAmp')).elements.items
+      .map((item) => ({ block: item.indexID, index: Number(item.paramID) }));
+    const slot = face.findIndex((k) => k.block === 'mivo.poweramp' && k.index === 13);
+    assert.ok(slot >= 0, JSON.stringify(face));
+
+    // From the socket, the last knob put on a control the blues model
+    // lacks: the presence goes to the blues model's bright shelf, which
+    // stands where a presence does; the other knob says what is missing, in
+    // the room the knob had.
+    const last = face.length - 1;
+    await session.command('AudioProcessorManager.SetKnobsOfCurrentAmp', { id: 'paramID', value: 6, index: last });
+    const height = (await page().locator('#amp-face').boundingBox()).height;
+    assert.equal(await page().locator('#amp-face .knob').count(), face.length);
+    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.poweramp', toId: 'mivo.bluespoweramp' });
+    await knobAt(slot, 'mivo.bluespoweramp', 9).waitFor();
+    assert.deepEqual([(await entry(slot)).indexID, (await entry(slot)).paramID], ['mivo.bluespoweramp', '9']);
+    const lacking = page().locator(`#amp-face .knob[data-slot="${last}"][data-state="unavailable"]`,
+      { hasText: 'has no' });
+    await lacking.waitFor();
+    assert.deepEqual([await lacking.getAttribute('data-block'), await lacking.getAttribute('data-index')],
+      ['mivo.poweramp', '6']);
+    assert.equal(await lacking.locator('output').textContent(), 'Blues Power Amp has no Driver Level');
+    assert.equal(await lacking.locator('input').isDisabled(), true);
+    assert.equal((await page().locator('#amp-face').boundingBox()).height, height);
+    // A swap back restores the face.
+    const swapBack = async () => {
+      await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+        { fromId: 'mivo.bluespoweramp', toId: 'mivo.poweramp' });
+      await knobAt(slot, 'mivo.poweramp', 13).waitFor();
+      assert.deepEqual((await facePanel()).map((k) => [k.block, k.index, k.state]),
+        face.map((k) => [k.block, k.index, 'ready']));
+    };
+    await swapBack();
+
+    // From the page, and the knob plays the new control.
+    await openEditor('mivo.poweramp');
+    await page().getByRole('combobox', { name: 'Model' }).selectOption('mivo.bluespoweramp');
+    const bright = knobAt(slot, 'mivo.bluespoweramp', 9);
+    await bright.waitFor();
+    assert.ok((await facePanel()).every((k) => k.state === 'ready' && k.block !== 'mivo.poweramp'));
+    await bright.locator('input').focus();
+    await page().keyboard.press('Home');
+    const low = await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 });
+    await page().keyboard.press('End');
+    assert.ok(await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 }) > low);
+    await swapBack();
   });
 });

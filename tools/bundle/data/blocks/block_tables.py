@@ -447,6 +447,26 @@ def ROLE_NAMES(fxid, param):
 _TONE_STAGE = ("takes a delay engine's dry and echo signals as a pair of inputs (its Wet Out); "
                "on a block's one signal it would treat the right channel as the echoes")
 _SIDE_CHAIN = "blends the side-chain input (the chain's own input) into the signal: a part of a designed pedal's routing"
+# What a control does for the player, where the models of one family name it
+# differently: a knob of the amp face that stood on one model's control moves
+# to the control of the same role when the player swaps the model ("gain" is
+# the crunch preamp's normal channel; the blues power amp's bright shelf
+# stands where the others' presence does). Index -> role, per class.
+FACE_ROLES = {
+    'mivoPreamp': {13: 'gain', 15: 'level'},
+    'mivoPreampGlassy': {4: 'gain', 6: 'level'},
+    'mivoPreampCrunch': {4: 'gain', 8: 'level'},
+    'mivoPreampMetal': {2: 'gain', 6: 'level'},
+    'mivoPreampBass': {8: 'gain', 9: 'level'},
+    'mivoPreampBlues': {0: 'gain', 8: 'level'},
+    'mivoPoweramp': {2: 'master', 13: 'presence'},
+    'mivoPowerampGlassy': {2: 'master', 6: 'presence'},
+    'mivoPowerampCrunch': {2: 'master', 10: 'presence'},
+    'mivoPowerampMetal': {3: 'master', 7: 'presence'},
+    'mivoPowerampBass': {2: 'master', 8: 'presence'},
+    'mivoPowerampBlues': {4: 'master', 9: 'presence'},
+}
+
 _ROUTING = "two-path routing block; works only with its partner blocks around the parallel paths"
 _PLACEHOLDER = "pass-through placeholder kept for stored documents"
 

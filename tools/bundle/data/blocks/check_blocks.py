@@ -23,6 +23,7 @@ CATEGORIES = {"drive", "fuzz", "boost", "distortion-designer", "dynamics", "gate
               "flanger-phaser", "tremolo-rotary", "modulation-designer", "delay", "delay-designer", "reverb", "amp",
               "cabinet", "utility"}
 KINDS = {"knob", "switch", "choice"}
+ROLES = {"gain", "level", "presence", "master"}
 SMALL = {"to", "and", "of", "x", "on"}
 UNITS = {"kHz", "dB", "ms", "pF", "uF"}
 
@@ -95,6 +96,7 @@ def main():
             if counts is not None and fxid in counts and len(indices) != counts[fxid]:
                 errors.append(f"{where}: {len(indices)} parameters listed, the effect has {counts[fxid]}")
             names = []
+            roles = []
             for k, p in params.items():
                 pw = f"{where} #{k}"
                 if p.get("hidden"):
@@ -103,6 +105,10 @@ def main():
                     continue
                 check_name(pw, p.get("name"), errors)
                 names.append(p.get("name"))
+                if "role" in p:
+                    if p["role"] not in ROLES:
+                        errors.append(f"{pw}: role {p['role']!r}")
+                    roles.append(p["role"])
                 kind = p.get("kind", "knob")
                 if kind not in KINDS:
                     errors.append(f"{pw}: kind {kind!r}")
@@ -128,6 +134,8 @@ def main():
             dup = {n for n in names if names.count(n) > 1}
             if dup:
                 errors.append(f"{where}: names used twice: {sorted(dup)}")
+            if len(set(roles)) != len(roles):
+                errors.append(f"{where}: a role given twice")
     for e in twins:
         twin = e["sameAs"]
         if e.get("offered") or twin not in offered or e.get("name") != display.get(twin):

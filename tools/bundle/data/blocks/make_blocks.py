@@ -29,7 +29,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache folder beside the data files
 
-from block_tables import CLASS_PARAMS, FACES, IDS, FILES, ROLE_NAMES
+from block_tables import CLASS_PARAMS, FACE_ROLES, FACES, IDS, FILES, ROLE_NAMES
 import parameter_dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -153,6 +153,9 @@ def entry_params(fxid, cls, dump):
         else:
             out[i] = explicit(row, p)
         v = out[i]
+        role = FACE_ROLES.get(cls, {}).get(p["i"])
+        if role:
+            v["role"] = role
         # evenly spread stops need no values
         if v.get("kind") == "choice":
             n = len(v["choices"])

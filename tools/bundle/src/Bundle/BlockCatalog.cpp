@@ -19,6 +19,7 @@ constexpr const char* kCategories[] = {
     "drive", "fuzz", "boost", "distortion-designer", "dynamics", "gate", "eq", "wah", "pitch", "chorus",
     "flanger-phaser", "tremolo-rotary", "modulation-designer", "delay", "delay-designer", "reverb", "amp",
     "cabinet", "utility"};
+constexpr const char* kRoles[] = {"gain", "level", "presence", "master"};
 
 std::vector<std::filesystem::path> dataFiles(const std::filesystem::path& folder)
 {
@@ -70,6 +71,15 @@ bool readParameter(const Json::Value& value, ParameterInfo& param, std::string& 
     {
         problem = "has the unknown kind \"" + param.kind + "\"";
         return false;
+    }
+    if (value.isMember("role"))
+    {
+        param.role = value["role"].asString();
+        if (std::find(std::begin(kRoles), std::end(kRoles), param.role) == std::end(kRoles))
+        {
+            problem = "has the unknown role \"" + param.role + "\"";
+            return false;
+        }
     }
     for (const auto& choice : value["choices"])
         param.choices.push_back(choice.asString());
@@ -262,9 +272,14 @@ std::vector<std::string> checkBlockData(const std::filesystem::path& folder)
             else if (!param->second.hidden && isBareOrNumbered(param->second.name))
                 problems.push_back(id + ": parameter " + std::to_string(index) + " has no name");
         }
+        std::set<std::string> roles;
         for (const auto& [index, param] : info.params)
+        {
             if (index >= count)
                 problems.push_back(id + ": parameter " + std::to_string(index) + " does not exist");
+            if (!param.role.empty() && !roles.insert(param.role).second)
+                problems.push_back(id + ": the role \"" + param.role + "\" is given twice");
+        }
         if (!info.sameAs.empty())
         {
             const auto twin = data.find(info.sameAs);

@@ -19,6 +19,9 @@ struct ParameterInfo
     std::string kind = "knob"; // "knob", "switch" or "choice"
     std::vector<std::string> choices;
     std::vector<float> values; // the stored value of each stop, when the data gives them
+    // What the control does where the models of a family name it differently
+    // ("gain", "level", "presence", "master"); empty for most.
+    std::string role;
     bool hidden = false;
     bool described = false; // the data names this parameter
 };
@@ -50,9 +53,9 @@ std::map<std::string, BlockInfo> blockCatalog(const std::filesystem::path& folde
 
 // What the data misses or gets wrong against the registry: ids missing or
 // given twice, ids the registry does not know, parameters not covered,
-// names that are numbers or "Parameter N", unknown categories and kinds,
-// face entries that are no visible knob, a "sameAs" that names no offered
-// id of the same name.
+// names that are numbers or "Parameter N", unknown categories, kinds and
+// roles, a role given twice in a block, face entries that are no visible
+// knob, a "sameAs" that names no offered id of the same name.
 std::vector<std::string> checkBlockData(const std::filesystem::path& folder);
 
 bool isKnownCategory(const std::string& category);

@@ -47,6 +47,8 @@ Json::Value controlOf(IFxCommon& fx, int index, const ParameterInfo& param)
     control["name"] = param.name;
     control["kind"] = param.kind;
     control["hidden"] = param.hidden;
+    if (!param.role.empty())
+        control["role"] = param.role;
     control["default"] = thousandths(fx.getParameter(index));
     control["choices"] = Json::Value(Json::arrayValue);
     if (param.hidden || param.kind == "knob")

@@ -33,6 +33,12 @@ export function familyOf(blockId) {
   return modelFamilies.find((family) => family.includes(blockId)) || null;
 }
 
+// The block of `ids` (a chain) of the same model family as `blockId`.
+export function familyMemberIn(blockId, ids) {
+  const family = familyOf(blockId);
+  return family ? ids.find((id) => family.includes(id)) : undefined;
+}
+
 // A document of Config/: embedded when the page was installed for file
 // addresses, fetched when it is served.
 function loadDocument(path) {
@@ -122,9 +128,11 @@ export function usefulName(name) {
 
 const infos = new Map();
 
-// A block's controls: Map of parameter index -> {name, kind ("knob",
-// "switch" or "choice"), choices [{value, text}], hidden, default}; and its
-// face: the indices of the knobs its pedal shows in the chain.
+// A block's controls: Map of parameter index -> {name, role (what it does
+// where a family's models name it differently: "gain", "level", "presence",
+// "master", or ''), kind ("knob", "switch" or "choice"), choices [{value,
+// text}], hidden, default}; and its face: the indices of the knobs its pedal
+// shows in the chain.
 export function blockInfo(blockId) {
   if (infos.has(blockId)) {
     return infos.get(blockId);
@@ -140,6 +148,7 @@ export function blockInfo(blockId) {
         ? control.choices.filter((c) => c && typeof c.value === 'number' && typeof c.text === 'string') : [];
       controls.set(control.pid, {
         name: typeof control.name === 'string' ? control.name : '',
+        role: typeof control.role === 'string' ? control.role : '',
         kind: ['switch', 'choice'].includes(control.kind) && choices.length >= 2 ? control.kind : 'knob',
         choices,
         hidden: control.hidden === true,
@@ -158,4 +167,26 @@ export function blockInfo(blockId) {
 // The controls a player sees, in parameter order.
 export function shownControls(info) {
   return [...info.controls.entries()].filter(([, c]) => !c.hidden).map(([pid, c]) => ({ pid, ...c }));
+}
+
+const lastWord = (name) => name.trim().split(/\s+/).pop().toLowerCase();
+
+// The control of the block `info` that takes over a knob on `control` of the
+// model it replaced: the one of the same role, else of the same name, else
+// the first one not in `taken` whose name ends in the same word ("Level"
+// finds "Master Level"); null when the new model has no such control.
+export function successorPid(info, control, taken = new Set()) {
+  const shown = [...info.controls.entries()].filter(([, c]) => !c.hidden);
+  const tests = [
+    ([, c]) => control.role !== '' && c.role === control.role,
+    ([, c]) => c.name === control.name,
+    ([pid, c]) => !taken.has(pid) && lastWord(c.name) === lastWord(control.name),
+  ];
+  for (const test of tests) {
+    const found = shown.find(test);
+    if (found) {
+      return found[0];
+    }
+  }
+  return null;
 }

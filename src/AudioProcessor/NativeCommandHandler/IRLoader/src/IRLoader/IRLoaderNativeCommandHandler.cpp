@@ -201,21 +201,34 @@ void IRLoaderNativeCommandHandler::addIRLoaderCategory(NativeContext& context)
     *context.result = library->addIrCategory(textOf(*context.params, "categoryName"));
 }
 
+// The library's file the block plays: the current one when it still holds
+// the block's response, else a file of the block's file name that does (the
+// last category holding one decides), else none. A file of that name that
+// holds another response is not it: its Load would change the sound.
 void IRLoaderNativeCommandHandler::getCurrentIRLoader(NativeContext& context)
 {
+    const auto held = library->lock();
     Json::Value record = library->getCurrentIrFileIndexInfo();
     const BlockModel* block = vlm::irloader::irLoaderBlock(processor->getSigPathModel());
     const std::string fileName = block != nullptr ? block->getStr("wavFileName") : std::string();
-    if (record[Names::IR_FILE_NAME].asString() == fileName)
+    const auto plays = [&](const Json::Value& entry) {
+        return entry[Names::IR_FILE_NAME].asString() == fileName
+               && (block == nullptr
+                   || vlm::irloader::blockPlaysWaveFile(
+                       *block, library->getIrFileFullPathByUuid(entry[Names::IR_FILE_UUID].asString())));
+    };
+    if (plays(record))
     {
         *context.result = record;
         return;
     }
-    if (library->setCurrentIrFileIndexInfoByFileName(fileName))
-    {
-        *context.result = library->getCurrentIrFileIndexInfo();
-        return;
-    }
+    for (int category = library->getIrCategoryCount() - 1; category >= 0; --category)
+        for (const auto& entry : library->getIrFileList(category))
+            if (plays(entry) && library->setCurrentIrFileIndexInfo(entry[Names::IR_FILE_UUID].asString()) == 1)
+            {
+                *context.result = library->getCurrentIrFileIndexInfo();
+                return;
+            }
     record[Names::IR_FILE_NAME] = "";
     record[Names::IR_FILE_UUID] = "";
     record["category_idx"] = -1;
