@@ -32,6 +32,7 @@ protected:
 
     std::map<std::string, std::string> ampFolders;      // amp id -> category folder
     std::map<std::string, std::string> categoryFolders; // category -> category folder
+    std::map<std::string, std::string> listedIn;        // amp id -> the category listing it
     Amp2Model amp;
 
     void SetUp() override
@@ -52,6 +53,7 @@ protected:
         document.recordCategoryPath = [this](const std::string& c, const std::string& f) {
             categoryFolders.emplace(c, f);
         };
+        document.listingCategoryOfAmp = [this](const std::string& id) { return lookUp(listedIn, id); };
     }
 
     static std::string lookUp(const std::map<std::string, std::string>& map, const std::string& key)

@@ -126,9 +126,35 @@ TEST_F(AppModelTest, TheSavedStateHoldsExactlyTheListedMembers)
     EXPECT_EQ(state.getMemberNames(), (std::vector<std::string>{"bottomBar", "browsePath", "project"}));
     EXPECT_TRUE(state["bottomBar"]["inputLevelLock"].asBool());
     EXPECT_NEAR(state["bottomBar"]["inputLevel"]["level"].asFloat(), 0.85f, 1e-6f);
-    EXPECT_EQ(state["project"].getMemberNames(),
-              (std::vector<std::string>{"amp2", "ampName", "ampVersion", "panel"}));
+    EXPECT_EQ(state["project"].getMemberNames(), (std::vector<std::string>{"amp2", "ampCategory", "ampId", "ampListed",
+                                                                         "ampName", "ampVersion", "panel"}));
     EXPECT_EQ(state["project"]["amp2"].getMemberNames(), std::vector<std::string>{"sigPath"});
+}
+
+// The open amp comes back as it was when the state was written: the library
+// amp it was, or the amp to keep with "Save as" (deleted while open), never
+// the default amp in its place; the browse path names it for older builds.
+TEST_F(AppModelTest, AStateBringsBackTheWholeRecordOfTheOpenAmp)
+{
+    writePack("Clean", kAmpId, "2.0", eqChain(0.5));
+    listedIn[kAmpId] = "Clean";
+    const std::string gone = "CCCCCCCC-0000-0000-0000-000000000000";
+    const OpenAmp cases[] = {{kAmpId, "Pack 1111", "Clean", true}, {gone, "Solo", "custom", false}};
+    for (const OpenAmp& open : cases)
+    {
+        app.browsePath()->deserializeJson(parseJson(R"({"items": [{"name": "Clean", "type": "category", "ampId": ""}]})"));
+        app.project()->amp2()->setOpenAmp(open);
+        const Json::Value state = app.serializeToJson();
+        EXPECT_EQ(state["browsePath"]["items"][0]["ampId"], open.id);
+        app.project()->amp2()->setOpenAmp({Amp2Model::kDefaultAmpId, "Other", "Clean", true});
+
+        app.deserializeJson(state);
+        const OpenAmp back = app.project()->amp2()->openAmp();
+        EXPECT_EQ(back.id, open.id);
+        EXPECT_EQ(back.name, open.name);
+        EXPECT_EQ(back.category, open.category);
+        EXPECT_EQ(back.listed, open.listed);
+    }
 }
 
 TEST_F(AppModelTest, AStateNamingADeletedAmpFallsBackToTheDefaultAmp)

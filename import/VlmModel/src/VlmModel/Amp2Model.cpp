@@ -40,6 +40,7 @@ VlmDictionary Amp2Model::defaults()
         {"ampCategory", __VlmValue__<std::string>("")},
         {"ampId", __VlmValue__<std::string>(kDefaultAmpId)},
         {"ampName", __VlmValue__<std::string>(kDefaultAmpName)},
+        {"ampListed", __VlmValue__<bool>(false)},
         {"is_remote", __VlmValue__<bool>(false)},
     };
 }
@@ -59,6 +60,39 @@ void Amp2Model::init()
 std::string Amp2Model::getAmpId() const
 {
     return getStr("ampId");
+}
+
+OpenAmp Amp2Model::openAmp() const
+{
+    return {getStr("ampId"), getStr("ampName"), getStr("ampCategory"), getBool("ampListed")};
+}
+
+void Amp2Model::setOpenAmp(const OpenAmp& record)
+{
+    set("ampId", __VlmValue__<std::string>(record.id), nullptr);
+    set("ampName", __VlmValue__<std::string>(record.name), nullptr);
+    set("ampCategory", __VlmValue__<std::string>(record.category), nullptr);
+    set("ampListed", __VlmValue__<bool>(record.listed), nullptr);
+}
+
+void Amp2Model::restoreOpenAmp(const OpenAmp& saved)
+{
+    OpenAmp record = saved;
+    if (!listingCategoryOfAmp)
+        VLM_LOG(kVlmLogError, "cb is null");
+    const std::string listedIn = listingCategoryOfAmp ? listingCategoryOfAmp(saved.id) : std::string();
+    record.listed = saved.listed && !listedIn.empty();
+    if (record.listed)
+    {
+        // The library's word on where the amp lies and what it is called now.
+        record.category = listedIn;
+        const std::string stored = MivoAmp2HelperInstance().nameOfMivoAmp(categoryOf(record.id), record.id);
+        if (!stored.empty())
+            record.name = stored;
+    }
+    if (record.name.empty())
+        record.name = "Untitled";
+    setOpenAmp(record);
 }
 
 SigPathModel* Amp2Model::sigPath() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VlmModel/OpenAmp.h"
 #include "VlmModel/VlmModel.h"
 
 #include <exception>
@@ -24,7 +25,7 @@ public:
 // its face ("controlPanel"), and the reading and writing of amp pack folders
 // ({amp library}/{category folder}/{amp id}) and device preset entries.
 // Loads replace the content in place, so listeners stay attached. The
-// category index is reached only through the four callables, which the amp
+// category index is reached only through the five callables, which the amp
 // library service installs before any load or save.
 class Amp2Model : public VlmModel
 {
@@ -39,6 +40,9 @@ public:
     std::function<std::string(const std::string& category)> categoryPathOfCategory;
     std::function<void(const std::string& ampId, const std::string& categoryFolder)> recordAmpCategoryPath;
     std::function<void(const std::string& category, const std::string& categoryFolder)> recordCategoryPath;
+    // The category whose list holds the amp while its folder is there; empty
+    // when the library does not list it.
+    std::function<std::string(const std::string& ampId)> listingCategoryOfAmp;
 
     VlmDictionary defaults() override;
     ~Amp2Model() override;
@@ -52,6 +56,14 @@ public:
     Json::Value serializeToJson() const override;
 
     std::string getAmpId() const;
+    // The open amp's record, held as the four properties; set whole.
+    OpenAmp openAmp() const;
+    void setOpenAmp(const OpenAmp& record);
+    // Puts back a record a snapshot or the saved state kept: listed only
+    // while the library still lists that amp, and then under the category
+    // and name the library has for it now; otherwise an amp to keep with
+    // "Save as", under its own name ("Untitled" when it has none).
+    void restoreOpenAmp(const OpenAmp& saved);
     SigPathModel* sigPath() const;
     PanelModel* panel() const;
 

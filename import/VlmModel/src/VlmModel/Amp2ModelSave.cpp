@@ -79,9 +79,10 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
         VLM_LOG(kVlmLogError, "cb is null");
     const std::string currentId = getAmpId();
     const std::string id = newAmp ? ProductHelper::getUUID() : currentId;
-    std::string categoryFolder = categoryPathOfCategory ? categoryPathOfCategory(category) : std::string();
-    if (categoryFolder.empty())
-        categoryFolder = categoryOf(id);
+    // An amp saved over itself stays in the folder it lies in.
+    std::string categoryFolder = newAmp ? std::string() : categoryOf(id);
+    if (categoryFolder.empty() && categoryPathOfCategory)
+        categoryFolder = categoryPathOfCategory(category);
 
     const std::string folder = writableAmpFolder(categoryFolder, id);
     VLM_LOG(kVlmLogLog, "AMP %s: saveAs:%s category:%s newAmp:%d, path:%s", id.c_str(), name.c_str(), category.c_str(),
@@ -133,9 +134,9 @@ bool Amp2Model::save(const std::string& iconBase64)
 
 bool Amp2Model::saveMeta(std::string name, std::string category, std::string ampId)
 {
-    std::string categoryFolder = categoryPathOfCategory ? categoryPathOfCategory(category) : std::string();
-    if (categoryFolder.empty())
-        categoryFolder = categoryOf(ampId);
+    std::string categoryFolder = categoryOf(ampId);
+    if (categoryFolder.empty() && categoryPathOfCategory)
+        categoryFolder = categoryPathOfCategory(category);
     const std::string folder = writableAmpFolder(categoryFolder, ampId);
     if (folder.empty())
         return false;

@@ -63,7 +63,19 @@ BottomBarModel* AppModel::bottomBar() const
 
 Json::Value AppModel::serializeToJson() const
 {
-    return serializeJsonProperties({"bottomBar", "project", "browsePath"});
+    Json::Value state = serializeJsonProperties({"bottomBar", "project", "browsePath"});
+    // The browse path names the open amp, for the builds that read it there.
+    Json::Value& items = state["browsePath"]["items"];
+    if (items.isArray() && !items.empty())
+    {
+        Json::ArrayIndex named = 0;
+        for (Json::ArrayIndex i = 0; i < items.size(); ++i)
+            if (items[i].isObject() && items[i]["ampId"].isString() && !items[i]["ampId"].asString().empty())
+                named = i;
+        if (items[named].isObject())
+            items[named]["ampId"] = project()->amp2()->getAmpId();
+    }
+    return state;
 }
 
 bool AppModel::deserializeJson(const Json::Value& json)
@@ -74,21 +86,30 @@ bool AppModel::deserializeJson(const Json::Value& json)
     browsePath()->deserializeJson(state.isObject() ? state["browsePath"] : Json::Value::nullSingleton());
 
     const std::string ampId = lastBrowsedAmpId(*browsePath());
-    const std::string path = categoryPathCallback ? categoryPathCallback(ampId) : std::string();
-    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
     Amp2Model* amp = project()->amp2();
-    const std::string folder = path.empty() ? std::string() : helper.docGlobalPresetItem(path, ampId);
-    if (helper.checkAvailablePreset(path, ampId) && !folder.empty() && ProductHelper::fileExistsAtPath(folder))
+    // A state that keeps the record of the amp its browse path names (or
+    // that names none) brings that amp back as it was: a library amp, or one
+    // to keep with "Save as".
+    OpenAmp saved;
+    if (state.isObject() && readOpenAmp(state["project"], saved) && (ampId.empty() || saved.id == ampId))
     {
-        amp->set("ampId", __VlmValue__<std::string>(ampId), nullptr);
-        amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(ampId)), nullptr);
+        amp->restoreOpenAmp(saved);
+        if (amp->getBool("ampListed"))
+            amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(saved.id)), nullptr);
         return true;
     }
-    const std::string defaultId = helper.idDefaultAmp();
-    amp->set("ampId", __VlmValue__<std::string>(defaultId), nullptr);
-    amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(defaultId)), nullptr);
-    if (amp->getStr("ampName").empty())
-        amp->set("ampName", __VlmValue__<std::string>("Untitled"), nullptr);
+    const std::string path = categoryPathCallback ? categoryPathCallback(ampId) : std::string();
+    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    const std::string folder = path.empty() ? std::string() : helper.docGlobalPresetItem(path, ampId);
+    const std::string name = amp->getStr("ampName");
+    const bool available =
+        helper.checkAvailablePreset(path, ampId) && !folder.empty() && ProductHelper::fileExistsAtPath(folder);
+    const std::string openId = available ? ampId : helper.idDefaultAmp();
+    amp->restoreOpenAmp({openId, "", "", true});
+    // The project's name stays, as these states always had it; a gone amp
+    // without one is "Untitled".
+    amp->set("ampName", __VlmValue__<std::string>(available || !name.empty() ? name : "Untitled"), nullptr);
+    amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(openId)), nullptr);
     return true;
 }
 

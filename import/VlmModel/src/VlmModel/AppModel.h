@@ -23,10 +23,14 @@ public:
     VlmDictionary defaults() override;
     ~AppModel() override;
     std::string description() const override;
-    // Reads the project, the bottom bar and the browse path, then points the
-    // amp document at the last browsed amp, or at the default amp when that
-    // one is gone (an empty name then reads "Untitled").
+    // Reads the project, the bottom bar and the browse path, then the open
+    // amp's record the project keeps for the last browsed amp (see
+    // Amp2Model::restoreOpenAmp). A state without that record (an older
+    // build's) points the amp document at the last browsed amp, or at the
+    // default amp when that one is gone (an empty name then reads "Untitled").
     bool deserializeJson(const Json::Value& json) override;
+    // The last browse item naming an amp (or the first item) names the open
+    // amp, so builds that restore from the browse path find it too.
     Json::Value serializeToJson() const override;
 
     ProjectModel* project() const;

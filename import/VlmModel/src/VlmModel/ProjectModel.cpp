@@ -70,7 +70,8 @@ Json::Value ProjectModel::serializeToJson() const
     Json::Value json = serializeJsonProperties({"amp2"});
     const Amp2Model* document = amp2();
     json["panel"] = document->panel()->serializeToJson();
-    json["ampName"] = document->getStr("ampName");
+    // "ampName" and the rest of the open amp's record.
+    writeOpenAmp(document->openAmp(), json);
     json["ampVersion"] = document->getStr("ampVersion");
     return json;
 }

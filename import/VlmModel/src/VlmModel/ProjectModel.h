@@ -16,7 +16,8 @@ public:
     // then the panel, the name and the version. The given document is not
     // changed.
     bool deserializeJson(const Json::Value& json) override;
-    // {"amp2", "panel", "ampName", "ampVersion"}
+    // {"amp2", "panel", "ampName", "ampVersion"} and the rest of the open
+    // amp's record: "ampId", "ampCategory", "ampListed" (AppModel reads it).
     Json::Value serializeToJson() const override;
 
     Amp2Model* amp2() const;

@@ -131,15 +131,18 @@ TEST_F(AmpLibraryServiceTest, DeleteRemovesListedAmpsAndNeverAPathWithoutACatego
     }
 }
 
-TEST_F(AmpLibraryServiceTest, RenameChangesOnlyTheStoredDisplayName)
+TEST_F(AmpLibraryServiceTest, RenameChangesTheStoredDisplayNameAndTheOpenAmpsName)
 {
     addAmp("Clean", "Clean", kAmpA, "Amp A", chainOf({}));
+    addAmp("Clean", "Clean", kAmpB, "Amp B", chainOf({}));
     ASSERT_NE(manager.loadAmpWithId(kAmpA), nullptr);
+    manager.renameAmp(kAmpB, "Other");
+    EXPECT_EQ(amp().getStr("ampName"), "Amp A") << "another amp's name";
     manager.renameAmp(kAmpA, "Renamed");
     const Json::Value meta = readJson(library() / "Clean" / kAmpA / "meta.json");
     EXPECT_EQ(meta["displayName"], "Renamed");
     EXPECT_EQ(meta["id"], kAmpA);
-    EXPECT_EQ(amp().getStr("ampName"), "Amp A");
+    EXPECT_EQ(amp().getStr("ampName"), "Renamed") << "the next Save writes the new name";
 
     log.taken();
     manager.renameAmp("CCCCCCCC-0000-0000-0000-000000000000", "x");

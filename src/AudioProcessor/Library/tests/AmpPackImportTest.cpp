@@ -1,5 +1,6 @@
 #include "AmpLibraryServiceFixture.h"
 
+#include "Files/SafeNames.h"
 #include "Library/AmpPackLines.h"
 #include "VlmModel/Amp2Model.h"
 
@@ -88,13 +89,46 @@ TEST_F(AmpPackImportTest, LineEndingsAndPicturesAsTheRecordGivesThem)
     EXPECT_EQ(read(customFolder(kAmpB) / "icon.png"), "");
 }
 
-TEST_F(AmpPackImportTest, AnAmpAlreadyInCustomIsSkipped)
+// An id the library has in use would hide one amp behind the other: the
+// pack's amp comes in under a new id, and the library's stays as it was.
+TEST_F(AmpPackImportTest, AnAmpWhoseIdIsTakenComesInUnderANewId)
 {
-    ASSERT_TRUE(import(group(kAmpA)));
-    write(customFolder(kAmpA) / "meta.json", "{\"kept\": true}");
-    ASSERT_TRUE(import(group(kAmpA) + group(kAmpB)));
-    EXPECT_EQ(readJson(customFolder(kAmpA) / "meta.json")["kept"], true);
-    EXPECT_EQ(customIds(), (std::vector<std::string>{kAmpA, kAmpB}));
+    const std::string factory = "FFFFFFFF-1111-2222-3333-444444444444";
+    const std::string free = "EEEEEEEE-1111-2222-3333-444444444444";
+    addAmp("custom", "Custom", kAmpA, "Mine", chainOf({}));
+    addAmp("Clean", "Clean", kAmpB, "Other", chainOf({}));
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / factory / "meta.json", "{}");
+    addAmp("Clean", "Clean", factory, "Shipped", chainOf({}));
+    const std::vector<std::string> mine = entriesBelow(library() / "Custom" / kAmpA);
+    const std::string mineMeta = read(library() / "Custom" / kAmpA / "meta.json");
+
+    std::vector<PresetManager::ImportedAmp> imported;
+    write(packFile(), group(kAmpA) + group(kAmpB) + group(factory) + group(free));
+    ASSERT_TRUE(manager.importPack(packFile().string(), &imported));
+
+    EXPECT_EQ(entriesBelow(library() / "Custom" / kAmpA), mine);
+    EXPECT_EQ(read(library() / "Custom" / kAmpA / "meta.json"), mineMeta);
+    EXPECT_EQ(manager.getPresetList().ampsOfCategory("Clean"), (std::vector<std::string>{kAmpB, factory}));
+    const std::vector<std::string> custom = customIds();
+    ASSERT_EQ(custom.size(), 5u) << "the player's amp and the four of the pack";
+    EXPECT_EQ(custom[0], kAmpA);
+    EXPECT_EQ(custom[4], free) << "a free id is kept";
+    for (std::size_t i = 1; i < 4; ++i)
+    {
+        EXPECT_TRUE(vlm::files::isUpperCaseUuid(custom[i])) << custom[i];
+        for (const std::string& taken : {std::string(kAmpA), std::string(kAmpB), factory})
+            EXPECT_NE(custom[i], taken);
+        EXPECT_EQ(readJson(customFolder(custom[i]) / "meta.json")["id"], custom[i]) << "loads under its folder's id";
+        ASSERT_NE(manager.loadAmpWithId(custom[i]), nullptr);
+        EXPECT_EQ(amp().getStr("ampName"), "Packed");
+    }
+    ASSERT_EQ(imported.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(imported[i].id, custom[i + 1]);
+        EXPECT_EQ(imported[i].name, "Packed");
+        EXPECT_EQ(imported[i].newId, i < 3) << i;
+    }
 }
 
 TEST_F(AmpPackImportTest, BrokenFilesAnswerFalseAndKeepEarlierAmps)

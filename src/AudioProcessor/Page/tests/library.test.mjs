@@ -1,9 +1,10 @@
 // The player's amps and block presets through a factory reset and the
 // "Save as" / "Save" flow, in the real application (test host), through the
-// commands the page sends.
+// commands the page sends; then what the library view decides about the open
+// amp, names already taken, the order of the rows and an imported pack.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { existsSync, readFileSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Session } from './harness.mjs';
 
@@ -77,4 +78,166 @@ test('"Save" after "Save as" writes the new amp, and never a factory amp', async
   assert.ok(Math.abs(item.params.find((p) => p.id === 0).value - value) < 1e-6);
   await loaded(factory);
   await command('DeletePreset', { id: mine });
+});
+
+describe('the library view', () => {
+  const page = () => session.page;
+  const showView = (name) => page().getByRole('tab', { name }).click();
+  const saveButton = () => page().getByRole('button', { name: 'Save', exact: true });
+  const rowIds = (category) => page().$$eval(`.category[data-category="${category}"] .amp`,
+    (rows) => rows.map((row) => row.dataset.id));
+
+  async function customNames() {
+    await showView('Library');
+    await page().waitForSelector('.category[data-category="custom"]');
+    return page().$$eval('.category[data-category="custom"] .amp-list-name', (names) => names.map((n) => n.textContent));
+  }
+
+  // Runs the action and waits until the list was drawn again.
+  async function waitForListing(action) {
+    const before = await page().getAttribute('#library', 'data-loaded');
+    await action();
+    await page().waitForFunction((n) => document.getElementById('library').dataset.loaded !== n, before);
+  }
+
+  async function textIs(selector, text) {
+    await page().waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text]);
+  }
+
+  // A stage of the chain, not one of its pedal slots (those may be empty).
+  async function stageBlock() {
+    const pedalSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];
+    return (await session.chainIds()).find((id) => !pedalSlots.includes(id));
+  }
+
+  // The ids of a category as the application stores them.
+  async function storedIds(category) {
+    const ids = [];
+    for (let pos = 0; ; pos += 1) {
+      const id = await command('GetAmpIdWithPos', { category, pos });
+      if (id === '') {
+        return ids;
+      }
+      ids.push(id);
+    }
+  }
+
+  test('the open amp deleted stays open to keep with Save as, also after a restart', async () => {
+    await loaded((await command('GetFactoryDefaultAmps'))[0]);
+    await command('SaveAsPreset', { name: 'Solo', category: 'custom', smallIconData: '' });
+    await session.reload();
+    await customNames();
+    const block = await stageBlock();
+    const value = (await session.command('Fx.GetParameter', { id: block, index: 0 })) > 0.5 ? 0.125 : 0.875;
+    await session.command('Fx.SetParameter', { id: block, index: 0, value });
+    await page().getByRole('button', { name: 'Delete Solo' }).click();
+    await waitForListing(() => page().locator('.inline-form').getByRole('button', { name: 'Delete' }).click());
+    // Its changes are kept nowhere else: loading another amp asks first.
+    await page().locator('.amp .amp-actions button').first().click();
+    const guard = page().getByRole('alertdialog', { name: 'Unsaved changes' });
+    await guard.getByRole('button', { name: 'Cancel' }).click();
+    for (const restart of [false, true]) {
+      if (restart) {
+        await session.restartApplication();
+        await showView('Library');
+      }
+      await textIs('.library-open-name', 'Solo');
+      await textIs('.library-hint', 'This amp is not in the library: keep it with Save as.');
+      assert.equal(await saveButton().count(), 0, `no Save (restart: ${restart})`);
+    }
+    await page().getByRole('textbox', { name: 'New amp name' }).fill('Solo');
+    await page().getByRole('combobox', { name: 'Category for the new amp' }).selectOption('custom');
+    await waitForListing(() => page().getByRole('button', { name: 'Save as' }).click());
+    assert.deepEqual((await customNames()).filter((name) => name === 'Solo'), ['Solo']);
+    await saveButton().waitFor();
+    const kept = await command('pathOfAmp', { id: await command('idOfCurrentPreset') });
+    const stored = JSON.parse(readFileSync(path.join(kept, 'data.json'), 'utf8')).sigPath.blocks.items.find((i) => i.id === block);
+    assert.ok(Math.abs(stored.params.find((p) => p.id === 0).value - value) < 1e-6, 'the changes went into the new amp');
+  });
+
+  test('Save as with a name already in the library asks first', async () => {
+    const before = await customNames();
+    assert.ok(before.includes('Solo'));
+    const name = page().getByRole('textbox', { name: 'New amp name' });
+    const question = page().locator('.library-save .inline-form');
+    await name.fill('Solo');
+    await page().getByRole('button', { name: 'Save as' }).click();
+    await question.getByText('An amp named Solo is already in the library. Save another one?').waitFor();
+    await question.getByRole('button', { name: 'Cancel' }).click();
+    assert.deepEqual(await customNames(), before);
+    await page().getByRole('button', { name: 'Save as' }).click();
+    await waitForListing(() => question.getByRole('button', { name: 'Save another' }).click());
+    assert.equal((await customNames()).filter((n) => n === 'Solo').length, 2);
+  });
+
+  test('a block preset of a name already there is replaced only after asking', async () => {
+    await showView('Amp');
+    const block = await stageBlock();
+    await page().locator(`#chain li[data-id="${block}"] .block-name`).click();
+    await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+    const file = path.join(await session.command('Application.docPath'), 'ModulePresets', block, 'Twice.json');
+    const nameBox = page().getByRole('textbox', { name: 'New block preset name' });
+    await nameBox.fill('Twice');
+    await page().getByRole('button', { name: 'Save preset' }).click();
+    await page().getByRole('combobox', { name: 'Block preset' }).locator('option', { hasText: 'Twice' }).waitFor({ state: 'attached' });
+    const first = readFileSync(file, 'utf8');
+    const value = (await session.command('Fx.GetParameter', { id: block, index: 0 })) > 0.5 ? 0.125 : 0.875;
+    await session.command('Fx.SetParameter', { id: block, index: 0, value });
+
+    const question = page().getByRole('group', { name: 'Replace block preset' });
+    await nameBox.fill('Twice');
+    await page().getByRole('button', { name: 'Save preset' }).click();
+    await question.getByText('A preset named Twice is already there. Replace it?').waitFor();
+    await question.getByRole('button', { name: 'Cancel' }).click();
+    assert.equal(readFileSync(file, 'utf8'), first, 'kept until the player says so');
+    await nameBox.fill('Twice');
+    await page().getByRole('button', { name: 'Save preset' }).click();
+    await question.getByRole('button', { name: 'Replace' }).click();
+    assert.notEqual(readFileSync(file, 'utf8'), first);
+    await command('DeleteLocalPreset', { id: block, name: 'Twice' });
+  });
+
+  test('the arrows move a row as the application stores it, also after a restart', async () => {
+    const [source] = await command('GetFactoryDefaultAmps');
+    const category = await command('CategoryOfAmp', { id: source });
+    assert.equal(await command('CopyPreset', { id: source, toCategory: category, toPos: -1 }), true);
+    const copy = (await storedIds(category)).at(-1);
+    await session.reload();
+    await customNames();
+    assert.deepEqual(await rowIds(category), await storedIds(category), 'the rows in the stored order');
+    await waitForListing(() => page().locator(`.amp[data-id="${copy}"]`).getByRole('button', { name: /^Move up/ }).click());
+    const moved = await rowIds(category);
+    assert.equal(moved.indexOf(copy), moved.length - 2, 'one row up');
+    assert.deepEqual(await storedIds(category), moved);
+    await session.restartApplication();
+    await customNames();
+    assert.deepEqual(await rowIds(category), moved);
+    await command('DeletePreset', { id: copy });
+  });
+
+  test('an imported pack says which amps came in, and one whose id was taken comes in beside it', async () => {
+    const factory = await command('GetFactoryDefaultAmps');
+    const folder = await command('pathOfAmp', { id: factory[0] });
+    const json = (name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
+    const group = (ampId, displayName) => ['----VLMPACKVLMPACKSTART----', Buffer.from(JSON.stringify({
+      ampId, ampData: json('data.json'), ampPanel: json('template.json'), ampMeta: { ...json('meta.json'), id: ampId, displayName },
+      ampIcon: readFileSync(path.join(folder, 'icon.png')).toString('base64'),
+    })).toString('base64'), '----VLMPACKVLMPACKEND----'];
+    const file = path.join(await session.command('Application.docPath'), 'two.vlmpack');
+    writeFileSync(file, [...group('0F0F0F0F-1111-2222-3333-444444444444', 'Pack Fresh'),
+      ...group(factory[0], 'Pack Taken'), ''].join('\n'));
+    await customNames();
+    await session.chooseNext([file]);
+    await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
+    assert.equal(await page().textContent('.library-status'), 'Imported Pack Fresh and Pack Taken. Pack Taken came with'
+      + ' the id of an amp already in the library and was added as a new amp beside it.');
+    const names = await customNames();
+    assert.deepEqual(names.filter((n) => n.startsWith('Pack ')), ['Pack Fresh', 'Pack Taken']);
+    assert.equal(await page().locator(`.amp[data-id="${factory[0]}"]`).count(), 1, 'the factory amp once');
+    for (const id of await command('GetCustomAmps')) {
+      if (['Pack Fresh', 'Pack Taken'].includes(await command('NameOfAmp', { id }))) {
+        await command('DeletePreset', { id });
+      }
+    }
+  });
 });

@@ -283,7 +283,7 @@ void BuiltInCommands::factoryReset()
              list.factoryReset();
              list.reloadFromFileSystem();
          }},
-        {"load the default amp", [&] { processor.GetAppModel().project()->amp2()->loadWithId(defaultAmp); }},
+        {"load the default amp", [&] { processor.getPresetManager().loadAmpWithId(defaultAmp); }},
         {"point the browse path at it",
          [&] {
              if (BrowseItemModel* first = processor.GetAppModel().browsePath()->item(0))

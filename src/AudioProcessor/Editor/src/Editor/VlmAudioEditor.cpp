@@ -280,11 +280,9 @@ void VlmAudioEditor::focusGained(FocusChangeType cause)
     VLM_LOG(kVlmLogLog, "VlmAudioEditor::presets are altered");
     vlm::commands::runGuarded("focusGained", nullptr, [&] {
         list.init();
-        const std::string ampId = owner.getAmpId();
-        const MivoAmp2Helper helper = MivoAmp2HelperInstance();
-        const std::string folder = helper.docGlobalPresetItem(owner.getCategoryPath(ampId), ampId);
-        if (folder.empty() || !juce::File(juce::String::fromUTF8(folder.c_str())).isDirectory())
-            currentAmp(owner).loadWithId(helper.idDefaultAmp());
+        // The open amp stays open with its changes; one the library no longer
+        // lists is kept with "Save as".
+        owner.getPresetManager().recheckOpenAmp();
     });
     refreshPreset();
     notifyPage(vlm::page::notify("refreshCustomAmp"));

@@ -409,11 +409,23 @@ Json::Value PresetList::getAmpsList() const
 
 std::string PresetList::getAmpCategory(const std::string& ampId) const
 {
+    const std::string category = listingCategory(ampId);
+    return category.empty() ? std::string(kCustomCategory) : category;
+}
+
+std::string PresetList::listingCategory(const std::string& ampId) const
+{
     std::lock_guard<std::recursive_mutex> scope(lock);
     for (const auto& [category, ids] : categoryAmpIds)
         if (std::find(ids.begin(), ids.end(), ampId) != ids.end())
             return category;
-    return kCustomCategory;
+    return {};
+}
+
+bool PresetList::knowsAmp(const std::string& ampId) const
+{
+    std::lock_guard<std::recursive_mutex> scope(lock);
+    return ampCategoryPaths.count(ampId) != 0 || !listingCategory(ampId).empty();
 }
 
 std::string PresetList::getAmpIdWithPos(const std::string& category, int position) const

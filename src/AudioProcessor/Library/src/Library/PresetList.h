@@ -48,6 +48,11 @@ public:
 
     Json::Value getAmpsList() const;
     std::string getAmpCategory(const std::string& ampId) const;
+    // The first category (in name order) whose list holds the amp; empty
+    // when none does.
+    std::string listingCategory(const std::string& ampId) const;
+    // Whether a category lists the id or a folder was recorded for it.
+    bool knowsAmp(const std::string& ampId) const;
     std::string getAmpIdWithPos(const std::string& category, int position) const;
 
     void setPresetTimeStamp();

@@ -64,6 +64,7 @@ void PresetManager::bindPathCallables(Amp2Model& amp)
     amp.recordCategoryPath = [this](const std::string& category, const std::string& folder) {
         insertC2CPath(category, folder);
     };
+    amp.listingCategoryOfAmp = [this](const std::string& ampId) { return listingCategory(ampId); };
 }
 
 Amp2Model& PresetManager::currentAmp() const
@@ -132,10 +133,12 @@ void PresetManager::loadDefaultAmp()
     const LibraryGuard guard(_libraryLock);
     if (_appModel == nullptr)
         throw std::logic_error("the amp library is not bound to the application model");
-    if (_appModel->loadDefault())
-        return;
-    currentAmp().loadWithId(MivoAmp2HelperInstance().idDefaultAmp());
-    _appModel->bottomBar()->loadDefault();
+    if (!_appModel->loadDefault())
+    {
+        currentAmp().loadWithId(MivoAmp2HelperInstance().idDefaultAmp());
+        _appModel->bottomBar()->loadDefault();
+    }
+    recordLoadedAmp(currentAmp().getAmpId());
 }
 
 Amp2Model* PresetManager::loadAmpWithId(std::string ampId)
@@ -160,7 +163,8 @@ Amp2Model* PresetManager::loadAmpWithId(std::string ampId)
         VLM_LOG(kVlmLogError, "pAmp is null");
         return nullptr;
     }
-    result->set("ampCategory", __VlmValue__<std::string>(getAmpCategory(ampId)), nullptr);
+    // The id asked for, whatever id the pack's meta.json gives.
+    recordLoadedAmp(ampId);
     return result;
 }
 
@@ -169,7 +173,9 @@ Amp2Model* PresetManager::loadBundleAmpWithId(std::string ampId)
     const LibraryGuard guard(_libraryLock);
     // A shipped amp is no device amp, whatever the document held before.
     currentAmp().set("is_remote", __VlmValue__<bool>(false), nullptr);
-    return currentAmp().loadBundleWithId(ampId);
+    Amp2Model* result = currentAmp().loadBundleWithId(ampId);
+    recordLoadedAmp(ampId);
+    return result;
 }
 
 bool PresetManager::loadDevicePreset(const Json::Value& entry, int model, int type)
@@ -179,6 +185,8 @@ bool PresetManager::loadDevicePreset(const Json::Value& entry, int model, int ty
     amp.set("is_remote", __VlmValue__<bool>(true), nullptr);
     amp.set("model", __VlmValue__<int>(model), nullptr);
     amp.set("type", __VlmValue__<int>(type), nullptr);
+    // A device's amp is saved into its slot, never into the library.
+    amp.set("ampListed", __VlmValue__<bool>(false), nullptr);
     return amp.loadDevicePreset(entry);
 }
 
@@ -191,6 +199,13 @@ bool PresetManager::saveAmp(std::string iconBase64)
         VLM_LOG(kVlmLogError, "saveAmp refused: %s is a factory amp", amp.getAmpId().c_str());
         return false;
     }
+    // A folder no category lists would be an amp the player never sees again.
+    if (!openAmpIsListed())
+    {
+        VLM_LOG(kVlmLogError, "saveAmp refused: %s is not in the library", amp.getAmpId().c_str());
+        return false;
+    }
+    amp.set("ampCategory", __VlmValue__<std::string>(listingCategory(amp.getAmpId())), nullptr);
     _presetList.setAmpName(amp.getStr("ampId"), amp.getStr("ampName"));
     return amp.save(iconBase64);
 }
@@ -200,9 +215,7 @@ void PresetManager::openSavedAmp(const std::string& ampId, const std::string& na
     const LibraryGuard guard(_libraryLock);
     Amp2Model& amp = currentAmp();
     amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
-    amp.set("ampId", __VlmValue__<std::string>(ampId), nullptr);
-    amp.set("ampName", __VlmValue__<std::string>(name), nullptr);
-    amp.set("ampCategory", __VlmValue__<std::string>(getAmpCategory(ampId)), nullptr);
+    amp.setOpenAmp({ampId, name, getAmpCategory(ampId), !listingCategory(ampId).empty()});
     if (!iconBase64.empty())
         amp.panel()->set("iconImage", __VlmValue__<std::string>("data:image/png;base64," + iconBase64), nullptr);
     amp.set("isCustomOrDownloaded", __VlmValue__<bool>(amp.isCustom() || amp.isDownloaded()), nullptr);
@@ -283,9 +296,16 @@ bool PresetManager::moveAmp(std::string ampId, std::string category, int positio
     std::string newId;
     if (!copyAmp(ampId, category, position, &newId))
         return false;
+    // The open amp follows its amp: "Save" then writes the copy that is listed.
     Amp2Model& amp = currentAmp();
     if (amp.getStr("ampId") == ampId)
-        amp.set("ampId", __VlmValue__<std::string>(newId), nullptr);
+    {
+        OpenAmp moved = amp.openAmp();
+        moved.id = newId;
+        moved.category = getAmpCategory(newId);
+        moved.listed = !listingCategory(newId).empty();
+        amp.setOpenAmp(moved);
+    }
     if (newAmpId != nullptr)
         *newAmpId = newId;
     deleteAmp(ampId);
@@ -297,6 +317,9 @@ bool PresetManager::deleteAmp(std::string ampId)
     const LibraryGuard guard(_libraryLock);
     const std::string categoryFolder = getCategoryPath(ampId);
     _presetList.deleteAmpFromList(ampId);
+    // The open amp stays open with its changes, as an amp to keep with "Save as".
+    if (_appModel != nullptr && !currentAmp().getBool("is_remote") && currentAmp().getAmpId() == ampId)
+        currentAmp().set("ampListed", __VlmValue__<bool>(false), nullptr);
     // An unknown id has no folder: the list forgets it and the disk stays.
     if (categoryFolder.empty())
         return true;
@@ -323,6 +346,9 @@ void PresetManager::renameAmp(std::string ampId, std::string name)
     meta["displayName"] = name;
     ProductHelper::writeJsonToFile(meta, path);
     _presetList.setAmpName(ampId, name);
+    // The open amp's next "Save" writes the new name, not the old one.
+    if (_appModel != nullptr && !currentAmp().getBool("is_remote") && currentAmp().getAmpId() == ampId)
+        currentAmp().set("ampName", __VlmValue__<std::string>(name), nullptr);
 }
 
 // ---- device slots ----

@@ -2,6 +2,7 @@
 
 #include "Library/PresetList.h"
 #include "Library/SaveDataInfo.h"
+#include "VlmModel/OpenAmp.h"
 
 #include <json/json.h>
 
@@ -74,6 +75,25 @@ public:
     std::string getAmpIdWithPos(std::string category, int position);
     // Appends the amp to the category.
     bool insertAmpToPresetList(std::string ampId, std::string category);
+    // The category that lists the amp while its folder is there; empty when
+    // the library does not list it.
+    std::string listingCategory(const std::string& ampId);
+
+    // ---- the open amp ----
+    // Every operation here that changes an amp keeps the open amp's record
+    // (the current document's id, name, category and listed flag) true: a
+    // load sets it, a delete of that amp leaves it unlisted, a rename or move
+    // follows it. "Save" writes only a listed record.
+    OpenAmp openAmp() const;
+    // True when "Save" may write the open amp over itself: a library amp
+    // whose record is listed and which the library lists.
+    bool openAmpIsListed();
+    // Names the open amp; its meta.json follows when it is one of the
+    // player's listed amps (a factory amp stays as it is).
+    void renameOpenAmp(const std::string& name);
+    // After the list was read again (changed by another program): an open
+    // amp the library no longer lists is unlisted from now on.
+    void recheckOpenAmp();
 
     // ---- amps (virtual slots in this order) ----
     virtual void loadDefaultAmp();
@@ -81,7 +101,8 @@ public:
     virtual Amp2Model* loadAmpWithId(std::string ampId);
     virtual Amp2Model* loadBundleAmpWithId(std::string ampId);
     virtual bool loadDevicePreset(const Json::Value& entry, int model, int type);
-    // False, with nothing written, for an amp the application ships.
+    // False, with nothing written, for an amp the application ships and for
+    // an open amp the library does not list (deleted while open, say).
     virtual bool saveAmp(std::string iconBase64);
     // The new amp id; empty on failure. The current document keeps its id:
     // `openSavedAmp` makes the new amp the open one.
@@ -103,8 +124,10 @@ public:
     virtual Json::Value getCustomAmpsListWithOrder();
     // {"data", "template", "meta"} of a stored amp, each only when its file parsed.
     virtual Json::Value getAmpData(std::string ampId);
-    // The current amp as {"data", "template", "meta"}, the device preset entry
-    // for an amp of the connected device, or an empty object.
+    // The current amp as {"data", "template", "meta"} (for an amp the library
+    // does not list, "meta" holds its id, name and the written version), the
+    // device preset entry for an amp of the connected device, or an empty
+    // object while that device is not connected.
     virtual Json::Value getAmpData();
     // The ids of the current chain's active blocks joined by ",", a cabinet
     // with its cabinet value: "mivo.cab2(0.500000),mivo.preamp".
@@ -142,9 +165,18 @@ public:
     // (same chain and panel): its id, name, category and icon.
     void openSavedAmp(const std::string& ampId, const std::string& name, const std::string& iconBase64);
     bool migrateAmp1Presets();
-    // Files every amp of a pack file into the "custom" category; true when
-    // the whole file was read.
-    bool importPack(std::string path);
+    // One amp a pack import filed: its id in the library, its name, and
+    // whether it got a new id because the library had its id already.
+    struct ImportedAmp
+    {
+        std::string id;
+        std::string name;
+        bool newId = false;
+    };
+    // Files every amp of a pack file into the "custom" category, each under
+    // an id of its own; true when the whole file was read. The amps filed
+    // are added to `imported` when it is given.
+    bool importPack(std::string path, std::vector<ImportedAmp>* imported = nullptr);
     bool hasAmpMatchData(std::string ampId);
     // True when the hardware-synchronisation hint is to be shown now; it is
     // then marked as shown.
@@ -177,6 +209,12 @@ private:
     std::string ampFolder(const std::string& ampId);
     bool copyAmpGuarded(const std::string& ampId, const std::string& category, int position,
                         std::string* newAmpId);
+    // The document just loaded the amp: its record names that id and says
+    // whether the library lists it.
+    void recordLoadedAmp(const std::string& ampId);
+    // An id the library has in use: listed, recorded, a folder of any
+    // category, or a factory amp's.
+    bool ampIdIsTaken(const std::string& ampId);
 
     mutable std::recursive_mutex _libraryLock;
     AppModel* _appModel = nullptr;

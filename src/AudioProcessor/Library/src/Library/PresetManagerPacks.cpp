@@ -14,6 +14,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+
 namespace
 {
 const char* const kCustomCategory = "custom";
@@ -42,9 +44,28 @@ bool readPackRecord(const std::string& line, Json::Value& record)
     return parseDocumentText(text, record) && record.isObject() && record["ampId"].isString() &&
            vlm::files::isUpperCaseUuid(record["ampId"].asString());
 }
+std::string displayNameOf(const Json::Value& meta)
+{
+    return meta.isObject() && meta["displayName"].isString() ? meta["displayName"].asString() : std::string();
+}
 } // namespace
 
-bool PresetManager::importPack(std::string path)
+bool PresetManager::ampIdIsTaken(const std::string& ampId)
+{
+    if (_presetList.knowsAmp(ampId) || isFactoryAmp(ampId))
+        return true;
+    const std::filesystem::path library(MivoAmp2HelperInstance().docGlobalPresets());
+    std::error_code unreadable;
+    for (const auto& category : std::filesystem::directory_iterator(library, unreadable))
+    {
+        std::error_code missing;
+        if (category.is_directory(missing) && std::filesystem::exists(category.path() / ampId, missing))
+            return true;
+    }
+    return false;
+}
+
+bool PresetManager::importPack(std::string path, std::vector<ImportedAmp>* imported)
 {
     const LibraryGuard guard(_libraryLock);
     if (!juce::File(juce::String::fromUTF8(path.c_str())).existsAsFile())
@@ -82,32 +103,38 @@ bool PresetManager::importPack(std::string path)
             VLM_LOG(kVlmLogError, "broken pack json data %d", start);
             return false;
         }
-        const std::string id = record["ampId"].asString();
-        const std::string folder = ProductHelper::pathConcatV2(helper.docGlobalPresets(), {customFolder, id});
-        if (!vlm::files::pathIsInside(helper.docGlobalPresets(), folder))
-        {
-            VLM_LOG(kVlmLogError, "broken pack json data %d", start);
-            return false;
-        }
-        if (ProductHelper::fileExistsAtPath(folder))
-        {
-            VLM_LOG(kVlmLogLog, "Amp %s already exist, skip pack import for this amp", id.c_str());
-            continue;
-        }
         // Checked before anything is written: a broken group leaves no folder.
         if (lines[s + 2] != vlm::library::kPackEndMarker)
         {
             VLM_LOG(kVlmLogError, "Not a valid preset end: %s %d", lines[s + 2].c_str(), start);
             return false;
         }
+        // An id the library has already (one of the player's amps, a factory
+        // amp's) would hide the pack's amp or the library's: a new one.
+        const std::string packId = record["ampId"].asString();
+        const bool newId = ampIdIsTaken(packId);
+        const std::string id = newId ? ProductHelper::getUUID() : packId;
+        if (newId)
+            VLM_LOG(kVlmLogLog, "Amp %s already exist, imported as %s", packId.c_str(), id.c_str());
+        const std::string folder = ProductHelper::pathConcatV2(helper.docGlobalPresets(), {customFolder, id});
+        if (!vlm::files::pathIsInside(helper.docGlobalPresets(), folder))
+        {
+            VLM_LOG(kVlmLogError, "broken pack json data %d", start);
+            return false;
+        }
+        Json::Value meta = record["ampMeta"];
+        if (meta.isObject())
+            meta["id"] = id;
         ProductHelper::createDirectoryAtPath(folder);
         ProductHelper::writeJsonToFile(record["ampData"], ProductHelper::pathConcat(folder, "data.json"));
         ProductHelper::writeJsonToFile(record["ampPanel"], ProductHelper::pathConcat(folder, "template.json"));
-        ProductHelper::writeJsonToFile(record["ampMeta"], ProductHelper::pathConcat(folder, "meta.json"));
+        ProductHelper::writeJsonToFile(meta, ProductHelper::pathConcat(folder, "meta.json"));
         writePicture(record, "ampIcon", ProductHelper::pathConcat(folder, "icon.png"));
         writePicture(record, "ampBg", ProductHelper::pathConcat(folder, "background.png"));
         ProductHelper::createFileAtPath(ProductHelper::pathConcat(folder, Amp2Model::kCustomTag));
         _presetList.insertToCategory(kCustomCategory, id, -1);
+        if (imported != nullptr)
+            imported->push_back({id, displayNameOf(meta), newId});
     }
     return true;
 }

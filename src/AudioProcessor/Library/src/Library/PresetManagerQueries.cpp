@@ -119,11 +119,17 @@ Json::Value PresetManager::getAmpData()
         return presets[static_cast<std::size_t>(slot)];
     }
 
+    // An amp the library does not list (deleted while open) has no meta.json
+    // of its own: its record stands in, so its changes still show.
     Json::Value meta;
-    const std::string folder = ampFolder(amp.getAmpId());
+    const std::string folder = _presetList.knowsAmp(amp.getAmpId()) ? ampFolder(amp.getAmpId()) : std::string();
     if (folder.empty() || !parseDocumentFile(ProductHelper::pathConcat(folder, "meta.json"), meta) ||
         !meta.isObject())
-        return Json::Value(Json::objectValue);
+    {
+        meta = Json::Value(Json::objectValue);
+        meta["id"] = amp.getAmpId();
+        meta["version"] = Amp2Model::kWrittenVersion;
+    }
     meta["displayName"] = amp.getStr("ampName");
     Json::Value result(Json::objectValue);
     result["data"] = amp.serializeToJson();

@@ -69,6 +69,13 @@ struct AmpCommandsFixture : ::testing::Test
         editor->executeNativeCommand("AudioProcessorManager." + command, params, result);
         return result;
     }
+    // {"id": id}, the parameters of most amp commands.
+    static Json::Value idParams(const std::string& id)
+    {
+        Json::Value params(Json::objectValue);
+        params["id"] = id;
+        return params;
+    }
 
     // ---- the device ----
     std::shared_ptr<RecordingDeviceContext> connectDevice()

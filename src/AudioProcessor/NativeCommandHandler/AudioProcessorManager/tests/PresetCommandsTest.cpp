@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 
 struct PresetCommandsTest : AmpCommandsFixture
 {
-    static Json::Value idParams(const std::string& id)
-    {
-        Json::Value params(Json::objectValue);
-        params["id"] = id;
-        return params;
-    }
     Json::Value load(const std::string& id) { return call("LoadPreset", idParams(id)); }
     std::vector<std::string> idsOf(const std::string& category)
     {

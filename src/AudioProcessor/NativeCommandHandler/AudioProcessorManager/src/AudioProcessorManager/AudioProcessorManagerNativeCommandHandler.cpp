@@ -43,6 +43,7 @@ AudioProcessorManagerNativeCommandHandler::AudioProcessorManagerNativeCommandHan
         {"GetCustomAmps", bind(&Self::getCustomAmps)},
         {"CurrentAmpIsCustom", bind(&Self::currentAmpIsCustom)},
         {"CurrentAmpIsDownloaded", bind(&Self::currentAmpIsDownloaded)},
+        {"GetOpenAmp", bind(&Self::getOpenAmp)},
         {"NameOfAmp", bind(&Self::nameOfAmp)},
         {"PanelOfAmp", bind(&Self::panelOfAmp)},
         {"PanelOfCurrentAmp", bind(&Self::panelOfCurrentAmp)},

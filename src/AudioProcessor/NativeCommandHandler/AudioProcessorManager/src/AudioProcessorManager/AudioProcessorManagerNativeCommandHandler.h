@@ -100,6 +100,7 @@ private:
 
     // ---- the current amp ----
     void currentAmpIsCustom(NativeContext& c);
+    void getOpenAmp(NativeContext& c);
     void currentAmpIsDownloaded(NativeContext& c);
     void categoryOfCurrentAmp(NativeContext& c);
     void displayNameOfCurrentAmp(NativeContext& c);

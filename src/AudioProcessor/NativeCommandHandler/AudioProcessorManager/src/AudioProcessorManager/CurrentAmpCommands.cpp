@@ -62,6 +62,20 @@ void AudioProcessorManagerNativeCommandHandler::currentAmpIsDownloaded(NativeCon
     *c.result = currentAmp().isDownloaded();
 }
 
+void AudioProcessorManagerNativeCommandHandler::getOpenAmp(NativeContext& c)
+{
+    // "listed": "Save" writes the amp over itself; a device's amp ("remote")
+    // saves into its slot instead.
+    const OpenAmp open = library().openAmp();
+    Json::Value& result = *c.result;
+    result = Json::Value(Json::objectValue);
+    result["id"] = open.id;
+    result["name"] = open.name;
+    result["category"] = open.category;
+    result["listed"] = library().openAmpIsListed();
+    result["remote"] = currentAmp().getBool("is_remote");
+}
+
 void AudioProcessorManagerNativeCommandHandler::categoryOfCurrentAmp(NativeContext& c)
 {
     *c.result = currentAmp().getStr("ampCategory");
@@ -81,7 +95,8 @@ void AudioProcessorManagerNativeCommandHandler::setNameOfCurrentAmp(NativeContex
 {
     if (vlm::ampcommands::boolParam(*c.params, "is_remote"))
         return;
-    currentAmp().saveName(textParam(*c.params, "name"));
+    // Through the library: an amp it does not list gets no folder of its own.
+    library().renameOpenAmp(textParam(*c.params, "name"));
 }
 
 void AudioProcessorManagerNativeCommandHandler::panelOfAmp(NativeContext& c)

@@ -120,6 +120,8 @@ void AudioProcessorManagerNativeCommandHandler::savePreset(NativeContext& c)
         // The page offers "Save as" for these.
         if (PresetManager::isFactoryAmp(amp.getAmpId()))
             *c.result = failure("A factory amp cannot be overwritten: save it under a new name with \"Save as\"");
+        else if (!library().openAmpIsListed())
+            *c.result = failure("The amp is not in the library: keep it under a name with \"Save as\"");
         else
             *c.result = library().saveAmp(icon);
         return;
@@ -286,13 +288,25 @@ void AudioProcessorManagerNativeCommandHandler::renameLocalPreset(NativeContext&
 void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
 {
     const std::string path = textParam(*c.params, "filePath");
-    bool imported = false;
+    bool read = false;
+    std::vector<PresetManager::ImportedAmp> imported;
     if (editor == nullptr || !editor->pathPolicy().mayRead(path))
         VLM_LOG(kVlmLogError, "ImportPackFile: the path %s may not be read", path.c_str());
     else
-        imported = library().importPack(path);
-    (*c.result)["rc"] = imported;
-    if (imported)
+        read = library().importPack(path, &imported);
+    (*c.result)["rc"] = read;
+    // What was filed, so the page can say it: also the amps before a broken group.
+    Json::Value amps(Json::arrayValue);
+    for (const PresetManager::ImportedAmp& amp : imported)
+    {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = amp.id;
+        entry["name"] = amp.name;
+        entry["newId"] = amp.newId;
+        amps.append(entry);
+    }
+    (*c.result)["imported"] = amps;
+    if (read || !imported.empty())
         notifyPage(vlm::page::notify("refreshCustomAmp"));
 }
 

@@ -243,7 +243,7 @@ void FileSystemNativeCommandHandler::saveQuickSnap(NativeContext& context)
         return;
     }
     const Amp2Model& amp = *context.processor->GetAppModel().project()->amp2();
-    *context.result = vlm::filesystem::saveSnap(amp, context.processor->getAmpId(), *index);
+    *context.result = vlm::filesystem::saveSnap(amp, *index);
 }
 
 void FileSystemNativeCommandHandler::getQuickSnapStatus(NativeContext& context)

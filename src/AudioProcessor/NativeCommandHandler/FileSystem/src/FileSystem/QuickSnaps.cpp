@@ -21,10 +21,10 @@ std::string snapFile(int index)
     return ProductHelper::pathConcat(snapFolder(), std::to_string(index) + ".json");
 }
 
-bool saveSnap(const Amp2Model& amp, const std::string& ampId, int index)
+bool saveSnap(const Amp2Model& amp, int index)
 {
     Json::Value document = amp.serializeToJson();
-    document["ampId"] = ampId;
+    writeOpenAmp(amp.openAmp(), document);
     std::error_code ignored;
     std::filesystem::create_directories(snapFolder(), ignored);
     std::string error;
@@ -56,8 +56,8 @@ bool loadSnap(Amp2Model& amp, int index)
         VLM_LOG(kVlmLogError, "load json fail.");
         return false;
     }
-    const std::string ampId = document["ampId"].isString() ? document["ampId"].asString() : std::string();
-    if (ampId.empty())
+    OpenAmp saved;
+    if (!readOpenAmp(document, saved))
     {
         VLM_LOG(kVlmLogError, "amp id is empty");
         return false;
@@ -68,8 +68,11 @@ bool loadSnap(Amp2Model& amp, int index)
         VLM_LOG(kVlmLogError, "snapshot %d holds no chain", index);
         return false;
     }
-    amp.set("ampId", __VlmValue__<std::string>(ampId), nullptr);
+    amp.set("ampId", __VlmValue__<std::string>(saved.id), nullptr);
     amp.deserializeJson(document);
+    // The whole record as it was stored: an amp deleted since is open as
+    // one to keep with "Save as", never as the amp that was open before.
+    amp.restoreOpenAmp(saved);
     return true;
 }
 } // namespace vlm::filesystem

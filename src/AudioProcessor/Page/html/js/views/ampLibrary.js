@@ -7,10 +7,44 @@ import { createUnsavedGuard, createUnsavedGuardBox } from './unsavedGuard.js';
 
 const kCustom = 'custom';
 const kPngPrefix = 'data:image/png;base64,';
+const kFactoryHint = 'A factory amp stays as it is: keep your changes with Save as.';
+const kUnlistedHint = 'This amp is not in the library: keep it with Save as.';
+
+// "A", "A and B", "A, B and C".
+function listOf(names) {
+  return names.length < 2 ? names.join('') : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+}
+
+// What a pack import filed and what it did not, from the answer of
+// "ImportPackFile".
+function importMessage(answer) {
+  const amps = answer && Array.isArray(answer.imported)
+    ? answer.imported.filter((amp) => amp && typeof amp.name === 'string') : [];
+  const named = (amp) => amp.name || 'an amp without a name';
+  const parts = [];
+  if (amps.length > 0) {
+    parts.push(`Imported ${listOf(amps.map(named))}.`);
+  }
+  const renumbered = amps.filter((amp) => amp.newId === true).map(named);
+  if (renumbered.length > 0) {
+    parts.push(renumbered.length === 1
+      ? `${renumbered[0]} came with the id of an amp already in the library and was added as a new amp beside it.`
+      : `${listOf(renumbered)} came with the ids of amps already in the library and were added as new amps beside them.`);
+  }
+  if (!answer || answer.rc !== true) {
+    parts.push(amps.length > 0 ? 'The rest of the pack could not be read and was not imported.'
+      : 'The pack could not be imported.');
+  } else if (amps.length === 0) {
+    parts.push('The pack holds no amp.');
+  }
+  return parts.join(' ');
+}
 
 // The stored amps by category: load, save, save as, copy, move, rename,
 // delete and reorder. Factory amps can only be loaded and copied: their
-// changes go into a new amp ("Save as"). A load that would throw away
+// changes go into a new amp ("Save as"), as do those of an amp the library
+// no longer lists (deleted while open). A name already in the library is
+// taken for a new amp only after asking. A load that would throw away
 // changes of the open amp asks first (see unsavedGuard.js; the returned
 // `confirmLoad` asks the same for the other views that replace the amp).
 export function createAmpLibrary(root, { onLoaded, edits }) {
@@ -43,8 +77,18 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   createPresetShare(previewRow);
   const confirmLoad = createUnsavedGuard({
     edits,
-    describe: () => ({ name: currentName(), factory: currentIsFactory() }),
+    // Only "Save as" keeps a factory amp's changes, or those of an amp the
+    // library does not list.
+    describe: () => ({ name: currentName(), factory: currentIsFactory() || currentIsUnlisted() }),
     keep: (newName, report) => {
+      const pressedOn = confirmedName;
+      confirmedName = null;
+      if (newName !== null && libraryNames.has(newName) && pressedOn !== newName) {
+        confirmedName = newName;
+        report(`An amp named ${newName} is already in the library: press again to save another one of that name,`
+          + ' or change the name.');
+        return false;
+      }
       const kept = newName !== null ? saveAsNew(newName, kCustom, report) !== '' : saveOver(report);
       showOpenAmp();
       return kept;
@@ -57,6 +101,12 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   });
   let categories = [kCustom];
   let factoryIds = new Set();
+  // The names of the amps the list shows, for "Save as", and the rows of
+  // each category as shown.
+  let libraryNames = new Set();
+  let shownRows = new Map();
+  // A name the player was told is taken once, and pressed on with.
+  let confirmedName = null;
 
   function currentIconBase64() {
     const id = call('AudioProcessorManager.idOfCurrentPreset');
@@ -77,19 +127,30 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     return (Array.isArray(factory) && factory.includes(id)) || id === call('AudioProcessorManager.IdOfFirstAvailablePreset');
   }
 
+  // An amp the library does not list (deleted while open, the snapshot of
+  // an amp deleted since): "Save" has nowhere to write it. A device's amp
+  // saves into its slot.
+  function currentIsUnlisted() {
+    const open = call('AudioProcessorManager.GetOpenAmp');
+    return !(open && (open.listed === true || open.remote === true));
+  }
+
   function currentName() {
     const name = call('AudioProcessorManager.DisplayNameOfCurrentAmp');
     return typeof name === 'string' && name !== '' ? name : 'this amp';
   }
 
   // The open amp, whether it has unsaved changes, and "Save" only where it
-  // can go: a factory amp offers "Save as" alone.
+  // can go: a factory amp, or one the library does not list, offers "Save
+  // as" alone.
   function showOpenAmp() {
     const factory = currentIsFactory();
+    const unlisted = !factory && currentIsUnlisted();
     openName.textContent = currentName();
     openEdited.hidden = !edits.isEdited();
-    saveButton.hidden = factory;
-    factoryHint.hidden = !factory;
+    saveButton.hidden = factory || unlisted;
+    factoryHint.textContent = factory ? kFactoryHint : kUnlistedHint;
+    factoryHint.hidden = !factory && !unlisted;
   }
 
   // Why a save failed, from the answer's description when it has one.
@@ -114,6 +175,10 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       return false;
     }
     const name = currentName();
+    if (currentIsUnlisted()) {
+      report(`${name} is not in the library: use Save as to keep your changes.`);
+      return false;
+    }
     const failure = failureOf(call('AudioProcessorManager.SavePreset', { smallIconData: currentIconBase64() }));
     if (failure !== '') {
       report(`${name} was not saved: ${failure}`);
@@ -156,6 +221,17 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       saveName.focus();
       return;
     }
+    if (libraryNames.has(name)) {
+      const row = saveAsButton.parentNode;
+      row.querySelector('.inline-form')?.remove();
+      inlineForm(row, '', el('span', { text: `An amp named ${name} is already in the library. Save another one?` }),
+        'Save another', () => saveAsNamed(name));
+      return;
+    }
+    saveAsNamed(name);
+  }
+
+  function saveAsNamed(name) {
     if (saveAsNew(name, saveCategory.value) !== '') {
       status.textContent = `Saved as ${name}, now open.`;
       saveName.value = '';
@@ -224,8 +300,8 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       call('AudioProcessorManager.MovePreset', { id: info.id, toCategory: moveTarget.value });
       refresh();
     }), moveTarget.options.length === 0));
-    actions.push(button('\u2191', 'Move up', () => reorder(info, position, position - 1), position === 0));
-    actions.push(button('\u2193', 'Move down', () => reorder(info, position, position + 1), position === count - 1));
+    actions.push(button('\u2191', 'Move up', () => reorder(info, position - 1), position === 0));
+    actions.push(button('\u2193', 'Move down', () => reorder(info, position + 1), position === count - 1));
     actions.push(button('Delete', 'Delete', (event) =>
       inlineForm(event.target.parentNode, '', el('span', { text: `Delete ${name}?` }), 'Delete', () => {
         call('AudioProcessorManager.DeletePreset', { id: info.id });
@@ -241,12 +317,31 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     if (typeof path !== 'string' || path === '') {
       return;
     }
-    const answer = call('AudioProcessorManager.ImportPackFile', { filePath: path });
-    status.textContent = answer && answer.rc === true ? 'The pack was imported.' : 'The pack could not be imported.';
+    status.textContent = importMessage(call('AudioProcessorManager.ImportPackFile', { filePath: path }));
   }
 
-  function reorder(info, from, to) {
-    call('AudioProcessorManager.ChangeAmpOrder', { category: info.category, from, to });
+  // Where the application keeps the amp in its category: the list it stores
+  // may hold amps the page does not show (one whose folder is gone).
+  function storedPosition(category, id) {
+    for (let pos = 0; ; pos += 1) {
+      const at = call('AudioProcessorManager.GetAmpIdWithPos', { category, pos });
+      if (typeof at !== 'string' || at === '') {
+        return -1;
+      }
+      if (at === id) {
+        return pos;
+      }
+    }
+  }
+
+  // Puts the amp where the row at `to` on the page stands.
+  function reorder(info, to) {
+    const neighbour = shownRows.get(info.category)[to];
+    const from = storedPosition(info.category, info.id);
+    const stored = storedPosition(info.category, neighbour.id);
+    if (from >= 0 && stored >= 0) {
+      call('AudioProcessorManager.ChangeAmpOrder', { category: info.category, from, to: stored });
+    }
     refresh();
   }
 
@@ -255,8 +350,9 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     const factory = call('AudioProcessorManager.GetFactoryDefaultAmps');
     const custom = call('AudioProcessorManager.GetCustomAmps');
     factoryIds = new Set(Array.isArray(factory) ? factory : []);
-    // The ordered list holds every amp, factory ones included: each once.
-    const ids = [...new Set([...factoryIds, ...(Array.isArray(custom) ? custom : [])])]
+    // The application's list, in its order, holds every amp, factory ones
+    // included; a factory amp it does not list comes last. Each once.
+    const ids = [...new Set([...(Array.isArray(custom) ? custom : []), ...factoryIds])]
       .filter((id) => typeof id === 'string');
     let infos = [];
     try {
@@ -282,6 +378,8 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     const keep = saveCategory.value;
     clear(saveCategory).append(...categories.map((c) => el('option', { value: c, text: c, selected: c === keep })));
     const current = call('AudioProcessorManager.idOfCurrentPreset');
+    libraryNames = new Set([...byCategory.values()].flat().map((info) => info.name));
+    shownRows = byCategory;
     clear(lists);
     for (const [category, amps] of byCategory) {
       const list = el('ul', { class: 'amp-list', 'aria-label': category });

@@ -7,8 +7,8 @@ import { createCabinetBrowser } from './cabinetBrowser.js';
 
 // The selected block: its named controls (knobs, then switches and
 // choices; stored-only parameters are not shown), its model within its
-// family and its local presets. `data-state` is "named" once the controls
-// are shown.
+// family and its local presets (one of a name already there is replaced
+// only after asking). `data-state` is "named" once the controls are shown.
 export function createBlockEditor(root, { onChanged, onSwapped }) {
   const title = el('h2', { class: 'editor-title', id: 'block-editor-title' });
   const model = el('div', { class: 'block-model' });
@@ -70,14 +70,29 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
       }
     });
     const nameInput = el('input', { type: 'text', 'aria-label': 'New block preset name', maxlength: '40' });
+    const saveNow = (name) => {
+      call('AudioProcessorManager.SaveLocalPreset', { id: blockId, name });
+      showPresets();
+    };
+    // A preset of that name is replaced only when the player says so.
     const save = el('button', {
       type: 'button', text: 'Save preset',
       onclick: () => {
         const name = nameInput.value.trim();
-        if (name !== '') {
-          call('AudioProcessorManager.SaveLocalPreset', { id: blockId, name });
-          showPresets();
+        presets.querySelector('.inline-form')?.remove();
+        if (name === '') {
+          return;
         }
+        if (!names.includes(name)) {
+          saveNow(name);
+          return;
+        }
+        const question = el('span', { class: 'inline-form', role: 'group', 'aria-label': 'Replace block preset' },
+          el('span', { text: `A preset named ${name} is already there. Replace it?` }),
+          el('button', { type: 'button', text: 'Replace', onclick: () => saveNow(name) }),
+          el('button', { type: 'button', text: 'Cancel', onclick: () => question.remove() }));
+        presets.append(question);
+        question.querySelector('button').focus();
       },
     });
     presets.append(choose, nameInput, save);
