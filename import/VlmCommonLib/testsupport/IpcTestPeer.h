@@ -24,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,6 +105,14 @@ inline bool closedWithin(int descriptor, int timeoutMs)
     // A peer that closes with our bytes unread resets the stream instead.
     const ssize_t got = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
     return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// Bytes written on `descriptor` that the other side has not read yet (what
+// the kernel charges for them); -1 on failure.
+inline int unreadBytes(int descriptor)
+{
+    int bytes = 0;
+    return ::ioctl(descriptor, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
 }
 
 inline Json::Value request(const std::string& sid, const std::string& clientPipe)
