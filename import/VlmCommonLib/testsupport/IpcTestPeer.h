@@ -48,16 +48,21 @@ inline void useRuntimeFolderIn(ScopedTempHome& home)
     home.set("XDG_RUNTIME_DIR", runtime);
 }
 
-inline std::string frame(const std::string& text, std::uint32_t magic = VlmIPCConnection::kMagic)
+// The header of a frame whose body is `size` bytes long.
+inline std::string frameHeader(std::uint32_t size, std::uint32_t magic = VlmIPCConnection::kMagic)
 {
     std::string bytes(8, '\0');
-    const auto size = static_cast<std::uint32_t>(text.size());
     for (int i = 0; i < 4; ++i)
     {
         bytes[static_cast<std::size_t>(i)] = static_cast<char>((magic >> (8 * i)) & 0xffu);
         bytes[static_cast<std::size_t>(4 + i)] = static_cast<char>((size >> (8 * i)) & 0xffu);
     }
-    return bytes + text;
+    return bytes;
+}
+
+inline std::string frame(const std::string& text, std::uint32_t magic = VlmIPCConnection::kMagic)
+{
+    return frameHeader(static_cast<std::uint32_t>(text.size()), magic) + text;
 }
 
 inline bool sendFrame(int descriptor, const std::string& text)

@@ -114,7 +114,8 @@ bool readBody(int descriptor, std::size_t size, int timeoutMs, juce::MemoryBlock
         body.setSize(next, false);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0
-            || !readExact(descriptor, static_cast<char*>(body.getData()) + got, next - got, static_cast<int>(left.count())))
+            || !readExact(descriptor, static_cast<char*>(body.getData()) + got, next - got,
+                          static_cast<int>(left.count())))
             return false;
         got = next;
     }

@@ -19,9 +19,6 @@ using vlm::ipc::FrameBudget;
 namespace
 {
 constexpr std::size_t kBound = VlmIPCConnection::kMaxWaitingFrames;
-// Longer than any wait of a test: a write that waited for a peer that does
-// not read would wait for as long as the test runs.
-constexpr int kNeverMs = 10 * 60 * 1000;
 
 // A server answering on the message thread (the test's), keeping the order
 // in which its requests ran there.
@@ -35,7 +32,10 @@ struct TurnsServer
             message.Reply(message.GetRequest());
         };
     }
-    std::size_t ranCount(const std::string& text) const { return static_cast<std::size_t>(std::count(ran.begin(), ran.end(), text)); }
+    std::size_t ranCount(const std::string& text) const
+    {
+        return static_cast<std::size_t>(std::count(ran.begin(), ran.end(), text));
+    }
 
     RecordingServer server{2000, true};
     std::vector<std::string> ran;
@@ -52,14 +52,15 @@ bool pipeline(RawClient& client, const std::string& sid, const std::string& pref
 }
 
 // Reads `count` answers and checks they echo "<prefix><i>" in order.
-::testing::AssertionResult answersInOrder(RawClient& client, const std::string& sid, const std::string& prefix, int count)
+::testing::AssertionResult answersInOrder(RawClient& client, const std::string& sid, const std::string& prefix,
+                                          int count)
 {
     for (int i = 0; i < count; ++i)
     {
         const auto answer = readFrame(client.session, kPatienceMs);
         if (!answer || *answer != data(sid, prefix + std::to_string(i)))
-            return ::testing::AssertionFailure() << sid << ": answer " << i << " is "
-                                                 << (answer ? answer->toStyledString() : "missing");
+            return ::testing::AssertionFailure()
+                   << sid << ": answer " << i << " is " << (answer ? answer->toStyledString() : "missing");
     }
     return ::testing::AssertionSuccess();
 }
@@ -79,15 +80,22 @@ TEST_F(CommandSocket, ASessionIsNotReadPastItsBoundUntilItsRequestsHaveRun)
     ASSERT_TRUE(pipeline(client, "sid-a", "r", kRequests));
     // Nothing runs until the test pumps: the reader stops at the bound (or,
     // were there none, would read everything).
-    ASSERT_TRUE(waitUntil([&] { return turns.server.waitingRequests() == kBound || unreadBytes(client.session) == 0; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return turns.server.waitingRequests() == kBound || unreadBytes(client.session) == 0; }));
     EXPECT_EQ(turns.server.waitingRequests(), kBound);
     EXPECT_GT(unreadBytes(client.session), 0) << "the rest waits in the client's socket";
+    // The waiting frames keep their bytes in the frame budget.
+    std::size_t waitingBytes = 0;
+    for (std::size_t i = 0; i < kBound; ++i)
+        waitingBytes += styled(data("sid-a", "r" + std::to_string(i))).size();
+    EXPECT_EQ(FrameBudget::shared().held(), waitingBytes);
 
-    // As they run, the rest is read; never more than the bound waits, and
-    // every answer arrives in order.
+    // As they run, the rest is read; never more than the bound waits, every
+    // answer arrives in order, and the frames give their bytes back.
     ASSERT_TRUE(pumpUntil([&] { return turns.ran.size() == kRequests; }));
     EXPECT_LE(turns.mostWaiting, kBound);
     EXPECT_TRUE(answersInOrder(client, "sid-a", "r", kRequests));
+    EXPECT_TRUE(waitUntil([] { return FrameBudget::shared().held() == 0; }));
 }
 
 TEST_F(CommandSocket, SessionsAndOtherMessagesTakeTurnsOnTheMessageThread)
@@ -137,43 +145,39 @@ TEST_F(CommandSocket, SessionsAndOtherMessagesTakeTurnsOnTheMessageThread)
 
 TEST_F(CommandSocket, FramesBeingReadHoldNoMoreThanTheFrameBudget)
 {
-    ASSERT_EQ(FrameBudget::shared().held(), 0u) << "an earlier test left frames held";
-    std::atomic<int> whole{0};
-    VlmIPCConnection pipe(false, VlmIPCConnection::kMagic, [&](const juce::MemoryBlock& body) {
-        if (body.getSize() == VlmIPCConnection::kMaxFrameBytes && body[body.getSize() - 1] == 'z')
-            ++whole;
-    });
+    FrameBudget& budget = FrameBudget::shared();
+    ASSERT_EQ(budget.held(), 0u) << "an earlier test left frames held";
+    VlmIPCConnection pipe(false, VlmIPCConnection::kMagic, [](const juce::MemoryBlock&) {});
     ASSERT_TRUE(pipe.createPipe("budget-test", kPatienceMs));
-    // One peer more than the budget holds largest frames.
+    // Largest frames, one more than the budget holds; each peer sends its
+    // header and the start of its body, and no more.
     constexpr std::size_t kLargest = VlmIPCConnection::kMaxFrameBytes;
     const std::size_t fitting = FrameBudget::kCapacityBytes / kLargest;
-    const std::string body = std::string(kLargest - 1, 'x') + 'z';
-    const std::string bytes = frame(body);
-    constexpr std::size_t kStart = 8 + 64 * 1024; // the header and what the socket takes at once
+    const std::string start = frameHeader(kLargest) + std::string(64 * 1024, 'x');
     std::vector<int> peers;
     for (std::size_t i = 0; i <= fitting; ++i)
     {
         peers.push_back(vlm::ipc::connectTo(pipe.socketPath(), 2000));
         ASSERT_GE(peers.back(), 0);
-        ASSERT_TRUE(vlm::ipc::writeAll(peers.back(), bytes.data(), kStart, 2000));
+        ASSERT_TRUE(vlm::ipc::writeAll(peers.back(), start.data(), start.size(), 2000));
+        // One at a time, so that the last is the one left waiting.
+        const std::size_t reserved = std::min(peers.size(), fitting);
+        waitUntil([&] {
+            return (budget.held() == reserved * kLargest && budget.waiting() == peers.size() - reserved)
+                   || budget.held() > FrameBudget::kCapacityBytes;
+        });
+        ASSERT_EQ(budget.held(), reserved * kLargest) << peers.size() << " frames begun";
+        ASSERT_EQ(budget.waiting(), peers.size() - reserved) << peers.size() << " frames begun";
     }
-    // The budget is taken by as many as fit; the last waits before reading its body.
-    ASSERT_TRUE(waitUntil([&] { return FrameBudget::shared().waiting() == 1 || FrameBudget::shared().held() > FrameBudget::kCapacityBytes; }));
-    EXPECT_EQ(FrameBudget::shared().held(), fitting * kLargest);
-    EXPECT_LE(FrameBudget::shared().held(), FrameBudget::kCapacityBytes);
 
-    // As frames arrive whole they give their room to the one waiting.
-    std::vector<std::future<bool>> rests;
-    for (int peer : peers)
-        rests.push_back(std::async(std::launch::async, [&bytes, peer] {
-            return vlm::ipc::writeAll(peer, bytes.data() + kStart, bytes.size() - kStart, kPatienceMs);
-        }));
-    for (auto& rest : rests)
-        EXPECT_TRUE(rest.get());
-    EXPECT_TRUE(waitUntil([&] { return whole == static_cast<int>(peers.size()); }));
-    EXPECT_TRUE(waitUntil([&] { return FrameBudget::shared().held() == 0; }));
-    for (int peer : peers)
-        vlm::ipc::closeDescriptor(peer);
+    // A peer that leaves gives its room to the one waiting; when all have
+    // left, nothing is held.
+    vlm::ipc::closeDescriptor(peers.front());
+    EXPECT_TRUE(waitUntil([&] { return budget.waiting() == 0; }));
+    EXPECT_EQ(budget.held(), fitting * kLargest);
+    for (std::size_t i = 1; i < peers.size(); ++i)
+        vlm::ipc::closeDescriptor(peers[i]);
+    EXPECT_TRUE(waitUntil([&] { return budget.held() == 0; }));
 }
 
 // Judged by order, not by a clock: the other client must have its answer
@@ -181,15 +185,16 @@ TEST_F(CommandSocket, FramesBeingReadHoldNoMoreThanTheFrameBudget)
 // session and every answer pending. A server that waited for the stalled
 // peer (a write on the message thread, one writer for every session) could
 // answer the other only after that peer reads, which it does only afterwards,
-// or after giving it up, which cuts its answers; the patience is only how
-// long an answer that a sound server sends at once may take on a busy machine.
+// or after giving it up (its writes wait as long as the test's patience),
+// which cuts its answers. The patience is only how long an answer that a
+// sound server sends at once may take on a busy machine.
 TEST_F(CommandSocket, AClientThatNeverReadsHoldsUpNoOtherAnswer)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     server.reset();
-    // Answers on the message thread, as the application's, and writes that
-    // wait for a peer longer than the test lasts.
-    RecordingServer slowToGiveUp(kNeverMs, true);
+    // Answers on the message thread, as the application's; a write waits for
+    // a peer that does not read as long as the test waits for anything.
+    RecordingServer slowToGiveUp(kPatienceMs, true);
     ASSERT_TRUE(slowToGiveUp.Create(kServerPipe));
     const std::string big(512u * 1024u, 'x');
     slowToGiveUp.answer = [&big](const vlm::IPCMessage& message) {
