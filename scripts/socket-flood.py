@@ -20,6 +20,7 @@ the machine.
 import glob
 import json
 import os
+import select
 import socket
 import struct
 import subprocess
@@ -60,6 +61,36 @@ def read_frame(sock):
     return json.loads(read_exact(sock, size))
 
 
+def page_command(port):
+    """Seconds one page command takes, round trip through the message thread."""
+    start = time.monotonic()
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/host/command?name=Native.Is64bitCpuArch",
+                                     data=b"", method="POST")
+    with urllib.request.urlopen(request, timeout=120) as answer:
+        answer.read()
+    return time.monotonic() - start
+
+
+class PageTimer:
+    """Times page commands one after the other in a process of its own (the
+    flooding clients' threads share one interpreter lock, which would delay a
+    timer among them), until stopped; answers every time taken."""
+
+    def __init__(self, port):
+        self.process = subprocess.Popen([sys.executable, __file__, "--page-timer", str(port)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def stop(self):
+        output, _ = self.process.communicate("", timeout=180)
+        return [float(line) for line in output.split()]
+
+
+def time_page_commands(port):
+    while not select.select([sys.stdin], [], [], 0)[0]:
+        print(page_command(port), flush=True)
+        time.sleep(0.005)
+
+
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -88,13 +119,7 @@ class Host:
         self.folder = folders[0]
 
     def page_command(self):
-        """Seconds one page command takes, round trip through the message thread."""
-        start = time.monotonic()
-        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/host/command?name=Native.Is64bitCpuArch",
-                                         data=b"", method="POST")
-        with urllib.request.urlopen(request, timeout=120) as answer:
-            answer.read()
-        return time.monotonic() - start
+        return page_command(self.port)
 
     def resident_mb(self):
         return resident_kib(self.process.pid) / 1024
@@ -149,25 +174,16 @@ class Client:
 def requests(host):
     usual = sorted(host.page_command() for _ in range(20))[10]
     clients = [Client(host) for _ in range(CLIENTS)]
-    done = threading.Event()
-    times = []
-
-    def time_page():
-        while not done.is_set():
-            times.append(host.page_command())
-
-    timer = threading.Thread(target=time_page)
     text = json.dumps({"cmd": "AppModel.serializeToJson", "param": None})
     workers = [threading.Thread(target=c.pipeline, args=(REQUESTS_EACH, text)) for c in clients]
     start = time.monotonic()
     for worker in workers:
         worker.start()
-    timer.start()
+    timer = PageTimer(host.port)
     for worker in workers:
         worker.join()
     took = time.monotonic() - start
-    done.set()
-    timer.join()
+    times = timer.stop()
     answered = [c.answers for c in clients]
     for c in clients:
         c.close()
@@ -191,17 +207,11 @@ def frames(host, kind):
     message = frame(body)
     peak = [before]
     done = threading.Event()
-    times = []
 
     def sample():
         while not done.is_set():
             peak[0] = max(peak[0], host.resident_mb())
             time.sleep(0.02)
-
-    def time_page():
-        while not done.is_set():
-            times.append(host.page_command())
-            time.sleep(0.01)
 
     def send():
         try:
@@ -215,9 +225,9 @@ def frames(host, kind):
         except OSError:
             pass
 
-    watchers = [threading.Thread(target=sample), threading.Thread(target=time_page)]
-    for watcher in watchers:
-        watcher.start()
+    sampler = threading.Thread(target=sample)
+    sampler.start()
+    timer = PageTimer(host.port)
     start = time.monotonic()
     peers = [threading.Thread(target=send) for _ in range(FRAME_PEERS)]
     for peer in peers:
@@ -225,11 +235,11 @@ def frames(host, kind):
     for peer in peers:
         peer.join()
     took = time.monotonic() - start
+    times = timer.stop()
     longest = max(times) if times else 0
     time.sleep(10)
     done.set()
-    for watcher in watchers:
-        watcher.join()
+    sampler.join()
     after = host.resident_mb()
     print(f"frames ({kind}): {FRAME_PEERS} x {FRAME_BYTES >> 20} MiB in {took:.1f} s; resident {before:.0f} MB "
           f"before, highest {peak[0]:.0f} MB, {after:.0f} MB 10 s after the clients left; "
@@ -238,6 +248,9 @@ def frames(host, kind):
 
 def main():
     arguments = sys.argv[1:]
+    if arguments[:1] == ["--page-timer"]:
+        time_page_commands(int(arguments[1]))
+        return
     build = next((a for a in arguments if not a.startswith("--")), "build")
     wanted = [a for a in arguments if a.startswith("--")] or ["--requests", "--frames"]
     host = Host(build)

@@ -23,8 +23,10 @@ FrameBudget::FrameBudget(std::size_t capacityBytes) : capacity(capacityBytes) {}
 
 FrameBudget& FrameBudget::shared()
 {
-    static FrameBudget budget(kCapacityBytes);
-    return budget;
+    // Never destroyed: a reader thread that ended its own connection runs
+    // on detached and may still give its frame back while the program exits.
+    static FrameBudget* const budget = new FrameBudget(kCapacityBytes);
+    return *budget;
 }
 
 std::optional<FrameBudget::Reservation> FrameBudget::reserve(std::size_t bytes, const std::atomic<bool>& stop)
