@@ -140,6 +140,9 @@ void MessageThreadTurns::runOne()
 bool MessageThreadTurns::Queue::push(std::function<void()> run, bool isFrame)
 {
     std::lock_guard<std::mutex> scope(turns->lock);
+    // A message loop made after the turns is joined at the first delivery.
+    if (!turns->listening)
+        turns->listening = turns->listen();
     if (closed || !turns->listening)
         return false;
     deliveries.push_back({std::move(run), isFrame});

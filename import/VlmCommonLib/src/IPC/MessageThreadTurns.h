@@ -17,8 +17,8 @@ namespace vlm::ipc
 // sends much holds up neither the page nor another client for longer than
 // one request.
 //
-// Made on any thread; the message loop must exist when a delivery is queued
-// (without one, deliveries are dropped).
+// Made on any thread; without a message loop when a delivery is queued, the
+// delivery is dropped.
 class MessageThreadTurns : public std::enable_shared_from_this<MessageThreadTurns>
 {
 public:
@@ -49,7 +49,7 @@ private:
 
     mutable std::mutex lock;
     std::shared_ptr<Signal> signal;
-    // There is a message loop (set before the turns are shared).
+    // There is a message loop (guarded by the lock once the turns are shared).
     bool listening = false;
     // The signal is in the loop (set on the message thread).
     std::atomic<bool> registered{false};
