@@ -1,6 +1,10 @@
 #include "IPC/FrameBudget.h"
 
+#include <cstdint>
 #include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -62,6 +66,18 @@ std::size_t FrameBudget::waiting() const
     return waiters;
 }
 
+void FrameBudget::givePagesBack(void* data, std::size_t size)
+{
+    if (data == nullptr || size < kTrimAfterBytes)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    // Only pages wholly inside the block: the allocator's own words lie outside it.
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
 void FrameBudget::release(std::size_t bytes)
 {
     {
@@ -70,8 +86,9 @@ void FrameBudget::release(std::size_t bytes)
         room.notify_all();
     }
 #if defined(__GLIBC__)
-    // glibc keeps large freed blocks of a thread's arena for later; many
-    // readers, each with its own arena, would keep the flood's peak for good.
+    // glibc keeps large freed blocks (a frame's copies, its growing buffer)
+    // for later; many readers, each with its own arena, would keep the
+    // flood's peak for good.
     if (bytes >= kTrimAfterBytes)
         ::malloc_trim(0);
 #endif

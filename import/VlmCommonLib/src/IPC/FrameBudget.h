@@ -18,8 +18,8 @@ class FrameBudget
 {
 public:
     static constexpr std::size_t kCapacityBytes = 32u * 1024u * 1024u;
-    // Giving back a frame this long also gives the freed memory back to the
-    // system: the allocator would otherwise keep it.
+    // A frame this long gives its memory back to the system when it goes:
+    // the allocator would otherwise keep it.
     static constexpr std::size_t kTrimAfterBytes = 1024u * 1024u;
 
     // Bytes reserved for one frame; given back when it goes.
@@ -52,6 +52,12 @@ public:
     std::size_t held() const;
     // Readers waiting for room.
     std::size_t waiting() const;
+
+    // Gives the whole pages of a frame's memory that is about to be freed
+    // back to the system, when it is kTrimAfterBytes or longer. The allocator
+    // keeps what a thread frees at the top of that thread's arena, where no
+    // trimming reaches; the pages' contents are not needed any more.
+    static void givePagesBack(void* data, std::size_t size);
 
 private:
     void release(std::size_t bytes);

@@ -96,6 +96,10 @@ juce::uint32 getWord(const unsigned char* at)
 struct ReceivedFrame
 {
     explicit ReceivedFrame(FrameBudget::Reservation reservation) : held(std::move(reservation)) {}
+    ~ReceivedFrame() { FrameBudget::givePagesBack(body.getData(), body.getSize()); }
+    ReceivedFrame(const ReceivedFrame&) = delete;
+    ReceivedFrame& operator=(const ReceivedFrame&) = delete;
+
     FrameBudget::Reservation held;
     juce::MemoryBlock body;
 };
