@@ -192,10 +192,4 @@ void MessageThreadTurns::Queue::close()
     }
     // Dropped outside the lock: giving back their memory may take a moment.
 }
-
-std::size_t MessageThreadTurns::Queue::waitingFrames() const
-{
-    std::lock_guard<std::mutex> scope(turns->lock);
-    return frames;
-}
 } // namespace vlm::ipc

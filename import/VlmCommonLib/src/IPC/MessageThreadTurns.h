@@ -71,7 +71,6 @@ public:
     bool waitForRoom(std::size_t bound, const std::atomic<bool>& stop);
     // Drops what waits, wakes a reader waiting for room and takes nothing more.
     void close();
-    std::size_t waitingFrames() const;
 
 private:
     friend class MessageThreadTurns;
