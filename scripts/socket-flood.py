@@ -2,9 +2,11 @@
 """Floods the command socket of a running page host and measures what the page
 and the memory feel.
 
-usage: socket-flood.py [build folder] [--requests] [--frames]
+usage: socket-flood.py [build folder] [--requests] [--frames] [--app]
 
-Starts <build>/tools/pagehost/mivo_page_host on a temporary home, then
+Starts <build>/tools/pagehost/mivo_page_host on a temporary home (with --app,
+the application itself under xvfb-run, for --frames only: a page command
+cannot be timed there), then
   --requests: 20 clients each pipeline 300 "AppModel.serializeToJson" while a
       page command ("Native.Is64bitCpuArch" over the host's /host/command, which
       runs on the message thread as the page's commands do) is timed again and
@@ -130,6 +132,54 @@ class Host:
         subprocess.run(["rm", "-rf", self.tmp])
 
 
+class AppHost:
+    """The application under a virtual display on a temporary home; its
+    resident size is the program's own (the page runs in its web processes)."""
+
+    port = None
+
+    def __init__(self, build):
+        self.tmp = tempfile.mkdtemp(prefix="socket-flood-app-")
+        runtime = os.path.join(self.tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        environment = dict(os.environ, HOME=self.tmp, XDG_RUNTIME_DIR=runtime,
+                           **{f"XDG_{kind}_HOME": os.path.join(self.tmp, kind.lower())
+                              for kind in ("CONFIG", "DATA", "STATE", "CACHE")})
+        program = os.path.realpath(os.path.join(build, "src/AudioProcessor/App/MIVO AMP 2"))
+        self.process = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program],
+                                        env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.folder = os.path.join(runtime, "MIVO_Amp2")
+        for _ in range(240):
+            if os.path.exists(os.path.join(self.folder, SERVER_PIPE)):
+                break
+            time.sleep(0.5)
+        else:
+            raise RuntimeError("the application made no command socket")
+        self.pid = self.find(program)
+        # The page loads and the first amp is set up before the size is taken.
+        time.sleep(10)
+
+    def find(self, program):
+        """The application's process: the one of `program` whose HOME is ours."""
+        for entry in os.listdir("/proc"):
+            try:
+                if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == program:
+                    with open(f"/proc/{entry}/environ", "rb") as environ:
+                        if f"HOME={self.tmp}".encode() in environ.read().split(b"\0"):
+                            return int(entry)
+            except OSError:
+                pass
+        raise RuntimeError("the application's process was not found")
+
+    def resident_mb(self):
+        return resident_kib(self.pid) / 1024
+
+    def stop(self):
+        os.kill(self.pid, 15)
+        self.process.wait(timeout=60)
+        subprocess.run(["rm", "-rf", self.tmp])
+
+
 class Client:
     """One session: listens on its own pipe, asks for a session, pipelines requests."""
 
@@ -196,7 +246,8 @@ def requests(host):
 def frames(host, kind):
     """128 peers each send one 16 MiB frame: bytes the parser refuses at once
     ("junk"), or a JSON object holding one long string that is read whole."""
-    host.page_command()
+    if host.port is not None:
+        host.page_command()
     time.sleep(2)
     before = host.resident_mb()
     if kind == "json":
@@ -227,7 +278,7 @@ def frames(host, kind):
 
     sampler = threading.Thread(target=sample)
     sampler.start()
-    timer = PageTimer(host.port)
+    timer = PageTimer(host.port) if host.port is not None else None
     start = time.monotonic()
     peers = [threading.Thread(target=send) for _ in range(FRAME_PEERS)]
     for peer in peers:
@@ -235,15 +286,14 @@ def frames(host, kind):
     for peer in peers:
         peer.join()
     took = time.monotonic() - start
-    times = timer.stop()
-    longest = max(times) if times else 0
+    times = timer.stop() if timer is not None else []
     time.sleep(10)
     done.set()
     sampler.join()
     after = host.resident_mb()
+    page = f"; longest page command meanwhile {max(times) * 1000:.1f} ms" if times else ""
     print(f"frames ({kind}): {FRAME_PEERS} x {FRAME_BYTES >> 20} MiB in {took:.1f} s; resident {before:.0f} MB "
-          f"before, highest {peak[0]:.0f} MB, {after:.0f} MB 10 s after the clients left; "
-          f"longest page command meanwhile {longest * 1000:.1f} ms")
+          f"before, highest {peak[0]:.0f} MB, {after:.0f} MB 10 s after the clients left{page}")
 
 
 def main():
@@ -252,9 +302,14 @@ def main():
         time_page_commands(int(arguments[1]))
         return
     build = next((a for a in arguments if not a.startswith("--")), "build")
-    wanted = [a for a in arguments if a.startswith("--")] or ["--requests", "--frames"]
-    host = Host(build)
-    print(f"page host {host.process.pid}", flush=True)
+    wanted = [a for a in arguments if a.startswith("--") and a != "--app"] or ["--requests", "--frames"]
+    if "--app" in arguments:
+        host = AppHost(build)
+        wanted = ["--frames"]
+        print(f"application {host.pid}", flush=True)
+    else:
+        host = Host(build)
+        print(f"page host {host.process.pid}", flush=True)
     try:
         if "--requests" in wanted:
             requests(host)
