@@ -24,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,16 +48,21 @@ inline void useRuntimeFolderIn(ScopedTempHome& home)
     home.set("XDG_RUNTIME_DIR", runtime);
 }
 
-inline std::string frame(const std::string& text, std::uint32_t magic = VlmIPCConnection::kMagic)
+// The header of a frame whose body is `size` bytes long.
+inline std::string frameHeader(std::uint32_t size, std::uint32_t magic = VlmIPCConnection::kMagic)
 {
     std::string bytes(8, '\0');
-    const auto size = static_cast<std::uint32_t>(text.size());
     for (int i = 0; i < 4; ++i)
     {
         bytes[static_cast<std::size_t>(i)] = static_cast<char>((magic >> (8 * i)) & 0xffu);
         bytes[static_cast<std::size_t>(4 + i)] = static_cast<char>((size >> (8 * i)) & 0xffu);
     }
-    return bytes + text;
+    return bytes;
+}
+
+inline std::string frame(const std::string& text, std::uint32_t magic = VlmIPCConnection::kMagic)
+{
+    return frameHeader(static_cast<std::uint32_t>(text.size()), magic) + text;
 }
 
 inline bool sendFrame(int descriptor, const std::string& text)
@@ -103,6 +110,14 @@ inline bool closedWithin(int descriptor, int timeoutMs)
     // A peer that closes with our bytes unread resets the stream instead.
     const ssize_t got = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
     return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// Bytes written on `descriptor` that the other side has not read yet (what
+// the kernel charges for them); -1 on failure.
+inline int unreadBytes(int descriptor)
+{
+    int bytes = 0;
+    return ::ioctl(descriptor, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
 }
 
 inline Json::Value request(const std::string& sid, const std::string& clientPipe)

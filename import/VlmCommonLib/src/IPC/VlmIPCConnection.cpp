@@ -1,10 +1,11 @@
 #include "IPC/VlmIPCConnection.h"
 
+#include "IPC/FrameBudget.h"
 #include "IPC/LocalSocket.h"
+#include "IPC/MessageThreadTurns.h"
 #include "IPC/SocketFolder.h"
 
-#include <juce_events/juce_events.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,11 +15,12 @@
 
 namespace vlm::ipc
 {
-// What the reader threads and posted deliveries share with their
+// What the reader threads and queued deliveries share with their
 // connection: they may outlive it, and then deliver nothing.
 struct FrameDelivery
 {
-    bool onMessageThread = false;
+    // Set when the receiver runs on the message thread, in its turn.
+    std::shared_ptr<MessageThreadTurns> turns;
     VlmIPCConnection::Receiver receiver;
     std::function<void()> lost;
     // Held while a callback runs; recursive so that a callback may end its own connection.
@@ -30,15 +32,6 @@ struct FrameDelivery
         std::lock_guard<std::recursive_mutex> scope(callLock);
         if (open)
             body();
-    }
-    void post(std::function<void()> body, const std::shared_ptr<FrameDelivery>& self)
-    {
-        if (!onMessageThread)
-        {
-            call(body);
-            return;
-        }
-        juce::MessageManager::callAsync([self, body = std::move(body)] { self->call(body); });
     }
     void close()
     {
@@ -64,6 +57,11 @@ struct FrameStream
     const int timeoutMs;
     std::thread reader;
     std::atomic<bool> finished{false};
+    // Wakes a reader waiting for room in its queue or in the frame budget.
+    std::atomic<bool> stopping{false};
+    // Its frames on their way to the message thread (none when the receiver
+    // runs on the reader).
+    std::shared_ptr<MessageThreadTurns::Queue> queue;
 
     // Frames waiting for the writer thread, which is started by the first
     // frame: the caller (often the message thread) never waits for the peer.
@@ -93,30 +91,85 @@ juce::uint32 getWord(const unsigned char* at)
         | (static_cast<juce::uint32>(at[2]) << 16) | (static_cast<juce::uint32>(at[3]) << 24);
 }
 
-// Frames until the stream ends, a frame is malformed or a body stalls.
+// A received frame with its part of the frame budget, which it gives back
+// after its memory.
+struct ReceivedFrame
+{
+    explicit ReceivedFrame(FrameBudget::Reservation reservation) : held(std::move(reservation)) {}
+    ~ReceivedFrame() { FrameBudget::givePagesBack(body.getData(), body.getSize()); }
+    ReceivedFrame(const ReceivedFrame&) = delete;
+    ReceivedFrame& operator=(const ReceivedFrame&) = delete;
+
+    FrameBudget::Reservation held;
+    juce::MemoryBlock body;
+};
+
+// Reads a body of `size` bytes into `body`, whose memory grows with what has
+// arrived rather than with what the header claims; false when it does not
+// all arrive within `timeoutMs`.
+bool readBody(int descriptor, std::size_t size, int timeoutMs, juce::MemoryBlock& body)
+{
+    constexpr std::size_t kFirstStep = 64u * 1024u;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::size_t got = 0;
+    while (got < size)
+    {
+        const std::size_t next = std::min(size, std::max(kFirstStep, 2 * got));
+        body.setSize(next, false);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0
+            || !readExact(descriptor, static_cast<char*>(body.getData()) + got, next - got,
+                          static_cast<int>(left.count())))
+            return false;
+        got = next;
+    }
+    return true;
+}
+
+// Runs `run` on the reader, or queues it for its turn on the message thread.
+void deliver(FrameStream& stream, const std::shared_ptr<FrameDelivery>& delivery, std::function<void()> run,
+             bool isFrame)
+{
+    if (stream.queue == nullptr)
+    {
+        delivery->call(run);
+        return;
+    }
+    stream.queue->push([delivery, run = std::move(run)] { delivery->call(run); }, isFrame);
+}
+
+// Frames until the stream ends, a frame is malformed or a body stalls. With
+// too many frames waiting for the message thread, or no room in the frame
+// budget, it reads nothing until there is: the peer waits, not the program.
 void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_ptr<FrameDelivery>& delivery,
                 juce::uint32 magic, bool reportsLoss)
 {
     for (;;)
     {
+        if (stream->queue != nullptr
+            && !stream->queue->waitForRoom(VlmIPCConnection::kMaxWaitingFrames, stream->stopping))
+            break;
         unsigned char header[8];
         if (!readExact(stream->descriptor, header, sizeof(header), -1))
             break;
         const juce::uint32 size = getWord(header + 4);
         if (getWord(header) != magic || size > VlmIPCConnection::kMaxFrameBytes)
             break;
-        juce::MemoryBlock body(size, false);
-        if (size > 0 && !readExact(stream->descriptor, body.getData(), size, stream->timeoutMs))
+        std::optional<FrameBudget::Reservation> held = FrameBudget::shared().reserve(size, stream->stopping);
+        if (!held)
             break;
-        delivery->post([delivery, body] { delivery->receiver(body); }, delivery);
+        auto frame = std::make_shared<ReceivedFrame>(std::move(*held));
+        if (!readBody(stream->descriptor, size, stream->timeoutMs, frame->body))
+            break;
+        deliver(*stream, delivery, [delivery, frame] { delivery->receiver(frame->body); }, true);
     }
     shutDown(stream->descriptor);
     stream->finished = true;
     if (reportsLoss)
-        delivery->post([delivery] {
+        deliver(*stream, delivery, [delivery] {
             if (auto lost = std::exchange(delivery->lost, nullptr))
                 lost();
-        }, delivery);
+        }, false);
 }
 
 // How long a closing stream still gives what it queued (a "Bye" among it)
@@ -212,8 +265,15 @@ void joinUnlessSelf(std::thread& thread)
         thread.join();
 }
 
-void stopStream(FrameStream& stream)
+// Ends the stream's threads. `dropUndelivered`: what it received and the
+// message thread has not run yet goes too, and a reader waiting for room
+// stops (a finished peer's last frames are still delivered otherwise).
+void stopStream(FrameStream& stream, bool dropUndelivered)
 {
+    stream.stopping = true;
+    if (stream.queue != nullptr && dropUndelivered)
+        stream.queue->close();
+    FrameBudget::shared().wake();
     std::thread writer;
     {
         std::unique_lock<std::mutex> scope(stream.queueLock);
@@ -234,10 +294,12 @@ void stopStream(FrameStream& stream)
 
 using namespace vlm::ipc;
 
-VlmIPCConnection::VlmIPCConnection(bool callbacksOnMessageThread, juce::uint32 magicNumber, Receiver receiver)
+VlmIPCConnection::VlmIPCConnection(bool callbacksOnMessageThread, juce::uint32 magicNumber, Receiver receiver,
+                                   std::shared_ptr<MessageThreadTurns> turns)
     : magic(magicNumber), delivery(std::make_shared<FrameDelivery>())
 {
-    delivery->onMessageThread = callbacksOnMessageThread;
+    if (callbacksOnMessageThread)
+        delivery->turns = turns != nullptr ? std::move(turns) : MessageThreadTurns::make();
     delivery->receiver = std::move(receiver);
 }
 
@@ -292,6 +354,8 @@ void VlmIPCConnection::onConnectionLost(std::function<void()> lost)
 std::shared_ptr<FrameStream> VlmIPCConnection::startStream(int descriptor, bool reportsLoss)
 {
     auto stream = std::make_shared<FrameStream>(descriptor, timeout);
+    if (delivery->turns != nullptr)
+        stream->queue = delivery->turns->makeQueue();
     stream->reader = std::thread([stream, shared = delivery, m = magic, reportsLoss] {
         readFrames(stream, shared, m, reportsLoss);
     });
@@ -321,7 +385,7 @@ void VlmIPCConnection::acceptLoop(int listening)
         {
             if ((*it)->finished)
             {
-                stopStream(**it);
+                stopStream(**it, false);
                 it = peers.erase(it);
             }
             else
@@ -373,13 +437,13 @@ void VlmIPCConnection::disconnect()
         streams.swap(peers);
     }
     for (const auto& stream : streams)
-        stopStream(*stream);
+        stopStream(*stream, true);
     closeDescriptor(listening);
     std::lock_guard<std::mutex> scope(lock);
     path.clear();
     // A connection that is made again delivers again, with fresh state.
     auto fresh = std::make_shared<FrameDelivery>();
-    fresh->onMessageThread = ending->onMessageThread;
+    fresh->turns = ending->turns;
     fresh->receiver = ending->receiver;
     delivery = std::move(fresh);
 }

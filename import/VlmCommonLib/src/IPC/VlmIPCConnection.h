@@ -12,6 +12,7 @@ namespace vlm::ipc
 {
 struct FrameStream;
 struct FrameDelivery;
+class MessageThreadTurns;
 } // namespace vlm::ipc
 
 // One end of the command socket: either it creates a pipe (listens on a
@@ -21,10 +22,16 @@ struct FrameDelivery;
 // peer must run as our own user; any other is closed at once.
 //
 // Threads: each accepted or made connection has its own reader thread; the
-// receiver runs there or, with callbacks on the message thread, is posted
-// there. Sends may come from any thread and only queue the frame: a writer
-// thread of the connection sends it, so no caller waits for a slow peer.
-// Frames keep their order and never interleave.
+// receiver runs there or, with callbacks on the message thread, runs there in
+// its turn (MessageThreadTurns: one frame per pass of the message loop, the
+// connections that share the turns round robin). A connection whose frames
+// waiting for the message thread reach kMaxWaitingFrames reads no more until
+// one has run, and every frame's length comes out of the program's frame
+// budget (FrameBudget) until its receiver has run: a peer that sends faster
+// than the program takes its frames waits. Sends may come from any thread
+// and only queue the frame: a writer thread of the connection sends it, so
+// no caller waits for a slow peer. Frames keep their order and never
+// interleave.
 class VlmIPCConnection
 {
 public:
@@ -36,8 +43,14 @@ public:
     static constexpr std::size_t kMaxQueuedBytes = kMaxFrameBytes + 8u;
     // A created pipe closes further connections at once while this many are open.
     static constexpr std::size_t kMaxPeers = 128;
+    // Frames of one connection received and waiting for the message thread
+    // (the one running included); past them its reader waits.
+    static constexpr std::size_t kMaxWaitingFrames = 16;
 
-    VlmIPCConnection(bool callbacksOnMessageThread, juce::uint32 magic, Receiver receiver);
+    // With callbacks on the message thread, connections given the same
+    // `turns` take turns there; without, the connection has turns of its own.
+    VlmIPCConnection(bool callbacksOnMessageThread, juce::uint32 magic, Receiver receiver,
+                     std::shared_ptr<vlm::ipc::MessageThreadTurns> turns = nullptr);
     ~VlmIPCConnection();
     VlmIPCConnection(const VlmIPCConnection&) = delete;
     VlmIPCConnection& operator=(const VlmIPCConnection&) = delete;

@@ -1,6 +1,7 @@
 #include "IPC/VlmIPCPipeServer.h"
 
 #include "IPC/JsonText.h"
+#include "IPC/MessageThreadTurns.h"
 #include "IPC/PipeNames.h"
 #include "IPC/VlmIPCConnection.h"
 #include "Log/VlmLog.h"
@@ -46,7 +47,11 @@ class VlmIPCPipeServerImpl : public std::enable_shared_from_this<VlmIPCPipeServe
 public:
     using Session = std::shared_ptr<VlmIPCConnection>;
 
-    VlmIPCPipeServerImpl(int timeoutMs, bool onMessageThread) : timeout(timeoutMs), callbacksOnMessageThread(onMessageThread) {}
+    VlmIPCPipeServerImpl(int timeoutMs, bool onMessageThread)
+        : timeout(timeoutMs), callbacksOnMessageThread(onMessageThread),
+          turns(onMessageThread ? ipc::MessageThreadTurns::make() : nullptr)
+    {
+    }
 
     bool create(const juce::String& name)
     {
@@ -133,6 +138,11 @@ public:
         return mainConnection != nullptr ? mainConnection->socketPath() : std::string();
     }
 
+    std::size_t waitingRequests() const
+    {
+        return turns != nullptr ? turns->waitingFrames() : 0;
+    }
+
     void setForward(std::function<void(const IPCMessage&)> receiver)
     {
         std::lock_guard<std::mutex> scope(lock);
@@ -179,11 +189,15 @@ private:
             return;
         }
         std::weak_ptr<VlmIPCPipeServerImpl> weak = weak_from_this();
-        auto connection = std::make_shared<VlmIPCConnection>(callbacksOnMessageThread, VlmIPCConnection::kMagic,
-                                                             [weak](const juce::MemoryBlock& block) {
-                                                                 if (auto self = weak.lock())
-                                                                     self->onDataMessage(block);
-                                                             });
+        // Every session's requests take turns on the message thread with
+        // each other and with everything else that runs there.
+        auto connection = std::make_shared<VlmIPCConnection>(
+            callbacksOnMessageThread, VlmIPCConnection::kMagic,
+            [weak](const juce::MemoryBlock& block) {
+                if (auto self = weak.lock())
+                    self->onDataMessage(block);
+            },
+            turns);
         // The name check keeps the connection inside the private folder.
         if (!connection->connectToPipe(juce::String::fromUTF8(name.data(), static_cast<int>(name.size())), timeout))
             return;
@@ -287,6 +301,7 @@ private:
 
     const int timeout;
     const bool callbacksOnMessageThread;
+    const std::shared_ptr<ipc::MessageThreadTurns> turns;
     mutable std::mutex lock;
     juce::String pipeName;
     std::shared_ptr<VlmIPCConnection> mainConnection;
@@ -323,6 +338,11 @@ std::size_t VlmIPCPipeServer::sessionCount() const
 std::string VlmIPCPipeServer::socketPath() const
 {
     return impl->socketPath();
+}
+
+std::size_t VlmIPCPipeServer::waitingRequests() const
+{
+    return impl->waitingRequests();
 }
 
 void VlmIPCPipeServer::Shutdown()

@@ -20,8 +20,11 @@ class VlmIPCPipeServerImpl;
 // "Bye" with an "Error" that says so.
 //
 // Threads: OnReceived runs where the callbacks run (the message thread when
-// asked) and never under the session lock, so it may broadcast. Control
-// messages ("Req", "Bye") are handled on their connection's own thread.
+// asked) and never under the session lock, so it may broadcast. On the
+// message thread the sessions take turns, one request per pass of the message
+// loop, and a session with VlmIPCConnection::kMaxWaitingFrames requests
+// waiting there is not read until one has run. Control messages ("Req",
+// "Bye") are handled on their connection's own thread.
 // Answers and broadcasts are queued per session and written off the caller's
 // thread; a session that leaves too much unread is closed. Broadcast may be
 // called from any thread.
@@ -45,6 +48,9 @@ public:
     std::size_t sessionCount() const;
     // The socket file of the server's pipe (empty before Create).
     std::string socketPath() const;
+    // Requests received and waiting for their turn on the message thread,
+    // the one running included (0 without callbacks there).
+    std::size_t waitingRequests() const;
 
 protected:
     // Says "Bye" to every session and closes every pipe; a subclass calls it

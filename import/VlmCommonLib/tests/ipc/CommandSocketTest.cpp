@@ -1,14 +1,10 @@
 // The command socket's sessions, envelopes and transport, seen from clients
 // written by hand (exact wire messages) and from the library's client.
-#include "IpcTestPeer.h"
+// Slow and flooding peers: CommandSocketFlowTest.cpp.
+#include "CommandSocketFixture.h"
 
-#include "CapturingLogger.h"
 #include "IPC/PipeNames.h"
 #include "Log/VlmLog.h"
-#include "ScopedTempHome.h"
-
-#include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
 
 #include <filesystem>
 #include <future>
@@ -22,58 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace juce
-{
-// JUCE's dispatcher of one queued message; the build permits no modal loops.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace command_socket_test
 {
 namespace fs = std::filesystem;
 using namespace ipc_test;
-
-const std::string kServerPipe = "Mivo Amp Test Server";
-
-struct CommandSocket : ::testing::Test
-{
-    void SetUp() override
-    {
-        useRuntimeFolderIn(home);
-        ASSERT_TRUE(server->Create(kServerPipe));
-    }
-    std::vector<std::string> logLines() { return logger.taken(); }
-    // Waits until a line written from now on holds `text`.
-    bool logsSoon(const std::string& text)
-    {
-        std::vector<std::string> seen;
-        const bool found = waitUntil([&] {
-            for (auto& line : logger.taken())
-                seen.push_back(line);
-            return hasLine(seen, text);
-        });
-        if (!found)
-            ADD_FAILURE() << "no line with \"" << text << "\" in " << ::testing::PrintToString(seen);
-        return found;
-    }
-    // Opens a session and reads its "Ack".
-    static bool joined(RawClient& client, const std::string& sid)
-    {
-        const auto ack = client.open(kServerPipe, sid) ? readFrame(client.session) : std::nullopt;
-        return ack && *ack == control(sid, "Ack");
-    }
-    static bool hasLine(const std::vector<std::string>& lines, const std::string& text)
-    {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    ScopedTempHome home;
-    CapturingLogger logger;
-    std::unique_ptr<RecordingServer> server = std::make_unique<RecordingServer>();
-};
 
 TEST_F(CommandSocket, TheSocketFileIsOursAloneInAFolderClosedToOthers)
 {
@@ -325,104 +273,6 @@ TEST_F(CommandSocket, AClientGoneWithoutByeIsDroppedAndDelaysNoBroadcast)
     EXPECT_EQ(*notice, data("sid-live", "still here"));
     // Far below the 2000 ms a send may wait for a stalled peer.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-}
-
-namespace
-{
-// Runs what other threads posted to this, the message thread, until `done()`
-// holds or the time passed.
-template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-}
-} // namespace
-
-TEST_F(CommandSocket, AClientThatNeverReadsHoldsUpNoOtherAnswer)
-{
-    const juce::ScopedJuceInitialiser_GUI gui;
-    server.reset();
-    // Answers on the message thread, as the application's; a long time-out,
-    // so a send that waited for the peer would hold that thread long.
-    RecordingServer slowToGiveUp(60000, true);
-    ASSERT_TRUE(slowToGiveUp.Create(kServerPipe));
-    const std::string big(512u * 1024u, 'x');
-    slowToGiveUp.answer = [&big](const vlm::IPCMessage& message) {
-        message.Reply(message.GetRequest() == "big" ? big : "small answer");
-    };
-    RawClient stalled("client-stalled");
-    RawClient other("client-other");
-    ASSERT_TRUE(joined(stalled, "sid-stalled"));
-    ASSERT_TRUE(joined(other, "sid-other"));
-
-    // Far more answers than its socket holds, and never a read.
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(sendFrame(stalled.session, styled(data("sid-stalled", "big"))));
-    ASSERT_TRUE(pumpUntil([&] { return slowToGiveUp.received().size() == 4; }, std::chrono::seconds(30)));
-    ASSERT_TRUE(sendFrame(other.session, styled(data("sid-other", "small"))));
-    ASSERT_TRUE(pumpUntil([&] { return slowToGiveUp.received().size() == 5; }, std::chrono::seconds(30)));
-    const auto answer = readFrame(other.session, 30000);
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, data("sid-other", "small answer"));
-}
-
-TEST_F(CommandSocket, APeerThatLeavesTooMuchUnreadIsClosed)
-{
-    VlmIPCConnection pipe(false, VlmIPCConnection::kMagic, [](const juce::MemoryBlock&) {});
-    ASSERT_TRUE(pipe.createPipe("unread-test", 60000));
-    const int peer = vlm::ipc::connectTo(pipe.socketPath(), 2000);
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(waitUntil([&] { return pipe.SendMessage("first"); }));
-    const juce::String big = juce::String::repeatedString("x", 1024 * 1024);
-    std::size_t queued = 0;
-    while (queued <= VlmIPCConnection::kMaxQueuedBytes / (1024u * 1024u) + 1 && pipe.SendMessage(big))
-        ++queued;
-    EXPECT_LE(queued, VlmIPCConnection::kMaxQueuedBytes / (1024u * 1024u)) << "the queue was never bounded";
-    EXPECT_FALSE(pipe.SendMessage("after")) << "a closed peer takes no more";
-    // What the socket took arrives, then the end.
-    bool ended = false;
-    std::vector<char> bytes(64 * 1024);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended && std::chrono::steady_clock::now() < end)
-    {
-        pollfd entry{peer, POLLIN, 0};
-        if (::poll(&entry, 1, 100) <= 0)
-            continue;
-        const ssize_t got = ::recv(peer, bytes.data(), bytes.size(), MSG_DONTWAIT);
-        ended = got == 0 || (got < 0 && errno == ECONNRESET);
-    }
-    EXPECT_TRUE(ended);
-    vlm::ipc::closeDescriptor(peer);
-}
-
-TEST_F(CommandSocket, ASessionPastTheCapIsRefusedWithAByeThatSaysWhy)
-{
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (std::size_t i = 0; i < vlm::VlmIPCPipeServer::kMaxSessions; ++i)
-    {
-        clients.push_back(std::make_unique<RawClient>("client-" + std::to_string(i)));
-        ASSERT_TRUE(joined(*clients.back(), "sid-" + std::to_string(i)));
-    }
-    RawClient late("client-late");
-    ASSERT_TRUE(late.open(kServerPipe, "sid-late"));
-    const auto refusal = readFrame(late.session);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ((*refusal)["Command"], "Bye");
-    EXPECT_EQ((*refusal)["SID"], "sid-late");
-    EXPECT_NE((*refusal)["Error"].asString().find("too many sessions"), std::string::npos) << refusal->toStyledString();
-    EXPECT_TRUE(closedWithin(late.session, 3000));
-    EXPECT_EQ(server->sessionCount(), vlm::VlmIPCPipeServer::kMaxSessions);
-    RecordingClient library;
-    EXPECT_FALSE(library.ConnectTo(kServerPipe));
-
-    // A session that ends makes room.
-    ASSERT_TRUE(RawClient::tell(kServerPipe, control("sid-0", "Bye")));
-    ASSERT_TRUE(waitUntil([&] { return server->sessionCount() < vlm::VlmIPCPipeServer::kMaxSessions; }));
-    EXPECT_TRUE(joined(late, "sid-late"));
 }
 
 TEST_F(CommandSocket, AtShutdownEverySessionHearsByeWithItsOwnId)

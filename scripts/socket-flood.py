@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""Floods the command socket of a running page host and measures what the page
+and the memory feel.
+
+usage: socket-flood.py [build folder] [--requests] [--frames] [--app]
+
+Starts <build>/tools/pagehost/mivo_page_host on a temporary home (with --app,
+the application itself under xvfb-run, for --frames only: a page command
+cannot be timed there), then
+  --requests: 20 clients each pipeline 300 "AppModel.serializeToJson" while a
+      page command ("Native.Is64bitCpuArch" over the host's /host/command, which
+      runs on the message thread as the page's commands do) is timed again and
+      again; prints its usual time, its longest during the flood and whether
+      every client got every answer;
+  --frames: 128 connections each send one 16 MiB frame to the server's pipe,
+      first bytes that are no JSON, then a JSON object with one long string;
+      prints the host's resident size before, its highest during the flood and
+      10 s after the clients left, and the longest page command meanwhile.
+Both when neither is given. A measurement, not a test: the figures depend on
+the machine.
+"""
+import glob
+import json
+import os
+import select
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import uuid
+
+MAGIC = 0xF2B49E2C
+SERVER_PIPE = "Mivo Amp Standalone"
+CLIENTS = 20
+REQUESTS_EACH = 300
+FRAME_PEERS = 128
+FRAME_BYTES = 16 * 1024 * 1024
+
+
+def frame(text):
+    body = text if isinstance(text, bytes) else text.encode()
+    return struct.pack("<II", MAGIC, len(body)) + body
+
+
+def read_exact(sock, size):
+    data = bytearray()
+    while len(data) < size:
+        chunk = sock.recv(size - len(data))
+        if not chunk:
+            raise EOFError
+        data += chunk
+    return bytes(data)
+
+
+def read_frame(sock):
+    magic, size = struct.unpack("<II", read_exact(sock, 8))
+    if magic != MAGIC:
+        raise ValueError("bad magic")
+    return json.loads(read_exact(sock, size))
+
+
+def page_command(port):
+    """Seconds one page command takes, round trip through the message thread."""
+    start = time.monotonic()
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/host/command?name=Native.Is64bitCpuArch",
+                                     data=b"", method="POST")
+    with urllib.request.urlopen(request, timeout=120) as answer:
+        answer.read()
+    return time.monotonic() - start
+
+
+class PageTimer:
+    """Times page commands one after the other in a process of its own (the
+    flooding clients' threads share one interpreter lock, which would delay a
+    timer among them), until stopped; answers every time taken."""
+
+    def __init__(self, port):
+        self.process = subprocess.Popen([sys.executable, __file__, "--page-timer", str(port)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def stop(self):
+        output, _ = self.process.communicate("", timeout=180)
+        return [float(line) for line in output.split()]
+
+
+def time_page_commands(port):
+    while not select.select([sys.stdin], [], [], 0)[0]:
+        print(page_command(port), flush=True)
+        time.sleep(0.005)
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+class Host:
+    def __init__(self, build):
+        self.tmp = tempfile.mkdtemp(prefix="socket-flood-")
+        environment = dict(os.environ, TMPDIR=self.tmp)
+        program = os.path.join(build, "tools/pagehost/mivo_page_host")
+        resources = os.path.join(build, "src/AudioProcessor/App/Resources")
+        shim = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tools/pagehost/shim/bridge-shim.js")
+        self.process = subprocess.Popen([program, resources, shim], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=environment,
+                                        text=True)
+        line = self.process.stdout.readline()
+        if not line.startswith("port "):
+            raise RuntimeError("the page host did not start: " + line)
+        self.port = int(line.split()[1])
+        folders = glob.glob(os.path.join(self.tmp, "mivo-run-*", "MIVO_Amp2"))
+        if not folders:
+            raise RuntimeError("no socket folder")
+        self.folder = folders[0]
+
+    def page_command(self):
+        return page_command(self.port)
+
+    def resident_mb(self):
+        return resident_kib(self.process.pid) / 1024
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=60)
+        subprocess.run(["rm", "-rf", self.tmp])
+
+
+class AppHost:
+    """The application under a virtual display on a temporary home; its
+    resident size is the program's own (the page runs in its web processes)."""
+
+    port = None
+
+    def __init__(self, build):
+        self.tmp = tempfile.mkdtemp(prefix="socket-flood-app-")
+        runtime = os.path.join(self.tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        environment = dict(os.environ, HOME=self.tmp, XDG_RUNTIME_DIR=runtime,
+                           **{f"XDG_{kind}_HOME": os.path.join(self.tmp, kind.lower())
+                              for kind in ("CONFIG", "DATA", "STATE", "CACHE")})
+        program = os.path.realpath(os.path.join(build, "src/AudioProcessor/App/MIVO AMP 2"))
+        self.process = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program],
+                                        env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.folder = os.path.join(runtime, "MIVO_Amp2")
+        for _ in range(240):
+            if os.path.exists(os.path.join(self.folder, SERVER_PIPE)):
+                break
+            time.sleep(0.5)
+        else:
+            raise RuntimeError("the application made no command socket")
+        self.pid = self.find(program)
+        # The page loads and the first amp is set up before the size is taken.
+        time.sleep(10)
+
+    def find(self, program):
+        """The application's process: the one of `program` whose HOME is ours."""
+        for entry in os.listdir("/proc"):
+            try:
+                if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == program:
+                    with open(f"/proc/{entry}/environ", "rb") as environ:
+                        if f"HOME={self.tmp}".encode() in environ.read().split(b"\0"):
+                            return int(entry)
+            except OSError:
+                pass
+        raise RuntimeError("the application's process was not found")
+
+    def resident_mb(self):
+        return resident_kib(self.pid) / 1024
+
+    def stop(self):
+        os.kill(self.pid, 15)
+        self.process.wait(timeout=60)
+        subprocess.run(["rm", "-rf", self.tmp])
+
+
+class Client:
+    """One session: listens on its own pipe, asks for a session, pipelines requests."""
+
+    def __init__(self, host):
+        self.host = host
+        self.sid = uuid.uuid4().hex
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.path = os.path.join(host.folder, self.sid)
+        self.listener.bind(self.path)
+        self.listener.listen(1)
+        request = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        request.connect(os.path.join(host.folder, SERVER_PIPE))
+        request.sendall(frame(json.dumps({"SID": self.sid, "ClientPipeName": self.sid, "Command": "Req"})))
+        request.close()
+        self.session, _ = self.listener.accept()
+        ack = read_frame(self.session)
+        if ack.get("Command") != "Ack":
+            raise RuntimeError("no Ack: " + json.dumps(ack))
+        self.answers = 0
+
+    def pipeline(self, count, text):
+        reader = threading.Thread(target=self.read_answers, args=(count,))
+        reader.start()
+        message = frame(json.dumps({"SID": self.sid, "Msg": text}))
+        self.session.sendall(message * count)
+        reader.join()
+
+    def read_answers(self, count):
+        try:
+            while self.answers < count:
+                if "Msg" in read_frame(self.session):
+                    self.answers += 1
+        except (EOFError, OSError, ValueError):
+            pass
+
+    def close(self):
+        self.session.close()
+        self.listener.close()
+        os.unlink(self.path)
+
+
+def requests(host):
+    usual = sorted(host.page_command() for _ in range(20))[10]
+    clients = [Client(host) for _ in range(CLIENTS)]
+    text = json.dumps({"cmd": "AppModel.serializeToJson", "param": None})
+    workers = [threading.Thread(target=c.pipeline, args=(REQUESTS_EACH, text)) for c in clients]
+    start = time.monotonic()
+    for worker in workers:
+        worker.start()
+    timer = PageTimer(host.port)
+    for worker in workers:
+        worker.join()
+    took = time.monotonic() - start
+    times = timer.stop()
+    answered = [c.answers for c in clients]
+    for c in clients:
+        c.close()
+    print(f"requests: {CLIENTS} clients x {REQUESTS_EACH} in {took:.1f} s; "
+          f"answers {sum(answered)} of {CLIENTS * REQUESTS_EACH} (fewest for one client {min(answered)})")
+    print(f"page command: usual {usual * 1000:.1f} ms, during the flood {len(times)} timed, "
+          f"longest {max(times) * 1000:.1f} ms, median {sorted(times)[len(times) // 2] * 1000:.1f} ms")
+
+
+def frames(host, kind):
+    """128 peers each send one 16 MiB frame: bytes the parser refuses at once
+    ("junk"), or a JSON object holding one long string that is read whole."""
+    if host.port is not None:
+        host.page_command()
+    time.sleep(2)
+    before = host.resident_mb()
+    if kind == "json":
+        body = b'{"SID": "flood", "Command": "Hello", "pad": "' + b"x" * (FRAME_BYTES - 48) + b'"}'
+        body = body.ljust(FRAME_BYTES)
+    else:
+        body = b"x" * FRAME_BYTES
+    message = frame(body)
+    peak = [before]
+    done = threading.Event()
+
+    def sample():
+        while not done.is_set():
+            peak[0] = max(peak[0], host.resident_mb())
+            time.sleep(0.02)
+
+    def send():
+        try:
+            peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            peer.connect(os.path.join(host.folder, SERVER_PIPE))
+            peer.sendall(message)
+            # Stays until the server has read it all and closed or waits for more.
+            peer.shutdown(socket.SHUT_WR)
+            peer.recv(1)
+            peer.close()
+        except OSError:
+            pass
+
+    sampler = threading.Thread(target=sample)
+    sampler.start()
+    timer = PageTimer(host.port) if host.port is not None else None
+    start = time.monotonic()
+    peers = [threading.Thread(target=send) for _ in range(FRAME_PEERS)]
+    for peer in peers:
+        peer.start()
+    for peer in peers:
+        peer.join()
+    took = time.monotonic() - start
+    times = timer.stop() if timer is not None else []
+    time.sleep(10)
+    done.set()
+    sampler.join()
+    after = host.resident_mb()
+    page = f"; longest page command meanwhile {max(times) * 1000:.1f} ms" if times else ""
+    print(f"frames ({kind}): {FRAME_PEERS} x {FRAME_BYTES >> 20} MiB in {took:.1f} s; resident {before:.0f} MB "
+          f"before, highest {peak[0]:.0f} MB, {after:.0f} MB 10 s after the clients left{page}")
+
+
+def main():
+    arguments = sys.argv[1:]
+    if arguments[:1] == ["--page-timer"]:
+        time_page_commands(int(arguments[1]))
+        return
+    build = next((a for a in arguments if not a.startswith("--")), "build")
+    wanted = [a for a in arguments if a.startswith("--") and a != "--app"] or ["--requests", "--frames"]
+    if "--app" in arguments:
+        host = AppHost(build)
+        wanted = ["--frames"]
+        print(f"application {host.pid}", flush=True)
+    else:
+        host = Host(build)
+        print(f"page host {host.process.pid}", flush=True)
+    try:
+        if "--requests" in wanted:
+            requests(host)
+        if "--frames" in wanted:
+            frames(host, "junk")
+            frames(host, "json")
+    finally:
+        host.stop()
+
+
+if __name__ == "__main__":
+    main()
