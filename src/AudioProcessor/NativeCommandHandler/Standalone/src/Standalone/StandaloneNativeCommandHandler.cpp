@@ -1,5 +1,6 @@
 #include "Standalone/StandaloneNativeCommandHandler.h"
 
+#include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmAudioDevice.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
@@ -99,6 +100,15 @@ StandaloneNativeCommandHandler::StandaloneNativeCommandHandler()
              answerLastError(context);
          })},
         {"SetInputMidiDevice", change([this](auto& devices, auto& context) { setMidiInput(devices, context); })},
+        {"ReopenDevice", change([](auto& devices, auto& context) {
+             // The player's word while a device that stopped is waited for.
+             juce::String error;
+             if (g_audio_device_watch != nullptr)
+                 error = g_audio_device_watch->reopenNow();
+             else if (devices.getCurrentAudioDevice() == nullptr)
+                 error = AudioDeviceWatch::kNothingWaited;
+             (*context.result)["error"] = error.toStdString();
+         })},
         {"PlayTestSound", change([](auto& devices, auto& context) {
              // Without an open device there is nothing to play on: the page says so.
              if (devices.getCurrentAudioDevice() == nullptr)
