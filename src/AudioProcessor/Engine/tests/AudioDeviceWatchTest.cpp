@@ -74,6 +74,16 @@ struct WatchedInterface
         device()->vanish();
     }
     void comeBack() { type->setOpenError({}); }
+    // The waiting was ended by another hand: a device that comes back is
+    // left closed.
+    void expectWaitingEndedAndDeviceLeftClosed()
+    {
+        EXPECT_FALSE(watch.isWaiting());
+        EXPECT_EQ(changes, (std::vector<Change>{Change::stopped, Change::ended}));
+        comeBack();
+        looks(2);
+        EXPECT_EQ(devices.getCurrentAudioDevice(), nullptr);
+    }
     // Played, stopped and waited for.
     void loseThePlayingDevice()
     {
@@ -222,11 +232,7 @@ TEST_F(AudioDeviceWatchTest, ThePlayersOwnChoiceEndsTheWaiting)
         // fails and holds; the device is not opened behind the player's back.
         EXPECT_EQ(t.choose("Out A"), kGone);
         t.watch.look();
-        EXPECT_FALSE(t.watch.isWaiting());
-        EXPECT_EQ(t.changes, (std::vector<Change>{Change::stopped, Change::ended}));
-        t.comeBack();
-        t.looks(2);
-        EXPECT_EQ(t.devices.getCurrentAudioDevice(), nullptr);
+        t.expectWaitingEndedAndDeviceLeftClosed();
     }
     // Another device that opens ends it too.
     fresh();
@@ -262,11 +268,7 @@ TEST_F(AudioDeviceWatchTest, ADeviceClosedOnPurposeIsNotOpenedBehindItsBack)
     // Another device takes over the sound while the lost one is waited for.
     t.loseThePlayingDevice();
     t.watch.closeDevice();
-    EXPECT_FALSE(t.watch.isWaiting());
-    EXPECT_EQ(t.changes, (std::vector<Change>{Change::stopped, Change::ended}));
-    t.comeBack();
-    t.looks(2);
-    EXPECT_EQ(t.devices.getCurrentAudioDevice(), nullptr);
+    t.expectWaitingEndedAndDeviceLeftClosed();
     // It hands the sound back: the set-up opens again.
     t.watch.restartDevice();
     ASSERT_NE(t.device(), nullptr);
