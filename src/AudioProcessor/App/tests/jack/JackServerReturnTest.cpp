@@ -1,7 +1,7 @@
 // The shell's audio through a real JACK server, as the application composes
 // it: the device manager opened from a saved JACK set-up, the processor on it
 // through JUCE's player, the device watch. A small JACK client of the test
-// feeds the application's input and listens to its output. The server
+// feeds the application's input and another listens to its output. The server
 // (jackd's dummy backend, under a name of this run's own) stops while the rig
 // plays and starts again: the watch says the device stopped, the meters read
 // silence, and the sound comes back without a hand on the page.
@@ -26,6 +26,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -51,11 +52,11 @@ public:
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
-    // Started and taking clients.
-    bool start()
+    // Started and taking clients: empty, else why not.
+    std::string start()
     {
-        std::vector<std::string> words = {"jackd", "--no-realtime", "-n", name, "-d", "dummy",
-                                          "-r",    "48000",         "-p", "256"};
+        std::vector<std::string> words = {"jackd", "--no-realtime", "-n", name,  "-d", "dummy",
+                                          "-r",    "48000",         "-p", "4096"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -69,9 +70,11 @@ public:
         if (spawned != 0)
         {
             pid = -1;
-            return false;
+            return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(spawned);
         }
-        return pumpUntil([this] { return takesClients(); }, kBound);
+        if (pumpUntil([this] { return takesClients(); }, kBound))
+            return {};
+        return "jackd took no clients; its output:\n" + juce::File(log).loadFileAsString().toStdString();
     }
 
     void stop()
@@ -90,8 +93,12 @@ private:
         jack_client_t* client = jack_client_open("mivo-test-knock", JackNoStartServer, &status);
         if (client == nullptr)
             return false;
+        // The backend's ports too: the application looks for "system".
+        const char** ports = jack_get_ports(client, "^system:", nullptr, 0);
+        const bool ready = ports != nullptr;
+        jack_free(ports);
         jack_client_close(client);
-        return true;
+        return ready;
     }
 
     std::string name;
@@ -99,42 +106,50 @@ private:
     pid_t pid = -1;
 };
 
-// The test's own client: feeds a tone into the application's first input
-// and counts the blocks it hears from the application's first output.
-class Ear
+// A client of the test: the tone, which feeds the application's first input,
+// or the ear, which counts the blocks it hears from its first output. Two
+// clients, so that the graph runs one way (tone, application, ear) and no
+// block waits a period for a loop.
+class TestClient
 {
 public:
-    Ear()
+    enum class Role
+    {
+        tone,
+        ear,
+    };
+
+    explicit TestClient(Role role) : role(role)
     {
         jack_status_t status{};
-        client = jack_client_open("mivo-test-ear", JackNoStartServer, &status);
+        client = jack_client_open(role == Role::tone ? "mivo-test-tone" : "mivo-test-ear", JackNoStartServer, &status);
         if (client == nullptr)
             return;
-        feed = jack_port_register(client, "feed", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-        hear = jack_port_register(client, "hear", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        jack_set_process_callback(client, &Ear::process, this);
+        port = jack_port_register(client, "port", JACK_DEFAULT_AUDIO_TYPE,
+                                  role == Role::tone ? JackPortIsOutput : JackPortIsInput, 0);
+        jack_set_process_callback(client, &TestClient::process, this);
         jack_activate(client);
     }
-    ~Ear()
+    ~TestClient()
     {
         if (client != nullptr)
             jack_client_close(client);
     }
-    Ear(const Ear&) = delete;
-    Ear& operator=(const Ear&) = delete;
+    TestClient(const TestClient&) = delete;
+    TestClient& operator=(const TestClient&) = delete;
 
-    // Connected to the application's first input and output, once it has them.
+    // Connected to the application's port, once it has one.
     bool connectToTheApplication()
     {
         if (client == nullptr)
             return false;
-        const std::string in = applicationPort(JackPortIsInput);
-        const std::string out = applicationPort(JackPortIsOutput);
-        if (in.empty() || out.empty())
+        const bool feeds = role == Role::tone;
+        const std::string other = applicationPort(feeds ? JackPortIsInput : JackPortIsOutput);
+        if (other.empty())
             return false;
-        const int fed = jack_connect(client, jack_port_name(feed), in.c_str());
-        const int heard = jack_connect(client, out.c_str(), jack_port_name(hear));
-        return (fed == 0 || fed == EEXIST) && (heard == 0 || heard == EEXIST);
+        const int made = feeds ? jack_connect(client, jack_port_name(port), other.c_str())
+                               : jack_connect(client, other.c_str(), jack_port_name(port));
+        return made == 0 || made == EEXIST;
     }
     long soundBlocks() const { return heardBlocks.load(); }
 
@@ -144,12 +159,9 @@ private:
         std::string found;
         if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, direction))
         {
-            for (const char** port = ports; *port != nullptr && found.empty(); ++port)
-            {
-                const std::string name = *port;
-                if (name.rfind("system:", 0) != 0 && name.rfind("mivo-test-ear:", 0) != 0)
-                    found = name;
-            }
+            for (const char** name = ports; *name != nullptr && found.empty(); ++name)
+                if (std::string(*name).rfind("system:", 0) != 0 && std::string(*name).rfind("mivo-test-", 0) != 0)
+                    found = *name;
             jack_free(ports);
         }
         return found;
@@ -157,35 +169,44 @@ private:
 
     static int process(jack_nframes_t frames, void* self)
     {
-        auto& ear = *static_cast<Ear*>(self);
-        auto* out = static_cast<float*>(jack_port_get_buffer(ear.feed, frames));
-        const auto* in = static_cast<const float*>(jack_port_get_buffer(ear.hear, frames));
+        auto& me = *static_cast<TestClient*>(self);
+        auto* samples = static_cast<float*>(jack_port_get_buffer(me.port, frames));
+        if (me.role == Role::tone)
+        {
+            for (jack_nframes_t i = 0; i < frames; ++i)
+            {
+                samples[i] = 0.25f * std::sin(me.phase);
+                me.phase = std::fmod(me.phase + 0.0288f, 6.2831853f); // 220 Hz at 48 kHz
+            }
+            return 0;
+        }
         float peak = 0.0f;
         for (jack_nframes_t i = 0; i < frames; ++i)
-        {
-            out[i] = 0.25f * std::sin(ear.phase);
-            ear.phase = std::fmod(ear.phase + 0.0288f, 6.2831853f); // 220 Hz at 48 kHz
-            peak = std::max(peak, std::fabs(in[i]));
-        }
+            peak = std::max(peak, std::fabs(samples[i]));
         // The tone after the engine's level stages and output gain is far above this.
         if (peak > 1e-3f)
-            ear.heardBlocks.fetch_add(1);
+            me.heardBlocks.fetch_add(1);
         return 0;
     }
 
+    const Role role;
     jack_client_t* client = nullptr;
-    jack_port_t* feed = nullptr;
-    jack_port_t* hear = nullptr;
+    jack_port_t* port = nullptr;
     float phase = 0.0f;
     std::atomic<long> heardBlocks{0};
 };
 
-// Enough blocks of 256 frames for a tenth of a second of sound.
-constexpr long kHeard = 20;
+// Blocks of 4096 frames heard: about half a second of sound. The server runs
+// without real-time priority, so on a loaded machine many of its periods miss
+// a client; the count is reached all the same, only later.
+constexpr long kHeard = 5;
 
-bool hears(Ear& ear)
+// The application plays the tone through its engine to the ear.
+bool hearsTheTone()
 {
-    return pumpUntil([&] { return ear.connectToTheApplication(); }, kBound)
+    TestClient tone(TestClient::Role::tone);
+    TestClient ear(TestClient::Role::ear);
+    return pumpUntil([&] { return tone.connectToTheApplication() && ear.connectToTheApplication(); }, kBound)
            && pumpUntil([&] { return ear.soundBlocks() >= kHeard; }, kBound);
 }
 } // namespace
@@ -201,7 +222,7 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
     jack_set_info_function([](const char*) {});
     const juce::ScopedJuceInitialiser_GUI gui;
     JackServer jack(server, (home.path() / "jackd.log").string());
-    ASSERT_TRUE(jack.start()) << "jackd (scripts/setup.sh installs jackd2) did not start";
+    ASSERT_EQ(jack.start(), "");
 
     // As the window opens the saved set-up and plays the processor on it.
     juce::AudioDeviceManager devices;
@@ -228,10 +249,7 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
         g_audio_device_watch = previous.second;
     }};
 
-    {
-        Ear ear;
-        ASSERT_TRUE(hears(ear)) << "the rig never played through the server";
-    }
+    ASSERT_TRUE(hearsTheTone()) << "the rig never played through the server";
 
     jack.stop();
     ASSERT_TRUE(pumpUntil([&] { return watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
@@ -242,17 +260,14 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
     EXPECT_EQ(processor.getEngine().input()->maxVolumeValue(), 0.0f);
     EXPECT_EQ(processor.getEngine().output()->maxVolumeValue(), 0.0f);
 
-    ASSERT_TRUE(jack.start());
+    ASSERT_EQ(jack.start(), "");
     const auto back = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return devices.getCurrentAudioDevice() != nullptr; }, kBound))
         << "the device was not opened again";
     EXPECT_FALSE(watch.isWaiting());
     EXPECT_EQ(changes, (std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped,
                                                               AudioDeviceWatch::Change::back}));
-    {
-        Ear ear;
-        ASSERT_TRUE(hears(ear)) << "the rig stayed mute after the server came back";
-    }
+    ASSERT_TRUE(hearsTheTone()) << "the rig stayed mute after the server came back";
     std::printf("heard again %.1f s after the server was back\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
 }
