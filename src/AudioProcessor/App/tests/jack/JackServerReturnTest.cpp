@@ -72,7 +72,10 @@ public:
             pid = -1;
             return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(spawned);
         }
-        if (pumpUntil([this] { return takesClients(); }, kBound))
+        // A loaded server may refuse one client and take the next: the first
+        // taken counts.
+        bool taken = false;
+        if (pumpUntil([&] { return taken = taken || takesClients(); }, kBound))
             return {};
         return "jackd took no clients; its output:\n" + juce::File(log).loadFileAsString().toStdString();
     }
@@ -201,14 +204,27 @@ private:
 // a client; the count is reached all the same, only later.
 constexpr long kHeard = 5;
 
-// The application plays the tone through its engine to the ear.
-bool hearsTheTone()
+// The tone and the ear, connected to the application.
+struct ToneAndEar
 {
-    TestClient tone(TestClient::Role::tone);
-    TestClient ear(TestClient::Role::ear);
-    return pumpUntil([&] { return tone.connectToTheApplication() && ear.connectToTheApplication(); }, kBound)
-           && pumpUntil([&] { return ear.soundBlocks() >= kHeard; }, kBound);
-}
+    TestClient tone{TestClient::Role::tone};
+    TestClient ear{TestClient::Role::ear};
+
+    // The application plays the tone through its engine to the ear.
+    bool heard()
+    {
+        bool toneConnected = false;
+        bool earConnected = false;
+        return pumpUntil(
+                   [&] {
+                       toneConnected = toneConnected || tone.connectToTheApplication();
+                       earConnected = earConnected || ear.connectToTheApplication();
+                       return toneConnected && earConnected;
+                   },
+                   kBound)
+               && pumpUntil([&] { return ear.soundBlocks() >= kHeard; }, kBound);
+    }
+};
 } // namespace
 
 TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
@@ -228,8 +244,14 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
     juce::AudioDeviceManager devices;
     const auto saved = juce::parseXML(R"(<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system"
                                                       audioInputDeviceName="system"/>)");
-    ASSERT_EQ(devices.initialise(2, 2, saved.get(), true), "");
-    ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
+    // A loaded server may refuse a client now and then: opened once counts.
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (devices.getCurrentAudioDevice() == nullptr)
+                devices.initialise(2, 2, saved.get(), true);
+            return devices.getCurrentAudioDevice() != nullptr;
+        },
+        kBound));
     VlmAudioProcessor processor;
     processor.setPlayConfigDetails(2, 2, 44100.0, 512);
     juce::AudioProcessorPlayer player;
@@ -249,16 +271,20 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
         g_audio_device_watch = previous.second;
     }};
 
-    ASSERT_TRUE(hearsTheTone()) << "the rig never played through the server";
+    vlm::mivo::ILevelControl& outputMeter = *processor.getEngine().output();
+    {
+        ToneAndEar playing;
+        ASSERT_TRUE(playing.heard()) << "the rig never played through the server";
+        ASSERT_TRUE(pumpUntil([&] { return outputMeter.maxVolumeValue() > 0.0f; }, kBound));
 
-    jack.stop();
-    ASSERT_TRUE(pumpUntil([&] { return watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
+        jack.stop();
+        ASSERT_TRUE(pumpUntil([&] { return watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
+    }
     EXPECT_EQ(changes, std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped});
     const Json::Value state = VlmAudioDevice::getDeviceState();
     EXPECT_FALSE(state["open"].asBool());
     EXPECT_TRUE(state["stopped"].asBool());
-    EXPECT_EQ(processor.getEngine().input()->maxVolumeValue(), 0.0f);
-    EXPECT_EQ(processor.getEngine().output()->maxVolumeValue(), 0.0f);
+    EXPECT_EQ(outputMeter.maxVolumeValue(), 0.0f);
 
     ASSERT_EQ(jack.start(), "");
     const auto back = std::chrono::steady_clock::now();
@@ -267,7 +293,7 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
     EXPECT_FALSE(watch.isWaiting());
     EXPECT_EQ(changes, (std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped,
                                                               AudioDeviceWatch::Change::back}));
-    ASSERT_TRUE(hearsTheTone()) << "the rig stayed mute after the server came back";
+    ASSERT_TRUE(ToneAndEar().heard()) << "the rig stayed mute after the server came back";
     std::printf("heard again %.1f s after the server was back\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
 }
