@@ -4,6 +4,7 @@
 // them; see renderUsage() for the command line.
 #include "Engine/SupportedSampleRates.h"
 #include "Renderer/ChainRenderer.h"
+#include "Renderer/InterruptCleanup.h"
 #include "Renderer/JsonFile.h"
 #include "Renderer/RenderLogger.h"
 #include "Renderer/RenderOptions.h"
@@ -45,6 +46,13 @@ int render(const RenderOptions& options)
     if (!renderer.loadChain(document, error))
         return fail(error);
     renderer.setLevels(options.inputLevelDb, options.outputLevelDb);
+    const int64_t tailFrames = std::llround(options.tailSeconds * input.sampleRate());
+    const int64_t frames = input.frames() + tailFrames;
+    // Refused before anything is written: the sizes of its header could not count it.
+    if (!wavDataFits(frames, 2, options.outputBits))
+        return fail("the output would hold " + std::to_string(frames) + " stereo frames of "
+                    + std::to_string(options.outputBits) + " bits, more than the 4 GiB a WAV file counts: "
+                    + "shorten the input or the tail, or write fewer bits");
     WavWriter output;
     if (!output.open(options.outputPath, input.sampleRate(), 2, options.outputBits, error))
         return fail(error);
@@ -53,8 +61,6 @@ int render(const RenderOptions& options)
 
     // Read a block, run it, write it: the memory is that of one block
     // whatever the file's length.
-    const int64_t tailFrames = std::llround(options.tailSeconds * input.sampleRate());
-    const int64_t frames = input.frames() + tailFrames;
     juce::AudioBuffer<float> block(input.channels(), options.blockLength);
     for (int64_t start = 0; start < frames; start += options.blockLength)
     {
@@ -78,6 +84,8 @@ int render(const RenderOptions& options)
 
 int main(int argc, char** argv)
 {
+    // An interrupted render leaves no temporary output behind.
+    renderer::installInterruptCleanup();
     std::string error;
     const auto options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options)

@@ -242,6 +242,17 @@ TEST_F(MivoAmp2Folders, AStartClearsInterruptedWritesInEveryFolderItWrites)
     write(appData / "mivoamp2_standalone_enc.log", "log");
     write(company / ".MIVO_Amp2.settings.tmp-a1b2c3", "x");
     write(company / "MIVO_Amp2.settings", "<PROPERTIES/>");
+    // The maker's other programs share the company folder: what they write
+    // there is theirs, whatever its name.
+    const std::set<std::string> theirs = {".Other.settings.tmp-a1b2c3", "Other_temp1a2b3c4d.log", ".import.tmp",
+                                          ".Shared.saving-Ab12Cd", ".Shared.old-Ab12Cd", ".Shared.restoring",
+                                          ".MIVO_Amp2.old-Ab12Cd"};
+    for (const std::string& name : theirs)
+        write(name.find("saving") != std::string::npos || name.find(".old-") != std::string::npos
+                      || name.find("restoring") != std::string::npos
+                  ? company / name / "data"
+                  : company / name,
+              "x");
 
     EXPECT_EQ(vlm::clearInterruptedWritesAtStart(), 9);
     EXPECT_EQ(namesIn(clean), (std::set<std::string>{"AMP-1", "AMP-2"}));
@@ -250,7 +261,9 @@ TEST_F(MivoAmp2Folders, AStartClearsInterruptedWritesInEveryFolderItWrites)
     EXPECT_EQ(namesIn(eq), std::set<std::string>{"Mine.json"});
     EXPECT_EQ(namesIn(irs), (std::set<std::string>{"room.wav", "room_temp1a2b.wav"}));
     EXPECT_EQ(namesIn(appData), std::set<std::string>{"mivoamp2_standalone_enc.log"});
-    EXPECT_EQ(namesIn(company), (std::set<std::string>{"MIVO_Amp2", "MIVO_Amp2.settings"}));
+    std::set<std::string> kept = theirs;
+    kept.insert({"MIVO_Amp2", "MIVO_Amp2.settings"});
+    EXPECT_EQ(namesIn(company), kept);
     EXPECT_EQ(namesIn(docs()),
               (std::set<std::string>{"GlobalPresets", "ImpulseResponseLib", "ModulePresets", "settings.json"}));
 }

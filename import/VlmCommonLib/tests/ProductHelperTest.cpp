@@ -1,5 +1,6 @@
 #include "Helper/ProductHelper.h"
 #include "IdentifierChecks.h"
+#include "NamedPipe.h"
 #include "PathJoinCases.h"
 #include "ProductFolderFixture.h"
 
@@ -51,6 +52,19 @@ TEST_F(ProductHelperFiles, ReadsWholeFiles)
     EXPECT_FALSE(logged("file not exist"));
     EXPECT_EQ(ProductHelper::dataWithContentsOfFile((home.path() / "missing").string()), "");
     EXPECT_TRUE(logged("file not exist. path = "));
+}
+
+// A named pipe is never opened (it would hold the reader until a writer
+// came): neither reader reads anything from it.
+TEST_F(ProductHelperFiles, ReadersLeaveANamedPipeUnopened)
+{
+    const fs::path pipe = home.path() / "pipe.json";
+    ASSERT_TRUE(namedpipe::make(pipe));
+    std::string data = "untouched";
+    ASSERT_TRUE(namedpipe::returnsUnheld(pipe, [&] { EXPECT_FALSE(ProductHelper::readFileAsData(pipe.string(), data)); }));
+    EXPECT_EQ(data, "untouched");
+    EXPECT_TRUE(
+        namedpipe::returnsUnheld(pipe, [&] { EXPECT_EQ(ProductHelper::dataWithContentsOfFile(pipe.string()), ""); }));
 }
 
 TEST_F(ProductHelperFiles, WritesWholeFiles)

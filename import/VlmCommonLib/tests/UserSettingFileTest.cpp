@@ -1,6 +1,7 @@
 #include "Files/DamagedFile.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Helper/UserSettingFile.h"
+#include "NamedPipe.h"
 #include "ProductFolderFixture.h"
 
 namespace fs = std::filesystem;
@@ -118,4 +119,69 @@ TEST_F(UserSettingFile, AFileNestedTooDeepIsKeptAsideAndSavingWorksAgain)
             copies.push_back(entry.path());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read(copies[0]), nested);
+}
+
+// A text reader stops at the first zero byte: a file that starts with one
+// (a crash zeroed its first page) counted as empty and was replaced without a
+// copy. Only a file of no bytes or of zero bytes alone holds nothing; any
+// other unreadable file is kept aside and told.
+TEST_F(UserSettingFile, OnlyAFileOfNoBytesOrZeroBytesAloneIsReplacedUntold)
+{
+    using namespace std::string_literals;
+    const std::string settings = R"({"previous_import_ir_folder_path": "/music/irs"})";
+    struct Case
+    {
+        std::string bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"\0"s + settings, true},
+        {std::string(4096, '\0') + settings, true},
+        {" \n\t"s, true},
+        {""s, false},
+        {std::string(4096, '\0'), false},
+    };
+    fs::create_directories(file().parent_path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bytes.size());
+        for (const fs::directory_entry& entry : fs::directory_iterator(file().parent_path()))
+            fs::remove(entry.path());
+        write(file(), c.bytes);
+        EXPECT_EQ(previousImportIrFolderPath(), desktop());
+        std::vector<fs::path> copies;
+        for (const fs::directory_entry& entry : fs::directory_iterator(file().parent_path()))
+            if (entry.path().extension() == ".bad")
+                copies.push_back(entry.path());
+        EXPECT_EQ(vlm::files::takeDocumentResetNotices().size(), c.kept ? 1u : 0u);
+        ASSERT_EQ(copies.size(), c.kept ? 1u : 0u);
+        if (c.kept)
+        {
+            EXPECT_EQ(read(copies[0]), c.bytes);
+        }
+    }
+}
+
+// A named pipe in the file's place held the message thread in open() for
+// ever. It is never opened: the defaults answer, it is set aside as a damaged
+// file is, and the next writer makes a file again.
+TEST_F(UserSettingFile, APipeInTheFilesPlaceIsSetAsideUnopened)
+{
+    ASSERT_TRUE(namedpipe::make(file()));
+    std::string folder;
+    ASSERT_TRUE(namedpipe::returnsUnheld(file(), [&] { folder = previousImportIrFolderPath(); }));
+    EXPECT_EQ(folder, desktop());
+    const std::vector<std::string> notices = vlm::files::takeDocumentResetNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("The user settings could not be read", 0), 0u) << notices[0];
+    std::vector<fs::path> copies;
+    for (const fs::directory_entry& entry : fs::directory_iterator(file().parent_path()))
+        if (entry.path().extension() == ".bad")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(copies[0]));
+
+    ASSERT_TRUE(namedpipe::returnsUnheld(file(), [] { EXPECT_TRUE(setPreviousImportIrFolderPath("/music/irs")); }));
+    EXPECT_TRUE(fs::is_regular_file(file()));
+    EXPECT_EQ(previousImportIrFolderPath(), "/music/irs");
 }

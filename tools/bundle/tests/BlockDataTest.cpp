@@ -11,10 +11,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 namespace block_data_test
 {
@@ -78,22 +80,101 @@ TEST(BlockData, OfferedNamesAreDistinctByMoreThanAVersionNumeral)
                 EXPECT_FALSE(byName.count(base)) << id << " differs from " << byName[base] << " only by its numeral";
             }
         }
-    EXPECT_GT(byName.size(), 300u);
+    // The data was read: some 280 pedals are offered, each sound once.
+    EXPECT_GT(byName.size(), 250u);
+}
+
+// A sound is offered once: ids that create the same effect class are
+// offered under one of them only, and the others name it as "sameAs" and
+// carry its name, so that an amp stored with a second id shows the pedal a
+// player knows.
+TEST(BlockData, EachEffectIsOfferedUnderOneIdAndItsOtherIdsCarryItsName)
+{
+    DSPLib::initFactories();
+    std::vector<std::string> problems;
+    const auto data = readBlockData(kBlockData, problems);
+    std::map<std::string, std::vector<std::string>> idsOfClass;
+    for (const auto& id : DSPLib::GetFxIds())
+    {
+        std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx(id));
+        ASSERT_TRUE(fx && data.count(id)) << id;
+        idsOfClass[typeid(*fx).name()].push_back(id);
+    }
+    size_t secondIds = 0;
+    for (const auto& [effect, ids] : idsOfClass)
+    {
+        std::vector<std::string> offered;
+        std::copy_if(ids.begin(), ids.end(), std::back_inserter(offered), [&data](const std::string& id) {
+            return data.at(id).offered && !data.at(id).placeholder;
+        });
+        EXPECT_LE(offered.size(), 1u) << "one sound offered as " << ::testing::PrintToString(offered);
+        if (offered.size() != 1)
+            continue;
+        for (const auto& id : ids)
+            if (id != offered[0])
+            {
+                EXPECT_EQ(data.at(id).sameAs, offered[0]) << id;
+                EXPECT_EQ(data.at(id).name, data.at(offered[0]).name) << id << " plays as " << offered[0];
+                ++secondIds;
+            }
+    }
+    EXPECT_GE(secondIds, 58u);
+}
+
+// The pedal designers' modules that play as a block of their own are
+// offered under their designer's category and name; the two that take
+// another module's signals (the tone stage: a delay engine's dry and echo
+// pair; the side-chain mixer: the side chain) are not.
+TEST(BlockData, ThePedalDesignersModulesAreOfferedUnderTheirDesigner)
+{
+    std::vector<std::string> problems;
+    const auto data = readBlockData(kBlockData, problems);
+    const struct
+    {
+        const char* idPrefix;
+        const char* category;
+        const char* namePrefix;
+    } designers[] = {
+        {"ZR.", "distortion-designer", "Distortion Designer: "},
+        {"MivoDelay.", "delay-designer", "Delay Designer: "},
+        {"MivoPedal.", "delay-designer", "Delay Designer: "},
+        {"MivoMod1.", "modulation-designer", "Modulation Designer: "},
+        {"MivoMod2.", "modulation-designer", "Modulation Designer: "},
+    };
+    const std::set<std::string> partsOnly = {"MivoDelay.ToneStage", "MivoPedal.SideChainMixer"};
+    size_t modules = 0;
+    for (const auto& [id, info] : data)
+        for (const auto& designer : designers)
+            if (id.starts_with(designer.idPrefix))
+            {
+                ++modules;
+                EXPECT_EQ(info.category, designer.category) << id;
+                EXPECT_TRUE(info.name.starts_with(designer.namePrefix)) << id << ": " << info.name;
+                EXPECT_EQ(info.offered, !partsOnly.count(id)) << id;
+            }
+    EXPECT_EQ(modules, 24u);
 }
 
 // The reader against a small folder: a second entry of an id in a regular
 // file is reported, a "_" file only fills gaps, numbered names, unknown
-// categories and kinds, missing and unknown parameters are all reported.
+// categories and kinds, missing and unknown parameters, face entries that
+// are no visible knob and a second id named unlike its twin are all reported.
 TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
 {
     DSPLib::initFactories();
     ScopedTempHome home;
     const fs::path folder = home.path() / "blocks";
     write(folder / "a.json", R"([
-      {"id": "ORBA.TS9", "name": "TS9", "category": "drive", "offered": true,
+      {"id": "ORBA.TS9", "name": "TS9", "category": "drive", "offered": true, "face": [0, 5],
        "params": {"0": {"name": "Drive"}, "1": {"name": "Parameter 2"}, "2": {"name": "3"}}},
+      {"id": "TRV.TS9", "name": "Other", "category": "drive", "offered": false, "sameAs": "ORBA.TS9",
+       "params": {"0": {"name": "Drive"}, "1": {"name": "Tone"}, "2": {"name": "Level"}}},
       {"id": "ORBA.Delay", "name": "Delay", "category": "echo", "offered": true,
-       "params": {"0": {"name": "Time", "kind": "dial"}, "9": {"name": "Nine"}}}
+       "params": {"0": {"name": "Time", "kind": "dial"}, "9": {"name": "Nine"}}},
+      {"id": "ORBA.Fuzz", "name": "Fuzz", "category": "fuzz", "offered": true,
+       "params": {"0": {"name": "Volume", "role": "level"}, "1": {"name": "Fuzz", "role": "level"}}},
+      {"id": "ORBA.Octaver", "name": "Octaver", "category": "pitch", "offered": true,
+       "params": {"0": {"name": "Rate", "role": "speed"}}}
     ])");
     write(folder / "b.json", R"([{"id": "ORBA.TS9", "name": "Again", "category": "drive", "params": {}},
                                  {"id": "NoSuchBlock", "name": "None", "category": "drive", "params": {}}])");
@@ -122,7 +203,12 @@ TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
     EXPECT_TRUE(reported("ORBA.TS9: parameter 1 has no name"));
     EXPECT_TRUE(reported("ORBA.TS9: parameter 2 has no name"));
     EXPECT_FALSE(reported("ORBA.TS9: parameter 0"));
+    EXPECT_TRUE(reported("ORBA.TS9: face entry 5 is no visible knob"));
+    EXPECT_TRUE(reported("TRV.TS9: \"sameAs\""));
+    EXPECT_FALSE(reported("face entry 0"));
     EXPECT_TRUE(reported("ORBA.Delay"));                   // the unknown kind drops the entry
+    EXPECT_TRUE(reported("ORBA.Fuzz: the role \"level\" is given twice"));
+    EXPECT_TRUE(reported("ORBA.Octaver: parameter 0 has the unknown role \"speed\""));
     EXPECT_TRUE(reported("Dummy: parameter 0 has no entry"));
     EXPECT_TRUE(reported("AC Boost: no entry"));
 }
@@ -157,7 +243,46 @@ TEST(BlockData, EveryRegisteredIdHasItsDocumentAndIsInTheIndex)
                 EXPECT_FALSE(control["name"].asString().empty()) << id << " " << i;
             }
         }
+        // The pedal's face in the chain: up to three of its visible knobs.
+        const Json::Value& face = doc["data"]["face"];
+        EXPECT_TRUE(face.isArray() && face.size() <= kPedalFaceKnobs) << id;
+        for (const auto& pid : face)
+        {
+            const Json::Value& control = doc["data"]["controls"][pid.asInt()];
+            EXPECT_TRUE(!control["hidden"].asBool() && control["kind"].asString() == "knob") << id << " " << pid;
+        }
     }
+}
+
+// Every model of the preamp and power-amp families names the controls the
+// factory faces carry by their role, so a face knob follows a model swap to
+// the control that does its job (the blues power amp's bright shelf stands
+// where the others' presence does).
+TEST(BlockData, EveryAmpModelGivesItsFaceControlsTheirRoles)
+{
+    const fs::path blocks = kResources / "HTML/Config/blocks";
+    const std::map<std::string, std::vector<std::string>> kFamilies = {
+        {"gain level", {"mivo.preamp", "mivo.crunchpreamp", "mivo.glassypreamp", "mivo.metalpreamp",
+                        "mivo.basspreamp", "mivo.bluespreamp"}},
+        {"master presence", {"mivo.poweramp", "mivo.crunchpoweramp", "mivo.glassypoweramp", "mivo.metalpoweramp",
+                             "mivo.basspoweramp", "mivo.bluespoweramp"}},
+    };
+    for (const auto& [roles, ids] : kFamilies)
+        for (const auto& id : ids)
+        {
+            const Json::Value doc = parse(blocks / (id + ".json"));
+            std::multiset<std::string> given;
+            for (const auto& control : doc["data"]["controls"])
+                if (control.isMember("role"))
+                {
+                    EXPECT_FALSE(control["hidden"].asBool()) << id << " " << control["pid"];
+                    given.insert(control["role"].asString());
+                }
+            std::string joined;
+            for (const auto& role : given)
+                joined += (joined.empty() ? "" : " ") + role;
+            EXPECT_EQ(joined, roles) << id;
+        }
 }
 
 // A switch's and a choice's stops are values that read differently in the

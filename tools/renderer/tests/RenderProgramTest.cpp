@@ -5,14 +5,22 @@
 
 #include "RenderTestSupport.h"
 #include "ScopedTempHome.h"
+#include "WaveBytes.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -410,4 +418,99 @@ TEST_F(RenderProgram, OutputsThatAreNoRegularFileAreRefusedAndLinksAreWrittenThr
     EXPECT_TRUE(readWavFile(file("target.wav"), rendered, error)) << error;
     for (const auto& entry : fs::directory_iterator(home.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+namespace
+{
+// An 8-bit mono wave of `frames` frames at 192 kHz whose samples are a hole
+// in the file: it takes no room on the disk and reads as silence.
+void writeSparseWave(const std::string& path, uint32_t frames)
+{
+    using namespace wavebytes;
+    writeBytes(path, "RIFF" + le32(36 + frames) + "WAVE" + "fmt " + le32(16) + formatBody(1, 1, 192000, 8) + "data"
+                         + le32(frames));
+    std::filesystem::resize_file(path, 44 + static_cast<uintmax_t>(frames));
+}
+
+// The hidden temporary outputs beside `output`.
+std::vector<std::string> temporariesOf(const std::filesystem::path& output)
+{
+    std::vector<std::string> found;
+    const std::string prefix = "." + output.filename().string() + ".tmp-";
+    for (const auto& entry : std::filesystem::directory_iterator(output.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+} // namespace
+
+// A WAV file's sizes are 32-bit counts: an output of more than 4 GiB of
+// samples is refused before anything is written, never written with sizes
+// that wrapped.
+TEST_F(RenderProgram, AnOutputPastWhatAWavHeaderCountsIsRefusedBeforeWriting)
+{
+    EXPECT_TRUE(wavDataFits(kMaxWavDataBytes / 8, 2, 32));
+    EXPECT_FALSE(wavDataFits(kMaxWavDataBytes / 8 + 1, 2, 32));
+    EXPECT_TRUE(wavDataFits(kMaxWavDataBytes / 6, 2, 24));
+    EXPECT_FALSE(wavDataFits(kMaxWavDataBytes / 6 + 1, 2, 24));
+    EXPECT_FALSE(wavDataFits(int64_t{1} << 62, 2, 16));
+    EXPECT_LT(kMaxWavDataBytes + 1024, uint64_t{0xffffffff}); // room for the header
+
+    // 540 million frames: 4.3 GB of 32-bit stereo, 2.2 GB of 16-bit.
+    writeText("chain.json", dummyChainText(false));
+    writeSparseWave(file("long.wav"), 540000000u);
+    const ProgramRun run = runProgram({file("chain.json"), file("long.wav"), file("out.wav")});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("more than the 4 GiB a WAV file counts"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(file("out.wav")));
+    EXPECT_TRUE(temporariesOf(file("out.wav")).empty());
+}
+
+// SIGINT or SIGTERM during a render: the hidden temporary output goes, the
+// output stays as it was, and the program ends by the signal.
+TEST_F(RenderProgram, AnInterruptedRenderLeavesNoTemporaryBehind)
+{
+    writeText("chain.json", dummyChainText(false));
+    writeSparseWave(file("long.wav"), 540000000u); // minutes of work
+    writeText("out.wav", "the output before");
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(signal);
+        const std::vector<std::string> args = {MIVO_RENDER_PROGRAM, "--bits", "16", file("chain.json"),
+                                               file("long.wav"), file("out.wav")};
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+
+        // Once the render writes its samples into the temporary.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool writing = false;
+        while (!writing && std::chrono::steady_clock::now() < until)
+        {
+            for (const std::string& temporary : temporariesOf(file("out.wav")))
+            {
+                std::error_code gone;
+                writing = writing || std::filesystem::file_size(temporary, gone) > (1u << 20);
+            }
+            if (!writing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(writing);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(temporariesOf(file("out.wav")).empty());
+        EXPECT_EQ(readBytes(file("out.wav")), "the output before");
+        for (const std::string& temporary : temporariesOf(file("out.wav")))
+            std::filesystem::remove(temporary);
+    }
 }

@@ -22,8 +22,10 @@ int clearInterruptedWritesAtStart()
     int cleared = vlm::files::removeInterruptedWrites(helper.docPath(), kDocumentDepth);
     cleared += vlm::files::removeInterruptedWrites(appData, 1);
     // The application's settings file lies in the company folder, beside the
-    // application-data folder; only that folder's own entries are ours to clear.
-    cleared += vlm::files::removeInterruptedWrites(std::filesystem::path(appData).parent_path().string(), 0);
+    // application-data folder. The maker's other programs may keep theirs
+    // there too: only the temporaries of our own settings file are ours.
+    cleared += vlm::files::removeInterruptedWritesOf(std::filesystem::path(appData).parent_path().string(),
+                                                     {MivoAmp2Helper::settingsFileName()});
     if (cleared > 0)
         VLM_LOG(kVlmLogLog, "cleared %d entries of interrupted writes", cleared);
     return cleared;

@@ -33,6 +33,10 @@ public:
     inline static const std::string RETINA_CHECK_FILE_NAME = ".vlmmivoamp2_check_retina";
     // The encrypted log, in logFolderPath().
     inline static const std::string LOG_FILE_NAME = "mivoamp2_standalone_enc.log";
+    // The application's settings file ("<product>.<suffix>"), in the company
+    // folder: appDataPath()'s parent, which the maker's other programs share.
+    inline static const std::string SETTINGS_FILE_SUFFIX = "settings";
+    static std::string settingsFileName() { return PRODUCT_NAME + "." + SETTINGS_FILE_SUFFIX; }
 
     virtual ~MivoAmp2Helper() = default;
     // {documents}/Velmora/MIVO_Amp2

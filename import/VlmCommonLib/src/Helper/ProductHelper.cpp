@@ -254,8 +254,9 @@ std::string ProductHelper::dataWithContentsOfFile(std::string path)
         VLM_LOG(kVlmLogError, "file not exist. path = %s", path.c_str());
         return {};
     }
+    // A named pipe or a device is never opened: a pipe would hold the reader.
     const juce::File file = fileAt(path);
-    if (!file.existsAsFile())
+    if (!vlm::files::isRegularFile(path))
         return {};
     // JUCE skips a UTF-8 byte-order mark and converts UTF-16 text.
     return file.loadFileAsString().toStdString();
@@ -266,12 +267,14 @@ bool ProductHelper::readFileAsData(std::string path, std::string& data)
     return vlm::files::readWholeFile(path, data);
 }
 
-bool ProductHelper::writeJsonToFile(const Json::Value& value, const std::string& path)
+bool ProductHelper::writeJsonToFile(const Json::Value& value, const std::string& path, std::string* error)
 {
     std::string reason = "unsafe path";
     if (!refusedAsUnchangeable(path, "writeJsonToFile") && vlm::files::writeJsonFileAtomically(value, path, &reason))
         return true;
     VLM_LOG(kVlmLogError, "writeJsonToFile failure, path: %s, %s", path.c_str(), reason.c_str());
+    if (error != nullptr)
+        *error = reason;
     return false;
 }
 

@@ -46,7 +46,8 @@ public:
     // Whole-file input and output.
     static std::string dataWithContentsOfFile(std::string path);
     static bool readFileAsData(std::string path, std::string& data);
-    static bool writeJsonToFile(const Json::Value& value, const std::string& path);
+    // False, logged, with the reason in `error` (when given), when not written.
+    static bool writeJsonToFile(const Json::Value& value, const std::string& path, std::string* error = nullptr);
     static bool writeDataToFile(const std::string& text, const std::string& path);
     static bool writeDataToFile(const unsigned char* data, unsigned long length, const std::string& path);
 };

@@ -1,7 +1,6 @@
 #include "Helper/UserSettingFile.h"
 
-#include "Files/DamagedFile.h"
-#include "Files/DocumentText.h"
+#include "Files/SettingsDocument.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 
@@ -14,22 +13,13 @@ std::string settingsPath()
     return MivoAmp2HelperInstance().userSettingFilePath();
 }
 
-// What an unreadable file held is kept beside it, and the defaults answer
-// until a writer makes a new file.
-void setAsideUnreadableFile(const std::string& path)
-{
-    const std::string copy = vlm::files::resetDamagedDocument(path, "The user settings");
-    if (!copy.empty())
-        VLM_LOG(kVlmLogError, "unreadable user settings kept as %s", copy.c_str());
-}
-
 Json::Value storedValue(const char* key)
 {
     const Json::Value settings = readUserSettings();
     return settings.isObject() ? settings[key] : Json::Value();
 }
 
-bool storeValue(const char* key, const Json::Value& value)
+bool storeValue(const char* key, const Json::Value& value, std::string* error)
 {
     Json::Value settings = readUserSettings();
     if (!settings.isObject())
@@ -39,21 +29,19 @@ bool storeValue(const char* key, const Json::Value& value)
     // The documents folder may not exist yet on a first run.
     if (!ProductHelper::fileExistsAtPath(helper.docPath()))
         ProductHelper::createDirectoryAtPath(helper.docPath());
-    return ProductHelper::writeJsonToFile(settings, settingsPath());
+    return ProductHelper::writeJsonToFile(settings, settingsPath(), error);
 }
 } // namespace
 
 Json::Value readUserSettings()
 {
-    const std::string path = settingsPath();
-    std::string text;
-    if (!ProductHelper::readFileAsData(path, text))
-        return Json::Value();
-    Json::Value settings;
-    if (parseDocumentText(text, settings) && settings.isObject())
-        return settings;
-    setAsideUnreadableFile(path);
-    return Json::Value();
+    // What an unreadable file held is kept beside it, and the defaults answer
+    // until a writer makes a new file.
+    std::string copy;
+    const Json::Value settings = vlm::files::readSettingsObject(settingsPath(), "The user settings", copy);
+    if (!copy.empty())
+        VLM_LOG(kVlmLogError, "unreadable user settings kept as %s", copy.c_str());
+    return settings;
 }
 
 bool alreadyShowHWSyncMsg()
@@ -74,18 +62,18 @@ Json::Value presetCustomBgPath()
     return path.isNull() ? Json::Value(MivoAmp2Helper::userDesktopPath()) : path;
 }
 
-bool setAlreadyShowHWSyncMsg(bool shown)
+bool setAlreadyShowHWSyncMsg(bool shown, std::string* error)
 {
-    return storeValue(kAlreadyShowHWSyncMsg, shown);
+    return storeValue(kAlreadyShowHWSyncMsg, shown, error);
 }
 
-bool setPreviousImportIrFolderPath(const std::string& folder)
+bool setPreviousImportIrFolderPath(const std::string& folder, std::string* error)
 {
-    return storeValue(kPreviousImportIrFolderPath, folder);
+    return storeValue(kPreviousImportIrFolderPath, folder, error);
 }
 
-bool setPresetCustomBgPath(const Json::Value& path)
+bool setPresetCustomBgPath(const Json::Value& path, std::string* error)
 {
-    return storeValue(kPresetCustomBgPath, path);
+    return storeValue(kPresetCustomBgPath, path, error);
 }
 } // namespace vlm::usersetting

@@ -3,6 +3,7 @@
 #include "App/ApplicationFiles.h"
 #include "App/SettingsStore.h"
 #include "App/WindowSettings.h"
+#include "NamedPipe.h"
 #include "ScopedTempHome.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,22 @@ TEST_F(SettingsStoreTest, PathsThatCannotHoldTheSettingsAreSaidAndLeftAlone)
         EXPECT_NE(error.find(c.inProblem), std::string::npos) << error;
         EXPECT_EQ(fs::status(settingsFile.parent_path()).type(), before) << c.name;
     }
+}
+
+// A named pipe in the file's place is never opened: the start goes on with
+// empty settings, says so, and saves nothing over it.
+TEST_F(SettingsStoreTest, APipeInTheFilesPlaceDoesNotHoldTheStart)
+{
+    ASSERT_TRUE(namedpipe::make(file()));
+    std::unique_ptr<vlm::app::SettingsStore> store;
+    EXPECT_TRUE(namedpipe::returnsUnheld(
+        file(), [&] { store = std::make_unique<vlm::app::SettingsStore>(vlm::app::settingsOptions()); }));
+    EXPECT_TRUE(store->wasUnreadable());
+    EXPECT_EQ(store->settings().getAllProperties().size(), 0);
+    const auto problem = store->writeProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("is not a regular file"), std::string::npos) << *problem;
+    EXPECT_TRUE(fs::is_fifo(file()));
 }
 
 TEST_F(SettingsStoreTest, AReadOnlyFolderIsSaid)

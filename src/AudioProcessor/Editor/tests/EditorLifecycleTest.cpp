@@ -6,11 +6,13 @@
 #include "Files/DocumentText.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Library/PresetList.h"
+#include "NamedPipe.h"
 #include "Processor/VlmAudioEditorWrapper.h"
 #include "VlmModel/Amp2Model.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace editor_lifecycle_test
@@ -259,24 +261,34 @@ TEST_F(EditorLife, SavingARefusedSettingAnswersWhyAndKeepsTheStoredOne)
     fs::remove(userFile);
 }
 
-// A settings file nested deeper than the reader takes: the page gets the
-// menu's values and is told once that the settings were reset, the file is
-// kept aside, and a saved setting reads back.
-TEST_F(EditorLife, ASettingsFileNestedTooDeepIsResetOnceAndSavingWorks)
+// A settings file that cannot be read: one nested deeper than the reader
+// takes, one whose first byte is a zero (a text reader stopped there and took
+// it for empty), a named pipe (opening it held the message thread for ever).
+// The page gets the menu's values and is told once that the settings were
+// reset, the file is kept aside, and a saved setting reads back.
+TEST_F(EditorLife, AnUnreadableSettingsFileIsResetOnceAndSavingWorks)
 {
 #ifndef MIVO_RESOURCES_DIR
     GTEST_SKIP() << "needs the factory content, generated only in the full build";
 #endif
-    (void)vlm::files::takeDocumentResetNotices();
     const fs::path userFile = VlmAudioEditor::settingsJsonPathInDoc();
     fs::create_directories(userFile.parent_path());
-    std::ofstream(userFile) << std::string(1100, '[') << std::string(1100, ']');
-    (void)page->takeScripts();
-
-    const std::string text = editor->executeNativeCommand("AudioProcessorManager.GetSysSettings", "");
-    Json::Value document;
-    ASSERT_TRUE(parseDocumentText(text, document)) << text;
-    EXPECT_EQ(document, editor->loadSettings()) << "the menu's own values";
+    const std::string nested = std::string(1100, '[') + std::string(1100, ']');
+    const std::string zeroFirst = std::string(1, '\0') + R"({"Audio.Sample Rate": "48000"})";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::function<void(const fs::path&)> checkCopy;
+    };
+    const Case cases[] = {
+        {"nested", [&] { std::ofstream(userFile) << nested; },
+         [&](const fs::path& copy) { EXPECT_EQ(fs::file_size(copy), nested.size()); }},
+        {"zero first", [&] { std::ofstream(userFile, std::ios::binary) << zeroFirst; },
+         [&](const fs::path& copy) { EXPECT_EQ(fs::file_size(copy), zeroFirst.size()); }},
+        {"pipe", [&] { ASSERT_TRUE(namedpipe::make(userFile)); },
+         [](const fs::path& copy) { EXPECT_TRUE(fs::is_fifo(copy)); }},
+    };
     const auto alerts = [this] {
         std::vector<std::string> found;
         for (const std::string& script : page->takeScripts())
@@ -284,30 +296,46 @@ TEST_F(EditorLife, ASettingsFileNestedTooDeepIsResetOnceAndSavingWorks)
                 found.push_back(script);
         return found;
     };
-    const std::vector<std::string> scripts = alerts();
-    ASSERT_EQ(scripts.size(), 1u);
-    EXPECT_NE(scripts[0].find("The settings could not be read and were reset to their defaults"), std::string::npos)
-        << scripts[0];
-    std::vector<fs::path> copies;
-    for (const fs::directory_entry& entry : fs::directory_iterator(userFile.parent_path()))
-        if (entry.path().extension() == ".bad")
-            copies.push_back(entry.path());
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(fs::file_size(copies[0]), 2200u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        (void)vlm::files::takeDocumentResetNotices();
+        c.make();
+        (void)page->takeScripts();
 
-    for (Json::Value& item : document["Audio"]["items"])
-        if (item["name"] == "Sample Rate")
-            item["value"] = "48000";
-    Json::StreamWriterBuilder writer;
-    const std::string saved =
-        editor->executeNativeCommand("AudioProcessorManager.SaveSettings", Json::writeString(writer, document));
-    EXPECT_NE(saved.find("true"), std::string::npos) << saved;
-    EXPECT_EQ(vlm::editor::readJsonFile(userFile.string())["Audio.Sample Rate"], "48000");
-    (void)editor->executeNativeCommand("AudioProcessorManager.GetSysSettings", "");
-    EXPECT_TRUE(alerts().empty()) << "told once";
-    for (const fs::path& copy : copies)
-        fs::remove(copy);
-    fs::remove(userFile);
+        std::string text;
+        ASSERT_TRUE(namedpipe::returnsUnheld(userFile, [&] {
+            text = editor->executeNativeCommand("AudioProcessorManager.GetSysSettings", "");
+        }));
+        Json::Value document;
+        ASSERT_TRUE(parseDocumentText(text, document)) << text;
+        EXPECT_EQ(document, editor->loadSettings()) << "the menu's own values";
+        const std::vector<std::string> scripts = alerts();
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_NE(scripts[0].find("The settings could not be read and were reset to their defaults"),
+                  std::string::npos)
+            << scripts[0];
+        std::vector<fs::path> copies;
+        for (const fs::directory_entry& entry : fs::directory_iterator(userFile.parent_path()))
+            if (entry.path().extension() == ".bad")
+                copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        c.checkCopy(copies[0]);
+
+        for (Json::Value& item : document["Audio"]["items"])
+            if (item["name"] == "Sample Rate")
+                item["value"] = "48000";
+        Json::StreamWriterBuilder writer;
+        const std::string saved =
+            editor->executeNativeCommand("AudioProcessorManager.SaveSettings", Json::writeString(writer, document));
+        EXPECT_NE(saved.find("true"), std::string::npos) << saved;
+        EXPECT_EQ(vlm::editor::readJsonFile(userFile.string())["Audio.Sample Rate"], "48000");
+        (void)editor->executeNativeCommand("AudioProcessorManager.GetSysSettings", "");
+        EXPECT_TRUE(alerts().empty()) << "told once";
+        for (const fs::path& copy : copies)
+            fs::remove(copy);
+        fs::remove(userFile);
+    }
 }
 
 // The processor makes its one editor through the shell's factory.

@@ -181,6 +181,25 @@ export class Session {
     await this.reload();
   }
 
+  // What the engine makes of a test burst (a 40 ms sine of 220 Hz at half
+  // scale, 0.1 s in) over `seconds`: {sampleRate, channels: [left, right]}
+  // as Float32Arrays.
+  async listen(seconds) {
+    const response = await fetch(`${this.base}/host/listen`, { method: 'POST', body: JSON.stringify({ seconds }) });
+    if (!response.ok) {
+      throw new Error(`the host did not listen: ${response.status}`);
+    }
+    const { sampleRate, channels } = await response.json();
+    return {
+      sampleRate,
+      channels: channels.map((text) => {
+        // A copy: the decoded bytes may not start on a float's boundary.
+        const bytes = Uint8Array.from(Buffer.from(text, 'base64'));
+        return new Float32Array(bytes.buffer);
+      }),
+    };
+  }
+
   async records() {
     return (await fetch(`${this.base}/host/records`)).json();
   }

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Session } from './harness.mjs';
@@ -442,7 +442,7 @@ describe('amp library', () => {
     for (let slot = 0; slot < 8; slot += 1) {
       await session.command('Fx.SetParameter', { id: block, index, value: value(slot) });
       await page().getByRole('button', { name: `Store snapshot ${slot + 1}`, exact: true }).click();
-      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} stored.`);
+      assert.equal(await page().textContent('.library-status'), `Snapshot ${slot + 1} stored.`);
     }
     assert.deepEqual(await session.command('FileSystem.GetQuickSnapStatus'), Array(8).fill(true));
     for (const slot of [7, 0, 3, 5, 1, 6, 2, 4]) {
@@ -452,7 +452,7 @@ describe('amp library', () => {
       if (await unsaved.isVisible()) {
         await unsaved.getByRole('button', { name: 'Discard changes' }).click();
       }
-      assert.equal(await page().textContent('.snapshot-status'), `Snapshot ${slot + 1} loaded.`);
+      assert.equal(await page().textContent('.library-status'), `Snapshot ${slot + 1} loaded.`);
       const stored = await session.command('Fx.GetParameter', { id: block, index });
       // The block keeps a float.
       assert.ok(Math.abs(stored - value(slot)) < 1e-6, `snapshot ${slot + 1}: ${stored}`);
@@ -481,7 +481,7 @@ describe('amp library', () => {
     await stop.waitFor();
     const during = await chainIds();
     assert.notDeepEqual(during, before);
-    assert.equal(await page().textContent('.preview-status'), 'Previewing a preset.');
+    assert.equal(await page().textContent('.library-status'), 'Previewing a preset.');
     await session.screenshot('preset-preview');
     await stop.click();
     await stop.waitFor({ state: 'hidden' });
@@ -497,7 +497,7 @@ describe('amp library', () => {
     writeFileSync(file, 'not json at all');
     await session.chooseNext([file]);
     await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
-    assert.equal(await page().textContent('.preview-status'), 'The preset could not be previewed.');
+    assert.equal(await page().textContent('.library-status'), 'The preset could not be previewed.');
     assert.deepEqual(await chainIds(), before);
     assert.equal(await page().getByRole('button', { name: 'Stop preview' }).isHidden(), true);
   });
@@ -547,6 +547,18 @@ describe('sharing an amp', () => {
       { initialPath: firstStart, filter: '*.png;*.jpg;*.jpeg' },
       { initialPath: folder, filter: '*.png;*.jpg;*.jpeg' },
     ]);
+
+    // A folder in the user-settings file's place: the page says the folder
+    // is not remembered, and why.
+    const settingsFile = path.join(path.dirname(await session.command('FileSystem.irLibDirectory')),
+      '.vlmmivoamp2_user_setting');
+    rmSync(settingsFile, { force: true });
+    mkdirSync(settingsFile);
+    await session.chooseNext([path.join(pickedFolder, 'elsewhere', 'hall.png')]);
+    await pick.click();
+    assert.match(await page().textContent('.share-picture'),
+      /^Background: hall\.png \(the folder could not be remembered: not a regular file: .*\)$/);
+    rmSync(settingsFile, { recursive: true });
 
     await page().getByRole('button', { name: 'Done' }).click();
     assert.equal(await shareGroup().isHidden(), true);

@@ -79,10 +79,10 @@ describe('named controls', () => {
     const faceNames = new Set();
     const editorNames = new Set();
     for (const entry of blockIndex()) {
-      const shown = blockDoc(entry.id).controls.filter((c) => !c.hidden);
-      shown.forEach((c) => editorNames.add(c.name));
+      const doc = blockDoc(entry.id);
+      doc.controls.filter((c) => !c.hidden).forEach((c) => editorNames.add(c.name));
       if (entry.offered) {
-        shown.filter((c) => c.kind === 'knob').slice(0, 3).forEach((c) => faceNames.add(c.name));
+        doc.face.forEach((pid) => faceNames.add(doc.controls.find((c) => c.pid === pid).name));
       }
     }
     // Each name in a knob as the chain's pedals and the editor lay it out.
@@ -223,6 +223,15 @@ describe('pedal browser', () => {
     const klon = offered.filter((b) => b.name.toLowerCase().includes('klon')).map((b) => b.id).sort();
     assert.ok(klon.length > 0);
     assert.deepEqual((await shown()).sort(), klon);
+    // Chorus, flanger, phaser and tremolo pedals go by "modulation".
+    await filter.fill('modulation');
+    const modulation = ['chorus', 'flanger-phaser', 'tremolo-rotary', 'modulation-designer'];
+    assert.deepEqual((await shown()).sort(),
+      offered.filter((b) => modulation.includes(b.category)).map((b) => b.id).sort());
+    await filter.fill('designer');
+    const designers = ['distortion-designer', 'modulation-designer', 'delay-designer'];
+    assert.deepEqual((await shown()).sort(),
+      offered.filter((b) => designers.includes(b.category)).map((b) => b.id).sort());
     await filter.fill('no such pedal');
     assert.deepEqual(await shown(), []);
     assert.match(await browser().locator('.browser-status').textContent(), /No pedal or category matches/);
@@ -384,6 +393,154 @@ describe('pedals', () => {
   });
 });
 
+// The root mean square of `samples` from `from` to `to` seconds.
+function level({ sampleRate, channels }, from, to) {
+  const part = channels[0].subarray(Math.round(from * sampleRate), Math.round(to * sampleRate));
+  return Math.sqrt(part.reduce((sum, x) => sum + x * x, 0) / part.length);
+}
+
+// How much of `heard` is not in `reference` from `from` to `to` seconds,
+// against the reference's level there.
+function change(heard, reference, from, to) {
+  const rate = heard.sampleRate;
+  const a = heard.channels[0].subarray(Math.round(from * rate), Math.round(to * rate));
+  const b = reference.channels[0].subarray(Math.round(from * rate), Math.round(to * rate));
+  const difference = Math.sqrt(a.reduce((sum, x, i) => sum + (x - b[i]) ** 2, 0) / a.length);
+  return difference / level(reference, from, to);
+}
+
+describe('pedal designers and second ids', () => {
+  const browser = () => page().locator('#pedal-browser');
+
+  async function choose(slot, id) {
+    await page().locator(`#chain li.slot[data-id="${slot}"] .slot-add`).click();
+    await browser().waitFor();
+    await browser().locator(`.browser-pedal[data-id="${id}"]`).click();
+    await browser().waitFor({ state: 'hidden' });
+    await page().locator(`#chain li.pedal[data-id="${id}"]`).waitFor();
+  }
+
+  const pid = (id, name) => blockDoc(id).controls.find((c) => !c.hidden && c.name === name).pid;
+
+  // The default amp, its three pedal slots empty (the page follows a load).
+  async function freshAmp() {
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    await page().locator('#chain li.slot[data-id="mivo.predistortion"]').waitFor();
+  }
+
+  test('a delay engine and the distortion designer\'s stages, chosen by their designer, play through the engine',
+    async () => {
+      await freshAmp();
+      await page().locator('#chain li.slot[data-id="mivo.predistortion"] .slot-add').click();
+      await browser().waitFor();
+      await browser().locator('.browser-category[data-category="distortion-designer"]').click();
+      const stages = await browser().locator('.browser-group[data-category="distortion-designer"] .browser-pedal')
+        .evaluateAll((buttons) => buttons.map((b) => b.dataset.id));
+      assert.deepEqual(stages.sort(), ['ZR.EQ', 'ZR.Filter', 'ZR.GEQ', 'ZR.PostDist', 'ZR.Power', 'ZR.PreDist']);
+      await session.screenshot('pedal-browser-designers');
+      await browser().locator('.browser-pedal[data-id="ZR.PreDist"]').click();
+      await page().locator('#chain li.pedal[data-id="ZR.PreDist"]').waitFor();
+      const engine = 'MivoDelay.StandardDelay';
+      await choose('mivo.postdistortion', 'ZR.PostDist');
+      await choose('mivo.filter', engine);
+      for (const id of ['ZR.PreDist', 'ZR.PostDist', engine]) {
+        assert.equal(await page().locator(`#chain li.pedal[data-id="${id}"] .block-name`).textContent(),
+          blockDoc(id).name);
+      }
+
+      // One echo, a third of a second after the burst.
+      await session.command('Fx.SetParameter', { id: engine, index: pid(engine, 'Feedback'), value: 0 });
+      await session.command('Fx.SetParameter', { id: engine, index: pid(engine, 'Time'), value: 0.35 });
+      const echo = Number.parseFloat(
+        await session.command('Fx.GetParameterText', { id: engine, index: pid(engine, 'Time') })) / 1000;
+      assert.ok(echo > 0.2 && echo < 0.5, `echo after ${echo} s`);
+      // The amp's reverb rings as loud as an echo: it rests while we listen.
+      await session.command('Fx.Deactivate', { id: 'mivo.reverb' });
+      // The engine's delay glides to its time as it plays: two seconds bring it there.
+      await session.listen(2);
+      const seconds = 0.2 + echo + 0.1;
+      const heard = [await session.listen(seconds)];
+      for (const id of [engine, 'ZR.PostDist', 'ZR.PreDist']) {
+        await session.command('Fx.Deactivate', { id });
+        heard.push(await session.listen(seconds));
+      }
+      const [all, distorted, preOnly, none] = heard;
+      for (const sound of heard) {
+        assert.ok(sound.channels.every((channel) => channel.every(Number.isFinite)));
+      }
+      assert.ok(level(none, 0.1, 0.14) > 1e-3, 'the amp plays the burst');
+      // Each stage changes the burst as it passes, by far more than rounding.
+      assert.ok(change(preOnly, none, 0.1, 0.14) > 0.1, 'the pre-distortion stage is heard');
+      assert.ok(change(distorted, preOnly, 0.1, 0.14) > 0.1, 'the post-distortion stage is heard');
+      // The echo: as loud as the burst, where the amp alone has long gone quiet.
+      const at = [0.1 + echo, 0.14 + echo];
+      assert.ok(level(all, ...at) > 0.3 * level(all, 0.1, 0.14), 'the echo is heard');
+      assert.ok(level(distorted, ...at) < 0.01 * level(all, ...at), 'the echo is the engine\'s');
+      for (const id of [engine, 'ZR.PostDist', 'ZR.PreDist', 'mivo.reverb']) {
+        await session.command('Fx.Activate', { id });
+      }
+
+      // Every module the browser offers under a designer plays as a block of
+      // the chain: in the last slot in turn, it gives sound and no NaN.
+      let slot = engine;
+      for (const { id } of blockIndex().filter((b) => b.offered && b.category.endsWith('-designer'))) {
+        if (id !== slot) {
+          assert.ok(await session.command('AudioProcessorManager.ChangeBlockFxWithId', { fromId: slot, toId: id }) >= 0);
+          slot = id;
+        }
+        const sound = await session.listen(0.3);
+        assert.ok(sound.channels.every((channel) => channel.every(Number.isFinite)), id);
+        assert.ok(level(sound, 0.1, 0.3) > 1e-6, `${id} is silent`);
+      }
+    });
+
+  test('Wah HD shows its Pedal on its face in the chain, and that knob rocks the pedal', async () => {
+    const wah = 'TRV.WahHD';
+    await freshAmp();
+    await choose('mivo.predistortion', wah);
+    const knobs = page().locator(`#chain li.pedal[data-id="${wah}"] .pedal-knobs .knob`);
+    await knobs.first().waitFor();
+    assert.equal(await knobs.first().locator('.knob-name').textContent(), 'Pedal');
+    assert.equal(Number(await knobs.first().getAttribute('data-index')), pid(wah, 'Pedal'));
+    await turnToEnd(knobs.first());
+    assert.equal(await session.command('Fx.GetParameter', { id: wah, index: pid(wah, 'Pedal') }), 1);
+  });
+
+  test('a sound is offered once; its second id still comes into the chain with its name, '
+    + 'over the socket and from a stored amp', async () => {
+    const first = 'ORBA.TS9';
+    const second = 'TRV.TS9';
+    await page().locator('#chain li.slot[data-id="mivo.postdistortion"] .slot-add').click();
+    await browser().waitFor();
+    await browser().getByRole('searchbox').fill(blockDoc(first).name);
+    assert.deepEqual(await browser().locator('.browser-pedal').evaluateAll((b) => b.map((x) => x.dataset.id)), [first]);
+    await browser().getByRole('button', { name: 'Close' }).click();
+
+    assert.ok(await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.postdistortion', toId: second }) >= 0);
+    const pedal = () => page().locator(`#chain li.pedal[data-id="${second}"]`);
+    const named = async () => {
+      await pedal().locator('.pedal-knobs .knob').first().waitFor();
+      assert.equal(await pedal().locator('.block-name').textContent(), blockDoc(first).name);
+      for (const label of await controlLabels(`#chain li.pedal[data-id="${second}"]`)) {
+        assert.doesNotMatch(label, kUnnamed);
+      }
+    };
+    await named();
+
+    const icon = (await session.command('AudioProcessorManager.DataUrlOfAmpIcon',
+      { id: await session.command('AudioProcessorManager.idOfCurrentPreset') })).replace(/^data:image\/png;base64,/, '');
+    const stored = await session.command('AudioProcessorManager.SaveAsPreset',
+      { name: 'Second Id Amp', category: 'custom', smallIconData: icon });
+    assert.ok(typeof stored === 'string' && stored !== '');
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    await pedal().waitFor({ state: 'detached' });
+    await session.command('AudioProcessorManager.LoadPreset', { id: stored });
+    assert.ok((await chainIds()).includes(second));
+    await named();
+  });
+});
+
 describe('model swaps', () => {
   test('swapping the preamp keeps the amp face playing and swapping back restores the first model', async () => {
     const from = 'mivo.preamp';
@@ -486,22 +643,84 @@ describe('model swaps', () => {
     await page().locator(`#amp-face .knob[data-slot="${slots[0]}"][data-block="${from}"]`).waitFor();
   });
 
-  test('every entry of every model list swaps the block', async () => {
+  // The model list stays under the pointer, the page scrolled to its end:
+  // neither a shorter model, nor the face nor a status line moves it.
+  test('every entry of every model list swaps the block, and the list stays where it was', async () => {
     for (const start of ['mivo.preamp', 'mivo.poweramp', 'mivo.cab2']) {
       let current = start;
       await openEditor(current);
-      const models = await page().getByRole('combobox', { name: 'Model' }).locator('option')
-        .evaluateAll((options) => options.map((o) => o.value));
+      const list = page().getByRole('combobox', { name: 'Model' });
+      await page().locator('main').evaluate((main) => { main.scrollTop = main.scrollHeight; });
+      const place = await list.boundingBox();
+      const models = await list.locator('option').evaluateAll((options) => options.map((o) => o.value));
       assert.ok(models.length >= 3);
       for (const model of [...models.filter((m) => m !== start), start]) {
-        await page().getByRole('combobox', { name: 'Model' }).selectOption(model);
+        await list.selectOption(model);
         await page().locator(`#chain li[data-id="${model}"]`).waitFor();
         assert.ok((await chainIds()).includes(model), `${current} -> ${model}`);
         assert.ok(!(await chainIds()).includes(current), `${current} left`);
         assert.doesNotMatch(await page().textContent('.block-status'), /could not/);
         current = model;
         await page().locator('#block-editor .block-params[data-state="named"]').waitFor();
+        await page().locator('#amp-face .panel-knobs[data-state="named"]').waitFor();
+        assert.deepEqual(await list.boundingBox(), place, `the list after ${model}`);
       }
     }
+  });
+
+  test('a face knob follows a swap to the new model\'s control of its role, or says the model has none', async () => {
+    const knobAt = (slot, block, index) => page().locator(
+      `#amp-face .knob[data-slot="${slot}"][data-block="${block}"][data-index="${index}"]`);
+    const entry = async (slot) => (await session.command('AudioProcessorManager.PanelOfCurrentAmp')).elements.items[slot];
+    // A fresh load: no model of this amp was swapped away yet (the page
+    // reads the amp again at the first exchange).
+    assert.equal((await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp })).response, 0);
+    const face = (await session.command('AudioProcessorManager.PanelOfCurrentAmp')).elements.items
+      .map((item) => ({ block: item.indexID, index: Number(item.paramID) }));
+    const slot = face.findIndex((k) => k.block === 'mivo.poweramp' && k.index === 13);
+    assert.ok(slot >= 0, JSON.stringify(face));
+
+    // From the socket, the last knob put on a control the blues model
+    // lacks: the presence goes to the blues model's bright shelf, which
+    // stands where a presence does; the other knob says what is missing, in
+    // the room the knob had.
+    const last = face.length - 1;
+    await session.command('AudioProcessorManager.SetKnobsOfCurrentAmp', { id: 'paramID', value: 6, index: last });
+    const height = (await page().locator('#amp-face').boundingBox()).height;
+    assert.equal(await page().locator('#amp-face .knob').count(), face.length);
+    await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.poweramp', toId: 'mivo.bluespoweramp' });
+    await knobAt(slot, 'mivo.bluespoweramp', 9).waitFor();
+    assert.deepEqual([(await entry(slot)).indexID, (await entry(slot)).paramID], ['mivo.bluespoweramp', '9']);
+    const lacking = page().locator(`#amp-face .knob[data-slot="${last}"][data-state="unavailable"]`,
+      { hasText: 'has no' });
+    await lacking.waitFor();
+    assert.deepEqual([await lacking.getAttribute('data-block'), await lacking.getAttribute('data-index')],
+      ['mivo.poweramp', '6']);
+    assert.equal(await lacking.locator('output').textContent(), 'Blues Power Amp has no Driver Level');
+    assert.equal(await lacking.locator('input').isDisabled(), true);
+    assert.equal((await page().locator('#amp-face').boundingBox()).height, height);
+    // A swap back restores the face.
+    const swapBack = async () => {
+      await session.socketCommand('AudioProcessorManager.ChangeBlockFxWithId',
+        { fromId: 'mivo.bluespoweramp', toId: 'mivo.poweramp' });
+      await knobAt(slot, 'mivo.poweramp', 13).waitFor();
+      assert.deepEqual((await facePanel()).map((k) => [k.block, k.index, k.state]),
+        face.map((k) => [k.block, k.index, 'ready']));
+    };
+    await swapBack();
+
+    // From the page, and the knob plays the new control.
+    await openEditor('mivo.poweramp');
+    await page().getByRole('combobox', { name: 'Model' }).selectOption('mivo.bluespoweramp');
+    const bright = knobAt(slot, 'mivo.bluespoweramp', 9);
+    await bright.waitFor();
+    assert.ok((await facePanel()).every((k) => k.state === 'ready' && k.block !== 'mivo.poweramp'));
+    await bright.locator('input').focus();
+    await page().keyboard.press('Home');
+    const low = await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 });
+    await page().keyboard.press('End');
+    assert.ok(await session.command('Fx.GetParameter', { id: 'mivo.bluespoweramp', index: 9 }) > low);
+    await swapBack();
   });
 });

@@ -110,6 +110,41 @@ describe('unsaved changes of the open amp', () => {
   });
 });
 
+// Neither the question nor a status line moves what is under the pointer:
+// the library's rows stay put, and a click where a row's Load button was
+// loads that row.
+describe('what is under the pointer', () => {
+  const rows = () => page().$$eval('#library .amp', (items) => items.map((item) => {
+    const { x, y, width, height } = item.getBoundingClientRect();
+    return { id: item.dataset.id, x, y, width, height };
+  }));
+
+  test('the unsaved-changes question and the status lines move no row of the library', async () => {
+    // The factory amp the tests before left open, without changes.
+    const open = await session.command('AudioProcessorManager.idOfCurrentPreset');
+    await showView('Library');
+    const before = await rows();
+    const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    const [first, target] = factory.filter((id) => id !== open).slice(-2);
+    const aim = await loadButton(target).boundingBox();
+
+    await loadButton(first).click();
+    await statusIs('.library-status', `Loaded ${await session.command('AudioProcessorManager.NameOfAmp', { id: first })}.`);
+    assert.deepEqual(await rows(), before, 'a status line');
+    await turnPanelKnobAway();
+    await showView('Library');
+    // Where the target's Load button was before anything was said.
+    await page().mouse.click(aim.x + aim.width / 2, aim.y + aim.height / 2);
+    await guard().waitFor();
+    assert.deepEqual(await rows(), before, 'the question');
+    assert.equal(await page().textContent('.library-status'), '', 'no "Loaded ..." line under the question');
+    await session.screenshot('library-question');
+    await guard().getByRole('button', { name: 'Discard changes' }).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), target);
+    assert.deepEqual(await rows(), before);
+  });
+});
+
 // "Edited" is "differs from the stored amp", whatever happened in between:
 // a model swapped and back, a block selected, a restart.
 describe('what counts as an edit', () => {
@@ -215,7 +250,7 @@ describe('unsaved changes before other loads', () => {
     await session.loadAmp(kDefaultAmp);
     await showView('Library');
     await page().getByRole('button', { name: 'Store snapshot 1', exact: true }).click();
-    await statusIs('.snapshot-status', 'Snapshot 1 stored.');
+    await statusIs('.library-status', 'Snapshot 1 stored.');
     const { block, index, before, changed } = await changeTheAmp();
     const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
 
@@ -226,12 +261,12 @@ describe('unsaved changes before other loads', () => {
     assert.equal(await guard().locator('p').textContent(),
       `${name} has changes that are not saved. Keep them before loading snapshot 1?`);
     await guard().getByRole('button', { name: 'Cancel' }).click();
-    await statusIs('.snapshot-status', `${name} stays open with its changes.`);
+    await statusIs('.library-status', `${name} stays open with its changes.`);
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed);
 
     await load.click();
     await guard().getByRole('button', { name: 'Discard changes' }).click();
-    await statusIs('.snapshot-status', 'Snapshot 1 loaded.');
+    await statusIs('.library-status', 'Snapshot 1 loaded.');
     assert.equal(await guard().isHidden(), true);
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), before);
   });
@@ -509,6 +544,21 @@ describe('impulse responses', () => {
     assert.ok(now.includes('mivo.IRLoader') && !now.includes(cabinet), JSON.stringify(now));
     assert.equal(await page().textContent('.ir-current'), 'Loaded: Room.wav \u2014 48000 Hz, 24 bit');
     assert.equal(await advice.isHidden(), true);
+  });
+
+  test('a file that took the name of the one playing is not shown as playing', async () => {
+    // Room.wav plays (the test before); another response takes its file.
+    assert.equal(await page().locator('.ir.current .ir-name').textContent(), 'Room.wav');
+    writeWave(path.join(await session.command('Application.docPath'), 'ImpulseResponseLib', 'Waves', 'Room.wav'),
+      { decay: 40 });
+    const listed = await page().getAttribute('#ir-library', 'data-listed');
+    await page().getByRole('button', { name: 'Re-scan' }).click();
+    await page().waitForFunction((n) => document.getElementById('ir-library').dataset.listed !== n, listed);
+    assert.equal(await page().locator('.ir.current').count(), 0, 'its Load would change the sound');
+    assert.equal(await page().textContent('.ir-current'), 'Loaded: Room.wav \u2014 48000 Hz, 24 bit');
+
+    await page().getByRole('button', { name: 'Load Room.wav' }).click();
+    assert.equal(await page().locator('.ir.current .ir-name').textContent(), 'Room.wav');
   });
 });
 

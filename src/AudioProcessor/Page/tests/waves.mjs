@@ -1,12 +1,13 @@
-// Small test waves: mono 24-bit PCM, a decaying click, written by hand.
+// Small test waves: mono 24-bit PCM, a decaying click, written by hand;
+// `decay` (samples) tells two responses apart.
 import { writeFileSync } from 'node:fs';
 
-export function writeWave(file, { sampleRate = 48000, seconds = 0.5 } = {}) {
+export function writeWave(file, { sampleRate = 48000, seconds = 0.5, decay = 200 } = {}) {
   const frames = Math.round(sampleRate * seconds);
   const bytesPerSample = 3;
   const data = Buffer.alloc(frames * bytesPerSample);
   for (let i = 0; i < frames; i += 1) {
-    const value = Math.round(Math.exp(-i / 200) * 0.5 * 8388607);
+    const value = Math.round(Math.exp(-i / decay) * 0.5 * 8388607);
     data.writeIntLE(value, i * bytesPerSample, bytesPerSample);
   }
   const header = Buffer.alloc(44);

@@ -4,6 +4,7 @@
 #include "Log/DebugOutputManager.h"
 #include "Log/VlmLog.h"
 #include "Processor/DebugSwitches.h"
+#include "NamedPipe.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "ProcessorTestHome.h"
 
@@ -49,6 +50,18 @@ TEST(DebugSwitches, OnlyBooleanTrueCounts)
     debugDocument().deleteFile();
     const auto none = vlm::processor::readDebugSwitches(debugDocument());
     EXPECT_FALSE(none.log || none.command || none.funcFlow);
+}
+
+// A named pipe in the document's place is never opened (it would hold the
+// start for ever): every switch is off.
+TEST(DebugSwitches, APipeInTheDocumentsPlaceTurnsNothingOn)
+{
+    const std::filesystem::path pipe = debugDocument().getFullPathName().toStdString();
+    ASSERT_TRUE(namedpipe::make(pipe));
+    vlm::processor::DebugSwitches switches{true, true, true};
+    EXPECT_TRUE(namedpipe::returnsUnheld(pipe, [&] { switches = vlm::processor::readDebugSwitches(debugDocument()); }));
+    EXPECT_FALSE(switches.log || switches.command || switches.funcFlow);
+    std::filesystem::remove(pipe);
 }
 
 TEST(DebugSwitches, LogTypesOfEachSwitch)

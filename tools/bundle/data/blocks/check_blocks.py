@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the block name files: every registered id once, every parameter index
-of each effect exactly once, known categories, short distinct names.
+of each effect exactly once, known categories, short distinct names, faces of
+visible knobs, second ids ("sameAs") of an offered id and named like it.
 
     check_blocks.py [build folder | saved dump.json]
 
@@ -18,9 +19,11 @@ sys.dont_write_bytecode = True  # no cache folder beside the data files
 import parameter_dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CATEGORIES = {"drive", "fuzz", "boost", "dynamics", "gate", "eq", "wah", "pitch", "chorus", "flanger-phaser",
-              "tremolo-rotary", "delay", "reverb", "amp", "cabinet", "utility"}
+CATEGORIES = {"drive", "fuzz", "boost", "distortion-designer", "dynamics", "gate", "eq", "wah", "pitch", "chorus",
+              "flanger-phaser", "tremolo-rotary", "modulation-designer", "delay", "delay-designer", "reverb", "amp",
+              "cabinet", "utility"}
 KINDS = {"knob", "switch", "choice"}
+ROLES = {"gain", "level", "presence", "master"}
 SMALL = {"to", "and", "of", "x", "on"}
 UNITS = {"kHz", "dB", "ms", "pF", "uF"}
 
@@ -54,6 +57,9 @@ def main():
     if len(ids) != len(set(ids)):
         errors.append("the registry lists an id twice")
     seen = {}
+    offered = set()
+    display = {}
+    twins = []
     for path in sorted(glob.glob(os.path.join(HERE, "*.json"))):
         fname = os.path.basename(path)
         entries = json.load(open(path))
@@ -69,6 +75,11 @@ def main():
             if fxid in seen:
                 errors.append(f"{where}: also in {seen[fxid]}")
             seen[fxid] = fname
+            display[fxid] = e.get("name")
+            if e.get("offered"):
+                offered.add(fxid)
+            if "sameAs" in e:
+                twins.append(e)
             check_name(where, e.get("name"), errors, most_words=5)
             if e.get("category") not in CATEGORIES:
                 errors.append(f"{where}: category {e.get('category')!r}")
@@ -85,6 +96,7 @@ def main():
             if counts is not None and fxid in counts and len(indices) != counts[fxid]:
                 errors.append(f"{where}: {len(indices)} parameters listed, the effect has {counts[fxid]}")
             names = []
+            roles = []
             for k, p in params.items():
                 pw = f"{where} #{k}"
                 if p.get("hidden"):
@@ -93,6 +105,10 @@ def main():
                     continue
                 check_name(pw, p.get("name"), errors)
                 names.append(p.get("name"))
+                if "role" in p:
+                    if p["role"] not in ROLES:
+                        errors.append(f"{pw}: role {p['role']!r}")
+                    roles.append(p["role"])
                 kind = p.get("kind", "knob")
                 if kind not in KINDS:
                     errors.append(f"{pw}: kind {kind!r}")
@@ -107,9 +123,23 @@ def main():
                         errors.append(f"{pw}: values must be one per choice, rising")
                 elif "choices" in p or "values" in p:
                     errors.append(f"{pw}: choices on a {kind}")
+            face = e.get("face", [])
+            if not isinstance(face, list) or len(face) > 3:
+                errors.append(f"{where}: a face lists up to three knobs")
+            else:
+                for k in face:
+                    p = params.get(str(k), {"hidden": True})
+                    if p.get("hidden") or p.get("kind", "knob") != "knob":
+                        errors.append(f"{where}: face entry {k} is no visible knob")
             dup = {n for n in names if names.count(n) > 1}
             if dup:
                 errors.append(f"{where}: names used twice: {sorted(dup)}")
+            if len(set(roles)) != len(roles):
+                errors.append(f"{where}: a role given twice")
+    for e in twins:
+        twin = e["sameAs"]
+        if e.get("offered") or twin not in offered or e.get("name") != display.get(twin):
+            errors.append(f"{e.get('id')}: sameAs {twin!r} must name an offered id of the same name, itself not offered")
     missing = [i for i in ids if i not in seen]
     extra = [i for i in seen if i not in ids]
     if missing:

@@ -29,7 +29,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache folder beside the data files
 
-from block_tables import CLASS_PARAMS, IDS, FILES, ROLE_NAMES
+from block_tables import CLASS_PARAMS, FACE_ROLES, FACES, IDS, FILES, ROLE_NAMES
 import parameter_dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -153,6 +153,9 @@ def entry_params(fxid, cls, dump):
         else:
             out[i] = explicit(row, p)
         v = out[i]
+        role = FACE_ROLES.get(cls, {}).get(p["i"])
+        if role:
+            v["role"] = role
         # evenly spread stops need no values
         if v.get("kind") == "choice":
             n = len(v["choices"])
@@ -193,6 +196,12 @@ def main():
                  "offered": info.get("offered", True), "placeholder": info.get("placeholder", False)}
             if "note" in info:
                 e["note"] = info["note"]
+            if "sameAs" in info:
+                if classes[info["sameAs"]] != classes[fxid]:
+                    raise SystemExit(f"{fxid} is not the same effect as {info['sameAs']}")
+                e["sameAs"] = info["sameAs"]
+            if fxid in FACES:
+                e["face"] = FACES[fxid]
             e["params"] = entry_params(fxid, classes[fxid], dump)
             entries.append(e)
             ids_seen.add(fxid)

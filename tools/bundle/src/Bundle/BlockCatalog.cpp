@@ -15,9 +15,11 @@ namespace bundle
 {
 namespace
 {
-constexpr const char* kCategories[] = {"drive", "fuzz",  "boost",          "dynamics",       "gate",  "eq",
-                                       "wah",   "pitch", "chorus",         "flanger-phaser", "tremolo-rotary",
-                                       "delay", "reverb", "amp",           "cabinet",        "utility"};
+constexpr const char* kCategories[] = {
+    "drive", "fuzz", "boost", "distortion-designer", "dynamics", "gate", "eq", "wah", "pitch", "chorus",
+    "flanger-phaser", "tremolo-rotary", "modulation-designer", "delay", "delay-designer", "reverb", "amp",
+    "cabinet", "utility"};
+constexpr const char* kRoles[] = {"gain", "level", "presence", "master"};
 
 std::vector<std::filesystem::path> dataFiles(const std::filesystem::path& folder)
 {
@@ -70,6 +72,15 @@ bool readParameter(const Json::Value& value, ParameterInfo& param, std::string& 
         problem = "has the unknown kind \"" + param.kind + "\"";
         return false;
     }
+    if (value.isMember("role"))
+    {
+        param.role = value["role"].asString();
+        if (std::find(std::begin(kRoles), std::end(kRoles), param.role) == std::end(kRoles))
+        {
+            problem = "has the unknown role \"" + param.role + "\"";
+            return false;
+        }
+    }
     for (const auto& choice : value["choices"])
         param.choices.push_back(choice.asString());
     for (const auto& stop : value["values"])
@@ -100,7 +111,17 @@ bool readEntry(const Json::Value& entry, BlockInfo& info, std::string& problem)
     info.offered = entry["offered"].asBool();
     info.placeholder = entry["placeholder"].asBool();
     info.note = entry["note"].asString();
+    info.sameAs = entry["sameAs"].asString();
     info.described = true;
+    for (const auto& index : entry["face"])
+    {
+        if (!index.isInt())
+        {
+            problem = info.id + ": \"face\" holds something other than parameter indices";
+            return false;
+        }
+        info.face.push_back(index.asInt());
+    }
     const Json::Value& params = entry["params"];
     if (!params.isNull() && !params.isObject())
     {
@@ -143,6 +164,17 @@ int parameterCount(const std::string& id)
 bool isKnownCategory(const std::string& category)
 {
     return std::find(std::begin(kCategories), std::end(kCategories), category) != std::end(kCategories);
+}
+
+std::vector<int> pedalFace(const BlockInfo& info)
+{
+    if (!info.face.empty())
+        return info.face;
+    std::vector<int> face;
+    for (const auto& [index, param] : info.params)
+        if (!param.hidden && param.kind == "knob" && face.size() < kPedalFaceKnobs)
+            face.push_back(index);
+    return face;
 }
 
 std::map<std::string, BlockInfo> readBlockData(const std::filesystem::path& folder, std::vector<std::string>& problems)
@@ -240,9 +272,28 @@ std::vector<std::string> checkBlockData(const std::filesystem::path& folder)
             else if (!param->second.hidden && isBareOrNumbered(param->second.name))
                 problems.push_back(id + ": parameter " + std::to_string(index) + " has no name");
         }
+        std::set<std::string> roles;
         for (const auto& [index, param] : info.params)
+        {
             if (index >= count)
                 problems.push_back(id + ": parameter " + std::to_string(index) + " does not exist");
+            if (!param.role.empty() && !roles.insert(param.role).second)
+                problems.push_back(id + ": the role \"" + param.role + "\" is given twice");
+        }
+        if (!info.sameAs.empty())
+        {
+            const auto twin = data.find(info.sameAs);
+            if (info.offered || twin == data.end() || !twin->second.offered || twin->second.name != info.name)
+                problems.push_back(id + ": \"sameAs\" names no offered id of the same name, or it is offered itself");
+        }
+        if (info.face.size() > kPedalFaceKnobs)
+            problems.push_back(id + ": the face shows more than " + std::to_string(kPedalFaceKnobs) + " knobs");
+        for (const int index : info.face)
+        {
+            const auto param = info.params.find(index);
+            if (param == info.params.end() || param->second.hidden || param->second.kind != "knob")
+                problems.push_back(id + ": face entry " + std::to_string(index) + " is no visible knob");
+        }
     }
     return problems;
 }

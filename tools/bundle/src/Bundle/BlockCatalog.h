@@ -19,6 +19,9 @@ struct ParameterInfo
     std::string kind = "knob"; // "knob", "switch" or "choice"
     std::vector<std::string> choices;
     std::vector<float> values; // the stored value of each stop, when the data gives them
+    // What the control does where the models of a family name it differently
+    // ("gain", "level", "presence", "master"); empty for most.
+    std::string role;
     bool hidden = false;
     bool described = false; // the data names this parameter
 };
@@ -31,7 +34,9 @@ struct BlockInfo
     bool offered = false;
     bool placeholder = false;
     std::string note;
+    std::string sameAs; // the offered id that creates the same effect, for a second id
     std::map<int, ParameterInfo> params;
+    std::vector<int> face; // the knobs the pedal shows in the chain, when not its first three
     bool described = false; // the data has an entry for this block
     std::string source;     // the file the entry came from
 };
@@ -48,8 +53,17 @@ std::map<std::string, BlockInfo> blockCatalog(const std::filesystem::path& folde
 
 // What the data misses or gets wrong against the registry: ids missing or
 // given twice, ids the registry does not know, parameters not covered,
-// names that are numbers or "Parameter N", unknown categories and kinds.
+// names that are numbers or "Parameter N", unknown categories, kinds and
+// roles, a role given twice in a block, face entries that are no visible
+// knob, a "sameAs" that names no offered id of the same name.
 std::vector<std::string> checkBlockData(const std::filesystem::path& folder);
 
 bool isKnownCategory(const std::string& category);
+
+// How many knobs a pedal shows on its face in the chain.
+constexpr size_t kPedalFaceKnobs = 3;
+
+// The parameter indices of those knobs: the data's face, else the first
+// visible knobs.
+std::vector<int> pedalFace(const BlockInfo& info);
 } // namespace bundle

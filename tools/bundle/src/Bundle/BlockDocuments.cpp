@@ -47,6 +47,8 @@ Json::Value controlOf(IFxCommon& fx, int index, const ParameterInfo& param)
     control["name"] = param.name;
     control["kind"] = param.kind;
     control["hidden"] = param.hidden;
+    if (!param.role.empty())
+        control["role"] = param.role;
     control["default"] = thousandths(fx.getParameter(index));
     control["choices"] = Json::Value(Json::arrayValue);
     if (param.hidden || param.kind == "knob")
@@ -89,6 +91,9 @@ void writeBlockDocuments(const std::filesystem::path& config, const std::map<std
         data["controls"] = Json::Value(Json::arrayValue);
         for (const auto& [pid, param] : info.params)
             data["controls"].append(controlOf(*fx, pid, param));
+        data["face"] = Json::Value(Json::arrayValue);
+        for (const int pid : pedalFace(info))
+            data["face"].append(pid);
         writeJson(folder / (id + ".json"), doc);
 
         Json::Value entry;
@@ -97,6 +102,8 @@ void writeBlockDocuments(const std::filesystem::path& config, const std::map<std
         entry["category"] = info.category;
         entry["offered"] = info.offered;
         entry["placeholder"] = info.placeholder;
+        if (!info.sameAs.empty())
+            entry["sameAs"] = info.sameAs;
         index["blocks"].append(entry);
     }
     writeJson(folder / "index.json", index);

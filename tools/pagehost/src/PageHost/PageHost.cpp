@@ -3,6 +3,7 @@
 #include "Editor/SocketCommands.h"
 #include "Editor/VlmAudioEditor.h"
 #include "Facebook/FacebookNativeCommandHandler.h"
+#include "PageHost/EngineListening.h"
 #include "PageHost/StaticUpdateFetcher.h"
 #include "PageHost/StreamingWebview.h"
 #include "PageHost/TestAudioDevices.h"
@@ -196,6 +197,8 @@ HttpResponse PageHost::answer(const HttpRequest& request)
         return changeAudioDevice(request);
     if (request.path == "/host/update-address" && request.method == "POST")
         return setUpdateAddress(request);
+    if (request.path == "/host/listen" && request.method == "POST")
+        return listen(request);
     if (request.method != "GET")
         return status(405, "method not allowed");
     if (request.path == "/host/shim.js")
@@ -395,5 +398,25 @@ HttpResponse PageHost::setUpdateAddress(const HttpRequest& request)
         makeApplication();
     });
     return status(200, "");
+}
+} // namespace pagehost
+
+namespace pagehost
+{
+HttpResponse PageHost::listen(const HttpRequest& request)
+{
+    Json::Value params;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream body(request.body);
+    if (!Json::parseFromStream(reader, body, &params, &errors) || !params["seconds"].isNumeric())
+        return status(400, "expected {\"seconds\": a number}");
+    HttpResponse response;
+    response.contentType = "application/json";
+    onMessageThread([&] {
+        if (processor != nullptr)
+            response.body = listenToEngine(*processor, params["seconds"].asDouble());
+    });
+    return response.body.empty() ? status(404, "no application") : response;
 }
 } // namespace pagehost

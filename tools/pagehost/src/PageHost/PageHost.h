@@ -38,6 +38,7 @@ namespace pagehost
 //   POST /host/audio-device   "close" (the body's rest: the device's error; none: not found) or "open";
 //                             "vanish" (it stops while playing and cannot open) or "come-back"
 //   POST /host/update-address the application restarted with this update address (empty: none)
+//   POST /host/listen         {"seconds"}: what the engine makes of a test burst (EngineListening.h)
 //
 // The sound card is a fake device type (TestAudioDevices).
 //
@@ -70,6 +71,7 @@ private:
     HttpResponse runSocketCommand(const HttpRequest& request);
     HttpResponse changeAudioDevice(const HttpRequest& request);
     HttpResponse setUpdateAddress(const HttpRequest& request);
+    HttpResponse listen(const HttpRequest& request);
     void makeApplication();
     void dropApplication();
 

@@ -2,6 +2,7 @@
 
 #include "Files/AtomicFile.h"
 #include "Files/CheckedWavReader.h"
+#include "Renderer/InterruptCleanup.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -134,9 +135,11 @@ void WavWriter::abandon()
 {
     writer.reset();
     stream = nullptr;
+    const renderer::InterruptsHeld held;
     if (!temporary.empty())
         std::remove(temporary.c_str());
     temporary.clear();
+    renderer::removeOnInterrupt({});
 }
 
 bool WavWriter::open(const std::string& path, double sampleRate, int channels, int bits, std::string& error)
@@ -152,8 +155,13 @@ bool WavWriter::open(const std::string& path, double sampleRate, int channels, i
         error = "the output exists and is not a regular file: " + path;
         return false;
     }
-    // An empty temporary with the output's permissions, which the writer fills.
-    temporary = temporaryBeside(target, error);
+    // An empty temporary with the output's permissions, which the writer
+    // fills; an interrupt from here on removes it.
+    {
+        const renderer::InterruptsHeld held;
+        temporary = temporaryBeside(target, error);
+        renderer::removeOnInterrupt(temporary);
+    }
     if (temporary.empty())
         return false;
     auto output = std::make_unique<juce::FileOutputStream>(juce::File(juce::String::fromUTF8(temporary.c_str())));
@@ -175,6 +183,8 @@ bool WavWriter::open(const std::string& path, double sampleRate, int channels, i
     }
     output.release(); // the writer owns it now
     stream = opened;
+    bytesPerFrame = static_cast<uint64_t>(channels) * static_cast<uint64_t>(bits / 8);
+    dataBytes = 0;
     return true;
 }
 
@@ -182,7 +192,10 @@ bool WavWriter::write(const float* const* channels, int count)
 {
     if (writer == nullptr || failed)
         return false;
-    failed = !writer->writeFromFloatArrays(channels, static_cast<int>(writer->getNumChannels()), count);
+    // Past the sizes a RIFF header counts, the file would lie about itself.
+    dataBytes += static_cast<uint64_t>(std::max(count, 0)) * bytesPerFrame;
+    failed = dataBytes > kMaxWavDataBytes
+             || !writer->writeFromFloatArrays(channels, static_cast<int>(writer->getNumChannels()), count);
     return !failed;
 }
 
@@ -210,14 +223,26 @@ bool WavWriter::commit(std::string& error)
         abandon();
         return false;
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0)
     {
-        error = "cannot rename the temporary file over " + target + ": " + std::strerror(errno);
-        abandon();
-        return false;
+        const renderer::InterruptsHeld held;
+        if (std::rename(temporary.c_str(), target.c_str()) == 0)
+        {
+            temporary.clear();
+            renderer::removeOnInterrupt({});
+            return true;
+        }
     }
-    temporary.clear();
-    return true;
+    error = "cannot rename the temporary file over " + target + ": " + std::strerror(errno);
+    abandon();
+    return false;
+}
+
+bool wavDataFits(int64_t frames, int channels, int bits)
+{
+    if (frames < 0 || channels <= 0 || bits <= 0)
+        return false;
+    const uint64_t bytesPerFrame = static_cast<uint64_t>(channels) * static_cast<uint64_t>(bits / 8);
+    return static_cast<uint64_t>(frames) <= kMaxWavDataBytes / bytesPerFrame;
 }
 
 bool readWavFile(const std::string& path, AudioClip& clip, std::string& error)

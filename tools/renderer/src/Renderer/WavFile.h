@@ -56,10 +56,21 @@ private:
     int64_t position = 0;
 };
 
+// The most bytes of samples a WAV file holds here: its RIFF and data sizes
+// are 32-bit counts, and the RIFF size counts the header too (4 KiB are kept
+// for it). A longer output would need RF64, which the program's readers
+// refuse.
+inline constexpr uint64_t kMaxWavDataBytes = 0xffffffffull - 4096;
+
+// Whether `frames` frames of `channels` channels of `bits` bits fit in a WAV
+// file (kMaxWavDataBytes).
+bool wavDataFits(int64_t frames, int channels, int bits);
+
 // A WAV file written a block at a time into a temporary file beside the
 // output, which replaces the output (by a rename) only once it is complete:
-// a failed or abandoned write leaves the old output as it was and no
-// temporary behind.
+// a failed or abandoned write, or one ended by SIGINT, SIGTERM or SIGHUP once
+// the program installed its handlers (Renderer/InterruptCleanup.h), leaves
+// the old output as it was and no temporary behind.
 class WavWriter
 {
 public:
@@ -71,7 +82,8 @@ public:
     // 16 or 24-bit integers or 32-bit floats. False, with the reason, when
     // the output exists and is not a regular file, or cannot be made.
     bool open(const std::string& path, double sampleRate, int channels, int bits, std::string& error);
-    // `count` frames of every channel.
+    // `count` frames of every channel; false once the samples would pass
+    // kMaxWavDataBytes.
     bool write(const float* const* channels, int count);
     // Completes the header and puts the file in place of the output.
     bool commit(std::string& error);
@@ -82,6 +94,7 @@ private:
     std::string target, temporary;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::FileOutputStream* stream = nullptr; // owned by the writer
+    uint64_t bytesPerFrame = 0, dataBytes = 0;
     bool failed = false;
 };
 

@@ -1,5 +1,7 @@
 #include "Files/DamagedFile.h"
 
+#include "Files/WholeFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -13,6 +15,17 @@ std::vector<std::string>& pendingNotices()
 {
     static std::vector<std::string> notices;
     return notices;
+}
+
+// A file a crash zeroed before anything was written holds nothing to keep.
+// A text reader would stop at the first zero byte, so a file that starts
+// with one but holds the settings after it would count as empty too.
+bool holdsSomething(const std::string& path)
+{
+    if (isSpecialFile(path))
+        return true;
+    std::string bytes;
+    return readWholeFile(path, bytes) && bytes.find_first_not_of('\0') != std::string::npos;
 }
 } // namespace
 
@@ -31,8 +44,7 @@ std::string setAsideDamagedFile(const std::string& path)
 
 std::string resetDamagedDocument(const std::string& path, const std::string& what)
 {
-    const juce::File file{juce::String::fromUTF8(path.c_str())};
-    if (path.empty() || file.loadFileAsString().trim().isEmpty())
+    if (path.empty() || !holdsSomething(path))
         return {};
     const std::string copy = setAsideDamagedFile(path);
     if (copy.empty())

@@ -13,8 +13,10 @@ std::string setAsideDamagedFile(const std::string& path);
 // A document the program falls back to defaults for: moved aside as above,
 // and a notice for the player kept until the page takes it, saying that
 // `what` (e.g. "The settings") could not be read and were reset. Answers the
-// path it was moved to, or "" (and no notice) when it could not be moved or
-// held nothing but blanks (nothing is lost when a write replaces it).
+// path it was moved to, or "" (and no notice) when it could not be moved, is
+// a folder or no file at all, or held nothing: no bytes, or zero bytes alone
+// (nothing is lost when a write replaces it). A named pipe, a socket or a
+// device is moved aside unopened.
 std::string resetDamagedDocument(const std::string& path, const std::string& what);
 
 // The notices noted since the last call, oldest first; each is answered once.

@@ -1,5 +1,6 @@
 #include "Files/InterruptedWrites.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -93,5 +94,25 @@ int removeInterruptedWrites(const std::string& root, int depth)
     if (root.empty() || !fs::is_directory(root, code))
         return 0;
     return clean(fs::path(root), depth);
+}
+
+int removeInterruptedWritesOf(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::error_code code;
+    if (folder.empty() || !fs::is_directory(folder, code))
+        return 0;
+    int cleared = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, code))
+    {
+        std::smatch match;
+        const std::string name = entry.path().filename().string();
+        if (!std::regex_match(name, match, writerPattern()) || match[2].str() != "tmp"
+            || std::find(names.begin(), names.end(), match[1].str()) == names.end()
+            || !fs::is_regular_file(fs::symlink_status(entry.path(), code)))
+            continue;
+        if (fs::remove(entry.path(), code))
+            ++cleared;
+    }
+    return cleared;
 }
 } // namespace vlm::files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What a process killed in the middle of a write leaves behind: the hidden
 // temporary files of atomic writes (".<name>.tmp-XXXXXX", AtomicFile.h), the
@@ -16,4 +17,10 @@ namespace vlm::files
 // every other such entry is removed. Nothing else is touched. Answers how
 // many entries were removed or put back.
 int removeInterruptedWrites(const std::string& root, int depth);
+
+// In a folder other programs share (the maker's settings folder): only the
+// temporary files atomic writes to the named files of this program leave
+// (".<name>.tmp-XXXXXX"), none of the other names above, which another
+// program could use as well, and nothing below the folder.
+int removeInterruptedWritesOf(const std::string& folder, const std::vector<std::string>& names);
 } // namespace vlm::files

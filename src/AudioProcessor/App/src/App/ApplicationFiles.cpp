@@ -14,7 +14,7 @@ juce::PropertiesFile::Options settingsOptions()
     // one is taken as it is, which keeps the file in the configuration folder.
     options.folderName =
         vlm::userApplicationDataFolder().getChildFile(juce::String(MivoAmp2Helper::COMPANY_NAME)).getFullPathName();
-    options.filenameSuffix = "settings";
+    options.filenameSuffix = juce::String(MivoAmp2Helper::SETTINGS_FILE_SUFFIX);
     options.osxLibrarySubFolder = "Application Support";
     return options;
 }

@@ -1,6 +1,7 @@
 #include "App/SettingsStore.h"
 
 #include "Files/AtomicFile.h"
+#include "Files/WholeFile.h"
 #include "Log/VlmLog.h"
 
 #include <cstdio>
@@ -45,13 +46,16 @@ std::string settingsXml(juce::PropertiesFile& properties)
 
 SettingsStore::SettingsStore(const juce::PropertiesFile::Options& options) : path(options.getDefaultFile())
 {
-    const fs::path target = vlm::files::atomicWriteTarget(path.getFullPathName().toStdString());
-    std::error_code code;
-    const bool regular = fs::is_regular_file(target, code);
-    if (regular)
-        juce::File(juce::String(target.string())).loadFileAsData(original);
-    properties = std::make_unique<juce::PropertiesFile>(path, withoutJuceSaving(options));
-    unreadable = regular && !properties->isValidFile();
+    const std::string target = vlm::files::atomicWriteTarget(path.getFullPathName().toStdString());
+    std::string bytes;
+    const bool regular = vlm::files::readWholeFile(target, bytes);
+    original.replaceAll(bytes.data(), bytes.size());
+    // A named pipe or a device in the file's place is never opened (a pipe
+    // would hold the start for ever): the settings start empty, and it is
+    // said, as for a file that cannot be read.
+    const bool special = vlm::files::isSpecialFile(target);
+    properties = std::make_unique<juce::PropertiesFile>(special ? juce::File() : path, withoutJuceSaving(options));
+    unreadable = special || (regular && !properties->isValidFile());
 }
 
 std::optional<std::string> SettingsStore::writeProblem() const

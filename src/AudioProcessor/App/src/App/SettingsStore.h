@@ -23,7 +23,8 @@ public:
     const juce::File& file() const { return path; }
 
     // The file exists but could not be read: the settings start empty, and
-    // the file as it was is still on disk until the next save.
+    // the file as it was is still on disk until the next save. A named pipe
+    // or a device at the path counts so too, and is never opened.
     bool wasUnreadable() const { return unreadable; }
 
     // Why a save would fail, as far as can be seen now: the path or its

@@ -1,7 +1,7 @@
 #include "Editor/SettingsDocuments.h"
 
-#include "Files/DamagedFile.h"
 #include "Files/DocumentText.h"
+#include "Files/SettingsDocument.h"
 #include "Files/WholeFile.h"
 #include "Log/VlmLog.h"
 
@@ -156,15 +156,10 @@ Json::Value readJsonFile(const std::string& path)
 
 Json::Value readUserSettingsFile(const std::string& path)
 {
-    std::string text;
-    if (!vlm::files::readWholeFile(path, text))
-        return {};
-    Json::Value value;
-    if (parseDocumentText(text, value) && value.isObject())
-        return value;
-    const std::string copy = vlm::files::resetDamagedDocument(path, "The settings");
+    std::string copy;
+    const Json::Value value = vlm::files::readSettingsObject(path, "The settings", copy);
     if (!copy.empty())
         VLM_LOG(kVlmLogError, "unreadable settings kept as %s", copy.c_str());
-    return {};
+    return value;
 }
 } // namespace vlm::editor

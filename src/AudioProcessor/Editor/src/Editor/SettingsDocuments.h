@@ -35,8 +35,10 @@ std::string settingsRefusal(const Json::Value& menu, const Json::Value& document
 Json::Value readJsonFile(const std::string& path);
 
 // Reads the user's values; null when the file is missing or unreadable. An
-// unreadable file (no JSON, no object) is moved aside as "<name>.<stamp>.bad"
-// and the player told once that the settings were reset: the menu's values
-// answer and the next save writes a new file.
+// unreadable file (no JSON, no object, a named pipe or a device, which is
+// never opened) is moved aside as "<name>.<stamp>.bad" and the player told
+// once that the settings were reset: the menu's values answer and the next
+// save writes a new file (Files/SettingsDocument.h). A folder in the file's
+// place answers the menu's values and makes saving fail with the reason.
 Json::Value readUserSettingsFile(const std::string& path);
 } // namespace vlm::editor

@@ -76,6 +76,35 @@ TEST_F(IrLibraryCommands, TheCurrentResponseFollowsTheBlock)
     EXPECT_EQ(irs.getCurrentIrFileIndexInfo(), current);
 }
 
+// The current file is the one whose response the block plays: a file that
+// took the played one's name holds another response, and its Load would
+// change the sound.
+TEST_F(IrLibraryCommands, TheCurrentResponseIsTheFileHoldingWhatTheBlockPlays)
+{
+    IrFileLibMgr& irs = processor.getIrFileLibMgr();
+    ASSERT_EQ(ir("LoadIrByUuid", parse(R"({"uuid": "F1-UUID"})")), parse(R"({"rc": true})"));
+    const fs::path played = irs.getIrFileFullPathByUuid("F1-UUID");
+    // A copy of the same response under the same name in the custom category.
+    const fs::path copy = library / "custom" / "f1.wav";
+    fs::copy_file(played, copy);
+    ASSERT_EQ(irs.AddMultipleFile(1, {juce::File(copy.string())}), 1);
+    const std::string copyUuid = irs.getIrFileList(1)[0]["ir_uuid"].asString();
+
+    // The played file is replaced by another response: the copy is the one played.
+    ir_commands_fixture::writeWave(played, 300);
+    const Json::Value current = ir("GetCurrentIRLoader");
+    EXPECT_EQ(current["ir_uuid"].asString(), copyUuid);
+    EXPECT_EQ(current["category_idx"].asInt(), 1);
+
+    // No file of that name holds the response any more: none is current.
+    ir_commands_fixture::writeWave(copy, 300);
+    EXPECT_EQ(ir("GetCurrentIRLoader"), parse(R"({"ir_name": "", "ir_uuid": "", "category_idx": -1})"));
+
+    // Loaded again, the file is the current one.
+    ASSERT_EQ(ir("LoadIrByUuid", parse(R"({"uuid": "F1-UUID"})")), parse(R"({"rc": true})"));
+    EXPECT_EQ(ir("GetCurrentIRLoader")["ir_uuid"].asString(), "F1-UUID");
+}
+
 TEST_F(IrLibraryCommands, ALibraryFileWithAHostileHeaderIsNotLoaded)
 {
     IrFileLibMgr& irs = processor.getIrFileLibMgr();

@@ -179,6 +179,36 @@ TEST_F(StandaloneCommands, OneChannelAtATimeAndItsSide)
     EXPECT_EQ(remapper.getRemappedOutputChannel(0), 5);
 }
 
+// A channel index that is missing or no whole number is no channel 0: the
+// answer says so and the device keeps its channels and mappings.
+TEST_F(StandaloneCommands, WhatIsNoChannelIndexIsRefusedAndChangesNothing)
+{
+    device("SetCurrentInputDevice", layout("Stereo", 1));
+    device("SetCurrentOutputDevice", layout("Stereo", 1));
+    const auto before = std::make_pair(inputs(), outputs());
+    const Json::Value noIndex[] = {Json::Value(), Json::Value(1.9), Json::Value("1"), Json::Value(true)};
+    for (const Json::Value& value : noIndex)
+    {
+        Json::Value layoutParams = layout("Mono", 0);
+        Json::Value channelParams = channel("Left", 0, true);
+        layoutParams.removeMember("Index");
+        channelParams.removeMember("ChannelIndex");
+        if (!value.isNull())
+        {
+            layoutParams["Index"] = value;
+            channelParams["ChannelIndex"] = value;
+        }
+        for (const char* command : {"SetCurrentInputDevice", "SetCurrentOutputDevice"})
+            EXPECT_EQ(device(command, layoutParams), error("\"Index\" is no channel index")) << command << value;
+        for (const char* command : {"SetInputDeviceChannel", "SetOutputDeviceChannel"})
+            EXPECT_EQ(device(command, channelParams), error("\"ChannelIndex\" is no channel index"))
+                << command << value;
+        EXPECT_EQ(std::make_pair(inputs(), outputs()), before) << value;
+        EXPECT_EQ(remapper.getRemappedInputChannel(0), 0) << value;
+        EXPECT_EQ(remapper.getRemappedOutputChannel(0), 0) << value;
+    }
+}
+
 TEST_F(StandaloneCommands, ErrorsOfTheDeviceManagerReachThePage)
 {
     Json::Value rate(Json::objectValue);

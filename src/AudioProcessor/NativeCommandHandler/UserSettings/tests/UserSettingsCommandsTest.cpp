@@ -69,3 +69,32 @@ TEST_F(UserSettingsCommands, AnUnreadableFileIsReplacedByTheOneKey)
     EXPECT_EQ(stored(), only);
 }
 } // namespace
+
+// A folder or a loop of links in the file's place: the value cannot be
+// stored, and the answer says why, for the page to show; nothing is moved.
+TEST_F(UserSettingsCommands, AFileThatCannotBeWrittenAnswersWhy)
+{
+    struct Case
+    {
+        const char* name;
+        void (*make)(const fs::path&);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& file) { fs::create_directories(file); }, "not a regular file"},
+        {"loop", [](const fs::path& file) { fs::create_symlink(file.filename(), file); }, "loop"},
+    };
+    const fs::path file = MivoAmp2HelperInstance().userSettingFilePath();
+    fs::create_directories(file.parent_path());
+    for (const Case& c : cases)
+    {
+        c.make(file);
+        const Json::Value answer = call("SetPreviousCustomBgPath", Json::Value("/pictures"));
+        EXPECT_EQ(answer["rc"], false) << c.name << ": " << answer;
+        EXPECT_EQ(answer["description"].asString().rfind("the folder could not be remembered: ", 0), 0u) << answer;
+        EXPECT_NE(answer["description"].asString().find(c.why), std::string::npos) << answer;
+        EXPECT_EQ(call("GetPreviousCustomBgPath"), MivoAmp2Helper::userDesktopPath()) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << c.name;
+        fs::remove_all(file);
+    }
+}

@@ -26,17 +26,23 @@ inline int intParam(const Json::Value& params, const char* key)
     return value.isInt() ? value.asInt() : 0;
 }
 
-// A parameter or position index: a whole number, also when written as 2.0.
-// A missing key reads as 0, the JSON library's default the page relies on;
-// a fraction (1.9 is no index 1), a text or a number past an int is no index.
+// A parameter, position, slot or channel index: a whole number, also when
+// written as 2.0. A missing key or null is no index (not index 0), nor is a
+// fraction (1.9 is no index 1), a text, a boolean or a number past an int.
+// Every command that takes an index reads it here and refuses what is none.
 inline std::optional<int> indexParam(const Json::Value& params, const char* key)
 {
     const Json::Value& value = member(params, key);
-    if (value.isNull())
-        return 0;
     if (!value.isInt())
         return std::nullopt;
     return value.asInt();
+}
+
+// An index a command may go without: a missing key or null reads as
+// `absent`; anything else as indexParam reads it.
+inline std::optional<int> optionalIndexParam(const Json::Value& params, const char* key, int absent)
+{
+    return member(params, key).isNull() ? std::optional<int>(absent) : indexParam(params, key);
 }
 
 inline double numberParam(const Json::Value& params, const char* key)

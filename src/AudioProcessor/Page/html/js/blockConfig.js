@@ -2,15 +2,21 @@ import { embeddedConfig } from './embeddedConfig.js';
 
 // What the page knows of blocks, from the documents the factory content
 // generator writes under Config/blocks: "index.json" (every block id with
-// its display name, category, whether the pedal browser offers it and
-// whether it is an empty slot) and "<id>.json" (its controls).
+// its display name, category, whether the pedal browser offers it, whether
+// it is an empty slot, and for a second id of an effect the offered id) and "<id>.json" (its controls and the knobs
+// its pedal shows in the chain).
 
-// Pedal categories in the order a player reads a pedalboard.
+// Pedal categories in the order a player reads a pedalboard, each pedal
+// designer's modules after the pedals of their kind; with the words
+// players use for a kind the category's name leaves out.
 export const categories = [
-  ['drive', 'Drive'], ['fuzz', 'Fuzz'], ['boost', 'Boost'], ['dynamics', 'Compressor & dynamics'],
+  ['drive', 'Drive'], ['fuzz', 'Fuzz'], ['boost', 'Boost'],
+  ['distortion-designer', 'Distortion designer'], ['dynamics', 'Compressor & dynamics'],
   ['gate', 'Noise gate'], ['eq', 'EQ & filter'], ['wah', 'Wah'], ['pitch', 'Pitch & octave'],
-  ['chorus', 'Chorus & vibe'], ['flanger-phaser', 'Flanger & phaser'], ['tremolo-rotary', 'Tremolo & rotary'],
-  ['delay', 'Delay'], ['reverb', 'Reverb'], ['amp', 'Amp'], ['cabinet', 'Cabinet & IR'], ['utility', 'Utility'],
+  ['chorus', 'Chorus & vibe', ['modulation']], ['flanger-phaser', 'Flanger & phaser', ['modulation']],
+  ['tremolo-rotary', 'Tremolo & rotary', ['modulation']], ['modulation-designer', 'Modulation designer'],
+  ['delay', 'Delay'], ['delay-designer', 'Delay designer'], ['reverb', 'Reverb'], ['amp', 'Amp'],
+  ['cabinet', 'Cabinet & IR'], ['utility', 'Utility'],
 ];
 
 // Blocks that can stand in for one another in a slot of the chain.
@@ -25,6 +31,12 @@ export const modelFamilies = [
 
 export function familyOf(blockId) {
   return modelFamilies.find((family) => family.includes(blockId)) || null;
+}
+
+// The block of `ids` (a chain) of the same model family as `blockId`.
+export function familyMemberIn(blockId, ids) {
+  const family = familyOf(blockId);
+  return family ? ids.find((id) => family.includes(id)) : undefined;
 }
 
 // A document of Config/: embedded when the page was installed for file
@@ -51,6 +63,7 @@ export function loadBlockIndex() {
         category: typeof b.category === 'string' ? b.category : '',
         offered: b.offered === true,
         placeholder: b.placeholder === true,
+        sameAs: typeof b.sameAs === 'string' ? b.sameAs : '',
       }]));
       return index;
     });
@@ -61,7 +74,7 @@ export function loadBlockIndex() {
 // The index entry of a block (after loadBlockIndex), or what the id alone says.
 export function blockEntry(blockId) {
   return index.get(blockId) || {
-    id: blockId, name: String(blockId), category: '', offered: false, placeholder: false,
+    id: blockId, name: String(blockId), category: '', offered: false, placeholder: false, sameAs: '',
   };
 }
 
@@ -87,20 +100,22 @@ export function isAmpStage(blockId) {
     || (blockId.startsWith('mivo.') && (entry.category === 'amp' || entry.category === 'cabinet'));
 }
 
-// A block the player can put in a pedal slot and take out again.
+// A block the player can put in a pedal slot and take out again; a second
+// id of an offered pedal (from a stored amp) is that pedal.
 export function isPedal(blockId) {
   const entry = blockEntry(blockId);
-  return entry.offered && !entry.placeholder && !isAmpStage(blockId);
+  const offered = entry.offered || (entry.sameAs !== '' && blockEntry(entry.sameAs).offered);
+  return offered && !entry.placeholder && !isAmpStage(blockId);
 }
 
 // Every offered block, by category in pedalboard order, names sorted.
 export function offeredByCategory() {
   const groups = [];
-  for (const [key, title] of categories) {
+  for (const [key, title, words = []] of categories) {
     const blocks = [...index.values()].filter((b) => b.offered && !b.placeholder && b.category === key)
       .sort((a, b) => a.name.localeCompare(b.name));
     if (blocks.length > 0) {
-      groups.push({ key, title, blocks });
+      groups.push({ key, title, words, blocks });
     }
   }
   return groups;
@@ -113,8 +128,11 @@ export function usefulName(name) {
 
 const infos = new Map();
 
-// A block's controls: Map of parameter index -> {name, kind ("knob",
-// "switch" or "choice"), choices [{value, text}], hidden, default}.
+// A block's controls: Map of parameter index -> {name, role (what it does
+// where a family's models name it differently: "gain", "level", "presence",
+// "master", or ''), kind ("knob", "switch" or "choice"), choices [{value,
+// text}], hidden, default}; and its face: the indices of the knobs its pedal
+// shows in the chain.
 export function blockInfo(blockId) {
   if (infos.has(blockId)) {
     return infos.get(blockId);
@@ -130,13 +148,17 @@ export function blockInfo(blockId) {
         ? control.choices.filter((c) => c && typeof c.value === 'number' && typeof c.text === 'string') : [];
       controls.set(control.pid, {
         name: typeof control.name === 'string' ? control.name : '',
+        role: typeof control.role === 'string' ? control.role : '',
         kind: ['switch', 'choice'].includes(control.kind) && choices.length >= 2 ? control.kind : 'knob',
         choices,
         hidden: control.hidden === true,
         default: typeof control.default === 'number' ? control.default : 0,
       });
     }
-    return { id: blockId, name: typeof data.name === 'string' && data.name !== '' ? data.name : blockId, controls };
+    const face = (Array.isArray(data.face) ? data.face : []).filter((pid) => controls.has(pid));
+    return {
+      id: blockId, name: typeof data.name === 'string' && data.name !== '' ? data.name : blockId, controls, face,
+    };
   });
   infos.set(blockId, loaded);
   return loaded;
@@ -145,4 +167,26 @@ export function blockInfo(blockId) {
 // The controls a player sees, in parameter order.
 export function shownControls(info) {
   return [...info.controls.entries()].filter(([, c]) => !c.hidden).map(([pid, c]) => ({ pid, ...c }));
+}
+
+const lastWord = (name) => name.trim().split(/\s+/).pop().toLowerCase();
+
+// The control of the block `info` that takes over a knob on `control` of the
+// model it replaced: the one of the same role, else of the same name, else
+// the first one not in `taken` whose name ends in the same word ("Level"
+// finds "Master Level"); null when the new model has no such control.
+export function successorPid(info, control, taken = new Set()) {
+  const shown = [...info.controls.entries()].filter(([, c]) => !c.hidden);
+  const tests = [
+    ([, c]) => control.role !== '' && c.role === control.role,
+    ([, c]) => c.name === control.name,
+    ([pid, c]) => !taken.has(pid) && lastWord(c.name) === lastWord(control.name),
+  ];
+  for (const test of tests) {
+    const found = shown.find(test);
+    if (found) {
+      return found[0];
+    }
+  }
+  return null;
 }

@@ -1,26 +1,12 @@
 import { call } from './bridge.js';
-import { blockInfo, familyOf } from './blockConfig.js';
+import { blockInfo, familyMemberIn, successorPid } from './blockConfig.js';
 import { chainBlockIds, panelElements } from './views/ampFace.js';
 
-const lastWord = (name) => name.trim().split(/\s+/).pop().toLowerCase();
-
-// The parameter of the new block that takes over a knob named `name`: the
-// one of that name, else the first free one whose name ends in the same word
-// ("Gain" finds "Normal Gain"); null when there is none.
-function successorPid(info, name, taken) {
-  const shown = [...info.controls.entries()].filter(([, control]) => !control.hidden);
-  const same = shown.find(([, control]) => control.name === name);
-  if (same) {
-    return same[0];
-  }
-  const alike = shown.find(([pid, control]) => !taken.has(pid) && lastWord(control.name) === lastWord(name));
-  return alike ? alike[0] : null;
-}
-
 // Points every panel knob whose block left the chain at the block that took
-// its place (the chain's block of the same model family), at the parameter
-// of the same name (or of a name ending alike). A knob with no such
-// parameter stays where it was, and the amp face shows it as unavailable.
+// its place (the chain's block of the same model family), at the control of
+// the same role (or name; see successorPid). A knob the new model has no
+// control for stays where it was, so a swap back restores it, and the amp
+// face says that the new model has no such control.
 export async function repairPanel() {
   const ids = chainBlockIds();
   const elements = panelElements();
@@ -36,15 +22,14 @@ export async function repairPanel() {
     if (!item || ids.includes(item.indexID)) {
       continue;
     }
-    const family = familyOf(item.indexID);
-    const successor = family ? ids.find((id) => family.includes(id)) : undefined;
+    const successor = familyMemberIn(item.indexID, ids);
     if (!successor) {
       continue;
     }
     const [was, now] = await Promise.all([blockInfo(item.indexID), blockInfo(successor)]);
     const control = was.controls.get(Number.parseInt(item.paramID, 10));
     const mapped = taken.get(successor) || new Set();
-    const pid = control ? successorPid(now, control.name, mapped) : null;
+    const pid = control ? successorPid(now, control, mapped) : null;
     if (pid === null) {
       continue;
     }

@@ -1,6 +1,7 @@
 #include "Processor/DebugSwitches.h"
 
 #include "Files/DocumentText.h"
+#include "Files/WholeFile.h"
 #include "Log/VlmLog.h"
 
 #include <json/json.h>
@@ -20,9 +21,10 @@ bool isTrue(const Json::Value& document, const char* key)
 
 DebugSwitches readDebugSwitches(const juce::File& debugDocument)
 {
-    if (!debugDocument.existsAsFile())
+    // A named pipe or a device in its place is never opened.
+    std::string text;
+    if (!vlm::files::readWholeFile(debugDocument.getFullPathName().toStdString(), text))
         return {};
-    const std::string text = debugDocument.loadFileAsString().toStdString();
     Json::Value document;
     if (!parseDocumentText(text, document) || !document.isObject())
         return {};

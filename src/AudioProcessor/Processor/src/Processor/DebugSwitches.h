@@ -13,7 +13,7 @@ struct DebugSwitches
     bool funcFlow = false; // "DEBUG_FUNC_FLOW_ENABLE": "[FUNC_FLOW]" lines
 };
 
-// All off when the file is missing or does not parse.
+// All off when the file is missing, is no regular file or does not parse.
 DebugSwitches readDebugSwitches(const juce::File& debugDocument);
 
 // The log types the switches add to the log mask.

@@ -17,6 +17,7 @@
 #include <cmath>
 
 using vlm::ampcommands::asText;
+using vlm::ampcommands::indexParam;
 using vlm::ampcommands::member;
 using vlm::ampcommands::textParam;
 
@@ -121,8 +122,8 @@ void AudioProcessorManagerNativeCommandHandler::setKnobsOfCurrentAmp(NativeConte
         return;
     const std::string key = textParam(*c.params, "id");
     const Json::Value& value = member(*c.params, "value");
-    const Json::Value& index = member(*c.params, "index");
-    if (index.empty())
+    // Without an "index" every element takes the value.
+    if (member(*c.params, "index").isNull())
     {
         const std::string text = asText(value);
         for (const std::shared_ptr<VlmVariant>& item : elements->toArray())
@@ -130,7 +131,10 @@ void AudioProcessorManagerNativeCommandHandler::setKnobsOfCurrentAmp(NativeConte
                 element->set(key, __VlmValue__<std::string>(text), nullptr);
         return;
     }
-    const std::shared_ptr<VlmVariant> item = elements->at(index.isInt() ? index.asInt() : -1);
+    const std::optional<int> index = indexParam(*c.params, "index");
+    if (!index)
+        return;
+    const std::shared_ptr<VlmVariant> item = elements->at(*index);
     auto* element = item ? static_cast<VlmModel*>(*item) : nullptr;
     if (element == nullptr)
         return;

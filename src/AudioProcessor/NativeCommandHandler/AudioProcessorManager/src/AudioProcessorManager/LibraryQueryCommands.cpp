@@ -13,7 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-using vlm::ampcommands::intParam;
+using vlm::ampcommands::indexParam;
 using vlm::ampcommands::member;
 using vlm::ampcommands::textParam;
 
@@ -108,19 +108,20 @@ void AudioProcessorManagerNativeCommandHandler::categoryOfAmp(NativeContext& c)
 void AudioProcessorManagerNativeCommandHandler::getAmpIdWithPos(NativeContext& c)
 {
     const Json::Value& category = member(*c.params, "category");
-    const Json::Value& position = member(*c.params, "pos");
-    if (!category.isString() || !position.isInt())
+    const std::optional<int> position = indexParam(*c.params, "pos");
+    if (!category.isString() || !position)
     {
         *c.result = "";
         return;
     }
-    *c.result = library().getAmpIdWithPos(category.asString(), position.asInt());
+    *c.result = library().getAmpIdWithPos(category.asString(), *position);
 }
 
 void AudioProcessorManagerNativeCommandHandler::changeAmpOrder(NativeContext& c)
 {
-    *c.result = library().changeOrder(textParam(*c.params, "category"), intParam(*c.params, "from"),
-                                      intParam(*c.params, "to"));
+    const std::optional<int> from = indexParam(*c.params, "from");
+    const std::optional<int> to = indexParam(*c.params, "to");
+    *c.result = from && to && library().changeOrder(textParam(*c.params, "category"), *from, *to);
 }
 
 void AudioProcessorManagerNativeCommandHandler::dataUrlOfAmpIcon(NativeContext& c)

@@ -15,8 +15,8 @@
 
 using vlm::ampcommands::buildDevicePreset;
 using vlm::ampcommands::connectedDevice;
-using vlm::ampcommands::intParam;
-using vlm::ampcommands::member;
+using vlm::ampcommands::indexParam;
+using vlm::ampcommands::optionalIndexParam;
 using vlm::ampcommands::MigratePreset;
 using vlm::ampcommands::styled;
 using vlm::ampcommands::textParam;
@@ -162,8 +162,9 @@ void AudioProcessorManagerNativeCommandHandler::saveAsPreset(NativeContext& c)
 
 void AudioProcessorManagerNativeCommandHandler::copyPreset(NativeContext& c)
 {
-    *c.result = library().copyAmp(textParam(*c.params, "id"), textParam(*c.params, "toCategory"),
-                                  intParam(*c.params, "toPos"), nullptr);
+    const std::optional<int> position = indexParam(*c.params, "toPos");
+    *c.result = position
+                && library().copyAmp(textParam(*c.params, "id"), textParam(*c.params, "toCategory"), *position, nullptr);
 }
 
 bool AudioProcessorManagerNativeCommandHandler::moveToDevice(const Json::Value& params)
@@ -173,10 +174,12 @@ bool AudioProcessorManagerNativeCommandHandler::moveToDevice(const Json::Value& 
         return false;
     const std::string id = textParam(params, "id");
     const std::string folder = MivoAmp2HelperInstance().docGlobalPresetItem(processor->getCategoryPath(id), id);
-    const int type = intParam(params, "type");
-    const int model = intParam(params, "model");
-    if (folder.empty())
+    const std::optional<int> slotType = indexParam(params, "type");
+    const std::optional<int> slotModel = indexParam(params, "model");
+    if (folder.empty() || !slotType || !slotModel)
         return false;
+    const int type = *slotType;
+    const int model = *slotModel;
     const std::string dataText = ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "data.json"));
     const std::string metaText = ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "meta.json"));
     const std::string templateText =
@@ -223,10 +226,10 @@ void AudioProcessorManagerNativeCommandHandler::movePreset(NativeContext& c)
         *c.result = moveToDevice(params);
         return;
     }
-    const Json::Value& toPos = member(params, "toPos");
-    const int position = toPos.empty() ? -1 : intParam(params, "toPos");
+    // Without "toPos" the amp goes to the end.
+    const std::optional<int> position = optionalIndexParam(params, "toPos", -1);
     std::string newId;
-    if (library().moveAmp(textParam(params, "id"), textParam(params, "toCategory"), position, &newId))
+    if (position && library().moveAmp(textParam(params, "id"), textParam(params, "toCategory"), *position, &newId))
     {
         Json::Value moved(Json::objectValue);
         moved["succeeded"] = true;

@@ -42,8 +42,8 @@ FxNativeCommandHandler::FxNativeCommandHandler()
                 body(*block, c);
         };
     };
-    // A command with an "index" that is no whole number leaves the result
-    // untouched, as for an index no block has.
+    // A command whose "index" is missing, null or no whole number leaves the
+    // result untouched, as for an index no block has.
     const auto withIndex = [withBlock](std::function<void(BlockModel&, int, NativeContext&)> body) {
         return withBlock([body](BlockModel& b, NativeContext& c) {
             if (const auto index = vlm::commands::indexParam(*c.params, "index"))

@@ -5,6 +5,7 @@
 #include "DeviceContext.h"
 #include "DeviceIdTables.h"
 #include "Log/VlmLog.h"
+#include "NativeCommandHandler/CommandParams.h"
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/SigPathModel.h"
 
@@ -14,14 +15,19 @@ SigPathNativeCommandHandler::SigPathNativeCommandHandler()
         {"CountOfFxOnPath", [this](NativeContext& c) { *c.result = sigPath->blockCount(); }},
         {"GetFxOnPath",
          [this](NativeContext& c) {
-             const int index = (*c.params)["index"].asInt();
+             const std::optional<int> index = vlm::commands::indexParam(*c.params, "index");
              const int count = sigPath->blockCount();
-             if (index < 0 || index >= count)
+             if (!index)
              {
-                 VLM_LOG(kVlmLogError, "[ERROR] GetFxOnPath: out of index, index= %d, count= %d", index, count);
+                 VLM_LOG(kVlmLogError, "[ERROR] GetFxOnPath: \"index\" is no position");
                  return;
              }
-             *c.result = handleOfBlockCore(sigPath->nthBlock(index)->core());
+             if (*index < 0 || *index >= count)
+             {
+                 VLM_LOG(kVlmLogError, "[ERROR] GetFxOnPath: out of index, index= %d, count= %d", *index, count);
+                 return;
+             }
+             *c.result = handleOfBlockCore(sigPath->nthBlock(*index)->core());
          }},
         {"CreateFx",
          [this](NativeContext& c) {
@@ -31,7 +37,14 @@ SigPathNativeCommandHandler::SigPathNativeCommandHandler()
          }},
         {"ExchangeFx",
          [this](NativeContext& c) {
-             sigPath->exchangeBlocks((*c.params)["index1"].asInt(), (*c.params)["index2"].asInt());
+             const std::optional<int> first = vlm::commands::indexParam(*c.params, "index1");
+             const std::optional<int> second = vlm::commands::indexParam(*c.params, "index2");
+             if (!first || !second)
+             {
+                 VLM_LOG(kVlmLogError, "[ERROR] ExchangeFx: \"index1\" or \"index2\" is no position");
+                 return;
+             }
+             sigPath->exchangeBlocks(*first, *second);
              uploadToggles();
          }},
         {"GetSelectedFx",

@@ -235,8 +235,15 @@ void FileSystemNativeCommandHandler::saveQuickSnap(NativeContext& context)
         VLM_LOG(kVlmLogError, "process is null");
         return;
     }
+    const std::optional<int> index = vlm::commands::indexParam(*context.params, "index");
+    if (!index)
+    {
+        VLM_LOG(kVlmLogError, "\"index\" is no snapshot slot");
+        *context.result = false;
+        return;
+    }
     const Amp2Model& amp = *context.processor->GetAppModel().project()->amp2();
-    *context.result = vlm::filesystem::saveSnap(amp, context.processor->getAmpId(), intParam(*context.params, "index"));
+    *context.result = vlm::filesystem::saveSnap(amp, context.processor->getAmpId(), *index);
 }
 
 void FileSystemNativeCommandHandler::getQuickSnapStatus(NativeContext& context)
@@ -255,8 +262,14 @@ void FileSystemNativeCommandHandler::loadQuickSnap(NativeContext& context)
         VLM_LOG(kVlmLogError, "process is null");
         return;
     }
+    const std::optional<int> index = vlm::commands::indexParam(*context.params, "index");
+    if (!index)
+    {
+        VLM_LOG(kVlmLogError, "\"index\" is no snapshot slot");
+        return;
+    }
     Amp2Model& amp = *context.processor->GetAppModel().project()->amp2();
-    (*context.result)["result"] = vlm::filesystem::loadSnap(amp, intParam(*context.params, "index"));
+    (*context.result)["result"] = vlm::filesystem::loadSnap(amp, *index);
 }
 
 void FileSystemNativeCommandHandler::copyTextToClipboard(NativeContext& context)

@@ -7,6 +7,7 @@
 #include "Log/VlmLog.h"
 #include "NativeCommandHandler/CommandEditor.h"
 #include "NativeCommandHandler/CommandGuard.h"
+#include "NativeCommandHandler/CommandParams.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/BlockModel.h"
@@ -16,12 +17,11 @@ namespace
 {
 using Names = IrFileLibMgr::PropertyNames;
 
-// A member as an int; `fallback` when it is missing or no number.
-int intOf(const Json::Value& params, const char* key, int fallback)
+// A category index; -1, which no category has, when it is missing or no
+// whole number (1.9 and true are no category 1).
+int categoryOf(const Json::Value& params, const char* key)
 {
-    if (!params.isObject() || !params[key].isConvertibleTo(Json::intValue) || params[key].isNull())
-        return fallback;
-    return params[key].asInt();
+    return vlm::commands::indexParam(params, key).value_or(-1);
 }
 
 std::string textOf(const Json::Value& params, const char* key)
@@ -201,21 +201,34 @@ void IRLoaderNativeCommandHandler::addIRLoaderCategory(NativeContext& context)
     *context.result = library->addIrCategory(textOf(*context.params, "categoryName"));
 }
 
+// The library's file the block plays: the current one when it still holds
+// the block's response, else a file of the block's file name that does (the
+// last category holding one decides), else none. A file of that name that
+// holds another response is not it: its Load would change the sound.
 void IRLoaderNativeCommandHandler::getCurrentIRLoader(NativeContext& context)
 {
+    const auto held = library->lock();
     Json::Value record = library->getCurrentIrFileIndexInfo();
     const BlockModel* block = vlm::irloader::irLoaderBlock(processor->getSigPathModel());
     const std::string fileName = block != nullptr ? block->getStr("wavFileName") : std::string();
-    if (record[Names::IR_FILE_NAME].asString() == fileName)
+    const auto plays = [&](const Json::Value& entry) {
+        return entry[Names::IR_FILE_NAME].asString() == fileName
+               && (block == nullptr
+                   || vlm::irloader::blockPlaysWaveFile(
+                       *block, library->getIrFileFullPathByUuid(entry[Names::IR_FILE_UUID].asString())));
+    };
+    if (plays(record))
     {
         *context.result = record;
         return;
     }
-    if (library->setCurrentIrFileIndexInfoByFileName(fileName))
-    {
-        *context.result = library->getCurrentIrFileIndexInfo();
-        return;
-    }
+    for (int category = library->getIrCategoryCount() - 1; category >= 0; --category)
+        for (const auto& entry : library->getIrFileList(category))
+            if (plays(entry) && library->setCurrentIrFileIndexInfo(entry[Names::IR_FILE_UUID].asString()) == 1)
+            {
+                *context.result = library->getCurrentIrFileIndexInfo();
+                return;
+            }
     record[Names::IR_FILE_NAME] = "";
     record[Names::IR_FILE_UUID] = "";
     record["category_idx"] = -1;
@@ -224,7 +237,7 @@ void IRLoaderNativeCommandHandler::getCurrentIRLoader(NativeContext& context)
 
 void IRLoaderNativeCommandHandler::getIRFileListByCategory(NativeContext& context)
 {
-    const int index = intOf(*context.params, "index", -1);
+    const int index = categoryOf(*context.params, "index");
     if (index < 0)
     {
         VLM_LOG(kVlmLogError, "categoryIndex < 0 !!!");
@@ -239,7 +252,7 @@ void IRLoaderNativeCommandHandler::getIRFileListByCategory(NativeContext& contex
 
 void IRLoaderNativeCommandHandler::openIrLocation(NativeContext& context)
 {
-    const int index = intOf(*context.params, "index", -1);
+    const int index = categoryOf(*context.params, "index");
     const std::string folderPath = library->getIrCategoryFolderPath(index);
     if (folderPath.empty())
     {
@@ -262,7 +275,7 @@ void IRLoaderNativeCommandHandler::openIrLocation(NativeContext& context)
 
 void IRLoaderNativeCommandHandler::checkIrFileFormatByCategory(NativeContext& context)
 {
-    const int index = intOf(*context.params, "category_idx", -1);
+    const int index = categoryOf(*context.params, "category_idx");
     const std::string folder = library->getIrCategoryFolderPath(index);
     if (index < 0 || index >= library->getIrCategoryCount() || folder.empty())
     {
@@ -312,7 +325,7 @@ void IRLoaderNativeCommandHandler::checkIrFileFormatByFileList(NativeContext& co
 void IRLoaderNativeCommandHandler::parseIrFileAndImport(NativeContext& context)
 {
     const Json::Value& params = *context.params;
-    const int index = intOf(params, "category_idx", -1);
+    const int index = categoryOf(params, "category_idx");
     juce::Array<juce::File> files;
     if (params.isObject() && params["filesPath"].isArray())
         for (const Json::Value& path : params["filesPath"])
@@ -327,7 +340,7 @@ void IRLoaderNativeCommandHandler::parseIrFileAndImport(NativeContext& context)
 
 void IRLoaderNativeCommandHandler::refreshIrFileList(NativeContext& context)
 {
-    const int index = intOf(*context.params, "category_idx", -1);
+    const int index = categoryOf(*context.params, "category_idx");
     IWebview* page = context.webview;
     startWorker("refreshIrFileList", [this, index, page] {
         const bool changed = refreshIrFileListByCategory(index, page);

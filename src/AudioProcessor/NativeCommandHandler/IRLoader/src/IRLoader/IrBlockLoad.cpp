@@ -11,6 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <vector>
 
 namespace vlm::irloader
@@ -65,6 +66,21 @@ void handSamplesToBlock(BlockModel& block, Wave& wave)
         return;
     VLM_LOG(kVlmLogLog, "success to set impulse value to DSP, binaryDataSzie= %d", kBytes);
     uploadToDevice(block, wave);
+}
+
+bool blockPlaysWaveFile(const BlockModel& block, const std::string& path)
+{
+    // Far below a 24-bit step: a response read back from a stored amp is the file's.
+    constexpr float kSameSample = 1.0e-6f;
+    Wave wave;
+    std::array<float, kSamples> playing{};
+    if (path.empty() || !readWave(path, wave) || block.getFloat("wavSampleRate") != wave.sampleRate
+        || block.binaryDataSizeOfIndex(0, 0) != kBytes || !block.binaryDataOfIndex(0, playing.data(), kBytes, 0))
+        return false;
+    for (int i = 0; i < kSamples; ++i)
+        if (std::abs(playing[i] - wave.samples[i]) > kSameSample)
+            return false;
+    return true;
 }
 
 bool loadWaveFileIntoBlock(SigPathModel& chain, const std::string& path)

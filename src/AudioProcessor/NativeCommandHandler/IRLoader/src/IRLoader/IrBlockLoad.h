@@ -40,4 +40,8 @@ bool loadWaveFileIntoBlock(SigPathModel& chain, const std::string& path);
 
 // Gives the block the samples and, when it takes them, the device.
 void handSamplesToBlock(BlockModel& block, Wave& wave);
+
+// True when the block plays the wave file at `path`: its samples and rate
+// (a file of the same name may hold another response since it was loaded).
+bool blockPlaysWaveFile(const BlockModel& block, const std::string& path);
 } // namespace vlm::irloader

@@ -271,10 +271,11 @@ void RemoteNativeCommandHandler::saveHwPresetToSw(NativeContext& context)
     if (device == nullptr || !readSlot(*context.params, slot)
         || !vlm::remote::readText(*context.params, "category", category))
         return;
-    const Json::Value& pos = vlm::commands::member(*context.params, "pos");
-    if (!pos.isNull() && !pos.isInt())
+    // Without "pos" the amp goes to the end of the category.
+    const std::optional<int> pos = vlm::commands::optionalIndexParam(*context.params, "pos", -1);
+    if (!pos)
         return;
-    const int position = pos.isNull() ? -1 : pos.asInt();
+    const int position = *pos;
     workers.start("Remote.SaveHwPresetToSw", [this, device, slot, category, position] {
         const Json::Value entry = vlm::remote::slotEntry(*device, device->ToSlotIndex(slot.type, slot.model));
         SaveDataInfo info;

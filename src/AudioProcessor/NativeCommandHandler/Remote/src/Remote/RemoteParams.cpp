@@ -2,17 +2,16 @@
 
 #include "ExternalDevice/HardwareDeviceContext.h"
 #include "ExternalDevice/VlmDeviceManager.h"
+#include "NativeCommandHandler/CommandParams.h"
 
 namespace vlm::remote
 {
 bool readInt(const Json::Value& params, const char* key, int& out)
 {
-    if (!params.isObject())
+    const std::optional<int> value = vlm::commands::indexParam(params, key);
+    if (!value)
         return false;
-    const Json::Value& value = params[key];
-    if (!value.isInt())
-        return false;
-    out = value.asInt();
+    out = *value;
     return true;
 }
 

@@ -12,7 +12,8 @@ class HardwareDeviceContext;
 // so no slip of the page reaches the device) and the device check.
 namespace vlm::remote
 {
-// True, with the value, when params[key] is a whole number in int range.
+// True, with the value, when params[key] is a whole number in int range
+// (vlm::commands::indexParam: every index and slot number is read so).
 bool readInt(const Json::Value& params, const char* key, int& out);
 // True, with the value, when params[key] is a text.
 bool readText(const Json::Value& params, const char* key, std::string& out);

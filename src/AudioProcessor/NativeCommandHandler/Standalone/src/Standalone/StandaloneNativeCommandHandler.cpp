@@ -18,6 +18,13 @@ using vlm::commands::textParam;
 
 const std::string kPrefix = "Standalone.";
 const char* const kNoDeviceOpen = "no audio device is open";
+
+// The answer to a channel index that is missing or no whole number: the
+// device set-up stays as it is.
+std::string noChannelIndex(const char* key)
+{
+    return std::string("\"") + key + "\" is no channel index";
+}
 // No device has more channels; a larger index from the page is ignored
 // rather than grown into a huge channel set.
 constexpr int kChannelLimit = 256;
@@ -172,6 +179,12 @@ void StandaloneNativeCommandHandler::setDevice(juce::AudioDeviceManager& devices
 
 void StandaloneNativeCommandHandler::setLayout(juce::AudioDeviceManager& devices, NativeContext& context, Side side)
 {
+    const std::optional<int> chosen = vlm::commands::indexParam(*context.params, "Index");
+    if (!chosen)
+    {
+        (*context.result)["error"] = noChannelIndex("Index");
+        return;
+    }
     auto* remapper = g_VlmChannelRemappingAudioSource.load();
     if (remapper == nullptr)
         VLM_LOG(kVlmLogError, "g_VlmChannelRemappingAudioSource is null");
@@ -194,7 +207,7 @@ void StandaloneNativeCommandHandler::setLayout(juce::AudioDeviceManager& devices
     // "Index" counts in the layout chosen before: after mono a stereo request
     // names a channel, after stereo a mono request names a pair.
     const std::string type = textParam(*context.params, "Type");
-    const int index = juce::jlimit(0, kChannelLimit / 2 - 1, intParam(*context.params, "Index"));
+    const int index = juce::jlimit(0, kChannelLimit / 2 - 1, *chosen);
     if (type == "Stereo")
     {
         const int pair = previous == Layout::mono ? index / 2 : index;
@@ -223,10 +236,16 @@ void StandaloneNativeCommandHandler::setLayout(juce::AudioDeviceManager& devices
 
 void StandaloneNativeCommandHandler::setChannel(juce::AudioDeviceManager& devices, NativeContext& context, Side side)
 {
+    const std::optional<int> chosen = vlm::commands::indexParam(*context.params, "ChannelIndex");
+    if (!chosen)
+    {
+        (*context.result)["error"] = noChannelIndex("ChannelIndex");
+        return;
+    }
     auto setup = devices.getAudioDeviceSetup();
     bool& useDefault = side == Side::input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels;
     juce::BigInteger& channels = side == Side::input ? setup.inputChannels : setup.outputChannels;
-    const int index = intParam(*context.params, "ChannelIndex");
+    const int index = *chosen;
     const bool enable = boolParam(*context.params, "Enable");
     useDefault = false;
     const bool valid = index >= 0 && index < kChannelLimit;

@@ -15,12 +15,16 @@ UserSettingsNativeCommandHandler::UserSettingsNativeCommandHandler()
              VLM_LOG(kVlmLogLog, "result = %s", folder.c_str());
              *context.result = folder;
          }},
-        // The page sends the folder as the whole parameter value.
+        // The page sends the folder as the whole parameter value. Null when
+        // it is stored; the page shows why when it is not.
         {"SetPreviousCustomBgPath",
          [](NativeContext& context) {
              VLM_LOG(kVlmLogLog, "param = %s", context.params->toStyledString().c_str());
-             if (!vlm::usersetting::setPresetCustomBgPath(*context.params))
-                 VLM_LOG(kVlmLogError, "the user-settings file was not written");
+             std::string error;
+             if (vlm::usersetting::setPresetCustomBgPath(*context.params, &error))
+                 return;
+             (*context.result)["rc"] = false;
+             (*context.result)["description"] = "the folder could not be remembered: " + error;
          }},
     });
 }

@@ -1,5 +1,5 @@
 import { call, on } from '../bridge.js';
-import { blockInfo, displayName, usefulName } from '../blockConfig.js';
+import { blockInfo, displayName, familyMemberIn, successorPid, usefulName } from '../blockConfig.js';
 import { clear, el, safeImageSource } from '../dom.js';
 import { createKnob } from '../knob.js';
 
@@ -26,8 +26,9 @@ export function panelElements() {
 
 // The current amp: its icon, its name and the knobs of its panel, each
 // named after the block parameter it moves. A knob whose block is not in the
-// chain is shown as unavailable. `data-state` is "named" once every knob
-// has its name.
+// chain is shown as unavailable, saying why: the model that took the
+// block's place has no such control, or the block is not in the chain.
+// `data-state` is "named" once every knob has its name.
 export function createAmpFace(root) {
   const icon = el('img', { class: 'amp-icon', alt: '' });
   const name = el('h1', { class: 'amp-name', id: 'amp-name' });
@@ -48,7 +49,7 @@ export function createAmpFace(root) {
     icon.alt = ampName ? `${ampName} icon` : '';
     clear(knobs);
     knobs.dataset.state = 'loading';
-    const inChain = new Set(chainBlockIds());
+    const ids = chainBlockIds();
     const elements = panelElements();
     const first = elements.find((item) => item);
     knobs.dataset.knobStyle = first && typeof first.res === 'string' ? first.res : '';
@@ -58,7 +59,7 @@ export function createAmpFace(root) {
         return null;
       }
       const index = Number.parseInt(item.paramID, 10);
-      const present = inChain.has(item.indexID);
+      const present = ids.includes(item.indexID);
       const knob = createKnob({
         blockId: item.indexID, index, label: displayName(item.indexID), road: present ? undefined : null,
       });
@@ -67,7 +68,8 @@ export function createAmpFace(root) {
         knob.setAvailable(false, `${displayName(item.indexID)} is not in the chain`);
       }
       knobs.append(knob.node);
-      named.push(blockInfo(item.indexID).then((info) => {
+      const successor = present ? undefined : familyMemberIn(item.indexID, ids);
+      named.push(Promise.all([blockInfo(item.indexID), successor ? blockInfo(successor) : null]).then(([info, now]) => {
         const control = info.controls.get(index);
         if (mine === generation && control && usefulName(control.name) && !control.hidden) {
           knob.setLabel(control.name);
@@ -75,6 +77,11 @@ export function createAmpFace(root) {
             knob.setStops(control.choices);
           }
           knob.node.title = `${displayName(item.indexID)}: ${control.name}`;
+          if (now && successorPid(now, control) === null) {
+            const why = `${displayName(successor)} has no ${control.name}`;
+            knob.setAvailable(false, why);
+            knob.node.title = why;
+          }
         }
       }));
       return knob;

@@ -27,13 +27,20 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   const lists = el('div', { class: 'library-lists' });
   const snapshotRow = el('div', { class: 'library-snapshots' });
   const previewRow = el('div', { class: 'library-preview' });
+  // The header keeps its height whatever it says: one status line of its
+  // own, the unsaved-changes question laid over the open amp's lines. The
+  // amps scroll below it, so no message moves a row under the pointer.
   root.append(
-    el('p', { class: 'library-open' }, 'Open: ', openName, ' ', openEdited, ' ', factoryHint),
-    el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
-    guard, snapshotRow, previewRow, status, lists);
-  createPresetPreview(previewRow, { onChanged: onLoaded });
-  createPresetShare(previewRow);
+    el('div', { class: 'library-header' },
+      el('div', { class: 'library-amp' },
+        el('p', { class: 'library-open' }, 'Open: ', openName, ' ', openEdited, ' ', factoryHint),
+        el('div', { class: 'library-save' }, saveButton, saveName, saveCategory, saveAsButton, importButton),
+        guard),
+      snapshotRow, previewRow, status),
+    lists);
   const say = (text) => { status.textContent = text; };
+  createPresetPreview(previewRow, { onChanged: onLoaded, report: say });
+  createPresetShare(previewRow);
   const confirmLoad = createUnsavedGuard({
     edits,
     describe: () => ({ name: currentName(), factory: currentIsFactory() }),
@@ -46,6 +53,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   const snapshots = createQuickSnapshots(snapshotRow, {
     onLoaded: () => { onLoaded(); refresh(); },
     confirmLoad: (request) => confirmLoad({ ...request, box: guard }),
+    report: say,
   });
   let categories = [kCustom];
   let factoryIds = new Set();
@@ -178,6 +186,8 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     const cancel = el('button', { type: 'button', text: 'Cancel', onclick: () => form.remove() });
     const ok = el('button', { type: 'button', text: confirmText, onclick: () => { form.remove(); done(); } });
     form.append(label ? el('label', {}, label, ' ', control) : control, ok, cancel);
+    // One question a row: it stays on the row's line.
+    row.querySelectorAll('.inline-form').forEach((open) => open.remove());
     row.append(form);
     (control.focus ? control : ok).focus();
   }
@@ -278,7 +288,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
       amps.forEach((info, position) => {
         list.append(el('li', { class: info.id === current ? 'amp current' : 'amp', dataset: { id: info.id } },
           el('img', { class: 'amp-list-icon', alt: '', src: safeImageSource(info.imageUrl) || undefined }),
-          el('span', { class: 'amp-list-name', text: info.name }),
+          el('span', { class: 'amp-list-name', text: info.name, title: info.name }),
           el('span', { class: 'amp-actions' }, actionsFor(info, position, amps.length))));
       });
       lists.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));

@@ -38,6 +38,9 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
     onListChoice(choose, () => {
       const from = blockId;
       const to = choose.value;
+      // The editor keeps at least its height through the swap: a shorter
+      // model would pull the page up under the pointer.
+      root.style.minHeight = `${root.getBoundingClientRect().height}px`;
       changeBlock(from, to).then((ok) => {
         if (!ok) {
           choose.value = from;
@@ -45,7 +48,7 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
           return;
         }
         call('Fx.Select', { id: to });
-        open(to);
+        open(to, { swapped: true });
         status.textContent = `Now playing ${displayName(to)}.`;
         onSwapped(to);
       });
@@ -93,17 +96,23 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
     return box;
   }
 
-  function open(id) {
+  // Opens block `id`; `swapped` says it took the place of the block shown
+  // (the height kept for the swap stays until another block opens).
+  function open(id, { swapped = false } = {}) {
     if (id !== blockId) {
       status.textContent = '';
+      if (!swapped) {
+        root.style.minHeight = '';
+      }
     }
     blockId = id;
     root.hidden = false;
     root.dataset.category = blockEntry(id).category;
     title.textContent = displayName(id);
-    clear(params);
     params.dataset.state = 'loading';
     knobs = [];
+    // The controls go in at once when they are known: emptied in between,
+    // the page would shrink and scroll under the pointer.
     blockInfo(id).then((info) => {
       if (blockId !== id) {
         return;
@@ -112,13 +121,10 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
       const shown = shownControls(info).filter((c) => c.pid < (Number.isInteger(count) ? count : 0));
       const dials = shown.filter((c) => c.kind === 'knob');
       const stops = shown.filter((c) => c.kind !== 'knob');
-      clear(params);
-      if (dials.length > 0) {
-        params.append(group('Knobs', dials, id));
-      }
-      if (stops.length > 0) {
-        params.append(group('Switches and modes', stops, id));
-      }
+      params.replaceChildren(...[
+        dials.length > 0 ? group('Knobs', dials, id) : null,
+        stops.length > 0 ? group('Switches and modes', stops, id) : null,
+      ].filter(Boolean));
       params.dataset.state = 'named';
     });
     showModel();
@@ -132,6 +138,7 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
 
   function close() {
     blockId = null;
+    root.style.minHeight = '';
     root.hidden = true;
     status.textContent = '';
   }

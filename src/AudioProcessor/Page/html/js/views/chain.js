@@ -1,13 +1,10 @@
 import { call } from '../bridge.js';
 import {
-  blockEntry, blockInfo, displayName, isPedal, isPlaceholder, placeholderIds, shownControls,
+  blockEntry, blockInfo, displayName, isPedal, isPlaceholder, placeholderIds,
 } from '../blockConfig.js';
 import { clear, el } from '../dom.js';
 import { createKnob } from '../knob.js';
 import { changeBlock } from '../blockSwap.js';
-
-// Knobs a pedal shows on its face in the chain; the editor has them all.
-const kPedalFaceKnobs = 3;
 
 // The amps' own empty slots, before any other pass-through placeholder.
 const kSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];
@@ -120,10 +117,11 @@ export function createChain(root, { onSelect, onChanged, onChainChanged, onAddPe
     });
   }
 
+  // A pedal shows the knobs of its face in the chain; the editor has them all.
   function pedal(block, all) {
     const faceKnobs = el('div', { class: 'pedal-knobs', role: 'group', 'aria-label': `${block.name} knobs` });
     blockInfo(block.id).then((info) => {
-      for (const control of shownControls(info).filter((c) => c.kind === 'knob').slice(0, kPedalFaceKnobs)) {
+      for (const control of info.face.map((pid) => ({ pid, ...info.controls.get(pid) }))) {
         const knob = createKnob({
           blockId: block.id, index: control.pid, label: control.name, defaultValue: control.default,
         });

@@ -29,7 +29,11 @@ export function createIrLibrary(root, { onAmpChanged = () => {} } = {}) {
       el('button', { type: 'button', text: 'Open folder', onclick: () => call('IRLoader.OpenIrLocation', { index: selected() }) })),
     el('div', { class: 'ir-bar' }, newName,
       el('button', { type: 'button', text: 'Add category', onclick: () => addCategory() })),
-    confirmBox, noBlock, current, status, files);
+    confirmBox,
+    // What is loaded, what happened, and the advice without a loader share
+    // one place of a fixed height, so the list below never moves.
+    el('div', { class: 'ir-state' }, current, status, noBlock),
+    files);
   category.addEventListener('change', () => showFiles());
 
   function selected() {

@@ -25,10 +25,11 @@ export function createPedalBrowser(root, { onChosen }) {
     el('div', { class: 'browser-body' }, el('nav', { 'aria-label': 'Pedal categories' }, categoryList), groups));
   let slot = null;
 
-  // A category's pedals: all of them when the words name the category,
-  // else those whose names hold the words.
+  // A category's pedals: all of them when the words name the category (by
+  // its title or a word players use for it), else those whose names hold the words.
   function matching(group, wanted) {
-    if (wanted === '' || group.title.toLowerCase().includes(wanted) || group.key.includes(wanted)) {
+    if (wanted === '' || group.title.toLowerCase().includes(wanted) || group.key.includes(wanted)
+      || group.words.some((word) => word.includes(wanted))) {
       return group.blocks;
     }
     return group.blocks.filter((b) => b.name.toLowerCase().includes(wanted));

@@ -2,12 +2,12 @@ import { call, onKelpioMessage } from '../bridge.js';
 import { el } from '../dom.js';
 
 // Plays a preset file ({"meta", "data"}) without keeping it, until the
-// player stops the preview and gets the amp from before back.
-export function createPresetPreview(root, { onChanged }) {
+// player stops the preview and gets the amp from before back. What happened
+// goes to `report`, the status line of the view.
+export function createPresetPreview(root, { onChanged, report }) {
   const start = el('button', { type: 'button', text: 'Preview a preset file\u2026' });
   const stop = el('button', { type: 'button', text: 'Stop preview', hidden: true });
-  const status = el('span', { class: 'preview-status', role: 'status' });
-  root.append(el('div', { class: 'preset-preview' }, start, stop, status));
+  root.append(el('div', { class: 'preset-preview' }, start, stop));
 
   start.addEventListener('click', () => {
     const path = call('FileSystem.showFileOpenDialog', { filePath: '', filter: '*.json' });
@@ -17,7 +17,7 @@ export function createPresetPreview(root, { onChanged }) {
     const text = call('FileSystem.contentOfFile', { filePath: path });
     // The preset goes as its text inside one JSON string.
     if (typeof text !== 'string' || call('AudioProcessorManager.PreviewPreset', text) !== true) {
-      status.textContent = 'The preset could not be previewed.';
+      report('The preset could not be previewed.');
     }
   });
   let previewing = false;
@@ -29,12 +29,12 @@ export function createPresetPreview(root, { onChanged }) {
     if (type === 'PreviewStarted') {
       previewing = true;
       stop.hidden = false;
-      status.textContent = 'Previewing a preset.';
+      report('Previewing a preset.');
       onChanged();
     } else if (type === 'PreviewStopped' && previewing) {
       previewing = false;
       stop.hidden = true;
-      status.textContent = 'The preview ended.';
+      report('The preview ended.');
       onChanged();
     }
   });

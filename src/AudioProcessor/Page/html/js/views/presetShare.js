@@ -56,8 +56,10 @@ export function createPresetShare(root) {
     if (typeof path !== 'string' || path === '') {
       return;
     }
-    picture.textContent = `Background: ${fileNameOf(path)}`;
-    call('UserSettings.SetPreviousCustomBgPath', folderOf(path));
+    // The folder is remembered for the next dialog; when it cannot be, say why.
+    const kept = call('UserSettings.SetPreviousCustomBgPath', folderOf(path));
+    const why = kept && kept.rc === false && typeof kept.description === 'string' ? ` (${kept.description})` : '';
+    picture.textContent = `Background: ${fileNameOf(path)}${why}`;
   });
 
   done.addEventListener('click', () => {

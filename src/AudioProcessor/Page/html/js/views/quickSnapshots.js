@@ -5,14 +5,14 @@ const kSlots = 8;
 
 // Quick snapshots 1 to 8 of the current amp: store, and load back (asking
 // first, through `confirmLoad`, when that would throw away unsaved changes).
-export function createQuickSnapshots(root, { onLoaded, confirmLoad }) {
+// What happened goes to `report`, the status line of the view.
+export function createQuickSnapshots(root, { onLoaded, confirmLoad, report }) {
   const slots = el('div', { class: 'snapshots', role: 'group', 'aria-label': 'Quick snapshots' });
-  const status = el('span', { class: 'snapshot-status', role: 'status' });
-  root.append(el('span', { text: 'Snapshots' }), slots, status);
+  root.append(el('span', { text: 'Snapshots' }), slots);
 
   function load(index) {
     const answer = call('FileSystem.LoadQuickSnap', { index });
-    status.textContent = answer && answer.result === true ? `Snapshot ${index + 1} loaded.` : 'The snapshot could not be loaded.';
+    report(answer && answer.result === true ? `Snapshot ${index + 1} loaded.` : 'The snapshot could not be loaded.');
     onLoaded();
   }
 
@@ -27,14 +27,14 @@ export function createQuickSnapshots(root, { onLoaded, confirmLoad }) {
           onclick: () => confirmLoad({
             target: `snapshot ${index + 1}`,
             proceed: () => load(index),
-            report: (text) => { status.textContent = text; },
+            report,
           }),
         }),
         el('button', {
           type: 'button', text: 'Store', 'aria-label': `Store snapshot ${index + 1}`,
           onclick: () => {
-            status.textContent = call('FileSystem.SaveQuickSnap', { index }) === true
-              ? `Snapshot ${index + 1} stored.` : 'The snapshot could not be stored.';
+            report(call('FileSystem.SaveQuickSnap', { index }) === true
+              ? `Snapshot ${index + 1} stored.` : 'The snapshot could not be stored.');
             refresh();
           },
         })));

@@ -41,6 +41,8 @@ export function createUnsavedGuard({ edits, describe, keep }) {
     });
     const discard = el('button', { type: 'button', class: 'danger', text: 'Discard changes', onclick: () => { close(); proceed(); } });
     const stay = el('button', { type: 'button', text: 'Cancel', onclick: () => { close(); report(`${name} stays open with its changes.`); } });
+    // An older status line ("Loaded ...") would read as the answer to it.
+    report('');
     clear(box).append(
       el('p', { text: `${name} has changes that are not saved. Keep them before ${action}?` }),
       ...(factory ? [el('label', {}, 'Save as ', keepName)] : []),
