@@ -107,6 +107,13 @@ StandaloneNativeCommandHandler::StandaloneNativeCommandHandler()
              answerLastError(context);
          })},
         {"SetInputMidiDevice", change([this](auto& devices, auto& context) { setMidiInput(devices, context); })},
+        {"PlayTestSound", change([](auto& devices, auto& context) {
+             // Without an open device there is nothing to play on: the page says so.
+             if (devices.getCurrentAudioDevice() == nullptr)
+                 (*context.result)["error"] = kNoDeviceOpen;
+             else
+                 devices.playTestSound();
+         })},
         {"ReopenDevice", change([](auto& devices, auto& context) {
              // The player's word while a device that stopped is waited for.
              juce::String error;
@@ -115,13 +122,6 @@ StandaloneNativeCommandHandler::StandaloneNativeCommandHandler()
              else if (devices.getCurrentAudioDevice() == nullptr)
                  error = AudioDeviceWatch::kNothingWaited;
              (*context.result)["error"] = error.toStdString();
-         })},
-        {"PlayTestSound", change([](auto& devices, auto& context) {
-             // Without an open device there is nothing to play on: the page says so.
-             if (devices.getCurrentAudioDevice() == nullptr)
-                 (*context.result)["error"] = kNoDeviceOpen;
-             else
-                 devices.playTestSound();
          })},
     });
 }
