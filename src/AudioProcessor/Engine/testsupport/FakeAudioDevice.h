@@ -69,7 +69,8 @@ public:
         if (old != nullptr)
             old->audioDeviceStopped();
     }
-    void stop() override { start(nullptr); }
+    // Not the virtual start: a device made from this one stops through here.
+    void stop() override { FakeAudioDevice::start(nullptr); }
     bool isPlaying() override { return callback != nullptr; }
 
     // `blocks` blocks of silence through the callback, on the calling thread.
@@ -143,6 +144,10 @@ public:
     {
         return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, layout, getTypeName());
     }
+
+protected:
+    // The layout of the devices made from now on.
+    const FakeDeviceLayout& deviceLayout() const { return layout; }
 
 private:
     juce::StringArray inputs;

@@ -104,25 +104,6 @@ export class Session {
     return ids;
   }
 
-  // Opens the first factory amp with a reverb, its reverb swapped for the
-  // tone-matching block; the factory amp's id.
-  async ampWithMatchingBlock() {
-    const factory = await this.command('AudioProcessorManager.GetFactoryDefaultAmps');
-    for (const id of factory) {
-      await this.command('AudioProcessorManager.LoadPreset', { id });
-      const reverb = (await this.chainIds()).find((block) => block === 'mivo.reverb');
-      if (reverb) {
-        const swapped = await this.command('AudioProcessorManager.ChangeBlockFxWithId',
-          { fromId: reverb, toId: 'mivo.toneMatching' });
-        if (!(swapped >= 0)) {
-          throw new Error(`the reverb of ${id} could not be swapped: ${JSON.stringify(swapped)}`);
-        }
-        return id;
-      }
-    }
-    throw new Error('no factory amp with a reverb to swap');
-  }
-
   // A script as native code sends it to the page.
   async nativeScript(script) {
     const response = await fetch(`${this.base}/host/script`, { method: 'POST', body: script });
@@ -172,6 +153,28 @@ export class Session {
     const response = await fetch(`${this.base}/host/audio-device`, { method: 'POST', body });
     if (!response.ok) {
       throw new Error(`the host refused ${action}: ${response.status}`);
+    }
+  }
+
+  // The sound card's inputs loop the wave `file` ('' stops it); the card
+  // plays the application only while a signal is set.
+  async audioSignal(file) {
+    const response = await fetch(`${this.base}/host/audio-signal`, { method: 'POST', body: file });
+    if (!response.ok) {
+      throw new Error(`the host refused the signal ${file}: ${response.status}`);
+    }
+  }
+
+  // Waits until the sound card has played `frames` more frames of its signal.
+  async signalPlays(frames) {
+    const played = async () => (await (await fetch(`${this.base}/host/audio-signal`)).json()).frames;
+    const until = (await played()) + frames;
+    const deadline = Date.now() + 30000;
+    while (await played() < until) {
+      if (Date.now() > deadline) {
+        throw new Error(`the sound card did not play ${frames} frames within 30 s`);
+      }
+      await new Promise((resolve) => { setTimeout(resolve, 50); });
     }
   }
 

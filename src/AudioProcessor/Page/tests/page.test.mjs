@@ -5,8 +5,8 @@ import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { Session } from './harness.mjs';
-import { writeWave } from './waves.mjs';
+import { kDefaultAmp, Session } from './harness.mjs';
+import { writeGuitar, writeNoise, writeWave } from './waves.mjs';
 
 const session = new Session();
 before(() => session.start());
@@ -627,58 +627,173 @@ describe('impulse responses', () => {
 });
 
 describe('tone matching', () => {
-  const ampWithMatchingBlock = () => session.ampWithMatchingBlock();
+  const progress = () => page().textContent('.match-progress');
+  const matchStatus = () => page().textContent('.match-status');
+  const button = (name) => page().getByRole('button', { name, exact: true });
+  // The analysis hears 32768 frames after a recording starts: twice that
+  // leaves room for the block the recording started in.
+  const kRecordingFrames = 2 * 32768;
 
-  // An amp with the tone-matching block, kept as one of the player's amps:
-  // the run starts from an amp without unsaved changes (with them, a source
-  // amp asks first: safeguards.test.mjs). Its id.
-  async function storedAmpWithMatchingBlock() {
-    await ampWithMatchingBlock();
-    const answer = await session.command('AudioProcessorManager.SaveAsPreset',
-      { name: 'Matching Block', category: 'custom', smallIconData: '' });
-    const id = typeof answer === 'string' ? answer : answer && answer.id;
-    assert.equal(typeof id, 'string', JSON.stringify(answer));
-    if (await session.command('AudioProcessorManager.idOfCurrentPreset') !== id) {
-      await session.command('AudioProcessorManager.LoadPreset', { id });
-    }
-    return id;
+  // Opens the amp (the page follows the engine's notice) and starts a run on it.
+  async function startOn(amp) {
+    await session.command('AudioProcessorManager.LoadPreset', { id: amp });
+    await showView('Tone matching');
+    await button('Start tone matching').click();
+    assert.equal(await matchStatus(), 'Tone matching started.');
+  }
+
+  // The tone-matching block's entry in a chain document.
+  const matchingEntry = (data) => data.sigPath.blocks.items.find((item) => item.id === 'mivo.toneMatching');
+  const paramOf = (entry, id) => entry.params.find((param) => param.id === id);
+
+  // The gain in dB of a filter's taps at `frequency`.
+  function gainDb(taps, frequency, rate) {
+    let re = 0;
+    let im = 0;
+    taps.forEach((tap, n) => {
+      re += tap * Math.cos(2 * Math.PI * frequency * n / rate);
+      im -= tap * Math.sin(2 * Math.PI * frequency * n / rate);
+    });
+    return 10 * Math.log10(re * re + im * im);
   }
 
   test('cancel restores the amp the run started from', async () => {
-    const amp = await storedAmpWithMatchingBlock();
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    const answer = await session.command('AudioProcessorManager.SaveAsPreset',
+      { name: 'Matching Block', category: 'custom', smallIconData: '' });
+    const amp = typeof answer === 'string' ? answer : answer && answer.id;
+    assert.equal(typeof amp, 'string', JSON.stringify(answer));
+    await startOn(amp);
     const before = await chainIds();
-    await session.reload();
-    await showView('Tone matching');
-    await page().getByRole('button', { name: 'Start tone matching' }).click();
     const sources = page().getByRole('combobox', { name: 'Source amp' });
-    const other = (await session.command('AudioProcessorManager.GetFactoryDefaultAmps')).find((id) => id !== amp);
-    await sources.selectOption(other);
-    await page().getByRole('button', { name: 'Use' }).click();
-    assert.notEqual(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
-    await page().getByRole('button', { name: 'Cancel' }).click();
+    await sources.selectOption(kDefaultAmp);
+    await button('Use').click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), kDefaultAmp);
+    await button('Cancel').click();
     assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
     assert.deepEqual(await chainIds(), before);
-    assert.equal(await page().textContent('.match-status'), 'Tone matching cancelled.');
+    assert.equal(await matchStatus(), 'Tone matching cancelled.');
   });
 
-  test('a run ends with the matched amp in the library', async () => {
-    await ampWithMatchingBlock();
-    await session.reload();
+  test('an amp without the block gets one; without sound every step says nothing was heard, and nothing is matched or saved', async () => {
+    const reference = path.join(pickedFolder, 'Silent Reference.wav');
+    writeWave(reference);
+    const swapped = await session.command('AudioProcessorManager.ChangeBlockFxWithId',
+      { fromId: 'mivo.toneMatching', toId: 'mivo.eq' });
+    assert.ok(swapped >= 0, JSON.stringify(swapped));
     await showView('Tone matching');
-    await page().getByRole('button', { name: 'Start tone matching' }).click();
-    await page().getByRole('button', { name: 'Use' }).click();
-    await page().getByRole('button', { name: 'Record source' }).click();
-    await page().getByRole('button', { name: 'Stop source' }).click();
-    await page().getByRole('button', { name: 'Match', exact: true }).click();
-    await session.screenshot('tone-matching');
-    await page().getByRole('textbox', { name: 'Matched amp name' }).fill('Matched');
-    await page().getByRole('button', { name: 'Save matched amp' }).click();
-    assert.equal(await page().textContent('.match-status'), 'Saved Matched.');
+    await button('Start tone matching').click();
+    assert.equal(await matchStatus(), 'Tone matching started: the amp got a tone-matching block at the end of its chain.');
+    assert.deepEqual((await chainIds()).slice(-2), ['mivo.eq', 'mivo.toneMatching']);
+    // No message moves the steps under the pointer.
+    const stepsAt = async () => (await page().locator('.match-steps').boundingBox()).y;
+    const steps = await stepsAt();
+    assert.equal(await progress(), 'Not matched yet: your sound is not recorded, the reference is not recorded.');
+    await button('Record source').click();
+    await button('Stop source').click();
+    assert.match(await matchStatus(), /^Nothing was heard from your sound:/);
+    assert.equal(await stepsAt(), steps);
+
+    // A refused file leaves nothing playing to stop.
+    await page().getByRole('textbox', { name: 'Reference recording' }).fill('/nowhere/reference.wav');
+    await button('Record reference').click();
+    assert.equal(await matchStatus(), 'The reference recording could not be played: choose a .wav file.');
+    await button('Stop reference').click();
+    assert.equal(await matchStatus(), 'No reference is playing: choose a .wav file and press Record reference.');
+
+    await session.chooseNext([reference]);
+    await button('Choose\u2026').click();
+    await button('Record reference').click();
+    await button('Stop reference').click();
+    assert.match(await matchStatus(), /^Nothing was heard from the reference:/);
+    assert.equal(await stepsAt(), steps);
+    assert.equal(await progress(), 'Not matched yet: your sound is not recorded, the reference is not recorded.');
+
+    await button('Match').click();
+    assert.equal(await matchStatus(), 'Nothing to match yet: record your sound and the reference first.');
+    const filter = await session.command('Fx.GetBinaryData', { id: 'mivo.toneMatching', index: 0 });
+    assert.ok(filter.every((tap) => tap === 0), 'the block made a filter');
+    for (const held of [1, 2]) {
+      assert.equal(await session.command('Fx.GetParameter', { id: 'mivo.toneMatching', index: held }), 0);
+    }
     const custom = await session.command('AudioProcessorManager.GetCustomAmps');
-    const names = await Promise.all(custom.map((id) => session.command('AudioProcessorManager.NameOfAmp', { id })));
-    assert.ok(names.includes('Matched'), JSON.stringify(names));
+    await page().getByRole('textbox', { name: 'Matched amp name' }).fill('Silence');
+    await button('Save matched amp').click();
+    assert.equal(await matchStatus(), 'Nothing is matched yet: record your sound and the reference, then press Match.');
+    assert.deepEqual(await session.command('AudioProcessorManager.GetCustomAmps'), custom);
+    await button('Cancel').click();
+    assert.equal((await chainIds()).at(-1), 'mivo.eq');
+  });
+
+  test('a factory amp played through the sound card is matched to a reference and saved with its filter', async () => {
+    const guitar = path.join(pickedFolder, 'Guitar.wav');
+    const reference = path.join(pickedFolder, 'Bright Reference.wav');
+    writeGuitar(guitar);
+    writeNoise(reference);
+    // Messages of earlier tests closed: the screenshot shows the run alone.
+    for (const close of await page().locator('.alert-close').all()) {
+      await close.click();
+    }
+    // The source stays "The current amp", as the page shows it.
+    await startOn(kDefaultAmp);
+    await session.audioSignal(guitar);
+    try {
+      await button('Record source').click();
+      await session.signalPlays(kRecordingFrames);
+      await button('Stop source').click();
+      assert.equal(await matchStatus(), 'Your sound is recorded.');
+
+      await session.chooseNext([reference]);
+      await button('Choose\u2026').click();
+      await button('Record reference').click();
+      await session.signalPlays(kRecordingFrames);
+      await button('Stop reference').click();
+      assert.equal(await matchStatus(), 'The reference is recorded.');
+      assert.equal(await progress(), 'Not matched yet: your sound is recorded, the reference is recorded.');
+    } finally {
+      await session.audioSignal('');
+    }
+    await button('Match').click();
+    assert.equal(await matchStatus(), 'Matched: the filter is made from both recordings.');
+    assert.equal(await progress(), 'Matched from both recordings: name the matched amp and save it.');
+    await session.screenshot('tone-matching');
+    await page().getByRole('textbox', { name: 'Matched amp name' }).fill('Matched Tone');
+    await button('Save matched amp').click();
+    assert.equal(await matchStatus(), 'Saved Matched Tone, now open.');
+    assert.equal(await progress(), 'Match applied from both recordings.');
+
+    // In the library once, under its name, and the open amp.
+    const custom = await session.command('AudioProcessorManager.GetCustomAmps');
+    const named = [];
+    for (const id of custom) {
+      if (await session.command('AudioProcessorManager.NameOfAmp', { id }) === 'Matched Tone') {
+        named.push(id);
+      }
+    }
+    assert.equal(named.length, 1, JSON.stringify(custom));
+    const [matched] = named;
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), matched);
+    assert.equal(await session.command('AudioProcessorManager.HasAmpMatchData', { ampId: matched }), true);
     await showView('Library');
-    await page().locator('.amp-list-name', { hasText: /^Matched$/ }).waitFor();
+    assert.equal(await page().locator('.amp-list-name', { hasText: /^Matched Tone$/ }).count(), 1);
+
+    // The stored filter brings the amp's dark sound towards the bright
+    // reference: far more gain at 8 kHz than at 100 Hz.
+    const entry = matchingEntry((await session.command('AudioProcessorManager.GetAmpData')).data);
+    const taps = paramOf(entry, 0).value;
+    const rate = paramOf(entry, 9).value;
+    assert.equal(taps.length, 2048);
+    assert.ok(rate > 0, `rate ${rate}`);
+    const low = gainDb(taps, 100, rate);
+    const high = gainDb(taps, 8000, rate);
+    assert.ok(high - low > 10, `100 Hz ${low.toFixed(1)} dB, 8 kHz ${high.toFixed(1)} dB`);
+
+    // Loaded again from the library, it plays that filter.
+    await session.command('AudioProcessorManager.LoadPreset', { id: kDefaultAmp });
+    await session.command('AudioProcessorManager.LoadPreset', { id: matched });
+    const playing = await session.command('Fx.GetBinaryData', { id: 'mivo.toneMatching', index: 0 });
+    assert.ok(playing.every((tap, n) => Math.abs(tap - taps[n]) <= 1e-6 * (1 + Math.abs(taps[n]))));
+    assert.equal(await session.command('AmpMatch.GetAmpMatchingResultStatus'), 2);
   });
 });
 

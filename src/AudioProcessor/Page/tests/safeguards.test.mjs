@@ -272,8 +272,8 @@ describe('unsaved changes before other loads', () => {
   });
 
   test('a factory source amp for tone matching asks first; the player\'s changes survive a cancel', async () => {
-    const amp = await session.ampWithMatchingBlock();
-    await session.reload();
+    const amp = kDefaultAmp;
+    await session.loadAmp(amp);
     const { block, index, changed } = await changeTheAmp();
     const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
 

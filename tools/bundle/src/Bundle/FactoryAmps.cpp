@@ -21,6 +21,9 @@ double thousandths(float value)
     return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
 }
 
+// Where a document keeps the tone-matching block's parameter 0.
+constexpr int kToneMatchingCommandEntry = 100;
+
 Json::Value noiseGate()
 {
     Json::Value gate;
@@ -73,7 +76,8 @@ MivoAmp2HelperType::Cab2TypeValue cabTypeOf(const FactoryAmp& amp)
 // Voicings. Parameter numbers are the registered effects' own; the comments
 // name what each value does. Every amp has empty pedal slots (the registry's
 // pass-through placeholders): one in front of the preamp, two after the
-// cabinet, which the page fills with pedals. Every amp has a tone stack of its
+// cabinet, which the page fills with pedals; the tone-matching block ends
+// the chain. Every amp has a tone stack of its
 // kind between preamp and power amp (type code k stored as k / 1000), and its
 // face carries what a player looks for on that amp, left to right: gain, the
 // tone stack's bass, middle and treble, the power amp's presence, master.
@@ -88,10 +92,11 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.preamp", {{0, 0.25f}}},
           {"mivo.tonestack", {}},
           {"mivo.poweramp", {}},
-          {"mivo.cab2", {{0, 0.004f}}},
+          {"mivo.cab2", {{0, 0.004f}, {2, 0.932f}}},
           {"mivo.reverb", {}},
           {kPedalSlotAfter, {}},
-          {kPedalSlotLast, {}}},
+          {kPedalSlotLast, {}},
+          {kToneMatching, {}}},
          {{"mivo.preamp", 13}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
           {"mivo.poweramp", 13}, {"mivo.poweramp", 2}}},
         // Crunch: the crunch pair with the JCM800 tone stack into a 1x12
@@ -101,9 +106,10 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.crunchpreamp", {}},
           {"mivo.tonestack", {{0, 0.004f}}},
           {"mivo.crunchpoweramp", {}},
-          {"mivo.cab2celestion", {{0, 0.004f}}},
+          {"mivo.cab2celestion", {{0, 0.004f}, {2, 0.635f}}},
           {kPedalSlotAfter, {}},
-          {kPedalSlotLast, {}}},
+          {kPedalSlotLast, {}},
+          {kToneMatching, {}}},
          {{"mivo.crunchpreamp", 4}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
           {"mivo.crunchpoweramp", 10}, {"mivo.crunchpoweramp", 2}}},
         // Lead: the glassy pair with the AC30 tone stack, a 4x12 with V-30s
@@ -113,10 +119,11 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.glassypreamp", {}},
           {"mivo.tonestack", {{0, 0.003f}}},
           {"mivo.glassypoweramp", {{2, 0.9f}}},
-          {"mivo.cab2", {{0, 0.010f}}},
+          {"mivo.cab2", {{0, 0.010f}, {2, 0.785f}}},
           {"mivo.reverb", {}},
           {kPedalSlotAfter, {}},
-          {kPedalSlotLast, {}}},
+          {kPedalSlotLast, {}},
+          {kToneMatching, {}}},
          {{"mivo.glassypreamp", 4}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
           {"mivo.glassypoweramp", 6}, {"mivo.glassypoweramp", 2}}},
         // High gain: the metal pair with the Rectifier tone stack into a
@@ -127,9 +134,10 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.metalpreamp", {}},
           {"mivo.tonestack", {{0, 0.007f}}},
           {"mivo.metalpoweramp", {}},
-          {"mivo.cab2celestion", {{0, 0.013f}}},
+          {"mivo.cab2celestion", {{0, 0.013f}, {2, 0.697f}}},
           {kPedalSlotAfter, {}},
-          {kPedalSlotLast, {}}},
+          {kPedalSlotLast, {}},
+          {kToneMatching, {}}},
          {{"mivo.metalpreamp", 2}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
           {"mivo.metalpoweramp", 7}, {"mivo.metalpoweramp", 3}}},
         // Bass: the bass pair with the '59 Bassman tone stack into the 8x10
@@ -139,9 +147,10 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.basspreamp", {{9, 0.78f}}},
           {"mivo.tonestack", {{0, 0.002f}}},
           {"mivo.basspoweramp", {}},
-          {"mivo.cab2", {{0, 0.020f}}},
+          {"mivo.cab2", {{0, 0.020f}, {2, 0.83f}}},
           {kPedalSlotAfter, {}},
-          {kPedalSlotLast, {}}},
+          {kPedalSlotLast, {}},
+          {kToneMatching, {}}},
          {{"mivo.basspreamp", 8}, {"mivo.tonestack", 1}, {"mivo.tonestack", 2}, {"mivo.tonestack", 3},
           {"mivo.basspoweramp", 8}, {"mivo.basspoweramp", 2}}},
     };
@@ -175,7 +184,7 @@ Json::Value blockEntry(const BlockSetting& setting, const std::string& name)
             if (i == index)
                 value = v;
         Json::Value param;
-        param["id"] = index;
+        param["id"] = index == 0 && setting.blockId == std::string(kToneMatching) ? kToneMatchingCommandEntry : index;
         param["value"] = thousandths(value);
         entry["params"].append(param);
     }
@@ -271,8 +280,8 @@ void writeLocalPresets(const std::filesystem::path& html, const std::vector<floa
                        const std::string& firstResponseName)
 {
     const std::filesystem::path root = html / "FactoryDefaultLocalPresets";
-    // Each amp's blocks as voiced there, named after the amp in plain
-    // file-name characters.
+    // Each amp's blocks as voiced there (the tone-matching block has no
+    // voicing), named after the amp in plain file-name characters.
     for (const auto& amp : factoryAmps())
     {
         std::string presetName;
@@ -280,7 +289,7 @@ void writeLocalPresets(const std::filesystem::path& html, const std::vector<floa
             if (*c != '\'')
                 presetName += *c;
         for (const auto& block : amp.blocks)
-            if (!isPedalSlot(block.blockId))
+            if (!isPedalSlot(block.blockId) && block.blockId != std::string(kToneMatching))
                 writeJson(root / block.blockId / (presetName + ".json"), blockEntry(block, presetName));
     }
 

@@ -42,12 +42,17 @@ inline constexpr const char* kDefaultAmpId = "5FD68088-39A3-4A76-A422-F3EA6D8ED6
 inline constexpr const char* kPedalSlotBefore = "mivo.predistortion";
 inline constexpr const char* kPedalSlotAfter = "mivo.postdistortion";
 inline constexpr const char* kPedalSlotLast = "mivo.filter";
+// Every chain ends with the tone-matching block, holding no filter (it passes
+// the sound unchanged until a match is applied).
+inline constexpr const char* kToneMatching = "mivo.toneMatching";
 
 const std::vector<FactoryAmp>& factoryAmps();
 bool isPedalSlot(const std::string& blockId);
 
 // The block entry of a chain document: every parameter of the registered
-// effect at its initial value, then the setting's values.
+// effect at its initial value, then the setting's values. The tone-matching
+// block's command (parameter 0) goes under id 100, where documents keep it:
+// id 0 is its filter, which a factory amp does not hold.
 Json::Value blockEntry(const BlockSetting& setting, const std::string& name);
 Json::Value chainDocument(const FactoryAmp& amp);
 Json::Value panelTemplate(const FactoryAmp& amp);

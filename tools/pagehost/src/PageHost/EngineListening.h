@@ -12,7 +12,7 @@ namespace pagehost
 // the processor at 48 kHz in blocks of 512 (prepared so first). The answer:
 // {"sampleRate": 48000, "channels": [left, right]}, each channel the
 // output's 32-bit floats in base64. Message thread; the processor's callback
-// lock is held as a player holds it (the host's test device runs no
-// callbacks of its own).
+// lock is held as the host's player holds it (the test device runs the
+// player only while a test signal is set).
 std::string listenToEngine(VlmAudioProcessor& processor, double seconds);
 } // namespace pagehost

@@ -117,6 +117,8 @@ void PageHost::stop()
 {
     server.stop();
     dropApplication();
+    if (audioDevices != nullptr)
+        audioDevices->removeCallback(&player);
     audioDevices.reset();
 }
 
@@ -125,6 +127,7 @@ void PageHost::makeApplication()
     if (audioDevices == nullptr)
     {
         audioDevices = std::make_unique<TestAudioDevices>();
+        audioDevices->addCallback(&player);
         // As the shell does: the page hears when the device stops or is back.
         audioDevices->watch().onChange = [this](AudioDeviceWatch::Change) {
             if (editor != nullptr)
@@ -132,6 +135,8 @@ void PageHost::makeApplication()
         };
     }
     processor = std::make_unique<VlmAudioProcessor>();
+    processor->setPlayConfigDetails(2, 2, 44100.0, 512);
+    player.setProcessor(processor.get());
     EditorServices services;
     services.makeWebview = [this] { return std::make_unique<StreamingWebview>(scripts); };
     services.showMessage = [this](const std::string& text) {
@@ -167,6 +172,7 @@ void PageHost::makeApplication()
 void PageHost::dropApplication()
 {
     editor.reset();
+    player.setProcessor(nullptr);
     processor.reset();
 }
 
@@ -195,6 +201,10 @@ HttpResponse PageHost::answer(const HttpRequest& request)
         return runSocketCommand(request);
     if (request.path == "/host/audio-device" && request.method == "POST")
         return changeAudioDevice(request);
+    if (request.path == "/host/audio-signal" && request.method == "POST")
+        return playSignal(request);
+    if (request.path == "/host/audio-signal" && request.method == "GET")
+        return signalFrames();
     if (request.path == "/host/update-address" && request.method == "POST")
         return setUpdateAddress(request);
     if (request.path == "/host/listen" && request.method == "POST")
@@ -398,6 +408,23 @@ HttpResponse PageHost::setUpdateAddress(const HttpRequest& request)
         makeApplication();
     });
     return status(200, "");
+}
+
+HttpResponse PageHost::playSignal(const HttpRequest& request)
+{
+    bool played = false;
+    onMessageThread([&] { played = audioDevices->playSignal(request.body); });
+    return played ? status(200, "") : status(400, "the signal cannot be played: " + request.body);
+}
+
+HttpResponse PageHost::signalFrames()
+{
+    Json::Value answer;
+    answer["frames"] = static_cast<Json::Int64>(audioDevices->signalFrames());
+    HttpResponse response;
+    response.contentType = "application/json; charset=utf-8";
+    response.body = Json::writeString(Json::StreamWriterBuilder(), answer);
+    return response;
 }
 } // namespace pagehost
 

@@ -4,6 +4,7 @@
 #include "PageHost/ScriptStream.h"
 
 #include <json/json.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 #include <filesystem>
 #include <functional>
@@ -38,9 +39,13 @@ namespace pagehost
 //   POST /host/audio-device   "close" (the body's rest: the device's error; none: not found) or "open";
 //                             "vanish" (it stops while playing and cannot open) or "come-back"
 //   POST /host/update-address the application restarted with this update address (empty: none)
+//   POST /host/audio-signal   the sound card's inputs loop this wave file (empty: stop); it plays
+//                             the application only while one is set
+//   GET  /host/audio-signal   {"frames": n}: the frames of the signal played so far
 //   POST /host/listen         {"seconds"}: what the engine makes of a test burst (EngineListening.h)
 //
-// The sound card is a fake device type (TestAudioDevices).
+// The sound card is a fake device type (TestAudioDevices); a processor player
+// connects it to the processor, as in the shell.
 //
 // Everything touching the processor or editor runs on the message thread.
 class StaticUpdateFetcher;
@@ -71,6 +76,8 @@ private:
     HttpResponse runSocketCommand(const HttpRequest& request);
     HttpResponse changeAudioDevice(const HttpRequest& request);
     HttpResponse setUpdateAddress(const HttpRequest& request);
+    HttpResponse playSignal(const HttpRequest& request);
+    HttpResponse signalFrames();
     HttpResponse listen(const HttpRequest& request);
     void makeApplication();
     void dropApplication();
@@ -80,6 +87,7 @@ private:
     ScriptStream scripts;
     LoopbackHttpServer server;
     std::unique_ptr<TestAudioDevices> audioDevices;
+    juce::AudioProcessorPlayer player;
     std::unique_ptr<VlmAudioProcessor> processor;
     std::unique_ptr<VlmAudioEditor> editor;
     std::shared_ptr<StaticUpdateFetcher> updates;

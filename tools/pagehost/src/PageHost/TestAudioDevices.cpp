@@ -1,9 +1,9 @@
 #include "PageHost/TestAudioDevices.h"
 
 #include "Device/ShellGlobals.h"
-#include "FakeAudioDevice.h"
 
 #include <iostream>
+#include <limits>
 #include <utility>
 
 namespace pagehost
@@ -14,8 +14,8 @@ TestAudioDevices::TestAudioDevices()
     layout.inputs = 4;
     layout.outputs = 4;
     layout.followOpenedChannels = true;
-    auto made = std::make_unique<enginetest::FakeDeviceType>(kTypeName, juce::StringArray{"Test Interface In"},
-                                                             juce::StringArray{"Test Interface Out"}, layout);
+    auto made = std::make_unique<SignalDeviceType>(kTypeName, juce::StringArray{"Test Interface In"},
+                                                   juce::StringArray{"Test Interface Out"}, layout, signal);
     type = made.get();
     devices.addAudioDeviceType(std::move(made));
     devices.setCurrentAudioDeviceType(kTypeName, true);
@@ -24,17 +24,30 @@ TestAudioDevices::TestAudioDevices()
         std::cerr << "mivo_page_host: the test device did not open: " << error << std::endl;
     previousManager = std::exchange(g_device_manager, &devices);
     previousRemapper = g_VlmChannelRemappingAudioSource.exchange(&remapper);
-    deviceWatch = std::make_unique<AudioDeviceWatch>(devices);
+    // Without a signal the card stands still, as no real one does: it is
+    // watched for stops, never for stalls.
+    AudioDeviceWatch::Timing timing;
+    timing.stallMs = std::numeric_limits<int>::max();
+    deviceWatch = std::make_unique<AudioDeviceWatch>(devices, timing);
     previousWatch = std::exchange(g_audio_device_watch, deviceWatch.get());
 }
 
 TestAudioDevices::~TestAudioDevices()
 {
+    signal->play({}, 0.0);
     g_audio_device_watch = previousWatch;
     deviceWatch.reset();
     g_device_manager = previousManager;
     g_VlmChannelRemappingAudioSource = previousRemapper;
     devices.closeAudioDevice();
+}
+
+bool TestAudioDevices::playSignal(const std::string& path)
+{
+    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    if (!path.empty() && device == nullptr)
+        return false;
+    return signal->play(path, device != nullptr ? device->getCurrentSampleRate() : 0.0);
 }
 
 juce::String TestAudioDevices::open()

@@ -2,15 +2,12 @@
 
 #include "Device/AudioDeviceWatch.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
+#include "PageHost/TestSignal.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <memory>
-
-namespace enginetest
-{
-class FakeDeviceType;
-}
+#include <string>
 
 namespace pagehost
 {
@@ -18,7 +15,8 @@ namespace pagehost
 // four-out interface that reports the channels it opened) in the shell's
 // device manager, channel remapper and device watch, installed as the
 // shell's globals for the object's life, so the audio page runs without
-// hardware.
+// hardware. It plays the application (the callback given) only while a test
+// signal is set.
 class TestAudioDevices
 {
 public:
@@ -40,9 +38,20 @@ public:
     void comeBack();
     AudioDeviceWatch& watch() { return *deviceWatch; }
 
+    // What plays the application, as the shell's processor player.
+    void addCallback(juce::AudioIODeviceCallback* callback) { devices.addAudioCallback(callback); }
+    void removeCallback(juce::AudioIODeviceCallback* callback) { devices.removeAudioCallback(callback); }
+
+    // A wave file looped into the inputs (false when it cannot be played; no
+    // device open counts as that); an empty path stops it. Frames delivered
+    // so far.
+    bool playSignal(const std::string& path);
+    std::int64_t signalFrames() const { return signal->frames(); }
+
 private:
     juce::String open();
 
+    const std::shared_ptr<TestSignal> signal = std::make_shared<TestSignal>();
     juce::AudioDeviceManager devices;
     enginetest::FakeDeviceType* type = nullptr;
     VlmChannelRemappingAudioSource remapper{devices};

@@ -1,6 +1,7 @@
 // Tone matching ("AmpMatch") around the real "mivo.toneMatching" block.
 #include "ChainCommandsFixture.h"
 
+#include "Engine/ISigPath.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "VlmModel/Amp2Model.h"
@@ -31,8 +32,8 @@ struct AmpMatch : ChainCommandsFixture
     float command() { return chain().block("mivo.toneMatching")->paramValueForIndex(0); }
 
     // A user amp of the library: the factory amp's files under its own id,
-    // its eq at `eqLevel`.
-    void fileUserAmp(const std::string& id, double eqLevel)
+    // its eq at `eqLevel`, with or without the matching block.
+    void fileUserAmp(const std::string& id, double eqLevel, bool matchingBlock = true)
     {
         const std::filesystem::path from = testBundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / kFactoryAmpId;
         const std::filesystem::path to = std::filesystem::path(MivoAmp2HelperInstance().docGlobalPresets()) / "Clean" / id;
@@ -41,9 +42,11 @@ struct AmpMatch : ChainCommandsFixture
             std::filesystem::copy_file(from / file, to / file, std::filesystem::copy_options::overwrite_existing);
         std::ofstream(to / "meta.json") << "{\"id\": \"" << id << "\", \"displayName\": \"Mine\", \"version\": \"2.0\"}";
         std::ofstream(to / "data.json")
-            << R"({"sigPath": {"blocks": {"items": [
-                 {"id": "mivo.toneMatching", "name": "match", "isActive": true, "selected": "false", "params": []},
-                 {"id": "mivo.eq", "name": "eq", "isActive": true, "selected": "false",
+            << R"({"sigPath": {"blocks": {"items": [)"
+            << (matchingBlock ? R"({"id": "mivo.toneMatching", "name": "match", "isActive": true, "selected": "false",
+                                   "params": []},)"
+                              : "")
+            << R"({"id": "mivo.eq", "name": "eq", "isActive": true, "selected": "false",
                   "params": [{"id": 1, "value": )"
             << eqLevel << "}]}]}}}";
         library().insertCategoryPath(id, "Clean");
@@ -57,6 +60,15 @@ Json::Value cancel(bool yes)
     return ChainCommandsFixture::params("bCancel", yes);
 }
 
+// "GenerateMatchedPreset"'s parameters: the new amp's name, in "custom".
+Json::Value matchedAmp(const std::string& name)
+{
+    Json::Value made(Json::objectValue);
+    made["name"] = name;
+    made["category"] = "custom";
+    return made;
+}
+
 Json::Value source(const std::string& type, const std::string& ampId = "")
 {
     Json::Value made(Json::objectValue);
@@ -65,18 +77,23 @@ Json::Value source(const std::string& type, const std::string& ampId = "")
     return made;
 }
 
-TEST_F(AmpMatch, WithoutTheBlockThereIsNoRunAndTheOutputSounds)
+TEST_F(AmpMatch, StartGivesAnAmpWithoutTheBlockOneAtTheEndOfItsChainWhichACancelTakesAway)
 {
     addBlock("mivo.eq");
-    EXPECT_EQ(call("AmpMatch.Start"), false);
-    EXPECT_FALSE(muted());
-    EXPECT_TRUE(log.has("[Error] pAmpMatchBlock == nullptr"));
-    // Nothing was kept: a cancel has nothing to restore.
-    chain().nthBlock(0)->setParamValueTo(0.9f, 1, nullptr);
+    EXPECT_EQ(call("AmpMatch.Start"), true);
+    EXPECT_TRUE(muted());
+    ASSERT_EQ(chain().blockCount(), 2);
+    EXPECT_EQ(chain().nthBlock(1)->getStr("id"), "mivo.toneMatching");
+    EXPECT_EQ(processor.getEngine().sigPath()->blockCount(), 2); // the engine plays it too
+    EXPECT_EQ(command(), kPreview);
     EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
-    EXPECT_EQ(eqLevel(), 0.9f);
-    EXPECT_EQ(call("AmpMatch.GetAmpMatchingResultStatus"), 0);
-    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset"), false);
+    EXPECT_EQ(chain().blockCount(), 1);
+    EXPECT_FALSE(muted());
+    // A run that ends without a cancel keeps it, as any edit.
+    EXPECT_EQ(call("AmpMatch.Start"), true);
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(false)), true);
+    ASSERT_EQ(chain().blockCount(), 2);
+    EXPECT_EQ(chain().nthBlock(1)->getStr("id"), "mivo.toneMatching");
 }
 
 TEST_F(AmpMatch, ACancelledRunRestoresTheFirstKeptDocument)
@@ -154,10 +171,7 @@ TEST_F(AmpMatch, TheMatchedAmpIsSavedAsANewUserAmp)
     processor.setPlayConfigDetails(2, 2, 44100.0, 256);
     processor.prepareToPlay(44100.0, 256);
     ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
-    Json::Value request(Json::objectValue);
-    request["name"] = "Clean Match";
-    request["category"] = "custom";
-    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", request);
+    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", matchedAmp("Clean Match"));
     ASSERT_TRUE(id.isString());
     ASSERT_FALSE(id.asString().empty());
     EXPECT_EQ(command(), kApply);
@@ -175,14 +189,42 @@ TEST_F(AmpMatch, TheMatchedAmpIsSavedAsANewUserAmp)
     EXPECT_TRUE(rateWritten);
 }
 
+TEST_F(AmpMatch, AUserAmpWithoutTheBlockHasItThroughAFactorySourceAndBack)
+{
+    fileUserAmp(kUserAmpId, 0.3, false);
+    ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+    ASSERT_EQ(chain().block("mivo.toneMatching"), nullptr);
+    EXPECT_EQ(call("AmpMatch.Start"), true);
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("current")), true);
+    EXPECT_EQ(processor.getAmpId(), kUserAmpId);
+    EXPECT_EQ(eqLevel(), 0.3f);
+    ASSERT_NE(chain().block("mivo.toneMatching"), nullptr);
+    EXPECT_EQ(command(), kSourceChosen);
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    EXPECT_EQ(chain().block("mivo.toneMatching"), nullptr);
+}
+
+TEST_F(AmpMatch, TheAmpTheRunStartsOnIsTheSourceUntilAnotherIsChosen)
+{
+    fileUserAmp(kUserAmpId, 0.3);
+    ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+    EXPECT_EQ(call("AmpMatch.Start"), true);
+    EXPECT_TRUE(ampMatch->sourceIsCurrentAmp());
+    EXPECT_EQ(ampMatch->sourceAmpId(), kUserAmpId);
+    const Json::Value id = call("AmpMatch.GenerateMatchedPreset", matchedAmp("Mine Matched"));
+    ASSERT_TRUE(id.isString());
+    ASSERT_FALSE(id.asString().empty());
+    EXPECT_EQ(library().getAmpData(id.asString())["meta"]["displayName"], "Mine Matched");
+    call("AmpMatch.Finish", cancel(false));
+    EXPECT_EQ(ampMatch->sourceAmpId(), "");
+}
+
 TEST_F(AmpMatch, ASaveWithoutItsSourceFilesAnswersEmpty)
 {
     addBlock("mivo.toneMatching");
     call("AmpMatch.SetSourceType", source("current")); // the current amp has no pack folder
-    Json::Value request(Json::objectValue);
-    request["name"] = "Nothing";
-    request["category"] = "custom";
-    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", request), "");
+    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Nothing")), "");
     EXPECT_TRUE(log.has("[Error] no bundle meta file!"));
 }
 

@@ -10,9 +10,11 @@
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/DocumentText.h"
 #include "VlmModel/SigPathModel.h"
+#include "VlmModel/VlmCollection.h"
 #include "Webview/IWebview.h"
 
 #include <chrono>
+#include <memory>
 
 namespace
 {
@@ -64,6 +66,19 @@ BlockModel* matchingBlockOrLog(VlmAudioProcessor& processor)
         VLM_LOG(kVlmLogLog, "[Error] pAmpMatchBlock == nullptr");
     return block;
 }
+
+// The run works on every amp: one without the block gets it at the end of
+// its chain, where stored amps carry it, as any edit adds a block.
+BlockModel* matchingBlockAddedIfMissing(VlmAudioProcessor& processor)
+{
+    if (BlockModel* block = matchingBlock(processor))
+        return block;
+    SigPathModel& chain = processor.getSigPathModel();
+    std::unique_ptr<BlockModel> made(BlockModel::createBlockWithId(matchingBlockId()));
+    if (made != nullptr && chain.blocks() != nullptr)
+        chain.blocks()->add(std::make_shared<VlmVariant>(static_cast<VlmModel*>(made.release())), chain.blockCount());
+    return matchingBlockOrLog(processor);
+}
 } // namespace
 
 AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
@@ -83,17 +98,30 @@ AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
 void AmpMatchNativeCommandHandler::start(NativeContext& context)
 {
     VlmAudioProcessor* processor = processorOf(context);
-    // Without the block there is no run: the output keeps sounding and
-    // nothing is kept.
-    BlockModel* block = processor ? matchingBlockOrLog(*processor) : nullptr;
+    if (processor == nullptr)
+    {
+        *context.result = false;
+        return;
+    }
+    // Kept before a block is added, so a cancel leaves the amp as it was; a
+    // second "Start" keeps the first copy.
+    const Json::Value before = savedDocument.isNull() ? currentAmpOf(*processor).serializeToJson() : savedDocument;
+    // Without the block (none could be made) there is no run: the output
+    // keeps sounding and nothing is kept.
+    BlockModel* block = matchingBlockAddedIfMissing(*processor);
     if (block == nullptr)
     {
         *context.result = false;
         return;
     }
     processor->ToggleAutoMuteOutputChannel(true);
-    if (savedDocument.isNull())
-        savedDocument = currentAmpOf(*processor).serializeToJson();
+    savedDocument = before;
+    // Until the page chooses, the source is the amp the run starts on.
+    if (sourceAmp.empty())
+    {
+        currentSource = true;
+        sourceAmp = processor->getAmpId();
+    }
     block->setParamValueTo(kPreviewCode, 0, nullptr);
     *context.result = true;
 }
@@ -170,6 +198,8 @@ void AmpMatchNativeCommandHandler::switchBackToUserAmp(VlmAudioProcessor& proces
     rememberedAmp.clear();
     if (!savedDocument.isNull())
         currentAmpOf(processor).deserializeJson(savedDocument);
+    // The amp as the run found it may have had no block of its own.
+    matchingBlockAddedIfMissing(processor);
     library.revertOneBlockData(matchingBlockId());
 }
 
@@ -189,6 +219,7 @@ bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& process
     PresetManager& library = processor.getPresetManager();
     library.keepBlockData(matchingBlockId());
     library.loadBundleAmpWithId(ampId);
+    matchingBlockAddedIfMissing(processor);
     library.revertOneBlockData(matchingBlockId());
     return true;
 }

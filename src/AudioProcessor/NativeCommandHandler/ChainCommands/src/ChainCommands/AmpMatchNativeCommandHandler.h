@@ -11,11 +11,12 @@ class VlmAudioProcessor;
 
 // The prefix "AmpMatch": the page's tone matching around the current amp's
 // "mivo.toneMatching" block. A run lies between "Start" (output muted, the
-// amp document kept to fall back on) and "Finish" (cancel restores it);
-// between them the page chooses the source amp (the current one or a
-// factory amp), plays reference files, and saves the matched amp as a new
-// user amp. The block itself captures and computes; this handler only writes
-// its command code (parameter 0, code / 1000) at the points named below.
+// amp document kept to fall back on, the block added at the end of a chain
+// without one) and "Finish" (cancel restores the document); between them the
+// page chooses the source amp (the current one, as at the start, or a factory
+// amp), plays reference files, and saves the matched amp as a new user amp.
+// The block itself captures and computes; this handler only writes its
+// command code (parameter 0, code / 1000) at the points named below.
 class AmpMatchNativeCommandHandler : public NativeCommandHandler
 {
 public:

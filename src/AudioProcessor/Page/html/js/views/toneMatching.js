@@ -5,10 +5,21 @@ import { createUnsavedGuardBox } from './unsavedGuard.js';
 const kBlock = 'mivo.toneMatching';
 // Codes of the matching block's command parameter (value x 1000).
 const kCode = { captureSource: 100, freezeSource: 101, captureTarget: 200, freezeTarget: 201, design: 300 };
-const kStatusText = ['Not matched yet.', 'Match applied.', 'Match applied from both recordings.'];
+// The block's flags that a spectrum is held, and its spectra (realtime data).
+const kHeld = { source: 1, reference: 2 };
+const kSpectrum = { source: 0, reference: 1 };
+// A spectrum whose every band stays below this (dB) heard nothing: silence,
+// or no more than the noise of an idle input.
+const kHeardFloorDb = -100;
+// What the open amp plays, by "GetAmpMatchingResultStatus".
+const kAmpStatusText = ['Not matched yet.', 'Match applied.', 'Match applied from both recordings.'];
 
 // A tone-matching run: start, the source amp, the player's own sound, the
-// reference recording, the match, then save it as a new amp or cancel.
+// reference recording, the match, then save it as a new amp (which then
+// opens) or cancel. Start gives an amp without a tone-matching block one.
+// Each step says what happened, in one line (the status line keeps one line
+// above the steps, so they never move): a recording that heard nothing says
+// so and counts as not recorded, and Match needs both recordings.
 // A factory source amp replaces the player's amp: with unsaved changes, the
 // library's question (`confirmLoad`) comes first.
 export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
@@ -19,24 +30,68 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   const cancel = el('button', { type: 'button', text: 'Cancel', disabled: true });
   const guard = createUnsavedGuardBox();
   root.append(el('div', { class: 'ir-bar' }, start, cancel), guard, status, steps, progress);
-  let running = false;
-  let timer = null;
   // The run's own settings of the matching block are no changes of the
   // player's: what counts is whether the amp had changes when the run began.
   let changedBeforeRun = false;
   let playerAmp = '';
+  // The run (null outside one): each recording heard something, the match
+  // was made, the reference file is playing into the input.
+  let run = null;
+
+  function newRun() {
+    return { sourceHeard: false, recordingSource: false, referenceHeard: false, referencePlaying: false, matched: false };
+  }
 
   function code(value) {
     call('Fx.SetParameter', { id: kBlock, index: 0, value: value / 1000 });
   }
 
+  // Whether the block's held spectrum (source or reference) heard anything.
+  function heard(which) {
+    const spectrum = call('Fx.GetRealtimeData', { id: kBlock, index: kSpectrum[which] });
+    return Array.isArray(spectrum) && spectrum.some((db) => typeof db === 'number' && db > kHeardFloorDb);
+  }
+
+  // A recording that heard nothing holds no spectrum: the block's flag says
+  // so, so the saved amp and the match status do not count it.
+  function keepRecording(which) {
+    const ok = heard(which);
+    if (!ok) {
+      call('Fx.SetParameter', { id: kBlock, index: kHeld[which], value: 0 });
+    }
+    return ok;
+  }
+
+  function recorded(yes) {
+    return yes ? 'recorded' : 'not recorded';
+  }
+
   function showProgress() {
+    if (run !== null) {
+      progress.textContent = run.matched
+        ? 'Matched from both recordings: name the matched amp and save it.'
+        : `Not matched yet: your sound is ${recorded(run.sourceHeard)}, the reference is ${recorded(run.referenceHeard)}.`;
+      return;
+    }
     const state = call('AmpMatch.GetAmpMatchingResultStatus');
-    progress.textContent = kStatusText[Number.isInteger(state) ? state : 0] || kStatusText[0];
+    progress.textContent = kAmpStatusText[Number.isInteger(state) ? state : 0] || kAmpStatusText[0];
+  }
+
+  function say(text) {
+    status.textContent = text;
+    showProgress();
   }
 
   function step(title, ...controls) {
     steps.append(el('li', { class: 'match-step' }, el('span', { class: 'match-step-title', text: title }), ...controls));
+  }
+
+  // The reference file stops playing into the input (stopping names no file).
+  function stopReference() {
+    if (run !== null && run.referencePlaying) {
+      call('AmpMatch.CaptureAudioFile', { filePath: '', bPlay: false });
+      run.referencePlaying = false;
+    }
   }
 
   function buildSteps() {
@@ -50,7 +105,7 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
       }));
     const use = (ampId) => {
       const ok = call('AmpMatch.SetSourceType', ampId === '' ? { type: 'current' } : { type: 'genre', ampId });
-      status.textContent = ok === true ? 'Source amp chosen.' : 'That amp cannot be the source.';
+      say(ok === true ? 'Source amp chosen.' : 'That amp cannot be the source.');
       onAmpChanged();
     };
     step('Source amp', source, el('button', {
@@ -66,14 +121,35 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
           box: guard,
           target: source.selectedOptions[0].textContent,
           proceed: () => use(ampId),
-          report: (text) => { status.textContent = text; },
+          report: say,
           edited: changedBeforeRun && edits.isEdited(),
         });
       },
     }));
     step('Your sound: play for a few seconds',
-      el('button', { type: 'button', text: 'Record source', onclick: () => { code(kCode.captureSource); status.textContent = 'Recording your sound\u2026'; } }),
-      el('button', { type: 'button', text: 'Stop source', onclick: () => { code(kCode.freezeSource); status.textContent = 'Your sound is recorded.'; } }));
+      el('button', {
+        type: 'button', text: 'Record source', onclick: () => {
+          stopReference();
+          code(kCode.captureSource);
+          run.recordingSource = true;
+          run.sourceHeard = false;
+          run.matched = false;
+          say('Recording your sound\u2026 play, then press Stop source.');
+        },
+      }),
+      el('button', {
+        type: 'button', text: 'Stop source', onclick: () => {
+          if (!run.recordingSource) {
+            say('Your sound is not being recorded: press Record source first.');
+            return;
+          }
+          code(kCode.freezeSource);
+          run.recordingSource = false;
+          run.sourceHeard = keepRecording('source');
+          say(run.sourceHeard ? 'Your sound is recorded.'
+            : 'Nothing was heard from your sound: is an audio device open (Audio page)? Record again while you play.');
+        },
+      }));
     const reference = el('input', { type: 'text', 'aria-label': 'Reference recording', placeholder: 'reference .wav' });
     step('The sound to match',
       el('button', {
@@ -87,72 +163,113 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
       reference,
       el('button', {
         type: 'button', text: 'Record reference', onclick: () => {
-          const ok = call('AmpMatch.CaptureAudioFile', { filePath: reference.value, bPlay: true });
-          if (ok === true) {
-            code(kCode.captureTarget);
-            status.textContent = 'Listening to the reference\u2026';
-          } else {
-            status.textContent = 'The reference recording could not be played.';
+          stopReference();
+          if (call('AmpMatch.CaptureAudioFile', { filePath: reference.value, bPlay: true }) !== true) {
+            say('The reference recording could not be played: choose a .wav file.');
+            return;
           }
+          code(kCode.captureTarget);
+          // A source recording not stopped yet ends here, unrecorded.
+          run.recordingSource = false;
+          run.referencePlaying = true;
+          run.referenceHeard = false;
+          run.matched = false;
+          say('Listening to the reference\u2026 press Stop reference after a few seconds.');
         },
       }),
       el('button', {
         type: 'button', text: 'Stop reference', onclick: () => {
+          if (!run.referencePlaying) {
+            say('No reference is playing: choose a .wav file and press Record reference.');
+            return;
+          }
           code(kCode.freezeTarget);
-          call('AmpMatch.CaptureAudioFile', { filePath: reference.value, bPlay: false });
-          status.textContent = 'The reference is recorded.';
+          stopReference();
+          run.referenceHeard = keepRecording('reference');
+          say(run.referenceHeard ? 'The reference is recorded.'
+            : 'Nothing was heard from the reference: is an audio device open (Audio page)? Then record it again.');
         },
       }));
-    step('Match', el('button', { type: 'button', text: 'Match', onclick: () => { code(kCode.design); showProgress(); } }));
+    step('Match', el('button', {
+      type: 'button', text: 'Match', onclick: () => {
+        if (!run.sourceHeard || !run.referenceHeard) {
+          say('Nothing to match yet: record your sound and the reference first.');
+          return;
+        }
+        code(kCode.design);
+        run.matched = true;
+        say('Matched: the filter is made from both recordings.');
+      },
+    }));
     const name = el('input', { type: 'text', 'aria-label': 'Matched amp name', maxlength: '40' });
     step('Save', name, el('button', {
       type: 'button', text: 'Save matched amp', onclick: () => {
         const title = name.value.trim();
+        if (!run.matched) {
+          say('Nothing is matched yet: record your sound and the reference, then press Match.');
+          return;
+        }
         if (title === '') {
           name.focus();
           return;
         }
         const id = call('AmpMatch.GenerateMatchedPreset', { name: title, category: 'custom' });
-        if (typeof id === 'string' && id !== '') {
-          finish(false);
-          status.textContent = `Saved ${title}.`;
-        } else {
-          status.textContent = 'The matched amp could not be saved.';
+        if (typeof id !== 'string' || id === '') {
+          say('The matched amp could not be saved.');
+          return;
         }
+        endRun(false);
+        // As after "Save as" in the library, the new amp is the open one.
+        const answer = call('AudioProcessorManager.LoadPreset', { id });
+        if (answer && answer.response === -1) {
+          say(`Saved ${title}; it could not be opened.`);
+        } else {
+          edits.markStored();
+          say(`Saved ${title}, now open.`);
+        }
+        onAmpChanged();
       },
     }));
   }
 
-  function finish(cancelled) {
+  function endRun(cancelled) {
+    stopReference();
     call('AmpMatch.Finish', { bCancel: cancelled });
-    running = false;
-    clearInterval(timer);
+    run = null;
     clear(steps);
     guard.hidden = true;
     clear(guard);
     start.disabled = false;
     cancel.disabled = true;
-    status.textContent = cancelled ? 'Tone matching cancelled.' : status.textContent;
+  }
+
+  function cancelRun() {
+    endRun(true);
+    say('Tone matching cancelled.');
     onAmpChanged();
   }
 
   start.addEventListener('click', () => {
     changedBeforeRun = edits.isEdited();
     playerAmp = call('AudioProcessorManager.idOfCurrentPreset');
+    const hadBlock = Number.isInteger(call('Fx.GetNumParameters', { id: kBlock }));
     if (call('AmpMatch.Start') !== true) {
       call('AmpMatch.Finish', { bCancel: true });
-      status.textContent = 'This amp has no tone-matching block.';
+      say('Tone matching could not start: the amp has no tone-matching block.');
       return;
     }
-    running = true;
+    run = newRun();
     start.disabled = true;
     cancel.disabled = false;
-    status.textContent = 'Tone matching started.';
     buildSteps();
-    showProgress();
-    timer = setInterval(showProgress, 500);
+    if (hadBlock) {
+      say('Tone matching started.');
+      return;
+    }
+    say('Tone matching started: the amp got a tone-matching block at the end of its chain.');
+    onAmpChanged();
   });
-  cancel.addEventListener('click', () => finish(true));
+  cancel.addEventListener('click', cancelRun);
 
-  return { refresh: () => { if (!running) { showProgress(); } } };
+  return { refresh: () => { if (run === null) { showProgress(); } } };
 }
