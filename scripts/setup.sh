@@ -32,6 +32,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.0-dev
   # headless application tests, also those of the web view (virtual display)
   xvfb xauth
+  # the live-audio test's JACK server (jackd's dummy backend stands in for a card)
+  jackd2
   # the page's browser tests: node's test runner driving Chromium
   nodejs chromium
 )
@@ -47,6 +49,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   echo "setup: installing ${missing[*]}"
+  # jackd2 asks whether JACK may run with real-time priority: no, without asking.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -27,6 +27,7 @@ public:
     float level() override { return dB; }
     void setLevel(float value) override { dB = value; }
     float maxVolumeValue() override { return 0.5f; }
+    void clearMeter() override {}
 };
 
 TEST(VolumeMeterLogLinearTransformer, MeterScaleAndDecibelsInvertEachOther)

@@ -12,5 +12,7 @@ public:
     virtual void setLevel(float dB) = 0;
     // Largest absolute sample of the last processed block, over all channels.
     virtual float maxVolumeValue() = 0;
+    // The device stopped: the meter reads silence until the next block.
+    virtual void clearMeter() = 0;
 };
 } // namespace vlm::mivo

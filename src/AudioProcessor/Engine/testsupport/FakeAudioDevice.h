@@ -2,8 +2,13 @@
 
 // A device type whose devices have the channel names and active channels the
 // test chooses, so that device code runs without a sound card (link
-// audio-engine-testsupport).
+// audio-engine-testsupport). A device tells its callback when it starts and
+// stops, as a real one does; the test plays its blocks (play) and makes it go
+// away (vanish) or stop calling back.
 #include <juce_audio_devices/juce_audio_devices.h>
+
+#include <thread>
+#include <vector>
 
 namespace enginetest
 {
@@ -47,11 +52,42 @@ public:
         currentSize = size > 0 ? size : 512;
         return {};
     }
-    void close() override { isOpenNow = false; }
+    void close() override
+    {
+        stop();
+        isOpenNow = false;
+    }
     bool isOpen() override { return isOpenNow; }
-    void start(juce::AudioIODeviceCallback*) override { playing = true; }
-    void stop() override { playing = false; }
-    bool isPlaying() override { return playing; }
+    void start(juce::AudioIODeviceCallback* newCallback) override
+    {
+        if (!isOpenNow || newCallback == callback)
+            return;
+        if (newCallback != nullptr)
+            newCallback->audioDeviceAboutToStart(this);
+        juce::AudioIODeviceCallback* old = callback;
+        callback = newCallback;
+        if (old != nullptr)
+            old->audioDeviceStopped();
+    }
+    // Not the virtual start: a device made from this one stops through here.
+    void stop() override { FakeAudioDevice::start(nullptr); }
+    bool isPlaying() override { return callback != nullptr; }
+
+    // `blocks` blocks of silence through the callback, on the calling thread.
+    void play(int blocks)
+    {
+        std::vector<float> in(static_cast<size_t>(currentSize)), out(in.size() * 2);
+        const float* inputs[] = {in.data()};
+        float* outputs[] = {out.data(), out.data() + currentSize};
+        for (int b = 0; b < blocks && callback != nullptr; ++b)
+            callback->audioDeviceIOCallbackWithContext(inputs, 1, outputs, 2, currentSize, {});
+    }
+    // Goes away as a device whose server ended: from a thread of its own it
+    // closes and tells its callback it stopped.
+    void vanish()
+    {
+        std::thread([this] { close(); }).join();
+    }
     juce::String getLastError() override { return {}; }
     int getCurrentBufferSizeSamples() override { return currentSize; }
     double getCurrentSampleRate() override { return currentRate; }
@@ -80,7 +116,7 @@ private:
     juce::BigInteger openedInputs;
     juce::BigInteger openedOutputs;
     bool isOpenNow = false;
-    bool playing = false;
+    juce::AudioIODeviceCallback* callback = nullptr;
     double currentRate = 44100.0;
     int currentSize = 512;
 };
@@ -102,10 +138,16 @@ public:
         return device == nullptr ? -1 : (asInput ? inputs : outputs).indexOf(device->getName());
     }
     bool hasSeparateInputsAndOutputs() const override { return true; }
+    // What opening the devices made from now on answers; empty opens.
+    void setOpenError(const juce::String& error) { layout.openError = error; }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
         return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, layout, getTypeName());
     }
+
+protected:
+    // The layout of the devices made from now on.
+    const FakeDeviceLayout& deviceLayout() const { return layout; }
 
 private:
     juce::StringArray inputs;

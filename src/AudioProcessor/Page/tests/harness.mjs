@@ -146,7 +146,8 @@ export class Session {
   }
 
   // The sound card goes away ('close', with the device's error or none) or
-  // comes back ('open').
+  // comes back ('open'); or it stops while playing ('vanish', as when its
+  // JACK server ends) and can be opened again after 'come-back'.
   async audioDevice(action, error = '') {
     const body = action === 'close' && error !== '' ? `close ${error}` : action;
     const response = await fetch(`${this.base}/host/audio-device`, { method: 'POST', body });

@@ -461,6 +461,34 @@ describe('audio device', () => {
   });
 });
 
+describe('an audio device that stops while playing', () => {
+  const notice = () => page().locator('.audio-notice');
+  const ampNotice = () => page().locator('#amp-audio-notice');
+
+  test('both pages say so without a hand on them, and the sound comes back by itself', async () => {
+    await showView('Amp');
+    await session.audioDevice('vanish');
+    try {
+      await ampNotice().waitFor();
+      assert.match(await ampNotice().textContent(), /^The audio device stopped: there is no sound until it is back\./);
+      await session.screenshot('amp-device-stopped');
+      await showView('Audio');
+      await notice().waitFor();
+      const text = await notice().textContent();
+      assert.match(text, /^The audio device stopped: there is no sound\./);
+      assert.match(text, /The device Test Audio "Test Interface Out" stopped while playing\. The application opens it again as soon as it is back\./);
+      await page().getByRole('button', { name: 'Open it again now' }).click();
+      assert.equal(await page().textContent('.audio-status'), 'The device could not be opened: the test interface is gone.');
+      await session.screenshot('audio-device-stopped');
+    } finally {
+      await session.audioDevice('come-back');
+    }
+    await notice().waitFor({ state: 'hidden' });
+    await showView('Amp');
+    assert.equal(await ampNotice().isHidden(), true);
+  });
+});
+
 describe('changes made by others', () => {
   test('a parameter and an on/off change from a local program show on the page', async () => {
     await session.reload();

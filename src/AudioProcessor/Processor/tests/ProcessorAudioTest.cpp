@@ -3,6 +3,7 @@
 // without allocating on the audio thread whatever the block lengths.
 #include "Core/LibCommon.h"
 #include "Engine/IBlock.h"
+#include "Engine/ILevelControl.h"
 #include "Processor/SampleRateChoice.h"
 #include "Processor/SubnormalFlush.h"
 #include "Processor/VlmAudioProcessor.h"
@@ -95,6 +96,25 @@ TEST(ProcessorBlock, AMonoInputFeedsBothEngineChannels)
         peak = std::max(peak, std::fabs(buffer.getSample(1, i)));
     }
     EXPECT_GT(peak, 0.01f); // the right channel carries the input, not silence
+}
+
+// The player releases the processor when the device stops: the level meters
+// then read silence, not the last block's level.
+TEST(ProcessorBlock, AStoppedDeviceLeavesTheMetersAtSilence)
+{
+    PreparedProcessor prepared(2, 2, 44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    fillSine(buffer.getWritePointer(0), 256, 0.5f);
+    fillSine(buffer.getWritePointer(1), 256, 0.5f);
+    juce::MidiBuffer midi;
+    prepared.processor.processBlock(buffer, midi);
+    vlm::mivo::IAudioProcessorManager& engine = prepared.processor.getEngine();
+    ASSERT_GT(engine.input()->maxVolumeValue(), 0.1f);
+    ASSERT_GT(engine.output()->maxVolumeValue(), 0.0f);
+
+    prepared.processor.releaseResources();
+    EXPECT_EQ(engine.input()->maxVolumeValue(), 0.0f);
+    EXPECT_EQ(engine.output()->maxVolumeValue(), 0.0f);
 }
 
 TEST(ProcessorBlock, StereoChannelsStayApart)

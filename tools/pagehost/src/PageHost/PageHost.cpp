@@ -128,6 +128,11 @@ void PageHost::makeApplication()
     {
         audioDevices = std::make_unique<TestAudioDevices>();
         audioDevices->addCallback(&player);
+        // As the shell does: the page hears when the device stops or is back.
+        audioDevices->watch().onChange = [this](AudioDeviceWatch::Change) {
+            if (editor != nullptr)
+                editor->audioDeviceChanged();
+        };
     }
     processor = std::make_unique<VlmAudioProcessor>();
     processor->setPlayConfigDetails(2, 2, 44100.0, 512);
@@ -383,8 +388,13 @@ HttpResponse PageHost::changeAudioDevice(const HttpRequest& request)
         onMessageThread([&] { audioDevices->reopen(); });
         return status(200, "");
     }
+    if (body == "vanish" || body == "come-back")
+    {
+        onMessageThread([&] { body == "vanish" ? audioDevices->vanish() : audioDevices->comeBack(); });
+        return status(200, "");
+    }
     if (body.rfind("close", 0) != 0)
-        return status(400, "expected close or open");
+        return status(400, "expected close, open, vanish or come-back");
     const std::string error = body.size() > 6 ? body.substr(6) : std::string();
     onMessageThread([&] { audioDevices->close(juce::String::fromUTF8(error.c_str())); });
     return status(200, "");

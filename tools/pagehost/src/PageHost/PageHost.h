@@ -36,7 +36,8 @@ namespace pagehost
 //   POST /host/choose         the next file dialog picks these paths (a JSON array; [] cancels)
 //   POST /host/cancel-sign-in the player presses "Cancel" in the sign-in's waiting window
 //   POST /host/socket?name=   a command as a local program sends it over the command socket
-//   POST /host/audio-device   "close" (the body's rest: the device's error; none: not found) or "open"
+//   POST /host/audio-device   "close" (the body's rest: the device's error; none: not found) or "open";
+//                             "vanish" (it stops while playing and cannot open) or "come-back"
 //   POST /host/update-address the application restarted with this update address (empty: none)
 //   POST /host/audio-signal   the sound card's inputs loop this wave file (empty: stop); it plays
 //                             the application only while one is set

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Device/AudioDeviceWatch.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
 #include "PageHost/TestSignal.h"
 
@@ -12,9 +13,10 @@ namespace pagehost
 {
 // The host's sound card: one fake device type ("Test Audio", a four-in,
 // four-out interface that reports the channels it opened) in the shell's
-// device manager and channel remapper, installed as the shell's globals for
-// the object's life, so the audio page runs without hardware. It plays the
-// application (the callback given) only while a test signal is set.
+// device manager, channel remapper and device watch, installed as the
+// shell's globals for the object's life, so the audio page runs without
+// hardware. It plays the application (the callback given) only while a test
+// signal is set.
 class TestAudioDevices
 {
 public:
@@ -30,6 +32,11 @@ public:
     // error (empty: none was found); `reopen` brings it back. Message thread.
     void close(const juce::String& error);
     void reopen();
+    // The interface stops while playing, as one whose JACK server ended, and
+    // cannot be opened until it comes back; the watch notices both.
+    void vanish();
+    void comeBack();
+    AudioDeviceWatch& watch() { return *deviceWatch; }
 
     // What plays the application, as the shell's processor player.
     void addCallback(juce::AudioIODeviceCallback* callback) { devices.addAudioCallback(callback); }
@@ -46,8 +53,11 @@ private:
 
     const std::shared_ptr<TestSignal> signal = std::make_shared<TestSignal>();
     juce::AudioDeviceManager devices;
+    enginetest::FakeDeviceType* type = nullptr;
     VlmChannelRemappingAudioSource remapper{devices};
+    std::unique_ptr<AudioDeviceWatch> deviceWatch;
     juce::AudioDeviceManager* previousManager = nullptr;
     VlmChannelRemappingAudioSource* previousRemapper = nullptr;
+    AudioDeviceWatch* previousWatch = nullptr;
 };
 } // namespace pagehost

@@ -51,11 +51,10 @@ SignalAudioDevice::~SignalAudioDevice()
 void SignalAudioDevice::start(juce::AudioIODeviceCallback* callback)
 {
     stop();
+    // The fake device tells the callback it starts (and, in stop, that it stopped).
     FakeAudioDevice::start(callback);
-    if (callback == nullptr)
+    if (callback == nullptr || !isPlaying())
         return;
-    callback->audioDeviceAboutToStart(this);
-    running = callback;
     stopping = false;
     clock = std::thread([this, callback] { run(callback); });
 }
@@ -68,8 +67,6 @@ void SignalAudioDevice::stop()
         signal->wake();
         clock.join();
     }
-    if (running != nullptr)
-        std::exchange(running, nullptr)->audioDeviceStopped();
     FakeAudioDevice::stop();
 }
 
@@ -117,12 +114,13 @@ void SignalAudioDevice::run(juce::AudioIODeviceCallback* callback)
 SignalDeviceType::SignalDeviceType(const juce::String& typeName, juce::StringArray inputNames,
                                    juce::StringArray outputNames, enginetest::FakeDeviceLayout l,
                                    std::shared_ptr<TestSignal> s)
-    : FakeDeviceType(typeName, std::move(inputNames), std::move(outputNames), l), layout(l), signal(std::move(s))
+    : FakeDeviceType(typeName, std::move(inputNames), std::move(outputNames), l), signal(std::move(s))
 {
 }
 
 juce::AudioIODevice* SignalDeviceType::createDevice(const juce::String& outputName, const juce::String& inputName)
 {
-    return new SignalAudioDevice(outputName.isNotEmpty() ? outputName : inputName, layout, getTypeName(), signal);
+    return new SignalAudioDevice(outputName.isNotEmpty() ? outputName : inputName, deviceLayout(), getTypeName(),
+                                 signal);
 }
 } // namespace pagehost

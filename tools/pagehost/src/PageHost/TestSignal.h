@@ -66,7 +66,6 @@ private:
     const std::shared_ptr<TestSignal> signal;
     std::atomic<bool> stopping{false};
     std::thread clock;
-    juce::AudioIODeviceCallback* running = nullptr;
 };
 
 // The device type of the test interface, its devices sharing one signal.
@@ -78,7 +77,6 @@ public:
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override;
 
 private:
-    const enginetest::FakeDeviceLayout layout;
     const std::shared_ptr<TestSignal> signal;
 };
 } // namespace pagehost

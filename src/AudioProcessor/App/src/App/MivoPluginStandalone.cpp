@@ -6,6 +6,7 @@
 #include "App/DensityProbeLauncher.h"
 #include "App/EditorFactory.h"
 #include "App/ShellAudioDeviceControl.h"
+#include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
 #include "Engine/EngineLock.h"
@@ -121,6 +122,7 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
     mainWindow->setResizable(false, false);
 
     g_last_device_error = mainWindow->getLastDeviceError();
+    watchAudioDevice();
     g_config_mode = vlm::app::isConfigModeCommandLine(commandLine);
     // Devices plugged in from here on are connected; the editor asks once
     // more for a device that was already there.
@@ -149,6 +151,8 @@ void MivoPluginStandalone::initialise(const juce::String& commandLine)
 
 void MivoPluginStandalone::shutdown()
 {
+    g_audio_device_watch = nullptr;
+    deviceWatch.reset();
     mainWindow.reset();
     saveSettings();
     settingsStore.reset();
@@ -200,6 +204,27 @@ void MivoPluginStandalone::reportAudioDeviceState()
     VLM_LOG(kVlmLogError, "no audio device is open: %s", reason.toRawUTF8());
     std::fprintf(stderr, "%s: no audio device is open (%s); running without sound.\n", getApplicationName().toRawUTF8(),
                  reason.toRawUTF8());
+}
+
+void MivoPluginStandalone::watchAudioDevice()
+{
+    deviceWatch = std::make_unique<AudioDeviceWatch>(deviceManager);
+    g_audio_device_watch = deviceWatch.get();
+    deviceWatch->onChange = [this](AudioDeviceWatch::Change change) {
+        const juce::String app = getApplicationName();
+        const juce::String device = deviceWatch->waitedDevice();
+        if (change == AudioDeviceWatch::Change::stopped)
+            std::fprintf(stderr,
+                         "%s: the audio device %s stopped; there is no sound until it is back, and it is opened "
+                         "again as soon as it is.\n",
+                         app.toRawUTF8(), device.toRawUTF8());
+        else if (change == AudioDeviceWatch::Change::back)
+            std::fprintf(stderr, "%s: the audio device %s is back.\n", app.toRawUTF8(), device.toRawUTF8());
+        if (mainWindow != nullptr)
+            if (auto* processor = dynamic_cast<VlmAudioProcessor*>(mainWindow->getAudioProcessor()))
+                if (IProcessorEditor* editor = processor->getEditor())
+                    editor->audioDeviceChanged();
+    };
 }
 
 void MivoPluginStandalone::checkAudioDevice()

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class AudioDeviceWatch;
 class VlmChannelRemappingAudioSource;
 
 namespace vlmhw
@@ -20,7 +21,8 @@ class JuceMidiPortSystem;
 
 // The application: makes sure the display-density flag file exists, sets up
 // the audio device manager, the channel remapper and the settings, opens the
-// main window, and picks a default device when the saved set-up names none.
+// main window, picks a default device when the saved set-up names none, and
+// watches the device (AudioDeviceWatch).
 class MivoPluginStandalone : public juce::JUCEApplication
 {
 public:
@@ -40,6 +42,9 @@ public:
 
 private:
     void reportAudioDeviceState();
+    // Watches the device from the window's set-up on: a device that stops is
+    // told (standard error, the page) and opened again when it is back.
+    void watchAudioDevice();
     // Keeps a copy of a settings file whose saved state cannot be read, before
     // anything writes over it, and says so once.
     void keepUnreadableSettings(const char* what);
@@ -51,6 +56,7 @@ private:
     juce::AudioDeviceManager deviceManager;
     std::unique_ptr<VlmChannelRemappingAudioSource> remapper;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<AudioDeviceWatch> deviceWatch;
     std::unique_ptr<vlm::app::SettingsStore> settingsStore;
     bool unreadableSettingsKept = false;
     std::unique_ptr<BriskoMenuBarModel> menuModel;

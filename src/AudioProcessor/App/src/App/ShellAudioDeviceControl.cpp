@@ -1,5 +1,6 @@
 #include "App/ShellAudioDeviceControl.h"
 
+#include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
 
 #include <juce_events/juce_events.h>
@@ -7,7 +8,9 @@
 void ShellAudioDeviceControl::CloseAudioDevice()
 {
     juce::MessageManager::callAsync([] {
-        if (g_device_manager != nullptr)
+        if (g_audio_device_watch != nullptr)
+            g_audio_device_watch->closeDevice();
+        else if (g_device_manager != nullptr)
             g_device_manager->closeAudioDevice();
     });
 }
@@ -15,7 +18,9 @@ void ShellAudioDeviceControl::CloseAudioDevice()
 void ShellAudioDeviceControl::RestartAudioDevice()
 {
     juce::MessageManager::callAsync([] {
-        if (g_device_manager != nullptr)
+        if (g_audio_device_watch != nullptr)
+            g_audio_device_watch->restartDevice();
+        else if (g_device_manager != nullptr)
             g_device_manager->restartLastAudioDevice();
     });
 }

@@ -3,8 +3,10 @@
 #include "ExternalDevice/VlmDeviceManager.h"
 
 // Closes and restarts the shell's audio device (g_device_manager) for the
-// device manager. JUCE's device manager belongs to the message thread, so
-// both are posted there; the device manager's threads never touch it.
+// device manager, through the device watch when there is one, so that a
+// device closed on purpose is not opened again behind the device's back.
+// JUCE's device manager belongs to the message thread, so both are posted
+// there; the device manager's threads never touch it.
 class ShellAudioDeviceControl : public AudioDeviceControl
 {
 public:

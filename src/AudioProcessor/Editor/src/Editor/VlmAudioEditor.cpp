@@ -13,6 +13,7 @@
 #include "Standalone/StandaloneNativeCommandHandler.h"
 #include "UserSettings/UserSettingsNativeCommandHandler.h"
 
+#include "Device/VlmAudioDevice.h"
 #include "Editor/AutomationNotifier.h"
 #include "Editor/BuiltInCommands.h"
 #include "Editor/DeviceEventHandler.h"
@@ -234,6 +235,11 @@ void VlmAudioEditor::refreshPreset() const
 void VlmAudioEditor::stateInformationLoaded()
 {
     notifyPage(vlm::page::notify("audioProcessor.stateInformationLoaded"));
+}
+
+void VlmAudioEditor::audioDeviceChanged()
+{
+    notifyPage(vlm::page::notify("Standalone.deviceChanged", VlmAudioDevice::getDeviceState()));
 }
 
 // ---- host automation ----

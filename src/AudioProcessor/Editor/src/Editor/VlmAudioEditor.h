@@ -98,6 +98,8 @@ public:
     void stateInformationLoaded() override;
     void checkLibraryChanged() override { focusGained(kFocusChangedByWindowActivation); }
     void LoadLastLocalPresetIfNeed() override;
+    // 'Standalone.deviceChanged' with VlmAudioDevice::getDeviceState().
+    void audioDeviceChanged() override;
 
     // ---- settings ----
     Json::Value loadSettings() override;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+class AudioDeviceWatch;
 class VlmChannelRemappingAudioSource;
 
 // Objects of the application shell that the engine, the channel remapper and
@@ -16,5 +17,8 @@ extern juce::AudioDeviceManager* g_device_manager;
 extern std::atomic<VlmChannelRemappingAudioSource*> g_VlmChannelRemappingAudioSource;
 // Text of the last device opening; empty means success.
 extern juce::String g_last_device_error;
+// The watch over the device manager's device (AudioDeviceWatch.h); null
+// where nothing watches it.
+extern AudioDeviceWatch* g_audio_device_watch;
 // The command line was exactly "config".
 extern bool g_config_mode;

@@ -1,5 +1,6 @@
 #include "Device/VlmAudioDevice.h"
 
+#include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
 #include "Log/VlmLog.h"
 
@@ -160,12 +161,22 @@ void VlmAudioDevice::getDeviceInfo(Json::Value& result)
         options.append(option);
     }
     result["options"] = options;
-    // Whether sound plays at all; "error" says why not when it does not.
-    result["open"] = g_device_manager->getCurrentAudioDevice() != nullptr;
+    const Json::Value state = getDeviceState();
+    for (const char* key : {"open", "stopped", "error"})
+        result[key] = state[key];
     result["current"] = getCurrentDeviceInfo();
-    result["error"] = g_last_device_error.toStdString();
     VLM_LOG(kVlmLogLog, "result_setup_current= %s", styledText(result).c_str());
     VLM_LOG(kVlmLogLog, "error= %s", styledText(result["error"]).c_str());
+}
+
+Json::Value VlmAudioDevice::getDeviceState()
+{
+    Json::Value state(Json::objectValue);
+    // Whether sound plays at all; "error" says why not when it does not.
+    state["open"] = g_device_manager != nullptr && g_device_manager->getCurrentAudioDevice() != nullptr;
+    state["stopped"] = g_audio_device_watch != nullptr && g_audio_device_watch->isWaiting();
+    state["error"] = g_last_device_error.toStdString();
+    return state;
 }
 
 Json::Value VlmAudioDevice::getCurrentDeviceInfo()

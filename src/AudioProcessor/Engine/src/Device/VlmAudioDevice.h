@@ -11,9 +11,13 @@
 class VlmAudioDevice
 {
 public:
-    // {"options": [...], "open": whether a device is open, "current": {...},
-    // "error": "..."}; null without a device manager.
+    // {"options": [...], "current": {...} and the keys of getDeviceState};
+    // null without a device manager.
     static void getDeviceInfo(Json::Value& result);
+    // {"open": whether a device is open, "stopped": whether a device that
+    // played stopped and is waited for (AudioDeviceWatch), "error": the last
+    // device error}.
+    static Json::Value getDeviceState();
     static Json::Value getCurrentDeviceInfo();
     // Adds "InputSelectStr", "InputChannelIndex", "OutputSelectStr" and
     // "OutputChannelIndex" when they can be worked out.

@@ -16,6 +16,7 @@ public:
     float level() override { return levelDb.load(); }
     void setLevel(float dB) override;
     float maxVolumeValue() override { return peak.load(); }
+    void clearMeter() override { peak.store(0.0f); }
 
     bool Process(ProcessParam* param) override;
 

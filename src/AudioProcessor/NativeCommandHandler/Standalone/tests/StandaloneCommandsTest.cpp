@@ -2,6 +2,7 @@
 #include "FakeAudioDevice.h"
 #include "ProgramTempHome.h"
 
+#include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
 
@@ -11,6 +12,7 @@
 
 namespace
 {
+using enginetest::FakeAudioDevice;
 using enginetest::FakeDeviceLayout;
 using enginetest::FakeDeviceType;
 
@@ -34,8 +36,10 @@ struct StandaloneCommands : EditorFixture
         layout.inputs = 4;
         layout.outputs = 4;
         layout.followOpenedChannels = true;
-        devices.addAudioDeviceType(
-            std::make_unique<FakeDeviceType>("Fake", juce::StringArray{"In A", "In B"}, juce::StringArray{"Out A"}, layout));
+        auto made = std::make_unique<FakeDeviceType>("Fake", juce::StringArray{"In A", "In B"},
+                                                     juce::StringArray{"Out A"}, layout);
+        fake = made.get();
+        devices.addAudioDeviceType(std::move(made));
         FakeDeviceLayout busy = layout;
         busy.openError = "device is busy";
         devices.addAudioDeviceType(
@@ -88,6 +92,7 @@ struct StandaloneCommands : EditorFixture
     }
 
     juce::AudioDeviceManager devices;
+    FakeDeviceType* fake = nullptr;
     VlmChannelRemappingAudioSource remapper{devices};
     juce::AudioDeviceManager* previousManager = nullptr;
     VlmChannelRemappingAudioSource* previousRemapper = nullptr;
@@ -305,5 +310,38 @@ TEST_F(StandaloneCommands, WithoutAnOpenDeviceTheInfoAndTheTestSoundSaySo)
     EXPECT_EQ(info["open"], false);
     EXPECT_EQ(info["error"], "device is busy");
     EXPECT_EQ(device("PlayTestSound"), error("no audio device is open"));
+}
+// A device that stopped while playing is described as stopped, with its
+// names, and opens again on the player's word once it can.
+TEST_F(StandaloneCommands, ADeviceThatStoppedIsDescribedAndOpensAgainOnThePlayersWord)
+{
+    EXPECT_EQ(device("ReopenDevice"), error("")) << "without a watch: a device plays";
+    AudioDeviceWatch watch(devices, {0, 0, 0});
+    const juce::ScopeGuard restore{
+        [previous = std::exchange(g_audio_device_watch, &watch)] { g_audio_device_watch = previous; }};
+    auto* playing = dynamic_cast<FakeAudioDevice*>(devices.getCurrentAudioDevice());
+    ASSERT_NE(playing, nullptr);
+    playing->play(2);
+    watch.look();
+    fake->setOpenError("the interface is gone");
+    playing->vanish();
+    watch.look();
+    watch.look();
+
+    Json::Value info = device("getDeviceInfo");
+    EXPECT_EQ(info["open"], false);
+    EXPECT_EQ(info["stopped"], true);
+    EXPECT_EQ(info["current"]["outputDeviceName"], "Out A");
+    EXPECT_EQ(device("ReopenDevice"), error("the interface is gone"));
+    EXPECT_EQ(device("getDeviceInfo")["stopped"], true);
+    fake->setOpenError({});
+    EXPECT_EQ(device("ReopenDevice"), error(""));
+    info = device("getDeviceInfo");
+    EXPECT_EQ(info["open"], true);
+    EXPECT_EQ(info["stopped"], false);
+    EXPECT_EQ(info["error"], "");
+
+    devices.closeAudioDevice();
+    EXPECT_EQ(device("ReopenDevice"), error(AudioDeviceWatch::kNothingWaited));
 }
 } // namespace

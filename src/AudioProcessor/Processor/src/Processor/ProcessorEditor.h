@@ -30,6 +30,9 @@ public:
     // The window closes: a device amp in use is replaced by the last local
     // amp, so that the saved state never refers to a device amp.
     virtual void LoadLastLocalPresetIfNeed() = 0;
+    // The audio device stopped and is waited for, or plays again (message
+    // thread): the page hears it.
+    virtual void audioDeviceChanged() = 0;
 };
 
 using ProcessorEditorFactory = std::function<std::unique_ptr<IProcessorEditor>(VlmAudioProcessor&)>;

@@ -205,6 +205,12 @@ void VlmAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
                      rate, vlm::mivo::kLowestSampleRate, vlm::mivo::kHighestSampleRate);
 }
 
+void VlmAudioProcessor::releaseResources()
+{
+    engine->input()->clearMeter();
+    engine->output()->clearMeter();
+}
+
 void VlmAudioProcessor::numChannelsChanged()
 {
     const int inputs = getTotalNumInputChannels();

@@ -47,7 +47,9 @@ public:
     // ---- the framework's questions ----
     const juce::String getName() const override { return "MIVO AMP 2"; }
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    // The device stopped (its thread, or the message thread): the level
+    // meters read silence rather than the last block.
+    void releaseResources() override;
     void reset() override {}
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;

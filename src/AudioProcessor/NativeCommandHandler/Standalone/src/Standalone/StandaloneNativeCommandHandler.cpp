@@ -1,5 +1,6 @@
 #include "Standalone/StandaloneNativeCommandHandler.h"
 
+#include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmAudioDevice.h"
 #include "Device/VlmChannelRemappingAudioSource.h"
@@ -112,6 +113,15 @@ StandaloneNativeCommandHandler::StandaloneNativeCommandHandler()
                  (*context.result)["error"] = kNoDeviceOpen;
              else
                  devices.playTestSound();
+         })},
+        {"ReopenDevice", change([](auto& devices, auto& context) {
+             // The player's word while a device that stopped is waited for.
+             juce::String error;
+             if (g_audio_device_watch != nullptr)
+                 error = g_audio_device_watch->reopenNow();
+             else if (devices.getCurrentAudioDevice() == nullptr)
+                 error = AudioDeviceWatch::kNothingWaited;
+             (*context.result)["error"] = error.toStdString();
          })},
     });
 }

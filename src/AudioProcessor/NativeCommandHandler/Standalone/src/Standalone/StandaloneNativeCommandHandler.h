@@ -10,9 +10,11 @@ class ICommandEditor;
 
 // The "Standalone" commands: the audio settings page's driver type, devices,
 // used channels and how they feed the engine's two channels, sample rate,
-// buffer size, MIDI inputs and test sound. They work on the shell's device
-// manager and channel remapper (Device/ShellGlobals.h) and answer
-// {"error": the device manager's last error}. See docs/COMMANDS.md.
+// buffer size, MIDI inputs and test sound, and opening again at once a device
+// that stopped ("ReopenDevice", through the shell's AudioDeviceWatch). They
+// work on the shell's device manager and channel remapper
+// (Device/ShellGlobals.h) and answer {"error": the device manager's last
+// error}. See docs/COMMANDS.md.
 //
 // Threads: the device manager changes only on the message thread; a command
 // reached elsewhere runs again there (RunInMessageLoop) while its caller

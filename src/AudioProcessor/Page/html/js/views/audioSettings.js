@@ -1,11 +1,15 @@
-import { call } from '../bridge.js';
+import { call, on } from '../bridge.js';
 import { clear, el, onListChoice } from '../dom.js';
 
 // The audio page: driver type, input and output devices, which input and
 // output channels are used (mono or stereo, and which channel or pair),
 // sample rate, buffer size, MIDI inputs and the test sound ("Standalone."
 // commands). Every change is read back from "Standalone.getDeviceInfo".
-// Without an open device the page says so, why, and what to do.
+// Without an open device the page says so, why, and what to do; a device
+// that stopped while playing ("stopped") is opened again by the application
+// when it is back, or at once on the player's word ("ReopenDevice"). Shown,
+// the page reads the device again whenever it stops or is back
+// ('Standalone.deviceChanged').
 //   onDeviceInfo(info): each reading of the device, for the Amp page's notice.
 export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
   const form = el('div', { class: 'audio-form' });
@@ -27,6 +31,30 @@ export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
     status.textContent = 'Playing the test sound.';
   }
 
+  function reopen() {
+    const answer = call('Standalone.ReopenDevice');
+    const error = answer && typeof answer.error === 'string' ? answer.error : 'no answer';
+    refresh('');
+    status.textContent = error === '' ? 'The audio device plays again.' : `The device could not be opened: ${error}.`;
+  }
+
+  // The device as the page names it: its driver type and name.
+  function deviceName(current) {
+    const name = [current.outputDeviceName, current.inputDeviceName].find((text) => typeof text === 'string' && text !== '');
+    const type = typeof current.AudioDeviceType === 'string' ? `${current.AudioDeviceType} ` : '';
+    return name ? `The device ${type}"${name}"` : 'The device';
+  }
+
+  function showStopped(info) {
+    const current = info.current && typeof info.current === 'object' ? info.current : {};
+    const reason = typeof info.error === 'string' && info.error !== '' ? ` The device reports: ${info.error}.` : '';
+    notice.hidden = false;
+    clear(notice).append(
+      el('p', { class: 'audio-notice-title', text: 'The audio device stopped: there is no sound.' }),
+      el('p', { text: `${deviceName(current)} stopped while playing. The application opens it again as soon as it is back.${reason}` }),
+      el('button', { type: 'button', text: 'Open it again now', onclick: () => reopen() }));
+  }
+
   function showNotice(info) {
     if (!info || typeof info !== 'object' || !Array.isArray(info.options)) {
       notice.hidden = false;
@@ -37,6 +65,10 @@ export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
     if (info.open !== false) {
       notice.hidden = true;
       clear(notice);
+      return;
+    }
+    if (info.stopped === true) {
+      showStopped(info);
       return;
     }
     const reason = typeof info.error === 'string' && info.error !== '' ? `The device reports: ${info.error}.` : 'No audio device was found.';
@@ -124,6 +156,12 @@ export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
     const shownError = error || (info.open !== false && typeof info.error === 'string' ? info.error : '');
     status.textContent = shownError ? `The device reports: ${shownError}` : '';
   }
+
+  on('Standalone.deviceChanged', () => {
+    if (!root.hidden) {
+      refresh('');
+    }
+  });
 
   return { refresh: () => refresh('') };
 }
