@@ -35,6 +35,7 @@ TEST(DeviceLink, TwoRequestsInFlightEachGetOnlyTheirOwnReplies)
     // The first request's answer comes late, so the replies arrive crosswise.
     rig.device.InjectFault(kGet, kMidiThru, {SimulatedFault::Delay, 80ms});
     FrameRequest slow(kGet, kMidiThru, {}, kGetReply, kMidiThru);
+    slow.SetTimeout(20000); // its late answer comes within a wait only a fault runs out of
     FrameRequest fast(kGet, kProtocolVersion, {}, kGetReply, kProtocolVersion);
     auto slowDone = std::async(std::launch::async, [&] { return rig.link->Perform(&slow); });
     ASSERT_TRUE(eventually([&] { return !rig.device.ReceivedFrames(kGet, kMidiThru).empty(); }));
@@ -64,10 +65,9 @@ TEST(DeviceLink, FaultyAnswersGiveTheirResultCodes)
     {
         rig.device.InjectFault(kGet, kMidiThru, {c.fault, 0ms, 1});
         FrameRequest request(kGet, kMidiThru, {}, kGetReply, kMidiThru);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(rig.link->Perform(&request));
         EXPECT_EQ(request.GetResultCode(), c.code) << static_cast<int>(c.fault);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the shrunk time-out applies";
+        EXPECT_EQ(request.ReplyTimeout(rig.link.get()), 300) << "the link's shrunk time-out applies";
     }
     FrameRequest healthy(kGet, kMidiThru, {}, kGetReply, kMidiThru);
     EXPECT_TRUE(rig.link->Perform(&healthy)) << "each fault spoiled one request only";

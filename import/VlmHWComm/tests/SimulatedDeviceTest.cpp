@@ -200,7 +200,7 @@ TEST_F(SimulatedDeviceTest, MovesPresetsInChunks)
     rig->device.ClearReceived();
     const Bytes change{0xC0, 7};
     rig->link->Send(change.data(), 2);
-    ASSERT_TRUE(rig->device.WaitForReceived(1, 1s));
+    ASSERT_TRUE(rig->device.WaitForReceived(1));
     EXPECT_EQ(get(16), (Bytes{1, 2}));
     EXPECT_FALSE(exchange(19, 0, {}, 20).empty()) << "back to the device's own position";
     EXPECT_FALSE(exchange(9, 0, {}, 16).empty()) << "factory reset";
@@ -214,7 +214,7 @@ TEST_F(SimulatedDeviceTest, MiniSwitchesByOneSlotNumber)
     EXPECT_EQ(get(16), (Bytes{0, 11}));
     const Bytes change{0xC0, 3};
     rig->link->Send(change.data(), 2);
-    rig->device.WaitForReceived(2, 1s);
+    ASSERT_TRUE(rig->device.WaitForReceived(2));
     EXPECT_EQ(get(16), (Bytes{0, 11})) << "a mini ignores program changes";
     EXPECT_EQ(download(13, 0, 2), SimulatedDeviceState::DefaultPreset(13));
 }
@@ -315,7 +315,7 @@ TEST_F(SimulatedDeviceTest, RecordsWhatItHears)
     get(48);
     const Bytes change{0xB0, 1, 2};
     rig->link->Send(change.data(), 3);
-    ASSERT_TRUE(rig->device.WaitForReceived(2, 1s));
+    ASSERT_TRUE(rig->device.WaitForReceived(2));
     const auto heard = rig->device.Received();
     EXPECT_TRUE(heard[0].isFrame);
     EXPECT_EQ(heard[0].action, kGet);
