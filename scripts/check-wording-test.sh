@@ -44,27 +44,30 @@ fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
 }
-# expect_hit <file> <line>: the check fails and names the line.
-expect_hit() {
-  local output
+# check <what>: runs the check, which must fail naming each cited line (in
+# its own file) and neither the ordinary nor the ignored file.
+check() {
+  local output i
   if output=$(bash "$check" "$repo" 2>&1); then
-    fail "'$2' in $1 passed"
-  elif ! grep -qF -- "$2" <<<"$output"; then
-    fail "'$2' in $1 was not listed: $output"
+    fail "the check passed with the cited lines $1"
   fi
+  for i in "${!cited[@]}"; do
+    grep -qF -- "cited-$i.txt:2:${cited[$i]}" <<<"$output" || fail "'${cited[$i]}' $1 was not listed"
+  done
+  grep -qE '^(ordinary|ignored)\.txt:' <<<"$output" && fail "ordinary English or an ignored file was listed: $output"
+  return 0
 }
-
-for line in "${cited[@]}"; do
-  printf 'clean\n%s\n' "$line" >"$repo/tracked.txt"
-  git -C "$repo" add tracked.txt
-  expect_hit tracked.txt "$line"
-  git -C "$repo" rm -q --cached tracked.txt
-  expect_hit "an untracked file" "$line"
-  rm "$repo/tracked.txt"
-done
 
 printf '%s\n' "${ordinary[@]}" >"$repo/ordinary.txt"
 printf '%s\n' "${cited[@]}" >"$repo/ignored.txt"
+for i in "${!cited[@]}"; do
+  printf 'clean\n%s\n' "${cited[$i]}" >"$repo/cited-$i.txt"
+done
+git -C "$repo" add ordinary.txt cited-*.txt
+check "in tracked files"
+git -C "$repo" rm -q --cached cited-*.txt
+check "in files not yet tracked"
+rm "$repo"/cited-*.txt
 bash "$check" "$repo" >/dev/null || fail "ordinary English or an ignored file was refused: $(bash "$check" "$repo")"
 
 if [ "$failures" -ne 0 ]; then
