@@ -23,7 +23,10 @@ DeviceTimings SimulatedDeviceLink::ShortTimings()
     timings.uuidAnswerWait = ms{100};
     timings.settleDelay = ms{10};
     timings.replyTimeout = ms{300};
-    timings.protocolVersionTimeout = ms{100};
+    // Waits that only a fault runs out of: every test expects the answer (a
+    // test of the time-out sets its own).
+    timings.protocolVersionTimeout = ms{20000};
+    timings.decodeTimeout = ms{20000};
     timings.levelQueryTimeout = ms{100};
     timings.longReplyTimeout = ms{300};
     timings.presetChunkPause = ms{1};
