@@ -52,10 +52,11 @@ check() {
     fail "the check passed with the cited lines $1"
   fi
   for i in "${!cited[@]}"; do
-    grep -qF -- "cited-$i.txt:2:${cited[$i]}" <<<"$output" || fail "'${cited[$i]}' $1 was not listed"
+    [[ $output == *"cited-$i.txt:2:${cited[$i]}"* ]] || fail "'${cited[$i]}' $1 was not listed"
   done
-  grep -qE '^(ordinary|ignored)\.txt:' <<<"$output" && fail "ordinary English or an ignored file was listed: $output"
-  return 0
+  if [[ $output == *ordinary.txt:* || $output == *ignored.txt:* ]]; then
+    fail "ordinary English or an ignored file was listed: $output"
+  fi
 }
 
 printf '%s\n' "${ordinary[@]}" >"$repo/ordinary.txt"
