@@ -1,5 +1,7 @@
 #include "TestSupport/BlockingCallCounter.h"
 
+#include "TestSupport/ThreadCount.h"
+
 #include <atomic>
 #include <ctime>
 #include <dlfcn.h>
@@ -9,17 +11,13 @@
 
 namespace
 {
-thread_local bool armed = false;
-thread_local long count = 0;
+thread_local ThreadCount calls;
 thread_local const char* firstName = "";
 
 void counted(const char* name)
 {
-    if (!armed)
-        return;
-    if (count == 0)
+    if (calls.add() && calls.count == 1)
         firstName = name;
-    ++count;
 }
 
 // The definition the program would have used without this file (the C
@@ -43,17 +41,13 @@ namespace blocking_calls
 {
 void arm()
 {
-    count = 0;
     firstName = "";
-    armed = true;
+    calls.arm();
 }
 
 long disarm()
 {
-    const long counted = armed ? count : 0;
-    armed = false;
-    count = 0;
-    return counted;
+    return calls.disarm();
 }
 
 const char* first()
