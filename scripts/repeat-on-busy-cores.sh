@@ -29,6 +29,7 @@ stop_busy() {
   rm -f "$log"
 }
 trap stop_busy EXIT
+trap 'exit 130' INT TERM
 for _ in 1 2; do
   taskset -c "$cores" nice -n 19 bash -c 'while :; do :; done' &
   busy+=($!)

@@ -160,7 +160,7 @@ TEST(FirmwareUpdate, EachFailedStepHasItsCode)
                           Case{"WriteFlash", SimulatedFault::RefuseAck, kVlmResultFwFlashWrite},
                           Case{"WriteFlash", SimulatedFault::Silence, kVlmResultFwFlashWrite}})
     {
-        SimulatedDeviceLink rig(bootloaderHead());
+        SimulatedDeviceLink rig(bootloaderHead(), SimulatedDeviceLink::SilentTimings());
         rig.device.InjectBootloaderFault(c.word, {c.fault});
         FirmwareUpdateSession update(image.data(), 600, "T3H");
         EXPECT_FALSE(update.Perform(rig.link.get())) << c.word;

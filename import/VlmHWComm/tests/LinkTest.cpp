@@ -35,7 +35,6 @@ TEST(DeviceLink, TwoRequestsInFlightEachGetOnlyTheirOwnReplies)
     // The first request's answer comes late, so the replies arrive crosswise.
     rig.device.InjectFault(kGet, kMidiThru, {SimulatedFault::Delay, 80ms});
     FrameRequest slow(kGet, kMidiThru, {}, kGetReply, kMidiThru);
-    slow.SetTimeout(20000); // its late answer comes within a wait only a fault runs out of
     FrameRequest fast(kGet, kProtocolVersion, {}, kGetReply, kProtocolVersion);
     auto slowDone = std::async(std::launch::async, [&] { return rig.link->Perform(&slow); });
     ASSERT_TRUE(eventually([&] { return !rig.device.ReceivedFrames(kGet, kMidiThru).empty(); }));
@@ -60,7 +59,8 @@ TEST(DeviceLink, FaultyAnswersGiveTheirResultCodes)
         {SimulatedFault::WrongOpcode, kVlmResultWrongOpcode},
         {SimulatedFault::OversizeReply, kVlmResultReplyLength},
     };
-    SimulatedDeviceLink rig;
+    // Silence costs the link's reply time-out.
+    SimulatedDeviceLink rig({}, SimulatedDeviceLink::SilentTimings());
     for (const Case& c : cases)
     {
         rig.device.InjectFault(kGet, kMidiThru, {c.fault, 0ms, 1});
@@ -70,6 +70,7 @@ TEST(DeviceLink, FaultyAnswersGiveTheirResultCodes)
         EXPECT_EQ(request.ReplyTimeout(rig.link.get()), 300) << "the link's shrunk time-out applies";
     }
     FrameRequest healthy(kGet, kMidiThru, {}, kGetReply, kMidiThru);
+    healthy.SetTimeout(20000); // its answer comes within a wait only a fault runs out of
     EXPECT_TRUE(rig.link->Perform(&healthy)) << "each fault spoiled one request only";
 }
 

@@ -18,24 +18,16 @@ T Unpacked(T value)
     return value;
 }
 
-// A simulated head on a loopback with waits short enough that a silent
-// device costs a fraction of a second, yet long enough that a busy machine
-// (parallel tests, sanitizers) still hears every reply in time.
-inline DeviceTimings QuickTimings()
-{
-    DeviceTimings timings = SimulatedDeviceLink::ShortTimings();
-    timings.replyTimeout = DeviceTimings::ms{300};
-    timings.longReplyTimeout = DeviceTimings::ms{300};
-    return timings;
-}
-
+// A simulated head on a loopback. A request waits for its answer as long as
+// only a fault takes, however busy the machine; one the test spoils so that
+// its answer may never come waits kSilentWait (SetTimeout), a fraction of a
+// second.
 class RequestTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Head(), QuickTimings());
-    }
+    static constexpr int kSilentWait = 300;
+
+    void SetUp() override { rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Head()); }
 
     bool Run(VlmDeviceSession& request) { return rig->link->Perform(&request); }
 

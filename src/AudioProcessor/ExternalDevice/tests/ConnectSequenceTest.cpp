@@ -112,8 +112,10 @@ TEST_F(ConnectSequence, AConnectedHeadHoldsEverySlotWithItsIcon)
 
 TEST_F(ConnectSequence, OneEmptyDownloadFailsTheConnection)
 {
+    // An answer the download cannot use: it fails at once, where a silent
+    // device would make every request of the connection wait only briefly.
     ConnectRig rig;
-    rig.link.device.InjectFault(kGet, kPresetDownload, {SimulatedFault::Silence, {}, 1});
+    rig.link.device.InjectFault(kGet, kPresetDownload, {SimulatedFault::WrongAction, {}, 1});
     CapturingLogger logger;
     EXPECT_EQ(rig.Connect(), Failed);
     const std::vector<std::string> lines = logger.taken();
