@@ -10,16 +10,17 @@ top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
 
 patterns=(
-  -e 'Pa''rt [0-9]+\.[0-9]+'
-  -e "\b(the|each|a|this|that|its|every|one|which) Parts?('s)?\b"
+  -e '\bPa''rts? [0-9]+\.[0-9]+'
+  -e "\b([Tt]he|[Ee]ach|[Aa]|[Tt]his|[Tt]hat|[Ii]ts|[Ee]very|[Oo]ne|[Ww]hich) Parts?('s)?\b"
   -e 'pie''ce-0[0-9]'
-  -e '\b[Tt]he sp''ec(ification)?\b'
+  -e '\b[Tt]he [Ss]p''ec(ification)?s?\b'
 )
 
-# The tracked files in a checkout; every file below the top elsewhere (a
-# source archive), less what the build and the page's packages put there.
+# The files of a checkout, tracked or not yet (less what git ignores: the
+# builds, the page's packages); every file below the top elsewhere (a source
+# archive), less what the build and the page's packages put there.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  list() { git ls-files -z; }
+  list() { git ls-files -z --cached --others --exclude-standard | sort -zu; }
 else
   list() { find . -type f -not -path './build*' -not -path '*/node_modules/*' -not -path './.git/*' -print0; }
 fi

@@ -1,17 +1,17 @@
 #include "TestSupport/AllocationCounter.h"
 
+#include "TestSupport/ThreadCount.h"
+
 #include <cstdlib>
 #include <new>
 
 namespace
 {
-thread_local bool armed = false;
-thread_local long count = 0;
+thread_local ThreadCount allocations;
 
 void* allocate(std::size_t size)
 {
-    if (armed)
-        ++count;
+    allocations.add();
     if (size == 0)
         size = 1;
     if (void* p = std::malloc(size))
@@ -21,8 +21,7 @@ void* allocate(std::size_t size)
 
 void* allocateAligned(std::size_t size, std::align_val_t align)
 {
-    if (armed)
-        ++count;
+    allocations.add();
     const std::size_t a = static_cast<std::size_t>(align);
     const std::size_t rounded = ((size == 0 ? 1 : size) + a - 1) / a * a;
     if (void* p = std::aligned_alloc(a, rounded))
@@ -35,17 +34,12 @@ namespace alloc_counter
 {
 void arm()
 {
-    count = 0;
-    armed = true;
+    allocations.arm();
 }
 
-// Unarmed, nothing was counted: a stale count from an earlier arm must not leak into a later check.
 long disarm()
 {
-    const long counted = armed ? count : 0;
-    armed = false;
-    count = 0;
-    return counted;
+    return allocations.disarm();
 }
 } // namespace alloc_counter
 

@@ -15,7 +15,7 @@ TEST_F(BlockRequestTest, ParameterAndOnOffSetsAreSentWithoutWaiting)
     EXPECT_TRUE(Run(set));
     UploadDspSingleBlockOnOffSession on(25, 0);
     EXPECT_TRUE(Run(on));
-    rig->device.WaitForReceived(2, std::chrono::milliseconds(200));
+    WaitUntilHeard();
     EXPECT_EQ(Heard(1, 4), (std::vector<Bytes>{{8, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0x3F}}));
     EXPECT_EQ(Heard(1, 21), (std::vector<Bytes>{{25, 0, 0, 0, 0}}));
 

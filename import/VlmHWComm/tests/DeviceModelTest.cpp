@@ -21,7 +21,8 @@ using vlmhw::DeviceModel;
 // model goes before the simulated ports.
 struct ModelRig
 {
-    explicit ModelRig(SimulatedDeviceConfig config) : rig(config)
+    explicit ModelRig(SimulatedDeviceConfig config, DeviceTimings timings = SimulatedDeviceLink::ShortTimings())
+        : rig(config, timings)
     {
         DeviceLinkPtr link(rig.link.release());
         model = vlmhw::DeviceModelFactory::Create(link);
@@ -67,7 +68,7 @@ TEST(DeviceModels, ABootloaderWithoutSerialGetsTheBootloaderModel)
 {
     SimulatedDeviceConfig config = SimulatedDeviceConfig::Head();
     config.startInBootloader = true;
-    ModelRig boot(config);
+    ModelRig boot(config, SimulatedDeviceLink::SilentTimings()); // it answers no frame
     ASSERT_NE(boot.model, nullptr);
     EXPECT_EQ(boot.model->GetDeviceType(), vlmhw::kDeviceTypeBootloader);
     EXPECT_EQ(boot.model->GetDeviceSpecName(), "BOOTLOADER");

@@ -66,7 +66,7 @@ TEST(FirmwareUpdate, SixHundredBytesGoInThreeBlocksWithProgress)
     ASSERT_TRUE(update.Perform(rig.link.get())) << update.GetResultCode();
 
     EXPECT_EQ(progress, (std::vector<int>{42, 85, 100}));
-    ASSERT_TRUE(rig.device.WaitForReceived(6, std::chrono::seconds(2))); // the last switch has no reply
+    ASSERT_TRUE(rig.device.WaitForReceived(6)); // the last switch has no reply
     const auto writes = withWord(rig.device, "WriteFlash");
     ASSERT_EQ(writes.size(), 3u);
     const uint8_t offsets[3][4] = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
@@ -106,7 +106,7 @@ TEST(FirmwareUpdate, EmptyImageStartsTheFirmwareRightAfterTheInformation)
     SimulatedDeviceLink rig(bootloaderHead());
     FirmwareUpdateSession update(nullptr, 0, "T3H");
     ASSERT_TRUE(update.Perform(rig.link.get()));
-    ASSERT_TRUE(rig.device.WaitForReceived(3, std::chrono::seconds(2)));
+    ASSERT_TRUE(rig.device.WaitForReceived(3));
     std::vector<std::string> words;
     for (const auto& message : rig.device.Received())
         words.push_back(message.word);
@@ -160,7 +160,7 @@ TEST(FirmwareUpdate, EachFailedStepHasItsCode)
                           Case{"WriteFlash", SimulatedFault::RefuseAck, kVlmResultFwFlashWrite},
                           Case{"WriteFlash", SimulatedFault::Silence, kVlmResultFwFlashWrite}})
     {
-        SimulatedDeviceLink rig(bootloaderHead());
+        SimulatedDeviceLink rig(bootloaderHead(), SimulatedDeviceLink::SilentTimings());
         rig.device.InjectBootloaderFault(c.word, {c.fault});
         FirmwareUpdateSession update(image.data(), 600, "T3H");
         EXPECT_FALSE(update.Perform(rig.link.get())) << c.word;

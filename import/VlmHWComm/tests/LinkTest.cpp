@@ -59,17 +59,18 @@ TEST(DeviceLink, FaultyAnswersGiveTheirResultCodes)
         {SimulatedFault::WrongOpcode, kVlmResultWrongOpcode},
         {SimulatedFault::OversizeReply, kVlmResultReplyLength},
     };
-    SimulatedDeviceLink rig;
+    // Silence costs the link's reply time-out.
+    SimulatedDeviceLink rig({}, SimulatedDeviceLink::SilentTimings());
     for (const Case& c : cases)
     {
         rig.device.InjectFault(kGet, kMidiThru, {c.fault, 0ms, 1});
         FrameRequest request(kGet, kMidiThru, {}, kGetReply, kMidiThru);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(rig.link->Perform(&request));
         EXPECT_EQ(request.GetResultCode(), c.code) << static_cast<int>(c.fault);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the shrunk time-out applies";
+        EXPECT_EQ(request.ReplyTimeout(rig.link.get()), 300) << "the link's shrunk time-out applies";
     }
     FrameRequest healthy(kGet, kMidiThru, {}, kGetReply, kMidiThru);
+    healthy.SetTimeout(20000); // its answer comes within a wait only a fault runs out of
     EXPECT_TRUE(rig.link->Perform(&healthy)) << "each fault spoiled one request only";
 }
 

@@ -54,6 +54,7 @@ TEST_F(PresetRequestTest, UploadOfNothingStillWaitsForTheAcknowledgement)
 {
     const Bytes empty;
     UploadPresetSession upload(0, 0, empty);
+    upload.SetTimeout(kSilentWait);
     EXPECT_FALSE(Run(upload));
     EXPECT_EQ(upload.GetResultCode(), kVlmResultNoReply);
     EXPECT_TRUE(Heard(1, 1).empty());
@@ -87,6 +88,7 @@ TEST_F(PresetRequestTest, DownloadKeepsThePresetOnlyWhenWhole)
         rig->device.ClearFaults();
         rig->device.InjectFault(2, 1, {c.fault});
         DownloadPresetSession spoilt(4, 2);
+        spoilt.SetTimeout(kSilentWait);
         EXPECT_FALSE(Run(spoilt));
         EXPECT_EQ(spoilt.GetResultCode(), c.code) << static_cast<int>(c.fault);
         EXPECT_TRUE(spoilt.GetPreset().empty());
@@ -147,7 +149,7 @@ TEST_F(PresetRequestTest, HeadSwitchIsAProgramChangeWithinItsDataRange)
 
 TEST_F(PresetRequestTest, MiniSwitchAndSlotQuery)
 {
-    rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Mini(), QuickTimings());
+    rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Mini());
     SwitchPresetSessionSysEx to(9);
     ASSERT_TRUE(Run(to)) << to.GetResultCode();
     EXPECT_EQ(Heard(1, 56), (std::vector<Bytes>{{9}}));

@@ -130,6 +130,7 @@ TEST_F(RequestFaultTest, EveryRequestReportsEachFaultWithItsCode)
             rig->device.ClearFaults();
             rig->device.InjectFault(row.action, row.opcode, {f.fault});
             auto request = row.make();
+            request->SetTimeout(kSilentWait);
             EXPECT_EQ(Run(*request), f.code == kVlmResultOk) << row.name << " fault " << static_cast<int>(f.fault);
             EXPECT_EQ(request->GetResultCode(), f.code) << row.name << " fault " << static_cast<int>(f.fault);
         }

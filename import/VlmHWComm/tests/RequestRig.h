@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Eventually.h"
 #include "SimulatedDeviceLink.h"
 #include "TestDevices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -16,24 +18,16 @@ T Unpacked(T value)
     return value;
 }
 
-// A simulated head on a loopback with waits short enough that a silent
-// device costs a fraction of a second, yet long enough that a busy machine
-// (parallel tests, sanitizers) still hears every reply in time.
-inline DeviceTimings QuickTimings()
-{
-    DeviceTimings timings = SimulatedDeviceLink::ShortTimings();
-    timings.replyTimeout = DeviceTimings::ms{300};
-    timings.longReplyTimeout = DeviceTimings::ms{300};
-    return timings;
-}
-
+// A simulated head on a loopback. A request waits for its answer as long as
+// only a fault takes, however busy the machine; one the test spoils so that
+// its answer may never come waits kSilentWait (SetTimeout), a fraction of a
+// second.
 class RequestTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Head(), QuickTimings());
-    }
+    static constexpr int kSilentWait = 300;
+
+    void SetUp() override { rig = std::make_unique<SimulatedDeviceLink>(SimulatedDeviceConfig::Head()); }
 
     bool Run(VlmDeviceSession& request) { return rig->link->Perform(&request); }
 
@@ -47,14 +41,33 @@ protected:
         return payloads;
     }
 
-    // Everything the device heard, waiting briefly for frames still on the way.
+    // Waits until the device has heard everything sent so far: a marker sent
+    // after it (a control change the device does not act on) comes after
+    // every earlier message, however slow the way.
+    void WaitUntilHeard()
+    {
+        ASSERT_EQ(rig->link->Send(kMarker.data(), static_cast<int>(kMarker.size())), static_cast<int>(kMarker.size()));
+        const auto hasMarker = [this] {
+            const auto heard = rig->device.Received();
+            return std::any_of(heard.begin(), heard.end(), isMarker);
+        };
+        ASSERT_TRUE(vlmhw_test::eventually(hasMarker)) << "the marker never reached the device";
+    }
+
+    // Everything the device heard so far, the markers left out.
     std::vector<ReceivedMessage> HeardAll()
     {
-        rig->device.WaitForReceived(1, std::chrono::milliseconds(50));
-        return rig->device.Received();
+        WaitUntilHeard();
+        std::vector<ReceivedMessage> heard = rig->device.Received();
+        heard.erase(std::remove_if(heard.begin(), heard.end(), isMarker), heard.end());
+        return heard;
     }
 
     std::unique_ptr<SimulatedDeviceLink> rig;
+
+private:
+    static inline const std::vector<uint8_t> kMarker{0xBF, 0x7F, 0x7F};
+    static bool isMarker(const ReceivedMessage& message) { return message.raw == kMarker; }
 };
 
 // A device link whose device answers at once from a script: whatever the

@@ -59,8 +59,9 @@ TEST(SessionIds, TimeoutIsTheDevicesUnlessSet)
     RecordingDevice device(timings);
     FrameRequest request(2, 59, {}, 3, 59);
     EXPECT_EQ(request.GetTimeout(), 3000);
-    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(request.ReplyTimeout(&device), 20);
     EXPECT_FALSE(device.Perform(&request));
     EXPECT_EQ(request.GetResultCode(), kVlmResultNoReply);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    request.SetTimeout(50);
+    EXPECT_EQ(request.ReplyTimeout(&device), 50);
 }

@@ -67,7 +67,7 @@ TEST_F(SettingsRequestTest, SetsSendTheirPayloads)
 
     UploadBlePowerToggleSession toggle;
     EXPECT_TRUE(Run(toggle));
-    rig->device.WaitForReceived(static_cast<size_t>(std::size(cases)) + 1, std::chrono::milliseconds(200));
+    WaitUntilHeard();
     EXPECT_EQ(Heard(1, 25), (std::vector<Bytes>{{}}));
 }
 

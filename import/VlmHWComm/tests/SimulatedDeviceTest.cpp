@@ -19,11 +19,17 @@ class SimulatedDeviceTest : public ::testing::Test
 protected:
     void SetUpRig(SimulatedDeviceConfig config) { rig = std::make_unique<SimulatedDeviceLink>(config); }
 
+    // A request the device is to leave unanswered waits this long; the others
+    // as long as only a fault takes (the link's time-out).
+    static constexpr int kSilentWait = 300;
+
     // One request; its unpacked replies, empty when it failed.
     std::vector<Bytes> exchange(uint8_t action, uint8_t opcode, const Bytes& payload, uint8_t replyAction,
-                                int replyCount = 1, int* code = nullptr)
+                                int replyCount = 1, int* code = nullptr, int timeoutMs = 0)
     {
         FrameRequest request(action, opcode, payload, replyAction, opcode, replyCount);
+        if (timeoutMs > 0)
+            request.SetTimeout(timeoutMs);
         const bool done = rig->link->Perform(&request);
         if (code != nullptr)
             *code = request.GetResultCode();
@@ -36,9 +42,9 @@ protected:
         return replies.empty() ? Bytes{0xDE, 0xAD} : replies[0];
     }
 
-    bool set(uint8_t opcode, const Bytes& payload, uint8_t ackAction = kAck)
+    bool set(uint8_t opcode, const Bytes& payload, uint8_t ackAction = kAck, int timeoutMs = 0)
     {
-        return !exchange(kSet, opcode, payload, ackAction).empty();
+        return !exchange(kSet, opcode, payload, ackAction, 1, nullptr, timeoutMs).empty();
     }
 
     // A bootloader text message, and its reply on the firmware id (up to 512 bytes).
@@ -51,11 +57,11 @@ protected:
         message.push_back(0xF7);
         rig->link->Send(message.data(), static_cast<int>(message.size()));
     }
-    Bytes text(const char* word, const Bytes& body = {})
+    Bytes text(const char* word, const Bytes& body = {}, int timeoutMs = 20000)
     {
         sendText(word, body);
         uint8_t reply[512] = {};
-        const int length = rig->link->ReadNext(rig->link->GetFirmwareSid(), reply, sizeof reply, 300);
+        const int length = rig->link->ReadNext(rig->link->GetFirmwareSid(), reply, sizeof reply, timeoutMs);
         return length > 0 ? Bytes(reply, reply + length) : Bytes{};
     }
 
@@ -125,7 +131,7 @@ TEST_F(SimulatedDeviceTest, BootloaderWritesTheFlashAndRestartsIntoIt)
     restartWith("SetFwStatus", {0});
     EXPECT_EQ(text("GetFwStatus").at(12), 0) << "bootloader running";
     int code = 0;
-    EXPECT_TRUE(exchange(kGet, 48, {}, kGetReply, 1, &code).empty()) << "the bootloader ignores frames";
+    EXPECT_TRUE(exchange(kGet, 48, {}, kGetReply, 1, &code, kSilentWait).empty()) << "the bootloader ignores frames";
     EXPECT_EQ(code, kVlmResultNoReply);
 
     // An image of five blocks carrying a new information record at 1024.
@@ -200,7 +206,7 @@ TEST_F(SimulatedDeviceTest, MovesPresetsInChunks)
     rig->device.ClearReceived();
     const Bytes change{0xC0, 7};
     rig->link->Send(change.data(), 2);
-    ASSERT_TRUE(rig->device.WaitForReceived(1, 1s));
+    ASSERT_TRUE(rig->device.WaitForReceived(1));
     EXPECT_EQ(get(16), (Bytes{1, 2}));
     EXPECT_FALSE(exchange(19, 0, {}, 20).empty()) << "back to the device's own position";
     EXPECT_FALSE(exchange(9, 0, {}, 16).empty()) << "factory reset";
@@ -214,7 +220,7 @@ TEST_F(SimulatedDeviceTest, MiniSwitchesByOneSlotNumber)
     EXPECT_EQ(get(16), (Bytes{0, 11}));
     const Bytes change{0xC0, 3};
     rig->link->Send(change.data(), 2);
-    rig->device.WaitForReceived(2, 1s);
+    ASSERT_TRUE(rig->device.WaitForReceived(2));
     EXPECT_EQ(get(16), (Bytes{0, 11})) << "a mini ignores program changes";
     EXPECT_EQ(download(13, 0, 2), SimulatedDeviceState::DefaultPreset(13));
 }
@@ -228,7 +234,7 @@ TEST_F(SimulatedDeviceTest, KeepsCustomMidiLists)
     EXPECT_EQ(get(2, {1, 0, 0, 0, 1, 75}), (Bytes{1, 0, 0, 0, 1, 75, 3, 0, 0, 0}));
     EXPECT_FALSE(exchange(6, 2, {1, 0, 0, 0, 1, 74, 4, 0, 0, 0}, 7).empty());
     EXPECT_EQ(get(2, {0, 0, 0, 0}), (Bytes{1, 0, 0, 0, 1, 75, 3, 0, 0, 0}));
-    EXPECT_FALSE(set(2, {2, 0, 0, 0, 1, 75})) << "a malformed list is not acknowledged";
+    EXPECT_FALSE(set(2, {2, 0, 0, 0, 1, 75}, kAck, kSilentWait)) << "a malformed list is not acknowledged";
 
     EXPECT_TRUE(set(3, {1, 0, 0, 0, 1, 3, 2, 0, 0, 0, 4, 0, 0, 0}));
     EXPECT_EQ(get(3, {0, 0, 0, 0}), (Bytes{1, 0, 0, 0, 1, 3, 2, 0, 0, 0, 4, 0, 0, 0}));
@@ -303,9 +309,9 @@ TEST_F(SimulatedDeviceTest, InjectedFaultsSpoilTheAnswer)
     EXPECT_EQ(chunks.at(1).back(), static_cast<uint8_t>(simwire::byteSum(preset.data(), preset.size()) + 1));
 
     rig->device.InjectBootloaderFault("GetFwStatus", {SimulatedFault::ShortPayload, 0ms, 1});
-    EXPECT_TRUE(text("GetFwStatus").empty()) << "a 12-byte status reply is not routed to the firmware id";
+    EXPECT_TRUE(text("GetFwStatus", {}, kSilentWait).empty()) << "a 12-byte status reply is not routed to the firmware id";
     rig->device.InjectBootloaderFault("GetFwInfo", {SimulatedFault::OversizeReply, 0ms, 1});
-    EXPECT_TRUE(text("GetFwInfo").empty()) << "too long for the 512-byte area";
+    EXPECT_TRUE(text("GetFwInfo", {}, kSilentWait).empty()) << "too long for the 512-byte area";
     EXPECT_EQ(text("GetFwInfo").size(), 107u);
 }
 
@@ -315,7 +321,7 @@ TEST_F(SimulatedDeviceTest, RecordsWhatItHears)
     get(48);
     const Bytes change{0xB0, 1, 2};
     rig->link->Send(change.data(), 3);
-    ASSERT_TRUE(rig->device.WaitForReceived(2, 1s));
+    ASSERT_TRUE(rig->device.WaitForReceived(2));
     const auto heard = rig->device.Received();
     EXPECT_TRUE(heard[0].isFrame);
     EXPECT_EQ(heard[0].action, kGet);

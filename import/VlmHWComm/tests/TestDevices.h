@@ -84,6 +84,10 @@ public:
     int usedSid = -1;
     std::vector<std::vector<uint8_t>> replies; // unpacked payloads
 
+    // The time-out each reply read of a run on a device waits: a check of the
+    // time-out that applies which the machine's pace cannot upset.
+    using VlmChannelSession::ReplyTimeout;
+
 protected:
     bool do_perform(VlmDevice* device, int sid) override
     {

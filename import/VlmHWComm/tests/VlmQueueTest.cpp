@@ -38,7 +38,8 @@ TEST(VlmQueue, TimesOutAndWakesForAMessage)
         const uint8_t byte = 9;
         queue.PushBack(&byte, 1);
     });
-    EXPECT_EQ(queue.PopFront(buffer.data(), 8, 5000), 1);
+    // A wait only a fault runs out of: the message comes.
+    EXPECT_EQ(queue.PopFront(buffer.data(), 8, 30000), 1);
     EXPECT_EQ(buffer[0], 9);
     pusher.join();
 }

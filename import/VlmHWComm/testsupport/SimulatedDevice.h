@@ -66,7 +66,9 @@ public:
     // What it heard.
     std::vector<ReceivedMessage> Received();
     std::vector<ReceivedMessage> ReceivedFrames(uint8_t action, uint8_t opcode);
-    bool WaitForReceived(size_t count, std::chrono::milliseconds timeout);
+    // Waits until it has heard `count` messages; false when it had not
+    // within `timeout` (by default one that only a fault reaches).
+    bool WaitForReceived(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     void ClearReceived();
 
     // Unasked messages, sent from the device's thread.

@@ -20,17 +20,30 @@ DeviceTimings SimulatedDeviceLink::ShortTimings()
 {
     using ms = DeviceTimings::ms;
     DeviceTimings timings;
-    timings.uuidAnswerWait = ms{100};
+    // Discovery listens this long after each UUID request, whatever comes: the
+    // device's own pace, which a busy machine's simulated device keeps too.
+    timings.uuidAnswerWait = ms{1000};
     timings.settleDelay = ms{10};
-    timings.replyTimeout = ms{300};
-    timings.protocolVersionTimeout = ms{100};
+    // Waits that only a fault runs out of, however loaded the machine: every
+    // test expects the answer (a test of a silent device uses SilentTimings).
+    timings.replyTimeout = ms{20000};
+    timings.protocolVersionTimeout = ms{20000};
+    timings.decodeTimeout = ms{20000};
     timings.levelQueryTimeout = ms{100};
-    timings.longReplyTimeout = ms{300};
+    timings.longReplyTimeout = ms{20000};
     timings.presetChunkPause = ms{1};
     timings.arrayChunkPause = ms{1};
     timings.firmwareRestartWait = ms{100};
     timings.webViewPoll = ms{10};
     timings.portListPoll = ms{10};
+    return timings;
+}
+
+DeviceTimings SimulatedDeviceLink::SilentTimings()
+{
+    DeviceTimings timings = ShortTimings();
+    timings.replyTimeout = DeviceTimings::ms{300};
+    timings.longReplyTimeout = DeviceTimings::ms{300};
     return timings;
 }
 

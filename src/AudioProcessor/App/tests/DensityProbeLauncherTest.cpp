@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -17,11 +22,30 @@ juce::File script(const ScopedTempHome& home, const char* name, const char* body
     return file;
 }
 
-double secondsOf(const std::function<void()>& run)
+// Whether the process `pid` runs (an ended one not yet collected counts as
+// ended).
+bool runs(int pid)
 {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const std::size_t afterName = line.rfind(')');
+    return afterName == std::string::npos || line.substr(afterName + 2, 1) != "Z";
+}
+
+// Whether the process `pid` has ended or ends within a time only a fault
+// reaches (a kill takes effect a moment after it was sent).
+bool ends(int pid)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (runs(pid))
+    {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 } // namespace
 
@@ -29,24 +53,42 @@ TEST(DensityProbeLauncher, ReadsTheWholeOutput)
 {
     ScopedTempHome home;
     const juce::File probe = script(home, "talk.sh", "echo first; sleep 0.2; echo second");
-    const vlm::app::ProbeRun run = vlm::app::runProbe(probe, 10000);
+    // A time-out only a fault reaches: the run ends with the probe.
+    const vlm::app::ProbeRun run = vlm::app::runProbe(probe, 30000);
     EXPECT_TRUE(run.started);
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(run.output, "first\nsecond\n");
 }
 
+// The probe says its process id and a word, then sleeps past any time-out
+// here; a run that waited for it would end with the sleep and count as
+// finished. A loaded machine may take longer to start the shell than a
+// short time-out: the run is then tried again with twice the time, until
+// the probe has spoken before its time was up.
 TEST(DensityProbeLauncher, AProbeThatHangsIsStoppedAtTheTimeOut)
 {
     ScopedTempHome home;
-    const juce::File probe = script(home, "hang.sh", "echo waiting; exec sleep 60");
+    const std::filesystem::path pidFile = home.path() / "pid";
+    const std::string body = "echo $$ > '" + pidFile.string() + "'; echo waiting; exec sleep 60";
+    const juce::File probe = script(home, "hang.sh", body.c_str());
     vlm::app::ProbeRun run;
-    // The time-out leaves a loaded machine time to start the shell and let it
-    // speak; the probe itself would sleep for a minute.
-    const double seconds = secondsOf([&] { run = vlm::app::runProbe(probe, 3000); });
-    EXPECT_TRUE(run.started);
-    EXPECT_FALSE(run.finished);
+    for (int timeoutMs = 250; timeoutMs <= 16000; timeoutMs *= 2)
+    {
+        std::filesystem::remove(pidFile);
+        run = vlm::app::runProbe(probe, timeoutMs);
+        ASSERT_TRUE(run.started);
+        EXPECT_FALSE(run.finished) << timeoutMs << " ms";
+        int pid = 0;
+        if (std::ifstream(pidFile) >> pid && !ends(pid))
+        {
+            ADD_FAILURE() << "the probe was left running";
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        if (!run.output.isEmpty())
+            break;
+    }
     EXPECT_EQ(run.output, "waiting\n");
-    EXPECT_LT(seconds, 20.0);
 }
 
 TEST(DensityProbeLauncher, TheRealProbeRecordsNoHighDensityDisplayWithoutAScreen)

@@ -218,15 +218,16 @@ TEST_F(BuiltIns, TheOverThresholdNoticeIsSentOncePerArming)
     // The input stage at 0 dB passes the peak; float rounding of the
     // decibel round trip stays far below 0.01 dB.
     EXPECT_NEAR(level.asDouble(), -30.0, 0.01);
+    // The notice goes to the page within the call, once.
     call("InputStage.GetMaxVolumeValue");
-    EXPECT_EQ(page->waitForScripts("InputStage.overThreshold", 2, std::chrono::milliseconds(50)).size(), 1u);
+    EXPECT_EQ(page->waitForScripts("InputStage.overThreshold", 2, std::chrono::milliseconds(0)).size(), 1u);
 
     // Arming again with an integer threshold above the level sends nothing.
     Json::Value high;
     high["bThreshold"] = true;
     high["dbLevel"] = -10;
     call("InputStage.GetMaxVolumeValue", high);
-    EXPECT_EQ(page->waitForScripts("InputStage.overThreshold", 2, std::chrono::milliseconds(50)).size(), 1u);
+    EXPECT_EQ(page->waitForScripts("InputStage.overThreshold", 2, std::chrono::milliseconds(0)).size(), 1u);
 }
 
 TEST_F(BuiltIns, WithAReadyDeviceTheMetersAskTheDevice)

@@ -280,7 +280,7 @@ TEST_F(EditorSocket, ABlockChangeFromALocalProgramIsToldToThePageButNotThePagesO
     active["id"] = block;
     call("Fx.Deactivate", active);
     call("Fx.Activate", active);
-    pumpMessages(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pumpPosted());
     for (const std::string& script : page->allScripts())
         EXPECT_EQ(script.find("Fx."), std::string::npos) << "echoed: " << script;
 

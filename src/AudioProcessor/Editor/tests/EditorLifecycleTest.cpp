@@ -49,7 +49,7 @@ TEST_F(EditorLife, ALaterCallRunsWithTheEditorOnlyWhileItExists)
     bool ranAfterEnd = false;
     later([&](ICommandEditor&) { ranAfterEnd = true; });
     editor.reset();
-    pumpMessages(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pumpPosted());
     EXPECT_FALSE(ranAfterEnd);
 }
 
@@ -68,8 +68,8 @@ TEST_F(EditorLife, HiddenChangesCollapseToTheLastValueWhenShown)
     editor->notifyDawParamsChanged(1, 0.2f);
     editor->notifyDawParamsChanged(1, 0.3f);
     editor->notifyDawParamsChanged(0, 0.9f);
-    pumpMessages(std::chrono::milliseconds(100));
-    EXPECT_TRUE(page->waitForScripts("mainPanelParamChanged", 1, std::chrono::milliseconds(1)).empty());
+    // Hidden, a change is only kept: nothing is on its way to the page.
+    EXPECT_TRUE(page->waitForScripts("mainPanelParamChanged", 1, std::chrono::milliseconds(0)).empty());
 
     editor->setIsEditorVisible(true);
     const auto notices = page->waitForScripts("mainPanelParamChanged", 2);

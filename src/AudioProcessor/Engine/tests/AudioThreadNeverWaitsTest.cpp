@@ -8,11 +8,9 @@
 #include "Engine/IBlock.h"
 #include "Engine/ISigPath.h"
 #include "Mastering/LinearPhaseFilterProcess.h"
+#include "TestSupport/BlockingCallCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +18,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,12 +40,22 @@ protected:
         engine->Process(&block.param);
     }
 
-    // Processes `block` while an edit holds the engine; false when it waited.
+    // Processes `block` while an edit holds the engine; false when it waited,
+    // or made a call on its way that could have (a blocking lock, a sleep).
     bool runDuringAnEdit(HostBlock& block)
     {
         EditInProgress edit;
         block.fill([](int, int) { return 0.25f; });
-        return edit.runsWithoutWaiting([&] { engine->Process(&block.param); });
+        long calls = 0;
+        std::string first;
+        const bool cameBack = edit.runsWithoutWaiting([&] {
+            blocking_calls::arm();
+            engine->Process(&block.param);
+            calls = blocking_calls::disarm();
+            first = blocking_calls::first();
+        });
+        EXPECT_EQ(calls, 0) << "the first call that could wait: " << first;
+        return cameBack && calls == 0;
     }
 
     std::unique_ptr<IAudioProcessorManager> engine;
@@ -132,81 +141,108 @@ TEST_F(AudioThreadNeverWaits, ABlockBeforeAnyProcessedOnePlaysSilence)
 
 namespace
 {
-// What the audio thread's attempts on the lock cost. An attempt that slept
-// (a wait for the lock) shows as a voluntary switch of the thread. Attempts
-// the thread was taken off the processor for (preempted, or its virtual
-// processor stolen, on a loaded machine) are left out of the longest: that is
-// no wait for the editor, and a wait that spins runs on the processor.
+// The audio thread's attempts on the engine lock: how many, and how many
+// found it taken by an edit.
 struct Attempts
 {
     std::atomic<long> count{0};
     std::atomic<long> refused{0};
-    std::atomic<long> slept{0};
-    std::atomic<long> interrupted{0};
-    std::atomic<long long> longestNs{0};
 };
 Attempts* attempts = nullptr;
 
-// Time off the processor larger than this marks an interrupted attempt.
-constexpr long long kOffProcessorNs = 20'000;
-
-rusage threadUsage()
+bool countedAttempt(bool (*attempt)())
 {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage;
-}
-
-long long threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-bool measuredAttempt(bool (*attempt)())
-{
-    const rusage before = threadUsage();
-    const long long cpuBefore = threadCpuNs();
-    const auto start = std::chrono::steady_clock::now();
     const bool taken = attempt();
-    const auto spent = std::chrono::steady_clock::now() - start;
-    const long long cpu = threadCpuNs() - cpuBefore;
-    const rusage after = threadUsage();
-    const long long ns = std::chrono::nanoseconds(spent).count();
     attempts->count.fetch_add(1);
     if (!taken)
         attempts->refused.fetch_add(1);
-    if (after.ru_nvcsw != before.ru_nvcsw)
-        attempts->slept.fetch_add(1);
-    if (after.ru_nivcsw != before.ru_nivcsw || ns - cpu > kOffProcessorNs)
-        attempts->interrupted.fetch_add(1);
-    else if (ns > attempts->longestNs.load())
-        attempts->longestNs.store(ns);
     return taken;
 }
 
-class MeasuredAttempts
+class CountedAttempts
 {
 public:
-    explicit MeasuredAttempts(Attempts& into)
+    explicit CountedAttempts(Attempts& into)
     {
         attempts = &into;
-        setLockAttemptProbe(measuredAttempt);
+        setLockAttemptProbe(countedAttempt);
     }
-    ~MeasuredAttempts()
+    ~CountedAttempts()
     {
         setLockAttemptProbe(nullptr);
         attempts = nullptr;
     }
-    MeasuredAttempts(const MeasuredAttempts&) = delete;
-    MeasuredAttempts& operator=(const MeasuredAttempts&) = delete;
+    CountedAttempts(const CountedAttempts&) = delete;
+    CountedAttempts& operator=(const CountedAttempts&) = delete;
+};
+
+// The audio thread: plays blocks until told to stop, counting every call on
+// its way through the engine that could have made it wait (a blocking lock,
+// a condition wait, a sleep), whether or not it did wait this time.
+class AudioThread
+{
+public:
+    explicit AudioThread(IAudioProcessorManager& engine)
+        : thread([this, &engine] {
+              HostBlock host(256);
+              while (!stopping.load())
+              {
+                  host.fill(enginetest::stereoTone);
+                  blocking_calls::arm();
+                  engine.Process(&host.param);
+                  const long calls = blocking_calls::disarm();
+                  if (calls > 0 && blockingCalls.load() == 0)
+                      firstBlockingCall.store(blocking_calls::first());
+                  blockingCalls.fetch_add(calls);
+                  played.fetch_add(1);
+              }
+          })
+    {
+    }
+    ~AudioThread() { stop(); }
+    AudioThread(const AudioThread&) = delete;
+    AudioThread& operator=(const AudioThread&) = delete;
+
+    // Waits until the thread has played `more` blocks after those it had
+    // played on the call; false only when it stalled (a fault: it waits for
+    // something), whatever the machine's load.
+    bool playsOn(long more = 1) const
+    {
+        const long target = played.load() + more;
+        const auto giveUp = std::chrono::steady_clock::now() + enginetest::EditInProgress::kHung;
+        while (played.load() < target)
+        {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+
+    void stop()
+    {
+        stopping.store(true);
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<long> played{0};
+    std::atomic<long> blockingCalls{0};
+    std::atomic<const char*> firstBlockingCall{""};
+
+private:
+    std::atomic<bool> stopping{false};
+    std::thread thread;
 };
 
 constexpr const char* kEq = "mastering.linearPhaseEQ";
 constexpr const char* kAmps[] = {"Plexi", "JCM800", "Twin", "Rectifier"};
 } // namespace
 
+// Amp swaps and every knob of the mastering EQ, edited while the audio thread
+// plays: it plays blocks before the edits and between every two of them
+// (waited for, however slow the machine), and on its way through the engine
+// it makes no call that could wait, so no edit can hold it up.
 TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
 {
     auto engine = IAudioProcessorManager::create();
@@ -221,21 +257,14 @@ TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
     ASSERT_EQ(eqKnobs, 40);
 
     Attempts seen;
-    long blocks = 0;
     const long designsBefore = LinearPhaseFilterProcess::designsInSetters();
-    long duringKnobs = 0;
+    long edits = 0;
+    long blocks = 0;
+    long blockingCalls = 0;
     {
-        const MeasuredAttempts probe(seen);
-        std::atomic<bool> editing{true};
-        std::thread audio([&] {
-            HostBlock host(256);
-            while (editing.load())
-            {
-                host.fill(enginetest::stereoTone);
-                engine->Process(&host.param);
-                ++blocks;
-            }
-        });
+        const CountedAttempts probe(seen);
+        AudioThread audio(*engine);
+        ASSERT_TRUE(audio.playsOn(2)) << "the audio thread played no block before the edits";
         for (int round = 0; round < 6; ++round)
         {
             // An amp swap as the chain commands make it: built aside, then exchanged.
@@ -244,31 +273,30 @@ TEST(AudioThreadWait, AmpSwapsAndEveryEqKnobNeverMakeTheAudioThreadWait)
             path.addBlock(next.get(), 0);
             path.removeBlock(1);
             amp = std::move(next);
+            ++edits;
+            ASSERT_TRUE(audio.playsOn()) << "the audio thread stalled after amp swap " << round;
             // Every knob of every band: switches, types, frequencies, gains, Qs.
-            const long refusedBefore = seen.refused.load();
             for (int k = 0; k < eqKnobs; ++k)
             {
                 const float values[] = {1.0f, 0.001f * static_cast<float>(round % 5), 200.0f + 900.0f * round,
                                         -6.0f + 2.0f * round, 0.5f + 0.3f * round};
                 eq->setParam(k, values[k % 5]);
+                ++edits;
+                ASSERT_TRUE(audio.playsOn()) << "the audio thread stalled after knob " << k << " of round " << round;
             }
-            duringKnobs += seen.refused.load() - refusedBefore;
         }
-        editing.store(false);
-        audio.join();
+        audio.stop();
+        blocks = audio.played.load();
+        blockingCalls = audio.blockingCalls.load();
+        EXPECT_EQ(blockingCalls, 0) << "the audio thread's first call that could wait: " << audio.firstBlockingCall.load();
     }
 
     // Every band design was made before the edit took the engine lock.
     EXPECT_EQ(LinearPhaseFilterProcess::designsInSetters() - designsBefore, 0);
-    // Every block tried the lock once and went on, taken or not, never asleep.
+    // Every block tried the lock exactly once and went on, taken or not.
     EXPECT_EQ(seen.count.load(), blocks);
-    EXPECT_EQ(seen.slept.load(), 0);
-    EXPECT_GT(blocks, 0);
+    EXPECT_GE(blocks, edits + 2);
     EXPECT_EQ(engine->blocksPlayedAgain(), seen.refused.load());
-    const double longestMs = static_cast<double>(seen.longestNs.load()) / 1e6;
-    std::printf("audio thread: %ld blocks, %ld played again (%ld during the EQ knobs), longest wait for the lock"
-                " %.4f ms (%ld attempts taken off the processor left out)\n",
-                blocks, seen.refused.load(), duringKnobs, longestMs, seen.interrupted.load());
-    ::testing::Test::RecordProperty("longestLockWaitNs", std::to_string(seen.longestNs.load()));
-    EXPECT_LT(longestMs, 0.1);
+    std::printf("audio thread: %ld blocks beside %ld edits, %ld of them played again while an edit held the engine\n",
+                blocks, edits, seen.refused.load());
 }

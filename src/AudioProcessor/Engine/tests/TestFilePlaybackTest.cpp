@@ -7,6 +7,7 @@
 #include "Engine/IBlock.h"
 #include "Engine/TestFileStream.h"
 #include "TestSupport/AllocationCounter.h"
+#include "TestSupport/BlockingCallCounter.h"
 #include "WaveBytes.h"
 #include "utility/Decibels.h"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace vlm::mivo;
@@ -253,8 +255,10 @@ struct ThreadIo
 
 // The audio thread copies frames the read-ahead thread decoded: with files
 // playing in place of both sides, one of them converted from another rate,
-// blocks of changing length make no system call and no allocation there.
-TEST_F(FilePlaybackTest, TheAudioThreadNeitherReadsTheFileNorAllocates)
+// blocks of changing length make no system call and no allocation there, and
+// no call that could wait (the players' locks are only tried: a start or stop
+// in progress must not hold the block up).
+TEST_F(FilePlaybackTest, TheAudioThreadNeitherReadsTheFileNorAllocatesNorWaits)
 {
     const auto input = writeWav(home.file("long44.wav"), 44100.0, 2, 3 * 44100, longRamp);
     const auto output = writeWav(home.file("long48.wav"), 48000.0, 1, 3 * 48000, longRamp);
@@ -266,18 +270,26 @@ TEST_F(FilePlaybackTest, TheAudioThreadNeitherReadsTheFileNorAllocates)
     const ThreadIo idle = ThreadIo::now(); // what a look at the count costs
     ASSERT_GE(first.reads, 0) << "the kernel's count of this thread's calls cannot be read";
     long allocations = 0;
+    long blockingCalls = 0;
+    std::string firstBlockingCall;
     for (int b = 0; b < 40; ++b)
     {
         HostBlock& block = blocks[b % 2];
         block.fill(hostSignal);
         alloc_counter::arm();
+        blocking_calls::arm();
         engine->Process(&block.param);
+        const long calls = blocking_calls::disarm();
         allocations += alloc_counter::disarm();
+        if (calls > 0 && blockingCalls == 0)
+            firstBlockingCall = blocking_calls::first();
+        blockingCalls += calls;
     }
     const ThreadIo after = ThreadIo::now();
     EXPECT_EQ(after.reads - idle.reads, idle.reads - first.reads) << "reads on the audio thread";
     EXPECT_EQ(after.writes - idle.writes, idle.writes - first.writes) << "writes on the audio thread";
     EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(blockingCalls, 0) << "the first call that could wait: " << firstBlockingCall;
     EXPECT_FALSE(engine->isPlayFileAsOutputDone());
 }
 

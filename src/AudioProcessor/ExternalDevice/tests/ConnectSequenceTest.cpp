@@ -67,9 +67,11 @@ TEST_F(ConnectSequence, ProtocolVersionAgainstTheModels)
         EXPECT_EQ(rig.Connect(), c.expected) << GetStrVersion(c.device.data());
     }
 
+    // An answer that comes only long after the time-out (never, within the
+    // test), however slow the machine makes the wait.
     ConnectRig slow;
     slow.settings.timings.protocolVersionTimeout = std::chrono::milliseconds(200);
-    slow.link.device.InjectFault(kGet, kProtocolVersion, {SimulatedFault::Delay, std::chrono::milliseconds(600)});
+    slow.link.device.InjectFault(kGet, kProtocolVersion, {SimulatedFault::Delay, std::chrono::minutes(10)});
     EXPECT_EQ(slow.Connect(), Failed);
 }
 
@@ -110,8 +112,10 @@ TEST_F(ConnectSequence, AConnectedHeadHoldsEverySlotWithItsIcon)
 
 TEST_F(ConnectSequence, OneEmptyDownloadFailsTheConnection)
 {
+    // An answer the download cannot use: it fails at once, where a silent
+    // device would make every request of the connection wait only briefly.
     ConnectRig rig;
-    rig.link.device.InjectFault(kGet, kPresetDownload, {SimulatedFault::Silence, {}, 1});
+    rig.link.device.InjectFault(kGet, kPresetDownload, {SimulatedFault::WrongAction, {}, 1});
     CapturingLogger logger;
     EXPECT_EQ(rig.Connect(), Failed);
     const std::vector<std::string> lines = logger.taken();

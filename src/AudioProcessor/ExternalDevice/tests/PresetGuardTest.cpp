@@ -35,8 +35,9 @@ protected:
         fs::permissions(path, fs::perms::owner_all);
         return path.string();
     }
+    // By default a time-out that only a fault runs out of, however slow the helper's start.
     PresetConverterGuardProcess guard(const std::string& helper,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(5))
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(20))
     {
         return PresetConverterGuardProcess(dumps.string(), Json::Value(Json::objectValue), helper, timeout);
     }

@@ -2,7 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace juce
 {
@@ -37,4 +39,14 @@ bool pumpUntil(Condition done, std::chrono::milliseconds timeout = std::chrono::
     while (!done() && std::chrono::steady_clock::now() < end)
         pumpMessages(std::chrono::milliseconds(2));
     return done();
+}
+
+// Runs every message posted to the message thread before the call (the
+// queue is first in, first out), however slow the machine: what a pause
+// would leave to luck. On the message thread; false only for a fault.
+inline bool pumpPosted()
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([ran] { ran->store(true); });
+    return pumpUntil([&] { return ran->load(); });
 }

@@ -109,6 +109,8 @@ struct Response
     int status = 200;
     std::string body;
     std::chrono::milliseconds delay{0};
+    // When set, the answer also waits until it holds true (or the server stops).
+    std::shared_ptr<const std::atomic<bool>> heldUntil{};
 };
 
 class Server
@@ -232,7 +234,8 @@ private:
                 response = found->second;
         }
         const auto end = std::chrono::steady_clock::now() + response.delay;
-        while (!stopping && std::chrono::steady_clock::now() < end)
+        const auto held = [&] { return response.heldUntil != nullptr && !response.heldUntil->load(); };
+        while (!stopping && (std::chrono::steady_clock::now() < end || held()))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const std::string text = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Length: " +
                                  std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n" + response.body;

@@ -42,13 +42,18 @@ struct UpdateHttpsTest : ::testing::Test
         stranger.writePem(strangerFile);
     }
 
-    std::shared_ptr<vlm::update::IHttpFetcher> fetcherTrusting(const fs::path& file)
+    // Limits only a fault reaches against the local server.
+    static vlm::update::CurlHttpFetcher::Limits testLimits()
     {
         vlm::update::CurlHttpFetcher::Limits limits;
-        limits.connectSeconds = 5;
-        limits.documentSeconds = 10;
-        limits.downloadSeconds = 20;
-        return std::make_shared<vlm::update::CurlHttpFetcher>(limits, file.string());
+        limits.connectSeconds = 20;
+        limits.documentSeconds = 30;
+        limits.downloadSeconds = 60;
+        return limits;
+    }
+    std::shared_ptr<vlm::update::IHttpFetcher> fetcherTrusting(const fs::path& file)
+    {
+        return std::make_shared<vlm::update::CurlHttpFetcher>(testLimits(), file.string());
     }
     std::unique_ptr<vlm::update::UpdateService> service(const std::string& documentPath, const fs::path& trusted)
     {
@@ -194,11 +199,15 @@ TEST_F(UpdateHttpsTest, AFileNotMatchingItsChecksumIsDiscarded)
 TEST_F(UpdateHttpsTest, ASecondDownloadWhileOneRunsIsRefused)
 {
     publish("2.1.0", "/dl/slow.deb", "bytes", "");
-    server.answer("/dl/slow.deb", {200, "bytes", std::chrono::milliseconds(800)});
+    // The installer is sent once the test lets it go: the first download
+    // runs for as long as the test looks, however slow the machine.
+    const auto sent = std::make_shared<std::atomic<bool>>(false);
+    server.answer("/dl/slow.deb", {200, "bytes", {}, sent});
     auto updates = service("/latest", caFile);
     EXPECT_EQ(run(*updates, "Update.Download")["rc"], true);
     EXPECT_EQ(run(*updates, "Update.Download")["rc"], false);
     EXPECT_EQ(run(*updates, "Update.getProgress")["rc"], true);
+    sent->store(true);
     EXPECT_EQ(waitForDownload(*updates)["allok"], true);
     // Once it finished, a new one may start.
     EXPECT_EQ(run(*updates, "Update.Download")["rc"], true);
@@ -208,7 +217,9 @@ TEST_F(UpdateHttpsTest, ASecondDownloadWhileOneRunsIsRefused)
 TEST_F(UpdateHttpsTest, ClosingDuringADownloadEndsItWithoutWaitingForTheTransfer)
 {
     publish("2.1.0", "/dl/stalled.deb", "bytes", "");
-    server.answer("/dl/stalled.deb", {200, "bytes", std::chrono::seconds(60)}); // the transfer limit is 20 s
+    // Longer than the transfer limit, as is the limit for a stalled transfer.
+    server.answer("/dl/stalled.deb", {200, "bytes", std::chrono::seconds(120)});
+    ASSERT_GE(testLimits().stallSeconds, testLimits().downloadSeconds);
     auto updates = service("/latest", caFile);
     run(*updates, "Update.Download");
     // Closed once the transfer has started, not before.
@@ -219,8 +230,9 @@ TEST_F(UpdateHttpsTest, ClosingDuringADownloadEndsItWithoutWaitingForTheTransfer
     }));
     const auto start = std::chrono::steady_clock::now();
     updates.reset();
-    // curl reports progress about once a second; far below the limits.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // curl reports progress about once a second; a closing that waited for
+    // the transfer would end with its limit, twice the time allowed here.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(testLimits().downloadSeconds / 2));
     EXPECT_FALSE(fs::exists(downloads / "stalled.deb"));
 }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -18,6 +20,8 @@ namespace bridge_server_test
 {
 using namespace vlm::webview;
 using namespace std::chrono_literals;
+
+using Call = std::shared_future<std::optional<Frame>>;
 
 // One connection to the bridge: the page's (given the key, which it proves
 // first) or a stranger's.
@@ -36,7 +40,12 @@ public:
         if (connected && key)
             connected = writeFrame(fd, kind::hello, *key);
     }
-    ~PageEnd() { ::close(fd); }
+    ~PageEnd()
+    {
+        ::shutdown(fd, SHUT_RDWR); // a call still waiting for its answer ends
+        calls.clear();
+        ::close(fd);
+    }
 
     bool sendBytes(const std::string& bytes) const
     {
@@ -60,18 +69,47 @@ public:
         return false;
     }
 
-    // Sends a command on another thread, as the page process does, and
-    // answers its reply frame there.
-    std::future<std::optional<Frame>> call(const std::string& command, const std::string& params)
+    // True while the bridge keeps this connection open (it sends a stranger
+    // nothing, so there is nothing to read).
+    bool open() const
     {
-        return std::async(std::launch::async, [this, command, params] {
-            writeFrame(fd, kind::command, commandText(command, params));
-            return readFrame(fd);
-        });
+        char byte = 0;
+        const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+
+    // Sends a command on another thread, as the page process does, and
+    // answers its reply frame there (nothing once this end is gone).
+    Call call(const std::string& command, const std::string& params)
+    {
+        calls.push_back(std::async(std::launch::async, [this, command, params] {
+                            writeFrame(fd, kind::command, commandText(command, params));
+                            return readFrame(fd);
+                        }).share());
+        return calls.back();
+    }
+
+    // A call that had no answer in time fails the test: its read ends here
+    // rather than hang it.
+    std::optional<Frame> answerOf(const Call& call)
+    {
+        const bool answered = pumpUntil([&] { return call.wait_for(0s) == std::future_status::ready; }, 20s);
+        EXPECT_TRUE(answered) << "no answer within 20 s";
+        if (!answered)
+            ::shutdown(fd, SHUT_RDWR);
+        return call.get();
+    }
+    // Calls `command` and pumps the message thread until its answer came.
+    std::optional<Frame> ask(const std::string& command, const std::string& params = "")
+    {
+        return answerOf(call(command, params));
     }
 
     int fd;
     bool connected = false;
+
+private:
+    std::vector<Call> calls;
 };
 
 struct BridgeServerTest : ::testing::Test
@@ -88,13 +126,6 @@ struct BridgeServerTest : ::testing::Test
                             return "answer of " + command + "\n";
                         },
                         [this](const std::string& text) { logged.push_back(text); }};
-
-    // Pumps the message thread until the call's answer arrived.
-    static std::optional<Frame> answerOf(std::future<std::optional<Frame>>& call)
-    {
-        EXPECT_TRUE(pumpUntil([&] { return call.wait_for(0s) == std::future_status::ready; }, 20s));
-        return call.get();
-    }
 };
 
 TEST_F(BridgeServerTest, CommandsRunOnTheMessageThreadAndAnswerTheWaitingPage)
@@ -117,8 +148,7 @@ TEST_F(BridgeServerTest, CommandsRunOnTheMessageThreadAndAnswerTheWaitingPage)
     };
     for (const Case& c : cases)
     {
-        auto call = page.call(c.command, c.params);
-        const std::optional<Frame> reply = answerOf(call);
+        const std::optional<Frame> reply = page.ask(c.command, c.params);
         ASSERT_TRUE(reply.has_value()) << c.command;
         EXPECT_EQ(reply->kind, c.kind) << c.command;
         EXPECT_EQ(reply->text, c.text) << c.command;
@@ -132,8 +162,7 @@ TEST_F(BridgeServerTest, TheLogTakesThePagesTextAsItIs)
 {
     PageEnd page(server.name(), server.key());
     ASSERT_TRUE(writeFrame(page.fd, kind::log, "50% done %s"));
-    auto call = page.call("Test.after", ""); // served after the log, on the same connection
-    answerOf(call);
+    page.ask("Test.after"); // served after the log, on the same connection
     EXPECT_EQ(logged, std::vector<std::string>{"50% done %s"});
 }
 
@@ -141,7 +170,7 @@ TEST_F(BridgeServerTest, ClosingAnswersAWaitingCallUndefinedAndFreesTheName)
 {
     PageEnd page(server.name(), server.key());
     // The message thread is not run, so the call waits.
-    auto call = page.call("Amp.slow", "{}");
+    const Call call = page.call("Amp.slow", "{}");
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (!server.hasWaitingCall() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(1ms);
@@ -151,8 +180,9 @@ TEST_F(BridgeServerTest, ClosingAnswersAWaitingCallUndefinedAndFreesTheName)
     const std::optional<Frame> reply = call.get();
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->kind, kind::undefined);
-    // The posted command never runs once the bridge is closed.
-    pumpMessages(50ms);
+    // The posted command never runs once the bridge is closed: its message
+    // has been handled once no call waits.
+    ASSERT_TRUE(pumpUntil([&] { return !server.hasWaitingCall(); }, 20s));
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(PageEnd(server.name(), server.key()).connected);
 }
@@ -196,13 +226,11 @@ TEST_F(BridgeServerTest, StalledPeersHoldUpNoOtherAndTakeOnlyTheBytesTheySent)
 
     // Another page of each bridge is answered all the same.
     PageEnd page(server.name(), server.key());
-    auto call = page.call("Native.Is64bitCpuArch", "");
-    const std::optional<Frame> reply = answerOf(call);
+    const std::optional<Frame> reply = page.ask("Native.Is64bitCpuArch");
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->text, "answer of Native.Is64bitCpuArch\n");
     PageEnd second(bulky.name(), bulky.key());
-    auto secondCall = second.call("Amp.current", "");
-    const std::optional<Frame> secondReply = answerOf(secondCall);
+    const std::optional<Frame> secondReply = second.ask("Amp.current");
     ASSERT_TRUE(secondReply.has_value());
     EXPECT_EQ(secondReply->text, "small");
 
@@ -233,8 +261,67 @@ TEST_F(BridgeServerTest, AConnectionThatDoesNotProveTheKeyFirstIsClosedUnserved)
             << c.what;
         EXPECT_TRUE(stranger.closedWithin(20s)) << c.what;
     }
-    pumpMessages(20ms);
-    EXPECT_TRUE(received.empty());
+    // A stranger's command would have been posted before its connection
+    // closed, so before the page's, and run first.
+    PageEnd page(server.name(), server.key());
+    ASSERT_TRUE(page.ask("Test.after").has_value());
+    EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{{"Test.after", ""}}));
     EXPECT_TRUE(logged.empty());
+}
+
+// A connection that has not proved the key when its time is up is closed,
+// also one that sent part of its first frame; the page's own connection,
+// proved at once, is served on past that time. (The application's bridge
+// gives 5 s; this one less, so that the test need not wait that long.)
+TEST_F(BridgeServerTest, AStrangerIsClosedOnceItsTimeToProveTheKeyIsUp)
+{
+    EXPECT_EQ(BridgeServer::kHelloWait, 5s);
+    BridgeServer quick{[](const std::string&, const std::string&) -> std::optional<std::string> { return "ok"; },
+                       {},
+                       250ms};
+    PageEnd page(quick.name(), quick.key());
+    ASSERT_TRUE(page.ask("Test.first").has_value());
+    PageEnd silent(quick.name());
+    PageEnd halfHello(quick.name());
+    ASSERT_TRUE(halfHello.sendBytes(encodeFrame(kind::hello, quick.key()).substr(0, 10)));
+    EXPECT_TRUE(silent.closedWithin(20s));
+    EXPECT_TRUE(halfHello.closedWithin(20s));
+    const std::optional<Frame> reply = page.ask("Test.after");
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->text, "ok");
+}
+
+// Strangers never keep the page out: with kMaxStrangers connections that have
+// not proved the key, a newcomer closes the oldest of them (the page's own
+// new connection too, before it proves the key) and no other.
+TEST_F(BridgeServerTest, PastItsCapOfStrangersTheOldestIsClosed)
+{
+    // A time to prove the key that no step of this test reaches.
+    BridgeServer capped{[](const std::string&, const std::string&) -> std::optional<std::string> { return "ok"; },
+                        {},
+                        60s};
+    std::vector<std::unique_ptr<PageEnd>> strangers;
+    for (std::size_t i = 0; i < BridgeServer::kMaxStrangers; ++i)
+    {
+        strangers.push_back(std::make_unique<PageEnd>(capped.name()));
+        ASSERT_TRUE(strangers.back()->connected) << i;
+    }
+    // Taken in after the strangers (in the order they came), it is one more.
+    PageEnd page(capped.name(), capped.key());
+    ASSERT_TRUE(page.ask("Test.first").has_value()) << "the page was kept out";
+    EXPECT_TRUE(strangers[0]->closedWithin(20s)) << "the oldest stranger stays";
+
+    // The page proved the key: a newcomer makes the strangers as many as the
+    // cap again, the next one is past it.
+    strangers.push_back(std::make_unique<PageEnd>(capped.name()));
+    // Each answer is served after the newcomers were taken in, and after any
+    // closing that caused.
+    ASSERT_TRUE(page.ask("Test.second").has_value());
+    EXPECT_TRUE(strangers[1]->open()) << "a stranger was closed within the cap";
+    strangers.push_back(std::make_unique<PageEnd>(capped.name()));
+    EXPECT_TRUE(strangers[1]->closedWithin(20s)) << "the oldest stranger stays";
+    ASSERT_TRUE(page.ask("Test.third").has_value());
+    for (std::size_t i = 2; i < strangers.size(); ++i)
+        EXPECT_TRUE(strangers[i]->open()) << "stranger " << i << " was closed";
 }
 } // namespace bridge_server_test

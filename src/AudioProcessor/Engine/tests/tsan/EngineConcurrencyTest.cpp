@@ -31,10 +31,11 @@ using namespace vlm::mivo;
 namespace
 {
 // The race runs for an amount of work, not of time, so a loaded machine only
-// makes it slower; the limit only ends a run that stopped making progress.
+// makes it slower; the limit only ends a run whose audio thread played no
+// block for that long.
 constexpr long kEdits = 1500;
 constexpr long kBlocks = 300;
-constexpr auto kGiveUpAfter = std::chrono::seconds(120);
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
 
 juce::File writeTone(const juce::File& file, double rate)
 {
@@ -159,10 +160,16 @@ TEST(EngineConcurrency, EditsRaceProcessingWithoutDataRaces)
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     long edits = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    long lastProcessed = 0;
     ISigPath& path = *engine->sigPath();
     while ((edits < kEdits || processed.load() < kBlocks) && std::chrono::steady_clock::now() < giveUp)
     {
+        if (const long now = processed.load(); now != lastProcessed)
+        {
+            lastProcessed = now;
+            giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+        }
         const int count = path.blockCount();
         switch (rng() % 14)
         {

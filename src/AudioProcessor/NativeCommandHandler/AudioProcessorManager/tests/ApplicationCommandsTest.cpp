@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace application_commands_test
 {
 namespace fs = std::filesystem;
@@ -83,17 +86,23 @@ TEST_F(ApplicationCommandsTest, ApplyPanelStyleWithApplyFalseRestoresThePanelExa
     EXPECT_EQ(log.count("style is empty"), emptyBefore + 1);
 }
 
+// Between the calls the message thread stands still for a second, so no
+// timer can fire there however long the pause takes: one still counting from
+// the first call fires as soon as the thread runs again, the restarted one
+// about a second later. JUCE's timer thread counts from its last look at the
+// timers, at most 100 ms before the restart on an idle machine, so the
+// repaint may come that much early; the line between the two lies far from
+// either.
 TEST_F(ApplicationCommandsTest, GetBottomBarTwiceRepaintsThePageOnceASecondAfterTheLastCall)
 {
+    using Clock = std::chrono::steady_clock;
     const int before = page->repaintCount();
     EXPECT_TRUE(call("GetBottomBar").isObject());
-    pumpMessages(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Clock::time_point last = Clock::now();
     call("GetBottomBar");
-    // Timer times are not exact: 700 ms is well short of the second (but past the
-    // first call's second); the repaint itself is waited for.
-    pumpMessages(std::chrono::milliseconds(700));
-    EXPECT_EQ(page->repaintCount(), before);
-    EXPECT_TRUE(pumpUntil([&] { return page->repaintCount() > before; }));
+    ASSERT_TRUE(pumpUntil([&] { return page->repaintCount() > before; }));
+    EXPECT_GE(Clock::now() - last, std::chrono::milliseconds(500)) << "the repaint counted from the first call";
     pumpMessages(std::chrono::milliseconds(200));
     EXPECT_EQ(page->repaintCount(), before + 1);
 }

@@ -23,13 +23,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// A connection has this long to prove the key; its first frame is no longer
-// than this. A page process sends its key the moment it connects.
-constexpr auto kHelloWait = std::chrono::seconds(5);
+// A connection's first frame is no longer than this.
 constexpr std::size_t kMaxHelloBytes = 256;
-// Connections that have not proved the key yet; a newcomer past them closes
-// the oldest, so that strangers never keep the page out.
-constexpr std::size_t kMaxStrangers = 16;
 constexpr std::size_t kReadStep = 64u * 1024u;
 
 std::string freshName()
@@ -151,7 +146,8 @@ struct BridgeServer::Peer
     }
 };
 
-BridgeServer::BridgeServer(Command command, Log logger) : shared(std::make_shared<Shared>()), log(std::move(logger))
+BridgeServer::BridgeServer(Command command, Log logger, std::chrono::milliseconds wait)
+    : shared(std::make_shared<Shared>()), log(std::move(logger)), helloWait(wait)
 {
     shared->command = std::move(command);
     socketName = freshName();
@@ -241,13 +237,14 @@ void BridgeServer::serve()
                 ::close(client);
                 continue;
             }
+            // The oldest stranger leaves, so that strangers never keep the page out.
             const auto stranger = [](const auto& peer) { return !peer->trusted && !peer->ended; };
             if (static_cast<std::size_t>(std::count_if(peers.begin(), peers.end(), stranger)) >= kMaxStrangers)
                 (*std::find_if(peers.begin(), peers.end(), stranger))->ended = true;
             auto peer = std::make_unique<Peer>();
             peer->id = ++lastId;
             peer->fd = client;
-            peer->helloBy = Clock::now() + kHelloWait;
+            peer->helloBy = Clock::now() + helloWait;
             peers.push_back(std::move(peer));
         }
     };

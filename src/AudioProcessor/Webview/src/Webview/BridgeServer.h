@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,8 +15,9 @@
 //
 // Anyone of this user can find the name, so a connection is served only
 // after its first frame proves the key (a fresh random text that only our
-// web host is given, over its control socket); one that does not within a
-// few seconds, or sends anything else first, is closed. Every web process
+// web host is given, over its control socket); one that does not within
+// kHelloWait, or sends anything else first, is closed, and so is the oldest
+// of kMaxStrangers such connections when one more comes. Every web process
 // of the host connects and proves the key on its own, so a restarted one is
 // served as the first was.
 //
@@ -30,7 +33,12 @@ public:
     // Runs on the bridge's own thread.
     using Log = std::function<void(const std::string& text)>;
 
-    BridgeServer(Command command, Log log);
+    // A page process sends its key the moment it connects.
+    static constexpr std::chrono::milliseconds kHelloWait{5000};
+    static constexpr std::size_t kMaxStrangers = 16;
+
+    // `helloWait`: kHelloWait, unless a test needs a shorter one.
+    BridgeServer(Command command, Log log, std::chrono::milliseconds helloWait = kHelloWait);
     ~BridgeServer();
     BridgeServer(const BridgeServer&) = delete;
     BridgeServer& operator=(const BridgeServer&) = delete;
@@ -54,6 +62,7 @@ private:
 
     std::shared_ptr<Shared> shared;
     Log log;
+    const std::chrono::milliseconds helloWait;
     std::string socketName;
     std::string secret;
     int listener = -1;

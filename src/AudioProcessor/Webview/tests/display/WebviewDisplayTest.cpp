@@ -223,7 +223,7 @@ TEST_F(WebviewDisplay, ThePageHasTheBridgeBeforeItsFirstScriptAndCallsAreSynchro
 
     // "log" writes the text as it is, never as a format.
     ask("logged", R"(ObjCCallBack.log("page says %s %n"); report("logged", true);)");
-    EXPECT_TRUE(pumpUntil([&] { return log.has("page says %s %n"); }, 10s));
+    EXPECT_TRUE(pumpUntil([&] { return log.has("page says %s %n"); }, kPageTimeout));
 }
 
 TEST_F(WebviewDisplay, NoticesOfEachThreadArriveInTheirPostOrder)
@@ -292,7 +292,7 @@ TEST_F(WebviewDisplay, AModalCommandReturnsAfterItsDialogAndTheViewKeepsPainting
         bool closed = false;
         dialog->enterModalState(true, juce::ModalCallbackFunction::create([&](int) { closed = true; }), false);
         juce::Timer::callAfterDelay(200, [&] {
-            respondedMeanwhile = view->hostResponds(10s);
+            respondedMeanwhile = view->hostResponds(kPageTimeout);
             juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         });
         pumpUntil([&] { return closed; }, kPageTimeout);

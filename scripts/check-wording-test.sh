@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The wording check (check-wording.sh) in a scratch repository: each way of
+# citing the design document is caught, in a tracked file and in one not yet
+# tracked; ordinary English and ignored files pass. The cited forms are
+# written in pieces so that this file does not match them.
+set -euo pipefail
+check="$(cd "$(dirname "$0")" && pwd)/check-wording.sh"
+repo=$(mktemp -d)
+trap 'rm -rf "$repo"' EXIT
+git -C "$repo" init -q
+printf 'ignored.txt\n' >"$repo/.gitignore"
+git -C "$repo" add .gitignore
+git -C "$repo" -c user.name=test -c user.email=test@invalid commit -qm start
+
+p='Pa''rt'
+s='sp''ec'
+S='Sp''ec'
+cited=(
+  "as $p 4.12 says"
+  "${p}s 5.1 and 5.2 differ"
+  "The $p that names it holds."
+  "which ${p}s cover it"
+  "Each $p's own order"
+  "the ${s} asks for it"
+  "as the ${s}ification asks"
+  "the ${s}ifications differ"
+  "per the $S"
+  "The ${S}ification says"
+  "see pie""ce-03"
+)
+ordinary=(
+  "part of the chain"
+  "the parts of the chain"
+  "Parts of the chain run in turn."
+  "A part of it stays."
+  "the spectrum of the tone"
+  "The spectral centre"
+  "the specific case"
+  "a file format's own standard"
+)
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+# check <what>: runs the check, which must fail naming each cited line (in
+# its own file) and neither the ordinary nor the ignored file.
+check() {
+  local output i
+  if output=$(bash "$check" "$repo" 2>&1); then
+    fail "the check passed with the cited lines $1"
+  fi
+  for i in "${!cited[@]}"; do
+    [[ $output == *"cited-$i.txt:2:${cited[$i]}"* ]] || fail "'${cited[$i]}' $1 was not listed"
+  done
+  if [[ $output == *ordinary.txt:* || $output == *ignored.txt:* ]]; then
+    fail "ordinary English or an ignored file was listed: $output"
+  fi
+}
+
+printf '%s\n' "${ordinary[@]}" >"$repo/ordinary.txt"
+printf '%s\n' "${cited[@]}" >"$repo/ignored.txt"
+for i in "${!cited[@]}"; do
+  printf 'clean\n%s\n' "${cited[$i]}" >"$repo/cited-$i.txt"
+done
+git -C "$repo" add ordinary.txt cited-*.txt
+check "in tracked files"
+git -C "$repo" rm -q --cached cited-*.txt
+check "in files not yet tracked"
+rm "$repo"/cited-*.txt
+bash "$check" "$repo" >/dev/null || fail "ordinary English or an ignored file was refused: $(bash "$check" "$repo")"
+
+if [ "$failures" -ne 0 ]; then
+  exit 1
+fi
+echo "wording check: ${#cited[@]} citations caught, tracked or not; ordinary English and ignored files pass"
