@@ -5,6 +5,8 @@
 #include "Helper/MivoAmp2Helper.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "VlmModel/Amp2Model.h"
+#include "VlmModel/DocumentText.h"
+#include "VlmModel/PanelModel.h"
 #include "VlmModel/ProjectModel.h"
 
 #include <cmath>
@@ -18,6 +20,16 @@ constexpr float kPreview = 0.202f;
 constexpr float kSourceChosen = 0.102f;
 constexpr float kApply = 0.4f;
 constexpr const char* kUserAmpId = "A0000000-1111-2222-3333-444444444444";
+// An id the library has no amp of.
+constexpr const char* kLostAmpId = "B0000000-1111-2222-3333-444444444444";
+
+Json::Value parseJson(const std::string& text)
+{
+    Json::Value value;
+    if (!parseDocumentText(text, value))
+        throw std::runtime_error("no JSON: " + text);
+    return value;
+}
 
 struct AmpMatch : ChainCommandsFixture
 {
@@ -35,11 +47,11 @@ struct AmpMatch : ChainCommandsFixture
     // its eq at `eqLevel`, with or without the matching block.
     void fileUserAmp(const std::string& id, double eqLevel, bool matchingBlock = true)
     {
-        const std::filesystem::path from = testBundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / kFactoryAmpId;
         const std::filesystem::path to = std::filesystem::path(MivoAmp2HelperInstance().docGlobalPresets()) / "Clean" / id;
         std::filesystem::create_directories(to);
-        for (const char* file : {"template.json", "icon.png"})
-            std::filesystem::copy_file(from / file, to / file, std::filesystem::copy_options::overwrite_existing);
+        // A face and an icon of its own, told apart from the factory amp's.
+        std::ofstream(to / "template.json") << R"({"templateId": "mine", "brand": "Mine", "elements": {"items": []}})";
+        std::ofstream(to / "icon.png") << "my icon bytes";
         std::ofstream(to / "meta.json") << "{\"id\": \"" << id << "\", \"displayName\": \"Mine\", \"version\": \"2.0\"}";
         std::ofstream(to / "data.json")
             << R"({"sigPath": {"blocks": {"items": [)"
@@ -50,10 +62,99 @@ struct AmpMatch : ChainCommandsFixture
                   "params": [{"id": 1, "value": )"
             << eqLevel << "}]}]}}}";
         library().insertCategoryPath(id, "Clean");
-        library().insertAmpToPresetList(id, "Clean");
+        if (library().listingCategory(id).empty())
+            library().insertAmpToPresetList(id, "Clean");
     }
     float eqLevel() { return chain().block("mivo.eq")->paramValueForIndex(1); }
+
+    // The amps a player can have open, each with its eq at 0.3 and a
+    // matching block, and a face and icon other than the factory amp's.
+    enum class Open
+    {
+        DeletedWhileOpen,   // a player's amp deleted from the library while open
+        RestoredUnlisted,   // the saved state's amp the library no longer lists: no icon
+        DeviceAmp,          // a connected device's slot
+        RenamedFactoryCopy, // the documents' copy of a factory amp, renamed, not saved
+        ListedUserAmp,
+    };
+    void open(Open kind)
+    {
+        switch (kind)
+        {
+        case Open::DeletedWhileOpen:
+            fileUserAmp(kUserAmpId, 0.3);
+            ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+            ASSERT_TRUE(library().deleteAmp(kUserAmpId));
+            break;
+        case Open::RestoredUnlisted:
+            clearChain();
+            addBlock("mivo.toneMatching");
+            addBlock("mivo.eq").setParamValueTo(0.3f, 1, nullptr);
+            amp().panel()->deserializeJson(parseJson(R"({"templateId": "solo", "elements": {"items": []}})"));
+            amp().panel()->set("iconImage", __VlmValue__<std::string>(""), nullptr);
+            amp().restoreOpenAmp({kLostAmpId, "Solo", "custom", true});
+            break;
+        case Open::DeviceAmp:
+            ASSERT_TRUE(library().loadDevicePreset(parseJson(R"({
+                "meta": {"id": "T3-0-1", "displayName": "Slot Amp", "version": "2.0"},
+                "data": {"sigPath": {"blocks": {"items": [
+                  {"id": "mivo.toneMatching", "name": "match", "isActive": true, "selected": "false", "params": []},
+                  {"id": "mivo.eq", "name": "eq", "isActive": true, "selected": "false",
+                   "params": [{"id": 1, "value": 0.3}]}]}}},
+                "template": {"templateId": "slot", "elements": {"items": []}},
+                "icon": "data:image/png;base64,U0xPVA=="})"), 1, 0));
+            break;
+        case Open::RenamedFactoryCopy:
+            fileUserAmp(kFactoryAmpId, 0.3);
+            ASSERT_NE(library().loadAmpWithId(kFactoryAmpId), nullptr);
+            library().renameOpenAmp("My Clean");
+            break;
+        case Open::ListedUserAmp:
+            fileUserAmp(kUserAmpId, 0.3);
+            ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+            break;
+        }
+        ASSERT_EQ(eqLevel(), 0.3f);
+    }
+    // The documents' copy of the factory amp goes again: the factory source
+    // of the other tests is the bundle's alone.
+    void TearDown() override
+    {
+        if (library().listingCategory(kFactoryAmpId) != "")
+            library().deleteAmp(kFactoryAmpId);
+        ChainCommandsFixture::TearDown();
+    }
+
+    // What the page and "Save" see of the open amp.
+    struct Seen
+    {
+        OpenAmp record;
+        bool listed = false;
+        bool device = false;
+        Json::Value face;
+        std::string icon;
+    };
+    Seen seen()
+    {
+        return {library().openAmp(), library().openAmpIsListed(), amp().getBool("is_remote"),
+                amp().panel()->serializeToJson(), amp().panel()->getStr("iconImage")};
+    }
+    static void expectSame(const Seen& now, const Seen& before)
+    {
+        EXPECT_EQ(now.record.id, before.record.id);
+        EXPECT_EQ(now.record.name, before.record.name);
+        EXPECT_EQ(now.record.category, before.record.category);
+        EXPECT_EQ(now.record.listed, before.record.listed);
+        EXPECT_EQ(now.listed, before.listed);
+        EXPECT_EQ(now.device, before.device);
+        EXPECT_EQ(now.face, before.face);
+        EXPECT_EQ(now.icon, before.icon);
+    }
 };
+
+constexpr AmpMatch::Open kEveryOpenAmp[] = {AmpMatch::Open::DeletedWhileOpen, AmpMatch::Open::RestoredUnlisted,
+                                            AmpMatch::Open::DeviceAmp, AmpMatch::Open::RenamedFactoryCopy,
+                                            AmpMatch::Open::ListedUserAmp};
 
 Json::Value cancel(bool yes)
 {
@@ -220,12 +321,124 @@ TEST_F(AmpMatch, TheAmpTheRunStartsOnIsTheSourceUntilAnotherIsChosen)
     EXPECT_EQ(ampMatch->sourceAmpId(), "");
 }
 
-TEST_F(AmpMatch, ASaveWithoutItsSourceFilesAnswersEmpty)
+TEST_F(AmpMatch, AFactorySourceTakesThePlayersAmpsPlaceAndGivesItBackWhole)
 {
-    addBlock("mivo.toneMatching");
-    call("AmpMatch.SetSourceType", source("current")); // the current amp has no pack folder
+    // Back with "The current amp" or with a cancel: the amp comes back with
+    // its chain and its whole record, face and icon; one the library does not
+    // list stays so (Save refuses it, Save as offers itself), its name kept.
+    for (const Open kind : kEveryOpenAmp)
+        for (const bool cancelled : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "amp " << static_cast<int>(kind) << (cancelled ? " cancel" : " back"));
+            open(kind);
+            const Seen before = seen();
+            const Json::Value chainBefore = amp().serializeToJson();
+            ASSERT_EQ(call("AmpMatch.Start"), true);
+            ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
+            ASSERT_EQ(eqLevel(), 0.25f);
+            if (cancelled)
+                EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+            else
+                EXPECT_EQ(call("AmpMatch.SetSourceType", source("current")), true);
+
+            expectSame(seen(), before);
+            EXPECT_EQ(eqLevel(), 0.3f);
+            if (cancelled)
+                EXPECT_EQ(amp().serializeToJson(), chainBefore);
+            else
+            {
+                EXPECT_EQ(ampMatch->sourceAmpId(), before.record.id);
+                EXPECT_EQ(command(), kSourceChosen);
+            }
+            if (!before.listed && !before.device)
+            {
+                EXPECT_FALSE(library().saveAmp(""));
+            }
+            call("AmpMatch.Finish", cancel(false));
+            EXPECT_EQ(ampMatch->rememberedAmpId(), "");
+        }
+}
+
+TEST_F(AmpMatch, TheCurrentAmpIsSavedMatchedAsItIsOpen)
+{
+    processor.setPlayConfigDetails(2, 2, 44100.0, 256);
+    processor.prepareToPlay(44100.0, 256);
+    // A filter the block holds: the first taps of 2048.
+    Json::Value filter(Json::arrayValue);
+    for (int i = 0; i < 2048; ++i)
+        filter.append(i == 0 ? 0.5 : i == 3 ? -0.25 : 0.0);
+    Json::Value filterEntry(Json::objectValue);
+    filterEntry["id"] = 0;
+    filterEntry["value"] = filter;
+    Json::Value matching = parseJson(R"({"id": "mivo.toneMatching", "name": "match", "isActive": true, "params": []})");
+    matching["params"].append(filterEntry);
+
+    int saves = 0;
+    for (const Open kind : {Open::DeletedWhileOpen, Open::RestoredUnlisted, Open::RenamedFactoryCopy,
+                            Open::ListedUserAmp})
+    {
+        SCOPED_TRACE(testing::Message() << "amp " << static_cast<int>(kind));
+        open(kind);
+        const Seen before = seen();
+        ASSERT_EQ(call("AmpMatch.Start"), true);
+        ASSERT_TRUE(chain().block("mivo.toneMatching")->deserializeJson(matching));
+        const std::string name = "Matched " + std::to_string(++saves);
+        const Json::Value id = call("AmpMatch.GenerateMatchedPreset", matchedAmp(name));
+        ASSERT_TRUE(id.isString());
+        ASSERT_NE(id.asString(), "");
+        call("AmpMatch.Finish", cancel(false));
+        expectSame(seen(), before); // the open amp is as it was
+
+        // Listed once, in "custom", under its name.
+        int named = 0;
+        for (const Json::Value& listed : library().getCustomAmpsListWithOrder())
+            named += library().getAmpData(listed.asString())["meta"]["displayName"] == name ? 1 : 0;
+        EXPECT_EQ(named, 1);
+        EXPECT_EQ(library().listingCategory(id.asString()), "custom");
+
+        // The chain with the filter and its rate, the face and icon it showed.
+        const Json::Value saved = library().getAmpData(id.asString());
+        EXPECT_EQ(saved["meta"]["description"], "description for " + name);
+        EXPECT_EQ(saved["template"]["templateId"], before.face["templateId"]);
+        const std::string folder =
+            MivoAmp2HelperInstance().docGlobalPresetItem(library().getCategoryPath(id.asString()), id.asString());
+        EXPECT_EQ(Amp2Model::iconOfAmpWithPack(folder), before.icon);
+        EXPECT_TRUE(library().hasAmpMatchData(id.asString()));
+        int filtersFound = 0;
+        for (const Json::Value& item : saved["data"]["sigPath"]["blocks"]["items"])
+            if (item["id"] == "mivo.toneMatching")
+                for (const Json::Value& param : item["params"])
+                {
+                    if (param["id"] == 0 && param["value"] == filter)
+                        ++filtersFound;
+                    if (param["id"] == 9)
+                    {
+                        EXPECT_EQ(param["value"].asDouble(), 44100.0);
+                    }
+                }
+        EXPECT_EQ(filtersFound, 1);
+        for (const Json::Value& item : saved["data"]["sigPath"]["blocks"]["items"])
+            if (item["id"] == "mivo.eq")
+            {
+                EXPECT_NEAR(item["params"][1]["value"].asDouble(), 0.3, 1e-6);
+            }
+    }
+}
+
+TEST_F(AmpMatch, AFactorySourceWithoutItsFilesIsNotSaved)
+{
+    // A factory amp whose folder lacks its face.
+    const std::string id = "FACB0000-1111-2222-3333-444444444444";
+    const std::filesystem::path folder = testBundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / id;
+    const std::filesystem::path from = testBundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / kFactoryAmpId;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(from / "data.json", folder / "data.json");
+    std::ofstream(folder / "meta.json") << "{\"id\": \"" << id << "\", \"displayName\": \"Faceless\", \"version\": \"2.0\"}";
+    library().insertCategoryPath(id, "Clean");
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", id)), true);
     EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Nothing")), "");
-    EXPECT_TRUE(log.has("[Error] no bundle meta file!"));
+    EXPECT_TRUE(log.has("[Error] no bundle template file!"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(AmpMatch, ResultStatusFollowsTheBlock)

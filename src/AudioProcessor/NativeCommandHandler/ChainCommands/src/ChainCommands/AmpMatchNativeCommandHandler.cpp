@@ -9,6 +9,7 @@
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/DocumentText.h"
+#include "VlmModel/PanelModel.h"
 #include "VlmModel/SigPathModel.h"
 #include "VlmModel/VlmCollection.h"
 #include "Webview/IWebview.h"
@@ -67,6 +68,21 @@ BlockModel* matchingBlockOrLog(VlmAudioProcessor& processor)
     return block;
 }
 
+// Loads a listed amp again; false when it no longer loads (its folder gone
+// or unreadable), the document then as the failed load left it.
+bool loadsFromLibrary(PresetManager& library, const std::string& ampId)
+{
+    try
+    {
+        return library.loadAmpWithId(ampId) != nullptr;
+    }
+    catch (const std::exception& error)
+    {
+        VLM_LOG(kVlmLogError, "amp %s could not be loaded again: %s", ampId.c_str(), error.what());
+        return false;
+    }
+}
+
 // The run works on every amp: one without the block gets it at the end of
 // its chain, where stored amps carry it, as any edit adds a block.
 BlockModel* matchingBlockAddedIfMissing(VlmAudioProcessor& processor)
@@ -78,6 +94,57 @@ BlockModel* matchingBlockAddedIfMissing(VlmAudioProcessor& processor)
     if (made != nullptr && chain.blocks() != nullptr)
         chain.blocks()->add(std::make_shared<VlmVariant>(static_cast<VlmModel*>(made.release())), chain.blockCount());
     return matchingBlockOrLog(processor);
+}
+
+// What a matched amp takes from its source besides the chain.
+struct SourceLook
+{
+    Json::Value meta;
+    Json::Value panelTemplate;
+    std::string iconBase64;
+};
+
+// A factory amp's folder in the bundle.
+std::string factoryFolderOf(VlmAudioProcessor& processor, const std::string& ampId)
+{
+    return ProductHelper::pathConcat(MivoAmp2HelperInstance().bundleFactoryDefaultAmps(),
+                                     std::vector<std::string>{processor.getCategoryPath(ampId), ampId});
+}
+
+// A factory source: the files of its bundle folder. The log text of what is
+// missing, or null.
+const char* lookOfFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId, SourceLook& look)
+{
+    const std::string folder = factoryFolderOf(processor, ampId);
+    if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "meta.json")))
+        return "[Error] no bundle meta file!";
+    if (!parseJsonFile(ProductHelper::pathConcat(folder, "meta.json"), look.meta))
+        return "[Error] can't parse bundle meta.json";
+    if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "template.json")))
+        return "[Error] no bundle template file!";
+    if (!parseJsonFile(ProductHelper::pathConcat(folder, "template.json"), look.panelTemplate))
+        return "[Error] can't parse bundle template.json";
+    const std::string icon = Amp2Model::iconOfAmpWithPack(folder);
+    if (icon.size() <= kDataUrlPrefix.size())
+        return "[Error] no bundle icon file!";
+    look.iconBase64 = icon.substr(kDataUrlPrefix.size());
+    return nullptr;
+}
+
+// The current amp as it is open, whether the library lists it or not: its
+// meta and face as the library answers them for the open amp, and the icon
+// it shows, as "Save as" keeps it (none when it shows none).
+const char* lookOfOpenAmp(VlmAudioProcessor& processor, SourceLook& look)
+{
+    const Json::Value open = processor.getPresetManager().getAmpData();
+    if (!open["meta"].isObject() || !open["template"].isObject())
+        return "[Error] the current amp has no meta or template";
+    look.meta = open["meta"];
+    look.panelTemplate = open["template"];
+    const std::string icon = currentAmpOf(processor).panel()->getStr("iconImage");
+    if (icon.rfind(kDataUrlPrefix, 0) == 0)
+        look.iconBase64 = icon.substr(kDataUrlPrefix.size());
+    return nullptr;
 }
 } // namespace
 
@@ -136,12 +203,13 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
     VlmAudioProcessor& processor = *context.processor;
     if ((*context.params)["bCancel"].asBool() && !savedDocument.isNull())
     {
-        if (!rememberedAmp.empty())
-            processor.getPresetManager().loadAmpWithId(rememberedAmp);
-        currentAmpOf(processor).deserializeJson(savedDocument);
+        if (playersAmp)
+            putBackPlayersAmp(processor);
+        else
+            currentAmpOf(processor).deserializeJson(savedDocument);
     }
     savedDocument = Json::Value();
-    rememberedAmp.clear();
+    playersAmp.reset();
     processor.ToggleAutoMuteOutputChannel(false);
     sourceAmp.clear();
     *context.result = true;
@@ -160,7 +228,7 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
     if (type == "current")
     {
         currentSource = true;
-        if (!rememberedAmp.empty())
+        if (playersAmp)
             switchBackToUserAmp(processor);
         sourceAmp = processor.getAmpId();
     }
@@ -192,29 +260,50 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
 
 void AmpMatchNativeCommandHandler::switchBackToUserAmp(VlmAudioProcessor& processor)
 {
-    PresetManager& library = processor.getPresetManager();
-    library.keepBlockData(matchingBlockId());
-    library.loadAmpWithId(rememberedAmp);
-    rememberedAmp.clear();
-    if (!savedDocument.isNull())
-        currentAmpOf(processor).deserializeJson(savedDocument);
+    // The matching block ends as the saved document has it: what the factory
+    // source captured is not carried back.
+    putBackPlayersAmp(processor);
     // The amp as the run found it may have had no block of its own.
     matchingBlockAddedIfMissing(processor);
-    library.revertOneBlockData(matchingBlockId());
+}
+
+AmpMatchNativeCommandHandler::KeptAmp AmpMatchNativeCommandHandler::keep(VlmAudioProcessor& processor)
+{
+    const Amp2Model& amp = currentAmpOf(processor);
+    return {amp.openAmp(), amp.getBool("is_remote"), amp.serializeToJson(), amp.panel()->serializeToJson(),
+            amp.panel()->getStr("iconImage")};
+}
+
+void AmpMatchNativeCommandHandler::putBackPlayersAmp(VlmAudioProcessor& processor)
+{
+    const KeptAmp kept = std::move(*playersAmp);
+    playersAmp.reset();
+    Amp2Model& amp = currentAmpOf(processor);
+    OpenAmp record = kept.record;
+    // A listed amp loads as the library has it; one it does not list has no
+    // folder, so its id alone names it again.
+    record.listed = record.listed && loadsFromLibrary(processor.getPresetManager(), record.id);
+    if (!record.listed)
+        amp.set("ampId", __VlmValue__<std::string>(record.id), nullptr);
+    amp.deserializeJson(savedDocument.isNull() ? kept.chain : savedDocument);
+    // The face and icon it showed, the device it belongs to and the record
+    // as it was: a name given but not saved stays, an unlisted amp stays so.
+    amp.panel()->deserializeJson(kept.face);
+    amp.panel()->set("iconImage", __VlmValue__<std::string>(kept.icon), nullptr);
+    amp.set("is_remote", __VlmValue__<bool>(kept.device), nullptr);
+    amp.setOpenAmp(record);
 }
 
 bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId)
 {
-    const std::string categoryFolder = processor.getCategoryPath(ampId);
-    const std::string folder = ProductHelper::pathConcat(MivoAmp2HelperInstance().bundleFactoryDefaultAmps(),
-                                                         std::vector<std::string>{categoryFolder, ampId});
-    if (!vlm::commands::isPlainAmpId(ampId) || categoryFolder.empty() || !ProductHelper::fileExistsAtPath(folder))
+    if (!vlm::commands::isPlainAmpId(ampId) || processor.getCategoryPath(ampId).empty()
+        || !ProductHelper::fileExistsAtPath(factoryFolderOf(processor, ampId)))
     {
         VLM_LOG(kVlmLogError, "amp id is unavailable !!!");
         return false;
     }
-    if (rememberedAmp.empty())
-        rememberedAmp = processor.getAmpId();
+    if (!playersAmp)
+        playersAmp = keep(processor);
     sourceAmp = ampId;
     PresetManager& library = processor.getPresetManager();
     library.keepBlockData(matchingBlockId());
@@ -248,40 +337,26 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
                     if (param.isObject() && param.get("id", -1) == kFilterRateParam)
                         param["value"] = static_cast<double>(static_cast<float>(processor.getSampleRate()));
 
-    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
-    const std::string categoryFolder = processor.getCategoryPath(sourceAmp);
-    const std::string folder =
-        currentSource ? ProductHelper::pathConcat(helper.docPath(), {"GlobalPresets", categoryFolder, sourceAmp})
-                      : ProductHelper::pathConcat(helper.bundleFactoryDefaultAmps(),
-                                                  std::vector<std::string>{categoryFolder, sourceAmp});
     const auto fail = [&context](const char* text) {
         VLM_LOG(kVlmLogLog, "%s", text);
         *context.result = "";
     };
+    SourceLook look;
+    const char* failure =
+        currentSource ? lookOfOpenAmp(processor, look) : lookOfFactoryAmp(processor, sourceAmp, look);
+    if (failure != nullptr)
+        return fail(failure);
     const std::string name = (*context.params)["name"].asString();
-    Json::Value meta;
-    if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "meta.json")))
-        return fail("[Error] no bundle meta file!");
-    if (!parseJsonFile(ProductHelper::pathConcat(folder, "meta.json"), meta))
-        return fail("[Error] can't parse bundle meta.json");
-    meta["displayName"] = name;
-    meta["description"] = "description for " + name;
-    Json::Value panelTemplate;
-    if (!ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(folder, "template.json")))
-        return fail("[Error] no bundle template file!");
-    if (!parseJsonFile(ProductHelper::pathConcat(folder, "template.json"), panelTemplate))
-        return fail("[Error] can't parse bundle template.json");
-    const std::string icon = Amp2Model::iconOfAmpWithPack(folder);
-    if (icon.size() <= kDataUrlPrefix.size())
-        return fail("[Error] no bundle icon file!");
+    look.meta["displayName"] = name;
+    look.meta["description"] = "description for " + name;
 
     SaveDataInfo info;
     info.data = document;
-    info.meta = meta;
-    info.templ = panelTemplate;
+    info.meta = look.meta;
+    info.templ = look.panelTemplate;
     info.downloaded = false;
     info.custom = true;
-    info.icon = icon.substr(kDataUrlPrefix.size());
+    info.icon = look.iconBase64;
     info.category = (*context.params)["category"].asString();
     info.position = -1;
     *context.result = processor.getPresetManager().saveAsWithData(info);

@@ -2,7 +2,9 @@
 
 #include "ChainCommands/CommandWorkers.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
+#include "VlmModel/OpenAmp.h"
 
+#include <optional>
 #include <string>
 
 class BlockModel;
@@ -15,6 +17,10 @@ class VlmAudioProcessor;
 // without one) and "Finish" (cancel restores the document); between them the
 // page chooses the source amp (the current one, as at the start, or a factory
 // amp), plays reference files, and saves the matched amp as a new user amp.
+// A factory source takes the place of the player's amp, which the run keeps
+// whole until "current" or a cancel puts it back: a record the library does
+// not list (an amp deleted while open, a device's) names no folder to load
+// it from again.
 // The block itself captures and computes; this handler only writes its
 // command code (parameter 0, code / 1000) at the points named below.
 class AmpMatchNativeCommandHandler : public NativeCommandHandler
@@ -32,7 +38,8 @@ public:
     // The run's state, for the page's questions and for tests.
     bool sourceIsCurrentAmp() const { return currentSource; }
     const std::string& sourceAmpId() const { return sourceAmp; }
-    const std::string& rememberedAmpId() const { return rememberedAmp; }
+    // The id of the player's amp a factory source took the place of; "" when none.
+    std::string rememberedAmpId() const { return playersAmp ? playersAmp->record.id : std::string(); }
 
 private:
     void start(NativeContext& context);
@@ -46,11 +53,24 @@ private:
     // Loads a factory amp as the source, carrying the matching block's data over.
     bool switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId);
     void switchBackToUserAmp(VlmAudioProcessor& processor);
+
+    // The player's amp as the run found it.
+    struct KeptAmp
+    {
+        OpenAmp record;
+        bool device = false;
+        Json::Value chain; // stands in for the saved document when the run had no "Start"
+        Json::Value face;
+        std::string icon;
+    };
+    static KeptAmp keep(VlmAudioProcessor& processor);
+    // Puts the kept amp back, its chain from the saved document; forgets it.
+    void putBackPlayersAmp(VlmAudioProcessor& processor);
     bool mayPlay(const Json::Value& params) const;
 
     bool currentSource = false;
     std::string sourceAmp;
-    std::string rememberedAmp;
+    std::optional<KeptAmp> playersAmp;
     Json::Value savedDocument;
     CommandWorkers workers;
 };
