@@ -7,6 +7,7 @@ namespace
 {
 thread_local bool armed = false;
 thread_local long count = 0;
+thread_local long freed = 0;
 
 void* allocate(std::size_t size)
 {
@@ -17,6 +18,13 @@ void* allocate(std::size_t size)
     if (void* p = std::malloc(size))
         return p;
     throw std::bad_alloc();
+}
+
+void release(void* p)
+{
+    if (armed && p != nullptr)
+        ++freed;
+    std::free(p);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align)
@@ -36,6 +44,7 @@ namespace alloc_counter
 void arm()
 {
     count = 0;
+    freed = 0;
     armed = true;
 }
 
@@ -45,7 +54,13 @@ long disarm()
     const long counted = armed ? count : 0;
     armed = false;
     count = 0;
+    freed = 0;
     return counted;
+}
+
+long frees()
+{
+    return armed ? freed : 0;
 }
 } // namespace alloc_counter
 
@@ -67,33 +82,33 @@ void* operator new[](std::size_t size, std::align_val_t align)
 }
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }

@@ -199,14 +199,6 @@ TEST_P(EffectDc, NoDcAtTheOutputAtAnySetting)
     EXPECT_TRUE(found.empty()) << "mean output at or above " << kMaxDc << " of full scale:" << found;
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info)
-{
-    std::string name;
-    for (char c : info.param)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testName);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testonlyfx::testNameOf);
 } // namespace dc
 } // namespace

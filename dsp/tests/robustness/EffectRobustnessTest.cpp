@@ -417,15 +417,7 @@ TEST_P(EffectRobustness, HostileParameterValuesKeepTheOutputFinite)
     }
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info)
-{
-    std::string name;
-    for (char c : info.param)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testName);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testonlyfx::testNameOf);
 } // namespace
 
 TEST(AllocationCounter, SeesAllocationsOnlyWhileArmed)
