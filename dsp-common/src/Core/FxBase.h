@@ -65,10 +65,10 @@ public:
     int getNumParameters() override { return parameterCount; }
     void setParameter(int index, float value) override;
     void prepareParameter(int index, float value) override;
-    // Every index, unless a variant says otherwise: one whose hook allocates,
-    // designs more than a few filters, has a prepareApply, or rewrites another
-    // stored value (keepValue) is not light. The registry test holds every
-    // light index to this.
+    // Every index, unless a variant says otherwise: one whose hook allocates
+    // or frees, designs more than a few filters, is prepared ahead
+    // (prepareApply) or changes which indices are light is not light. The
+    // registry test holds every light index to this.
     bool isLightParameter(int index) override { return valid(index); }
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;

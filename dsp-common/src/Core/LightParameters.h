@@ -6,7 +6,7 @@
 // start of a block: setting one (setParameter) allocates and frees nothing,
 // takes no lock, does bounded work (a few filter coefficients, a table look-up;
 // no FIR, table or FFT design, nothing prepareApply prepares) and changes no
-// stored value but its own. The engine hands such a value over without its
+// answer of isLightParameter. The engine hands such a value over without its
 // lock, so a knob turned while the sound plays never holds the audio thread
 // up; every other parameter is set under the lock, its heavy part prepared
 // ahead (PreparesParameters). Kept apart from IFxCommon, whose operations and
