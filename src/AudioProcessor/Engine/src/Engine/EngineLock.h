@@ -25,11 +25,16 @@ std::recursive_mutex& editLock();
 
 using EditGuard = std::lock_guard<std::recursive_mutex>;
 
+// How many times edits have taken the engine lock (EngineGuard) since the
+// program started: a test shows with it that a path never does.
+long engineLockTakings();
+void countEngineLockTaking();
+
 // An edit: the edit lock, then the engine lock.
 class EngineGuard
 {
 public:
-    explicit EngineGuard(std::recursive_mutex& lock) : edit(editLock()), engine(lock) {}
+    explicit EngineGuard(std::recursive_mutex& lock) : edit(editLock()), engine(lock) { countEngineLockTaking(); }
 
 private:
     const std::lock_guard<std::recursive_mutex> edit;
