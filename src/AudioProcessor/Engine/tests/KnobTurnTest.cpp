@@ -11,6 +11,7 @@
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/IBlock.h"
 #include "Engine/ISigPath.h"
+#include "Engine/ParameterHandover.h"
 
 #include <gtest/gtest.h>
 
@@ -147,9 +148,14 @@ TEST(KnobTurns, HandedValuesAreSetInTheOrderTheyCame)
     engine->Process(&host.param); // the block plays: its values go to the audio thread
 
     constexpr int kGain = 13;
-    constexpr int kEdits = 300; // more than the handover holds
-    const long takingsBefore = engineLockTakings();
-    for (int k = 1; k <= kEdits; ++k)
+    constexpr int kHeld = static_cast<int>(ParameterHandover::kRoom);
+    constexpr int kEdits = 300; // more than that
+    long takingsBefore = engineLockTakings();
+    for (int k = 1; k <= kHeld; ++k)
+        preamp->setParam(kGain, static_cast<float>(k) / kEdits);
+    EXPECT_EQ(engineLockTakings() - takingsBefore, 0) << "the values were not handed over";
+    takingsBefore = engineLockTakings();
+    for (int k = kHeld + 1; k <= kEdits; ++k)
         preamp->setParam(kGain, static_cast<float>(k) / kEdits);
     EXPECT_GT(engineLockTakings() - takingsBefore, 0) << "the handover never filled";
     engine->Process(&host.param); // the audio thread sets what is still handed over
