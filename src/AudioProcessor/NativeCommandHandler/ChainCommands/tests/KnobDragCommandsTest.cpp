@@ -1,7 +1,9 @@
 // A knob dragged on the page while the sound plays: each move sets the value
 // ("Fx.SetParameter") and reads the block back ("Fx.GetParameter",
-// "Fx.GetParameterText"), as the page's knob does. None of it takes the
-// engine lock, so the audio thread never finds it taken and skips no block.
+// "Fx.GetParameterText"), as the page's knob does, and a knob turned by the
+// keyboard has the page read the whole chain a few times a second (whether
+// the amp was edited). None of it takes the engine lock, so the audio thread
+// never finds it taken and skips no block.
 #include "ChainCommandsFixture.h"
 
 #include "Engine/EngineLock.h"
@@ -80,6 +82,7 @@ Json::Value knob(const std::string& id, int index, double value)
 TEST_F(Fixture, ADraggedKnobAndThePagesReadsTakeNoEngineLock)
 {
     addBlock("mivo.preamp");
+    addBlock("mivo.cab2");
     constexpr int kGain = 13;
     vlm::mivo::IAudioProcessorManager& engine = processor.getEngine();
     const Playing audio(engine);
@@ -92,6 +95,10 @@ TEST_F(Fixture, ADraggedKnobAndThePagesReadsTakeNoEngineLock)
         ASSERT_EQ(call("Fx.SetParameter", knob("mivo.preamp", kGain, value)), true);
         EXPECT_EQ(call("Fx.GetParameter", knob("mivo.preamp", kGain, 0)).asDouble(), static_cast<float>(value));
         EXPECT_TRUE(call("Fx.GetParameterText", knob("mivo.preamp", kGain, 0)).isString());
+        if (move % 10 == 0)
+        {
+            EXPECT_TRUE(chain().serializeToJson().isObject());
+        }
     }
     EXPECT_EQ(vlm::mivo::engineLockTakings() - takingsBefore, 0);
     ASSERT_TRUE(audio.playsOn(1));
