@@ -4,11 +4,12 @@
 
 namespace vlm::mivo
 {
-// The engine's lock. Every edit of the engine (block parameters and power,
-// binary data, inserting, removing and exchanging blocks, rate and channel
-// changes) holds it while it changes anything the audio thread reads; the
-// audio thread only ever tries it (EngineProcessGuard), so it never waits for
-// an edit: a block that finds the lock taken is played without the chain.
+// The engine's lock. Every edit of the engine (block parameters but the light
+// ones a playing block's audio thread sets itself, power, binary data,
+// inserting, removing and exchanging blocks, rate and channel changes) holds
+// it while it changes anything the audio thread reads; the audio thread only
+// ever tries it (EngineProcessGuard), so it never waits for an edit: a block
+// that finds the lock taken is played without the chain.
 //
 // It is one lock for the process because the effects share one process-wide
 // sample rate (LibCommon::sampleRate) that building any block writes. It is
