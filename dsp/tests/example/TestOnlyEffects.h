@@ -2,8 +2,6 @@
 
 #include "Lib/FxRegistry.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +16,4 @@ std::vector<std::string> idsUnderTest();
 // A registration of `id` for the caller's scope when it is a test-only id;
 // null for any other.
 std::unique_ptr<DSPLib::ScopedFxRegistration> registerIfTestOnly(const std::string& id);
-// The name of a test over every id: the id with every character but letters
-// and digits as '_', then its place in the list.
-std::string testNameOf(const ::testing::TestParamInfo<std::string>& info);
 } // namespace testonlyfx

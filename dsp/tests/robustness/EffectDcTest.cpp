@@ -15,6 +15,7 @@
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
+#include "IdTestName.h"
 #include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,6 @@ TEST_P(EffectDc, NoDcAtTheOutputAtAnySetting)
     EXPECT_TRUE(found.empty()) << "mean output at or above " << kMaxDc << " of full scale:" << found;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testonlyfx::testNameOf);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(testonlyfx::idsUnderTest()), idTestName);
 } // namespace dc
 } // namespace

@@ -17,6 +17,7 @@
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
 #include "TestSupport/AllocationCounter.h"
+#include "IdTestName.h"
 #include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
@@ -417,7 +418,7 @@ TEST_P(EffectRobustness, HostileParameterValuesKeepTheOutputFinite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testonlyfx::testNameOf);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(testonlyfx::idsUnderTest()), idTestName);
 } // namespace
 
 TEST(AllocationCounter, SeesAllocationsOnlyWhileArmed)

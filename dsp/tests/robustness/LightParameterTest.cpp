@@ -14,6 +14,7 @@
 #include "Lib/MultiChannelFx.h"
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "TestSupport/AllocationCounter.h"
+#include "IdTestName.h"
 #include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
@@ -169,5 +170,5 @@ TEST_P(LightParameters, NoValueOrTextFollowsWhatProcessingWrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, LightParameters, ::testing::ValuesIn(testonlyfx::idsUnderTest()),
-                         testonlyfx::testNameOf);
+                         idTestName);
 } // namespace

@@ -12,7 +12,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -80,48 +79,6 @@ private:
     std::thread editor;
 };
 
-// An audio thread: plays blocks of a tone through the engine, one after
-// another, until it goes.
-class AudioThread
-{
-public:
-    AudioThread(vlm::mivo::IAudioProcessorManager& engine, int samples) : engine(engine), samples(samples)
-    {
-        thread = std::thread([this] { run(); });
-    }
-    ~AudioThread()
-    {
-        stopping.store(true);
-        thread.join();
-    }
-    AudioThread(const AudioThread&) = delete;
-    AudioThread& operator=(const AudioThread&) = delete;
-
-    // Returns once it has played `more` blocks after those played on the
-    // call; false only when it stalled (a fault) for EditInProgress::kHung.
-    bool playsOn(long more = 1) const
-    {
-        const long target = played.load() + more;
-        const auto giveUp = std::chrono::steady_clock::now() + EditInProgress::kHung;
-        while (played.load() < target)
-        {
-            if (std::chrono::steady_clock::now() > giveUp)
-                return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return true;
-    }
-
-private:
-    void run();
-
-    vlm::mivo::IAudioProcessorManager& engine;
-    const int samples;
-    std::atomic<bool> stopping{false};
-    std::atomic<long> played{0};
-    std::thread thread;
-};
-
 // A block seen as the processor-graph node it is.
 inline vlm::audioprocessor::AudioProcessor& node(vlm::mivo::IBlock& block)
 {
@@ -170,19 +127,6 @@ inline float sine(int i, float cyclesPerSample, float amplitude = 0.5f)
 inline float stereoTone(int c, int i)
 {
     return sine(i, 0.013f + 0.004f * static_cast<float>(c), 0.6f);
-}
-
-inline void AudioThread::run()
-{
-    HostBlock host(samples);
-    int at = 0;
-    while (!stopping.load())
-    {
-        host.fill([at](int c, int i) { return stereoTone(c, at + i); });
-        engine.Process(&host.param);
-        at += samples;
-        played.fetch_add(1);
-    }
 }
 
 // An engine whose noise gate is switched off (it then passes its input), run

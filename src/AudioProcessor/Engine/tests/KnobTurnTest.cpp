@@ -5,6 +5,7 @@
 // taken and skip a block. Counted, not timed: the edits take the engine lock
 // zero times and the audio thread skips no block.
 #include "EngineTestSupport.h"
+#include "PlayingAudioThread.h"
 #include "TypicalAmp.h"
 
 #include "Engine/EngineLock.h"
@@ -22,7 +23,7 @@
 #include <vector>
 
 using namespace vlm::mivo;
-using enginetest::AudioThread;
+using enginetest::PlayingAudioThread;
 
 namespace
 {
@@ -82,7 +83,7 @@ TEST(KnobTurns, LightEditsAndThePagesReadsTakeNoEngineLockAndSkipNoBlock)
     };
     std::vector<Answer> answers;
     {
-        AudioThread audio(*rig.engine, 64);
+        PlayingAudioThread audio(*rig.engine, 64);
         ASSERT_TRUE(audio.playsOn(2)) << "the audio thread played no block";
         const long skippedBefore = rig.engine->blocksPlayedAgain();
         for (size_t b = 0; b < blocks.size(); ++b)

@@ -5,6 +5,7 @@
 // the reads take none, so any state both threads touch shows as a data race
 // and fails the program.
 #include "EngineTestSupport.h"
+#include "PlayingAudioThread.h"
 #include "TypicalAmp.h"
 
 #include "Engine/IAudioProcessorManager.h"
@@ -38,7 +39,7 @@ TEST(KnobTurnRace, TurnsAndReadsBesideTheAudioThreadWithoutDataRaces)
         turned.push_back(block.get());
 
     {
-        const enginetest::AudioThread audio(*engine, 128);
+        const enginetest::PlayingAudioThread audio(*engine, 128);
         ASSERT_TRUE(audio.playsOn(2));
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
