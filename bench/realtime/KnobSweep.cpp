@@ -12,6 +12,7 @@
 #include "Engine/IBlock.h"
 #include "Engine/ISigPath.h"
 #include "Lib/MultiChannelFx.h"
+#include "PlayingAudioThread.h"
 #include "TypicalAmp.h"
 
 #include <pthread.h>
@@ -24,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -109,24 +109,15 @@ public:
     std::atomic<long> played{0};
     std::atomic<long> late{0};
     std::atomic<long long> longestNs{0};
-    bool realTime = false;
+    std::atomic<bool> realTime{false};
 
 private:
     void run()
     {
         sched_param priority{};
         priority.sched_priority = 70;
-        realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
-        AutoBuffer inputs[2], outputs[2];
-        IAudioProcessorManager::ProcessParam param;
-        param.channels = 2;
-        param.inputs = inputs;
-        param.outputs = outputs;
-        for (int c = 0; c < 2; ++c)
-        {
-            inputs[c].resizeTo(block);
-            outputs[c].resizeTo(block);
-        }
+        realTime.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0);
+        enginetest::ToneBlock tone(block);
         const long period = static_cast<long>(1e9 * block / kRate);
         timespec next{};
         clock_gettime(CLOCK_MONOTONIC, &next);
@@ -134,14 +125,11 @@ private:
         while (!stopping.load())
         {
             next = plus(next, period);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < block; ++i)
-                    inputs[c].data[i] = outputs[c].data[i] =
-                        0.3f * std::sin(0.0654f * static_cast<float>(at + i) + static_cast<float>(c));
+            tone.fill(at);
             at += block;
             timespec start{};
             clock_gettime(CLOCK_MONOTONIC, &start);
-            engine.Process(&param);
+            engine.Process(&tone.param);
             timespec end{};
             clock_gettime(CLOCK_MONOTONIC, &end);
             longestNs.store(std::max(longestNs.load(), nanos(end) - nanos(start)));
@@ -203,7 +191,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // past the power fades
         std::printf("typical amp at %d Hz, %d frames a block, %.0f edits a second for %.1f s a block%s\n", kRate,
                     options.block, options.editsPerSecond, options.seconds,
-                    device.realTime ? ", audio thread SCHED_FIFO" : ", audio thread not real-time (no permission)");
+                    device.realTime.load() ? ", audio thread SCHED_FIFO" : ", audio thread not real-time (no permission)");
         const auto gap = std::chrono::duration<double>(1.0 / options.editsPerSecond);
         for (IBlock* block : blocks)
         {

@@ -13,6 +13,39 @@
 
 namespace enginetest
 {
+// A stereo block as the audio processor hands it to the engine: the input,
+// and the output buffer holding the host's input, filled with a tone.
+class ToneBlock
+{
+public:
+    explicit ToneBlock(int samples) : samples(samples)
+    {
+        param.channels = 2;
+        param.inputs = inputs;
+        param.outputs = outputs;
+        for (int c = 0; c < 2; ++c)
+        {
+            inputs[c].resizeTo(samples);
+            outputs[c].resizeTo(samples);
+        }
+    }
+
+    // The block's samples of a tone that began `at` samples ago.
+    void fill(long at)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < samples; ++i)
+                inputs[c].data[i] = outputs[c].data[i] =
+                    0.5f * std::sin(0.08f * static_cast<float>(at + i) + static_cast<float>(c));
+    }
+
+    vlm::mivo::IAudioProcessorManager::ProcessParam param;
+
+private:
+    const int samples;
+    AutoBuffer inputs[2], outputs[2];
+};
+
 class PlayingAudioThread
 {
 public:
@@ -49,26 +82,11 @@ public:
 private:
     void run(vlm::mivo::IAudioProcessorManager& engine, int samples)
     {
-        AutoBuffer inputs[2], outputs[2];
-        vlm::mivo::IAudioProcessorManager::ProcessParam param;
-        param.channels = 2;
-        param.inputs = inputs;
-        param.outputs = outputs;
-        for (int c = 0; c < 2; ++c)
+        ToneBlock block(samples);
+        for (long at = 0; !stopping.load(); at += samples)
         {
-            inputs[c].resizeTo(samples);
-            outputs[c].resizeTo(samples);
-        }
-        long at = 0;
-        while (!stopping.load())
-        {
-            // The input, and the host's buffer the output is written over.
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < samples; ++i)
-                    inputs[c].data[i] = outputs[c].data[i] =
-                        0.5f * std::sin(0.08f * static_cast<float>(at + i) + static_cast<float>(c));
-            at += samples;
-            engine.Process(&param);
+            block.fill(at);
+            engine.Process(&block.param);
             played.fetch_add(1);
         }
     }
