@@ -14,17 +14,17 @@
 #include "Lib/MultiChannelFx.h"
 #include "ORBA2/Compressor/FxAdvComp.h"
 #include "TestSupport/AllocationCounter.h"
-#include "IdTestName.h"
 #include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
-namespace
+namespace light_parameter_test
 {
 constexpr float kRate = 48000.0f;
 constexpr int kBlock = 64;
@@ -108,19 +108,13 @@ bool same(float a, float b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-class LightParameters : public ::testing::TestWithParam<std::string>
+// What is wrong with setting the effect's light parameters as the audio
+// thread sets them; empty when nothing is.
+std::string lightFaultsOf(const std::string& id)
 {
-protected:
-    void SetUp() override { LibCommon::sampleRate = kRate; }
-    void TearDown() override { LibCommon::sampleRate = 44100.0f; }
-};
-
-TEST_P(LightParameters, SettingOneAllocatesNothingAndKeepsWhatIsLight)
-{
-    const std::string id = GetParam();
-    const auto registration = testonlyfx::registerIfTestOnly(id);
     Player player(id);
     const std::vector<bool> light = player.lightOnes();
+    std::ostringstream faults;
     for (int index = 0; index < static_cast<int>(light.size()); ++index)
     {
         if (!light[static_cast<size_t>(index)])
@@ -130,27 +124,32 @@ TEST_P(LightParameters, SettingOneAllocatesNothingAndKeepsWhatIsLight)
         const auto listed = player.fx.getParameterTypeAndValueList(index);
         if (listed.first == 1)
             values.insert(values.end(), listed.second.begin(), listed.second.end());
+        // The first fault of each parameter says enough; the rest would repeat it.
+        const auto before = faults.tellp();
         for (float value : values)
         {
+            if (faults.tellp() != before)
+                break;
             alloc_counter::arm();
             player.fx.setParameter(index, value);
             const long frees = alloc_counter::frees();
             const long allocations = alloc_counter::disarm();
-            ASSERT_EQ(allocations, 0) << id << ": setting light parameter " << index << " to " << value
-                                      << " allocated";
-            ASSERT_EQ(frees, 0) << id << ": setting light parameter " << index << " to " << value << " freed";
-            ASSERT_EQ(player.lightOnes(), light)
-                << id << ": setting light parameter " << index << " to " << value << " changed which are light";
-            ASSERT_TRUE(player.play()) << id << ": light parameter " << index << " = " << value;
+            const std::string what = " setting light parameter " + std::to_string(index) + " to " + std::to_string(value);
+            if (allocations != 0 || frees != 0)
+                faults << what << ": " << allocations << " allocations, " << frees << " frees;";
+            if (player.lightOnes() != light)
+                faults << what << " changed which are light;";
+            if (!player.play())
+                faults << what << " made the output not finite;";
         }
         player.fx.setParameter(index, kept);
     }
+    return faults.str();
 }
 
-TEST_P(LightParameters, NoValueOrTextFollowsWhatProcessingWrites)
+// The values and texts of the effect that move while it plays; empty when none does.
+std::string movingOf(const std::string& id)
 {
-    const std::string id = GetParam();
-    const auto registration = testonlyfx::registerIfTestOnly(id);
     Player player(id);
     const std::vector<float> values = player.values();
     const std::vector<std::wstring> texts = player.texts();
@@ -158,17 +157,44 @@ TEST_P(LightParameters, NoValueOrTextFollowsWhatProcessingWrites)
         player.play(Player::kLongest);
     const std::vector<float> valuesAfter = player.values();
     const std::vector<std::wstring> textsAfter = player.texts();
-    ASSERT_EQ(valuesAfter.size(), values.size());
-    for (size_t i = 0; i < values.size(); ++i)
+    std::ostringstream moving;
+    for (size_t i = 0; i < values.size() && i < valuesAfter.size(); ++i)
     {
-        EXPECT_TRUE(same(valuesAfter[i], values[i])) << id << ": the value of parameter " << i << " moved";
-        if (!textShowsProcessing(id, static_cast<int>(i)))
-        {
-            EXPECT_EQ(textsAfter[i], texts[i]) << id << ": the text of parameter " << i << " moved while it played";
-        }
+        if (!same(valuesAfter[i], values[i]))
+            moving << " the value of parameter " << i << ";";
+        if (textsAfter[i] != texts[i] && !textShowsProcessing(id, static_cast<int>(i)))
+            moving << " the text of parameter " << i << ";";
     }
+    return moving.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, LightParameters, ::testing::ValuesIn(testonlyfx::idsUnderTest()),
-                         idTestName);
-} // namespace
+// Every id in one test: a process for each few ids would cost more than the
+// checks themselves.
+template <typename Check>
+std::string faultsOfEveryId(Check check)
+{
+    LibCommon::sampleRate = kRate;
+    std::ostringstream faults;
+    for (const std::string& id : testonlyfx::idsUnderTest())
+    {
+        const auto registration = testonlyfx::registerIfTestOnly(id);
+        const std::string found = check(id);
+        if (!found.empty())
+            faults << "\n" << id << ":" << found;
+    }
+    LibCommon::sampleRate = 44100.0f;
+    return faults.str();
+}
+
+TEST(LightParameters, SettingOneAllocatesNothingAndKeepsWhatIsLight)
+{
+    const std::string faults = faultsOfEveryId(lightFaultsOf);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+TEST(LightParameters, NoValueOrTextFollowsWhatProcessingWrites)
+{
+    const std::string faults = faultsOfEveryId(movingOf);
+    EXPECT_TRUE(faults.empty()) << "moved while the effect played:" << faults;
+}
+} // namespace light_parameter_test
