@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 #include "EngineRig.h"
 #include "Lib/FxRegistry.h"
+#include "TypicalAmp.h"
 
 #include <algorithm>
 #include <string>
@@ -15,9 +16,6 @@ namespace
 {
 constexpr int kRate = 48000;
 
-const std::vector<std::string> kTypicalAmp = {
-    "mivo.preamp", "mivo.tonestack", "mivo.poweramp", "mivo.transformer", "mivo.cab2",
-};
 
 struct AmpChain
 {
@@ -30,7 +28,7 @@ AmpChain registeredPartOfTypicalAmp()
     const auto registered = DSPLib::GetFxIds();
     AmpChain chain;
     std::string missing;
-    for (const auto& id : kTypicalAmp)
+    for (const std::string id : enginetest::kTypicalAmp)
     {
         if (std::binary_search(registered.begin(), registered.end(), id))
             chain.present.push_back(id);

@@ -10,6 +10,9 @@ class mivoAmp2Cab : public mivoAmp2CabFrame
 public:
     mivoAmp2Cab();
 
+    // Not the cabinet: its responses are prepared ahead (prepareApply).
+    bool isLightParameter(int index) override { return index != Cabinet && FxBase::isLightParameter(index); }
+
     const mivoAmp2CabSim& cabinet() const { return engine; }
     // The CabListOnUI row in force.
     int selectedRow() const { return selected; }

@@ -11,6 +11,14 @@ class mivoAmp2Celestion : public mivoAmp2CabFrame
 public:
     mivoAmp2Celestion();
 
+    // Not the cabinet, its back or a microphone's type: each reselects the
+    // responses, prepared ahead (prepareApply).
+    bool isLightParameter(int index) override
+    {
+        return index != Cabinet && index != Back && index != Mic1Type && index != Mic2Type
+               && FxBase::isLightParameter(index);
+    }
+
     const mivoAmp2CabCelestion& engineOf(int which) const { return engine[which]; }
     // Speaker-response kind of a microphone: 0 SM57, 1 MD421, 2 R121, 3 C 414.
     int responseKind(int which) const { return kind[which]; }

@@ -26,6 +26,8 @@ public:
 
     void process(const ProcessParam& param) override;
     void reset() override;
+    // Not the cabinet: its response is prepared ahead (prepareApply).
+    bool isLightParameter(int index) override { return index != Cabinet && FxBase::isLightParameter(index); }
 
     const LegacyCabStage& stage() const { return cabinet; }
     const CabSim& cabSim() const { return cab; }

@@ -53,6 +53,12 @@ public:
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
     bool setBinaryData(int dataId, void* data, int size) override;
     void prepareBinaryData(int dataId, const void* data, int size) override;
+    // Not the length or the response rate: they cut or convert the response
+    // (prepareApply).
+    bool isLightParameter(int index) override
+    {
+        return index != Length && index != ResponseRate && FxBase::isLightParameter(index);
+    }
 
     // Message thread's view, for tests.
     int receivedLength() const { return static_cast<int>(received.size()); }

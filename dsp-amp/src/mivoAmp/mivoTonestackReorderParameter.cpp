@@ -44,6 +44,12 @@ void mivoTonestackReorderParameter::prepareParameter(int index, float value)
         prepareParameterOf(*wrapped(), inner, value);
 }
 
+bool mivoTonestackReorderParameter::isLightParameter(int index)
+{
+    const int inner = index == 0 ? -1 : innerIndex(index);
+    return inner >= 0 && isLightParameterOf(*wrapped(), inner);
+}
+
 float mivoTonestackReorderParameter::getParameter(int index)
 {
     const int inner = innerIndex(index);

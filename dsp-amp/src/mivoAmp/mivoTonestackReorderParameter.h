@@ -14,6 +14,8 @@ public:
 
     void setParameter(int index, float value) override;
     void prepareParameter(int index, float value) override;
+    // Not the type: it moves the numbering, which the editing side reads.
+    bool isLightParameter(int index) override;
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
     int getNumParameters() override;

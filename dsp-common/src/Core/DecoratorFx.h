@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/IFxCommon.h"
+#include "Core/LightParameters.h"
 #include "Core/PreparesBinaryData.h"
 #include "Core/PreparesForBlocks.h"
 #include "Core/PreparesParameters.h"
@@ -10,8 +11,12 @@ namespace DSPLib
 // Changes the face of another effect: forwards every operation to the wrapped
 // one, the preparations too (each reaches the wrapped effect when it takes
 // it). A subclass overrides what it changes (for instance index remapping,
-// in prepareParameter as in setParameter).
-class DecoratorFx : public IFxCommon, public PreparesForBlocks, public PreparesParameters, public PreparesBinaryData
+// in prepareParameter and isLightParameter as in setParameter).
+class DecoratorFx : public IFxCommon,
+                    public PreparesForBlocks,
+                    public PreparesParameters,
+                    public PreparesBinaryData,
+                    public LightParameters
 {
 public:
     DecoratorFx(IFxCommon* wrapped, bool ownsWrapped) : fx(wrapped), ownsFx(ownsWrapped) {}
@@ -39,6 +44,7 @@ public:
     void setBpm(float tempo) override { fx->setBpm(tempo); }
     void prepareForBlocks(int longestBlock) override { prepareForBlocksOf(*fx, longestBlock); }
     void prepareParameter(int index, float value) override { prepareParameterOf(*fx, index, value); }
+    bool isLightParameter(int index) override { return isLightParameterOf(*fx, index); }
     void prepareBinaryData(int dataId, const void* data, int size) override
     {
         prepareBinaryDataOf(*fx, dataId, data, size);

@@ -2,6 +2,7 @@
 
 #include "Core/BlockChunk.h"
 #include "Core/FxCommon.h"
+#include "Core/LightParameters.h"
 #include "Core/ParameterLaw.h"
 #include "Core/PreparesParameters.h"
 
@@ -26,22 +27,28 @@
 //   row's law holds x to its range (0..1 unless the law says otherwise, NaN
 //   counting as the lower limit), so no value can blow up the signal code.
 //
-// Threading rule: the engine lock. Every edit (parameters, power, binary
-// data, rate) holds it, and the engine processes a block only when it gets
-// the lock (tried, never waited for: a block that finds an edit running
-// plays the last output again), so setParameter never overlaps process() and
-// a change applies directly to the members process() reads: plain members.
+// Threading rule: setParameter never overlaps process(), so a change applies
+// directly to the members process() reads: plain members. A light parameter
+// (every index unless the effect says otherwise, see isLightParameter) is set
+// by the audio thread itself at the start of a block, the value handed over
+// without a lock. Every other edit (heavy parameters, power, binary data,
+// rate) holds the engine lock, and the engine processes a block only when it
+// gets the lock (tried, never waited for: a block that finds an edit running
+// is skipped, faded rather than repeated).
 // Heavy preparation (response conversion, filter and table design, FFT plans)
 // runs inside the hook, on the editing thread, never in process(); it builds
 // the complete new object and hands it over whole through RealtimeHandover
 // (or RealtimeFir / publishDesign, which wrap one), and the audio thread
 // swaps the finished result in at the start of a block. The hook runs with
-// the lock held, so a long design costs blocks played again, never a wait.
+// the lock held, so a long design costs skipped blocks, never a wait.
 // An effect takes it out of the lock through prepareApply: the engine calls
 // prepareParameter first, without the engine lock but with edits serialised,
 // and the hook designs into a slot the audio thread never reads; then
 // applyParameter, under the lock, only adopts that result (or designs inline
 // when it no longer matches).
+// Texts are read beside process() once every handed value is set: a text
+// reads the stored values and what the hooks made of them, never a state
+// process() writes.
 //
 // Block length: processChannel() never sees more than kMaxChunkSamples
 // samples at once (a longer host block runs in pieces), so the frames size
@@ -52,12 +59,17 @@
 // MultiChannelFx, and processChannel() is the whole signal chain; an effect
 // that serves every channel itself reports capability 2 and overrides
 // process(const ProcessParam&), wrapping its code in processWithFade.
-class FxBase : public FxCommon, public PreparesParameters
+class FxBase : public FxCommon, public PreparesParameters, public LightParameters
 {
 public:
     int getNumParameters() override { return parameterCount; }
     void setParameter(int index, float value) override;
     void prepareParameter(int index, float value) override;
+    // Every index, unless a variant says otherwise: one whose hook allocates
+    // or frees, designs more than a few filters, is prepared ahead
+    // (prepareApply) or changes which indices are light is not light. The
+    // registry test holds every light index to this.
+    bool isLightParameter(int index) override { return valid(index); }
     float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
     // The text of a given value: the plain tenths text, or, for an effect

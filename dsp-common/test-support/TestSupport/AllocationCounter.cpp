@@ -8,6 +8,7 @@
 namespace
 {
 thread_local ThreadCount allocations;
+thread_local ThreadCount releases;
 
 void* allocate(std::size_t size)
 {
@@ -17,6 +18,13 @@ void* allocate(std::size_t size)
     if (void* p = std::malloc(size))
         return p;
     throw std::bad_alloc();
+}
+
+void release(void* p)
+{
+    if (p != nullptr)
+        releases.add();
+    std::free(p);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align)
@@ -35,11 +43,18 @@ namespace alloc_counter
 void arm()
 {
     allocations.arm();
+    releases.arm();
 }
 
 long disarm()
 {
+    releases.disarm();
     return allocations.disarm();
+}
+
+long frees()
+{
+    return releases.armed ? releases.count : 0;
 }
 } // namespace alloc_counter
 
@@ -61,33 +76,33 @@ void* operator new[](std::size_t size, std::align_val_t align)
 }
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }

@@ -8,4 +8,7 @@ namespace alloc_counter
 void arm();
 // Stops counting and returns the number of allocations since arm().
 long disarm();
+// Frees of memory since arm(), while still armed (a block freed on the audio
+// thread may wait for the allocator's lock as an allocation may).
+long frees();
 } // namespace alloc_counter

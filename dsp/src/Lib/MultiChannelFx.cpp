@@ -4,6 +4,7 @@
 
 #include "Core/DecoratorFx.h"
 #include "Core/FxBase.h"
+#include "Core/LightParameters.h"
 #include "Core/PreparesBinaryData.h"
 #include "Core/PreparesForBlocks.h"
 #include "Core/PreparesParameters.h"
@@ -159,6 +160,14 @@ void MultiChannelFx::prepareParameter(int index, float value)
 {
     for (int i = 0; i < m_iNumBaseFxs; ++i)
         prepareParameterOf(*m_fxs[i], index, value);
+}
+
+bool MultiChannelFx::isLightParameter(int index)
+{
+    for (int i = 0; i < m_iNumBaseFxs; ++i)
+        if (!isLightParameterOf(*m_fxs[i], index))
+            return false;
+    return true;
 }
 
 void MultiChannelFx::prepareBinaryData(int dataId, const void* data, int size)

@@ -24,6 +24,9 @@ public:
     // The heavy part of a coming setParameter, ahead and without the engine
     // lock (see PreparesParameters), on each instance that can.
     void prepareParameter(int index, float value);
+    // Whether the audio thread may set parameter `index` itself at the start
+    // of a block (see LightParameters): only when every instance says so.
+    bool isLightParameter(int index);
     // The same for a coming setBinaryData (see PreparesBinaryData): on every
     // instance, or on the given channel's.
     void prepareBinaryData(int dataId, const void* data, int size);

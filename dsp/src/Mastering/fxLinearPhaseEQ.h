@@ -24,6 +24,9 @@ public:
 
     void powerOn(bool on) override;
     void reset() override;
+    // Only the bands' switches: every other knob redesigns a band's FIR,
+    // prepared ahead (prepareApply).
+    bool isLightParameter(int index) override { return index % kPerBand == On && FxBase::isLightParameter(index); }
 
 protected:
     void prepareForRate() override;

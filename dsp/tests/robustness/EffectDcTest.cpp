@@ -15,6 +15,7 @@
 #include "Core/LibCommon.h"
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
+#include "IdTestName.h"
 #include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
@@ -199,14 +200,6 @@ TEST_P(EffectDc, NoDcAtTheOutputAtAnySetting)
     EXPECT_TRUE(found.empty()) << "mean output at or above " << kMaxDc << " of full scale:" << found;
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info)
-{
-    std::string name;
-    for (char c : info.param)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testName);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectDc, ::testing::ValuesIn(testonlyfx::idsUnderTest()), idTestName);
 } // namespace dc
 } // namespace

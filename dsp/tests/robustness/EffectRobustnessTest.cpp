@@ -17,6 +17,7 @@
 #include "Lib/FxRegistry.h"
 #include "Lib/MultiChannelFx.h"
 #include "TestSupport/AllocationCounter.h"
+#include "IdTestName.h"
 #include "example/TestOnlyEffects.h"
 
 #include <gtest/gtest.h>
@@ -417,15 +418,7 @@ TEST_P(EffectRobustness, HostileParameterValuesKeepTheOutputFinite)
     }
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info)
-{
-    std::string name;
-    for (char c : info.param)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(testonlyfx::idsUnderTest()), testName);
+INSTANTIATE_TEST_SUITE_P(AllRegisteredEffects, EffectRobustness, ::testing::ValuesIn(testonlyfx::idsUnderTest()), idTestName);
 } // namespace
 
 TEST(AllocationCounter, SeesAllocationsOnlyWhileArmed)

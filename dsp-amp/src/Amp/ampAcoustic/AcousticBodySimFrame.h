@@ -36,6 +36,8 @@ public:
     };
 
     void reset() override;
+    // Not the guitar type: it loads another body response.
+    bool isLightParameter(int index) override { return index != GuitarType && FxBase::isLightParameter(index); }
 
     // Views for tests.
     int bodyType() const { return typeCode; }

@@ -31,6 +31,11 @@ public:
 
     void setParameter(int index, float value) override;
     void reset() override;
+    // Not the body type: it loads another body response.
+    bool isLightParameter(int index) override
+    {
+        return index != Type && index != SeventhType && FxBase::isLightParameter(index);
+    }
 
     // Views for tests.
     int bodyType() const { return typeCode; }

@@ -162,7 +162,7 @@ std::wstring FxAdvComp::getParameterText(int index)
 {
     // The mix shows where it has glided to, the rest what the knob sets.
     if (index == Mix)
-        return wstringWithFormat(L"%1.0f%%", static_cast<double>(100.0f * smoothedMix));
+        return wstringWithFormat(L"%1.0f%%", static_cast<double>(100.0f * shownMix.load(std::memory_order_relaxed)));
     return CompressorFrame::getParameterText(index);
 }
 
@@ -235,6 +235,7 @@ void FxAdvComp::processChannel(float* in, float* out, int n)
         out[i] = (1.0f - smoothedMix) * drySample + smoothedMix * wetSample;
         outputMeter.UpdatePeak(out[i]);
     }
+    shownMix.store(smoothedMix, std::memory_order_relaxed);
 }
 
 float FxAdvComp::getCurrentReducedGain()

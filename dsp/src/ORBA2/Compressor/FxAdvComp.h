@@ -9,6 +9,8 @@
 #include "Dynamics/SoftKneeLaw.h"
 #include "Filters/FiltBiquad.h"
 
+#include <atomic>
+
 // The full compressor: input gain, a high-pass and a low-pass on the
 // compressed path (they shape the detector too), a peak or RMS detector,
 // the soft-knee law, an optional 1 ms lookahead, output gain and a wet/dry
@@ -87,6 +89,9 @@ private:
     float inputDb = 0.0f, inputTarget = 1.0f, smoothedInput = 0.0f;
     float outputDb = 0.0f, outputTarget = 1.0f, smoothedOutput = 0.0f;
     float mixTarget = 1.0f, smoothedMix = 0.0f;
+    // The smoothed mix as the last block left it, for the text: read beside
+    // the audio thread.
+    std::atomic<float> shownMix{0.0f};
     bool lookaheadOn = false;
     bool rmsDetector = false;
     float meterGain = 1.0f;

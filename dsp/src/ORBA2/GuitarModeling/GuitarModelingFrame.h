@@ -78,6 +78,13 @@ public:
     static constexpr int kRealtimeIds = 7;
 
     void setParameter(int index, float value) override;
+    // Not the state and step commands, nor the guitar and pickup: they
+    // rebuild the correction filter.
+    bool isLightParameter(int index) override
+    {
+        return index != State && index != Guitar && index != Pickup && index != Step
+               && FxBase::isLightParameter(index);
+    }
     std::wstring getParameterText(int index, float value) override;
     using FxBase::getParameterText;
     TypeAndValueList getParameterTypeAndValueList(int index) override;

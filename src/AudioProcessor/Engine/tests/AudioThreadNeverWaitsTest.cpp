@@ -1,5 +1,5 @@
 // The audio thread never waits for an edit: a block that comes while an edit
-// holds the engine plays the last processed block again, and the lock is only
+// holds the engine is skipped (SkippedBlockTest.cpp), and the lock is only
 // ever tried, however heavy the edits running beside the audio thread.
 #include "EngineTestSupport.h"
 
@@ -62,58 +62,6 @@ protected:
     HostBlock host{kBlock};
 };
 } // namespace
-
-TEST_F(AudioThreadNeverWaits, ABlockDuringAnEditPlaysTheLastOutputAgain)
-{
-    run(host);
-    const std::vector<float> last[2] = {host.out(0), host.out(1)};
-
-    ASSERT_TRUE(runDuringAnEdit(host)) << "the block waited for the edit";
-    EXPECT_EQ(host.out(0), last[0]);
-    EXPECT_EQ(host.out(1), last[1]);
-    EXPECT_EQ(engine->blocksPlayedAgain(), 1);
-
-    // A longer block repeats the last one; a shorter one plays its start.
-    run(host);
-    HostBlock longer(kBlock + 100);
-    ASSERT_TRUE(runDuringAnEdit(longer));
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < longer.outputs[c].count; ++i)
-            ASSERT_EQ(longer.outputs[c].data[i], last[c][static_cast<size_t>(i % kBlock)]) << c << " " << i;
-    run(host);
-    HostBlock shorter(100);
-    ASSERT_TRUE(runDuringAnEdit(shorter));
-    EXPECT_EQ(shorter.out(0), std::vector<float>(last[0].begin(), last[0].begin() + 100));
-    EXPECT_EQ(engine->blocksPlayedAgain(), 3);
-
-    // Once the edit is over the chain plays again: the same input as during the edit.
-    host.fill([](int, int) { return 0.25f; });
-    engine->Process(&host.param);
-    EXPECT_NE(host.out(0), last[0]);
-    EXPECT_EQ(engine->blocksPlayedAgain(), 3);
-}
-
-TEST_F(AudioThreadNeverWaits, ALongEditFadesTheRepeatsOut)
-{
-    run(host);
-    const std::vector<float> last = host.out(0);
-    // Block k of the edit (k >= 1) fades from 1 - (k - 1) / 4 to 1 - k / 4.
-    EditInProgress edit;
-    for (int k = 0; k < 7; ++k)
-    {
-        ASSERT_TRUE(edit.runsWithoutWaiting([&] { engine->Process(&host.param); })) << "block " << k << " waited";
-        const float from = std::clamp(1.0f - static_cast<float>(k - 1) / 4.0f, 0.0f, 1.0f);
-        const float to = std::clamp(1.0f - static_cast<float>(k) / 4.0f, 0.0f, 1.0f);
-        for (int i = 0; i < kBlock; ++i)
-        {
-            const float gain = k == 0 ? 1.0f : from + (to - from) * static_cast<float>(i + 1) / kBlock;
-            // The same float steps as the engine's ramp: equal to a rounding.
-            ASSERT_NEAR(host.outputs[0].data[i], last[static_cast<size_t>(i)] * gain, 1e-6f) << k << " " << i;
-        }
-    }
-    EXPECT_EQ(host.out(0), std::vector<float>(kBlock, 0.0f)) << "silent once faded";
-    EXPECT_EQ(engine->blocksPlayedAgain(), 7);
-}
 
 TEST_F(AudioThreadNeverWaits, MutesAndTheBypassStillHoldDuringAnEdit)
 {

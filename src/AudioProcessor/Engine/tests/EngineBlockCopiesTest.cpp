@@ -1,7 +1,6 @@
-// The engine's own copies of a block (the last output, kept for playing again
-// during an edit, the dry input of a bypass fade, and a block's capture for
-// its spectrum) are sized before the audio starts: no block, however long,
-// makes the audio thread allocate for them.
+// The engine's own copies of a block (the dry input of a bypass fade, and a
+// block's capture for its spectrum) are sized before the audio starts: no
+// block, however long, makes the audio thread allocate for them.
 #include "EngineTestSupport.h"
 
 #include "Engine/IAudioProcessorManager.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 using namespace vlm::mivo;
 using enginetest::EditInProgress;
@@ -49,16 +47,6 @@ protected:
     {
         block.fill(enginetest::stereoTone);
         engine->Process(&block.param);
-    }
-
-    // A block that comes while an edit holds the engine: it plays the last output again.
-    std::vector<float> playedDuringAnEdit(int samples)
-    {
-        HostBlock block(samples);
-        EditInProgress edit;
-        block.fill([](int, int) { return 0.25f; });
-        EXPECT_TRUE(edit.runsWithoutWaiting([&] { engine->Process(&block.param); })) << "the block waited";
-        return block.out(0);
     }
 
     std::unique_ptr<IAudioProcessorManager> engine;
@@ -130,23 +118,6 @@ TEST_F(EngineBlockCopies, BypassFadesAllocateNothing)
         EXPECT_EQ(allocationsOf(block), 0) << "to the dry input, " << length << " samples";
         engine->bypassOutput(false);
         EXPECT_EQ(allocationsOf(block), 0) << "back, " << length << " samples";
-    }
-}
-
-TEST_F(EngineBlockCopies, ABlockPlaysAgainWholeUpToTheAnnouncedLengthAndOnlyItsEndBeyond)
-{
-    for (int length : {kLongest, kOverLong})
-    {
-        HostBlock block(length);
-        play(block);
-        // Its last kLongest samples at most, repeated as a longer block needs.
-        const std::vector<float> out = block.out(0);
-        const int kept = std::min(length, kLongest);
-        const std::vector<float> again = playedDuringAnEdit(kLongest + 10);
-        ASSERT_EQ(again.size(), static_cast<size_t>(kLongest + 10));
-        for (int i = 0; i < kLongest + 10; ++i)
-            ASSERT_EQ(again[static_cast<size_t>(i)], out[static_cast<size_t>(length - kept + i % kept)])
-                << length << " " << i;
     }
 }
 

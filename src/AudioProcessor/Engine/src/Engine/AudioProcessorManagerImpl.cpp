@@ -67,12 +67,8 @@ bool AudioProcessorManagerImpl::setSystemParam(const SystemParam& param)
 void AudioProcessorManagerImpl::prepareForBlocks(int samples)
 {
     longestBlock = std::max(samples, 1);
-    for (int c = 0; c < kMaxChannels; ++c)
-    {
-        dry[c].resizeTo(longestBlock);
-        lastOutput[c].resizeTo(longestBlock);
-    }
-    lastCount = 0; // the copies start empty
+    for (AutoBuffer& copy : dry)
+        copy.resizeTo(longestBlock);
     const EngineGuard guard(engineLock());
     chain.prepareForBlocks(longestBlock);
 }
@@ -138,73 +134,33 @@ bool AudioProcessorManagerImpl::Process(ProcessParam* param)
         for (int c = 0; c < channels; ++c)
             if (param->outputs[c].data != nullptr)
                 vops::clear(param->outputs[c].data, param->outputs[c].count);
+        skipFade.played(param->outputs, channels);
         return false;
     }
     const EngineProcessGuard guard;
     if (!guard.held())
     {
         // An edit is changing the engine: keep playing rather than wait for it.
-        playLastOutputAgain(*param, channels);
+        playSkipped(*param, channels);
         playedAgain.fetch_add(1);
         return false;
     }
     const DenormalGuard noDenormals; // also when a caller has not set the thread up for audio
     const bool produced = processLocked(param, channels);
-    keepLastOutput(*param, channels);
+    skipFade.fadeIn(param->outputs, channels);
+    skipFade.played(param->outputs, channels);
     return produced;
 }
 
-void AudioProcessorManagerImpl::keepLastOutput(const ProcessParam& param, int channels)
-{
-    repeatsInARow = 0;
-    lastCount = channels > 0 ? param.outputs[0].count : 0;
-    for (int c = 0; c < channels; ++c)
-    {
-        const AutoBuffer& out = param.outputs[c];
-        if (out.data == nullptr || out.count != lastCount)
-        {
-            lastCount = 0; // nothing whole to play again
-            return;
-        }
-        // A block longer than prepared for keeps its end: that is what
-        // continues into the next block.
-        const int kept = std::min(out.count, longestBlock);
-        vops::copy(out.data + (out.count - kept), lastOutput[c].data, kept);
-    }
-    lastCount = std::min(lastCount, longestBlock);
-}
-
-void AudioProcessorManagerImpl::playLastOutputAgain(ProcessParam& param, int channels)
+void AudioProcessorManagerImpl::playSkipped(ProcessParam& param, int channels)
 {
     if (outputBypassed.load() && bypassFade.load() == 0.0f)
-        return; // the host's input passes through untouched, as when processed
-    // One block played over and over would buzz through a long edit: after
-    // the first repeat, the repeats fade out over kRepeatFadeBlocks blocks.
-    auto gainAt = [](int repeat) {
-        return std::clamp(1.0f - static_cast<float>(repeat - 1) / static_cast<float>(kRepeatFadeBlocks), 0.0f, 1.0f);
-    };
-    const float from = gainAt(repeatsInARow);
-    const float to = gainAt(repeatsInARow + 1);
-    repeatsInARow = std::min(repeatsInARow + 1, kRepeatFadeBlocks + 1);
-    const bool silent = outputMuted.load() || lastCount == 0 || from == 0.0f;
-    for (int c = 0; c < channels; ++c)
     {
-        float* out = param.outputs[c].data;
-        const int n = param.outputs[c].count;
-        if (out == nullptr)
-            continue;
-        if (silent)
-        {
-            vops::clear(out, n);
-            continue;
-        }
-        // A longer block repeats the last one as often as it takes.
-        for (int done = 0; done < n; done += lastCount)
-            vops::copy(lastOutput[c].data, out + done, std::min(lastCount, n - done));
-        if (from != to)
-            for (int i = 0; i < n; ++i)
-                out[i] *= from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(n);
+        // The host's input passes through untouched, as when processed.
+        skipFade.played(param.outputs, channels);
+        return;
     }
+    skipFade.skip(param.outputs, channels, outputMuted.load());
 }
 
 bool AudioProcessorManagerImpl::chainInPieces(ProcessParam* param, int channels)

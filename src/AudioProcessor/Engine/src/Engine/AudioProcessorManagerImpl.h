@@ -4,6 +4,7 @@
 #include "Engine/IAudioProcessorManager.h"
 #include "Engine/LevelControlImpl.h"
 #include "Engine/SigPathImpl.h"
+#include "Engine/SkipFade.h"
 #include "Engine/TestFilePlayer.h"
 #include "Log/ScopeLogger.h"
 #include "ProcessorGraph/SerialAudioProcessorGroup.h"
@@ -16,7 +17,8 @@ namespace vlm::mivo
 // The engine: the fixed chain input level, noise gate, signal path, output
 // level, with test files, mutes, channel remapping, the -12 dB output gain and
 // the bypass cross-fade around it. A block runs under the engine's lock, which
-// it only tries: while an edit holds it, the block replays the last output.
+// it only tries: while an edit holds it, the block is skipped without a step
+// (SkipFade).
 class AudioProcessorManagerImpl final : public IAudioProcessorManager
 {
 public:
@@ -48,8 +50,6 @@ public:
 
 private:
     static constexpr int kMaxChannels = vlm::audioprocessor::AudioProcessorGroup::kMaxChannels;
-    // Blocks over which the repeats of a long edit fade out.
-    static constexpr int kRepeatFadeBlocks = 4;
     // kOutputGainDb as a gain, worked out once rather than every block.
     const float outputGain;
 
@@ -61,8 +61,9 @@ private:
     // The chain on the block, a block longer than prepared for in pieces of
     // at most longestBlock samples, which the chain has room for.
     bool chainInPieces(ProcessParam* param, int channels);
-    void keepLastOutput(const ProcessParam& param, int channels);
-    void playLastOutputAgain(ProcessParam& param, int channels);
+    // A block the chain could not run: the skip's fade, or the host's
+    // input where the output is bypassed.
+    void playSkipped(ProcessParam& param, int channels);
 
     // Function-flow lines for the engine's construction and destruction.
     ScopeLogger lifetimeLog{__FILE__, __LINE__, "AudioProcessorManagerImpl"};
@@ -83,10 +84,8 @@ private:
     std::atomic<bool> rateRefused{false};
     // Sized by prepareForBlocks only, never by the audio thread.
     int longestBlock = 0;
-    AutoBuffer dry[kMaxChannels];        // audio thread: the raw input during a fade
-    AutoBuffer lastOutput[kMaxChannels]; // audio thread: the last block the chain made (its end)
-    int lastCount = 0;                   // its length, 0 for none
-    int repeatsInARow = 0;               // audio thread: blocks played again since it
+    AutoBuffer dry[kMaxChannels]; // audio thread: the raw input during a fade
+    SkipFade<kMaxChannels> skipFade; // audio thread
     std::atomic<long> playedAgain{0};
 };
 } // namespace vlm::mivo

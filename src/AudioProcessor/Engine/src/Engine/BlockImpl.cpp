@@ -9,10 +9,19 @@
 #include "utility/StringConversion.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace vlm::mivo
 {
+namespace
+{
+// How often the editing side looks whether the audio thread has set the
+// values it handed over: a small part of the shortest block period.
+constexpr std::chrono::microseconds kSettleStep{50};
+} // namespace
+
 std::unique_ptr<IBlock> IBlock::createWithId(const std::string& id, void* systemParam)
 {
     return std::make_unique<BlockImpl>(
@@ -61,15 +70,53 @@ void BlockImpl::buildEffectAt(float rate)
 
 int BlockImpl::paramCount()
 {
-    const EngineGuard guard(engineLock());
+    // Light values change no count (the registry test holds them to it).
+    const EditGuard edit(editLock());
     return effect->getNumParameters();
+}
+
+bool BlockImpl::handsOver(int index)
+{
+    // The tone-matching commands also switch what the block reads.
+    if (index == 0 && blockId == kToneMatchingId)
+        return false;
+    // A block the audio thread does not play would keep them: set under the
+    // lock, which then holds no block up.
+    return index >= 0 && index < effect->getNumParameters() && effect->isLightParameter(index)
+           && playingWatch.playing();
+}
+
+BlockImpl::EffectEdit::EffectEdit(BlockImpl& block) : guard(engineLock())
+{
+    block.applyHandedValues();
+}
+
+void BlockImpl::applyHandedValues()
+{
+    handed.applyAll([this](int index, float value) { effect->setParameter(index, value); });
+}
+
+void BlockImpl::settleHandedValues()
+{
+    while (!handed.allApplied())
+    {
+        if (!playingWatch.playing())
+        {
+            const EffectEdit setHere(*this);
+            return;
+        }
+        std::this_thread::sleep_for(kSettleStep);
+    }
 }
 
 void BlockImpl::setParam(int index, float value)
 {
-    // The heavy design is done here while blocks keep playing; under the lock
-    // the effect only adopts it.
     const EditGuard edit(editLock());
+    if (handsOver(index) && handed.offer(index, value))
+        return;
+    // The heavy design is done here while blocks keep playing; under the lock
+    // the effect only adopts it. It starts from every value set before it.
+    settleHandedValues();
     effect->prepareParameter(index, value);
     const EngineGuard guard(engineLock());
     const int count = effect->getNumParameters();
@@ -90,13 +137,14 @@ void BlockImpl::setParam(int index, float value)
 
 float BlockImpl::paramValue(int index)
 {
-    const EngineGuard guard(engineLock());
+    const EditGuard edit(editLock());
     const int count = effect->getNumParameters();
     if (index < 0 || index >= count)
     {
         VLM_LOG(kVlmLogLog, "try get parameter value of index %d out of bound (%d)", index, count);
         return 0.0f;
     }
+    settleHandedValues();
     return effect->getParameter(index);
 }
 
@@ -104,12 +152,13 @@ std::string BlockImpl::paramValueString(int index)
 {
     std::wstring text;
     {
-        const EngineGuard guard(engineLock());
+        const EditGuard edit(editLock());
         if (index < 0 || index >= effect->getNumParameters())
         {
             VLM_LOG(kVlmLogLog, "try get param value string, index %d out of bound", index);
             return "!!!";
         }
+        settleHandedValues();
         text = effect->getParameterText(index);
     }
     return wstrToUtf8(text);
@@ -117,20 +166,21 @@ std::string BlockImpl::paramValueString(int index)
 
 bool BlockImpl::isActive()
 {
-    const EngineGuard guard(engineLock());
+    // Written under the engine lock, which holds the edit lock too.
+    const EditGuard edit(editLock());
     return active;
 }
 
 void BlockImpl::activate()
 {
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     effect->powerOn(true);
     Activate();
 }
 
 void BlockImpl::deactivate()
 {
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     effect->powerOn(false);
     Deactivate();
 }
@@ -143,7 +193,7 @@ bool BlockImpl::getRealtimeData(int dataId, void* data, int size)
         return readings.read(dataId, data, size);
     // A reading larger than a meter (the tone-matching magnitudes) or an id
     // the effect does not read.
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->getRealtimeData(dataId, data, size);
 }
 
@@ -153,7 +203,7 @@ int BlockImpl::realtimeDataSize(int dataId)
         return spectrumBins();
     if (readings.watches(dataId))
         return readings.size(dataId);
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->realtimeDataSize(dataId);
 }
 
@@ -177,25 +227,25 @@ bool BlockImpl::spectrumInto(AutoBuffer& out)
 
 bool BlockImpl::getBinaryData(int dataId, void* data, int size)
 {
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->getBinaryData(dataId, data, size);
 }
 
 bool BlockImpl::getBinaryData(int dataId, void* data, int size, int channel)
 {
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->getBinaryData(dataId, data, size, channel);
 }
 
 int BlockImpl::getBinaryDataSize(int dataId)
 {
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->getBinaryDataSize(dataId);
 }
 
 int BlockImpl::getBinaryDataSize(int dataId, int channel)
 {
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->getBinaryDataSize(dataId, channel);
 }
 
@@ -203,16 +253,18 @@ bool BlockImpl::setBinaryData(int dataId, void* data, int size)
 {
     // As for a parameter: the heavy part while blocks keep playing.
     const EditGuard edit(editLock());
+    settleHandedValues();
     effect->prepareBinaryData(dataId, data, size);
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->setBinaryData(dataId, data, size);
 }
 
 bool BlockImpl::setBinaryData(int dataId, void* data, int size, int channel)
 {
     const EditGuard edit(editLock());
+    settleHandedValues();
     effect->prepareBinaryData(dataId, data, size, channel);
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     return effect->setBinaryData(dataId, data, size, channel);
 }
 
@@ -220,7 +272,7 @@ void BlockImpl::onSystemParamChanged(const SystemParam& param)
 {
     if (effect == nullptr)
         return;
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     if ((param.changes & kChannelsChanged) != 0)
     {
         VLM_LOG(kVlmLogLog, "Change fx %s channel to %d", blockId.c_str(), param.channels);
@@ -235,7 +287,7 @@ void BlockImpl::onSystemParamChanged(const SystemParam& param)
 
 void BlockImpl::prepareForBlocks(int longestBlock)
 {
-    const EngineGuard guard(engineLock());
+    const EffectEdit change(*this);
     AudioProcessor::prepareForBlocks(longestBlock);
     for (AutoBuffer& own : ownInputs)
         own.resizeTo(longestBlock);
@@ -248,6 +300,8 @@ bool BlockImpl::Process(ProcessParam* param)
     const EngineProcessGuard guard;
     if (!guard.held())
         return false; // an edit is changing the effect: its output stays as it is
+    applyHandedValues();
+    playingWatch.played();
     const int channels = std::clamp(param->channels, 0, std::min(kMaxChannels, effect->channels()));
     int samples = channels > 0 ? param->inputs[0].count : 0;
     for (int c = 0; c < channels; ++c)

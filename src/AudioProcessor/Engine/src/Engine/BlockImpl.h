@@ -4,7 +4,10 @@
 #include "Core/LatestSnapshot.h"
 #include "Engine/BlockReadings.h"
 #include "Engine/BlockSpectrum.h"
+#include "Engine/EngineLock.h"
 #include "Engine/IBlock.h"
+#include "Engine/ParameterHandover.h"
+#include "Engine/PlayingWatch.h"
 #include "Log/ScopeLogger.h"
 #include "ProcessorGraph/AudioProcessor.h"
 
@@ -25,12 +28,18 @@ class SigPathImpl;
 // The engine side of one block: the effect made from the block's id (always a
 // two-channel DSPLib::MultiChannelFx), as a node of the processing graph.
 //
-// Every operation that reaches the effect holds the engine's lock, so an edit
-// never runs during the block that processes it. The page's readings (meters
-// and the spectrum) are the exception: the audio thread publishes them after
-// a block (BlockReadings, LatestSnapshot) and a read takes no engine lock. The effect reads from the
-// block's own copy of its input, so effects that write into their input touch
-// neither the previous block's output nor the side-chain copy.
+// A light parameter (see LightParameters) set while the audio thread plays the
+// block is handed to it without the engine lock (ParameterHandover): the audio
+// thread sets it at the start of its next block of this one, in the order the
+// values came. Every other change of the effect holds the engine lock, so it
+// never runs during the block that processes it, and first sets the values
+// handed over. Reads take no engine lock: values, texts and the count come
+// from the effect once every handed value is set (the audio thread sets the
+// rest of the effect's face only under the lock), and the page's readings
+// (meters and the spectrum) are published by the audio thread after a block
+// (BlockReadings, LatestSnapshot). The effect reads from the block's own copy
+// of its input, so effects that write into their input touch neither the
+// previous block's output nor the side-chain copy.
 class BlockImpl final : public IBlock, public vlm::audioprocessor::AudioProcessor
 {
 public:
@@ -79,6 +88,25 @@ private:
     static constexpr int kLongestCapture = 8192;
 
     void buildEffectAt(float rate);
+    // A change or a locked read of the effect: the engine lock, and every
+    // value handed over set first.
+    class EffectEdit
+    {
+    public:
+        explicit EffectEdit(BlockImpl& block);
+
+    private:
+        const EngineGuard guard;
+    };
+    // Edit lock held: whether the value goes to the audio thread.
+    bool handsOver(int index);
+    // Engine lock held: sets every value handed over and not set yet.
+    void applyHandedValues();
+    // Edit lock held: returns once every value handed over is set, by the
+    // audio thread when it plays the block, else here under the engine lock.
+    // Until the next value is handed over, the effect's face is then the
+    // editing side's to read.
+    void settleHandedValues();
 
     // Function-flow lines for the block's construction and destruction.
     ScopeLogger lifetimeLog{__FILE__, __LINE__, "BlockImpl"};
@@ -94,6 +122,8 @@ private:
     };
 
     std::unique_ptr<DSPLib::MultiChannelFx> effect;
+    ParameterHandover handed;
+    PlayingWatch playingWatch;
     const std::string blockId;
     std::atomic<bool> selected{false};
     bool readsGroupInputs = false;

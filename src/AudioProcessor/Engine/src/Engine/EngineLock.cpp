@@ -1,12 +1,25 @@
 #include "Engine/EngineLock.h"
 
+#include <atomic>
+
 namespace vlm::mivo
 {
 namespace
 {
 // Written only while nothing processes (see setLockAttemptProbe).
 LockAttemptProbe attemptProbe = nullptr;
+std::atomic<long> takings{0};
 } // namespace
+
+long engineLockTakings()
+{
+    return takings.load(std::memory_order_relaxed);
+}
+
+void countEngineLockTaking()
+{
+    takings.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::recursive_mutex& engineLock()
 {

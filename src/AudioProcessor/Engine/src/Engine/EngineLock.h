@@ -4,11 +4,12 @@
 
 namespace vlm::mivo
 {
-// The engine's lock. Every edit of the engine (block parameters and power,
-// binary data, inserting, removing and exchanging blocks, rate and channel
-// changes) holds it while it changes anything the audio thread reads; the
-// audio thread only ever tries it (EngineProcessGuard), so it never waits for
-// an edit: a block that finds the lock taken is played without the chain.
+// The engine's lock. Every edit of the engine (block parameters but the light
+// ones a playing block's audio thread sets itself, power, binary data,
+// inserting, removing and exchanging blocks, rate and channel changes) holds
+// it while it changes anything the audio thread reads; the audio thread only
+// ever tries it (EngineProcessGuard), so it never waits for an edit: a block
+// that finds the lock taken is played without the chain.
 //
 // It is one lock for the process because the effects share one process-wide
 // sample rate (LibCommon::sampleRate) that building any block writes. It is
@@ -25,11 +26,16 @@ std::recursive_mutex& editLock();
 
 using EditGuard = std::lock_guard<std::recursive_mutex>;
 
+// How many times edits have taken the engine lock (EngineGuard) since the
+// program started: a test shows with it that a path never does.
+long engineLockTakings();
+void countEngineLockTaking();
+
 // An edit: the edit lock, then the engine lock.
 class EngineGuard
 {
 public:
-    explicit EngineGuard(std::recursive_mutex& lock) : edit(editLock()), engine(lock) {}
+    explicit EngineGuard(std::recursive_mutex& lock) : edit(editLock()), engine(lock) { countEngineLockTaking(); }
 
 private:
     const std::lock_guard<std::recursive_mutex> edit;

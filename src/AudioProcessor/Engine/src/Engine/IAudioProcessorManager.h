@@ -36,19 +36,19 @@ public:
     virtual bool setSystemParam(const SystemParam& param) = 0;
     // The longest block the device will hand, told before the audio starts
     // (no Process runs meanwhile): the engine sizes its copies of a block for
-    // it, so that Process never allocates. A longer block still plays; only
-    // its last samples are kept for playing again, and a bypass switched
-    // during it switches without the cross-fade.
+    // it, so that Process never allocates. A longer block still plays; a
+    // bypass switched during it switches without the cross-fade.
     virtual void prepareForBlocks(int longestBlock) = 0;
     // The longest block an engine not told otherwise is ready for.
     static constexpr int kDefaultLongestBlock = 4096;
     // Audio thread: processes one block in place of the param's outputs. It
     // never waits for an edit: a block that comes while an edit holds the
-    // engine plays the last processed block again, fading out over the
-    // repeats of a long edit (see blocksPlayedAgain).
+    // engine is skipped, leaving no step: it goes on from the last sample
+    // played and fades it to silence, and the next processed block fades in
+    // from where the skipped one ended (see blocksPlayedAgain).
     virtual bool Process(ProcessParam* param) = 0;
-    // How many blocks found the engine busy with an edit and played the last
-    // processed block again in place of the chain.
+    // How many blocks found the engine busy with an edit and were skipped,
+    // played as that fade in place of the chain.
     virtual long blocksPlayedAgain() const = 0;
     virtual void bypassOutput(bool bypass) = 0;
     virtual void setOutputMuteState(bool muted) = 0;

@@ -1,0 +1,165 @@
+// A knob turned while the sound plays holds the audio thread up nowhere: a
+// light parameter's value goes to the audio thread without the engine lock,
+// and the page's reads after it (the value, its text, the count, the switch)
+// take no engine lock either, so the audio thread can never find the lock
+// taken and skip a block. Counted, not timed: the edits take the engine lock
+// zero times and the audio thread skips no block.
+#include "EngineTestSupport.h"
+#include "PlayingAudioThread.h"
+#include "TypicalAmp.h"
+
+#include "Engine/EngineLock.h"
+#include "Engine/IAudioProcessorManager.h"
+#include "Engine/IBlock.h"
+#include "Engine/ISigPath.h"
+#include "Engine/ParameterHandover.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace vlm::mivo;
+using enginetest::PlayingAudioThread;
+
+namespace
+{
+// The parameters of the typical amp whose setting is heavy: a cabinet's
+// responses are prepared ahead, and the tonestack's type renumbers its knobs.
+const std::set<std::pair<std::string, int>> kHeavyOfTheTypicalAmp = {{"mivo.cab2", 0}, {"mivo.tonestack", 0}};
+
+// The typical amp in an engine, and beside it the same blocks alone, which
+// no audio thread plays, so that every edit sets them at once under the lock:
+// what the played blocks must answer.
+struct TypicalAmpRig
+{
+    TypicalAmpRig()
+    {
+        for (const char* id : enginetest::kTypicalAmp)
+        {
+            played.push_back(IBlock::createWithId(id, nullptr));
+            played.back()->activate();
+            engine->sigPath()->addBlock(played.back().get(), engine->sigPath()->blockCount());
+        }
+        for (const auto& block : blocks())
+            alone.push_back(IBlock::createWithId(block->getId(), nullptr));
+    }
+    ~TypicalAmpRig()
+    {
+        while (engine->sigPath()->blockCount() > 0)
+            engine->sigPath()->removeBlock(0);
+    }
+
+    // The engine's noise gate, then the amp's blocks.
+    std::vector<IBlock*> blocks() const
+    {
+        std::vector<IBlock*> all{engine->noiseGate()};
+        for (const auto& block : played)
+            all.push_back(block.get());
+        return all;
+    }
+
+    std::unique_ptr<IAudioProcessorManager> engine = IAudioProcessorManager::create();
+    std::vector<std::unique_ptr<IBlock>> played;
+    std::vector<std::unique_ptr<IBlock>> alone;
+};
+} // namespace
+
+TEST(KnobTurns, LightEditsAndThePagesReadsTakeNoEngineLockAndSkipNoBlock)
+{
+    TypicalAmpRig rig;
+    const std::vector<IBlock*> blocks = rig.blocks();
+    struct Answer
+    {
+        size_t block;
+        int index;
+        float value;
+        int count;
+        float read;
+        std::string text;
+    };
+    std::vector<Answer> answers;
+    {
+        PlayingAudioThread audio(*rig.engine, 64);
+        ASSERT_TRUE(audio.playsOn(2)) << "the audio thread played no block";
+        const long skippedBefore = rig.engine->blocksPlayedAgain();
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            IBlock& block = *blocks[b];
+            for (int index = 0; index < block.paramCount(); ++index)
+            {
+                if (kHeavyOfTheTypicalAmp.count({block.getId(), index}) != 0)
+                    continue;
+                for (float value : {0.2f, 0.85f, 0.5f})
+                {
+                    // An edit as the page makes it while a knob turns.
+                    const long takingsBefore = engineLockTakings();
+                    block.setParam(index, value);
+                    const int count = block.paramCount();
+                    const float read = block.paramValue(index);
+                    std::string text = block.paramValueString(index);
+                    EXPECT_TRUE(block.isActive());
+                    ASSERT_EQ(engineLockTakings() - takingsBefore, 0)
+                        << block.getId() << " parameter " << index << " = " << value << " took the engine lock";
+                    answers.push_back({b, index, value, count, read, std::move(text)});
+                }
+            }
+        }
+        ASSERT_TRUE(audio.playsOn()) << "the audio thread stalled";
+        EXPECT_EQ(rig.engine->blocksPlayedAgain() - skippedBefore, 0);
+
+        // The heavy ones still take the lock, their preparation outside it.
+        for (IBlock* block : blocks)
+            for (int index = 0; index < block->paramCount(); ++index)
+                if (kHeavyOfTheTypicalAmp.count({block->getId(), index}) != 0)
+                {
+                    const long takingsBefore = engineLockTakings();
+                    block->setParam(index, 0.002f);
+                    EXPECT_GT(engineLockTakings() - takingsBefore, 0) << block->getId() << " parameter " << index;
+                }
+    }
+    EXPECT_GT(answers.size(), 200u);
+
+    // The same edits on the blocks alone, each set at once under the lock:
+    // the played blocks answered what they answer.
+    for (const Answer& a : answers)
+    {
+        IBlock& alone = *rig.alone[a.block];
+        alone.setParam(a.index, a.value);
+        EXPECT_EQ(a.count, alone.paramCount()) << alone.getId();
+        EXPECT_EQ(a.read, alone.paramValue(a.index)) << alone.getId() << " parameter " << a.index;
+        EXPECT_EQ(a.text, alone.paramValueString(a.index)) << alone.getId() << " parameter " << a.index;
+    }
+}
+
+// Values go to the audio thread in the order they were set, also when they
+// outrun it: a value that finds the handover full sets those before it first,
+// under the engine lock.
+TEST(KnobTurns, HandedValuesAreSetInTheOrderTheyCame)
+{
+    auto engine = IAudioProcessorManager::create();
+    std::unique_ptr<IBlock> preamp = IBlock::createWithId("mivo.preamp", nullptr);
+    preamp->activate();
+    engine->sigPath()->addBlock(preamp.get(), 0);
+    enginetest::HostBlock host(64);
+    host.fill(enginetest::stereoTone);
+    engine->Process(&host.param); // the block plays: its values go to the audio thread
+
+    constexpr int kGain = 13;
+    constexpr int kHeld = static_cast<int>(ParameterHandover::kRoom);
+    constexpr int kEdits = 300; // more than that
+    long takingsBefore = engineLockTakings();
+    for (int k = 1; k <= kHeld; ++k)
+        preamp->setParam(kGain, static_cast<float>(k) / kEdits);
+    EXPECT_EQ(engineLockTakings() - takingsBefore, 0) << "the values were not handed over";
+    takingsBefore = engineLockTakings();
+    for (int k = kHeld + 1; k <= kEdits; ++k)
+        preamp->setParam(kGain, static_cast<float>(k) / kEdits);
+    EXPECT_GT(engineLockTakings() - takingsBefore, 0) << "the handover never filled";
+    engine->Process(&host.param); // the audio thread sets what is still handed over
+    EXPECT_EQ(preamp->paramValue(kGain), 1.0f) << "a value set earlier came last";
+    engine->sigPath()->removeBlock(0);
+}
