@@ -130,7 +130,9 @@ TEST_F(RequestFaultTest, EveryRequestReportsEachFaultWithItsCode)
             rig->device.ClearFaults();
             rig->device.InjectFault(row.action, row.opcode, {f.fault});
             auto request = row.make();
-            request->SetTimeout(kSilentWait);
+            // Only silence runs out the wait; any other fault's answer must come.
+            if (f.fault == SimulatedFault::Silence)
+                request->SetTimeout(kSilentWait);
             EXPECT_EQ(Run(*request), f.code == kVlmResultOk) << row.name << " fault " << static_cast<int>(f.fault);
             EXPECT_EQ(request->GetResultCode(), f.code) << row.name << " fault " << static_cast<int>(f.fault);
         }

@@ -20,8 +20,11 @@ struct ConnectRig
         return config;
     }
 
-    explicit ConnectRig(SimulatedDeviceConfig config = Accepted(SimulatedDeviceConfig::Head()))
-        : link(config), kind(config.kind)
+    // linkTimings: the link's own waits; a device silent on purpose is given
+    // the silent ones, so that its unanswered request costs no fault's wait.
+    explicit ConnectRig(SimulatedDeviceConfig config = Accepted(SimulatedDeviceConfig::Head()),
+                        DeviceTimings linkTimings = SimulatedDeviceLink::ShortTimings())
+        : link(config, linkTimings), kind(config.kind)
     {
         vlmhw::DeviceLinkPtr owned(link.link.release());
         model = std::shared_ptr<vlmhw::DeviceModel>(vlmhw::DeviceModelFactory::Create(owned));

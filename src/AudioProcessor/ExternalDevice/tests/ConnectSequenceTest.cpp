@@ -79,7 +79,7 @@ TEST_F(ConnectSequence, ABootloaderIsToldBeforeAnyVersionRequest)
 {
     SimulatedDeviceConfig config = ConnectRig::Accepted(SimulatedDeviceConfig::Head());
     config.startInBootloader = true;
-    ConnectRig rig(config);
+    ConnectRig rig(config, SimulatedDeviceLink::SilentTimings()); // it answers no frame
     rig.link.device.ClearReceived();
     EXPECT_EQ(rig.Connect(), Bootloader);
     EXPECT_TRUE(rig.link.device.Received().empty());
