@@ -56,10 +56,10 @@ const char* first()
 }
 } // namespace blocking_calls
 
-// Each counts, then calls the definition it stands in front of; `spec` is
-// the exception specification the C library's header gives it.
-#define MIVO_PASS_ON(ret, name, params, args, spec)                                                                    \
-    extern "C" ret name params spec                                                                                    \
+// Each counts, then calls the definition it stands in front of; `throws` is
+// the noexcept clause (or none) the C library's header declares it with.
+#define MIVO_PASS_ON(ret, name, params, args, throws)                                                                  \
+    extern "C" ret name params throws                                                                                  \
     {                                                                                                                  \
         static std::atomic<void*> slot{nullptr};                                                                       \
         counted(#name);                                                                                                \
