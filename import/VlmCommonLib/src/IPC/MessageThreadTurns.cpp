@@ -1,36 +1,18 @@
 #include "IPC/MessageThreadTurns.h"
 
+#include "IPC/WakeSignal.h"
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 namespace vlm::ipc
 {
 // Readable while a queue waits for its turn: the message loop calls runOne
 // once per pass for as long as it stays readable.
-struct MessageThreadTurns::Signal
+struct MessageThreadTurns::Signal : WakeSignal
 {
-    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-
-    ~Signal()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    void raise() const
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
-    }
-    void clear() const
-    {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t got = ::read(fd, &count, sizeof count);
-    }
 };
 
 MessageThreadTurns::MessageThreadTurns() : signal(std::make_shared<Signal>()) {}

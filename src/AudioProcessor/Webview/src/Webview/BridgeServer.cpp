@@ -1,5 +1,6 @@
 #include "Webview/BridgeServer.h"
 
+#include "IPC/WakeSignal.h"
 #include "WebviewShared/Frames.h"
 #include "WebviewShared/HostProtocol.h"
 
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <poll.h>
 #include <random>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -100,18 +100,9 @@ struct BridgeServer::Shared
     // Answers from the message thread, for the serving thread to send.
     std::deque<std::pair<std::uint64_t, std::optional<std::string>>> answers;
     Command command;
-    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const vlm::ipc::WakeSignal wake;
 
-    ~Shared()
-    {
-        if (wake >= 0)
-            ::close(wake);
-    }
-    void signal() const
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake, &one, sizeof one);
-    }
+    void signal() const { wake.raise(); }
 };
 
 struct BridgeServer::Peer
@@ -153,7 +144,7 @@ BridgeServer::BridgeServer(Command command, Log logger, std::chrono::millisecond
     socketName = freshName();
     secret = freshKey();
     listener = listenOn(socketName);
-    if (listener >= 0 && shared->wake >= 0)
+    if (listener >= 0 && shared->wake.fd >= 0)
         thread = std::thread([this] { serve(); });
     else if (listener >= 0)
     {
@@ -280,7 +271,7 @@ void BridgeServer::serve()
         }
         std::erase_if(peers, [](const auto& peer) { return peer->ended; });
 
-        std::vector<pollfd> watched{{shared->wake, POLLIN, 0}, {listener, POLLIN, 0}};
+        std::vector<pollfd> watched{{shared->wake.fd, POLLIN, 0}, {listener, POLLIN, 0}};
         for (const auto& peer : peers)
         {
             const short events = static_cast<short>((peer->calling ? 0 : POLLIN) | (peer->out.empty() ? 0 : POLLOUT));
@@ -290,10 +281,7 @@ void BridgeServer::serve()
             break;
 
         if (watched[0].revents != 0)
-        {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t got = ::read(shared->wake, &count, sizeof count);
-        }
+            shared->wake.clear();
         std::deque<std::pair<std::uint64_t, std::optional<std::string>>> answers;
         {
             std::lock_guard<std::mutex> scope(shared->lock);
