@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +58,12 @@ TEST(MivoAmp2Helper, DocumentFoldersFollowTheUsersDocumentsFolder)
 
 namespace
 {
+// The block-preset folders the program makes, as the processor says.
+bool isBlockFolder(const std::string& name)
+{
+    return name == "mivo.eq" || name == "mivo.delay";
+}
+
 class MivoAmp2Folders : public ProductFolderFixture
 {
 protected:
@@ -207,17 +215,17 @@ TEST_F(MivoAmp2Folders, AResetStoppedAfterEachStepLeavesEachItemOldOrNew)
         helper.setupBundleToDoc(true);
         vlm::files::setCommitStopForTests(nullptr);
 
-        EXPECT_GT(vlm::clearInterruptedWritesAtStart(), 0); // the next start
+        EXPECT_GT(vlm::clearInterruptedWritesAtStart(isBlockFolder), 0); // the next start
         EXPECT_EQ(read(amp / "data.json"), c.data);
         EXPECT_EQ(read(amp / "meta.json"), c.meta);
         EXPECT_EQ(namesIn(amp.parent_path()), std::set<std::string>{"AMP-1"});
         EXPECT_EQ(namesIn(docs() / "ModulePresets" / "mivo.eq"), std::set<std::string>{"Flat.json"});
-        EXPECT_EQ(vlm::clearInterruptedWritesAtStart(), 0);
+        EXPECT_EQ(vlm::clearInterruptedWritesAtStart(isBlockFolder), 0);
     }
 }
 
-// What killed writers leave, in each folder the program writes; the
-// player's own files stay.
+// What killed writers leave, in each folder the program writes, by the names
+// its writers give them; the player's own files stay.
 TEST_F(MivoAmp2Folders, AStartClearsInterruptedWritesInEveryFolderItWrites)
 {
     const fs::path company = home.path() / "config" / "Velmora";
@@ -225,20 +233,34 @@ TEST_F(MivoAmp2Folders, AStartClearsInterruptedWritesInEveryFolderItWrites)
     const fs::path clean = docs() / "GlobalPresets" / "Clean";
     const fs::path eq = docs() / "ModulePresets" / "mivo.eq";
     const fs::path irs = docs() / "ImpulseResponseLib" / "Cabs";
+    const std::string newAmp = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / "AMP-1" / "data.json", "factory");
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / "AMP-2" / "data.json", "factory");
+    write(docs() / "ImpulseResponseLib" / "IrCategory.json", R"([{"category_folder": "Cabs"}])");
     // An older build's restore killed before its delete, and one after it.
     write(clean / "AMP-1" / "data.json", "edited");
     write(clean / ".AMP-1.restoring" / "data.json", "half");
     write(clean / ".AMP-2.restoring2" / "data.json", "factory");
+    // A new amp's save killed while staging; an atomic write in an amp.
+    write(docs() / "GlobalPresets" / "custom" / ("." + newAmp + ".saving-Ab12Cd") / "data.json", "half");
+    write(clean / "AMP-1" / ".meta.json.tmp-Q1w2E3", "x");
+    write(docs() / "GlobalPresets" / ".cate.json.tmp-Aa11Bb", "x");
     write(eq / ".Flat.json.tmp-AbC123", "x");
     write(eq / "Mine.json", "user");
     write(docs() / ".settings.json.tmp-q1W2e3", "x");
-    write(docs() / ".vlmmivoamp2_user_setting.tmp-Zz9Yy8", "x");
+    write(docs() / "..vlmmivoamp2_user_setting.tmp-Zz9Yy8", "x");
     write(docs() / "settings.json", "{}");
+    write(docs() / "snap" / ".3.json.tmp-Xx0Yy1", "x");
+    write(docs() / "RemotePresetsWarehouse" / "T3" / "warehouse.json", "[]");
+    write(docs() / "RemotePresetsWarehouse" / "T3" / newAmp / "0" / ".data.json.tmp-Kk2Ll3", "x");
+    write(docs() / "RemotePresetDump" / newAmp / ".header.json.tmp-Mm4Nn5", "x");
     write(irs / ".import.tmp", "x");
     write(irs / ".import2.tmp", "x");
+    write(irs / ".IRList.json.tmp-Pp6Qq7", "x");
     write(irs / "room.wav", "user");
     write(irs / "room_temp1a2b.wav", "user"); // only a log has JUCE temporaries
     write(appData / "mivoamp2_standalone_enc_temp8f3e21a0.log", "x");
+    write(appData / ".rejected-state-20260101-120000.json.tmp-Rr8Ss9", "x");
     write(appData / "mivoamp2_standalone_enc.log", "log");
     write(company / ".MIVO_Amp2.settings.tmp-a1b2c3", "x");
     write(company / "MIVO_Amp2.settings", "<PROPERTIES/>");
@@ -254,18 +276,81 @@ TEST_F(MivoAmp2Folders, AStartClearsInterruptedWritesInEveryFolderItWrites)
                   : company / name,
               "x");
 
-    EXPECT_EQ(vlm::clearInterruptedWritesAtStart(), 9);
+    EXPECT_EQ(vlm::clearInterruptedWritesAtStart(isBlockFolder), 17);
     EXPECT_EQ(namesIn(clean), (std::set<std::string>{"AMP-1", "AMP-2"}));
     EXPECT_EQ(read(clean / "AMP-1" / "data.json"), "edited");
+    EXPECT_EQ(namesIn(clean / "AMP-1"), std::set<std::string>{"data.json"});
     EXPECT_EQ(read(clean / "AMP-2" / "data.json"), "factory");
+    EXPECT_EQ(namesIn(docs() / "GlobalPresets" / "custom"), std::set<std::string>{});
     EXPECT_EQ(namesIn(eq), std::set<std::string>{"Mine.json"});
     EXPECT_EQ(namesIn(irs), (std::set<std::string>{"room.wav", "room_temp1a2b.wav"}));
+    EXPECT_EQ(namesIn(docs() / "snap"), std::set<std::string>{});
+    EXPECT_EQ(namesIn(docs() / "RemotePresetsWarehouse" / "T3" / newAmp / "0"), std::set<std::string>{});
+    EXPECT_EQ(namesIn(docs() / "RemotePresetDump" / newAmp), std::set<std::string>{});
     EXPECT_EQ(namesIn(appData), std::set<std::string>{"mivoamp2_standalone_enc.log"});
     std::set<std::string> kept = theirs;
     kept.insert({"MIVO_Amp2", "MIVO_Amp2.settings"});
     EXPECT_EQ(namesIn(company), kept);
-    EXPECT_EQ(namesIn(docs()),
-              (std::set<std::string>{"GlobalPresets", "ImpulseResponseLib", "ModulePresets", "settings.json"}));
+    EXPECT_EQ(namesIn(docs()), (std::set<std::string>{"GlobalPresets", "ImpulseResponseLib", "ModulePresets",
+                                                      "RemotePresetDump", "RemotePresetsWarehouse", "settings.json",
+                                                      "snap"}));
+}
+
+// A folder the player made, anywhere in the documents folder, is never
+// entered, and the player's own names in the program's folders stay, whatever
+// they look like.
+TEST_F(MivoAmp2Folders, AStartLeavesThePlayersOwnFoldersAndNamesAlone)
+{
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / "AMP-1" / "data.json", "factory");
+    write(bundle / "HTML" / "FactoryDefaultIRLib" / "custom" / "IRList.json", "[]");
+    write(docs() / "GlobalPresets" / "Clean" / "AMP-1" / "data.json", "factory");
+    write(docs() / "GlobalPresets" / "Songs" / "data.json", "the player's"); // so ".Songs.old-*" is a set-aside look-alike
+    write(docs() / "Songs" / "data.json", "the player's");
+    const std::vector<std::string> files = {"practice_temp2024.log", "session_tempfeed.log", ".import.tmp",
+                                            ".notes.txt.tmp-abc123", ".data.json.tmp-abc123"};
+    const std::vector<std::string> folders = {".Songs.saving-qwerty", ".Songs.old-ABCDEF", ".Setlist.restoring",
+                                              ".Gone.old-GGGGGG", ".AMP-1.saving-qwerty"};
+    const std::vector<fs::path> places = {docs() / "mine",
+                                          docs() / "GlobalPresets" / "mine",
+                                          docs() / "GlobalPresets" / "Clean" / "mine",
+                                          docs() / "GlobalPresets" / "Clean" / "AMP-1" / "mine",
+                                          docs() / "ModulePresets" / "mine",
+                                          docs() / "ModulePresets" / "mivo.eq" / "mine",
+                                          docs() / "ImpulseResponseLib" / "mine",
+                                          docs() / "ImpulseResponseLib" / "custom" / "mine",
+                                          docs() / "snap" / "mine",
+                                          docs() / "RemotePresetsWarehouse" / "mine",
+                                          docs() / "RemotePresetDump" / "mine"};
+    std::map<std::string, std::set<std::string>> before;
+    const auto fill = [&](const fs::path& place) {
+        for (const std::string& name : files)
+            write(place / name, "the player's");
+        for (const std::string& name : folders)
+            write(place / name / "song.txt", "the player's");
+        write(place / "Songs" / "data.json", "the player's");
+        write(place / "AMP-1" / "data.json", "the player's");
+    };
+    for (const fs::path& place : places)
+        fill(place);
+    // The player's names beside the program's own entries.
+    for (const fs::path& place : {docs(), docs() / "GlobalPresets", docs() / "GlobalPresets" / "Clean",
+                                  docs() / "ImpulseResponseLib" / "custom"})
+        for (const std::string name : {"practice_temp2024.log", "session_tempfeed.log", "room_tempbeef.log",
+                                        ".notes.txt.tmp-abc123", ".Songs.saving-qwerty", ".Setlist.restoring"})
+            write(name.front() == '.' && name.find(".tmp-") == std::string::npos ? place / name / "song.txt"
+                                                                                  : place / name,
+                  "the player's");
+    write(docs() / ".Gone.old-GGGGGG" / "song.txt", "the player's");
+    write(docs() / "GlobalPresets" / ".Songs.old-ABCDEF" / "song.txt", "the player's");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(docs()))
+        before[entry.path().parent_path().string()].insert(entry.path().filename().string());
+
+    EXPECT_EQ(vlm::clearInterruptedWritesAtStart(isBlockFolder), 0);
+    std::map<std::string, std::set<std::string>> after;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(docs()))
+        after[entry.path().parent_path().string()].insert(entry.path().filename().string());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(read(docs() / "mine" / ".Songs.old-ABCDEF" / "song.txt"), "the player's");
 }
 
 TEST_F(MivoAmp2Folders, SetupFactoryIrFilesAlwaysReplacesTheTwoTopFiles)

@@ -104,27 +104,60 @@ TEST_F(StagedFolders, WhatKilledWritersLeftIsClearedAndNothingElse)
     const fs::path lost = category / "LOST";
     write(category / ".LOST.old-Zz9Yy8" / "data.json", "lost amp");
     write(category / ".LOST.saving-Qq1Ww2" / "data.json", "its new version");
-    // Atomic writes killed before their rename, at every level.
-    write(home.path() / ".cate.json.tmp-AbCdEf", "x");
+    // The same forms for a folder the caller does not own stay.
+    write(category / ".Songs.saving-qwerty" / "song.txt", "mine");
+    write(category / ".Gone.old-GGGGGG" / "song.txt", "mine");
+    write(category / ".Setlist.restoring" / "song.txt", "mine");
+    // Atomic writes killed before their rename.
     write(amp / ".data.json.tmp-123abc", "x");
+    write(amp / ".notes.txt.tmp-abc123", "mine");
     // Look-alikes and the player's own files stay.
-    const std::set<std::string> keptInAmp = {
-        "data.json",     "meta.json", "background.png", ".hidden", ".data.json.tmp-12345", "data.json.tmp-123456",
-        ".x.tmp-1234567"};
-    for (const char* name : {".hidden", ".data.json.tmp-12345", "data.json.tmp-123456", ".x.tmp-1234567"})
+    const std::set<std::string> keptInAmp = {"data.json",
+                                             "meta.json",
+                                             "background.png",
+                                             ".hidden",
+                                             ".data.json.tmp-12345",
+                                             "data.json.tmp-123456",
+                                             ".data.json.tmp-1234567",
+                                             ".notes.txt.tmp-abc123"};
+    for (const char* name : {".hidden", ".data.json.tmp-12345", "data.json.tmp-123456", ".data.json.tmp-1234567"})
         write(amp / name, "mine");
-    fs::create_directories(amp / ".folder.tmp-abcdef"); // a folder is no temporary file
+    fs::create_directories(amp / ".meta.json.tmp-abcdef"); // a folder is no temporary file
 
-    EXPECT_EQ(removeInterruptedWrites(home.path().string(), 2), 5);
+    const auto ampIds = [](const std::string& name) { return name == "AMP" || name == "LOST"; };
+    const auto ampFiles = [](const std::string& name) { return name == "data.json" || name == "meta.json"; };
+    EXPECT_EQ(settleStagedFolders(category.string(), ampIds), 3);
+    EXPECT_EQ(removeAtomicTemporaries(amp.string(), ampFiles), 1);
     std::set<std::string> expected = keptInAmp;
-    expected.insert(".folder.tmp-abcdef");
+    expected.insert(".meta.json.tmp-abcdef");
     EXPECT_EQ(namesIn(amp), expected);
-    EXPECT_EQ(namesIn(category), (std::set<std::string>{"AMP", "LOST"}));
+    EXPECT_EQ(namesIn(category), (std::set<std::string>{"AMP", "LOST", ".Songs.saving-qwerty", ".Gone.old-GGGGGG",
+                                                        ".Setlist.restoring"}));
     EXPECT_EQ(contentOf(lost / "data.json"), "lost amp");
-    EXPECT_FALSE(fs::exists(home.path() / ".cate.json.tmp-AbCdEf"));
-    // Deeper than asked is not looked at.
+    // One folder only: nothing below it is looked at.
     write(amp / ".data.json.tmp-123abc", "x");
-    EXPECT_EQ(removeInterruptedWrites(home.path().string(), 1), 0);
+    EXPECT_EQ(removeAtomicTemporaries(category.string(), ampFiles), 0);
     EXPECT_TRUE(fs::exists(amp / ".data.json.tmp-123abc"));
+}
+
+// The scratch files of an impulse-response import and of a log being trimmed,
+// by the names their writers give them.
+TEST_F(StagedFolders, ScratchFilesGoByTheirWritersExactNames)
+{
+    const std::set<std::string> scratch = {".import.tmp", ".import2.tmp", ".import12.tmp", "app_temp8f3e21a0.log",
+                                           "app_tempbeef2.log", "app_temp1a2b3_2.log"};
+    const std::set<std::string> kept = {".import1.tmp",         ".import.tmp.wav",   "import.tmp",
+                                        "practice_temp2024.log", "app_temp.log",      "app_tempxyz.log",
+                                        "app_temp123456789.log", "session_tempfeed.log", "app.log"};
+    for (const std::set<std::string>* names : {&scratch, &kept})
+        for (const std::string& name : *names)
+            write(category / name, "x");
+    fs::create_directories(category / ".import3.tmp"); // a folder is no scratch file
+
+    EXPECT_EQ(removeImportTemporaries(category.string()) + removeLogTrimTemporaries(category.string(), {"app"}),
+              static_cast<int>(scratch.size()));
+    std::set<std::string> expected = kept;
+    expected.insert(".import3.tmp");
+    EXPECT_EQ(namesIn(category), expected);
 }
 } // namespace staged_folder_test

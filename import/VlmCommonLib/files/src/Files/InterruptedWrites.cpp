@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
-#include <vector>
 
 namespace vlm::files
 {
@@ -19,21 +18,48 @@ const std::regex& writerPattern()
     return pattern;
 }
 
-// ".<name>.restoring", with a number when that was taken: the factory copy
-// older builds made beside an item before deleting it.
+// ".<name>.restoring", with a number when that was taken.
 const std::regex& restoringPattern()
 {
     static const std::regex pattern(R"(^\.(.+)\.restoring[0-9]*$)");
     return pattern;
 }
 
-// Scratch files no one reads back: an impulse response being imported
-// (".import.tmp") and JUCE's temporary beside a log being trimmed
-// ("<name>_temp<hex>.log").
-const std::regex& scratchPattern()
+// JUCE's free child name: the prefix, then 2, 3, ... when it is taken.
+const std::regex& importPattern()
 {
-    static const std::regex pattern(R"(^(\.import[0-9]*\.tmp|.+_temp[0-9a-f]{1,8}[0-9]*\.log)$)");
+    static const std::regex pattern(R"(^\.import([2-9]|[1-9][0-9]+)?\.tmp$)");
     return pattern;
+}
+
+// The entries of one folder, listed before any is removed or renamed.
+std::vector<fs::path> entriesOf(const std::string& folder)
+{
+    std::vector<fs::path> entries;
+    std::error_code code;
+    if (folder.empty() || !fs::is_directory(fs::symlink_status(folder, code)))
+        return entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, code))
+        entries.push_back(entry.path());
+    return entries;
+}
+
+bool isPlainFile(const fs::path& path)
+{
+    std::error_code code;
+    return fs::is_regular_file(fs::symlink_status(path, code));
+}
+
+bool isPlainFolder(const fs::path& path)
+{
+    std::error_code code;
+    return fs::is_directory(fs::symlink_status(path, code));
+}
+
+int removeFile(const fs::path& path)
+{
+    std::error_code code;
+    return fs::remove(path, code) ? 1 : 0;
 }
 
 // A set-aside folder whose folder is missing goes back in its place; one
@@ -46,73 +72,91 @@ int settleSetAside(const fs::path& path, const fs::path& original)
     return fs::remove_all(path, code) > 0 ? 1 : 0;
 }
 
-int clean(const fs::path& folder, int depth)
+std::string escapedForPattern(const std::string& text)
 {
-    int cleared = 0;
-    std::error_code code;
-    std::vector<fs::path> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, code))
-        entries.push_back(entry.path());
-    for (const fs::path& path : entries)
+    static const std::string special = R"(\^$.|?*+()[]{})";
+    std::string escaped;
+    for (const char c : text)
     {
-        const std::string name = path.filename().string();
-        const fs::file_status status = fs::symlink_status(path, code);
-        std::smatch match;
-        if (std::regex_match(name, match, writerPattern()))
-        {
-            const std::string kind = match[2].str();
-            if (kind == "tmp" ? !fs::is_regular_file(status) : !fs::is_directory(status))
-                continue;
-            if (kind == "old")
-                cleared += settleSetAside(path, folder / match[1].str());
-            else if (fs::remove_all(path, code) > 0)
-                ++cleared;
-            continue;
-        }
-        if (std::regex_match(name, match, restoringPattern()) && fs::is_directory(status))
-        {
-            // Complete once the item it was to replace had been deleted.
-            cleared += settleSetAside(path, folder / match[1].str());
-            continue;
-        }
-        if (std::regex_match(name, scratchPattern()) && fs::is_regular_file(status))
-        {
-            if (fs::remove(path, code))
-                ++cleared;
-            continue;
-        }
-        if (depth > 0 && fs::is_directory(status))
-            cleared += clean(path, depth - 1);
+        if (special.find(c) != std::string::npos)
+            escaped += '\\';
+        escaped += c;
     }
-    return cleared;
+    return escaped;
 }
 } // namespace
 
-int removeInterruptedWrites(const std::string& root, int depth)
+int removeAtomicTemporaries(const std::string& folder, const OwnName& ours)
 {
-    std::error_code code;
-    if (root.empty() || !fs::is_directory(root, code))
-        return 0;
-    return clean(fs::path(root), depth);
+    int cleared = 0;
+    for (const fs::path& path : entriesOf(folder))
+    {
+        std::smatch match;
+        const std::string name = path.filename().string();
+        if (std::regex_match(name, match, writerPattern()) && match[2].str() == "tmp" && ours(match[1].str())
+            && isPlainFile(path))
+            cleared += removeFile(path);
+    }
+    return cleared;
 }
 
 int removeInterruptedWritesOf(const std::string& folder, const std::vector<std::string>& names)
 {
-    std::error_code code;
-    if (folder.empty() || !fs::is_directory(folder, code))
-        return 0;
+    return removeAtomicTemporaries(
+        folder, [&names](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); });
+}
+
+int settleStagedFolders(const std::string& folder, const OwnName& ours)
+{
     int cleared = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, code))
+    std::error_code code;
+    for (const fs::path& path : entriesOf(folder))
     {
         std::smatch match;
-        const std::string name = entry.path().filename().string();
-        if (!std::regex_match(name, match, writerPattern()) || match[2].str() != "tmp"
-            || std::find(names.begin(), names.end(), match[1].str()) == names.end()
-            || !fs::is_regular_file(fs::symlink_status(entry.path(), code)))
+        const std::string name = path.filename().string();
+        if (!isPlainFolder(path))
             continue;
-        if (fs::remove(entry.path(), code))
-            ++cleared;
+        if (std::regex_match(name, match, writerPattern()) && match[2].str() != "tmp" && ours(match[1].str()))
+        {
+            if (match[2].str() == "old")
+                cleared += settleSetAside(path, path.parent_path() / match[1].str());
+            else if (fs::remove_all(path, code) > 0)
+                ++cleared;
+        }
+        else if (std::regex_match(name, match, restoringPattern()) && ours(match[1].str()))
+        {
+            // Complete once the item it was to replace had been deleted.
+            cleared += settleSetAside(path, path.parent_path() / match[1].str());
+        }
     }
+    return cleared;
+}
+
+int removeImportTemporaries(const std::string& folder)
+{
+    int cleared = 0;
+    for (const fs::path& path : entriesOf(folder))
+        if (std::regex_match(path.filename().string(), importPattern()) && isPlainFile(path))
+            cleared += removeFile(path);
+    return cleared;
+}
+
+int removeLogTrimTemporaries(const std::string& folder, const std::vector<std::string>& stems)
+{
+    if (stems.empty())
+        return 0;
+    std::string alternatives;
+    for (const std::string& stem : stems)
+        alternatives += (alternatives.empty() ? "" : "|") + escapedForPattern(stem);
+    // The hex digits of a random int, then the free-name number from 2 on,
+    // an underscore first when the hex digits end in a digit.
+    const std::string number = "([2-9]|[1-9][0-9]+)";
+    const std::regex pattern("^(" + alternatives + ")_temp([0-9a-f]{0,7}[a-f]" + number + "?|[0-9a-f]{0,7}[0-9](_"
+                             + number + ")?)\\.log$");
+    int cleared = 0;
+    for (const fs::path& path : entriesOf(folder))
+        if (std::regex_match(path.filename().string(), pattern) && isPlainFile(path))
+            cleared += removeFile(path);
     return cleared;
 }
 } // namespace vlm::files

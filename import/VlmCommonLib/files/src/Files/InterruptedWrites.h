@@ -1,26 +1,40 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// What a process killed in the middle of a write leaves behind: the hidden
-// temporary files of atomic writes (".<name>.tmp-XXXXXX", AtomicFile.h), the
-// staged and set-aside folders of StagedFolder (".<name>.saving-XXXXXX",
-// ".<name>.old-XXXXXX"), the factory copies older builds restored through
-// (".<name>.restoring"), an impulse response being imported (".import.tmp")
-// and JUCE's temporary beside a log being trimmed ("<name>_temp<hex>.log").
+// What a process killed in the middle of a write leaves behind, by the exact
+// forms this program's writers give it. Each call looks into one folder only,
+// never below it: the caller names the folders the program itself made, so a
+// folder of the player's, whatever its names, is never entered.
 namespace vlm::files
 {
-// Clears them from `root` and the folders below it, `depth` levels down. A
-// set-aside folder or restore copy whose folder is missing (killed between
-// the delete or rename and the rename into place) is put back in its place;
-// every other such entry is removed. Nothing else is touched. Answers how
-// many entries were removed or put back.
-int removeInterruptedWrites(const std::string& root, int depth);
+// Which names of a folder's entries are the program's own.
+using OwnName = std::function<bool(const std::string& name)>;
 
-// In a folder other programs share (the maker's settings folder): only the
-// temporary files atomic writes to the named files of this program leave
-// (".<name>.tmp-XXXXXX"), none of the other names above, which another
-// program could use as well, and nothing below the folder.
+// The hidden temporary files atomic writes leave (".<name>.tmp-XXXXXX",
+// AtomicFile.h) for the files `ours` accepts.
+int removeAtomicTemporaries(const std::string& folder, const OwnName& ours);
+
+// In a folder other programs share (the maker's settings folder): the
+// temporaries of the named files only.
 int removeInterruptedWritesOf(const std::string& folder, const std::vector<std::string>& names);
+
+// The staged and set-aside folders of StagedFolder (".<name>.saving-XXXXXX",
+// ".<name>.old-XXXXXX") and the restore copies older builds made
+// (".<name>.restoring", with a number when that was taken) of the folders
+// `ours` accepts. A set-aside folder or restore copy whose folder is missing
+// (killed between the delete or rename and the rename into place) is put back
+// in its place; every other one is removed.
+int settleStagedFolders(const std::string& folder, const OwnName& ours);
+
+// The copy an impulse-response import makes before it names the file
+// (".import.tmp", ".import2.tmp", ...).
+int removeImportTemporaries(const std::string& folder);
+
+// The temporary JUCE writes beside a log being trimmed
+// ("<stem>_temp<hex>.log", a number after it when that was taken) for the
+// named logs' stems.
+int removeLogTrimTemporaries(const std::string& folder, const std::vector<std::string>& stems);
 } // namespace vlm::files

@@ -12,7 +12,7 @@
 // tree when it replaces the folder outright); committing sets the old folder
 // aside as ".<name>.old-XXXXXX", renames the new one into its place and then
 // deletes the old one. A rename that fails puts the old folder back. What a
-// killed process leaves behind, removeInterruptedWrites (InterruptedWrites.h)
+// killed process leaves behind, settleStagedFolders (InterruptedWrites.h)
 // clears at the next start.
 namespace vlm::files
 {

@@ -39,6 +39,14 @@ bool isPresetBlockId(const std::string& blockId)
     return std::binary_search(ids.begin(), ids.end(), BlockModel::engineIdForBlockId(blockId));
 }
 
+bool isPresetFolderName(const std::string& name)
+{
+    for (const std::string& blockId : {name, name + "1"})
+        if (isPresetBlockId(blockId) && presetFolderOf(blockId) == name)
+            return true;
+    return false;
+}
+
 std::string presetFilePath(const std::string& blockId, const std::string& presetName)
 {
     if (!isPresetBlockId(blockId) || !vlm::files::isSafeFileName(presetName))

@@ -19,6 +19,9 @@ std::string presetFolderOf(const std::string& blockId);
 // registered), so that it is fit to name a preset folder.
 bool isPresetBlockId(const std::string& blockId);
 
+// True when the name is the preset folder of a block the chain models can
+// create: a folder the program makes.
+bool isPresetFolderName(const std::string& name);
 // The preset file, or "" (logged) when the block id or the name is refused.
 std::string presetFilePath(const std::string& blockId, const std::string& presetName);
 

@@ -1,7 +1,7 @@
 #include "Library/PresetList.h"
 
 #include "Files/DamagedFile.h"
-#include "Files/InterruptedWrites.h"
+#include "Helper/InterruptedWritesAtStart.h"
 #include "Files/SafeNames.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
@@ -59,7 +59,7 @@ void PresetList::init()
     if (!interruptedWritesCleared)
     {
         interruptedWritesCleared = true;
-        const int cleared = vlm::files::removeInterruptedWrites(MivoAmp2HelperInstance().docGlobalPresets(), 2);
+        const int cleared = vlm::clearInterruptedAmpLibraryWrites();
         if (cleared > 0)
             VLM_LOG(kVlmLogLog, "cleared %d entries of interrupted writes from the amp library", cleared);
     }

@@ -7,6 +7,7 @@
 #include "Helper/FactoryContentInstall.h"
 #include "Helper/InterruptedWritesAtStart.h"
 #include "Helper/MivoAmp2Helper.h"
+#include "Library/LocalPresetFiles.h"
 #include "Log/ILogManager.h"
 #include "Log/LogPublicKey.h"
 #include "Log/ScopeLogger.h"
@@ -63,7 +64,7 @@ VlmAudioProcessor::VlmAudioProcessor(const juce::PropertySet* settings)
     // Every chain read brings older amp documents up to date, once per read.
     SigPathModel::setMigration(&MivoAmp2::MigrateWithFreshChain);
     // What a killed run left half written goes before anything reads the folders.
-    vlm::clearInterruptedWritesAtStart();
+    vlm::clearInterruptedWritesAtStart(&vlm::library::isPresetFolderName);
     // The engine runs the first-run copies while it is built; the
     // registration lasts only as long as that.
     vlm::mivo::setFactoryContentInstaller(&vlm::installFactoryContentIfMissing);
