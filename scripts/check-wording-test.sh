@@ -15,6 +15,8 @@ git -C "$repo" -c user.name=test -c user.email=test@invalid commit -qm start
 p='Pa''rt'
 s='sp''ec'
 S='Sp''ec'
+P='PA''RT'
+section=$'\xc2\xa7'
 cited=(
   "as $p 4.12 says"
   "${p}s 5.1 and 5.2 differ"
@@ -27,6 +29,13 @@ cited=(
   "per the $S"
   "The ${S}ification says"
   "see pie""ce-03"
+  "as pa""rt 5.107 says"
+  "$P 5.107 holds"
+  "see ${section}5.107"
+  "see $section 5.107"
+  "${s} section 5.107 asks"
+  "${S}ification 5.107 asks"
+  "the ${S^^} 5.107"
 )
 ordinary=(
   "part of the chain"
@@ -37,6 +46,12 @@ ordinary=(
   "The spectral centre"
   "the specific case"
   "a file format's own standard"
+  "in part because it is slow"
+  "part of it, in part"
+  "section 3 of the manual"
+  "a part 3 inches long"
+  "Specifically 5.1 sound"
+  "a spectrum 5.1 times wider"
 )
 
 failures=0

@@ -10,7 +10,9 @@ top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
 
 patterns=(
-  -e '\bPa''rts? [0-9]+\.[0-9]+'
+  -e '\b[Pp][Aa]''[Rr][Tt][Ss]? ?[0-9]+\.[0-9]+'
+  -e $'\xc2\xa7'' *[0-9]'
+  -e '\b[Ss][Pp]''[Ee][Cc]([Ii][Ff][Ii][Cc][Aa][Tt][Ii][Oo][Nn])?[Ss]? +([Ss][Ee][Cc][Tt][Ii][Oo][Nn] +)?[0-9]+\.[0-9]+'
   -e "\b([Tt]he|[Ee]ach|[Aa]|[Tt]his|[Tt]hat|[Ii]ts|[Ee]very|[Oo]ne|[Ww]hich) Parts?('s)?\b"
   -e 'pie''ce-0[0-9]'
   -e '\b[Tt]he [Ss]p''ec(ification)?s?\b'
