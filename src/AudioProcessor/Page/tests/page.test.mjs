@@ -694,10 +694,14 @@ describe('tone matching', () => {
     assert.match(await matchStatus(), /^Nothing was heard from your sound:/);
     assert.equal(await stepsAt(), steps);
 
-    // A refused file leaves nothing playing to stop.
-    await page().getByRole('textbox', { name: 'Reference recording' }).fill('/nowhere/reference.wav');
+    // A refused file leaves nothing playing to stop. A good .wav typed in
+    // from outside the program's folders is refused for where it lies.
+    const typed = path.join(pickedFolder, 'Typed Reference.wav');
+    writeWave(typed);
+    await page().getByRole('textbox', { name: 'Reference recording' }).fill(typed);
     await button('Record reference').click();
-    assert.equal(await matchStatus(), 'The reference recording could not be played: choose a .wav file.');
+    assert.equal(await matchStatus(), 'The reference recording could not be played: bring it in with Choose\u2026'
+      + ' (a path typed here must lie in the program\'s documents folder), and it must be a .wav file.');
     await button('Stop reference').click();
     assert.equal(await matchStatus(), 'No reference is playing: choose a .wav file and press Record reference.');
 

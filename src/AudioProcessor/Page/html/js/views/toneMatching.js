@@ -165,7 +165,7 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
         type: 'button', text: 'Record reference', onclick: () => {
           stopReference();
           if (call('AmpMatch.CaptureAudioFile', { filePath: reference.value, bPlay: true }) !== true) {
-            say('The reference recording could not be played: choose a .wav file.');
+            say('The reference recording could not be played: bring it in with Choose\u2026 (a path typed here must lie in the program\'s documents folder), and it must be a .wav file.');
             return;
           }
           code(kCode.captureTarget);
