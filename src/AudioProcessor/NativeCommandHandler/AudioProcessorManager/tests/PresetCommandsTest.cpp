@@ -132,6 +132,68 @@ TEST_F(PresetCommandsTest, MovePresetBetweenCategoriesWithoutPositionAppends)
     EXPECT_TRUE(idsOf("Clean").empty());
 }
 
+// A place before the start or past the end of the category, or no whole
+// number, copies and moves nothing (no "append" in disguise); 0 puts the
+// amp first and the list's length last. A device slot off the device's
+// list moves nothing either.
+TEST_F(PresetCommandsTest, APlaceOrSlotThatIsNoneCopiesAndMovesNothing)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    addAmp("custom", "Custom", kAmpB, "Amp B");
+    auto device = connectDevice();
+    device->converter = std::make_shared<StubPresetConverter>();
+    const auto place = [&](const char* command, const Json::Value& toPos) {
+        Json::Value params = idParams(kAmpA);
+        params["toCategory"] = "custom";
+        params["toPos"] = toPos;
+        return call(command, params);
+    };
+    const auto slot = [&](int type, int model) {
+        Json::Value params = idParams(kAmpA);
+        params["type"] = type;
+        params["model"] = model;
+        return call("MovePreset", params);
+    };
+    const struct
+    {
+        Json::Value toPos;
+        const char* why;
+    } places[] = {{-1, "\"toPos\" -1 is out of range (0 to 1)"},
+                  {2, "\"toPos\" 2 is out of range (0 to 1)"},
+                  {2000000000, "\"toPos\" 2000000000 is out of range (0 to 1)"},
+                  {1.5, "\"toPos\" is no whole number"},
+                  {"0", "\"toPos\" is no whole number"}};
+    for (const auto& c : places)
+    {
+        SCOPED_TRACE(c.toPos.toStyledString());
+        EXPECT_EQ(place("CopyPreset", c.toPos), false);
+        EXPECT_EQ(place("MovePreset", c.toPos), false);
+        EXPECT_TRUE(log.has(std::string("the amp's place is refused: ") + c.why));
+    }
+    Json::Value noPlace = idParams(kAmpA);
+    noPlace["toCategory"] = "custom";
+    EXPECT_EQ(call("CopyPreset", noPlace), false) << "a copy names its place";
+    for (const auto& [type, model] : {std::pair{-1, 0}, {0, -1}, {9, 0}, {0, 99}, {99, 99}})
+    {
+        EXPECT_EQ(slot(type, model), false) << type << " " << model;
+        EXPECT_TRUE(log.has("MovePreset refused: the device has no slot of type " + std::to_string(type) + ", model "
+                            + std::to_string(model)));
+    }
+    EXPECT_TRUE(device->uploadedPresets().empty());
+    EXPECT_EQ(idsOf("custom"), std::vector<std::string>{kAmpB});
+    EXPECT_EQ(idsOf("Clean"), std::vector<std::string>{kAmpA});
+    std::size_t folders = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ampLibrary() / "Custom"))
+        folders += entry.is_directory() ? 1 : 0;
+    EXPECT_EQ(folders, 1u) << "no copy was filed";
+
+    EXPECT_EQ(place("CopyPreset", 1), true);
+    EXPECT_EQ(idsOf("custom").size(), 2u);
+    EXPECT_EQ(idsOf("custom")[0], kAmpB) << "the list's length puts the copy last";
+    EXPECT_EQ(place("CopyPreset", 0), true);
+    EXPECT_EQ(idsOf("custom")[1], kAmpB) << "0 puts it first";
+}
+
 TEST_F(PresetCommandsTest, MovePresetOntoTheDeviceKeepsTheAmpUnlessTheUploadSucceeds)
 {
     addAmp("Clean", "Clean", kAmpA, "Amp A");

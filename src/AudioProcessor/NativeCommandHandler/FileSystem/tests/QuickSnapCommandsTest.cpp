@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -48,15 +50,15 @@ TEST_F(QuickSnaps, ASavedSlotRestoresItsAmpAndBlocks)
     EXPECT_TRUE(hasIrLoader());
 }
 
-TEST_F(QuickSnaps, StatusShowsEightSlotsWhileAnyIndexSaves)
+TEST_F(QuickSnaps, StatusShowsTheEightSlotsASaveWrites)
 {
     setAmp("AMP-ONE", {});
-    EXPECT_EQ(fs("SaveQuickSnap", index(9)), true);
+    EXPECT_EQ(fs("SaveQuickSnap", index(7)), true);
     EXPECT_EQ(fs("SaveQuickSnap", index(1)), true);
-    EXPECT_TRUE(fs::is_regular_file(docs / "snap" / "9.json"));
+    EXPECT_TRUE(fs::is_regular_file(docs / "snap" / "7.json"));
     const Json::Value saved = [&] {
         Json::Value document;
-        Json::Reader().parse(readText(docs / "snap" / "9.json"), document);
+        Json::Reader().parse(readText(docs / "snap" / "7.json"), document);
         return document;
     }();
     EXPECT_EQ(saved["ampId"], "AMP-ONE");
@@ -65,7 +67,30 @@ TEST_F(QuickSnaps, StatusShowsEightSlotsWhileAnyIndexSaves)
     const Json::Value status = fs("GetQuickSnapStatus");
     ASSERT_EQ(status.size(), 8u);
     for (Json::ArrayIndex i = 0; i < 8; ++i)
-        EXPECT_EQ(status[i], i == 1) << i;
+        EXPECT_EQ(status[i], i == 1 || i == 7) << i;
+}
+
+// A slot the page does not show is no slot: saving writes no file (no
+// "-1.json"), loading changes nothing, and the log says why.
+TEST_F(QuickSnaps, ASlotOutsideTheEightIsRefusedAndChangesNothing)
+{
+    setAmp("AMP-ONE", {"mivo.IRLoader"});
+    ASSERT_EQ(fs("SaveQuickSnap", index(0)), true);
+    setAmp("AMP-KEEP", {"mivo.IRLoader"});
+    Json::Value failed(Json::objectValue);
+    failed["result"] = false;
+    for (const int slot : {-1, 8, 9, -2000000000, 2000000000})
+    {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(fs("SaveQuickSnap", index(slot)), false);
+        EXPECT_EQ(fs("LoadQuickSnap", index(slot)), failed);
+        EXPECT_TRUE(log.has("\"index\" " + std::to_string(slot) + " is out of range (0 to 7)"));
+    }
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(docs / "snap"))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"0.json"});
+    EXPECT_EQ(processor.getAmpId(), "AMP-KEEP");
 }
 
 TEST_F(QuickSnaps, EmptyOrBrokenSlotsLoadNothing)

@@ -115,12 +115,48 @@ TEST_F(IrImportCommands, FilesThatFailTheirCheckAreLeftOutAndNamedInTheAlert)
     EXPECT_EQ(listedNames(1), (std::vector<std::string>{"good1.wav", "good2.wav", "ok.wav"}));
 }
 
-TEST_F(IrImportCommands, AnImportIntoNoCategoryCopiesNothing)
+// An import into no category, or of a file that is not there, starts
+// nothing: the answer says why, no alert or notice follows, nothing is
+// copied or remembered.
+TEST_F(IrImportCommands, AnImportOfNothingThereIsRefusedWithItsReason)
 {
-    const auto [done, alert] = import(9, {source("a.wav")});
-    EXPECT_EQ(done, parse(R"({"category_idx": 9, "valid_count": 0})"));
-    EXPECT_EQ(alert, "There are some files format error.");
-    EXPECT_FALSE(fs::exists(library / "a.wav"));
+    const std::string a = source("a.wav");
+    const std::string missing = (sources / "missing.wav").string();
+    const std::string previous = processor.getIrFileLibMgr().getPreviousImportIRFolderPathFromConfig();
+    const struct
+    {
+        const char* params;
+        std::string description;
+    } cases[] = {
+        {R"({"category_idx": 9, "filesPath": ["A"]})", "\"category_idx\" 9 is out of range (0 to 1)"},
+        {R"({"category_idx": -1, "filesPath": ["A"]})", "\"category_idx\" -1 is out of range (0 to 1)"},
+        {R"({"filesPath": ["A"]})", "\"category_idx\" is no whole number"},
+        {R"({"category_idx": 1})", "\"filesPath\" names no file"},
+        {R"({"category_idx": 1, "filesPath": []})", "\"filesPath\" names no file"},
+        {R"({"category_idx": 1, "filesPath": ["M"]})", "no file to import at \"M\""},
+        {R"({"category_idx": 1, "filesPath": ["A", "M"]})", "no file to import at \"M\""},
+        {R"({"category_idx": 1, "filesPath": ["A", 7]})", "no file to import at 7"},
+        {R"({"category_idx": 1, "filesPath": ["a.wav"]})", "no file to import at \"a.wav\""},
+    };
+    const auto withPaths = [&](std::string text) {
+        for (const auto& [mark, path] : {std::pair<std::string, std::string>{"\"A\"", a}, {"\"M\"", missing}})
+            for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+                text.replace(at, mark.size(), "\"" + path + "\"");
+        return text;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.params);
+        page->takeScripts();
+        Json::Value refused(Json::objectValue);
+        refused["rc"] = false;
+        refused["description"] = withPaths(c.description);
+        EXPECT_EQ(ir("parseIrFileAndImport", parse(withPaths(c.params))), refused);
+        EXPECT_TRUE(page->allScripts().empty());
+    }
+    EXPECT_TRUE(listedNames(1).empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(library / "custom"), fs::directory_iterator()), 1) << "its list";
+    EXPECT_EQ(processor.getIrFileLibMgr().getPreviousImportIRFolderPathFromConfig(), previous);
 }
 
 TEST_F(IrImportCommands, ReScansFollowWhatWasAddedAndRemovedByHand)

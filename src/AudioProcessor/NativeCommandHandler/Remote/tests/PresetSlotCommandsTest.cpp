@@ -161,10 +161,16 @@ TEST_F(RemotePresets, ParametersOfTheWrongKindStartNothing)
     save["name"] = 5;
     save["iconData"] = "";
     EXPECT_EQ(remote("SavePreset", save), false);
-    Json::Value copy = slot(0, 0);
-    copy["category"] = "custom";
-    copy["pos"] = "first";
-    EXPECT_EQ(remote("SaveHwPresetToSw", copy), false);
+    // A place in the category that is none, or past its end.
+    const std::size_t length = editor->getProcessor()->getPresetManager().getPresetList().ampsOfCategory("custom").size();
+    for (const Json::Value& pos : {Json::Value("first"), Json::Value(-1), Json::Value(static_cast<int>(length) + 1)})
+    {
+        Json::Value copy = slot(0, 0);
+        copy["category"] = "custom";
+        copy["pos"] = pos;
+        EXPECT_EQ(remote("SaveHwPresetToSw", copy), false) << pos;
+    }
+    EXPECT_TRUE(log.has("SaveHwPresetToSw refused: \"pos\" -1 is out of range (0 to " + std::to_string(length) + ")"));
     EXPECT_TRUE(scriptsAfterWorkers().empty());
 }
 } // namespace

@@ -144,15 +144,6 @@ TEST_F(StandaloneCommands, LayoutsMapTheEngineChannels)
     EXPECT_EQ(remapper.getRemappedInputChannel(1), -1);
 }
 
-TEST_F(StandaloneCommands, AnUnknownLayoutLeavesTheSideWithoutChannels)
-{
-    device("SetCurrentOutputDevice", layout("Stereo", 1));
-    ASSERT_EQ(outputs(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(device("SetCurrentOutputDevice", layout("Surround", 0)), error(""));
-    EXPECT_TRUE(log.has("fail type = Surround"));
-    EXPECT_EQ(outputs(), std::vector<int>{});
-}
-
 TEST_F(StandaloneCommands, OneChannelAtATimeAndItsSide)
 {
     device("SetCurrentInputDevice", layout("Mono", 0));
@@ -167,16 +158,6 @@ TEST_F(StandaloneCommands, OneChannelAtATimeAndItsSide)
     device("SetInputDeviceChannel", channel("left", 3, false));
     EXPECT_EQ(inputs(), (std::vector<int>{0, 2}));
     EXPECT_EQ(remapper.getRemappedInputChannel(0), 3); // disabling maps nothing
-
-    // A channel the device does not have is asked for and mapped, though
-    // the device opens none; an absurd one is ignored.
-    device("SetInputDeviceChannel", channel("left", 5, true));
-    EXPECT_EQ(remapper.getRemappedInputChannel(0), 5);
-    EXPECT_TRUE(log.has("set input channels to: 100101"));
-    device("SetOutputDeviceChannel", channel("Left", 5, true));
-    EXPECT_EQ(remapper.getRemappedOutputChannel(0), 5);
-    device("SetOutputDeviceChannel", channel("Left", 2000000000, true));
-    EXPECT_EQ(remapper.getRemappedOutputChannel(0), 5);
 }
 
 // A channel index that is missing or no whole number is no channel 0: the
@@ -207,6 +188,57 @@ TEST_F(StandaloneCommands, WhatIsNoChannelIndexIsRefusedAndChangesNothing)
         EXPECT_EQ(remapper.getRemappedInputChannel(0), 0) << value;
         EXPECT_EQ(remapper.getRemappedOutputChannel(0), 0) << value;
     }
+}
+
+// A layout or channel the open device does not have, and a layout of no
+// known type (missing included), is refused with the reason: the device
+// keeps its channels and mappings. The four-channel device has channels 0
+// to 3, pairs 0 and 1.
+TEST_F(StandaloneCommands, WhatTheDeviceDoesNotHaveIsRefusedAndChangesNothing)
+{
+    struct Case
+    {
+        const char* command;
+        Json::Value params;
+        std::string error;
+    };
+    Json::Value noType = layout("Mono", 0);
+    noType.removeMember("Type");
+    const Case cases[] = {
+        {"SetCurrentInputDevice", layout("Stereo", 2), "\"Index\" 2 is out of range (0 to 1)"},
+        {"SetCurrentInputDevice", layout("Stereo", -1), "\"Index\" -1 is out of range (0 to 1)"},
+        {"SetCurrentOutputDevice", layout("Mono", 2), "\"Index\" 2 is out of range (0 to 1)"},
+        {"SetCurrentOutputDevice", layout("Mono", 99), "\"Index\" 99 is out of range (0 to 1)"},
+        {"SetCurrentInputDevice", noType, "\"Type\" must be \"Stereo\" or \"Mono\""},
+        {"SetCurrentOutputDevice", layout("Surround", 0), "\"Type\" must be \"Stereo\" or \"Mono\""},
+        {"SetInputDeviceChannel", channel("Left", -1, true), "\"ChannelIndex\" -1 is out of range (0 to 3)"},
+        {"SetInputDeviceChannel", channel("Left", 99, true), "\"ChannelIndex\" 99 is out of range (0 to 3)"},
+        {"SetOutputDeviceChannel", channel("Right", 4, false), "\"ChannelIndex\" 4 is out of range (0 to 3)"},
+        {"SetOutputDeviceChannel", channel("Left", 2000000000, true),
+         "\"ChannelIndex\" 2000000000 is out of range (0 to 3)"},
+    };
+    device("SetCurrentInputDevice", layout("Stereo", 1));
+    device("SetCurrentOutputDevice", layout("Stereo", 1));
+    const auto before = std::make_pair(inputs(), outputs());
+    ASSERT_EQ(before, std::make_pair(std::vector<int>{2, 3}, std::vector<int>{2, 3}));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.command) + " " + c.params.toStyledString());
+        EXPECT_EQ(device(c.command, c.params), error(c.error));
+        EXPECT_EQ(std::make_pair(inputs(), outputs()), before);
+        EXPECT_EQ(remapper.getRemappedInputChannel(0), 0);
+        EXPECT_EQ(remapper.getRemappedInputChannel(1), 1);
+        EXPECT_EQ(remapper.getRemappedOutputChannel(0), 0);
+        EXPECT_EQ(remapper.getRemappedOutputChannel(1), 1);
+    }
+    // The numbering follows the layout before: after stereo a mono index
+    // names a pair (above, 2 would be channel 4); after mono, a channel.
+    EXPECT_EQ(device("SetCurrentInputDevice", layout("Mono", 1)), error(""));
+    EXPECT_EQ(inputs(), std::vector<int>{2});
+    EXPECT_EQ(device("SetCurrentInputDevice", layout("Mono", 4)), error("\"Index\" 4 is out of range (0 to 3)"));
+    EXPECT_EQ(device("SetCurrentInputDevice", layout("Stereo", 4)), error("\"Index\" 4 is out of range (0 to 3)"));
+    EXPECT_EQ(device("SetCurrentInputDevice", layout("Mono", 3)), error(""));
+    EXPECT_EQ(inputs(), std::vector<int>{3});
 }
 
 TEST_F(StandaloneCommands, ErrorsOfTheDeviceManagerReachThePage)

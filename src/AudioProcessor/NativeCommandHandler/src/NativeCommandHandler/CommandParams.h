@@ -38,11 +38,41 @@ inline std::optional<int> indexParam(const Json::Value& params, const char* key)
     return value.asInt();
 }
 
+// An index from `lowest` to `highest` (both included), read as indexParam
+// reads it: one outside the range is none either. When it is none, `why`
+// (when given) says so in words the page can show.
+inline std::optional<int> indexParam(const Json::Value& params, const char* key, int lowest, int highest,
+                                     std::string* why = nullptr)
+{
+    const std::optional<int> index = indexParam(params, key);
+    if (index && *index >= lowest && *index <= highest)
+        return index;
+    if (why != nullptr)
+    {
+        const std::string name = std::string("\"") + key + "\"";
+        if (!index)
+            *why = name + " is no whole number";
+        else if (highest < lowest)
+            *why = name + " " + std::to_string(*index) + " is out of range: there is none to choose";
+        else
+            *why = name + " " + std::to_string(*index) + " is out of range (" + std::to_string(lowest) + " to "
+                 + std::to_string(highest) + ")";
+    }
+    return std::nullopt;
+}
+
 // An index a command may go without: a missing key or null reads as
 // `absent`; anything else as indexParam reads it.
 inline std::optional<int> optionalIndexParam(const Json::Value& params, const char* key, int absent)
 {
     return member(params, key).isNull() ? std::optional<int>(absent) : indexParam(params, key);
+}
+
+// The same, an index given held to `lowest`..`highest` as above.
+inline std::optional<int> optionalIndexParam(const Json::Value& params, const char* key, int absent, int lowest,
+                                             int highest, std::string* why = nullptr)
+{
+    return member(params, key).isNull() ? std::optional<int>(absent) : indexParam(params, key, lowest, highest, why);
 }
 
 inline double numberParam(const Json::Value& params, const char* key)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +115,10 @@ private:
     // ---- loading, saving, copying, moving, deleting ----
     void loadPreset(NativeContext& c);
     void copyPreset(NativeContext& c);
+    // A place in "toCategory"'s list read from `key`; without the key,
+    // `absent` (-1: the end), or refused when it is kPlaceRequired.
+    static constexpr int kPlaceRequired = -2;
+    std::optional<int> placeInCategory(const Json::Value& params, const char* key, int absent);
     void savePreset(NativeContext& c);
     void saveAsPreset(NativeContext& c);
     void movePreset(NativeContext& c);

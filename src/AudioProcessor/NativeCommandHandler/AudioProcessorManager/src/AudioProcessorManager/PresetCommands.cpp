@@ -162,9 +162,25 @@ void AudioProcessorManagerNativeCommandHandler::saveAsPreset(NativeContext& c)
     recordOpenAmp(appModel(), editor, id);
 }
 
+// A place in a category's list: 0 puts the amp first, the list's length
+// last; anything else is refused (logged), nothing copied.
+std::optional<int> AudioProcessorManagerNativeCommandHandler::placeInCategory(const Json::Value& params,
+                                                                             const char* key, int absent)
+{
+    const int length =
+        static_cast<int>(library().getPresetList().ampsOfCategory(textParam(params, "toCategory")).size());
+    std::string why;
+    const std::optional<int> place = absent == kPlaceRequired
+                                         ? indexParam(params, key, 0, length, &why)
+                                         : optionalIndexParam(params, key, absent, 0, length, &why);
+    if (!place)
+        VLM_LOG(kVlmLogError, "the amp's place is refused: %s", why.c_str());
+    return place;
+}
+
 void AudioProcessorManagerNativeCommandHandler::copyPreset(NativeContext& c)
 {
-    const std::optional<int> position = indexParam(*c.params, "toPos");
+    const std::optional<int> position = placeInCategory(*c.params, "toPos", kPlaceRequired);
     *c.result = position
                 && library().copyAmp(textParam(*c.params, "id"), textParam(*c.params, "toCategory"), *position, nullptr);
 }
@@ -182,6 +198,12 @@ bool AudioProcessorManagerNativeCommandHandler::moveToDevice(const Json::Value& 
         return false;
     const int type = *slotType;
     const int model = *slotModel;
+    // The device answers slot 0 for a place off its list: only (0, 0) is that.
+    if (type < 0 || model < 0 || (device->ToSlotIndex(type, model) == 0 && (type != 0 || model != 0)))
+    {
+        VLM_LOG(kVlmLogError, "MovePreset refused: the device has no slot of type %d, model %d", type, model);
+        return false;
+    }
     const std::string dataText = ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "data.json"));
     const std::string metaText = ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "meta.json"));
     const std::string templateText =
@@ -229,7 +251,7 @@ void AudioProcessorManagerNativeCommandHandler::movePreset(NativeContext& c)
         return;
     }
     // Without "toPos" the amp goes to the end.
-    const std::optional<int> position = optionalIndexParam(params, "toPos", -1);
+    const std::optional<int> position = placeInCategory(params, "toPos", -1);
     std::string newId;
     if (position && library().moveAmp(textParam(params, "id"), textParam(params, "toCategory"), *position, &newId))
     {

@@ -35,6 +35,17 @@ std::string pathOf(const juce::File& file)
     return file.getFullPathName().toStdString();
 }
 
+// One of the slots the page shows; anything else is refused (logged).
+std::optional<int> snapSlot(const Json::Value& params)
+{
+    std::string why;
+    const std::optional<int> slot =
+        vlm::commands::indexParam(params, "index", 0, vlm::filesystem::kShownSnapSlots - 1, &why);
+    if (!slot)
+        VLM_LOG(kVlmLogError, "no snapshot slot: %s", why.c_str());
+    return slot;
+}
+
 // A dialog command reached on another thread runs again on the message
 // thread, its caller waiting; true when that happened.
 bool rerunOnMessageThread(NativeContext& context)
@@ -235,10 +246,9 @@ void FileSystemNativeCommandHandler::saveQuickSnap(NativeContext& context)
         VLM_LOG(kVlmLogError, "process is null");
         return;
     }
-    const std::optional<int> index = vlm::commands::indexParam(*context.params, "index");
+    const std::optional<int> index = snapSlot(*context.params);
     if (!index)
     {
-        VLM_LOG(kVlmLogError, "\"index\" is no snapshot slot");
         *context.result = false;
         return;
     }
@@ -262,12 +272,9 @@ void FileSystemNativeCommandHandler::loadQuickSnap(NativeContext& context)
         VLM_LOG(kVlmLogError, "process is null");
         return;
     }
-    const std::optional<int> index = vlm::commands::indexParam(*context.params, "index");
+    const std::optional<int> index = snapSlot(*context.params);
     if (!index)
-    {
-        VLM_LOG(kVlmLogError, "\"index\" is no snapshot slot");
         return;
-    }
     Amp2Model& amp = *context.processor->GetAppModel().project()->amp2();
     (*context.result)["result"] = vlm::filesystem::loadSnap(amp, *index);
 }

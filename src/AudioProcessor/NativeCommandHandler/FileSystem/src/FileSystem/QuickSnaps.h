@@ -8,8 +8,8 @@ class Amp2Model;
 // Numbered snapshots of the current amp: "<index>.json" in the product's
 // "snap" folder, the amp document's styled JSON with the open amp's record
 // added ("ampId", "ampName", "ampCategory", "ampListed"; files of older
-// builds have only "ampId"). The page shows slots 0 to 7; any index saves and
-// loads.
+// builds have only "ampId"). The page shows slots 0 to 7, the only ones the
+// commands save and load.
 namespace vlm::filesystem
 {
 inline constexpr int kShownSnapSlots = 8;

@@ -13,6 +13,8 @@
 #include "VlmModel/BlockModel.h"
 #include "Webview/IWebview.h"
 
+#include <optional>
+
 namespace
 {
 using Names = IrFileLibMgr::PropertyNames;
@@ -322,15 +324,50 @@ void IRLoaderNativeCommandHandler::checkIrFileFormatByFileList(NativeContext& co
 
 // ---- imports and re-scans ----
 
+namespace
+{
+// The files of an import, or why there are none to import: each must be a
+// file that exists, named by its absolute path.
+std::optional<juce::Array<juce::File>> importedFiles(const Json::Value& params, std::string& why)
+{
+    const Json::Value& paths = vlm::commands::member(params, "filesPath");
+    if (!paths.isArray() || paths.empty())
+    {
+        why = "\"filesPath\" names no file";
+        return std::nullopt;
+    }
+    juce::Array<juce::File> files;
+    for (const Json::Value& path : paths)
+    {
+        const juce::File file = path.isString() ? fileOf(path.asString()) : juce::File();
+        if (!file.existsAsFile())
+        {
+            why = "no file to import at " + (path.isString() ? "\"" + path.asString() + "\"" : compact(path));
+            return std::nullopt;
+        }
+        files.add(file);
+    }
+    return files;
+}
+} // namespace
+
 void IRLoaderNativeCommandHandler::parseIrFileAndImport(NativeContext& context)
 {
     const Json::Value& params = *context.params;
-    const int index = categoryOf(params, "category_idx");
-    juce::Array<juce::File> files;
-    if (params.isObject() && params["filesPath"].isArray())
-        for (const Json::Value& path : params["filesPath"])
-            if (path.isString() && fileOf(path.asString()) != juce::File())
-                files.add(fileOf(path.asString()));
+    std::string why;
+    const std::optional<int> category =
+        vlm::commands::indexParam(params, "category_idx", 0, library->getIrCategoryCount() - 1, &why);
+    const std::optional<juce::Array<juce::File>> chosen = category ? importedFiles(params, why) : std::nullopt;
+    if (!chosen)
+    {
+        // Nothing starts, so no notice follows: the answer says why.
+        VLM_LOG(kVlmLogError, "parseIrFileAndImport refused: %s", why.c_str());
+        (*context.result)["rc"] = false;
+        (*context.result)["description"] = why;
+        return;
+    }
+    const int index = *category;
+    const juce::Array<juce::File>& files = *chosen;
     if (!files.isEmpty() && files[0].getParentDirectory().isDirectory())
         library->setPreviousImportIRFolderPathToConfig(files[0].getParentDirectory().getFullPathName().toStdString());
     IWebview* page = context.webview;

@@ -271,10 +271,17 @@ void RemoteNativeCommandHandler::saveHwPresetToSw(NativeContext& context)
     if (device == nullptr || !readSlot(*context.params, slot)
         || !vlm::remote::readText(*context.params, "category", category))
         return;
-    // Without "pos" the amp goes to the end of the category.
-    const std::optional<int> pos = vlm::commands::optionalIndexParam(*context.params, "pos", -1);
+    // Without "pos" the amp goes to the end of the category; a place past
+    // the end (or before the start) is refused.
+    const int length =
+        static_cast<int>(editor->getProcessor()->getPresetManager().getPresetList().ampsOfCategory(category).size());
+    std::string why;
+    const std::optional<int> pos = vlm::commands::optionalIndexParam(*context.params, "pos", -1, 0, length, &why);
     if (!pos)
+    {
+        VLM_LOG(kVlmLogError, "SaveHwPresetToSw refused: %s", why.c_str());
         return;
+    }
     const int position = *pos;
     workers.start("Remote.SaveHwPresetToSw", [this, device, slot, category, position] {
         const Json::Value entry = vlm::remote::slotEntry(*device, device->ToSlotIndex(slot.type, slot.model));

@@ -25,9 +25,18 @@ std::string noChannelIndex(const char* key)
 {
     return std::string("\"") + key + "\" is no channel index";
 }
-// No device has more channels; a larger index from the page is ignored
-// rather than grown into a huge channel set.
+// No device has more channels: the range while no device is open.
 constexpr int kChannelLimit = 256;
+
+// How many channels the open device has on the side; kChannelLimit while
+// none is open (a set-up then only names the channels it will ask for).
+int channelCount(juce::AudioDeviceManager& devices, bool input)
+{
+    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    if (device == nullptr)
+        return kChannelLimit;
+    return (input ? device->getInputChannelNames() : device->getOutputChannelNames()).size();
+}
 
 juce::String utf8(const std::string& text)
 {
@@ -185,6 +194,32 @@ void StandaloneNativeCommandHandler::setLayout(juce::AudioDeviceManager& devices
         (*context.result)["error"] = noChannelIndex("Index");
         return;
     }
+    const std::string type = textParam(*context.params, "Type");
+    if (type != "Stereo" && type != "Mono")
+    {
+        VLM_LOG(kVlmLogError, "fail type = %s", type.c_str());
+        (*context.result)["error"] = "\"Type\" must be \"Stereo\" or \"Mono\"";
+        return;
+    }
+    Layout& previous = side == Side::input ? inputLayout : outputLayout;
+    // "Index" counts in the layout chosen before: after mono a stereo request
+    // names a channel, after stereo a mono request names a pair. The highest
+    // index is the one whose channels the device still has.
+    const bool stereo = type == "Stereo";
+    const int count = channelCount(devices, side == Side::input);
+    const int pairs = count / 2;
+    const int highest = stereo ? (previous == Layout::mono ? 2 * pairs - 1 : pairs - 1)
+                               : (previous == Layout::stereo ? (count + 1) / 2 - 1 : count - 1);
+    std::string why;
+    if (!vlm::commands::indexParam(*context.params, "Index", 0, highest, &why))
+    {
+        (*context.result)["error"] = why;
+        return;
+    }
+    const int index = *chosen;
+    const int first = stereo ? 2 * (previous == Layout::mono ? index / 2 : index)
+                             : (previous == Layout::stereo ? index * 2 : index);
+    const int last = stereo ? first + 1 : first;
     auto* remapper = g_VlmChannelRemappingAudioSource.load();
     if (remapper == nullptr)
         VLM_LOG(kVlmLogError, "g_VlmChannelRemappingAudioSource is null");
@@ -200,35 +235,21 @@ void StandaloneNativeCommandHandler::setLayout(juce::AudioDeviceManager& devices
     auto setup = devices.getAudioDeviceSetup();
     bool& useDefault = side == Side::input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels;
     juce::BigInteger& channels = side == Side::input ? setup.inputChannels : setup.outputChannels;
-    Layout& previous = side == Side::input ? inputLayout : outputLayout;
     useDefault = false;
     channels.clear();
-
-    // "Index" counts in the layout chosen before: after mono a stereo request
-    // names a channel, after stereo a mono request names a pair.
-    const std::string type = textParam(*context.params, "Type");
-    const int index = juce::jlimit(0, kChannelLimit / 2 - 1, *chosen);
-    if (type == "Stereo")
+    channels.setRange(first, last - first + 1, true);
+    if (stereo)
     {
-        const int pair = previous == Layout::mono ? index / 2 : index;
         previous = Layout::stereo;
-        channels.setBit(2 * pair);
-        channels.setBit(2 * pair + 1);
         map(0, 0);
         map(1, 1);
     }
-    else if (type == "Mono")
-    {
-        const int channel = previous == Layout::stereo ? index * 2 : index;
-        previous = Layout::mono;
-        channels.setBit(channel);
-        const int engineChannel = channel % 2 == 1 ? 1 : 0;
-        map(engineChannel, 0);
-        map(engineChannel, 1);
-    }
     else
     {
-        VLM_LOG(kVlmLogError, "fail type = %s", type.c_str());
+        previous = Layout::mono;
+        const int engineChannel = first % 2 == 1 ? 1 : 0;
+        map(engineChannel, 0);
+        map(engineChannel, 1);
     }
     apply(devices, setup);
     answerLastError(context);
@@ -242,22 +263,27 @@ void StandaloneNativeCommandHandler::setChannel(juce::AudioDeviceManager& device
         (*context.result)["error"] = noChannelIndex("ChannelIndex");
         return;
     }
+    const int index = *chosen;
+    std::string why;
+    if (!vlm::commands::indexParam(*context.params, "ChannelIndex", 0, channelCount(devices, side == Side::input) - 1,
+                                   &why))
+    {
+        (*context.result)["error"] = why;
+        return;
+    }
     auto setup = devices.getAudioDeviceSetup();
     bool& useDefault = side == Side::input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels;
     juce::BigInteger& channels = side == Side::input ? setup.inputChannels : setup.outputChannels;
-    const int index = *chosen;
     const bool enable = boolParam(*context.params, "Enable");
     useDefault = false;
-    const bool valid = index >= 0 && index < kChannelLimit;
-    if (valid)
-        channels.setBit(index, enable);
+    channels.setBit(index, enable);
     VLM_LOG(kVlmLogLog, "set %s channels to: %s", side == Side::input ? "input" : "output",
             channels.toString(2).toRawUTF8());
     apply(devices, setup);
 
     const std::string channel = textParam(*context.params, "Channel");
     auto* remapper = g_VlmChannelRemappingAudioSource.load();
-    if (enable && !channel.empty() && remapper != nullptr && valid)
+    if (enable && !channel.empty() && remapper != nullptr)
     {
         const int engineChannel = utf8(channel).equalsIgnoreCase("Left") ? 0 : 1;
         if (side == Side::input)

@@ -180,7 +180,11 @@ export function createIrLibrary(root, { onAmpChanged = () => {} } = {}) {
 
   function startImport(paths) {
     status.textContent = 'Importing\u2026';
-    call('IRLoader.parseIrFileAndImport', { category_idx: selected(), filesPath: paths });
+    const answer = call('IRLoader.parseIrFileAndImport', { category_idx: selected(), filesPath: paths });
+    // A refused import starts nothing, so no notice ends it: say why now.
+    if (answer && answer.rc === false) {
+      status.textContent = `Nothing was imported: ${answer.description}.`;
+    }
   }
 
   on('IRLoader.parseIrFileAndImportDone', () => {
