@@ -3,6 +3,7 @@
 #include "App/ApplicationFiles.h"
 #include "App/SettingsStore.h"
 #include "App/WindowSettings.h"
+#include "Files/DamagedFile.h"
 #include "NamedPipe.h"
 #include "ScopedTempHome.h"
 
@@ -166,6 +167,22 @@ TEST_F(SettingsStoreTest, APipeInTheFilesPlaceDoesNotHoldTheStart)
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find("is not a regular file"), std::string::npos) << *problem;
     EXPECT_TRUE(fs::is_fifo(file()));
+}
+
+// What keeps the settings from being saved reaches the page, as a damaged
+// settings document does, not standard error alone.
+TEST_F(SettingsStoreTest, AProblemWithTheSettingsFileIsToldToThePage)
+{
+    (void)vlm::files::takeDocumentResetNotices();
+    ASSERT_TRUE(namedpipe::make(file()));
+    vlm::app::SettingsStore store(vlm::app::settingsOptions());
+    const auto problem = store.writeProblem();
+    ASSERT_TRUE(problem);
+    vlm::app::reportSettingsProblem(*problem + "; settings and the current chain will not be saved");
+    EXPECT_EQ(vlm::files::takeDocumentResetNotices(),
+              std::vector<std::string>{"The settings file " + file().string()
+                                       + " is not a regular file; settings and the current chain will not be saved."});
+    EXPECT_TRUE(vlm::files::takeDocumentResetNotices().empty()) << "told once";
 }
 
 TEST_F(SettingsStoreTest, AReadOnlyFolderIsSaid)

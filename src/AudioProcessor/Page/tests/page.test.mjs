@@ -830,6 +830,10 @@ describe('settings', () => {
     await session.reload();
     await showView('Settings');
     await page().getByRole('button', { name: /Reset to factory defaults/ }).click();
+    // The question names what the reset deletes before the player answers.
+    assert.equal(await page().getByRole('alertdialog', { name: 'Confirm factory reset' }).locator('p').textContent(),
+      'Reset every amp and preset to the factory state? Your own amps are kept; factory amps and presets are'
+      + ' restored, and the quick snapshots are deleted.');
     await page().getByRole('alertdialog').getByRole('button', { name: 'Cancel' }).click();
     assert.equal(await page().getByRole('alertdialog').isHidden(), true);
     await page().getByRole('button', { name: /Reset to factory defaults/ }).click();

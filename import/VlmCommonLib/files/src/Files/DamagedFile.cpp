@@ -49,10 +49,15 @@ std::string resetDamagedDocument(const std::string& path, const std::string& wha
     const std::string copy = setAsideDamagedFile(path);
     if (copy.empty())
         return {};
-    const std::lock_guard<std::mutex> scope(noticeLock);
-    pendingNotices().push_back(
-        what + " could not be read and were reset to their defaults; the file as it was is kept as " + copy + ".");
+    keepDocumentNotice(what + " could not be read and were reset to their defaults; the file as it was is kept as "
+                       + copy + ".");
     return copy;
+}
+
+void keepDocumentNotice(const std::string& notice)
+{
+    const std::lock_guard<std::mutex> scope(noticeLock);
+    pendingNotices().push_back(notice);
 }
 
 std::vector<std::string> takeDocumentResetNotices()

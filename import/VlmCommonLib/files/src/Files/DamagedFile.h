@@ -19,6 +19,10 @@ std::string setAsideDamagedFile(const std::string& path);
 // device is moved aside unopened.
 std::string resetDamagedDocument(const std::string& path, const std::string& what);
 
+// A notice for the player about a settings document that is not a damaged
+// one (one that cannot be saved, say), kept with the notices above.
+void keepDocumentNotice(const std::string& notice);
+
 // The notices noted since the last call, oldest first; each is answered once.
 std::vector<std::string> takeDocumentResetNotices();
 } // namespace vlm::files

@@ -1,9 +1,11 @@
 #include "App/SettingsStore.h"
 
 #include "Files/AtomicFile.h"
+#include "Files/DamagedFile.h"
 #include "Files/WholeFile.h"
 #include "Log/VlmLog.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -118,5 +120,10 @@ void reportSettingsProblem(const std::string& message)
     VLM_LOG(kVlmLogError, "%s", message.c_str());
     std::fprintf(stderr, "MIVO AMP 2: %s\n", message.c_str());
     std::fflush(stderr);
+    // The page shows it once it is there, as it does for the other settings.
+    std::string sentence = message;
+    if (!sentence.empty())
+        sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    vlm::files::keepDocumentNotice(sentence + ".");
 }
 } // namespace vlm::app

@@ -47,6 +47,7 @@ private:
     bool unreadable = false;
 };
 
-// Says a problem with the saved settings once, in the log and on standard error.
+// Says a problem with the saved settings once, in the log, on standard error
+// and on the page (an alert after its next command, Files/DamagedFile.h).
 void reportSettingsProblem(const std::string& message);
 } // namespace vlm::app

@@ -14,7 +14,7 @@ export function createSettings(root, { confirmLoad }) {
   const save = el('button', { type: 'submit', text: 'Save settings' });
   const reset = el('button', { type: 'button', class: 'danger', text: 'Reset to factory defaults\u2026' });
   const confirmBox = el('div', { class: 'confirm', hidden: true, role: 'alertdialog', 'aria-label': 'Confirm factory reset' },
-    el('p', { text: 'Reset every amp and preset to the factory state? Your own amps are kept; factory amps and presets are restored.' }));
+    el('p', { text: 'Reset every amp and preset to the factory state? Your own amps are kept; factory amps and presets are restored, and the quick snapshots are deleted.' }));
   const confirmYes = el('button', { type: 'button', class: 'danger', text: 'Reset' });
   const confirmNo = el('button', { type: 'button', text: 'Cancel' });
   confirmBox.append(confirmYes, confirmNo);
