@@ -200,7 +200,8 @@ describe('the library view', () => {
   test('the arrows move a row as the application stores it, also after a restart', async () => {
     const [source] = await command('GetFactoryDefaultAmps');
     const category = await command('CategoryOfAmp', { id: source });
-    assert.equal(await command('CopyPreset', { id: source, toCategory: category, toPos: -1 }), true);
+    const last = (await storedIds(category)).length;
+    assert.equal(await command('CopyPreset', { id: source, toCategory: category, toPos: last }), true);
     const copy = (await storedIds(category)).at(-1);
     await session.reload();
     await customNames();
