@@ -32,7 +32,7 @@ function clamp(value) {
 
 // The value at dial position p (0..1) over a knob's range: 0..1 itself
 // without one; a log range turns equal ratios per equal turn.
-export function travelValue(range, p) {
+function travelValue(range, p) {
   const at = clamp(p);
   if (!range) {
     return at;
@@ -44,7 +44,7 @@ export function travelValue(range, p) {
 }
 
 // Where the dial points for value v: the inverse of travelValue, held to the ends.
-export function travelPosition(range, v) {
+function travelPosition(range, v) {
   if (!range) {
     return clamp(v);
   }
