@@ -189,8 +189,9 @@ TEST_F(EqBlocks, Texts)
     mivoEQ eq;
     EXPECT_EQ(eq.getParameterText(F::Mix), L"100.0%");
     EXPECT_EQ(eq.getParameterText(F::Level), L"0.0dB");
-    EXPECT_EQ(eq.getParameterText(frequency(1)), L"1000.0"); // ten times the raw value
-    EXPECT_EQ(eq.getParameterText(q(1)), L"7.0");
+    // A band value reads as itself, in its unit.
+    EXPECT_EQ(eq.getParameterText(frequency(1)), L"100Hz");
+    EXPECT_EQ(eq.getParameterText(q(1)), L"0.70");
     mivoPeaveyEQ peavey;
     peavey.setParameter(2, 1.0f);
     EXPECT_EQ(peavey.getParameterText(2), L"15.0dB");

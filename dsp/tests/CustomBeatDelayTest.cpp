@@ -82,8 +82,8 @@ TEST(CustomBeatDelay, TapTimesAreMillisecondsOfTheRate)
         int echoAt;
         const char* text;
     };
-    for (const Case c : {Case{44100.0f, 10.0f, 440, "100.0"}, Case{48000.0f, 10.0f, 479, "100.0"},
-                         Case{96000.0f, 2.0f, 191, "20.0"}})
+    for (const Case c : {Case{44100.0f, 10.0f, 440, "10.0ms"}, Case{48000.0f, 10.0f, 479, "10.0ms"},
+                         Case{96000.0f, 2.0f, 191, "2.0ms"}})
     {
         testsupport::RateScope rate(c.rate);
         Fx fx;
@@ -225,7 +225,7 @@ TEST(CustomBeatDelay, KnobLawsAndTexts)
     Fx fx;
     EXPECT_FLOAT_EQ(fx.feedbackGain(), audioTaper(0.6f));
     EXPECT_FLOAT_EQ(fx.wetGain(), audioTaper(1.0f));
-    EXPECT_EQ(narrow(fx.getParameterText(Fx::LineTime)), "30000.0");
+    EXPECT_EQ(narrow(fx.getParameterText(Fx::LineTime)), "3000.0ms");
     EXPECT_EQ(narrow(fx.getParameterText(Fx::Treble)), "0dB");
     fx.setParameter(Fx::Bass, 1.0f);
     EXPECT_EQ(narrow(fx.getParameterText(Fx::Bass)), "12dB");

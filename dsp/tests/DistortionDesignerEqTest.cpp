@@ -135,10 +135,11 @@ TEST(DistortionDesignerEq, ParametricBandsTakeHeldDesigns)
 {
     RateScope rate(44100.0f);
     G fx;
-    const wchar_t* defaults[] = {L"0.0", L"500.0", L"7.0", L"0.0"}; // gain, 50 Hz, Q 0.7, off
+    // A band value reads as itself, in its unit; the enable as tenths.
+    const wchar_t* defaults[] = {L"0.0dB", L"50Hz", L"0.70", L"0.0"}; // gain, 50 Hz, Q 0.7, off
     for (int k = 0; k < G::KnobsPerBand; ++k)
         EXPECT_EQ(fx.getParameterText(G::knobOf(0, static_cast<G::BandKnob>(k))), defaults[k]);
-    EXPECT_EQ(fx.getParameterText(G::knobOf(4, G::BandFrequency)), L"10000.0");
+    EXPECT_EQ(fx.getParameterText(G::knobOf(4, G::BandFrequency)), L"1000Hz");
 
     struct Case
     {

@@ -100,7 +100,7 @@ TEST(MasteringReverb, RoomTypesAndDamping)
 TEST(MasteringReverb, Texts)
 {
     fxReverbMS fx;
-    EXPECT_EQ(fx.getParameterText(fxReverbMS::HighPassCorner), L"220.0");
+    EXPECT_EQ(fx.getParameterText(fxReverbMS::HighPassCorner), L"22Hz");
     EXPECT_EQ(fx.getParameterText(fxReverbMS::PreDelay), L"0ms");
     EXPECT_EQ(fx.getParameterText(fxReverbMS::EarlyLevel), L"-0.1dB");
     EXPECT_EQ(fx.getParameterText(fxReverbMS::DryLevel), L"50%");

@@ -119,3 +119,9 @@ void FxBase::processPair(FxBase& right, float** inputs, float** outputs, int sam
     leaveFade(runLeft, outputs, samples, 1);
     right.leaveFade(runRight, outputs + 1, samples, 1);
 }
+
+ParameterRange parameterRangeOf(IFxCommon& fx, int index)
+{
+    const auto* base = dynamic_cast<const FxBase*>(&fx);
+    return base != nullptr ? base->parameterRange(index) : ParameterRange{};
+}

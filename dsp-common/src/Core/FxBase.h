@@ -76,6 +76,8 @@ public:
     // that says so (valueTextFollowsRows), the text its row gives that value.
     std::wstring getParameterText(int index, float value) override;
     std::wstring getParameterName(int index) override;
+    // Where the index's knob travels (its row's law): what the page offers.
+    ParameterRange parameterRange(int index) const { return valid(index) ? rangeOf(table[index].law) : ParameterRange{}; }
     void onSampleRateChanged() final;
     // Per-channel path: one channel through processChannel inside the power fade.
     void process(float** inputs, float** outputs, int samples) override;
@@ -139,3 +141,7 @@ private:
     std::vector<float> values;
     const int* applicationOrder = nullptr;
 };
+
+// The range of any effect's parameter: its row's for an effect on FxBase,
+// else 0..1.
+ParameterRange parameterRangeOf(IFxCommon& fx, int index);

@@ -41,6 +41,14 @@ struct ParameterLaw
     bool bounded = true;
     float low = 0.0f;
     float high = 1.0f;
+    // Where the page may set the stored value (its knob's travel): 0..1
+    // unless a value is kept in its physical unit (law::physical with a
+    // range: `inUnit`, on a log scale when `logTravel`) or as a code past 1
+    // (law::spanning).
+    float rangeLow = 0.0f;
+    float rangeHigh = 1.0f;
+    bool inUnit = false;
+    bool logTravel = false;
 
     // x held to low..high; NaN counts as low.
     constexpr float held(float x) const
@@ -120,6 +128,34 @@ constexpr ParameterLaw physical()
     l.bounded = false;
     return l;
 }
+enum class Travel
+{
+    Linear,
+    Log, // frequencies and Q: equal turns for equal ratios
+};
+// A value kept in its physical unit over low..high (the range its knob
+// travels), shown as itself with its unit ("-6.0dB"); passed on as given:
+// the effect holds it to what its own design allows.
+constexpr ParameterLaw physical(float low, float high, const wchar_t* unit, int decimals = 1,
+                                Travel travel = Travel::Linear)
+{
+    ParameterLaw l = linear(1.0f, 0.0f, unit, decimals);
+    l.bounded = false;
+    l.rangeLow = low;
+    l.rangeHigh = high;
+    l.inUnit = true;
+    l.logTravel = travel == Travel::Log;
+    return l;
+}
+// The law of a value the page may set anywhere in low..high: a code past 1
+// (a choice stored as 0, 1, 2; a length in ms). What the signal code sees
+// stays the law's own.
+constexpr ParameterLaw spanning(ParameterLaw l, float low, float high)
+{
+    l.rangeLow = low;
+    l.rangeHigh = high;
+    return l;
+}
 // The law with the signal code's value held to low..high instead of 0..1.
 constexpr ParameterLaw within(ParameterLaw l, float low, float high)
 {
@@ -128,6 +164,21 @@ constexpr ParameterLaw within(ParameterLaw l, float low, float high)
     return l;
 }
 } // namespace law
+
+// Where a parameter's knob travels: low..high (0..1 for a normalised value),
+// with the unit of a value kept in one.
+struct ParameterRange
+{
+    float low = 0.0f;
+    float high = 1.0f;
+    const wchar_t* unit = L"";
+    bool inUnit = false;
+    bool logTravel = false;
+};
+constexpr ParameterRange rangeOf(const ParameterLaw& law)
+{
+    return {law.rangeLow, law.rangeHigh, law.inUnit ? law.unit : L"", law.inUnit, law.logTravel};
+}
 
 // The text of x by its law; Custom gives an empty text.
 std::wstring lawText(const ParameterLaw& law, float x);

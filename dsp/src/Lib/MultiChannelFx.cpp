@@ -50,6 +50,11 @@ IFxCommon* MultiChannelFx::instance(int channel) const
     return (channel >= 0 && channel < m_iNumBaseFxs) ? m_fxs[channel] : nullptr;
 }
 
+ParameterRange MultiChannelFx::parameterRange(int index) const
+{
+    return m_fxs[0] != nullptr ? parameterRangeOf(*m_fxs[0], index) : ParameterRange{};
+}
+
 void MultiChannelFx::prepareForBlocks(int longestBlock)
 {
     m_longestBlock = longestBlock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/IFxCommon.h"
+#include "Core/ParameterLaw.h"
 
 class FxBase;
 
@@ -72,6 +73,8 @@ public:
     int channels() const { return m_iChannels; }
     int instanceCount() const { return m_iNumBaseFxs; }
     const std::string& fxid() const { return m_fxid; }
+    // Where the index's knob travels, as the effect's rows say.
+    ParameterRange parameterRange(int index) const;
 
 private:
     static constexpr int kMaxInstances = 2;

@@ -13,6 +13,9 @@ namespace
 {
 using MivoDelayCustomBeat = fxMivoDelayCustomBeat;
 
+// Tap and line times in ms, up to the 6 s the lines hold.
+constexpr ParameterLaw kCustomBeatTimeLaw = law::physical(0.0f, 6000.0f, L"ms");
+
 constexpr ParameterRow tapRow(int index)
 {
     // The first three taps play 1000, 1500 and 1750 ms: centre, left, right.
@@ -21,7 +24,7 @@ constexpr ParameterRow tapRow(int index)
     const int k = index / 3;
     switch (index % 3)
     {
-    case 0: return {nullptr, k < 3 ? kTimes[k] : 0.0f, law::physical()};
+    case 0: return {nullptr, k < 3 ? kTimes[k] : 0.0f, kCustomBeatTimeLaw};
     case 1: return {nullptr, k < 3 ? 1.0f : 0.0f, law::tenths()};
     default: return {nullptr, k < 3 ? kPans[k] : 0.5f, law::tenths()};
     }
@@ -32,7 +35,7 @@ constexpr std::array<ParameterRow, MivoDelayCustomBeat::Count> mivoDelayCustomBe
     std::array<ParameterRow, MivoDelayCustomBeat::Count> rows{};
     for (int i = 0; i < MivoDelayCustomBeat::LineTime; ++i)
         rows[static_cast<size_t>(i)] = tapRow(i);
-    rows[MivoDelayCustomBeat::LineTime] = {nullptr, 3000.0f, law::physical()};
+    rows[MivoDelayCustomBeat::LineTime] = {nullptr, 3000.0f, kCustomBeatTimeLaw};
     rows[MivoDelayCustomBeat::TimeMode] = {nullptr, 0.0f, law::custom()};
     rows[MivoDelayCustomBeat::Unused] = {nullptr, 0.5f, law::tenths()};
     rows[MivoDelayCustomBeat::Feedback] = {nullptr, 0.6f, law::tenths()};

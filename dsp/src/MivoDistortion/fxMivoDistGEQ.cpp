@@ -23,9 +23,15 @@ constexpr ParameterRow band(int b, int k)
 {
     switch (k)
     {
-    case MivoDistGEQ::BandFrequency: return {nullptr, kBandDefaults[b].hz, law::physical()};
-    case MivoDistGEQ::BandQ: return {nullptr, kBandDefaults[b].q, law::physical()};
-    default: return {nullptr, 0.0f, law::physical()};
+    case MivoDistGEQ::BandGain:
+        return {nullptr, 0.0f,
+                law::physical(-MivoDistGEQ::kHighestGainDb, MivoDistGEQ::kHighestGainDb, L"dB")};
+    case MivoDistGEQ::BandFrequency:
+        return {nullptr, kBandDefaults[b].hz, law::physical(20.0f, 20000.0f, L"Hz", 0, law::Travel::Log)};
+    case MivoDistGEQ::BandQ:
+        return {nullptr, kBandDefaults[b].q,
+                law::physical(MivoDistGEQ::kLowestQ, MivoDistGEQ::kHighestQ, L"", 2, law::Travel::Log)};
+    default: return {nullptr, 0.0f, law::physical()}; // the enable: exactly 1 runs the band
     }
 }
 

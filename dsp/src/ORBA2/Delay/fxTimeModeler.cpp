@@ -35,7 +35,8 @@ constexpr std::array<ParameterRow, TimeModeler::Count> timeModelerMakeKnobs()
                                                             law::onOff(L"ON", L"OFF", SwitchRule::AtLeast)};
     }
     rows[TimeModeler::Grid] = {nullptr, 0.0f, law::custom()};
-    rows[TimeModeler::Length] = {nullptr, 4000.0f, law::custom()};
+    // A subdivision code (0, 1, 2) or a fixed length in ms (2000, 4000).
+    rows[TimeModeler::Length] = {nullptr, 4000.0f, law::spanning(law::custom(), 0.0f, 4000.0f)};
     rows[TimeModeler::Repeats] = {nullptr, 0.4f, law::tenths()};
     rows[TimeModeler::Reserved] = {nullptr, 0.0f, law::tenths()};
     rows[TimeModeler::WetLevel] = {nullptr, 0.8f, law::linear(100.0f, 0.0f, L"", 0)};

@@ -65,8 +65,10 @@ constexpr ParameterLaw kAsGiven = [] {
     l.bounded = false;
     return l;
 }();
+// The pickup: 0, 1 or 2.
+constexpr ParameterLaw kPickup = law::spanning(kAsGiven, 0.0f, 2.0f);
 constexpr ParameterRow kGuitarModelingFrameParameters[GuitarModelingFrame::Count] = {
-    {nullptr, 0.0f, kHeld}, {nullptr, 0.0f, kAsGiven}, {nullptr, 0.0f, kAsGiven}, {nullptr, 0.5f, kHeld},
+    {nullptr, 0.0f, kHeld}, {nullptr, 0.0f, kAsGiven}, {nullptr, 0.0f, kPickup}, {nullptr, 0.5f, kHeld},
     {nullptr, 0.5f, kHeld}, {nullptr, 0.5f, kHeld},    {nullptr, 0.5f, kHeld},    {nullptr, 0.5f, kHeld},
     {nullptr, 1.0f, kHeld}, {nullptr, 0.5f, kHeld},    {nullptr, 0.0f, kAsGiven}, {nullptr, 44100.0f, kAsGiven},
     {nullptr, 0.0f, kHeld}, {nullptr, 0.0f, kHeld},    {nullptr, 0.0f, kHeld},

@@ -20,12 +20,28 @@ constexpr ParameterLaw wholeValues()
     return l;
 }
 
+// A breakpoint is an input level, 0..1 as the curve holds it; a gain in dB
+// travels its own span.
+constexpr ParameterLaw kAutoGainPoint = law::physical(0.0f, 1.0f, L"", 2);
+constexpr ParameterLaw autoGainDb(float low, float high)
+{
+    return law::physical(low, high, L"dB");
+}
+
 constexpr ParameterRow kAutoGainParameters[fxAutoGain::Count] = {
-    {nullptr, 0.0f, wholeValues()},     {nullptr, 0.25f, law::custom()},    {nullptr, 0.85f, law::custom()},
-    {nullptr, 0.7f, law::physical()},   {nullptr, 0.5f, law::physical()},   {nullptr, 0.3f, law::physical()},
-    {nullptr, 0.2f, law::physical()},   {nullptr, 6.0f, law::physical()},   {nullptr, -6.0f, law::physical()},
-    {nullptr, -12.0f, law::physical()}, {nullptr, -24.0f, law::physical()}, {nullptr, -36.0f, law::physical()},
-    {nullptr, -60.0f, law::physical()},
+    {nullptr, 0.0f, law::spanning(wholeValues(), 0.0f, 2.0f)},
+    {nullptr, 0.25f, law::custom()},
+    {nullptr, 0.85f, law::custom()},
+    {nullptr, 0.7f, kAutoGainPoint},
+    {nullptr, 0.5f, kAutoGainPoint},
+    {nullptr, 0.3f, kAutoGainPoint},
+    {nullptr, 0.2f, kAutoGainPoint},
+    {nullptr, 6.0f, autoGainDb(0.0f, 12.0f)},
+    {nullptr, -6.0f, autoGainDb(-6.0f, 0.0f)},
+    {nullptr, -12.0f, autoGainDb(-12.0f, -6.0f)},
+    {nullptr, -24.0f, autoGainDb(-24.0f, -12.0f)},
+    {nullptr, -36.0f, autoGainDb(-48.0f, -24.0f)},
+    {nullptr, -60.0f, autoGainDb(-100.0f, -48.0f)},
 };
 
 // The breakpoints and gains first, so the level is set on the curve they make.

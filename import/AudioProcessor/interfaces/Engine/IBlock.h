@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vlm::mivo
 {
@@ -26,6 +27,9 @@ public:
     virtual float paramValue(int index) = 0;
     virtual std::string getId() = 0;
     virtual std::string paramValueString(int index) = 0;
+    // Lowest and highest value the parameter's knob sets: 0..1, or the range
+    // of a value the effect keeps in its physical unit (Hz, ms, dB, Q).
+    virtual std::pair<float, float> paramRange(int /*index*/) { return {0.0f, 1.0f}; }
     virtual bool isActive() = 0;
     virtual void activate() = 0;
     virtual void deactivate() = 0;

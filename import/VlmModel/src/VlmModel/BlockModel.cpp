@@ -204,6 +204,11 @@ std::string BlockModel::paramValueString(int index) const
     return m_core ? m_core->paramValueString(index) : std::string();
 }
 
+std::pair<float, float> BlockModel::paramRange(int index) const
+{
+    return m_core ? m_core->paramRange(index) : std::pair<float, float>{0.0f, 1.0f};
+}
+
 bool BlockModel::isActive() const
 {
     const auto value = get("isActive");

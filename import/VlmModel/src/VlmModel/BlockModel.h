@@ -83,6 +83,8 @@ public:
     void setParamValueTo(float value, int index, void* sender);
     static std::string propertyNameForParamIndex(int index);
     std::string paramValueString(int index) const;
+    // Where the parameter's knob travels (0..1 without an engine block).
+    std::pair<float, float> paramRange(int index) const;
     std::string paramValueStringForIndex(int index) const { return paramValueString(index); }
 
     bool isActive() const;

@@ -494,6 +494,57 @@ describe('pedal designers and second ids', () => {
       }
     });
 
+  test('a band of Parametric EQ 8 turned in its editor travels in hertz and moves the cut it makes', async () => {
+    const eq = 'mivo.eq';
+    await freshAmp();
+    await choose('mivo.filter', eq);
+    await openEditor(eq);
+    const knob = (name) => page().locator(`#block-editor .knob[data-index="${pid(eq, name)}"]`);
+    const stored = (name) => session.command('Fx.GetParameter', { id: eq, index: pid(eq, name) });
+    const shown = async (name) => {
+      const text = await knob(name).locator('output').textContent();
+      assert.equal(text, await session.command('Fx.GetParameterText', { id: eq, index: pid(eq, name) }), name);
+      return text;
+    };
+    // The knobs start where the block does: 100 Hz, 0 dB, Q 0.7.
+    assert.equal(await shown('Band 2 Freq'), '100Hz');
+    assert.equal(await shown('Band 2 Gain'), '0.0dB');
+    assert.equal(await shown('Band 2 Q'), '0.70');
+    const position = async (name) => Number(await knob(name).locator('input').inputValue());
+    // A log travel: 100 Hz is log(5) / log(1000) of the way from 20 Hz to 20 kHz.
+    assert.ok(Math.abs(await position('Band 2 Freq') - Math.log(5) / Math.log(1000)) < 0.01);
+    await page().evaluate(() => { document.querySelector('#block-editor').scrollIntoView(); });
+    await session.screenshot('parametric-eq-editor');
+
+    // Band 2 on and cut all the way, then turned to the burst's 220 Hz: a
+    // third of a log turn from 20 Hz to 20 kHz is 200 Hz, each key 1/100 more.
+    await knob('Band 2 On').locator('button').click();
+    await knob('Band 2 Gain').locator('input').focus();
+    await page().keyboard.press('Home');
+    assert.equal(await stored('Band 2 Gain'), -60);
+    assert.equal(await shown('Band 2 Gain'), '-60.0dB');
+    await knob('Band 2 Freq').locator('input').focus();
+    await page().keyboard.press('Home');
+    assert.equal(await stored('Band 2 Freq'), 20);
+    for (let i = 0; i < 35; i += 1) {
+      await page().keyboard.press('ArrowUp');
+    }
+    const hz = await stored('Band 2 Freq');
+    assert.ok(Math.abs(hz - 224) < 1, `the band at ${hz} Hz`);
+    assert.equal(await shown('Band 2 Freq'), `${Math.round(hz)}Hz`);
+    await session.command('Fx.Deactivate', { id: 'mivo.reverb' });
+    const cut = await session.listen(0.3);
+    // Turned to the top of its travel, the band leaves the burst alone.
+    await page().keyboard.press('End');
+    assert.equal(await stored('Band 2 Freq'), 20000);
+    const open = await session.listen(0.3);
+    await session.command('Fx.Activate', { id: 'mivo.reverb' });
+    assert.ok(level(open, 0.1, 0.14) > 1e-3, 'the amp plays the burst');
+    // A 60 dB cut an octave wide at the burst's pitch takes most of it.
+    assert.ok(level(cut, 0.1, 0.14) < 0.3 * level(open, 0.1, 0.14),
+      `cut ${level(cut, 0.1, 0.14)}, open ${level(open, 0.1, 0.14)}`);
+  });
+
   test('Wah HD shows its Pedal on its face in the chain, and that knob rocks the pedal', async () => {
     const wah = 'TRV.WahHD';
     await freshAmp();

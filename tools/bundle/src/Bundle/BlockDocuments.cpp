@@ -1,6 +1,7 @@
 #include "Bundle/BlockDocuments.h"
 
 #include "Bundle/BundleFiles.h"
+#include "Core/FxBase.h"
 #include "Lib/FxRegistry.h"
 
 #include <cmath>
@@ -15,6 +16,15 @@ namespace
 double thousandths(float value)
 {
     return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+}
+
+// A unit's letters ("Hz", "ms", "dB"), plain ASCII.
+std::string asciiOf(const wchar_t* text)
+{
+    std::string out;
+    for (; *text != L'\0'; ++text)
+        out += static_cast<char>(*text);
+    return out;
 }
 
 // Where the stops of a switch or choice of `count` positions lie: the
@@ -51,6 +61,20 @@ Json::Value controlOf(IFxCommon& fx, int index, const ParameterInfo& param)
         control["role"] = param.role;
     control["default"] = thousandths(fx.getParameter(index));
     control["choices"] = Json::Value(Json::arrayValue);
+    if (param.kind == "knob" && !param.hidden)
+    {
+        // A knob travels 0..1 unless the effect keeps the value in its
+        // physical unit (or as a code beyond 1): then its rows give the range.
+        const ParameterRange range = parameterRangeOf(fx, index);
+        if (range.inUnit || range.low != 0.0f || range.high != 1.0f)
+        {
+            Json::Value& travel = control["range"];
+            travel["low"] = thousandths(range.low);
+            travel["high"] = thousandths(range.high);
+            travel["unit"] = asciiOf(range.unit);
+            travel["travel"] = range.logTravel ? "log" : "linear";
+        }
+    }
     if (param.hidden || param.kind == "knob")
         return control;
     std::vector<std::string> words = param.choices;

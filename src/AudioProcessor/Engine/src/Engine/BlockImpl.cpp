@@ -164,6 +164,12 @@ std::string BlockImpl::paramValueString(int index)
     return wstrToUtf8(text);
 }
 
+std::pair<float, float> BlockImpl::paramRange(int index)
+{
+    const ParameterRange range = effect->parameterRange(index);
+    return {range.low, range.high};
+}
+
 bool BlockImpl::isActive()
 {
     // Written under the engine lock, which holds the edit lock too.

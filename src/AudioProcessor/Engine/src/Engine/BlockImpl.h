@@ -52,6 +52,7 @@ public:
     float paramValue(int index) override;
     std::string getId() override { return blockId; }
     std::string paramValueString(int index) override;
+    std::pair<float, float> paramRange(int index) override;
     bool isActive() override;
     void activate() override;
     void deactivate() override;

@@ -50,8 +50,8 @@ TEST_F(Fixture, AKnobValueArrivesUnrounded)
     EXPECT_EQ(eq.paramValueForIndex(1), 1.0f);
 }
 
-// A knob cannot go past its ends: values from any caller are held to 0..1
-// before they are stored, and an index the block does not have is refused.
+// A knob cannot go past its ends: values from any caller are held to its
+// range (0..1 for a normalised value) before they are stored, and an index the block does not have is refused.
 TEST_F(Fixture, SetParameterHoldsValuesToTheKnobsRangeAndRefusesIndicesOutsideTheBlock)
 {
     BlockModel& eq = addBlock("mivo.eq");
@@ -95,6 +95,25 @@ TEST_F(Fixture, SetParameterHoldsValuesToTheKnobsRangeAndRefusesIndicesOutsideTh
     EXPECT_EQ(call("Fx.SetParameter", whole), true);
     EXPECT_EQ(eq.paramValueForIndex(2), 0.375f);
     EXPECT_EQ(call("Fx.GetParameter", whole).asFloat(), 0.375f);
+}
+
+// A value the effect keeps in its physical unit is held to that range, not
+// to 0..1: a band's frequency in Hz (20 Hz to 20 kHz), its gain in dB.
+TEST_F(Fixture, SetParameterHoldsAPhysicalValueToItsOwnRange)
+{
+    BlockModel& eq = addBlock("mivo.eq");
+    const struct
+    {
+        int index;
+        double sent;
+        float stored;
+    } values[] = {{3, 200.0, 200.0f}, {3, 1e9, 20000.0f}, {3, 5.0, 20.0f}, {2, -6.5, -6.5f}, {2, -1e9, -60.0f}};
+    for (const auto& [index, sent, stored] : values)
+    {
+        EXPECT_EQ(call("Fx.SetParameter", knob("mivo.eq", index, sent)), true) << sent;
+        EXPECT_EQ(eq.paramValueForIndex(index), stored) << sent;
+    }
+    EXPECT_EQ(call("Fx.GetParameterText", knob("mivo.eq", 2, 0)), "-60.0dB");
 }
 
 TEST_F(Fixture, TheBluesPowerAmpsKnob13AlsoDrivesTheFirstTransformer)

@@ -128,10 +128,26 @@ export function usefulName(name) {
 
 const infos = new Map();
 
+// A knob's range from a block document: a value the effect keeps in its
+// physical unit (Hz, ms, dB, Q) travels low..high, a frequency's or a Q's on
+// a log scale. Null for the plain 0..1.
+function travelOf(range) {
+  if (!range || typeof range.low !== 'number' || typeof range.high !== 'number' || !(range.high > range.low)) {
+    return null;
+  }
+  return {
+    low: range.low,
+    high: range.high,
+    unit: typeof range.unit === 'string' ? range.unit : '',
+    log: range.travel === 'log' && range.low > 0,
+  };
+}
+
 // A block's controls: Map of parameter index -> {name, role (what it does
 // where a family's models name it differently: "gain", "level", "presence",
 // "master", or ''), kind ("knob", "switch" or "choice"), choices [{value,
-// text}], hidden, default}; and its face: the indices of the knobs its pedal
+// text}], hidden, default, range (where a knob travels other than 0..1: {low,
+// high, unit, log}, else null)}; and its face: the indices of the knobs its pedal
 // shows in the chain.
 export function blockInfo(blockId) {
   if (infos.has(blockId)) {
@@ -153,6 +169,7 @@ export function blockInfo(blockId) {
         choices,
         hidden: control.hidden === true,
         default: typeof control.default === 'number' ? control.default : 0,
+        range: travelOf(control.range),
       });
     }
     const face = (Array.isArray(data.face) ? data.face : []).filter((pid) => controls.has(pid));

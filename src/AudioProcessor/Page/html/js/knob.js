@@ -30,6 +30,30 @@ function clamp(value) {
   return Math.min(1, Math.max(0, value));
 }
 
+// The value at dial position p (0..1) over a knob's range: 0..1 itself
+// without one; a log range turns equal ratios per equal turn.
+function travelValue(range, p) {
+  const at = clamp(p);
+  if (!range) {
+    return at;
+  }
+  if (range.log) {
+    return range.low * (range.high / range.low) ** at;
+  }
+  return range.low + at * (range.high - range.low);
+}
+
+// Where the dial points for value v: the inverse of travelValue, held to the ends.
+function travelPosition(range, v) {
+  if (!range) {
+    return clamp(v);
+  }
+  if (range.log) {
+    return v > 0 ? clamp(Math.log(v / range.low) / Math.log(range.high / range.low)) : 0;
+  }
+  return clamp((v - range.low) / (range.high - range.low));
+}
+
 function nearestStop(choices, value) {
   return choices.reduce((best, c) => (Math.abs(c.value - value) < Math.abs(best.value - value) ? c : best),
     choices[0]);
@@ -41,9 +65,11 @@ function nearestStop(choices, value) {
 // its name and the block's own value text. The knob's keyboard and
 // accessibility are those of the range input inside it; the dial draws it.
 // `road` defaults to the chain block `blockId`; without a road the control
-// is shown as unavailable.
+// is shown as unavailable. `range` (blockConfig's) is where a knob of a value
+// kept in its physical unit travels.
 export function createKnob({
-  blockId, index, label, kind = 'knob', choices = [], defaultValue = null, road = blockParameter(blockId),
+  blockId, index, label, kind = 'knob', choices = [], defaultValue = null, range = null,
+  road = blockParameter(blockId),
 }) {
   const name = el('span', { class: 'knob-name', text: label });
   const text = el('output', { class: 'knob-text', 'aria-live': 'off' });
@@ -56,17 +82,18 @@ export function createKnob({
   // A rotary knob over a choice steps through its stops, spread evenly
   // over the turn whatever values they store.
   let stops = kind === 'knob' ? choices : [];
+  let travel = range;
 
   function valueAt(p) {
     if (stops.length < 2) {
-      return clamp(p);
+      return travelValue(travel, p);
     }
     return stops[Math.round(clamp(p) * (stops.length - 1))].value;
   }
 
   function positionOf(v) {
     if (stops.length < 2) {
-      return clamp(v);
+      return travelPosition(travel, v);
     }
     return stops.indexOf(nearestStop(stops, v)) / (stops.length - 1);
   }
@@ -133,7 +160,7 @@ export function createKnob({
   function draw(v) {
     if (input) {
       position = positionOf(v);
-      input.value = String(stops.length >= 2 ? position : v);
+      input.value = String(position);
       node.style.setProperty('--turn', String(position));
     } else if (toggle) {
       const stop = nearestStop(choices, v);
@@ -207,6 +234,13 @@ export function createKnob({
       if (input && Array.isArray(next) && next.length >= 2) {
         stops = next;
         input.step = String(1 / (stops.length - 1));
+        readBack();
+      }
+    },
+    // A knob of a value kept in its physical unit: it travels this range.
+    setRange(next) {
+      if (input && next && next !== travel) {
+        travel = next;
         readBack();
       }
     },

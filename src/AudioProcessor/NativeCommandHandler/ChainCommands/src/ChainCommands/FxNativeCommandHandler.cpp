@@ -126,17 +126,18 @@ void FxNativeCommandHandler::setParameter(NativeContext& context)
 void FxNativeCommandHandler::setParameterHere(const Json::Value& params, Json::Value& result)
 {
     const std::optional<int> index = vlm::commands::indexParam(params, "index");
-    // Unrounded, but held to a knob's range (NaN as its lower end): the
-    // socket sends what it likes, and the stored value is what the page
-    // and the saved amp see.
-    const double sent = params["value"].asDouble();
-    const auto value = static_cast<float>(std::isnan(sent) ? 0.0 : std::clamp(sent, 0.0, 1.0));
     BlockModel* block = chain().block(params["id"].asString());
     if (block == nullptr || !index || *index < 0 || *index >= block->paramCount())
     {
         result = false;
         return;
     }
+    // Unrounded, but held to the knob's range (0..1, or the physical range
+    // of a value kept in Hz, ms, dB; NaN as its lower end): the socket sends
+    // what it likes, and the stored value is what the page and the saved amp see.
+    const auto [low, high] = block->paramRange(*index);
+    const double sent = params["value"].asDouble();
+    const auto value = static_cast<float>(std::isnan(sent) ? low : std::clamp(sent, double{low}, double{high}));
     const std::string id = block->getStr("id");
     block->setParamValueTo(value, *index, vlm::commands::pageSenderFlags());
     if (isBluesPowerAmp(id) && *index == kBluesPowerAmpLinkedParam)

@@ -76,6 +76,7 @@ export function createAmpFace(root) {
           if (control.kind !== 'knob') {
             knob.setStops(control.choices);
           }
+          knob.setRange(control.range);
           knob.node.title = `${displayName(item.indexID)}: ${control.name}`;
           if (now && successorPid(now, control) === null) {
             const why = `${displayName(successor)} has no ${control.name}`;

@@ -103,7 +103,7 @@ export function createBlockEditor(root, { onChanged, onSwapped }) {
     for (const control of controls) {
       const knob = createKnob({
         blockId: id, index: control.pid, label: control.name, kind: control.kind, choices: control.choices,
-        defaultValue: control.default,
+        defaultValue: control.default, range: control.range,
       });
       knobs.push(knob);
       box.append(knob.node);

@@ -124,6 +124,7 @@ export function createChain(root, { onSelect, onChanged, onChainChanged, onAddPe
       for (const control of info.face.map((pid) => ({ pid, ...info.controls.get(pid) }))) {
         const knob = createKnob({
           blockId: block.id, index: control.pid, label: control.name, defaultValue: control.default,
+          range: control.range,
         });
         faceKnobs.append(knob.node);
       }
