@@ -123,9 +123,11 @@ describe('what is under the pointer', () => {
     // The factory amp the tests before left open, without changes.
     const open = await session.command('AudioProcessorManager.idOfCurrentPreset');
     await showView('Library');
-    const before = await rows();
     const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
     const [first, target] = factory.filter((id) => id !== open).slice(-2);
+    // The list is drawn once the library's answer is in: measure it drawn.
+    await loadButton(target).waitFor();
+    const before = await rows();
     const aim = await loadButton(target).boundingBox();
 
     await loadButton(first).click();
