@@ -296,11 +296,11 @@ TEST(ModulationSecondSetAutoSwell, AbruptToneIsDuckedThenSwellsInOverTheSwellTim
 }
 
 // Sensitivity sets how far a note may fade, against the level it rose from,
-// before the swell lets go: a plucked note that rings out after silence,
-// its gain read in windows of 10 ms. At the top the
-// swell falls back to the floor while the note still sounds; at the bottom
-// it holds the fading note. (Strummed or held playing never fades that far
-// before the next onset: there the two ends sound alike.)
+// before the swell lets go: a plucked note that rings out after silence, its
+// gain read in windows of 10 ms. At the top the swell falls back to the
+// floor while the note still sounds; at the bottom it holds the fading note.
+// (Strummed or held playing never fades that far before the next onset:
+// there the two ends sound alike.)
 std::vector<float> fadingNoteGains(float sensitivityKnob)
 {
     S fx;
