@@ -295,6 +295,61 @@ TEST(ModulationSecondSetAutoSwell, AbruptToneIsDuckedThenSwellsInOverTheSwellTim
     EXPECT_GT(swellGains(fast, 0.0f, 60)[59], 0.99f);
 }
 
+// Sensitivity sets how far a note may fade, against the level it rose from,
+// before the swell lets go: a plucked note that rings out after silence, its
+// gain read in windows of 10 ms. At the top the swell falls back to the
+// floor while the note still sounds; at the bottom it holds the fading note.
+// (Strummed or held playing never fades that far before the next onset:
+// there the two ends sound alike.)
+std::vector<float> fadingNoteGains(float sensitivityKnob)
+{
+    S fx;
+    fx.setParameter(S::SwellTime, 0.0f);
+    fx.setParameter(S::Sensitivity, sensitivityKnob);
+    settle(fx, 1);
+    const int window = 441;
+    const int samples = 44100 * 2;
+    ChannelPointerDriver drive(1, samples, true);
+    drive.in[0] = sine(samples, 441.0f, 0.5f);
+    for (int j = 0; j < samples; ++j)
+        drive.in[0][static_cast<size_t>(j)] *= static_cast<float>(std::exp(-j / 44100.0 / 0.4));
+    drive.side = drive.in;
+    drive.run(fx);
+    std::vector<float> gains;
+    for (int from = 263; from + window <= samples; from += window)
+    {
+        float in = 0.0f, out = 0.0f;
+        for (int j = from; j < from + window; ++j)
+        {
+            in = std::max(in, std::fabs(drive.in[0][static_cast<size_t>(j - 263)]));
+            out = std::max(out, std::fabs(drive.out[0][static_cast<size_t>(j)]));
+        }
+        gains.push_back(out / in);
+    }
+    return gains;
+}
+
+TEST(ModulationSecondSetAutoSwell, SensitivitySetsHowFarANoteFadesBeforeTheSwellLetsGo)
+{
+    testsupport::RateScope rate(44100.0f);
+    const std::vector<float> low = fadingNoteGains(0.0f), high = fadingNoteGains(1.0f);
+    ASSERT_EQ(low.size(), 199u);
+    // Both swell in alike (the duck recovers over 100 ms): the note has not
+    // faded yet.
+    for (size_t w = 0; w < 60; ++w)
+        EXPECT_EQ(low[w], high[w]) << w;
+    EXPECT_GT(low[59], 0.99f);
+    // From 1 s on (the note 22 dB down) the top has let go, to the floor
+    // (Tolerance: the floor 0.02 times a duck at rest, read through a
+    // window whose input peak leads by a sample or two), and the bottom
+    // still holds the note whole.
+    for (size_t w = 100; w < low.size(); ++w)
+    {
+        EXPECT_GT(low[w], 0.99f) << w;
+        EXPECT_LT(high[w], 0.021f) << w;
+    }
+}
+
 TEST(ModulationSecondSetAutoSwell, SyncedTremoloFollowsTheTempoAtOnce)
 {
     testsupport::RateScope rate(44100.0f);

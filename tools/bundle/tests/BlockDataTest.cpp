@@ -124,7 +124,9 @@ TEST(BlockData, EachEffectIsOfferedUnderOneIdAndItsOtherIdsCarryItsName)
 // The pedal designers' modules that play as a block of their own are
 // offered under their designer's category and name; the two that take
 // another module's signals (the tone stage: a delay engine's dry and echo
-// pair; the side-chain mixer: the side chain) are not.
+// pair; the side-chain mixer: the side chain) are not, nor the modular
+// pedals' power stage, which plays as the distortion designer's and is
+// offered as that one.
 TEST(BlockData, ThePedalDesignersModulesAreOfferedUnderTheirDesigner)
 {
     std::vector<std::string> problems;
@@ -142,12 +144,21 @@ TEST(BlockData, ThePedalDesignersModulesAreOfferedUnderTheirDesigner)
         {"MivoMod2.", "modulation-designer", "Modulation Designer: "},
     };
     const std::set<std::string> partsOnly = {"MivoDelay.ToneStage", "MivoPedal.SideChainMixer"};
+    const std::map<std::string, std::string> playsAs = {{"MivoPedal.Power", "ZR.Power"}};
     size_t modules = 0;
     for (const auto& [id, info] : data)
         for (const auto& designer : designers)
             if (id.starts_with(designer.idPrefix))
             {
                 ++modules;
+                const auto twin = playsAs.find(id);
+                if (twin != playsAs.end())
+                {
+                    EXPECT_FALSE(info.offered) << id;
+                    EXPECT_EQ(info.sameAs, twin->second) << id;
+                    EXPECT_EQ(info.category, data.at(twin->second).category) << id;
+                    continue;
+                }
                 EXPECT_EQ(info.category, designer.category) << id;
                 EXPECT_TRUE(info.name.starts_with(designer.namePrefix)) << id << ": " << info.name;
                 EXPECT_EQ(info.offered, !partsOnly.count(id)) << id;

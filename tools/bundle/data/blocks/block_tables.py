@@ -483,6 +483,16 @@ class _same(str):
         return note
 
 
+class _sameSound(_same):
+    """The note of a second id whose effect, with the controls it shows,
+    plays as `twin` does: another class, offered under that one."""
+
+    def __new__(cls, twin, why):
+        note = str.__new__(cls, f"plays as {twin} does ({why}): offered under that one, kept so stored amps load")
+        note.twin = twin
+        return note
+
+
 # The pedal designers' modules are offered in a category of each designer,
 # their names starting with the designer's.
 _TABLE = [
@@ -853,7 +863,8 @@ _TABLE = [
     ('TRV.MiddleFxInputRouting', 'Middle Input Routing', 'utility', 'matching-mastering-routing', _ROUTING),
     ('TRV.MiddleFxOutputRouting', 'Middle Output Routing', 'utility', 'matching-mastering-routing', _ROUTING),
     ('MivoPedal.SideChainMixer', 'Delay Designer: Side-Chain Mixer', 'delay-designer', 'matching-mastering-routing', _SIDE_CHAIN),
-    ('MivoPedal.Power', 'Delay Designer: Power Stage', 'delay-designer', 'matching-mastering-routing'),
+    ('MivoPedal.Power', 'Distortion Designer: Power Stage', 'distortion-designer', 'matching-mastering-routing',
+     _sameSound('ZR.Power', "the same supply stage, its output knob stored only")),
     ('TRV.GuitarModeling', 'Guitar Modeling', 'utility', 'matching-mastering-routing'),
     ('TRV.GuitarModelingSimple', 'Guitar Modeling Simple', 'utility', 'matching-mastering-routing'),
     # utility.json
@@ -882,6 +893,7 @@ for row in _TABLE:
         info['note'] = str(row[4])
         if isinstance(row[4], _same):
             info['sameAs'] = row[4].twin
+            info['sameSound'] = isinstance(row[4], _sameSound)
     if len(row) > 5:
         info['placeholder'] = row[5]
     if fxid in IDS:

@@ -197,7 +197,7 @@ def main():
             if "note" in info:
                 e["note"] = info["note"]
             if "sameAs" in info:
-                if classes[info["sameAs"]] != classes[fxid]:
+                if classes[info["sameAs"]] != classes[fxid] and not info.get("sameSound"):
                     raise SystemExit(f"{fxid} is not the same effect as {info['sameAs']}")
                 e["sameAs"] = info["sameAs"]
             if fxid in FACES:

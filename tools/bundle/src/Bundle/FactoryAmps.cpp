@@ -81,6 +81,9 @@ MivoAmp2HelperType::Cab2TypeValue cabTypeOf(const FactoryAmp& amp)
 // kind between preamp and power amp (type code k stored as k / 1000), and its
 // face carries what a player looks for on that amp, left to right: gain, the
 // tone stack's bass, middle and treble, the power amp's presence, master.
+// The cabinets' master levels (index 2) set the amps to about one level,
+// each lowered from where its voicing lands so that a firm instrument of its
+// kind stays clear of full scale.
 const std::vector<FactoryAmp>& factoryAmps()
 {
     static const std::vector<FactoryAmp> amps = {
@@ -92,7 +95,7 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.preamp", {{0, 0.25f}}},
           {"mivo.tonestack", {}},
           {"mivo.poweramp", {}},
-          {"mivo.cab2", {{0, 0.004f}, {2, 0.932f}}},
+          {"mivo.cab2", {{0, 0.004f}, {2, 0.877f}}},
           {"mivo.reverb", {}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}},
@@ -106,7 +109,7 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.crunchpreamp", {}},
           {"mivo.tonestack", {{0, 0.004f}}},
           {"mivo.crunchpoweramp", {}},
-          {"mivo.cab2celestion", {{0, 0.004f}, {2, 0.635f}}},
+          {"mivo.cab2celestion", {{0, 0.004f}, {2, 0.605f}}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}},
           {kToneMatching, {}}},
@@ -119,7 +122,7 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.glassypreamp", {}},
           {"mivo.tonestack", {{0, 0.003f}}},
           {"mivo.glassypoweramp", {{2, 0.9f}}},
-          {"mivo.cab2", {{0, 0.010f}, {2, 0.785f}}},
+          {"mivo.cab2", {{0, 0.010f}, {2, 0.730f}}},
           {"mivo.reverb", {}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}},
@@ -134,7 +137,7 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.metalpreamp", {}},
           {"mivo.tonestack", {{0, 0.007f}}},
           {"mivo.metalpoweramp", {}},
-          {"mivo.cab2celestion", {{0, 0.013f}, {2, 0.697f}}},
+          {"mivo.cab2celestion", {{0, 0.013f}, {2, 0.662f}}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}},
           {kToneMatching, {}}},
@@ -147,7 +150,7 @@ const std::vector<FactoryAmp>& factoryAmps()
           {"mivo.basspreamp", {{9, 0.78f}}},
           {"mivo.tonestack", {{0, 0.002f}}},
           {"mivo.basspoweramp", {}},
-          {"mivo.cab2", {{0, 0.020f}, {2, 0.83f}}},
+          {"mivo.cab2", {{0, 0.020f}, {2, 0.760f}}},
           {kPedalSlotAfter, {}},
           {kPedalSlotLast, {}},
           {kToneMatching, {}}},
