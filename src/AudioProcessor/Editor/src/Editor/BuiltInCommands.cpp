@@ -295,7 +295,6 @@ void BuiltInCommands::factoryReset()
                  .getChildFile("snap")
                  .deleteRecursively();
          }},
-        {"remember the default amp", [&] { editor.setLocalPresetIdBackup(defaultAmp); }},
         {"reload the page",
          [&] {
              if (IWebview* page = editor.webview())

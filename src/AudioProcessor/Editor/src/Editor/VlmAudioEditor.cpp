@@ -50,8 +50,6 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
       outsidePaths(OutsidePathPolicy::forThisProduct())
 {
     VLM_LOG(kVlmLogLog, "VlmAudioEditor constructor");
-    localAmpId = currentAmp(owner).getAmpId();
-
     commandRouter.setContext(&owner, this, [this] { return webview(); });
     builtIns = std::make_unique<BuiltInCommands>(*this);
     commandRouter.setNativeCommands([this](const std::string& command, const Json::Value& params, Json::Value& result) {
@@ -306,15 +304,17 @@ void VlmAudioEditor::focusLost(FocusChangeType cause)
 
 void VlmAudioEditor::LoadLastLocalPresetIfNeed()
 {
-    if (localAmpId.empty() || !currentAmp(owner).getBool("is_remote"))
+    // The last library amp that was open, followed through moves.
+    const std::string libraryAmp = currentAmp(owner).lastLibraryAmp().id;
+    if (libraryAmp.empty() || !currentAmp(owner).getBool("is_remote"))
         return;
     PresetManager& library = owner.getPresetManager();
     bool loaded = false;
     try
     {
-        loaded = library.loadAmpWithId(localAmpId) != nullptr;
+        loaded = library.loadAmpWithId(libraryAmp) != nullptr;
         if (!loaded)
-            VLM_LOG(kVlmLogError, "the last local amp %s could not be loaded", localAmpId.c_str());
+            VLM_LOG(kVlmLogError, "the last local amp %s could not be loaded", libraryAmp.c_str());
     }
     catch (const Amp2ModelExceptionType&)
     {

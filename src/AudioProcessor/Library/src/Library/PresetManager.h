@@ -209,9 +209,6 @@ private:
     std::string ampFolder(const std::string& ampId);
     bool copyAmpGuarded(const std::string& ampId, const std::string& category, int position,
                         std::string* newAmpId);
-    // The document just loaded the amp: its record names that id and says
-    // whether the library lists it.
-    void recordLoadedAmp(const std::string& ampId);
     // An id the library has in use: listed, recorded, a folder of any
     // category, or a factory amp's.
     bool ampIdIsTaken(const std::string& ampId);
