@@ -100,6 +100,11 @@ void Amp2Model::followMovedAmp(const std::string& ampId, const std::string& newI
     libraryAmp.category = category;
 }
 
+void Amp2Model::restoreOpenAmp(const OpenAmp& saved)
+{
+    setOpenAmp(restoredRecord(saved));
+}
+
 OpenAmp Amp2Model::restoredRecord(const OpenAmp& saved) const
 {
     OpenAmp record = saved;
@@ -118,11 +123,6 @@ OpenAmp Amp2Model::restoredRecord(const OpenAmp& saved) const
     if (record.name.empty())
         record.name = "Untitled";
     return record;
-}
-
-void Amp2Model::restoreOpenAmp(const OpenAmp& saved)
-{
-    setOpenAmp(restoredRecord(saved));
 }
 
 SigPathModel* Amp2Model::sigPath() const

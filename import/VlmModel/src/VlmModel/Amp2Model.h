@@ -80,6 +80,7 @@ public:
     // category and name the library has for it now; otherwise an amp to keep
     // with "Save as", under its own name ("Untitled" when it has none).
     OpenAmp restoredRecord(const OpenAmp& saved) const;
+    // Sets that record on the amp that stays open.
     void restoreOpenAmp(const OpenAmp& saved);
     // The last library amp that was open (not a device's amp): where the way
     // back from a device's amp leads. It follows a move of that amp.
