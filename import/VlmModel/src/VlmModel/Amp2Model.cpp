@@ -381,6 +381,12 @@ bool Amp2Model::loadDevicePreset(const Json::Value& entry, int model, int type)
         VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, the preset holds no chain");
         return false;
     }
+    const Json::Value& templ = entry["template"];
+    if (!templ.isObject() && !templ.isNull())
+    {
+        VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, deserializeJson PanelModel failed");
+        return false;
+    }
     const auto text = [](const Json::Value& value) { return value.isString() ? value.asString() : std::string(); };
     const std::string id = text(meta["id"]);
     const std::string name = text(meta["displayName"]);
@@ -404,7 +410,7 @@ bool Amp2Model::loadDevicePreset(const Json::Value& entry, int model, int type)
         set("is_remote", __VlmValue__<bool>(true), nullptr);
         set("model", __VlmValue__<int>(model), nullptr);
         set("type", __VlmValue__<int>(type), nullptr);
-        if (!panel()->deserializeJson(entry["template"]))
+        if (!panel()->deserializeJson(templ))
             VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, deserializeJson PanelModel failed");
         panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
         firePanelChanged();
