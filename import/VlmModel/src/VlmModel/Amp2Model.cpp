@@ -237,7 +237,7 @@ Amp2Model* Amp2Model::loadWithPack(std::string folder, const std::string& ampId)
     // A data.json without a chain is as unreadable as one that is no JSON.
     // Without template.json the amp has no face; one that is there must read.
     const std::string templatePath = ProductHelper::pathConcat(folder, "template.json");
-    if (!parseDocumentFile(ProductHelper::pathConcat(folder, "data.json"), data) ||
+    if (id.empty() || !parseDocumentFile(ProductHelper::pathConcat(folder, "data.json"), data) ||
         !parseDocumentFile(ProductHelper::pathConcat(folder, "meta.json"), meta) || !holdsChain(data) ||
         (ProductHelper::fileExistsAtPath(templatePath) && !parseDocumentFile(templatePath, templ)))
     {

@@ -97,7 +97,9 @@ public:
 
     // ---- amps (virtual slots in this order) ----
     virtual void loadDefaultAmp();
-    // The current amp document, or null when the id has no folder.
+    // The current amp document, or null when the id has no folder. An amp
+    // that cannot be read whole throws Amp2ModelExceptionType and leaves the
+    // open amp as it was (Amp2Model::replaceOpenAmp).
     virtual Amp2Model* loadAmpWithId(std::string ampId);
     virtual Amp2Model* loadBundleAmpWithId(std::string ampId);
     virtual bool loadDevicePreset(const Json::Value& entry, int model, int type);
