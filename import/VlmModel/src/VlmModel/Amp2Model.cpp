@@ -75,8 +75,15 @@ void Amp2Model::setOpenAmp(const OpenAmp& record)
     set("ampListed", __VlmValue__<bool>(record.listed), nullptr);
 }
 
+void Amp2Model::announceOpening() const
+{
+    if (beforeAnotherAmpOpens)
+        beforeAnotherAmpOpens();
+}
+
 void Amp2Model::restoreOpenAmp(const OpenAmp& saved)
 {
+    announceOpening();
     OpenAmp record = saved;
     if (!listingCategoryOfAmp)
         VLM_LOG(kVlmLogError, "cb is null");
@@ -197,6 +204,7 @@ Amp2Model* Amp2Model::loadWithPack(std::string folder)
 {
     const ScopeLogger scope(__FILE__, __LINE__, "loadWithPack");
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+    announceOpening();
     set("ampId", __VlmValue__<std::string>(helper.idOfMivoAmpInPack(folder)), nullptr);
 
     Json::Value data;
@@ -327,6 +335,7 @@ bool Amp2Model::loadDevicePreset(const Json::Value& entry)
     VLM_LOG(kVlmLogInfo, "ampId= %s, ampName= %s, icon stream size= %d", id.c_str(), name.c_str(),
             static_cast<int>(icon.size()));
 
+    announceOpening();
     panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
     set("ampId", __VlmValue__<std::string>(id), nullptr);
     set("ampName", __VlmValue__<std::string>(name), nullptr);

@@ -43,6 +43,11 @@ public:
     // The category whose list holds the amp while its folder is there; empty
     // when the library does not list it.
     std::function<std::string(const std::string& ampId)> listingCategoryOfAmp;
+    // Called before the document opens an amp in place of the open one (a
+    // library, factory or device amp, a snapshot, the restored state), so
+    // that what belongs to the open amp (a tone-matching run) ends first.
+    // One observer; empty for none.
+    std::function<void()> beforeAnotherAmpOpens;
 
     VlmDictionary defaults() override;
     ~Amp2Model() override;
@@ -119,6 +124,7 @@ private:
     // is empty, the id is no UUID or the path leaves the amp library.
     std::string writableAmpFolder(const std::string& categoryFolder, const std::string& ampId) const;
     void firePanelChanged();
+    void announceOpening() const;
 
     bool chainRead = true;
 };
