@@ -1,5 +1,6 @@
 // A tone-matching run seen through the whole editor: the factory reset opens
-// another amp and so ends the run, and the output meter reads what plays.
+// another amp and so ends the run, the output meter reads what plays, and a
+// page opened again is told the output stays muted.
 #include "EditorFixture.h"
 
 #include "Editor/VlmAudioEditor.h"
@@ -76,5 +77,23 @@ TEST_F(ToneMatchingRun, TheOutputMeterReadsSilenceWhileTheRunMutesTheOutput)
     ASSERT_EQ(call("AmpMatch.Finish", cancel(true)), true);
     playTone();
     EXPECT_GT(call("OutputStage.GetMaxVolumeValue").asDouble(), kSilence);
+}
+TEST_F(ToneMatchingRun, APageOpenedAgainDuringARunIsToldTheOutputStaysMuted)
+{
+    const auto told = [&](const std::string& words) {
+        for (const std::string& script : page->allScripts())
+            if (script.find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_EQ(call("AmpMatch.Start"), true);
+    editor->onPageRecovered(page, "crashed");
+    EXPECT_TRUE(told("Tone matching is still running, so the output stays muted until you cancel it"));
+    EXPECT_FALSE(told("The amp played on"));
+    EXPECT_EQ(call("AmpMatch.IsRunOpen"), true); // what the page opened again reads
+
+    ASSERT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    editor->onPageRecovered(page, "crashed");
+    EXPECT_TRUE(told("The amp played on"));
 }
 } // namespace tone_matching_run_test
