@@ -381,8 +381,11 @@ describe('a tone-matching run', () => {
 
   test('a factory reset during a run ends it, and the page opened again shows none', async () => {
     await startOn(kDefaultAmp);
+    // The reset opens the page again itself.
+    const reloaded = page().waitForEvent('load');
     await session.command('ResetToFactoryDefault');
-    await session.reload();
+    await reloaded;
+    await page().waitForSelector('html[data-state="ready"]');
     assert.equal(await runNotice().isHidden(), true);
     await showView('Tone matching');
     assert.equal(await matchButton('Cancel').isDisabled(), true);
