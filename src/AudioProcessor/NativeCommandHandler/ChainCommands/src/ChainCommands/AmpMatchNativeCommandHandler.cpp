@@ -185,8 +185,8 @@ void AmpMatchNativeCommandHandler::watchOpenAmp(VlmAudioProcessor& processor)
 {
     stopWatching();
     watched = &currentAmpOf(processor);
-    // Left in place when it ends the run (it runs inside the load); it does
-    // nothing outside a run.
+    // Left in place when a run ends (it may be the one ending it, inside the
+    // load); it does nothing outside a run.
     watched->beforeAnotherAmpOpens = [this, &processor] {
         if (!running || swappingSource)
             return;

@@ -42,7 +42,6 @@ public:
     void endWorkers() { workers.endAll(); }
 
     // The run's state, for the page's questions and for tests.
-    bool runIsOpen() const { return running; }
     bool sourceIsCurrentAmp() const { return currentSource; }
     const std::string& sourceAmpId() const { return sourceAmp; }
     // The id of the player's amp a factory source took the place of; "" when none.
@@ -90,7 +89,8 @@ private:
     bool running = false;
     // The id of the amp the run started on.
     std::string runAmp;
-    // The document whose opening of another amp ends the run, while one is open.
+    // The amp document the first run watched, from then on until the handler
+    // goes (the processor outlives the editor and its handlers).
     Amp2Model* watched = nullptr;
     // Set while the run opens its own source amp and puts the player's back.
     bool swappingSource = false;
