@@ -353,7 +353,7 @@ describe('a tone-matching run', () => {
 
     await showView('Tone matching');
     assert.equal(await matchButton('Cancel').isDisabled(), true);
-    await statusIs('.match-status', 'Tone matching ended: another amp was opened, and the output plays again.');
+    await statusIs('.match-status', 'Tone matching ended: the amp it started on is no longer open, and the output plays again.');
     // What Cancel sent after the load would have put back: nothing.
     assert.equal(await session.command('AmpMatch.Finish', { bCancel: true }), true);
     assert.deepEqual(await chainIds(), loaded);

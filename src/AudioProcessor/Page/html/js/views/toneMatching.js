@@ -264,7 +264,7 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad, onR
       say('Tone matching is running: the output is muted until you cancel it or save the matched amp.');
     } else if (!open && run !== null) {
       showRun(false);
-      say('Tone matching ended: another amp was opened, and the output plays again.');
+      say('Tone matching ended: the amp it started on is no longer open, and the output plays again.');
     }
   }
 
