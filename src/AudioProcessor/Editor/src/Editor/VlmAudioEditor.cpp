@@ -201,8 +201,14 @@ void VlmAudioEditor::notifyPage(const std::string& script) const
 void VlmAudioEditor::onPageRecovered(const IWebview*, const std::string& why)
 {
     VLM_LOG(kVlmLogLog, "the page is back after its web process %s", why.c_str());
-    notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. The amp played "
-                                       "on, and your changes are still there."));
+    // A tone-matching run outlives the page and keeps the output muted.
+    if (owner.getEngine().getOutputMuteState())
+        notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. Tone matching "
+                                           "is still running, so the output stays muted until you cancel it; your "
+                                           "changes are still there."));
+    else
+        notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. The amp "
+                                           "played on, and your changes are still there."));
 }
 
 void VlmAudioEditor::notifyBottomBarChanged() const

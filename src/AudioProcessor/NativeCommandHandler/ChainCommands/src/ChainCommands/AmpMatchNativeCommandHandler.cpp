@@ -146,6 +146,19 @@ const char* lookOfOpenAmp(VlmAudioProcessor& processor, SourceLook& look)
         look.iconBase64 = icon.substr(kDataUrlPrefix.size());
     return nullptr;
 }
+
+// Raised for as long as it lives.
+class Raised
+{
+public:
+    explicit Raised(bool& flag) : flag(flag) { flag = true; }
+    ~Raised() { flag = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag;
+};
 } // namespace
 
 AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
@@ -159,7 +172,68 @@ AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
         {"PlayAudioFile", std::bind(&AmpMatchNativeCommandHandler::playAudioFile, this, _1)},
         {"CaptureAudioFile", std::bind(&AmpMatchNativeCommandHandler::captureAudioFile, this, _1)},
         {"GetAmpMatchingResultStatus", std::bind(&AmpMatchNativeCommandHandler::getResultStatus, this, _1)},
+        {"IsRunOpen", std::bind(&AmpMatchNativeCommandHandler::isRunOpen, this, _1)},
     });
+}
+
+AmpMatchNativeCommandHandler::~AmpMatchNativeCommandHandler()
+{
+    stopWatching();
+}
+
+void AmpMatchNativeCommandHandler::watchOpenAmp(VlmAudioProcessor& processor)
+{
+    stopWatching();
+    watched = &currentAmpOf(processor);
+    // Heard once the other amp is read whole, so a load that is refused
+    // leaves the run as it was. Left in place when a run ends (it may be the
+    // one ending it, inside the load); it does nothing outside a run.
+    watched->on("willOpenAmp", this, [this, &processor](const std::string&, void*, const VlmDictionary&, void*) {
+        if (!running || swappingSource)
+            return;
+        VLM_LOG(kVlmLogLog, "AmpMatch: another amp opens, the tone-matching run ends");
+        endRun(processor);
+    });
+}
+
+void AmpMatchNativeCommandHandler::stopWatching()
+{
+    if (watched != nullptr)
+        watched->offAllFrom(this);
+    watched = nullptr;
+}
+
+void AmpMatchNativeCommandHandler::endRun(VlmAudioProcessor& processor)
+{
+    // The reference recording played into the input belongs to the run.
+    if (running)
+        processor.playFileAsInput("", false);
+    running = false;
+    runAmp.clear();
+    savedDocument = Json::Value();
+    playersAmp.reset();
+    sourceAmp.clear();
+    processor.ToggleAutoMuteOutputChannel(false);
+}
+
+bool AmpMatchNativeCommandHandler::onItsAmp(VlmAudioProcessor& processor) const
+{
+    // A factory source stands in for the player's amp until it is put back.
+    return running && processor.getAmpId() == (playersAmp ? sourceAmp : runAmp);
+}
+
+bool AmpMatchNativeCommandHandler::runIsOnItsAmp(VlmAudioProcessor& processor, const char* command)
+{
+    if (!running)
+    {
+        VLM_LOG(kVlmLogError, "AmpMatch.%s refused: no tone-matching run is open", command);
+        return false;
+    }
+    if (onItsAmp(processor))
+        return true;
+    VLM_LOG(kVlmLogError, "AmpMatch.%s refused: the amp the run started on is no longer open; the run ends", command);
+    endRun(processor);
+    return false;
 }
 
 void AmpMatchNativeCommandHandler::start(NativeContext& context)
@@ -170,9 +244,13 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
         *context.result = false;
         return;
     }
+    // A run whose amp another has replaced is over.
+    if (running && !onItsAmp(*processor))
+        endRun(*processor);
     // Kept before a block is added, so a cancel leaves the amp as it was; a
     // second "Start" keeps the first copy.
-    const Json::Value before = savedDocument.isNull() ? currentAmpOf(*processor).serializeToJson() : savedDocument;
+    const bool fresh = !running;
+    const Json::Value before = fresh ? currentAmpOf(*processor).serializeToJson() : savedDocument;
     // Without the block (none could be made) there is no run: the output
     // keeps sounding and nothing is kept.
     BlockModel* block = matchingBlockAddedIfMissing(*processor);
@@ -183,6 +261,12 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
     }
     processor->ToggleAutoMuteOutputChannel(true);
     savedDocument = before;
+    if (fresh)
+    {
+        running = true;
+        runAmp = processor->getAmpId();
+        watchOpenAmp(*processor);
+    }
     // Until the page chooses, the source is the amp the run starts on.
     if (sourceAmp.empty())
     {
@@ -201,18 +285,26 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
-    if ((*context.params)["bCancel"].asBool() && !savedDocument.isNull())
+    // A cancel puts back only the amp the run is on: after another amp
+    // opened there is nothing of the run to put anywhere.
+    if ((*context.params)["bCancel"].asBool() && running && runIsOnItsAmp(processor, "Finish"))
     {
+        const Raised swapping(swappingSource);
         if (playersAmp)
             putBackPlayersAmp(processor);
         else
             currentAmpOf(processor).deserializeJson(savedDocument);
     }
-    savedDocument = Json::Value();
-    playersAmp.reset();
-    processor.ToggleAutoMuteOutputChannel(false);
-    sourceAmp.clear();
+    endRun(processor);
     *context.result = true;
+}
+
+void AmpMatchNativeCommandHandler::isRunOpen(NativeContext& context)
+{
+    VlmAudioProcessor* processor = processorOf(context);
+    if (processor != nullptr && running && !onItsAmp(*processor))
+        endRun(*processor);
+    *context.result = processor != nullptr && running;
 }
 
 void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
@@ -224,6 +316,13 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
+    // Outside a run a source would replace the open amp for nothing.
+    if (!runIsOnItsAmp(processor, "SetSourceType"))
+    {
+        *context.result = false;
+        return;
+    }
+    const Raised swapping(swappingSource);
     const std::string type = (*context.params)["type"].asString();
     if (type == "current")
     {
@@ -279,19 +378,29 @@ void AmpMatchNativeCommandHandler::putBackPlayersAmp(VlmAudioProcessor& processo
     const KeptAmp kept = std::move(*playersAmp);
     playersAmp.reset();
     Amp2Model& amp = currentAmpOf(processor);
+    const Json::Value& document = savedDocument.isNull() ? kept.chain : savedDocument;
+    // The chain from the saved document, the face and icon it showed and the
+    // device it belongs to.
+    const auto putBack = [&] {
+        if (!amp.readChainAndFace(document, kept.record.id))
+            return false;
+        amp.panel()->deserializeJson(kept.face);
+        amp.panel()->set("iconImage", __VlmValue__<std::string>(kept.icon), nullptr);
+        amp.set("is_remote", __VlmValue__<bool>(kept.device), nullptr);
+        return true;
+    };
+    // The record as it was: a name given but not saved stays. A listed amp
+    // opens as the library has it; one it does not list (or no longer
+    // loads) has no folder, so the kept amp alone opens it again.
     OpenAmp record = kept.record;
-    // A listed amp loads as the library has it; one it does not list has no
-    // folder, so its id alone names it again.
     record.listed = record.listed && loadsFromLibrary(processor.getPresetManager(), record.id);
-    if (!record.listed)
-        amp.set("ampId", __VlmValue__<std::string>(record.id), nullptr);
-    amp.deserializeJson(savedDocument.isNull() ? kept.chain : savedDocument);
-    // The face and icon it showed, the device it belongs to and the record
-    // as it was: a name given but not saved stays, an unlisted amp stays so.
-    amp.panel()->deserializeJson(kept.face);
-    amp.panel()->set("iconImage", __VlmValue__<std::string>(kept.icon), nullptr);
-    amp.set("is_remote", __VlmValue__<bool>(kept.device), nullptr);
-    amp.setOpenAmp(record);
+    if (record.listed)
+    {
+        putBack();
+        amp.setOpenAmp(record);
+    }
+    else if (!amp.replaceOpenAmp(record, putBack))
+        VLM_LOG(kVlmLogError, "AmpMatch: the player's amp %s could not be put back", record.id.c_str());
 }
 
 bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId)
@@ -321,6 +430,12 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
+    // Only a run saves, and only from the amp it is on.
+    if (!runIsOnItsAmp(processor, "GenerateMatchedPreset"))
+    {
+        *context.result = "";
+        return;
+    }
     BlockModel* block = matchingBlockOrLog(processor);
     if (block == nullptr)
     {

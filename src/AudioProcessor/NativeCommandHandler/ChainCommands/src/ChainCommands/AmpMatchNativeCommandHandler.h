@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class Amp2Model;
 class BlockModel;
 class OutsidePathPolicy;
 class VlmAudioProcessor;
@@ -21,12 +22,17 @@ class VlmAudioProcessor;
 // whole until "current" or a cancel puts it back: a record the library does
 // not list (an amp deleted while open, a device's) names no folder to load
 // it from again.
+// A run belongs to the amp it started on: any other amp opening (a load, a
+// snapshot, the factory reset, a device's amp) ends it first, unmuted with
+// nothing kept, so a later cancel or matched save has no run to act on.
+// Outside a run the source and the matched save are refused.
 // The block itself captures and computes; this handler only writes its
 // command code (parameter 0, code / 1000) at the points named below.
 class AmpMatchNativeCommandHandler : public NativeCommandHandler
 {
 public:
     AmpMatchNativeCommandHandler();
+    ~AmpMatchNativeCommandHandler() override;
 
     // Set by the editor right after construction: which paths from the page
     // may be played. Without it no file is played.
@@ -49,6 +55,18 @@ private:
     void playAudioFile(NativeContext& context);
     void captureAudioFile(NativeContext& context);
     void getResultStatus(NativeContext& context) const;
+    void isRunOpen(NativeContext& context);
+
+    // False (logged) outside a run, or when the amp the run is on is no
+    // longer the open one; the run then ends.
+    bool runIsOnItsAmp(VlmAudioProcessor& processor, const char* command);
+    bool onItsAmp(VlmAudioProcessor& processor) const;
+    // Ends the run: nothing kept, the reference no longer fed in, the output
+    // sounding again.
+    void endRun(VlmAudioProcessor& processor);
+    // The run watches the amp document for another amp opening.
+    void watchOpenAmp(VlmAudioProcessor& processor);
+    void stopWatching();
 
     // Loads a factory amp as the source, carrying the matching block's data over.
     bool switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId);
@@ -68,6 +86,14 @@ private:
     void putBackPlayersAmp(VlmAudioProcessor& processor);
     bool mayPlay(const Json::Value& params) const;
 
+    bool running = false;
+    // The id of the amp the run started on.
+    std::string runAmp;
+    // The amp document the first run watched, from then on until the handler
+    // goes (the processor outlives the editor and its handlers).
+    Amp2Model* watched = nullptr;
+    // Set while the run opens its own source amp and puts the player's back.
+    bool swappingSource = false;
     bool currentSource = false;
     std::string sourceAmp;
     std::optional<KeptAmp> playersAmp;
