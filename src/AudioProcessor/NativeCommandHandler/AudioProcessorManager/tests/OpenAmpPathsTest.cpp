@@ -211,6 +211,20 @@ TEST_F(OpenAmpPathsTest, EveryWayAnAmpBecomesTheOpenOneSetsTheWholeRecordOrNothi
              EXPECT_EQ(matchSource(t, "current"), true);
          },
          alpha, 0.875f, 2},
+        {"tone matching's put-back of an amp the library does not list",
+         [&](OpenAmpPathsTest& t) {
+             Json::Value entry(Json::objectValue);
+             entry["meta"]["version"] = "2.0";
+             entry["meta"]["id"] = "T3-0-1";
+             entry["meta"]["displayName"] = "On the device";
+             entry["meta"]["category"] = "Drive";
+             entry["data"] = eqChain(0.125);
+             ASSERT_TRUE(t.library().loadDevicePreset(entry, 1, 0));
+             ASSERT_EQ(t.command("AmpMatch.Start"), true);
+             ASSERT_EQ(matchSource(t, "genre"), true);
+             EXPECT_EQ(matchSource(t, "current"), true);
+         },
+         {"T3-0-1", "On the device", "Drive", false}, 0.125f, 3},
         {"a pack import of an amp with the open amp's id",
          [](OpenAmpPathsTest& t) {
              Json::Value params(Json::objectValue);

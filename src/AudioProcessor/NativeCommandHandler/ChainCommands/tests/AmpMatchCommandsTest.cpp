@@ -622,6 +622,29 @@ TEST_F(AmpMatchRunOwner, ThePlayersAmpOpenedDuringARunIsSavedAsItsFileHasIt)
     }
 }
 
+// A load that is refused (the other amp's data.json cut short) opens no
+// other amp: the run, its amp, the mute and what a cancel gives back stay.
+TEST_F(AmpMatchRunOwner, ALoadRefusedDuringARunLeavesTheRunOpen)
+{
+    fileAmps(Opens::OtherLibraryAmp);
+    const std::filesystem::path damaged =
+        std::filesystem::path(MivoAmp2HelperInstance().docGlobalPresets()) / "Clean" / kOtherAmpId / "data.json";
+    std::ofstream(damaged, std::ios::trunc) << R"({"sigPath": {"blocks": {"items": [{"id": "mivo.)";
+    const OpenDocument before = openDocument();
+    ASSERT_EQ(call("AmpMatch.Start"), true);
+    chain().block("mivo.eq")->setParamValueTo(0.9f, 1, nullptr);
+
+    EXPECT_ANY_THROW(library().loadAmpWithId(kOtherAmpId));
+    EXPECT_EQ(call("AmpMatch.IsRunOpen"), true);
+    EXPECT_TRUE(muted());
+    EXPECT_EQ(library().openAmp().id, kUserAmpId);
+    EXPECT_EQ(eqLevel(), 0.9f) << "the run's own edit stays";
+
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    expectSameDocument(openDocument(), before);
+    EXPECT_FALSE(muted());
+}
+
 TEST_F(AmpMatch, OutsideARunTheSourceAndTheMatchedSaveAreRefusedAndChangeNothing)
 {
     fileUserAmp(kUserAmpId, 0.3);
