@@ -176,31 +176,18 @@ AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
     });
 }
 
-AmpMatchNativeCommandHandler::~AmpMatchNativeCommandHandler()
-{
-    stopWatching();
-}
+AmpMatchNativeCommandHandler::~AmpMatchNativeCommandHandler() = default;
 
 void AmpMatchNativeCommandHandler::watchOpenAmp(VlmAudioProcessor& processor)
 {
-    stopWatching();
-    watched = &currentAmpOf(processor);
-    // Heard once the other amp is read whole, so a load that is refused
-    // leaves the run as it was. Left in place when a run ends (it may be the
-    // one ending it, inside the load); it does nothing outside a run.
-    watched->on("willOpenAmp", this, [this, &processor](const std::string&, void*, const VlmDictionary&, void*) {
+    // Left in place when a run ends (it may be the one ending it, inside the
+    // load); it does nothing outside a run.
+    openAmpWatch.watch(currentAmpOf(processor), [this, &processor] {
         if (!running || swappingSource)
             return;
         VLM_LOG(kVlmLogLog, "AmpMatch: another amp opens, the tone-matching run ends");
         endRun(processor);
     });
-}
-
-void AmpMatchNativeCommandHandler::stopWatching()
-{
-    if (watched != nullptr)
-        watched->offAllFrom(this);
-    watched = nullptr;
 }
 
 void AmpMatchNativeCommandHandler::endRun(VlmAudioProcessor& processor)

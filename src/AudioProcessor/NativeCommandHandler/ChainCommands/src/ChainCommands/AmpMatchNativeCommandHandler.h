@@ -3,6 +3,7 @@
 #include "ChainCommands/CommandWorkers.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
 #include "VlmModel/OpenAmp.h"
+#include "VlmModel/OpenAmpWatch.h"
 
 #include <optional>
 #include <string>
@@ -66,7 +67,6 @@ private:
     void endRun(VlmAudioProcessor& processor);
     // The run watches the amp document for another amp opening.
     void watchOpenAmp(VlmAudioProcessor& processor);
-    void stopWatching();
 
     // Loads a factory amp as the source, carrying the matching block's data over.
     bool switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId);
@@ -89,9 +89,9 @@ private:
     bool running = false;
     // The id of the amp the run started on.
     std::string runAmp;
-    // The amp document the first run watched, from then on until the handler
-    // goes (the processor outlives the editor and its handlers).
-    Amp2Model* watched = nullptr;
+    // The amp document of the last run, watched from then on until the
+    // handler goes (the processor outlives the editor and its handlers).
+    OpenAmpWatch openAmpWatch;
     // Set while the run opens its own source amp and puts the player's back.
     bool swappingSource = false;
     bool currentSource = false;
