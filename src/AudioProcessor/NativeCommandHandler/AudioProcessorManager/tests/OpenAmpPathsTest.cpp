@@ -101,6 +101,20 @@ struct OpenAmpPathsTest : AmpCommandsFixture
         return pack;
     }
     static Json::Value eqChain(double value) { return chainOf({block("mivo.eq", true, {{1, value}})}); }
+    // A device's slot "T3-0-1" holding `data`; "On the device" in "Drive" when named.
+    static Json::Value deviceAmp(const Json::Value& data, bool named = true)
+    {
+        Json::Value entry(Json::objectValue);
+        entry["meta"]["version"] = "2.0";
+        entry["meta"]["id"] = "T3-0-1";
+        if (named)
+        {
+            entry["meta"]["displayName"] = "On the device";
+            entry["meta"]["category"] = "Drive";
+        }
+        entry["data"] = data;
+        return entry;
+    }
 
     // Alpha and Bravo in "Clean"; Charlie in "custom" without icon.png; an
     // amp whose data.json is cut short and one whose template.json is; a
@@ -170,31 +184,17 @@ TEST_F(OpenAmpPathsTest, EveryWayAnAmpBecomesTheOpenOneSetsTheWholeRecordOrNothi
          {kAmpB, "Bravo", "Clean", true}, 0.5f, 3},
         {"a device's amp",
          [](OpenAmpPathsTest& t) {
-             Json::Value entry(Json::objectValue);
-             entry["meta"]["version"] = "2.0";
-             entry["meta"]["id"] = "T3-0-1";
-             entry["meta"]["displayName"] = "On the device";
-             entry["meta"]["category"] = "Drive";
-             entry["data"] = eqChain(0.125);
-             EXPECT_TRUE(t.library().loadDevicePreset(entry, 1, 0));
+             EXPECT_TRUE(t.library().loadDevicePreset(deviceAmp(eqChain(0.125)), 1, 0));
          },
          {"T3-0-1", "On the device", "Drive", false}, 0.125f, 1},
         {"a device's amp without a chain",
          [](OpenAmpPathsTest& t) {
-             Json::Value entry(Json::objectValue);
-             entry["meta"]["version"] = "2.0";
-             entry["meta"]["id"] = "T3-0-1";
-             entry["data"] = Json::Value(Json::objectValue);
-             EXPECT_FALSE(t.library().loadDevicePreset(entry, 1, 0));
+             EXPECT_FALSE(t.library().loadDevicePreset(deviceAmp(Json::Value(Json::objectValue), false), 1, 0));
          },
          alpha, 0.875f, 0},
         {"the way back from a device's amp",
          [](OpenAmpPathsTest& t) {
-             Json::Value entry(Json::objectValue);
-             entry["meta"]["version"] = "2.0";
-             entry["meta"]["id"] = "T3-0-1";
-             entry["data"] = eqChain(0.125);
-             ASSERT_TRUE(t.library().loadDevicePreset(entry, 1, 0));
+             ASSERT_TRUE(t.library().loadDevicePreset(deviceAmp(eqChain(0.125), false), 1, 0));
              t.editor->LoadLastLocalPresetIfNeed();
          },
          {kAmpA, "Alpha", "Clean", true}, 0.25f, 2},
@@ -213,13 +213,7 @@ TEST_F(OpenAmpPathsTest, EveryWayAnAmpBecomesTheOpenOneSetsTheWholeRecordOrNothi
          alpha, 0.875f, 2},
         {"tone matching's put-back of an amp the library does not list",
          [&](OpenAmpPathsTest& t) {
-             Json::Value entry(Json::objectValue);
-             entry["meta"]["version"] = "2.0";
-             entry["meta"]["id"] = "T3-0-1";
-             entry["meta"]["displayName"] = "On the device";
-             entry["meta"]["category"] = "Drive";
-             entry["data"] = eqChain(0.125);
-             ASSERT_TRUE(t.library().loadDevicePreset(entry, 1, 0));
+             ASSERT_TRUE(t.library().loadDevicePreset(deviceAmp(eqChain(0.125)), 1, 0));
              ASSERT_EQ(t.command("AmpMatch.Start"), true);
              ASSERT_EQ(matchSource(t, "genre"), true);
              EXPECT_EQ(matchSource(t, "current"), true);
@@ -364,11 +358,7 @@ TEST_F(OpenAmpPathsTest, TheWayBackFromADevicesAmpFollowsAMovedAmp)
     addAmp("Clean", "Clean", kAmpA, "Alpha", eqChain(0.25));
     addAmp("Clean", "Clean", VlmAudioEditor::kDefaultAmpId, "Default", eqChain(0.3125));
     ASSERT_EQ(load(kAmpA)["response"], 0);
-    Json::Value entry(Json::objectValue);
-    entry["meta"]["version"] = "2.0";
-    entry["meta"]["id"] = "T3-0-1";
-    entry["data"] = eqChain(0.125);
-    ASSERT_TRUE(library().loadDevicePreset(entry, 1, 0));
+    ASSERT_TRUE(library().loadDevicePreset(deviceAmp(eqChain(0.125), false), 1, 0));
     Json::Value move = idParams(kAmpA);
     move["toCategory"] = "custom";
     const std::string moved = call("MovePreset", move)["newAmpId"].asString();
