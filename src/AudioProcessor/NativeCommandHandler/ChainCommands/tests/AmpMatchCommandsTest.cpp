@@ -645,6 +645,26 @@ TEST_F(AmpMatchRunOwner, ALoadRefusedDuringARunLeavesTheRunOpen)
     EXPECT_FALSE(muted());
 }
 
+// Moving the run's own amp to another category opens no other amp: the run
+// goes on, and its cancel gives back the amp as the run found it.
+TEST_F(AmpMatchRunOwner, MovingTheRunsAmpLeavesTheRunOpen)
+{
+    fileAmps(Opens::OtherLibraryAmp);
+    const Json::Value before = amp().serializeToJson();
+    ASSERT_EQ(call("AmpMatch.Start"), true);
+    chain().block("mivo.eq")->setParamValueTo(0.9f, 1, nullptr);
+    std::string moved;
+    ASSERT_TRUE(library().moveAmp(kUserAmpId, "custom", -1, &moved));
+    ASSERT_EQ(library().openAmp().id, moved);
+
+    EXPECT_EQ(call("AmpMatch.IsRunOpen"), true);
+    EXPECT_TRUE(muted());
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    EXPECT_EQ(amp().serializeToJson(), before);
+    EXPECT_EQ(library().openAmp().id, moved);
+    EXPECT_FALSE(muted());
+}
+
 TEST_F(AmpMatch, OutsideARunTheSourceAndTheMatchedSaveAreRefusedAndChangeNothing)
 {
     fileUserAmp(kUserAmpId, 0.3);

@@ -196,31 +196,17 @@ void AmpMatchNativeCommandHandler::endRun(VlmAudioProcessor& processor)
     if (running)
         processor.playFileAsInput("", false);
     running = false;
-    runAmp.clear();
     savedDocument = Json::Value();
     playersAmp.reset();
     sourceAmp.clear();
     processor.ToggleAutoMuteOutputChannel(false);
 }
 
-bool AmpMatchNativeCommandHandler::onItsAmp(VlmAudioProcessor& processor) const
-{
-    // A factory source stands in for the player's amp until it is put back.
-    return running && processor.getAmpId() == (playersAmp ? sourceAmp : runAmp);
-}
-
-bool AmpMatchNativeCommandHandler::runIsOnItsAmp(VlmAudioProcessor& processor, const char* command)
+bool AmpMatchNativeCommandHandler::runIsOpen(const char* command) const
 {
     if (!running)
-    {
         VLM_LOG(kVlmLogError, "AmpMatch.%s refused: no tone-matching run is open", command);
-        return false;
-    }
-    if (onItsAmp(processor))
-        return true;
-    VLM_LOG(kVlmLogError, "AmpMatch.%s refused: the amp the run started on is no longer open; the run ends", command);
-    endRun(processor);
-    return false;
+    return running;
 }
 
 void AmpMatchNativeCommandHandler::start(NativeContext& context)
@@ -231,9 +217,6 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
         *context.result = false;
         return;
     }
-    // A run whose amp another has replaced is over.
-    if (running && !onItsAmp(*processor))
-        endRun(*processor);
     // Kept before a block is added, so a cancel leaves the amp as it was; a
     // second "Start" keeps the first copy.
     const bool fresh = !running;
@@ -251,7 +234,6 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
     if (fresh)
     {
         running = true;
-        runAmp = processor->getAmpId();
         watchOpenAmp(*processor);
     }
     // Until the page chooses, the source is the amp the run starts on.
@@ -274,7 +256,7 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
     VlmAudioProcessor& processor = *context.processor;
     // A cancel puts back only the amp the run is on: after another amp
     // opened there is nothing of the run to put anywhere.
-    if ((*context.params)["bCancel"].asBool() && running && runIsOnItsAmp(processor, "Finish"))
+    if ((*context.params)["bCancel"].asBool() && running)
     {
         const Raised swapping(swappingSource);
         if (playersAmp)
@@ -288,10 +270,7 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
 
 void AmpMatchNativeCommandHandler::isRunOpen(NativeContext& context)
 {
-    VlmAudioProcessor* processor = processorOf(context);
-    if (processor != nullptr && running && !onItsAmp(*processor))
-        endRun(*processor);
-    *context.result = processor != nullptr && running;
+    *context.result = processorOf(context) != nullptr && running;
 }
 
 void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
@@ -304,7 +283,7 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
     }
     VlmAudioProcessor& processor = *context.processor;
     // Outside a run a source would replace the open amp for nothing.
-    if (!runIsOnItsAmp(processor, "SetSourceType"))
+    if (!runIsOpen("SetSourceType"))
     {
         *context.result = false;
         return;
@@ -418,7 +397,7 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
     }
     VlmAudioProcessor& processor = *context.processor;
     // Only a run saves, and only from the amp it is on.
-    if (!runIsOnItsAmp(processor, "GenerateMatchedPreset"))
+    if (!runIsOpen("GenerateMatchedPreset"))
     {
         *context.result = "";
         return;

@@ -24,8 +24,10 @@ class VlmAudioProcessor;
 // not list (an amp deleted while open, a device's) names no folder to load
 // it from again.
 // A run belongs to the amp it started on: any other amp opening (a load, a
-// snapshot, the factory reset, a device's amp) ends it first, unmuted with
-// nothing kept, so a later cancel or matched save has no run to act on.
+// snapshot, the factory reset, a device's amp) ends it as soon as that amp
+// has been read whole, unmuted with nothing kept, so a later cancel or
+// matched save has no run to act on. A refused load ends nothing, and the
+// run's amp renamed or moved is still its amp.
 // Outside a run the source and the matched save are refused.
 // The block itself captures and computes; this handler only writes its
 // command code (parameter 0, code / 1000) at the points named below.
@@ -58,10 +60,9 @@ private:
     void getResultStatus(NativeContext& context) const;
     void isRunOpen(NativeContext& context);
 
-    // False (logged) outside a run, or when the amp the run is on is no
-    // longer the open one; the run then ends.
-    bool runIsOnItsAmp(VlmAudioProcessor& processor, const char* command);
-    bool onItsAmp(VlmAudioProcessor& processor) const;
+    // False (logged) outside a run. Another amp opening has ended the run
+    // already, so an open run is always on its own amp.
+    bool runIsOpen(const char* command) const;
     // Ends the run: nothing kept, the reference no longer fed in, the output
     // sounding again.
     void endRun(VlmAudioProcessor& processor);
@@ -87,8 +88,6 @@ private:
     bool mayPlay(const Json::Value& params) const;
 
     bool running = false;
-    // The id of the amp the run started on.
-    std::string runAmp;
     // The amp document of the last run, watched from then on until the
     // handler goes (the processor outlives the editor and its handlers).
     OpenAmpWatch openAmpWatch;
