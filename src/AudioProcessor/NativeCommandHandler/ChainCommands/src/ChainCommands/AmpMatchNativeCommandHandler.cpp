@@ -176,8 +176,6 @@ AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
     });
 }
 
-AmpMatchNativeCommandHandler::~AmpMatchNativeCommandHandler() = default;
-
 void AmpMatchNativeCommandHandler::watchOpenAmp(VlmAudioProcessor& processor)
 {
     // Left in place when a run ends (it may be the one ending it, inside the
@@ -268,7 +266,7 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
     *context.result = true;
 }
 
-void AmpMatchNativeCommandHandler::isRunOpen(NativeContext& context)
+void AmpMatchNativeCommandHandler::isRunOpen(NativeContext& context) const
 {
     *context.result = processorOf(context) != nullptr && running;
 }

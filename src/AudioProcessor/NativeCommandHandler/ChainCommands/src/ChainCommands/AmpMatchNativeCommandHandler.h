@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-class Amp2Model;
 class BlockModel;
 class OutsidePathPolicy;
 class VlmAudioProcessor;
@@ -35,7 +34,6 @@ class AmpMatchNativeCommandHandler : public NativeCommandHandler
 {
 public:
     AmpMatchNativeCommandHandler();
-    ~AmpMatchNativeCommandHandler() override;
 
     // Set by the editor right after construction: which paths from the page
     // may be played. Without it no file is played.
@@ -58,7 +56,7 @@ private:
     void playAudioFile(NativeContext& context);
     void captureAudioFile(NativeContext& context);
     void getResultStatus(NativeContext& context) const;
-    void isRunOpen(NativeContext& context);
+    void isRunOpen(NativeContext& context) const;
 
     // False (logged) outside a run. Another amp opening has ended the run
     // already, so an open run is always on its own amp.
