@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace amp2_model_test
 {
 namespace fs = std::filesystem;
@@ -358,3 +360,70 @@ TEST(Amp2Base64, EncodesWithFillAndDecodesBack)
     }
 }
 } // namespace amp2_model_test
+
+namespace amp2_model_open_test
+{
+namespace fs = std::filesystem;
+
+using Amp2ModelOpenTest = amp2_model_test::Amp2ModelTest;
+
+// A pack opens whole or not at all: the document's listeners hear
+// "willOpenAmp" and "didOpenAmp" only for an amp read whole, and the record
+// (id, name, category, listed) and the chain change together.
+TEST_F(Amp2ModelOpenTest, APackOpensWholeOrLeavesTheOpenAmpAsItWas)
+{
+    constexpr const char* kOther = "22222222-1111-2222-3333-444444444444";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path& pack)> spoil;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"whole", [](const fs::path&) {}, true},
+        {"no icon.png", [](const fs::path& pack) { fs::remove(pack / "icon.png"); }, true},
+        {"no template.json: no face", [](const fs::path& pack) { fs::remove(pack / "template.json"); }, true},
+        {"data.json cut short",
+         [](const fs::path& pack) { write(pack / "data.json", read(pack / "data.json").substr(0, 40)); }, false},
+        {"template.json cut short", [](const fs::path& pack) { write(pack / "template.json", "{\"elem"); }, false},
+        {"meta.json no JSON", [](const fs::path& pack) { write(pack / "meta.json", "meta"); }, false},
+    };
+    std::vector<std::string> heard;
+    amp.on("willOpenAmp", this, [&](const std::string&, void*, const VlmDictionary& payload, void*) {
+        heard.push_back("will " + dict_value<std::string>(payload, "ampId"));
+    });
+    amp.on("didOpenAmp", this, [&](const std::string&, void*, const VlmDictionary& payload, void*) {
+        heard.push_back("did " + dict_value<std::string>(payload, "ampId") + " " + amp.getStr("ampName"));
+    });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writePack("Clean", kAmpId, "2.0", eqChain(0.25));
+        ASSERT_EQ(amp.loadWithId(kAmpId), &amp);
+        const OpenAmp before = amp.openAmp();
+        heard.clear();
+        c.spoil(writePack("Clean", kOther, "2.0", eqChain(0.75)));
+        if (c.opens)
+        {
+            EXPECT_EQ(amp.loadWithId(kOther), &amp);
+            EXPECT_EQ(amp.getAmpId(), kOther);
+            EXPECT_EQ(amp.getStr("ampName"), "Pack 2222");
+            EXPECT_FLOAT_EQ(eqLevel(), 0.75f);
+            EXPECT_EQ(heard, (std::vector<std::string>{std::string("will ") + kOther,
+                                                       std::string("did ") + kOther + " Pack 2222"}));
+        }
+        else
+        {
+            EXPECT_THROW(amp.loadWithId(kOther), Amp2ModelExceptionType);
+            const OpenAmp after = amp.openAmp();
+            EXPECT_EQ(after.id, before.id);
+            EXPECT_EQ(after.name, before.name);
+            EXPECT_EQ(after.category, before.category);
+            EXPECT_EQ(after.listed, before.listed);
+            EXPECT_FLOAT_EQ(eqLevel(), 0.25f);
+            EXPECT_TRUE(heard.empty());
+        }
+    }
+    amp.offAllFrom(this);
+}
+} // namespace amp2_model_open_test

@@ -67,15 +67,45 @@ OpenAmp Amp2Model::openAmp() const
     return {getStr("ampId"), getStr("ampName"), getStr("ampCategory"), getBool("ampListed")};
 }
 
+bool Amp2Model::replaceOpenAmp(const OpenAmp& record, const std::function<bool()>& apply)
+{
+    trigger("willOpenAmp", {{"ampId", __VlmValue__<std::string>(record.id)}}, nullptr);
+    if (!apply())
+    {
+        VLM_LOG(kVlmLogError, "amp %s could not be opened whole; %s stays open", record.id.c_str(),
+                getAmpId().c_str());
+        return false;
+    }
+    setOpenAmp(record);
+    set("isCustomOrDownloaded", __VlmValue__<bool>(isCustom() || isDownloaded()), nullptr);
+    trigger("didOpenAmp", {{"ampId", __VlmValue__<std::string>(record.id)}}, nullptr);
+    return true;
+}
+
 void Amp2Model::setOpenAmp(const OpenAmp& record)
 {
     set("ampId", __VlmValue__<std::string>(record.id), nullptr);
     set("ampName", __VlmValue__<std::string>(record.name), nullptr);
     set("ampCategory", __VlmValue__<std::string>(record.category), nullptr);
     set("ampListed", __VlmValue__<bool>(record.listed), nullptr);
+    if (!getBool("is_remote"))
+        libraryAmp = record;
+}
+
+void Amp2Model::followMovedAmp(const std::string& ampId, const std::string& newId, const std::string& category)
+{
+    if (libraryAmp.id != ampId)
+        return;
+    libraryAmp.id = newId;
+    libraryAmp.category = category;
 }
 
 void Amp2Model::restoreOpenAmp(const OpenAmp& saved)
+{
+    setOpenAmp(restoredRecord(saved));
+}
+
+OpenAmp Amp2Model::restoredRecord(const OpenAmp& saved) const
 {
     OpenAmp record = saved;
     if (!listingCategoryOfAmp)
@@ -92,7 +122,7 @@ void Amp2Model::restoreOpenAmp(const OpenAmp& saved)
     }
     if (record.name.empty())
         record.name = "Untitled";
-    setOpenAmp(record);
+    return record;
 }
 
 SigPathModel* Amp2Model::sigPath() const
@@ -180,40 +210,49 @@ bool Amp2Model::checkAmpData(std::string folder, std::string ampId)
 
 Amp2Model* Amp2Model::loadWithId(std::string ampId)
 {
-    set("is_remote", __VlmValue__<bool>(false), nullptr);
     const std::string folder = MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(ampId), ampId);
     if (folder.empty())
         return nullptr;
-    return loadWithPack(folder);
+    return loadWithPack(folder, ampId);
 }
 
 Amp2Model* Amp2Model::loadBundleWithId(std::string ampId)
 {
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
-    return loadWithPack(ProductHelper::pathConcatV2(helper.bundleFactoryDefaultAmps(), {categoryOf(ampId), ampId}));
+    return loadWithPack(ProductHelper::pathConcatV2(helper.bundleFactoryDefaultAmps(), {categoryOf(ampId), ampId}),
+                        ampId);
 }
 
-Amp2Model* Amp2Model::loadWithPack(std::string folder)
+Amp2Model* Amp2Model::loadWithPack(std::string folder, const std::string& ampId)
 {
     const ScopeLogger scope(__FILE__, __LINE__, "loadWithPack");
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
-    set("ampId", __VlmValue__<std::string>(helper.idOfMivoAmpInPack(folder)), nullptr);
+    const std::string id = ampId.empty() ? helper.idOfMivoAmpInPack(folder) : ampId;
 
+    // Every file is read before the document changes: an amp that cannot be
+    // read whole leaves the open amp as it was.
     Json::Value data;
     Json::Value meta;
+    Json::Value templ;
     // A data.json without a chain is as unreadable as one that is no JSON.
-    if (!parseDocumentFile(ProductHelper::pathConcat(folder, "data.json"), data) ||
-        !parseDocumentFile(ProductHelper::pathConcat(folder, "meta.json"), meta) || !holdsChain(data))
+    // Without template.json the amp has no face; one that is there must read.
+    const std::string templatePath = ProductHelper::pathConcat(folder, "template.json");
+    if (id.empty() || !parseDocumentFile(ProductHelper::pathConcat(folder, "data.json"), data) ||
+        !parseDocumentFile(ProductHelper::pathConcat(folder, "meta.json"), meta) || !holdsChain(data) ||
+        (ProductHelper::fileExistsAtPath(templatePath) && !parseDocumentFile(templatePath, templ)))
     {
         VLM_LOG(kVlmLogError, "throw AmpModelExceptionTypeInvalidFileFormat");
         throw Amp2ModelExceptionType(Amp2ModelExceptionType::kInvalidFileFormat);
     }
-
     const std::string version = helper.versionOfMivoAmp(folder);
+    if (!isAmpVersionSupported(version))
+        VLM_LOG(kVlmLogError, "amp version fail.");
+    if (helper.idOfMivoAmpInPack(folder) != id)
+        VLM_LOG(kVlmLogError, "doc amp id != amp id");
+
     Json::Value migrated = MivoAmp2::PresetMigratorFactory().Create()->Migrate(version, data);
     if (!migrated.isNull())
         data = std::move(migrated);
-
     // No block of a loaded amp starts selected.
     Json::Value& items = data["sigPath"]["blocks"]["items"];
     if (items.isArray())
@@ -221,14 +260,42 @@ Amp2Model* Amp2Model::loadWithPack(std::string folder)
             if (item.isObject())
                 item["selected"] = "false";
 
-    deserializeJson(data);
+    // Without icon.png the amp has no icon, as a new amp saved without one.
+    const std::string icon = iconOfAmpWithPack(folder);
+    if (icon.empty())
+        VLM_LOG(kVlmLogInfo, "amp %s has no icon", id.c_str());
+    const std::string listedIn = listingCategoryOfAmp ? listingCategoryOfAmp(id) : std::string();
+    std::string name = meta["displayName"].isString() ? meta["displayName"].asString() : std::string();
+    if (name.empty())
+        name = "Untitled";
+    // An amp no category lists is kept with "Save as", into "custom" unless
+    // the player picks another.
+    const std::string category = listedIn.empty() ? std::string(kUnlistedCategory) : listedIn;
+    const bool opened = replaceOpenAmp({id, name, category, !listedIn.empty()}, [&] {
+        chainRead = deserializePropertiesFromJson({"sigPath"}, data);
+        if (!chainRead)
+            return false;
+        set("is_remote", __VlmValue__<bool>(false), nullptr);
+        panel()->deserializeJson(templ);
+        panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
+        set("ampVersion", __VlmValue__<std::string>(kWrittenVersion), nullptr);
+        firePanelChanged();
+        return true;
+    });
+    if (!opened)
+        throw Amp2ModelExceptionType(Amp2ModelExceptionType::kInvalidFileFormat);
     return this;
 }
 
 bool Amp2Model::deserializeJson(const Json::Value& json)
 {
+    readChainAndFace(json, getAmpId());
+    return true;
+}
+
+bool Amp2Model::readChainAndFace(const Json::Value& json, const std::string& ampId)
+{
     VLM_LOG(kVlmLogLog, "json = %s", json.toStyledString().c_str());
-    const std::string ampId = getAmpId();
     if (ampId.empty())
     {
         VLM_LOG(kVlmLogError, "ampId length = 0");
@@ -244,7 +311,7 @@ bool Amp2Model::deserializeJson(const Json::Value& json)
     const bool templateSet = setTemplateData(folder);
     if (!dataChecked || !panelSet || !templateSet)
         VLM_LOG(kVlmLogError, "something wrong ");
-    return true;
+    return chainRead;
 }
 
 void Amp2Model::firePanelChanged()
@@ -260,18 +327,13 @@ bool Amp2Model::setPanelModel(std::string folder, std::string ampId)
         VLM_LOG(kVlmLogError, "throw AmpModelExceptionTypeInvalidFileFormat - meta");
         return false;
     }
+    // The record is the caller's to set, whole; a missing icon is no icon.
     const std::string icon = iconOfAmpWithPack(folder);
     if (icon.empty())
-    {
-        VLM_LOG(kVlmLogError, "icon is empty");
-        return false;
-    }
+        VLM_LOG(kVlmLogInfo, "icon is empty");
     panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
-    set("ampId", __VlmValue__<std::string>(ampId), nullptr);
-    set("ampName", __VlmValue__<std::string>(name), nullptr);
     set("ampVersion", __VlmValue__<std::string>(kWrittenVersion), nullptr);
     firePanelChanged();
-    set("isCustomOrDownloaded", __VlmValue__<bool>(isCustom() || isDownloaded()), nullptr);
     return true;
 }
 
@@ -303,7 +365,7 @@ std::string Amp2Model::iconOfAmpWithId(std::string ampId) const
     return iconOfAmpWithPack(helper.docGlobalPresetItem(helper.categoryPath(ampId), ampId));
 }
 
-bool Amp2Model::loadDevicePreset(const Json::Value& entry)
+bool Amp2Model::loadDevicePreset(const Json::Value& entry, int model, int type)
 {
     if (!entry.isObject())
         return false;
@@ -319,6 +381,12 @@ bool Amp2Model::loadDevicePreset(const Json::Value& entry)
         VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, the preset holds no chain");
         return false;
     }
+    const Json::Value& templ = entry["template"];
+    if (!templ.isObject() && !templ.isNull())
+    {
+        VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, deserializeJson PanelModel failed");
+        return false;
+    }
     const auto text = [](const Json::Value& value) { return value.isString() ? value.asString() : std::string(); };
     const std::string id = text(meta["id"]);
     const std::string name = text(meta["displayName"]);
@@ -327,26 +395,25 @@ bool Amp2Model::loadDevicePreset(const Json::Value& entry)
     VLM_LOG(kVlmLogInfo, "ampId= %s, ampName= %s, icon stream size= %d", id.c_str(), name.c_str(),
             static_cast<int>(icon.size()));
 
-    panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
-    set("ampId", __VlmValue__<std::string>(id), nullptr);
-    set("ampName", __VlmValue__<std::string>(name), nullptr);
-    set("ampCategory", __VlmValue__<std::string>(category), nullptr);
-    firePanelChanged();
-    set("isCustomOrDownloaded", __VlmValue__<bool>(isCustom() || isDownloaded()), nullptr);
-
     Json::Value data = entry["data"];
     Json::Value migrated = MivoAmp2::PresetMigratorFactory().Create()->Migrate(version, data);
     if (!migrated.isNull())
         data = std::move(migrated);
-    if (!deserializeJson(data))
-    {
-        VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, deserializeJson json failed");
-        return false;
-    }
-    if (!panel()->deserializeJson(entry["template"]))
-    {
-        VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, deserializeJson PanelModel failed");
-        return false;
-    }
-    return true;
+    // A device's amp is saved into its slot, never into the library.
+    return replaceOpenAmp({id, name, category, false}, [&] {
+        chainRead = deserializePropertiesFromJson({"sigPath"}, data);
+        if (!chainRead)
+        {
+            VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, deserializeJson json failed");
+            return false;
+        }
+        set("is_remote", __VlmValue__<bool>(true), nullptr);
+        set("model", __VlmValue__<int>(model), nullptr);
+        set("type", __VlmValue__<int>(type), nullptr);
+        if (!panel()->deserializeJson(templ))
+            VLM_LOG(kVlmLogError, "Amp2Model::loadDevicePreset error, deserializeJson PanelModel failed");
+        panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
+        firePanelChanged();
+        return true;
+    });
 }

@@ -35,6 +35,8 @@ public:
     inline static const std::string kCustomTag = "com.velmora.mivoamp.user";
     inline static const std::string kDownloadTag = "com.velmora.mivoamp.download";
     inline static const std::string kWrittenVersion = "2.0";
+    // The category the record of a loaded amp no category lists names.
+    static constexpr const char* kUnlistedCategory = "custom";
 
     std::function<std::string(const std::string& ampId)> categoryPathOfAmp;
     std::function<std::string(const std::string& category)> categoryPathOfCategory;
@@ -50,20 +52,40 @@ public:
     void init() override;
     // Reads the chain, then refreshes panel, template and version from the
     // pack folder of the current "ampId" (each failure logged; true). Throws
-    // SigPathFormatError for a document without a chain.
+    // SigPathFormatError for a document without a chain. The record stays.
     bool deserializeJson(const Json::Value& json) override;
+    // The same for the pack folder of `ampId`; false when the chain could not
+    // be read (the chain model then keeps its previous chain).
+    bool readChainAndFace(const Json::Value& json, const std::string& ampId);
     // {"sigPath": ...}: exactly the content of data.json.
     Json::Value serializeToJson() const override;
 
     std::string getAmpId() const;
-    // The open amp's record, held as the four properties; set whole.
+    // The open amp's record, held as the four properties.
     OpenAmp openAmp() const;
+    // The one way another amp becomes the open one: every load (library,
+    // factory bundle, device, snapshot, the state at start) and a new amp
+    // made by "Save as" end here. Listeners of the document hear
+    // "willOpenAmp" (the amp is read whole and about to replace the open
+    // one), then `apply` puts its chain, face and icon into the document;
+    // only when it answers true is the record set whole to `record` and
+    // "didOpenAmp" heard. Both events carry the new "ampId". When `apply`
+    // answers false or throws, the record stays as it was.
+    bool replaceOpenAmp(const OpenAmp& record, const std::function<bool()>& apply);
+    // Changes the record of the amp that stays open (renamed, moved,
+    // deleted while open): no other amp is opened.
     void setOpenAmp(const OpenAmp& record);
-    // Puts back a record a snapshot or the saved state kept: listed only
-    // while the library still lists that amp, and then under the category
-    // and name the library has for it now; otherwise an amp to keep with
-    // "Save as", under its own name ("Untitled" when it has none).
+    // The record a snapshot or the saved state kept, as it is put back:
+    // listed only while the library still lists that amp, and then under the
+    // category and name the library has for it now; otherwise an amp to keep
+    // with "Save as", under its own name ("Untitled" when it has none).
+    OpenAmp restoredRecord(const OpenAmp& saved) const;
+    // Sets that record on the amp that stays open.
     void restoreOpenAmp(const OpenAmp& saved);
+    // The last library amp that was open (not a device's amp): where the way
+    // back from a device's amp leads. It follows a move of that amp.
+    const OpenAmp& lastLibraryAmp() const { return libraryAmp; }
+    void followMovedAmp(const std::string& ampId, const std::string& newId, const std::string& category);
     SigPathModel* sigPath() const;
     PanelModel* panel() const;
 
@@ -72,11 +94,17 @@ public:
     bool isCustom() const;
     bool isDownloaded() const;
 
-    // Loads. The pack loads throw Amp2ModelExceptionType for unreadable JSON.
+    // Loads: the amp is read whole before anything changes, then opened
+    // through replaceOpenAmp. The pack loads throw Amp2ModelExceptionType
+    // when data.json, meta.json or template.json is unreadable or the chain
+    // cannot be read; the open amp then stays as it was. A pack without
+    // icon.png loads with no icon, as a new amp saved without one.
+    // `ampId` names the amp; empty: the id its meta.json gives.
     Amp2Model* loadWithId(std::string ampId);
-    Amp2Model* loadWithPack(std::string folder);
+    Amp2Model* loadWithPack(std::string folder, const std::string& ampId = {});
     Amp2Model* loadBundleWithId(std::string ampId);
-    bool loadDevicePreset(const Json::Value& entry);
+    // A device's amp (is_remote, its slot's model and type), never listed.
+    bool loadDevicePreset(const Json::Value& entry, int model = 0, int type = 0);
 
     bool checkAmpData(std::string folder, std::string ampId);
     bool setPanelModel(std::string folder, std::string ampId);
@@ -121,6 +149,7 @@ private:
     void firePanelChanged();
 
     bool chainRead = true;
+    OpenAmp libraryAmp;
 };
 
 // Standard base64 (RFC 4648 alphabet, "=" fill, no line breaks).

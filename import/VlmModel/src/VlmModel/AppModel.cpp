@@ -11,6 +11,8 @@
 #include "Helper/MivoAmp2Helper.h"
 #include "Log/VlmLog.h"
 
+#include <optional>
+
 namespace
 {
 // The "ampId" of the last browse item that names one.
@@ -81,7 +83,7 @@ Json::Value AppModel::serializeToJson() const
 bool AppModel::deserializeJson(const Json::Value& json)
 {
     const Json::Value& state = json.isObject() ? json : Json::Value::nullSingleton();
-    project()->deserializeJson(state.isObject() ? state["project"] : Json::Value::nullSingleton());
+    const Json::Value& projectState = state.isObject() ? state["project"] : Json::Value::nullSingleton();
     bottomBar()->deserializeJson(state.isObject() ? state["bottomBar"] : Json::Value::nullSingleton());
     browsePath()->deserializeJson(state.isObject() ? state["browsePath"] : Json::Value::nullSingleton());
 
@@ -91,25 +93,40 @@ bool AppModel::deserializeJson(const Json::Value& json)
     // that names none) brings that amp back as it was: a library amp, or one
     // to keep with "Save as".
     OpenAmp saved;
-    if (state.isObject() && readOpenAmp(state["project"], saved) && (ampId.empty() || saved.id == ampId))
+    OpenAmp record;
+    std::optional<std::string> icon;
+    if (readOpenAmp(projectState, saved) && (ampId.empty() || saved.id == ampId))
     {
-        amp->restoreOpenAmp(saved);
-        if (amp->getBool("ampListed"))
-            amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(saved.id)), nullptr);
-        return true;
+        record = amp->restoredRecord(saved);
+        if (record.listed)
+            icon = amp->iconOfAmpWithId(saved.id);
     }
-    const std::string path = categoryPathCallback ? categoryPathCallback(ampId) : std::string();
-    const MivoAmp2Helper helper = MivoAmp2HelperInstance();
-    const std::string folder = path.empty() ? std::string() : helper.docGlobalPresetItem(path, ampId);
-    const std::string name = amp->getStr("ampName");
-    const bool available =
-        helper.checkAvailablePreset(path, ampId) && !folder.empty() && ProductHelper::fileExistsAtPath(folder);
-    const std::string openId = available ? ampId : helper.idDefaultAmp();
-    amp->restoreOpenAmp({openId, "", "", true});
-    // The project's name stays, as these states always had it; a gone amp
-    // without one is "Untitled".
-    amp->set("ampName", __VlmValue__<std::string>(available || !name.empty() ? name : "Untitled"), nullptr);
-    amp->panel()->set("iconImage", __VlmValue__<std::string>(amp->iconOfAmpWithId(openId)), nullptr);
+    else
+    {
+        const std::string path = categoryPathCallback ? categoryPathCallback(ampId) : std::string();
+        const MivoAmp2Helper helper = MivoAmp2HelperInstance();
+        const std::string folder = path.empty() ? std::string() : helper.docGlobalPresetItem(path, ampId);
+        const Json::Value& storedName = projectState.isObject() ? projectState["ampName"] : Json::Value::nullSingleton();
+        const std::string name = storedName.isString() ? storedName.asString() : std::string();
+        const bool available =
+            helper.checkAvailablePreset(path, ampId) && !folder.empty() && ProductHelper::fileExistsAtPath(folder);
+        const std::string openId = available ? ampId : helper.idDefaultAmp();
+        record = amp->restoredRecord({openId, "", "", true});
+        // The project's name stays, as these states always had it; a gone amp
+        // without one is "Untitled".
+        record.name = available || !name.empty() ? name : "Untitled";
+        icon = amp->iconOfAmpWithId(openId);
+    }
+    const OpenAmp before = amp->openAmp();
+    const bool opened = amp->replaceOpenAmp(record, [&] {
+        project()->deserializeJson(projectState);
+        if (icon)
+            amp->panel()->set("iconImage", __VlmValue__<std::string>(*icon), nullptr);
+        return amp->lastChainReadSucceeded();
+    });
+    // The project's name, read with the chain, goes with it.
+    if (!opened)
+        amp->setOpenAmp(before);
     return true;
 }
 

@@ -25,7 +25,7 @@ public:
     std::string description() const override;
     // Reads the project, the bottom bar and the browse path, then the open
     // amp's record the project keeps for the last browsed amp (see
-    // Amp2Model::restoreOpenAmp). A state without that record (an older
+    // Amp2Model::restoredRecord). A state without that record (an older
     // build's) points the amp document at the last browsed amp, or at the
     // default amp when that one is gone (an empty name then reads "Untitled").
     bool deserializeJson(const Json::Value& json) override;

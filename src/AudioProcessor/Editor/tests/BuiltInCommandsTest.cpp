@@ -56,7 +56,7 @@ TEST_F(BuiltIns, AResetWithoutADotIsLoggedThenRunsAllSevenSteps)
     const fs::path docs = MivoAmp2HelperInstance().docPath();
     fs::create_directories(docs / "snap");
     std::ofstream(docs / "snap" / "1.json") << "{}";
-    editor->setLocalPresetIdBackup("SOME-LOCAL-AMP");
+    processor.GetAppModel().project()->amp2()->setOpenAmp({"SOME-LOCAL-AMP", "Local", "custom", false});
     processor.GetAppModel().browsePath()->item(0)->set("ampId", __VlmValue__<std::string>("OTHER"), nullptr);
     const int reloadsBefore = page->reloadCount();
 
@@ -69,7 +69,7 @@ TEST_F(BuiltIns, AResetWithoutADotIsLoggedThenRunsAllSevenSteps)
     EXPECT_EQ(processor.getAmpId(), VlmAudioEditor::kDefaultAmpId);                    // 3
     EXPECT_EQ(processor.GetAppModel().browsePath()->item(0)->getStr("ampId"), VlmAudioEditor::kDefaultAmpId); // 4
     EXPECT_FALSE(fs::exists(docs / "snap"));                                          // 5
-    EXPECT_EQ(editor->localPresetId(), VlmAudioEditor::kDefaultAmpId);                 // 6
+    EXPECT_EQ(processor.GetAppModel().project()->amp2()->lastLibraryAmp().id, VlmAudioEditor::kDefaultAmpId); // 6
     EXPECT_EQ(page->reloadCount(), reloadsBefore + 1);                                // 7
 }
 

@@ -416,9 +416,10 @@ TEST_F(Closing, ADeviceAmpGivesWayToTheLastLocalAmp)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.localId);
-        amp.set("ampId", __VlmValue__<std::string>("DEVICE-AMP"), nullptr);
+        amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
+        amp.setOpenAmp({c.localId, "Local", "Clean", true});
         amp.set("is_remote", __VlmValue__<bool>(true), nullptr);
-        editor->setLocalPresetIdBackup(c.localId);
+        amp.setOpenAmp({"DEVICE-AMP", "Device", "", false});
         editor->LoadLastLocalPresetIfNeed();
         EXPECT_EQ(amp.getBool("is_remote"), c.stillRemote);
         EXPECT_EQ(amp.getAmpId(), c.ampAfter != nullptr ? c.ampAfter : "DEVICE-AMP");
@@ -429,8 +430,8 @@ TEST_F(Closing, ALocalAmpStaysWhenTheWindowCloses)
 {
     Amp2Model& amp = *processor.GetAppModel().project()->amp2();
     amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
+    amp.setOpenAmp({"5FD68088-39A3-4A76-A422-F3EA6D8ED68A", "Default", "Clean", true});
     amp.set("ampId", __VlmValue__<std::string>("LOCAL-AMP"), nullptr);
-    editor->setLocalPresetIdBackup("5FD68088-39A3-4A76-A422-F3EA6D8ED68A");
     editor->LoadLastLocalPresetIfNeed();
     EXPECT_EQ(amp.getAmpId(), "LOCAL-AMP");
 }

@@ -155,6 +155,50 @@ describe('the library view', () => {
     assert.ok(Math.abs(stored.params.find((p) => p.id === 0).value - value) < 1e-6, 'the changes went into the new amp');
   });
 
+  test('an amp without an icon opens under its own name; one that cannot be read is refused and left alone', async () => {
+    const [factory] = await command('GetFactoryDefaultAmps');
+    await loaded(factory);
+    const icon = readFileSync(path.join(await command('pathOfAmp', { id: factory }), 'icon.png')).toString('base64');
+    const alpha2 = await command('SaveAsPreset', { name: 'Alpha2', category: 'custom', smallIconData: icon });
+    const charlie = await command('SaveAsPreset', { name: 'Charlie', category: 'custom', smallIconData: '' });
+    const broken = await command('SaveAsPreset', { name: 'Broken', category: 'custom', smallIconData: '' });
+    const brokenData = path.join(await command('pathOfAmp', { id: broken }), 'data.json');
+    writeFileSync(brokenData, readFileSync(brokenData, 'utf8').slice(0, 200));
+    const cutShort = readFileSync(brokenData, 'utf8');
+    const charlieFolder = await command('pathOfAmp', { id: charlie });
+    assert.ok(!existsSync(path.join(charlieFolder, 'icon.png')));
+    await session.reload();
+    await customNames();
+    const loadRow = async (name) => {
+      await page().getByRole('button', { name: `Load ${name}`, exact: true }).click();
+      const guard = page().getByRole('alertdialog', { name: 'Unsaved changes' });
+      if (await guard.isVisible()) {
+        await guard.getByRole('button', { name: 'Discard changes' }).click();
+      }
+    };
+
+    await loadRow('Alpha2');
+    await textIs('.library-open-name', 'Alpha2');
+    await loadRow('Charlie');
+    await textIs('.library-status', 'Loaded Charlie.');
+    await textIs('.library-open-name', 'Charlie');
+    await waitForListing(() => saveButton().click());
+    assert.equal(JSON.parse(readFileSync(path.join(charlieFolder, 'meta.json'), 'utf8')).displayName, 'Charlie');
+    assert.deepEqual((await customNames()).filter((n) => ['Alpha2', 'Charlie'].includes(n)).sort(), ['Alpha2', 'Charlie']);
+
+    await loadRow('Alpha2');
+    await loadRow('Broken');
+    await textIs('.library-status', 'Load preset fail, wrong file format');
+    await textIs('.library-open-name', 'Alpha2');
+    assert.equal(await command('idOfCurrentPreset'), alpha2);
+    assert.equal(await command('SavePreset', { smallIconData: '' }), true);
+    assert.equal(readFileSync(brokenData, 'utf8'), cutShort, 'the damaged amp is left as it was');
+    for (const id of [alpha2, charlie, broken]) {
+      await command('DeletePreset', { id });
+    }
+    await loaded(factory);
+  });
+
   test('Save as with a name already in the library asks first', async () => {
     const before = await customNames();
     assert.ok(before.includes('Solo'));

@@ -460,22 +460,26 @@ describe('amp library', () => {
     await session.screenshot('quick-snapshots');
   });
 
-  test('a previewed preset file plays until the preview stops and the amp comes back', async () => {
-    await showView('Library');
-    const before = await chainIds();
-    // A factory amp whose chain starts with another block, as a preset file.
+  // A factory amp whose chain has none of the open chain's amp stages, as a
+  // preset file; the file is chosen next.
+  async function choosePresetFileUnlike(chain) {
     const factory = path.join(process.env.MIVO_PAGE_RESOURCES, 'HTML', 'FactoryDefaultAmps');
     const folders = readdirSync(factory, { withFileTypes: true }).filter((entry) => entry.isDirectory())
       .flatMap((category) => readdirSync(path.join(factory, category.name)).map((id) => path.join(factory, category.name, id)))
       .filter((folder) => existsSync(path.join(folder, 'data.json')));
     const json = (folder, name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
-    const stage = before.find((id) => !kPedalSlots.includes(id));
+    const stage = chain.find((id) => !kPedalSlots.includes(id));
     const source = folders.find((folder) => !JSON.stringify(json(folder, 'data.json')).includes(`"${stage}"`));
     assert.ok(source, 'a factory amp with another chain');
     const file = path.join(pickedFolder, 'shared-preset.json');
     writeFileSync(file, JSON.stringify({ meta: json(source, 'meta.json'), data: json(source, 'data.json') }));
-
     await session.chooseNext([file]);
+  }
+
+  test('a previewed preset file plays until the preview stops and the amp comes back', async () => {
+    await showView('Library');
+    const before = await chainIds();
+    await choosePresetFileUnlike(before);
     await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
     const stop = page().getByRole('button', { name: 'Stop preview' });
     await stop.waitFor();
@@ -488,6 +492,30 @@ describe('amp library', () => {
     assert.deepEqual(await chainIds(), before);
     await showView('Amp');
     assert.deepEqual(await shownChainIds(), before);
+  });
+
+  test('another amp loaded during a preview ends it, and a late stop leaves that amp alone', async () => {
+    await showView('Library');
+    await choosePresetFileUnlike(await chainIds());
+    await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
+    const stop = page().getByRole('button', { name: 'Stop preview' });
+    await stop.waitFor();
+    const open = await session.command('AudioProcessorManager.idOfCurrentPreset');
+    const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
+    const target = factory.find((id) => id !== open);
+    const name = await session.command('AudioProcessorManager.NameOfAmp', { id: target });
+    await page().locator(`.amp[data-id="${target}"]`).getByRole('button', { name: `Load ${name}` }).click();
+    const unsaved = page().getByRole('alertdialog', { name: 'Unsaved changes' });
+    if (await unsaved.isVisible()) {
+      await unsaved.getByRole('button', { name: 'Discard changes' }).click();
+    }
+    await stop.waitFor({ state: 'hidden' });
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), target);
+    const loaded = await chainIds();
+    await session.command('AudioProcessorManager.StopPreviewPreset');
+    assert.deepEqual(await chainIds(), loaded);
+    assert.equal(await session.command('AudioProcessorManager.isPreviewingPreset'), false);
+    await session.screenshot('preview-ended-by-a-load');
   });
 
   test('a file that is no preset is not previewed', async () => {

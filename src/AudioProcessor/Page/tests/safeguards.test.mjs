@@ -304,6 +304,97 @@ describe('unsaved changes before other loads', () => {
   });
 });
 
+// A tone-matching run mutes the output until it ends; it belongs to the amp
+// it started on, and the application keeps it, not the page.
+describe('a tone-matching run', () => {
+  const runNotice = () => page().getByRole('status', { name: 'Tone matching is running' });
+  const matchButton = (name) => page().locator('#tone-matching').getByRole('button', { name, exact: true });
+  // The loudest sample the engine plays of its test burst.
+  async function loudest() {
+    const sound = await session.listen(0.3);
+    return Math.max(...sound.channels.map((channel) => channel.reduce((top, x) => Math.max(top, Math.abs(x)), 0)));
+  }
+  async function startOn(amp) {
+    await session.loadAmp(amp);
+    await showView('Tone matching');
+    await matchButton('Start tone matching').click();
+    await statusIs('.match-status', 'Tone matching started.');
+    await runNotice().waitFor();
+  }
+
+  test('Start and the recordings leave a factory amp unedited; every view says the output is muted', async () => {
+    await startOn(kDefaultAmp);
+    await matchButton('Record source').click();
+    await matchButton('Stop source').click();
+    assert.equal(await session.command('AmpMatch.IsRunOpen'), true);
+    assert.equal(await loudest(), 0, 'the run plays nothing');
+    // The library looks at the amp's changes as it opens.
+    await showView('Library');
+    assert.equal(await page().locator('.library-open .edited-mark').isHidden(), true);
+    await showView('Amp');
+    assert.equal(await editedMark().isHidden(), true);
+    // The notice lies over the page: the amp view's rows keep their places.
+    assert.equal(await runNotice().isVisible(), true);
+    assert.match(await runNotice().textContent(), /the output is muted until you cancel it or save the matched amp/);
+    await session.screenshot('amp-tone-matching-muted');
+    await runNotice().getByRole('button', { name: 'Cancel tone matching' }).click();
+    await runNotice().waitFor({ state: 'hidden' });
+    assert.ok(await loudest() > 1e-3, 'the amp plays again');
+  });
+
+  test('another amp opened during a run ends it: the sound comes back and nothing is left to cancel', async () => {
+    await startOn(kDefaultAmp);
+    const other = await otherFactoryAmp(kDefaultAmp);
+    await showView('Library');
+    await loadButton(other).click();
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), other);
+    const loaded = await chainIds();
+    await runNotice().waitFor({ state: 'hidden' });
+    assert.equal(await session.command('AmpMatch.IsRunOpen'), false);
+    assert.ok(await loudest() > 1e-3, 'the amp plays again');
+
+    await showView('Tone matching');
+    assert.equal(await matchButton('Cancel').isDisabled(), true);
+    await statusIs('.match-status', 'Tone matching ended: the amp it started on is no longer open, and the output plays again.');
+    // What Cancel sent after the load would have put back: nothing.
+    assert.equal(await session.command('AmpMatch.Finish', { bCancel: true }), true);
+    assert.deepEqual(await chainIds(), loaded);
+    assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), other);
+  });
+
+  test('a page opened again during a run offers its Cancel, and the sound comes back after it', async () => {
+    await startOn(kDefaultAmp);
+    const chain = await chainIds();
+    await session.reload();
+    await runNotice().waitFor();
+    await showView('Tone matching');
+    assert.equal(await matchButton('Cancel').isEnabled(), true);
+    assert.equal(await matchButton('Start tone matching').isDisabled(), true);
+    await statusIs('.match-status', 'Tone matching is running: the output is muted until you cancel it or save the matched amp.');
+    await session.screenshot('tone-matching-muted');
+    assert.equal(await loudest(), 0);
+
+    await matchButton('Cancel').click();
+    await statusIs('.match-status', 'Tone matching cancelled.');
+    await runNotice().waitFor({ state: 'hidden' });
+    assert.ok(await loudest() > 1e-3, 'the amp plays again');
+    assert.deepEqual(await chainIds(), chain);
+  });
+
+  test('a factory reset during a run ends it, and the page opened again shows none', async () => {
+    await startOn(kDefaultAmp);
+    // The reset opens the page again itself.
+    const reloaded = page().waitForEvent('load');
+    await session.command('ResetToFactoryDefault');
+    await reloaded;
+    await page().waitForSelector('html[data-state="ready"]');
+    assert.equal(await runNotice().isHidden(), true);
+    await showView('Tone matching');
+    assert.equal(await matchButton('Cancel').isDisabled(), true);
+    assert.ok(await loudest() > 1e-3, 'the amp plays again');
+  });
+});
+
 describe('saving', () => {
   test('a factory amp offers Save as only, and the new amp is then the open one', async () => {
     await session.loadAmp(kDefaultAmp);

@@ -264,10 +264,13 @@ void BuiltInCommands::inputMaxVolume(const Json::Value& params, Json::Value& res
 
 void BuiltInCommands::outputMaxVolume(Json::Value& result)
 {
+    vlm::mivo::IAudioProcessorManager& engine = editor.getProcessor()->getEngine();
     if (std::shared_ptr<DeviceContext> device = readyDevice())
         result = toDb(device->GetOutputVolume()) - kDeviceMeterOffsetDb;
+    else if (engine.getOutputMuteState())
+        result = toDb(0.0f) - kDeviceMeterOffsetDb; // the level stage measures before the mute: what plays is silence
     else
-        result = toDb(editor.getProcessor()->getEngine().output()->maxVolumeValue()) - kDeviceMeterOffsetDb;
+        result = toDb(engine.output()->maxVolumeValue()) - kDeviceMeterOffsetDb;
 }
 
 void BuiltInCommands::factoryReset()
@@ -295,7 +298,6 @@ void BuiltInCommands::factoryReset()
                  .getChildFile("snap")
                  .deleteRecursively();
          }},
-        {"remember the default amp", [&] { editor.setLocalPresetIdBackup(defaultAmp); }},
         {"reload the page",
          [&] {
              if (IWebview* page = editor.webview())

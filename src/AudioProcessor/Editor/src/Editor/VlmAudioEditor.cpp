@@ -50,8 +50,6 @@ VlmAudioEditor::VlmAudioEditor(VlmAudioProcessor& processor, EditorServices serv
       outsidePaths(OutsidePathPolicy::forThisProduct())
 {
     VLM_LOG(kVlmLogLog, "VlmAudioEditor constructor");
-    localAmpId = currentAmp(owner).getAmpId();
-
     commandRouter.setContext(&owner, this, [this] { return webview(); });
     builtIns = std::make_unique<BuiltInCommands>(*this);
     commandRouter.setNativeCommands([this](const std::string& command, const Json::Value& params, Json::Value& result) {
@@ -203,8 +201,14 @@ void VlmAudioEditor::notifyPage(const std::string& script) const
 void VlmAudioEditor::onPageRecovered(const IWebview*, const std::string& why)
 {
     VLM_LOG(kVlmLogLog, "the page is back after its web process %s", why.c_str());
-    notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. The amp played "
-                                       "on, and your changes are still there."));
+    // A tone-matching run outlives the page and keeps the output muted.
+    if (owner.getEngine().getOutputMuteState())
+        notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. Tone matching "
+                                           "is still running, so the output stays muted until you cancel it; your "
+                                           "changes are still there."));
+    else
+        notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. The amp "
+                                           "played on, and your changes are still there."));
 }
 
 void VlmAudioEditor::notifyBottomBarChanged() const
@@ -306,15 +310,17 @@ void VlmAudioEditor::focusLost(FocusChangeType cause)
 
 void VlmAudioEditor::LoadLastLocalPresetIfNeed()
 {
-    if (localAmpId.empty() || !currentAmp(owner).getBool("is_remote"))
+    // The last library amp that was open, followed through moves.
+    const std::string libraryAmp = currentAmp(owner).lastLibraryAmp().id;
+    if (libraryAmp.empty() || !currentAmp(owner).getBool("is_remote"))
         return;
     PresetManager& library = owner.getPresetManager();
     bool loaded = false;
     try
     {
-        loaded = library.loadAmpWithId(localAmpId) != nullptr;
+        loaded = library.loadAmpWithId(libraryAmp) != nullptr;
         if (!loaded)
-            VLM_LOG(kVlmLogError, "the last local amp %s could not be loaded", localAmpId.c_str());
+            VLM_LOG(kVlmLogError, "the last local amp %s could not be loaded", libraryAmp.c_str());
     }
     catch (const Amp2ModelExceptionType&)
     {

@@ -112,8 +112,6 @@ public:
 
     // ---- amps and blocks ----
     const std::string& defaultAmpId() const override { return kDefaultAmpId; }
-    void setLocalPresetIdBackup(const std::string& id) override { localAmpId = id; }
-    const std::string& localPresetId() const { return localAmpId; }
     // The block of the current chain whose id is params["id"]; null when none.
     BlockModel* getBlock(const Json::Value& params) const;
     static std::string CreateDashedUuid();
@@ -184,7 +182,6 @@ private:
     std::mutex automationLock;
     std::map<int, float> hiddenChanges;
     std::unique_ptr<AutomationNotifier> automation;
-    std::string localAmpId;
     std::unique_ptr<MivoAmpIPCServer> ipcServer;
     std::shared_ptr<EditorDeviceLink> deviceLink;
     std::mutex deviceEventsLock;

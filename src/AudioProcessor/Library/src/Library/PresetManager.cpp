@@ -138,7 +138,6 @@ void PresetManager::loadDefaultAmp()
         currentAmp().loadWithId(MivoAmp2HelperInstance().idDefaultAmp());
         _appModel->bottomBar()->loadDefault();
     }
-    recordLoadedAmp(currentAmp().getAmpId());
 }
 
 Amp2Model* PresetManager::loadAmpWithId(std::string ampId)
@@ -157,37 +156,23 @@ Amp2Model* PresetManager::loadAmpWithId(std::string ampId)
         VLM_LOG(kVlmLogError, "pAmp is null");
         return nullptr;
     }
+    // The id asked for, whatever id the pack's meta.json gives.
     Amp2Model* result = amp.loadWithId(ampId);
     if (result == nullptr)
-    {
         VLM_LOG(kVlmLogError, "pAmp is null");
-        return nullptr;
-    }
-    // The id asked for, whatever id the pack's meta.json gives.
-    recordLoadedAmp(ampId);
     return result;
 }
 
 Amp2Model* PresetManager::loadBundleAmpWithId(std::string ampId)
 {
     const LibraryGuard guard(_libraryLock);
-    // A shipped amp is no device amp, whatever the document held before.
-    currentAmp().set("is_remote", __VlmValue__<bool>(false), nullptr);
-    Amp2Model* result = currentAmp().loadBundleWithId(ampId);
-    recordLoadedAmp(ampId);
-    return result;
+    return currentAmp().loadBundleWithId(ampId);
 }
 
 bool PresetManager::loadDevicePreset(const Json::Value& entry, int model, int type)
 {
     const LibraryGuard guard(_libraryLock);
-    Amp2Model& amp = currentAmp();
-    amp.set("is_remote", __VlmValue__<bool>(true), nullptr);
-    amp.set("model", __VlmValue__<int>(model), nullptr);
-    amp.set("type", __VlmValue__<int>(type), nullptr);
-    // A device's amp is saved into its slot, never into the library.
-    amp.set("ampListed", __VlmValue__<bool>(false), nullptr);
-    return amp.loadDevicePreset(entry);
+    return currentAmp().loadDevicePreset(entry, model, type);
 }
 
 bool PresetManager::saveAmp(std::string iconBase64)
@@ -214,11 +199,13 @@ void PresetManager::openSavedAmp(const std::string& ampId, const std::string& na
 {
     const LibraryGuard guard(_libraryLock);
     Amp2Model& amp = currentAmp();
-    amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
-    amp.setOpenAmp({ampId, name, getAmpCategory(ampId), !listingCategory(ampId).empty()});
-    if (!iconBase64.empty())
-        amp.panel()->set("iconImage", __VlmValue__<std::string>("data:image/png;base64," + iconBase64), nullptr);
-    amp.set("isCustomOrDownloaded", __VlmValue__<bool>(amp.isCustom() || amp.isDownloaded()), nullptr);
+    // The chain and face stay: they are what was just saved.
+    amp.replaceOpenAmp({ampId, name, getAmpCategory(ampId), !listingCategory(ampId).empty()}, [&] {
+        amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
+        if (!iconBase64.empty())
+            amp.panel()->set("iconImage", __VlmValue__<std::string>("data:image/png;base64," + iconBase64), nullptr);
+        return true;
+    });
 }
 
 std::string PresetManager::saveAsAmp(std::string name, std::string category, std::string iconBase64)
@@ -306,6 +293,8 @@ bool PresetManager::moveAmp(std::string ampId, std::string category, int positio
         moved.listed = !listingCategory(newId).empty();
         amp.setOpenAmp(moved);
     }
+    // The way back from a device's amp leads to the moved amp too.
+    amp.followMovedAmp(ampId, newId, getAmpCategory(newId));
     if (newAmpId != nullptr)
         *newAmpId = newId;
     deleteAmp(ampId);

@@ -97,7 +97,9 @@ public:
 
     // ---- amps (virtual slots in this order) ----
     virtual void loadDefaultAmp();
-    // The current amp document, or null when the id has no folder.
+    // The current amp document, or null when the id has no folder. An amp
+    // that cannot be read whole throws Amp2ModelExceptionType and leaves the
+    // open amp as it was (Amp2Model::replaceOpenAmp).
     virtual Amp2Model* loadAmpWithId(std::string ampId);
     virtual Amp2Model* loadBundleAmpWithId(std::string ampId);
     virtual bool loadDevicePreset(const Json::Value& entry, int model, int type);
@@ -209,9 +211,6 @@ private:
     std::string ampFolder(const std::string& ampId);
     bool copyAmpGuarded(const std::string& ampId, const std::string& category, int position,
                         std::string* newAmpId);
-    // The document just loaded the amp: its record names that id and says
-    // whether the library lists it.
-    void recordLoadedAmp(const std::string& ampId);
     // An id the library has in use: listed, recorded, a folder of any
     // category, or a factory amp's.
     bool ampIdIsTaken(const std::string& ampId);

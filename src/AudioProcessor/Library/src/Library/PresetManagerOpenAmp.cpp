@@ -49,11 +49,3 @@ void PresetManager::recheckOpenAmp()
     if (currentAmp().getBool("ampListed") && !openAmpIsListed())
         currentAmp().set("ampListed", __VlmValue__<bool>(false), nullptr);
 }
-
-void PresetManager::recordLoadedAmp(const std::string& ampId)
-{
-    Amp2Model& amp = currentAmp();
-    const std::string listedIn = listingCategory(ampId);
-    amp.setOpenAmp({ampId, amp.getStr("ampName"), listedIn.empty() ? getAmpCategory(ampId) : listedIn,
-                    !listedIn.empty()});
-}

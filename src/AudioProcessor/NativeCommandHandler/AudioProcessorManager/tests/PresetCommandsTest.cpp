@@ -31,7 +31,7 @@ TEST_F(PresetCommandsTest, LoadPresetLoadsTheAmpAndRecordsItInTheBrowsePath)
     EXPECT_EQ(result["response"], 0);
     EXPECT_EQ(result["description"], "OK");
     EXPECT_EQ(amp().getAmpId(), kAmpA);
-    EXPECT_EQ(editor->localPresetId(), kAmpA);
+    EXPECT_EQ(amp().lastLibraryAmp().id, kAmpA);
     EXPECT_EQ(firstBrowseItem()->getStr("ampId"), kAmpA);
     EXPECT_TRUE(log.has("result = "));
 }
@@ -58,7 +58,7 @@ TEST_F(PresetCommandsTest, LoadPresetOfAnUnreadableAmpAnswersMinusOneAndKeepsBro
     EXPECT_EQ(result["description"], "Load preset fail, wrong file format");
     EXPECT_TRUE(log.has("catch error. e = 2"));
     EXPECT_EQ(firstBrowseItem()->getStr("ampId"), kAmpA);
-    EXPECT_EQ(editor->localPresetId(), kAmpA);
+    EXPECT_EQ(amp().lastLibraryAmp().id, kAmpA);
 }
 
 TEST_F(PresetCommandsTest, LoadPresetOfAnAmpWhoseMigrationThrowsAnswersMinusOne)
@@ -77,7 +77,7 @@ TEST_F(PresetCommandsTest, LoadPresetOfAnAmpWhoseMigrationThrowsAnswersMinusOne)
 
     EXPECT_EQ(result["response"], -1);
     EXPECT_EQ(result["description"], "Load preset fail, wrong file format");
-    EXPECT_EQ(editor->localPresetId(), kAmpA);
+    EXPECT_EQ(amp().lastLibraryAmp().id, kAmpA);
 }
 
 TEST_F(PresetCommandsTest, LoadPresetWithADeviceUploadsToThePreviewSlotAndStillAnswersOkWhenItFails)
@@ -268,7 +268,7 @@ TEST_F(PresetCommandsTest, LoadPresetOfAnAmpNotInTheLibraryAnswersAFailureAndKee
         EXPECT_FALSE(amp().getBool("is_remote")) << id;
         EXPECT_EQ(chain().blockCount(), 1) << id;
         EXPECT_EQ(firstBrowseItem()->getStr("ampId"), kAmpA) << id;
-        EXPECT_EQ(editor->localPresetId(), kAmpA) << id;
+        EXPECT_EQ(amp().lastLibraryAmp().id, kAmpA) << id;
     }
     fs::remove_all(ampCommandsTestHome() / "Documents" / "etc");
 }
@@ -295,7 +295,7 @@ TEST_F(PresetCommandsTest, SaveAfterSaveAsWritesTheNewAmpNeverTheFactoryAmp)
     EXPECT_EQ(call("idOfCurrentPreset"), mine);
     EXPECT_EQ(call("CurrentAmpIsCustom"), true);
     EXPECT_EQ(firstBrowseItem()->getStr("ampId"), mine);
-    EXPECT_EQ(editor->localPresetId(), mine);
+    EXPECT_EQ(amp().lastLibraryAmp().id, mine);
 
     chain().block("mivo.eq")->setParamValueTo(0.75f, 1, nullptr);
     EXPECT_EQ(call("SavePreset", Json::Value(Json::objectValue)), true);

@@ -132,6 +132,50 @@ TEST_F(PreviewCommandsTest, OnADeviceThePreviewPlaysOnThePreviewSlotAndStopUploa
     EXPECT_EQ(call("isPreviewingPreset"), false);
 }
 
+// A preview belongs to the amp it started on: another amp loaded during it
+// ends it, and a stop then writes nothing over the amp now open. A load that
+// is refused opens no other amp: the preview goes on and its stop gives the
+// first amp back.
+TEST_F(PreviewCommandsTest, AnotherAmpOpeningEndsThePreviewAndALaterStopLeavesThatAmpAlone)
+{
+    addAmp("Clean", "Clean", kAmpB, "Amp B", chainOf({block("mivo.noisegate", true, {})}));
+    const std::string whole = chainOf({block("mivo.reverb", true, {})}).toStyledString();
+    const char* kDamaged = "DDDDDDDD-1111-2222-3333-444444444444";
+    addAmp("Clean", "Clean", kDamaged, "Damaged", whole.substr(0, whole.size() / 2));
+    const auto load = [this](const std::string& id) {
+        Json::Value params(Json::objectValue);
+        params["id"] = id;
+        return call("LoadPreset", params)["response"];
+    };
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused ? "a refused load" : "another amp loaded");
+        ASSERT_EQ(load(kAmpA), 0);
+        page->takeScripts();
+        ASSERT_EQ(call("PreviewPreset", presetText(chainOf({block("mivo.preamp", true, {})}))), true);
+
+        EXPECT_EQ(load(refused ? kDamaged : kAmpB), refused ? -1 : 0);
+        EXPECT_EQ(call("isPreviewingPreset"), refused);
+        if (!refused)
+        {
+            EXPECT_EQ(page->waitForScripts("PreviewStopped", 1).size(), 1u) << "the page's Stop goes";
+        }
+        const std::vector<std::string> open = chainIds();
+
+        call("StopPreviewPreset");
+        EXPECT_EQ(call("isPreviewingPreset"), false);
+        EXPECT_EQ(library().openAmp().id, refused ? kAmpA : kAmpB);
+        EXPECT_EQ(chainIds(), refused ? std::vector<std::string>{"mivo.eq"} : open);
+        if (!refused)
+        {
+            EXPECT_EQ(open, std::vector<std::string>{"mivo.noisegate"});
+            EXPECT_EQ(call("SavePreset", Json::Value(Json::objectValue)), true);
+            EXPECT_NE(read(ampLibrary() / "Clean" / kAmpB / "data.json").find("mivo.noisegate"), std::string::npos);
+            EXPECT_EQ(read(ampLibrary() / "Clean" / kAmpB / "data.json").find("mivo.eq"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(PreviewCommandsTest, ANewerVersionIsRefusedWithTheAlert)
 {
     EXPECT_EQ(call("PreviewPreset", presetText(chainOf({}), "3.0")), false);

@@ -2,6 +2,7 @@
 #include "ChainCommandsFixture.h"
 
 #include "Engine/ISigPath.h"
+#include "FileSystem/QuickSnaps.h"
 #include "Helper/MivoAmp2Helper.h"
 #include "NativeCommandHandler/PageScript.h"
 #include "VlmModel/Amp2Model.h"
@@ -22,6 +23,8 @@ constexpr float kApply = 0.4f;
 constexpr const char* kUserAmpId = "A0000000-1111-2222-3333-444444444444";
 // An id the library has no amp of.
 constexpr const char* kLostAmpId = "B0000000-1111-2222-3333-444444444444";
+// A second amp of the player's.
+constexpr const char* kOtherAmpId = "C0000000-1111-2222-3333-444444444444";
 
 Json::Value parseJson(const std::string& text)
 {
@@ -227,6 +230,7 @@ TEST_F(AmpMatch, FinishWithoutStartUnmutes)
 TEST_F(AmpMatch, AMissingFactoryAmpChangesOnlyTheFlag)
 {
     addBlock("mivo.toneMatching");
+    ASSERT_EQ(call("AmpMatch.Start"), true);
     EXPECT_EQ(call("AmpMatch.SetSourceType", source("current")), true);
     EXPECT_TRUE(ampMatch->sourceIsCurrentAmp());
     const std::string before = ampMatch->sourceAmpId();
@@ -241,6 +245,7 @@ TEST_F(AmpMatch, AMissingFactoryAmpChangesOnlyTheFlag)
     EXPECT_TRUE(log.has("amp id is unavailable !!!"));
     EXPECT_EQ(call("AmpMatch.SetSourceType", source("other")), false);
     EXPECT_TRUE(log.has("type is wrong !!!"));
+    call("AmpMatch.Finish", cancel(true));
 }
 
 TEST_F(AmpMatch, FactorySourcesRememberTheUsersAmpUntilCurrentComesBack)
@@ -271,6 +276,7 @@ TEST_F(AmpMatch, TheMatchedAmpIsSavedAsANewUserAmp)
 {
     processor.setPlayConfigDetails(2, 2, 44100.0, 256);
     processor.prepareToPlay(44100.0, 256);
+    ASSERT_EQ(call("AmpMatch.Start"), true);
     ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
     const Json::Value id = call("AmpMatch.GenerateMatchedPreset", matchedAmp("Clean Match"));
     ASSERT_TRUE(id.isString());
@@ -288,6 +294,7 @@ TEST_F(AmpMatch, TheMatchedAmpIsSavedAsANewUserAmp)
                 if (param["id"] == 9)
                     rateWritten = param["value"].asDouble() == 44100.0;
     EXPECT_TRUE(rateWritten);
+    call("AmpMatch.Finish", cancel(false));
 }
 
 TEST_F(AmpMatch, AUserAmpWithoutTheBlockHasItThroughAFactorySourceAndBack)
@@ -336,6 +343,9 @@ TEST_F(AmpMatch, AFactorySourceTakesThePlayersAmpsPlaceAndGivesItBackWhole)
             ASSERT_EQ(call("AmpMatch.Start"), true);
             ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
             ASSERT_EQ(eqLevel(), 0.25f);
+            // The run's own source swap does not end it.
+            EXPECT_EQ(call("AmpMatch.IsRunOpen"), true);
+            EXPECT_TRUE(muted());
             if (cancelled)
                 EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
             else
@@ -435,9 +445,12 @@ TEST_F(AmpMatch, AFactorySourceWithoutItsFilesIsNotSaved)
     std::filesystem::copy_file(from / "data.json", folder / "data.json");
     std::ofstream(folder / "meta.json") << "{\"id\": \"" << id << "\", \"displayName\": \"Faceless\", \"version\": \"2.0\"}";
     library().insertCategoryPath(id, "Clean");
+    addBlock("mivo.toneMatching");
+    ASSERT_EQ(call("AmpMatch.Start"), true);
     EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", id)), true);
     EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Nothing")), "");
     EXPECT_TRUE(log.has("[Error] no bundle template file!"));
+    call("AmpMatch.Finish", cancel(true));
     std::filesystem::remove_all(folder);
 }
 
@@ -460,6 +473,227 @@ TEST_F(AmpMatch, ResultStatusFollowsTheBlock)
         EXPECT_EQ(call("AmpMatch.GetAmpMatchingResultStatus"), c.status)
             << c.code << " " << c.source << " " << c.target;
     }
+}
+
+// What "Save" would write of the open amp, and the record it writes it under.
+struct OpenDocument
+{
+    Json::Value chain;
+    OpenAmp record;
+};
+
+// The ways another amp becomes the open one in the middle of a run.
+enum class Opens
+{
+    OtherLibraryAmp, // the library's Load of another of the player's amps
+    SameAmpAgain,    // the run's own amp loaded again from the library
+    Snapshot,        // a quick snapshot of another amp
+    DeviceAmp,       // a connected device's slot
+};
+
+struct AmpMatchRunOwner : AmpMatch
+{
+    void TearDown() override
+    {
+        std::filesystem::remove_all(std::filesystem::path(vlm::filesystem::snapFolder()));
+        AmpMatch::TearDown();
+    }
+    OpenDocument openDocument() { return {amp().serializeToJson(), library().openAmp()}; }
+    static void expectSameDocument(const OpenDocument& now, const OpenDocument& before)
+    {
+        EXPECT_EQ(now.chain, before.chain);
+        EXPECT_EQ(now.record.id, before.record.id);
+        EXPECT_EQ(now.record.name, before.record.name);
+        EXPECT_EQ(now.record.category, before.record.category);
+        EXPECT_EQ(now.record.listed, before.record.listed);
+    }
+    // The player's amp (eq 0.3, with the matching block) and, for the snapshot,
+    // one stored of the other amp (eq 0.6, without the block).
+    void fileAmps(Opens way)
+    {
+        fileUserAmp(kUserAmpId, 0.3);
+        fileUserAmp(kOtherAmpId, 0.6, false);
+        if (way == Opens::Snapshot)
+        {
+            ASSERT_NE(library().loadAmpWithId(kOtherAmpId), nullptr);
+            ASSERT_TRUE(vlm::filesystem::saveSnap(amp(), 0));
+        }
+        ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+    }
+    void openAnother(Opens way)
+    {
+        switch (way)
+        {
+        case Opens::OtherLibraryAmp:
+            ASSERT_NE(library().loadAmpWithId(kOtherAmpId), nullptr);
+            break;
+        case Opens::SameAmpAgain:
+            ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+            break;
+        case Opens::Snapshot:
+            ASSERT_TRUE(vlm::filesystem::loadSnap(amp(), 0));
+            break;
+        case Opens::DeviceAmp:
+            ASSERT_TRUE(library().loadDevicePreset(parseJson(R"({
+                "meta": {"id": "T3-0-2", "displayName": "Slot Two", "version": "2.0"},
+                "data": {"sigPath": {"blocks": {"items": [{"id": "mivo.eq", "name": "eq", "isActive": true,
+                  "selected": "false", "params": [{"id": 1, "value": 0.6}]}]}}},
+                "template": {"templateId": "slot", "elements": {"items": []}},
+                "icon": "data:image/png;base64,U0xPVA=="})"), 1, 0));
+            break;
+        }
+    }
+};
+
+constexpr Opens kEveryOtherOpening[] = {Opens::OtherLibraryAmp, Opens::SameAmpAgain, Opens::Snapshot,
+                                        Opens::DeviceAmp};
+
+TEST_F(AmpMatchRunOwner, AnotherAmpOpeningEndsTheRunAndNeitherCancelNorTheMatchedSaveReachesIt)
+{
+    for (const Opens way : kEveryOtherOpening)
+        for (const bool factorySource : {false, true})
+            for (const bool cancelled : {true, false})
+            {
+                SCOPED_TRACE(testing::Message() << "opening " << static_cast<int>(way)
+                                                << (factorySource ? " after a factory source" : "")
+                                                << (cancelled ? ", cancel" : ", matched save"));
+                fileAmps(way);
+                ASSERT_EQ(call("AmpMatch.Start"), true);
+                if (factorySource)
+                {
+                    ASSERT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), true);
+                }
+                ASSERT_TRUE(muted());
+
+                openAnother(way);
+                // The run ended as the amp opened: the output sounds, nothing is kept.
+                EXPECT_FALSE(muted());
+                EXPECT_EQ(call("AmpMatch.IsRunOpen"), false);
+                EXPECT_EQ(ampMatch->rememberedAmpId(), "");
+                const OpenDocument opened = openDocument();
+                const Json::Value amps = library().getCustomAmpsListWithOrder();
+
+                if (cancelled)
+                {
+                    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+                }
+                else
+                {
+                    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Stray Match")), "");
+                    EXPECT_TRUE(log.has("AmpMatch.GenerateMatchedPreset refused: no tone-matching run is open"));
+                }
+                expectSameDocument(openDocument(), opened);
+                EXPECT_FALSE(muted());
+                EXPECT_EQ(library().getCustomAmpsListWithOrder(), amps);
+                call("AmpMatch.Finish", cancel(false));
+            }
+}
+
+TEST_F(AmpMatchRunOwner, ThePlayersAmpOpenedDuringARunIsSavedAsItsFileHasIt)
+{
+    // The run starts on a factory amp; the player then opens their own amp,
+    // cancels or saves a match, then saves their amp.
+    const std::filesystem::path data =
+        std::filesystem::path(MivoAmp2HelperInstance().docGlobalPresets()) / "Clean" / kUserAmpId / "data.json";
+    for (const bool cancelled : {true, false})
+    {
+        SCOPED_TRACE(cancelled ? "cancel" : "matched save");
+        fileUserAmp(kUserAmpId, 0.3, false);
+        ASSERT_NE(library().loadBundleAmpWithId(kFactoryAmpId), nullptr);
+        ASSERT_EQ(call("AmpMatch.Start"), true);
+        ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+        const Json::Value loaded = amp().serializeToJson();
+        if (cancelled)
+        {
+            call("AmpMatch.Finish", cancel(true));
+        }
+        else
+        {
+            EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Stray Match")), "");
+        }
+        ASSERT_TRUE(library().saveAmp(""));
+
+        Json::Value written;
+        ASSERT_TRUE(parseDocumentFile(data.string(), written));
+        EXPECT_EQ(written["sigPath"]["blocks"], loaded["sigPath"]["blocks"]);
+        EXPECT_EQ(library().openAmp().id, kUserAmpId);
+        EXPECT_EQ(chain().block("mivo.toneMatching"), nullptr); // the factory amp's chain stayed away
+        EXPECT_EQ(eqLevel(), 0.3f);
+    }
+}
+
+// A load that is refused (the other amp's data.json cut short) opens no
+// other amp: the run, its amp, the mute and what a cancel gives back stay.
+TEST_F(AmpMatchRunOwner, ALoadRefusedDuringARunLeavesTheRunOpen)
+{
+    fileAmps(Opens::OtherLibraryAmp);
+    const std::filesystem::path damaged =
+        std::filesystem::path(MivoAmp2HelperInstance().docGlobalPresets()) / "Clean" / kOtherAmpId / "data.json";
+    std::ofstream(damaged, std::ios::trunc) << R"({"sigPath": {"blocks": {"items": [{"id": "mivo.)";
+    const OpenDocument before = openDocument();
+    ASSERT_EQ(call("AmpMatch.Start"), true);
+    chain().block("mivo.eq")->setParamValueTo(0.9f, 1, nullptr);
+
+    EXPECT_ANY_THROW(library().loadAmpWithId(kOtherAmpId));
+    EXPECT_EQ(call("AmpMatch.IsRunOpen"), true);
+    EXPECT_TRUE(muted());
+    EXPECT_EQ(library().openAmp().id, kUserAmpId);
+    EXPECT_EQ(eqLevel(), 0.9f) << "the run's own edit stays";
+
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    expectSameDocument(openDocument(), before);
+    EXPECT_FALSE(muted());
+}
+
+// Moving the run's own amp to another category opens no other amp: the run
+// goes on, and its cancel gives back the amp as the run found it.
+TEST_F(AmpMatchRunOwner, MovingTheRunsAmpLeavesTheRunOpen)
+{
+    fileAmps(Opens::OtherLibraryAmp);
+    const Json::Value before = amp().serializeToJson();
+    ASSERT_EQ(call("AmpMatch.Start"), true);
+    chain().block("mivo.eq")->setParamValueTo(0.9f, 1, nullptr);
+    std::string moved;
+    ASSERT_TRUE(library().moveAmp(kUserAmpId, "custom", -1, &moved));
+    ASSERT_EQ(library().openAmp().id, moved);
+
+    EXPECT_EQ(call("AmpMatch.IsRunOpen"), true);
+    EXPECT_TRUE(muted());
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    EXPECT_EQ(amp().serializeToJson(), before);
+    EXPECT_EQ(library().openAmp().id, moved);
+    EXPECT_FALSE(muted());
+}
+
+TEST_F(AmpMatch, OutsideARunTheSourceAndTheMatchedSaveAreRefusedAndChangeNothing)
+{
+    fileUserAmp(kUserAmpId, 0.3);
+    ASSERT_NE(library().loadAmpWithId(kUserAmpId), nullptr);
+    chain().block("mivo.eq")->setParamValueTo(0.4f, 1, nullptr); // an unsaved edit
+    const Seen before = seen();
+    const Json::Value chainBefore = amp().serializeToJson();
+    const Json::Value amps = library().getCustomAmpsListWithOrder();
+
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), false);
+    EXPECT_TRUE(log.has("AmpMatch.SetSourceType refused: no tone-matching run is open"));
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("current")), false);
+    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Stray Match")), "");
+    EXPECT_TRUE(log.has("AmpMatch.GenerateMatchedPreset refused: no tone-matching run is open"));
+    expectSame(seen(), before);
+    EXPECT_EQ(amp().serializeToJson(), chainBefore);
+    EXPECT_EQ(library().getCustomAmpsListWithOrder(), amps);
+    EXPECT_EQ(ampMatch->rememberedAmpId(), "");
+
+    // Nothing stale is kept for the next run: its cancel gives back this amp.
+    ASSERT_EQ(call("AmpMatch.Start"), true);
+    chain().block("mivo.eq")->setParamValueTo(0.9f, 1, nullptr);
+    EXPECT_EQ(call("AmpMatch.Finish", cancel(true)), true);
+    expectSame(seen(), before);
+    EXPECT_EQ(amp().serializeToJson(), chainBefore);
+    // And once it has ended, the same refusals.
+    EXPECT_EQ(call("AmpMatch.SetSourceType", source("genre", kFactoryAmpId)), false);
+    EXPECT_EQ(call("AmpMatch.GenerateMatchedPreset", matchedAmp("Stray Match")), "");
+    expectSame(seen(), before);
 }
 
 // A short mono wave in the product's documents folder (where the page may

@@ -74,8 +74,6 @@ public:
     // ---- amps and the device ----
     // The bundle's amp the player falls back to.
     virtual const std::string& defaultAmpId() const = 0;
-    // The last local amp, restored when a device amp must go.
-    virtual void setLocalPresetIdBackup(const std::string& id) = 0;
     // The chain's "mivo.cab2" follows the device's cabinet-simulation switch.
     virtual void switchCabFxByCabSim() = 0;
     // Device events are held back while a device command runs. Any thread.

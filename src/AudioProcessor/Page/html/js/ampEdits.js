@@ -8,6 +8,8 @@ const kSettleMs = 60;
 // that comes back after one is compared with it) and reloads of the page.
 const kStoreKey = 'amp.storedDocuments';
 const kKeptAmps = 64;
+// The block a tone-matching run drives (and adds when the amp has none).
+const kMatchingBlock = 'mivo.toneMatching';
 
 // A 53-bit hash of a text (cyrb53): fingerprints of whole documents, which
 // are too large to keep in the store by the dozen.
@@ -24,8 +26,24 @@ function fingerprint(text) {
   return (4294967296 * (2097151 & h2) + (h1 >>> 0)).toString(36);
 }
 
+function print(documents) {
+  return fingerprint(JSON.stringify(documents, (key, value) => (kNotEdits.has(key) ? undefined : value)));
+}
+
+// The documents without the tone-matching block: what a run leaves alone.
+function withoutMatching(documents) {
+  const items = documents.data && documents.data.sigPath && documents.data.sigPath.blocks
+    && documents.data.sigPath.blocks.items;
+  if (!Array.isArray(items)) {
+    return documents;
+  }
+  const blocks = { ...documents.data.sigPath.blocks, items: items.filter((item) => !item || item.id !== kMatchingBlock) };
+  return { ...documents, data: { ...documents.data, sigPath: { ...documents.data.sigPath, blocks } } };
+}
+
 // The open amp as it would be saved: its chain and its panel, without the
-// selection (null without an amp).
+// selection, fingerprinted whole and without the tone-matching block (null
+// without an amp).
 function openAmp() {
   const amp = call('AudioProcessorManager.GetAmpData');
   if (!amp || typeof amp !== 'object' || !amp.data || typeof amp.data !== 'object') {
@@ -36,13 +54,15 @@ function openAmp() {
     return null;
   }
   const documents = { data: amp.data, template: amp.template };
-  return { id, print: fingerprint(JSON.stringify(documents, (key, value) => (kNotEdits.has(key) ? undefined : value))) };
+  return { id, print: print(documents), bare: print(withoutMatching(documents)) };
 }
 
+// id -> { print, bare }; entries stored before the second print have none.
 function readStored() {
   const kept = call('AudioProcessorManager.GetDataFromDisk', { key: kStoreKey });
   return new Map(kept && typeof kept === 'object' && Array.isArray(kept.amps)
     ? kept.amps.filter((entry) => Array.isArray(entry) && typeof entry[0] === 'string' && typeof entry[1] === 'string')
+      .map(([id, whole, bare]) => [id, { print: whole, bare: typeof bare === 'string' ? bare : null }])
     : []);
 }
 
@@ -51,25 +71,33 @@ function readStored() {
 // saved it. A model swapped and back, a block selected, a restart or a
 // reload of the page do not change the answer; whatever changed the amp (a
 // control of the page, the device, a local program), the comparison sees it.
+// While a tone-matching run is open (`matching`), its own settings of the
+// tone-matching block (and the block it adds) are no changes of the player's.
 export function createAmpEdits() {
   const listeners = new Set();
   const stored = readStored();
   let edited = false;
   let timer = null;
+  let matchingRun = false;
 
   function remember(amp) {
     stored.delete(amp.id);
-    stored.set(amp.id, amp.print);
+    stored.set(amp.id, { print: amp.print, bare: amp.bare });
     while (stored.size > kKeptAmps) {
       stored.delete(stored.keys().next().value);
     }
-    call('AudioProcessorManager.StoreDataToDisk', { key: kStoreKey, value: { amps: [...stored] } });
+    const amps = [...stored].map(([id, kept]) => [id, kept.print, kept.bare]);
+    call('AudioProcessorManager.StoreDataToDisk', { key: kStoreKey, value: { amps } });
+  }
+
+  function differs(kept, now) {
+    return matchingRun && kept.bare !== null ? kept.bare !== now.bare : kept.print !== now.print;
   }
 
   function check(now = openAmp()) {
     clearTimeout(timer);
     timer = null;
-    const value = now !== null && stored.has(now.id) && stored.get(now.id) !== now.print;
+    const value = now !== null && stored.has(now.id) && differs(stored.get(now.id), now);
     if (value !== edited) {
       edited = value;
       for (const listener of [...listeners]) {
@@ -118,6 +146,13 @@ export function createAmpEdits() {
   return {
     isEdited: () => check(),
     markStored,
+    // A tone-matching run opened or ended.
+    matching(open) {
+      if (open !== matchingRun) {
+        matchingRun = open;
+        check();
+      }
+    },
     onChange(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);

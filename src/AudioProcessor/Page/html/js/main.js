@@ -14,6 +14,7 @@ import { createDeviceNotices } from './views/deviceNotices.js';
 import { createEditedMark } from './views/editedMark.js';
 import { followEngineChanges } from './views/engineChanges.js';
 import { createIrLibrary } from './views/irLibrary.js';
+import { createMatchRunNotice } from './views/matchRunNotice.js';
 import { createNoiseGate } from './views/noiseGate.js';
 import { createPanelStyle } from './views/panelStyle.js';
 import { createPedalBrowser } from './views/pedalBrowser.js';
@@ -34,6 +35,8 @@ function start() {
   const face = createAmpFace(byId('amp-face'));
   createPanelStyle(byId('panel-style'), { onChanged: () => face.refresh() });
   let refreshAmp = () => {};
+  // Whether a tone-matching run is still open, asked after every change of the amp.
+  let followRun = () => {};
   const editor = createBlockEditor(byId('block-editor'), {
     onChanged: () => face.refreshValues(),
     onSwapped: () => refreshAmp(),
@@ -70,14 +73,18 @@ function start() {
     } else {
       editor.close();
     }
+    followRun();
   };
   const library = createAmpLibrary(byId('library'), { onLoaded: refreshAmp, edits });
   const settings = createSettings(byId('settings-form'), { confirmLoad: library.confirmLoad });
   const audioNotice = createAudioNotice(byId('amp-audio-notice'), { onOpenAudio: () => show('audio') });
   const audio = createAudioSettings(byId('audio'), { onDeviceInfo: audioNotice.show });
   const irLibrary = createIrLibrary(byId('ir-library'), { onAmpChanged: refreshAmp });
+  const runNotice = createMatchRunNotice(byId('match-run-notice'),
+    { onCancel: () => toneMatching.cancel(), onOpen: () => show('match') });
   const toneMatching = createToneMatching(byId('tone-matching'),
-    { onAmpChanged: refreshAmp, edits, confirmLoad: library.confirmLoad });
+    { onAmpChanged: refreshAmp, edits, confirmLoad: library.confirmLoad, onRunChanged: runNotice.show });
+  followRun = toneMatching.sync;
   createBottomBar(byId('bottom-bar'));
   createUpdates(byId('updates'));
   createDeviceNotices(byId('device'), { alerts, onBlocksChanged: () => chain.refresh(), onAmpChanged: refreshAmp });

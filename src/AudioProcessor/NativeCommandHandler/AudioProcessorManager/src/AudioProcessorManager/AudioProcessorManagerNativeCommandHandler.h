@@ -2,6 +2,7 @@
 
 #include "AudioProcessorManager/PageStore.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
+#include "VlmModel/OpenAmpWatch.h"
 
 #include <json/json.h>
 
@@ -149,6 +150,9 @@ private:
     void setPreviewing(bool previewing);
     bool previewing() const;
     void restoreAmpFromBackup();
+    // A preview belongs to the amp it started on: another amp opening ends
+    // it, its backup dropped, so a later stop gives nothing back to that amp.
+    void watchOpenAmpForPreview();
     bool moveToDevice(const Json::Value& params);
     void uploadBlockAfterExchange(const std::string& fromId, const std::string& toId);
     void joinFinishedWorkers();
@@ -162,6 +166,7 @@ private:
     // uploaded back to the device's preview slot.
     Json::Value ampDataBackup;
     Json::Value t3Backup;
+    OpenAmpWatch previewAmpWatch;
     PageStore pageStore;
     struct Worker
     {

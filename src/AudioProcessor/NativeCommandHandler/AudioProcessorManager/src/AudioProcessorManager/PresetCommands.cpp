@@ -36,16 +36,13 @@ Json::Value loadFailure()
     return failure("Load preset fail, wrong file format");
 }
 
-// The current document names this amp from now on, in the browse path and
-// as the last local amp too.
-void recordOpenAmp(AppModel& app, ICommandEditor* editor, const std::string& id)
+// The current document names this amp from now on, in the browse path too.
+void recordOpenAmp(AppModel& app, const std::string& id)
 {
     BrowsePathModel& browsePath = *app.browsePath();
     if (browsePath.length() > 0)
         if (BrowseItemModel* first = browsePath.item(0))
             first->set("ampId", __VlmValue__<std::string>(id), nullptr);
-    if (editor != nullptr)
-        editor->setLocalPresetIdBackup(id);
 }
 
 // The current amp onto the device's preview slot; the chain's cabinet then
@@ -92,7 +89,7 @@ void AudioProcessorManagerNativeCommandHandler::loadPreset(NativeContext& c)
         }
         (*c.result)["response"] = 0;
         (*c.result)["description"] = "OK";
-        recordOpenAmp(appModel(), editor, id);
+        recordOpenAmp(appModel(), id);
         if (const auto device = connectedDevice())
             uploadLoadedAmp(library(), *device, editor);
     }
@@ -159,7 +156,7 @@ void AudioProcessorManagerNativeCommandHandler::saveAsPreset(NativeContext& c)
     // The new amp is the open one: the next "Save" writes it, never the amp
     // it was made from.
     library().openSavedAmp(id, name, icon);
-    recordOpenAmp(appModel(), editor, id);
+    recordOpenAmp(appModel(), id);
 }
 
 // A place in a category's list: 0 puts the amp first, the list's length

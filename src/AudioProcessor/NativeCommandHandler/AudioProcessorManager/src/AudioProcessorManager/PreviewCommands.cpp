@@ -105,6 +105,8 @@ void AudioProcessorManagerNativeCommandHandler::previewPreset(NativeContext& c)
     }
     // A preview during a preview keeps the backup of the player's own amp.
     const bool firstPreview = !previewing();
+    if (firstPreview)
+        watchOpenAmpForPreview();
     if (const auto device = connectedDevice())
     {
         if (firstPreview)
@@ -138,6 +140,20 @@ void AudioProcessorManagerNativeCommandHandler::previewPreset(NativeContext& c)
     currentAmp().deserializeJson(migrated);
     notifyPage(vlm::page::postMessage("PreviewStarted"));
     *c.result = true;
+}
+
+void AudioProcessorManagerNativeCommandHandler::watchOpenAmpForPreview()
+{
+    if (previewAmpWatch.watches(currentAmp()))
+        return;
+    previewAmpWatch.watch(currentAmp(), [this] {
+        if (!previewing())
+            return;
+        VLM_LOG(kVlmLogLog, "another amp opens, the preview ends");
+        setPreviewing(false);
+        ampDataBackup = Json::Value();
+        notifyPage(vlm::page::postMessage("PreviewStopped"));
+    });
 }
 
 void AudioProcessorManagerNativeCommandHandler::restoreAmpFromBackup()

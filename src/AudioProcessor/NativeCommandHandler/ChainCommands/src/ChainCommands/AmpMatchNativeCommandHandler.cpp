@@ -146,6 +146,19 @@ const char* lookOfOpenAmp(VlmAudioProcessor& processor, SourceLook& look)
         look.iconBase64 = icon.substr(kDataUrlPrefix.size());
     return nullptr;
 }
+
+// Raised for as long as it lives.
+class Raised
+{
+public:
+    explicit Raised(bool& flag) : flag(flag) { flag = true; }
+    ~Raised() { flag = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag;
+};
 } // namespace
 
 AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
@@ -159,7 +172,39 @@ AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
         {"PlayAudioFile", std::bind(&AmpMatchNativeCommandHandler::playAudioFile, this, _1)},
         {"CaptureAudioFile", std::bind(&AmpMatchNativeCommandHandler::captureAudioFile, this, _1)},
         {"GetAmpMatchingResultStatus", std::bind(&AmpMatchNativeCommandHandler::getResultStatus, this, _1)},
+        {"IsRunOpen", std::bind(&AmpMatchNativeCommandHandler::isRunOpen, this, _1)},
     });
+}
+
+void AmpMatchNativeCommandHandler::watchOpenAmp(VlmAudioProcessor& processor)
+{
+    // Left in place when a run ends (it may be the one ending it, inside the
+    // load); it does nothing outside a run.
+    openAmpWatch.watch(currentAmpOf(processor), [this, &processor] {
+        if (!running || swappingSource)
+            return;
+        VLM_LOG(kVlmLogLog, "AmpMatch: another amp opens, the tone-matching run ends");
+        endRun(processor);
+    });
+}
+
+void AmpMatchNativeCommandHandler::endRun(VlmAudioProcessor& processor)
+{
+    // The reference recording played into the input belongs to the run.
+    if (running)
+        processor.playFileAsInput("", false);
+    running = false;
+    savedDocument = Json::Value();
+    playersAmp.reset();
+    sourceAmp.clear();
+    processor.ToggleAutoMuteOutputChannel(false);
+}
+
+bool AmpMatchNativeCommandHandler::runIsOpen(const char* command) const
+{
+    if (!running)
+        VLM_LOG(kVlmLogError, "AmpMatch.%s refused: no tone-matching run is open", command);
+    return running;
 }
 
 void AmpMatchNativeCommandHandler::start(NativeContext& context)
@@ -172,7 +217,8 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
     }
     // Kept before a block is added, so a cancel leaves the amp as it was; a
     // second "Start" keeps the first copy.
-    const Json::Value before = savedDocument.isNull() ? currentAmpOf(*processor).serializeToJson() : savedDocument;
+    const bool fresh = !running;
+    const Json::Value before = fresh ? currentAmpOf(*processor).serializeToJson() : savedDocument;
     // Without the block (none could be made) there is no run: the output
     // keeps sounding and nothing is kept.
     BlockModel* block = matchingBlockAddedIfMissing(*processor);
@@ -183,6 +229,11 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
     }
     processor->ToggleAutoMuteOutputChannel(true);
     savedDocument = before;
+    if (fresh)
+    {
+        running = true;
+        watchOpenAmp(*processor);
+    }
     // Until the page chooses, the source is the amp the run starts on.
     if (sourceAmp.empty())
     {
@@ -201,18 +252,23 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
-    if ((*context.params)["bCancel"].asBool() && !savedDocument.isNull())
+    // A cancel puts back only the amp the run is on: after another amp
+    // opened there is nothing of the run to put anywhere.
+    if ((*context.params)["bCancel"].asBool() && running)
     {
+        const Raised swapping(swappingSource);
         if (playersAmp)
             putBackPlayersAmp(processor);
         else
             currentAmpOf(processor).deserializeJson(savedDocument);
     }
-    savedDocument = Json::Value();
-    playersAmp.reset();
-    processor.ToggleAutoMuteOutputChannel(false);
-    sourceAmp.clear();
+    endRun(processor);
     *context.result = true;
+}
+
+void AmpMatchNativeCommandHandler::isRunOpen(NativeContext& context) const
+{
+    *context.result = processorOf(context) != nullptr && running;
 }
 
 void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
@@ -224,6 +280,13 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
+    // Outside a run a source would replace the open amp for nothing.
+    if (!runIsOpen("SetSourceType"))
+    {
+        *context.result = false;
+        return;
+    }
+    const Raised swapping(swappingSource);
     const std::string type = (*context.params)["type"].asString();
     if (type == "current")
     {
@@ -279,19 +342,29 @@ void AmpMatchNativeCommandHandler::putBackPlayersAmp(VlmAudioProcessor& processo
     const KeptAmp kept = std::move(*playersAmp);
     playersAmp.reset();
     Amp2Model& amp = currentAmpOf(processor);
+    const Json::Value& document = savedDocument.isNull() ? kept.chain : savedDocument;
+    // The chain from the saved document, the face and icon it showed and the
+    // device it belongs to.
+    const auto putBack = [&] {
+        if (!amp.readChainAndFace(document, kept.record.id))
+            return false;
+        amp.panel()->deserializeJson(kept.face);
+        amp.panel()->set("iconImage", __VlmValue__<std::string>(kept.icon), nullptr);
+        amp.set("is_remote", __VlmValue__<bool>(kept.device), nullptr);
+        return true;
+    };
+    // The record as it was: a name given but not saved stays. A listed amp
+    // opens as the library has it; one it does not list (or no longer
+    // loads) has no folder, so the kept amp alone opens it again.
     OpenAmp record = kept.record;
-    // A listed amp loads as the library has it; one it does not list has no
-    // folder, so its id alone names it again.
     record.listed = record.listed && loadsFromLibrary(processor.getPresetManager(), record.id);
-    if (!record.listed)
-        amp.set("ampId", __VlmValue__<std::string>(record.id), nullptr);
-    amp.deserializeJson(savedDocument.isNull() ? kept.chain : savedDocument);
-    // The face and icon it showed, the device it belongs to and the record
-    // as it was: a name given but not saved stays, an unlisted amp stays so.
-    amp.panel()->deserializeJson(kept.face);
-    amp.panel()->set("iconImage", __VlmValue__<std::string>(kept.icon), nullptr);
-    amp.set("is_remote", __VlmValue__<bool>(kept.device), nullptr);
-    amp.setOpenAmp(record);
+    if (record.listed)
+    {
+        putBack();
+        amp.setOpenAmp(record);
+    }
+    else if (!amp.replaceOpenAmp(record, putBack))
+        VLM_LOG(kVlmLogError, "AmpMatch: the player's amp %s could not be put back", record.id.c_str());
 }
 
 bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId)
@@ -321,6 +394,12 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
+    // Only a run saves, and only from the amp it is on.
+    if (!runIsOpen("GenerateMatchedPreset"))
+    {
+        *context.result = "";
+        return;
+    }
     BlockModel* block = matchingBlockOrLog(processor);
     if (block == nullptr)
     {

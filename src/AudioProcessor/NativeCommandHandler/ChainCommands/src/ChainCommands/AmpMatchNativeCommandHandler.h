@@ -3,6 +3,7 @@
 #include "ChainCommands/CommandWorkers.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
 #include "VlmModel/OpenAmp.h"
+#include "VlmModel/OpenAmpWatch.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ class VlmAudioProcessor;
 // whole until "current" or a cancel puts it back: a record the library does
 // not list (an amp deleted while open, a device's) names no folder to load
 // it from again.
+// A run belongs to the amp it started on: any other amp opening (a load, a
+// snapshot, the factory reset, a device's amp) ends it as soon as that amp
+// has been read whole, unmuted with nothing kept, so a later cancel or
+// matched save has no run to act on. A refused load ends nothing, and the
+// run's amp renamed or moved is still its amp.
+// Outside a run the source and the matched save are refused.
 // The block itself captures and computes; this handler only writes its
 // command code (parameter 0, code / 1000) at the points named below.
 class AmpMatchNativeCommandHandler : public NativeCommandHandler
@@ -49,6 +56,16 @@ private:
     void playAudioFile(NativeContext& context);
     void captureAudioFile(NativeContext& context);
     void getResultStatus(NativeContext& context) const;
+    void isRunOpen(NativeContext& context) const;
+
+    // False (logged) outside a run. Another amp opening has ended the run
+    // already, so an open run is always on its own amp.
+    bool runIsOpen(const char* command) const;
+    // Ends the run: nothing kept, the reference no longer fed in, the output
+    // sounding again.
+    void endRun(VlmAudioProcessor& processor);
+    // The run watches the amp document for another amp opening.
+    void watchOpenAmp(VlmAudioProcessor& processor);
 
     // Loads a factory amp as the source, carrying the matching block's data over.
     bool switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId);
@@ -68,6 +85,12 @@ private:
     void putBackPlayersAmp(VlmAudioProcessor& processor);
     bool mayPlay(const Json::Value& params) const;
 
+    bool running = false;
+    // The amp document of the last run, watched from then on until the
+    // handler goes (the processor outlives the editor and its handlers).
+    OpenAmpWatch openAmpWatch;
+    // Set while the run opens its own source amp and puts the player's back.
+    bool swappingSource = false;
     bool currentSource = false;
     std::string sourceAmp;
     std::optional<KeptAmp> playersAmp;

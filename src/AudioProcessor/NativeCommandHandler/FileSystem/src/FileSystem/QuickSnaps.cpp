@@ -68,11 +68,13 @@ bool loadSnap(Amp2Model& amp, int index)
         VLM_LOG(kVlmLogError, "snapshot %d holds no chain", index);
         return false;
     }
-    amp.set("ampId", __VlmValue__<std::string>(saved.id), nullptr);
-    amp.deserializeJson(document);
     // The whole record as it was stored: an amp deleted since is open as
     // one to keep with "Save as", never as the amp that was open before.
-    amp.restoreOpenAmp(saved);
+    if (!amp.replaceOpenAmp(amp.restoredRecord(saved), [&] { return amp.readChainAndFace(document, saved.id); }))
+    {
+        VLM_LOG(kVlmLogError, "snapshot %d: its chain could not be read", index);
+        return false;
+    }
     return true;
 }
 } // namespace vlm::filesystem

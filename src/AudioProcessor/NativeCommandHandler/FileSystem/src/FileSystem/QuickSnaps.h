@@ -21,8 +21,9 @@ std::string snapFile(int index);
 bool saveSnap(const Amp2Model& amp, int index);
 // One flag per shown slot: whether its file exists.
 std::vector<bool> snapStatus();
-// Reads the slot back into `amp` (its "ampId", the whole document, then the
-// record, see Amp2Model::restoreOpenAmp); false, logged, when the file is
-// missing, no JSON, has no "ampId" or holds no chain the amp can read.
+// Opens the slot's amp in `amp` (Amp2Model::replaceOpenAmp: its chain and
+// face, then the record it kept, see Amp2Model::restoredRecord); false,
+// logged, with the open amp as it was, when the file is missing, no JSON,
+// has no "ampId" or holds no chain the amp can read.
 bool loadSnap(Amp2Model& amp, int index);
 } // namespace vlm::filesystem

@@ -22,7 +22,12 @@ const kAmpStatusText = ['Not matched yet.', 'Match applied.', 'Match applied fro
 // so and counts as not recorded, and Match needs both recordings.
 // A factory source amp replaces the player's amp: with unsaved changes, the
 // library's question (`confirmLoad`) comes first.
-export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
+// The run itself lives in the application: it mutes the output until it
+// ends, and any other amp opening ends it. The view follows it (`sync`): a
+// page opened again finds the run open and offers its Cancel, and a run that
+// another amp ended is over here too. `onRunChanged(open)` tells the rest of
+// the page.
+export function createToneMatching(root, { onAmpChanged, edits, confirmLoad, onRunChanged }) {
   const status = el('p', { class: 'match-status', role: 'status' });
   const progress = el('p', { class: 'match-progress' });
   const steps = el('ol', { class: 'match-steps' });
@@ -30,9 +35,6 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   const cancel = el('button', { type: 'button', text: 'Cancel', disabled: true });
   const guard = createUnsavedGuardBox();
   root.append(el('div', { class: 'ir-bar' }, start, cancel), guard, status, steps, progress);
-  // The run's own settings of the matching block are no changes of the
-  // player's: what counts is whether the amp had changes when the run began.
-  let changedBeforeRun = false;
   let playerAmp = '';
   // The run (null outside one): each recording heard something, the match
   // was made, the reference file is playing into the input.
@@ -122,7 +124,6 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
           target: source.selectedOptions[0].textContent,
           proceed: () => use(ampId),
           report: say,
-          edited: changedBeforeRun && edits.isEdited(),
         });
       },
     }));
@@ -232,15 +233,39 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
     }));
   }
 
+  function showRun(open) {
+    start.disabled = open;
+    cancel.disabled = !open;
+    if (!open) {
+      run = null;
+      clear(steps);
+      guard.hidden = true;
+      clear(guard);
+    }
+    edits.matching(open);
+    onRunChanged(open);
+  }
+
   function endRun(cancelled) {
     stopReference();
     call('AmpMatch.Finish', { bCancel: cancelled });
-    run = null;
-    clear(steps);
-    guard.hidden = true;
-    clear(guard);
-    start.disabled = false;
-    cancel.disabled = true;
+    showRun(false);
+  }
+
+  // The application's word on the run: a run this page did not start (the
+  // page opened again) is taken up; one that ended there ends here.
+  function sync() {
+    const open = call('AmpMatch.IsRunOpen') === true;
+    if (open && run === null) {
+      run = newRun();
+      playerAmp = call('AudioProcessorManager.idOfCurrentPreset');
+      buildSteps();
+      showRun(true);
+      say('Tone matching is running: the output is muted until you cancel it or save the matched amp.');
+    } else if (!open && run !== null) {
+      showRun(false);
+      say('Tone matching ended: the amp it started on is no longer open, and the output plays again.');
+    }
   }
 
   function cancelRun() {
@@ -250,7 +275,6 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   }
 
   start.addEventListener('click', () => {
-    changedBeforeRun = edits.isEdited();
     playerAmp = call('AudioProcessorManager.idOfCurrentPreset');
     const hadBlock = Number.isInteger(call('Fx.GetNumParameters', { id: kBlock }));
     if (call('AmpMatch.Start') !== true) {
@@ -259,9 +283,8 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
       return;
     }
     run = newRun();
-    start.disabled = true;
-    cancel.disabled = false;
     buildSteps();
+    showRun(true);
     if (hadBlock) {
       say('Tone matching started.');
       return;
@@ -271,5 +294,14 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad }) {
   });
   cancel.addEventListener('click', cancelRun);
 
-  return { refresh: () => { if (run === null) { showProgress(); } } };
+  return {
+    refresh: () => {
+      sync();
+      if (run === null) {
+        showProgress();
+      }
+    },
+    sync,
+    cancel: cancelRun,
+  };
 }
