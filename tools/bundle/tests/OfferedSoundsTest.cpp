@@ -1,26 +1,58 @@
-// Each sound is offered once: no two modules the pedal designers offer
-// (built from shared stages, in three categories) play alike, to the last
-// bit, at their defaults and near both ends of every control of the one that
-// the other shows too.
-#include "Bundle/BlockCatalog.h"
+// Each sound is offered once: no two blocks the pedal browser offers play
+// alike, to the last bit, at their defaults and at both ends and the middle
+// of every control of the one that the other shows too, each control over
+// its own range as the page's knob travels it.
 #include "Bundle/FactoryAmps.h"
 #include "Lib/FxRegistry.h"
 #include "Renderer/ChainRenderer.h"
+
+#include <json/json.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace offered_sounds_test
 {
+namespace fs = std::filesystem;
 using namespace bundle;
 
+const fs::path kBlocks = fs::path(MIVO_RESOURCES_DIR) / "HTML" / "Config" / "blocks";
 constexpr int kRate = 48000;
+
+using Pair = std::pair<std::string, std::string>;
+
+// Offered pairs that play alike on what both show and are still two
+// offerings, with why.
+const std::map<Pair, std::string> kIntended = {
+    // The short measurement (four frets, no level check) against the full
+    // one (seven frets and a level check): the guitars they correct differ,
+    // and a render of knob values measures nothing, so both pass the input.
+    {{"TRV.GuitarModeling", "TRV.GuitarModelingSimple"}, "a shorter measurement"},
+    // A chain runs "mivo.eq5" as the eight-band EQ (a numbered EQ id); it
+    // shows five of its bands, for a player who wants fewer.
+    {{"mivo.eq", "mivo.eq5"}, "five bands of the eight"},
+};
+
+Json::Value parseFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << file << ": " << errors;
+    return value;
+}
 
 // Two plucked notes, the second over the first's ring, then a quarter
 // second for tails; peaks near -12 dBFS.
@@ -65,61 +97,119 @@ std::vector<float> play(const std::string& id, const std::vector<std::pair<int, 
     return samples;
 }
 
-size_t shownControls(const BlockInfo& block)
+// A control the page shows, with the values a player reaches: a knob's two
+// ends and middle (as js/knob.js travels its range), a switch's or choice's
+// first, middle and last stop.
+struct Control
 {
-    return static_cast<size_t>(std::count_if(block.params.begin(), block.params.end(),
-                                             [](const auto& param) { return !param.second.hidden; }));
-}
+    std::string name;
+    std::vector<float> values;
+};
 
-// The controls a player turns on both blocks: same index, same name.
-std::vector<int> sharedControls(const BlockInfo& a, const BlockInfo& b)
+std::map<int, Control> shownControls(const std::string& id)
 {
-    std::vector<int> shared;
-    for (const auto& [index, param] : a.params)
+    std::map<int, Control> controls;
+    const Json::Value document = parseFile(kBlocks / (id + ".json"));
+    for (const Json::Value& control : document["data"]["controls"])
     {
-        const auto other = b.params.find(index);
-        if (!param.hidden && other != b.params.end() && !other->second.hidden && other->second.name == param.name)
-            shared.push_back(index);
+        if (control["hidden"].asBool())
+            continue;
+        Control shown{control["name"].asString(), {}};
+        const Json::Value& range = control["range"];
+        const Json::Value& stops = control["choices"];
+        if (control["kind"].asString() != "knob" && !stops.empty())
+            for (const Json::ArrayIndex i : {0u, stops.size() / 2, stops.size() - 1})
+                shown.values.push_back(stops[i]["value"].asFloat());
+        else if (!range.isObject())
+            shown.values = {0.0f, 0.5f, 1.0f};
+        else
+        {
+            const double low = range["low"].asDouble(), high = range["high"].asDouble();
+            const double middle =
+                range["travel"].asString() == "log" && low > 0.0 ? std::sqrt(low * high) : (low + high) / 2.0;
+            shown.values = {static_cast<float>(low), static_cast<float>(middle), static_cast<float>(high)};
+        }
+        controls[control["pid"].asInt()] = shown;
     }
-    return shared;
+    return controls;
 }
 
-TEST(OfferedSounds, NoTwoOfferedDesignerModulesPlayAlike)
+// The pairs of `ids` that are one sound: they play alike at their defaults,
+// every control of one (or of both) is a control of the other by index and
+// name, and each of those turns both alike.
+std::vector<Pair> soundsOfferedTwice(std::vector<std::string> ids)
 {
-    DSPLib::initFactories();
-    std::vector<std::string> problems;
-    const auto data = readBlockData(MIVO_BLOCK_DATA_DIR, problems);
-    ASSERT_TRUE(problems.empty()) << problems.front();
+    std::sort(ids.begin(), ids.end());
     const juce::AudioBuffer<float> input = notes();
-
-    // Offered modules grouped by what they play at their defaults.
-    std::map<std::vector<float>, std::vector<std::string>> byDefaults;
-    size_t modules = 0;
-    for (const auto& [id, info] : data)
-        if (info.offered && info.category.ends_with("-designer"))
-        {
-            byDefaults[play(id, {}, input)].push_back(id);
-            ++modules;
-        }
-    // Every module of the three designers is among them (two are parts only).
-    EXPECT_GE(modules, 21u);
-
-    for (const auto& [sound, ids] : byDefaults)
-        for (size_t a = 0; a < ids.size(); ++a)
-            for (size_t b = a + 1; b < ids.size(); ++b)
+    std::map<size_t, std::vector<std::string>> byDefaults;
+    for (const std::string& id : ids)
+    {
+        const std::vector<float> sound = play(id, {}, input);
+        byDefaults[std::hash<std::string_view>{}(
+                       std::string_view(reinterpret_cast<const char*>(sound.data()), sound.size() * sizeof(float)))]
+            .push_back(id);
+    }
+    std::vector<Pair> alike;
+    for (const auto& [hash, group] : byDefaults)
+        for (size_t a = 0; a < group.size(); ++a)
+            for (size_t b = a + 1; b < group.size(); ++b)
             {
-                // Blocks that play alike at their defaults (many pass the
-                // input through) are one sound when every control of one
-                // is a control of the other and turns it alike.
-                const BlockInfo &first = data.at(ids[a]), &second = data.at(ids[b]);
-                const std::vector<int> shared = sharedControls(first, second);
-                if (shared.size() < std::min(shownControls(first), shownControls(second)))
+                const std::map<int, Control> first = shownControls(group[a]), second = shownControls(group[b]);
+                std::vector<int> shared;
+                for (const auto& [index, control] : first)
+                    if (second.contains(index) && second.at(index).name == control.name)
+                        shared.push_back(index);
+                if (shared.size() < std::min(first.size(), second.size()))
                     continue;
-                bool alike = true;
+                bool same = play(group[a], {}, input) == play(group[b], {}, input);
                 for (const int index : shared)
-                    for (const float value : {0.1f, 0.9f})
-                        alike = alike && play(ids[a], {{index, value}}, input) == play(ids[b], {{index, value}}, input);
-                EXPECT_FALSE(alike) << ids[a] << " and " << ids[b] << " play alike: one sound offered twice";
+                    for (const float value : first.at(index).values)
+                        same =
+                            same && play(group[a], {{index, value}}, input) == play(group[b], {{index, value}}, input);
+                if (same)
+                    alike.emplace_back(group[a], group[b]);
             }
+    return alike;
+}
+
+class OfferedSounds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(kBlocks / "index.json")) << "build mivo-amp2-resources first";
+        DSPLib::initFactories();
+    }
+};
+
+TEST_F(OfferedSounds, NoTwoOfferedBlocksPlayAlike)
+{
+    std::vector<std::string> offered;
+    const Json::Value index = parseFile(kBlocks / "index.json");
+    for (const Json::Value& entry : index["blocks"])
+        if (entry["offered"].asBool())
+            offered.push_back(entry["id"].asString());
+    ASSERT_GT(offered.size(), 200u);
+
+    std::set<Pair> intendedFound;
+    for (const Pair& pair : soundsOfferedTwice(offered))
+    {
+        if (kIntended.contains(pair))
+            intendedFound.insert(pair);
+        else
+            ADD_FAILURE() << pair.first << " and " << pair.second << " play alike: one sound offered twice";
+    }
+    // The list of exceptions holds only pairs that still play alike.
+    for (const auto& [pair, why] : kIntended)
+        EXPECT_TRUE(intendedFound.contains(pair))
+            << pair.first << " and " << pair.second << " (" << why << ") no longer play alike: leave them off the list";
+}
+
+// The comparison finds one effect offered under two ids (a second id the
+// data hides, planted beside its first) and tells two sounds apart.
+TEST_F(OfferedSounds, FindsAPlantedDuplicate)
+{
+    EXPECT_EQ(soundsOfferedTwice({"TRV.TS9", "ORBA.TS9", "ORBA.Booster"}),
+              (std::vector<Pair>{{"ORBA.TS9", "TRV.TS9"}}));
 }
 } // namespace offered_sounds_test

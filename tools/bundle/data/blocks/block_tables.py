@@ -684,8 +684,9 @@ _TABLE = [
     ('ORBA.HumReduct', 'Hum Reduction', 'gate', 'dynamics'),
     ('TRV.HumReduct', 'Hum Reduction', 'gate', 'dynamics', _same('ORBA.HumReduct')),
     # filters.json: equalisers, wahs and envelope filters
-    ('PreEQ', 'Pre EQ', 'eq', 'filters'),
-    ('PostEQ', 'Post EQ', 'eq', 'filters'),
+    # One design under two ids and classes; a block sits where the player puts it.
+    ('PreEQ', 'Three-Band EQ', 'eq', 'filters'),
+    ('PostEQ', 'Three-Band EQ', 'eq', 'filters', _sameSound('PreEQ', "the same equaliser")),
     ('AttackEQ', 'Attack EQ', 'eq', 'filters'),
     ('GraphicalEQ7', 'Graphic EQ', 'eq', 'filters'),
     ('PQ4Orlo', 'Parametric EQ', 'eq', 'filters'),
@@ -732,7 +733,8 @@ _TABLE = [
     ('FreeVerb', 'Reverb', 'reverb', 'reverbs'),
     ('SpringReverb', 'Spring Reverb', 'reverb', 'reverbs'),
     ('RevbRoom', 'Room Reverb', 'reverb', 'reverbs'),
-    ('AcousticReverb', 'Acoustic Reverb (Older Model)', 'reverb', 'reverbs'),
+    ('AcousticReverb', 'Acoustic Reverb', 'reverb', 'reverbs',
+     _sameSound('ORBA.AcousticReverb', "one reverb in two families, its first knob read without its dB")),
     ('ORBA.AcousticReverb', 'Acoustic Reverb', 'reverb', 'reverbs'),
     ('TRV.AcousticReverb', 'Acoustic Reverb', 'reverb', 'reverbs', _same('ORBA.AcousticReverb')),
     ('ORBA.DigitalReverb', 'Digital Reverb', 'reverb', 'reverbs'),
