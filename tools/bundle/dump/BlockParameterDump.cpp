@@ -1,9 +1,11 @@
 // Prints, as one JSON object, every registered effect's parameters as the
 // library answers them: for each id, per parameter its index, its name, its
-// law's kind (with the words of a choice and the texts of a switch), and the
-// distinct texts of the stored values 0, 0.001 .. 0.019, 0.02 .. 1 (each with
-// the first value that shows it); for a fixed amplifier model also each
-// knob's role and the knobs that switch its sections.
+// law's kind (with the words of a choice and the texts of a switch), the range
+// its knob travels where that is not 0..1 (as the block documents give it),
+// and the distinct texts of the stored values 0, 0.001 .. 0.019, 0.02 .. 1
+// (each with the first value that shows it; for a value kept in its physical
+// unit the same steps over its own range); for a fixed amplifier model also
+// each knob's role and the knobs that switch its sections.
 // tools/bundle/data/blocks/make_blocks.py writes the block name files from it.
 #include "Amp/FixedAmpFrame.h"
 #include "Core/FxBase.h"
@@ -11,6 +13,7 @@
 #include "Lib/FxRegistry.h"
 #include "utility/StringConversion.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -64,6 +67,36 @@ std::vector<std::pair<std::string, float>> sampledValues()
     return values;
 }
 
+// The same steps over a physical range, on its travel's scale, printed as "%g".
+std::vector<std::pair<std::string, float>> sampledValues(const ParameterRange& range)
+{
+    std::vector<std::pair<std::string, float>> values;
+    const bool logScale = range.logTravel && range.low > 0.0f && range.high > range.low;
+    for (const auto& [printed, t] : sampledValues())
+    {
+        const float value =
+            logScale ? range.low * std::pow(range.high / range.low, t) : range.low + t * (range.high - range.low);
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        values.emplace_back(text, value);
+    }
+    return values;
+}
+
+// A knob's travel where it is not 0..1: a value kept in its physical unit
+// (with the unit and the travel's scale) or a code past 1.
+std::string travelOf(IFxCommon& fx, int index)
+{
+    const ParameterRange range = parameterRangeOf(fx, index);
+    if (!range.inUnit && range.low == 0.0f && range.high == 1.0f)
+        return {};
+    char bounds[64];
+    std::snprintf(bounds, sizeof bounds, "\"low\": %g, \"high\": %g", static_cast<double>(range.low),
+                  static_cast<double>(range.high));
+    return ", \"range\": {" + std::string(bounds) + ", \"unit\": " + quoted(range.unit) + ", \"inUnit\": "
+           + (range.inUnit ? "true" : "false") + ", \"travel\": \"" + (range.logTravel ? "log" : "linear") + "\"}";
+}
+
 std::string lawOf(IFxCommon& fx, int index)
 {
     auto* base = dynamic_cast<FxBase*>(&fx);
@@ -100,8 +133,10 @@ std::string amplifierRoleOf(IFxCommon& fx, int index)
 // On an effect of its own: the sweep moves no other parameter's text or count.
 std::string textsOf(const std::string& id, int index)
 {
-    static const auto values = sampledValues();
+    static const auto unitValues = sampledValues();
     std::unique_ptr<IFxCommon> fx(DSPLib::CreateFx(id));
+    const ParameterRange range = parameterRangeOf(*fx, index);
+    const auto values = range.inUnit ? sampledValues(range) : unitValues;
     std::vector<std::wstring> seen;
     std::string texts;
     for (const auto& [printed, value] : values)
@@ -134,9 +169,9 @@ int main()
         first = false;
         const int count = fx->getNumParameters();
         for (int i = 0; i < count; ++i)
-            std::printf("%s\n    {\"i\": %d, \"name\": %s%s%s%s}", i > 0 ? "," : "", i,
-                        quoted(fx->getParameterName(i)).c_str(), lawOf(*fx, i).c_str(), amplifierRoleOf(*fx, i).c_str(),
-                        textsOf(id, i).c_str());
+            std::printf("%s\n    {\"i\": %d, \"name\": %s%s%s%s%s}", i > 0 ? "," : "", i,
+                        quoted(fx->getParameterName(i)).c_str(), lawOf(*fx, i).c_str(), travelOf(*fx, i).c_str(),
+                        amplifierRoleOf(*fx, i).c_str(), textsOf(id, i).c_str());
         std::printf("]");
     }
     std::printf("\n}\n");

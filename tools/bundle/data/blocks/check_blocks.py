@@ -6,8 +6,9 @@ visible knobs, second ids ("sameAs") of an offered id and named like it.
     check_blocks.py [build folder | saved dump.json]
 
 With a build folder (or a dump saved before; see parameter_dump.py) the
-parameter counts are checked against the library; without one, only that the
-indices run from 0 without a gap."""
+parameter counts are checked against the library, and a value the effect keeps
+in its physical unit (Hz, ms, dB, Q) must be a knob or hidden; without one,
+only that the indices run from 0 without a gap."""
 import glob
 import json
 import os
@@ -51,8 +52,11 @@ def check_name(where, name, errors, most_words=3):
 def main():
     errors = []
     counts = None
+    physical = {}
     if len(sys.argv) > 1:
-        counts = {k: len(v) for k, v in parameter_dump.load(sys.argv[1]).items()}
+        dump = parameter_dump.load(sys.argv[1])
+        counts = {k: len(v) for k, v in dump.items()}
+        physical = {k: {str(p["i"]) for p in v if p.get("range", {}).get("inUnit")} for k, v in dump.items()}
     ids = registered_ids()
     if len(ids) != len(set(ids)):
         errors.append("the registry lists an id twice")
@@ -110,6 +114,8 @@ def main():
                         errors.append(f"{pw}: role {p['role']!r}")
                     roles.append(p["role"])
                 kind = p.get("kind", "knob")
+                if kind != "knob" and k in physical.get(fxid, ()):
+                    errors.append(f"{pw}: a value kept in its physical unit is a knob, not a {kind}")
                 if kind not in KINDS:
                     errors.append(f"{pw}: kind {kind!r}")
                 if kind == "choice":

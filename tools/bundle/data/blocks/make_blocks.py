@@ -3,18 +3,23 @@
 
 Run by hand after a change to the tables or to an effect's parameters:
 
-    make_blocks.py [build folder]
+    make_blocks.py [build folder | dump program | saved dump.json] [output folder]
 
-It builds and runs the build target block_parameter_dump (tools/bundle/dump)
-in the build folder (the repository's build/ when not given; see
-parameter_dump.py): one JSON object, for each registered id the list of its
-parameters as the library answers them (index, name, law kind, the distinct
-texts of the stored values 0, 0.001 .. 0.019, 0.02 .. 1 with the first value
-giving each, and for fixed amp models the knob roles). The checked-in JSON
-files are the result the build uses, so nothing here runs in the build.
+The files go beside this script unless an output folder is given (the
+build's test block_data_current writes them to one and compares). Given a
+build folder (the repository's build/ when not given; see parameter_dump.py)
+it builds and runs the build target block_parameter_dump (tools/bundle/dump)
+there: one JSON object, for each registered id the list of its parameters as
+the library answers them (index, name, law kind, the range its knob travels
+where that is not 0..1, the distinct texts of the stored values 0, 0.001 ..
+0.019, 0.02 .. 1 (the same steps over its own range for a value kept in its
+physical unit) with the first value giving each, and for fixed amp models the
+knob roles). The checked-in JSON files are the result the build uses, so
+nothing here runs in the build.
 
 Each parameter row in the tables is one of:
   "Name"                 a knob, or a switch/choice when the effect's texts say so
+                         (always a knob for a value kept in its physical unit)
   None                   hidden (stored only, readout, meter, binary data)
   ("Name", "knob")       a knob whatever the texts say
   ("Name", "switch")     an on/off switch
@@ -86,6 +91,9 @@ def infer(param, name):
         n = len(words)
         return {"name": name, "kind": "choice", "choices": words,
                 "values": [round(i / (n - 1), 6) if n > 1 else 0 for i in range(n)]}
+    if param.get("range", {}).get("inUnit"):
+        # Hz, ms, dB, Q: the page turns it over its range and shows the effect's text
+        return {"name": name}
     texts, words = stops_of(param)
     if law == "switch":
         on, off = param["on"].strip(), param["off"].strip()
@@ -186,6 +194,8 @@ def registered_classes():
 
 def main():
     dump = parameter_dump.load(sys.argv[1] if len(sys.argv) > 1 else None)
+    folder = sys.argv[2] if len(sys.argv) > 2 else HERE
+    os.makedirs(folder, exist_ok=True)
     classes = registered_classes()
     ids_seen = set()
     for fname, members in FILES.items():
@@ -205,7 +215,7 @@ def main():
             e["params"] = entry_params(fxid, classes[fxid], dump)
             entries.append(e)
             ids_seen.add(fxid)
-        with open(os.path.join(HERE, fname), "w") as f:
+        with open(os.path.join(folder, fname), "w") as f:
             f.write(format_entries(entries))
     missing = set(dump) - ids_seen
     if missing:
