@@ -507,3 +507,32 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
     rig.devices.setCurrentAudioDeviceType("ALSA", true);
     EXPECT_EQ(rig.devices.getCurrentAudioDeviceType(), "ALSA");
 }
+
+// A device made while its server runs and opened after the server ended (a
+// death between the two, as when the server is killed while the device is
+// being opened): it does not read as open, and closing it, deleting it and
+// changing the driver touch no dead client.
+TEST(JackServerReturn, ADeviceWhoseServerEndedBeforeItOpenedClosesCleanly)
+{
+    JackRig rig;
+    ASSERT_TRUE(rig.open());
+    juce::AudioIODeviceType* type = nullptr;
+    for (auto* candidate : rig.devices.getAvailableDeviceTypes())
+        if (candidate->getTypeName() == "JACK")
+            type = candidate;
+    ASSERT_NE(type, nullptr);
+    type->scanForDevices();
+    std::unique_ptr<juce::AudioIODevice> device(type->createDevice("system", "system"));
+    ASSERT_NE(device, nullptr);
+    rig.jack.stop();
+    juce::BigInteger both;
+    both.setRange(0, 2, true);
+    device->open(both, both, 48000.0, 256);
+    EXPECT_FALSE(device->isOpen() && device->getCurrentSampleRate() > 0) << "a dead device reads as open";
+    device->start(&rig.player);
+    device->close();
+    device.reset();
+    ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound));
+    rig.devices.setCurrentAudioDeviceType("ALSA", true);
+    EXPECT_EQ(rig.devices.getCurrentAudioDeviceType(), "ALSA");
+}
