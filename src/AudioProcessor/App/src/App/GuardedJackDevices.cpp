@@ -202,6 +202,8 @@ public:
         libjack().setXrun(client, &Device::xrun, this);
         if (libjack().activate(client) != 0)
         {
+            // Its shutdown callback may never come: the client is not touched again.
+            serverEnd->ended = true;
             lastError = kEnded;
             return lastError;
         }
