@@ -4,7 +4,9 @@
 // feeds the application's input and another listens to its output. The server
 // (jackd's dummy backend, under a name of this run's own) stops while the rig
 // plays and starts again: the watch says the device stopped, the meters read
-// silence, and the sound comes back without a hand on the page.
+// silence, and the sound comes back without a hand on the page. Then the
+// server is killed at set moments after the application's ports appear, the
+// device still opening among them, and after such deaths the driver changes.
 #include "MessagePump.h"
 #include "ScopedTempHome.h"
 

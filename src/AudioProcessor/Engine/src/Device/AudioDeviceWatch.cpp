@@ -13,7 +13,7 @@ AudioDeviceWatch::AudioDeviceWatch(juce::AudioDeviceManager& devices, Timing tim
     : devices(devices), timing(std::move(timing)), lastProgressMs(nowMs())
 {
     devices.addAudioCallback(this);
-    lookEvery(timing.lookMs);
+    lookEvery(this->timing.lookMs);
 }
 
 AudioDeviceWatch::~AudioDeviceWatch()
@@ -200,7 +200,7 @@ void AudioDeviceWatch::stopWaiting(Change why)
     stopSeenBefore = false;
     blocksAtLastLook = blocks.load();
     lastProgressMs = nowMs();
-    lookEvery(timing.lookMs);
+    lookEvery(this->timing.lookMs);
     if (onChange)
         onChange(why);
 }
