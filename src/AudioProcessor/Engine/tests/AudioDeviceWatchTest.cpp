@@ -21,8 +21,8 @@ using enginetest::FakeAudioDevice;
 using enginetest::FakeDeviceLayout;
 using enginetest::FakeDeviceType;
 
-// No timer: the test looks. A stall is any look without a block since the last.
-constexpr AudioDeviceWatch::Timing kLookByHand{0, 0, 0};
+// No timer: the test looks, and lets the stall time pass (elapse).
+constexpr int kStallMs = 1000;
 const char* const kGone = "the interface is gone";
 
 // A device manager with one fake interface ("In A"/"Out A", or "Out B"),
@@ -61,6 +61,8 @@ struct WatchedInterface
         ASSERT_NE(device(), nullptr);
         device()->play(blocks);
     }
+    // The stall time passes on the watch's clock.
+    void elapse() { clockMs += kStallMs; }
     void looks(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -96,7 +98,8 @@ struct WatchedInterface
 
     juce::AudioDeviceManager devices;
     FakeDeviceType* type = nullptr;
-    AudioDeviceWatch watch{devices, kLookByHand};
+    juce::uint32 clockMs = 0;
+    AudioDeviceWatch watch{devices, {0, 0, kStallMs, [this] { return clockMs; }}};
     juce::String opened;
     std::vector<Change> changes;
     juce::AudioDeviceManager* previousManager = std::exchange(g_device_manager, &devices);
@@ -174,12 +177,21 @@ TEST_F(AudioDeviceWatchTest, OnlyADeviceThatStoppedOnItsOwnIsLost)
         bool lost;
     };
     const std::vector<Case> cases = {
-        {"it played, then sent no more blocks and cannot be opened",
+        {"it played, then sent no more blocks for the stall time and cannot be opened",
          [](auto& t) {
              t.play(3);
+             t.watch.look();
+             t.elapse();
              t.type->setOpenError(kGone);
          },
          true},
+        {"it played, then sent no block for less than the stall time",
+         [](auto& t) {
+             t.play(3);
+             t.watch.look();
+             t.clockMs += kStallMs - 1;
+         },
+         false},
         {"it stopped on its own thread",
          [](auto& t) {
              t.play(3);
@@ -187,7 +199,22 @@ TEST_F(AudioDeviceWatchTest, OnlyADeviceThatStoppedOnItsOwnIsLost)
              t.vanish();
          },
          true},
-        {"it never played a block", [](auto&) {}, false},
+        {"it started and sent no block for the stall time",
+         [](auto& t) {
+             t.watch.look();
+             t.elapse();
+             t.type->setOpenError(kGone);
+         },
+         true},
+        {"it started and sent no block yet", [](auto& t) { t.watch.look(); }, false},
+        {"it closed without telling anyone",
+         [](auto& t) {
+             t.play(3);
+             t.watch.look();
+             t.type->setOpenError(kGone);
+             t.device()->dropSilently();
+         },
+         true},
         {"another device was chosen",
          [](auto& t) {
              t.play(3);
@@ -198,6 +225,8 @@ TEST_F(AudioDeviceWatchTest, OnlyADeviceThatStoppedOnItsOwnIsLost)
         {"no channel was left on",
          [](auto& t) {
              t.play(3);
+             t.watch.look();
+             t.elapse();
              auto setup = t.devices.getAudioDeviceSetup();
              setup.useDefaultInputChannels = setup.useDefaultOutputChannels = false;
              setup.inputChannels.clear();
@@ -221,6 +250,68 @@ TEST_F(AudioDeviceWatchTest, OnlyADeviceThatStoppedOnItsOwnIsLost)
         EXPECT_EQ(rig->watch.isWaiting(), c.lost);
         EXPECT_EQ(rig->changes, c.lost ? std::vector<Change>{Change::stopped} : std::vector<Change>{});
     }
+}
+
+// The ways a device goes that it does not report: each is told, and the
+// device is opened again when it is back.
+TEST_F(AudioDeviceWatchTest, ADeviceThatGoesWithoutAWordIsToldAndOpenedAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(WatchedInterface&)> go;
+    };
+    const std::vector<Case> cases = {
+        {"it starts and never sends a block",
+         [](auto& t) {
+             t.watch.look();
+             t.elapse();
+         }},
+        {"it stops and tells its callback nothing", [](auto& t) { t.device()->dropSilently(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fresh();
+        WatchedInterface& t = *rig;
+        t.type->setOpenError(kGone);
+        c.go(t);
+        t.looks(3);
+        ASSERT_TRUE(t.watch.isWaiting());
+        EXPECT_EQ(t.changes, std::vector<Change>{Change::stopped});
+        EXPECT_EQ(t.devices.getCurrentAudioDevice(), nullptr);
+        EXPECT_TRUE(VlmAudioDevice::getDeviceState()["stopped"].asBool());
+
+        t.comeBack();
+        t.watch.look();
+        EXPECT_EQ(t.changes, (std::vector<Change>{Change::stopped, Change::back}));
+        ASSERT_NE(t.device(), nullptr);
+        EXPECT_TRUE(t.device()->isPlaying());
+    }
+}
+
+// A device that closes again as it opens (its server ended in between) is
+// not taken for back: no open device with no rate and no buffer.
+TEST_F(AudioDeviceWatchTest, ADeviceThatClosesAsItOpensIsStillWaitedFor)
+{
+    WatchedInterface& t = *rig;
+    t.loseThePlayingDevice();
+    t.comeBack();
+    t.type->setClosesAsItOpens(true);
+    EXPECT_NE(t.watch.reopenNow(), "");
+    t.looks(3);
+    EXPECT_TRUE(t.watch.isWaiting());
+    EXPECT_EQ(t.changes, std::vector<Change>{Change::stopped});
+    EXPECT_EQ(t.devices.getCurrentAudioDevice(), nullptr);
+    Json::Value state = VlmAudioDevice::getDeviceState();
+    EXPECT_FALSE(state["open"].asBool());
+    EXPECT_TRUE(state["stopped"].asBool());
+
+    t.type->setClosesAsItOpens(false);
+    t.watch.look();
+    EXPECT_EQ(t.changes, (std::vector<Change>{Change::stopped, Change::back}));
+    ASSERT_NE(t.device(), nullptr);
+    EXPECT_TRUE(t.device()->isPlaying());
 }
 
 TEST_F(AudioDeviceWatchTest, ThePlayersOwnChoiceEndsTheWaiting)

@@ -23,6 +23,9 @@ struct FakeDeviceLayout
     bool followOpenedChannels = false;
     // What opening answers; empty opens.
     juce::String openError;
+    // Opening answers success but leaves the device closed, as a JACK device
+    // whose server ended while it opened.
+    bool closesAsItOpens = false;
 };
 
 class FakeAudioDevice : public juce::AudioIODevice
@@ -47,7 +50,7 @@ public:
         openedInputs.setRange(layout.inputs, juce::jmax(0, inputs.getHighestBit() + 1 - layout.inputs), false);
         openedOutputs = outputs;
         openedOutputs.setRange(layout.outputs, juce::jmax(0, outputs.getHighestBit() + 1 - layout.outputs), false);
-        isOpenNow = true;
+        isOpenNow = !layout.closesAsItOpens;
         currentRate = rate > 0 ? rate : 44100.0;
         currentSize = size > 0 ? size : 512;
         return {};
@@ -87,6 +90,14 @@ public:
     void vanish()
     {
         std::thread([this] { close(); }).join();
+    }
+    // Closes from a thread of its own and tells its callback nothing.
+    void dropSilently()
+    {
+        std::thread([this] {
+            callback = nullptr;
+            isOpenNow = false;
+        }).join();
     }
     juce::String getLastError() override { return {}; }
     int getCurrentBufferSizeSamples() override { return currentSize; }
@@ -140,6 +151,8 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     // What opening the devices made from now on answers; empty opens.
     void setOpenError(const juce::String& error) { layout.openError = error; }
+    // Whether the devices made from now on close as they open (closesAsItOpens).
+    void setClosesAsItOpens(bool closes) { layout.closesAsItOpens = closes; }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
         return new FakeAudioDevice(outputName.isNotEmpty() ? outputName : inputName, layout, getTypeName());

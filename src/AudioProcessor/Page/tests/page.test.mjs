@@ -841,6 +841,15 @@ describe('settings', () => {
     await session.screenshot('settings');
   });
 
+  test('the stored sample rate and buffer size say they are stored, and what the device plays', async () => {
+    await showView('Settings');
+    const { current } = await session.command('Standalone.getDeviceInfo');
+    assert.ok(current.sampleRate > 0 && current.bufferSize > 0);
+    assert.equal(await page().textContent('.setting-playing'),
+      `Stored with the settings. The audio device plays at ${current.sampleRate} Hz with buffers of `
+      + `${current.bufferSize} samples, as chosen on the Audio page.`);
+  });
+
   test('the documents folder opens in the desktop\'s file manager', async () => {
     await showView('Settings');
     const before = (await session.records()).programs.length;

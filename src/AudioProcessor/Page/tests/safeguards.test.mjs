@@ -560,11 +560,19 @@ describe('an audio device that stops while playing', () => {
 
   test('both pages say so without a hand on them, and the sound comes back by itself', async () => {
     await showView('Amp');
+    // What a player may be holding: the face, its first knob and the chain.
+    const places = () => page().evaluate(() => ['#amp-face', '#amp-face input', '#chain'].map((selector) => {
+      const box = document.querySelector(selector).getBoundingClientRect();
+      return [selector, box.x, box.y, box.width, box.height];
+    }));
+    const before = await places();
+    await session.screenshot('amp-device-playing');
     await session.audioDevice('vanish');
     try {
       await ampNotice().waitFor();
       assert.match(await ampNotice().textContent(), /^The audio device stopped: there is no sound until it is back\./);
       await session.screenshot('amp-device-stopped');
+      assert.deepEqual(await places(), before, 'the notice moved the page under the pointer');
       await showView('Audio');
       await notice().waitFor();
       const text = await notice().textContent();

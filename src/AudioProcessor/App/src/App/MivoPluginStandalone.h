@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/BriskoMenuBarModel.h"
+#include "App/GuardedJackDevices.h"
 #include "App/SettingsStore.h"
 #include "App/StandaloneFilterWindow.h"
 #include "App/TerminationSignal.h"
@@ -53,7 +54,7 @@ private:
     // message box.
     void checkForUpdateFromMenu();
 
-    juce::AudioDeviceManager deviceManager;
+    ShellAudioDeviceManager deviceManager;
     std::unique_ptr<VlmChannelRemappingAudioSource> remapper;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<AudioDeviceWatch> deviceWatch;

@@ -4,10 +4,13 @@
 // feeds the application's input and another listens to its output. The server
 // (jackd's dummy backend, under a name of this run's own) stops while the rig
 // plays and starts again: the watch says the device stopped, the meters read
-// silence, and the sound comes back without a hand on the page.
+// silence, and the sound comes back without a hand on the page. Then the
+// server is killed at set moments after the application's ports appear, the
+// device still opening among them, and after such deaths the driver changes.
 #include "MessagePump.h"
 #include "ScopedTempHome.h"
 
+#include "App/GuardedJackDevices.h"
 #include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
 #include "Device/VlmAudioDevice.h"
@@ -24,13 +27,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +50,22 @@ using namespace std::chrono_literals;
 // Long enough for a loaded machine; only a fault reaches it.
 constexpr auto kBound = 30s;
 
+// Waits for `done()` without running the message loop; false only for a fault.
+template <class Condition>
+bool waitUntil(Condition done)
+{
+    const auto end = std::chrono::steady_clock::now() + kBound;
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(2ms);
+    return done();
+}
+
+// A port of the application, not the server's nor the test's own.
+bool isApplicationPort(const std::string& name)
+{
+    return name.rfind("system:", 0) != 0 && name.rfind("mivo-test-", 0) != 0;
+}
+
 // jackd with the dummy backend under `name`, its output in `log`.
 class JackServer
 {
@@ -52,11 +75,14 @@ public:
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
-    // Started and taking clients: empty, else why not.
-    std::string start()
+    // Started and taking clients: empty, else why not. With `pump` false the
+    // message loop does not run meanwhile (no watch reopens a device yet).
+    std::string start(bool pump = true, int period = 4096)
     {
-        std::vector<std::string> words = {"jackd", "--no-realtime", "-n", name,  "-d", "dummy",
-                                          "-r",    "48000",         "-p", "4096"};
+        // A client timeout of 100 ms: a server stopped while a client
+        // activates waits ten of them for it (5 s at the default).
+        std::vector<std::string> words = {"jackd", "--no-realtime", "-t", "100", "-n", name, "-d", "dummy", "-r",
+                                          "48000", "-p", std::to_string(period)};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -75,7 +101,8 @@ public:
         // A loaded server may refuse one client and take the next: the first
         // taken counts.
         bool taken = false;
-        if (pumpUntil([&] { return taken = taken || takesClients(); }, kBound))
+        const auto isTaken = [&] { return taken = taken || takesClients(); };
+        if (pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken))
             return {};
         return "jackd took no clients; its output:\n" + juce::File(log).loadFileAsString().toStdString();
     }
@@ -85,7 +112,14 @@ public:
         if (pid <= 0)
             return;
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        reap();
+    }
+    pid_t process() const { return pid; }
+    // Waits for the server, stopped by another hand, to end.
+    void reap()
+    {
+        if (pid > 0)
+            waitpid(pid, nullptr, 0);
         pid = -1;
     }
 
@@ -163,7 +197,7 @@ private:
         if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, direction))
         {
             for (const char** name = ports; *name != nullptr && found.empty(); ++name)
-                if (std::string(*name).rfind("system:", 0) != 0 && std::string(*name).rfind("mivo-test-", 0) != 0)
+                if (isApplicationPort(*name))
                     found = *name;
             jack_free(ports);
         }
@@ -225,75 +259,282 @@ struct ToneAndEar
                && pumpUntil([&] { return ear.soundBlocks() >= kHeard; }, kBound);
     }
 };
+
+// Kills the server `delay` after the first port of the application appears
+// (a client of the test hears the port registered): a server that dies at
+// any moment of the application's reopening.
+class ServerKiller
+{
+public:
+    ServerKiller(pid_t server, std::chrono::milliseconds delay) : server(server), delay(delay)
+    {
+        jack_status_t status{};
+        client = jack_client_open("mivo-test-killer", JackNoStartServer, &status);
+        if (client == nullptr)
+            return;
+        jack_set_port_registration_callback(client, &ServerKiller::registered, this);
+        jack_activate(client);
+        killer = std::thread([this] { killWhenThePortsAppear(); });
+    }
+    ~ServerKiller()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ending = true;
+        }
+        wake.notify_all();
+        if (killer.joinable())
+            killer.join();
+        // libjack may crash closing a client of a dead server: that one is
+        // left to the end of the process.
+        if (client != nullptr && !done)
+            jack_client_close(client);
+    }
+    ServerKiller(const ServerKiller&) = delete;
+    ServerKiller& operator=(const ServerKiller&) = delete;
+
+    bool listening() const { return client != nullptr; }
+    bool killed() const { return done.load(); }
+
+private:
+    static void registered(jack_port_id_t id, int made, void* self)
+    {
+        auto& me = *static_cast<ServerKiller*>(self);
+        const jack_port_t* port = made != 0 ? jack_port_by_id(me.client, id) : nullptr;
+        if (port == nullptr || !isApplicationPort(jack_port_name(port)))
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(me.mutex);
+            if (!me.appeared)
+                me.appeared = std::chrono::steady_clock::now();
+        }
+        me.wake.notify_all();
+    }
+
+    void killWhenThePortsAppear()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return ending || appeared.has_value(); });
+        if (ending)
+            return;
+        // The scenario's own moment, not a wait for a condition.
+        const auto at = *appeared + delay;
+        lock.unlock();
+        std::this_thread::sleep_until(at);
+        kill(server, SIGTERM);
+        done = true;
+    }
+
+    const pid_t server;
+    const std::chrono::milliseconds delay;
+    jack_client_t* client = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<std::chrono::steady_clock::time_point> appeared;
+    bool ending = false;
+    std::atomic<bool> done{false};
+    std::thread killer;
+};
+
+// The application's audio as the shell composes it, on a JACK server of its
+// own: the device manager opened from a saved JACK set-up, the processor on
+// it through JUCE's player, the device watch with `timing`.
+struct JackRig
+{
+    explicit JackRig(AudioDeviceWatch::Timing timing = {}, int period = 4096) : period(period), watch(devices, timing)
+    {
+        home.set("JACK_DEFAULT_SERVER", server);
+        // libjack's complaints while the server is away are expected here.
+        jack_set_error_function([](const char*) {});
+        jack_set_info_function([](const char*) {});
+        watch.onChange = [this](AudioDeviceWatch::Change change) {
+            changes.push_back(change);
+            auto* device = devices.getCurrentAudioDevice();
+            if (change == AudioDeviceWatch::Change::back
+                && (device == nullptr || !device->isOpen() || device->getCurrentSampleRate() <= 0
+                    || device->getCurrentBufferSizeSamples() <= 0))
+                ++backWithoutSound;
+        };
+    }
+    ~JackRig()
+    {
+        devices.removeAudioCallback(&player);
+        player.setProcessor(nullptr);
+        g_device_manager = previousManager;
+        g_audio_device_watch = previousWatch;
+    }
+    JackRig(const JackRig&) = delete;
+    JackRig& operator=(const JackRig&) = delete;
+
+    // The server starts and the saved set-up opens on it, playing the processor.
+    ::testing::AssertionResult open()
+    {
+        if (const std::string error = jack.start(true, period); !error.empty())
+            return ::testing::AssertionFailure() << error;
+        const auto saved = juce::parseXML(R"(<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system"
+                                                          audioInputDeviceName="system"/>)");
+        // A loaded server may refuse a client now and then: opened once counts.
+        if (!pumpUntil(
+                [&] {
+                    if (devices.getCurrentAudioDevice() == nullptr)
+                        devices.initialise(2, 2, saved.get(), true);
+                    return devices.getCurrentAudioDevice() != nullptr;
+                },
+                kBound))
+            return ::testing::AssertionFailure() << "the saved JACK set-up never opened";
+        processor.setPlayConfigDetails(2, 2, 44100.0, 512);
+        devices.addAudioCallback(&player);
+        player.setProcessor(&processor);
+        return ::testing::AssertionSuccess();
+    }
+    bool waiting() { return watch.isWaiting() && !VlmAudioDevice::getDeviceState()["open"].asBool(); }
+    // Open again, playing blocks.
+    bool playing()
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        if (watch.isWaiting() || device == nullptr || !device->isPlaying())
+            return false;
+        const long before = watch.blocksPlayed();
+        return pumpUntil([&] { return watch.blocksPlayed() > before + 1; }, kBound);
+    }
+
+    ScopedTempHome home;
+    const std::string server = "mivo-test-" + std::to_string(getpid()) + "-"
+                               + juce::String::toHexString(juce::Random().nextInt64()).toStdString();
+    const int period;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    JackServer jack{server, (home.path() / "jackd.log").string()};
+    ShellAudioDeviceManager devices;
+    VlmAudioProcessor processor;
+    juce::AudioProcessorPlayer player;
+    AudioDeviceWatch watch;
+    std::vector<AudioDeviceWatch::Change> changes;
+    int backWithoutSound = 0;
+    juce::AudioDeviceManager* previousManager = std::exchange(g_device_manager, &devices);
+    AudioDeviceWatch* previousWatch = std::exchange(g_audio_device_watch, &watch);
+};
+
+long countOf(const std::vector<AudioDeviceWatch::Change>& changes, AudioDeviceWatch::Change which)
+{
+    return std::count(changes.begin(), changes.end(), which);
+}
 } // namespace
 
 TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
 {
-    ScopedTempHome home;
-    const std::string server = "mivo-test-" + std::to_string(getpid()) + "-"
-                               + juce::String::toHexString(juce::Random().nextInt64()).toStdString();
-    home.set("JACK_DEFAULT_SERVER", server);
-    // libjack's complaints while the server is away are expected here.
-    jack_set_error_function([](const char*) {});
-    jack_set_info_function([](const char*) {});
-    const juce::ScopedJuceInitialiser_GUI gui;
-    JackServer jack(server, (home.path() / "jackd.log").string());
-    ASSERT_EQ(jack.start(), "");
-
-    // As the window opens the saved set-up and plays the processor on it.
-    juce::AudioDeviceManager devices;
-    const auto saved = juce::parseXML(R"(<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system"
-                                                      audioInputDeviceName="system"/>)");
-    // A loaded server may refuse a client now and then: opened once counts.
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            if (devices.getCurrentAudioDevice() == nullptr)
-                devices.initialise(2, 2, saved.get(), true);
-            return devices.getCurrentAudioDevice() != nullptr;
-        },
-        kBound));
-    VlmAudioProcessor processor;
-    processor.setPlayConfigDetails(2, 2, 44100.0, 512);
-    juce::AudioProcessorPlayer player;
-    devices.addAudioCallback(&player);
-    player.setProcessor(&processor);
-    const juce::ScopeGuard unplug{[&] {
-        devices.removeAudioCallback(&player);
-        player.setProcessor(nullptr);
-    }};
-    // As the application watches it.
-    AudioDeviceWatch watch(devices);
-    std::vector<AudioDeviceWatch::Change> changes;
-    watch.onChange = [&](AudioDeviceWatch::Change change) { changes.push_back(change); };
-    const juce::ScopeGuard restore{[previous = std::make_pair(std::exchange(g_device_manager, &devices),
-                                                              std::exchange(g_audio_device_watch, &watch))] {
-        g_device_manager = previous.first;
-        g_audio_device_watch = previous.second;
-    }};
-
-    vlm::mivo::ILevelControl& outputMeter = *processor.getEngine().output();
+    JackRig rig;
+    ASSERT_TRUE(rig.open());
+    vlm::mivo::ILevelControl& outputMeter = *rig.processor.getEngine().output();
     {
         ToneAndEar playing;
         ASSERT_TRUE(playing.heard()) << "the rig never played through the server";
         ASSERT_TRUE(pumpUntil([&] { return outputMeter.maxVolumeValue() > 0.0f; }, kBound));
 
-        jack.stop();
-        ASSERT_TRUE(pumpUntil([&] { return watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
+        rig.jack.stop();
+        ASSERT_TRUE(pumpUntil([&] { return rig.watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
     }
-    EXPECT_EQ(changes, std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped});
+    EXPECT_EQ(rig.changes, std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped});
     const Json::Value state = VlmAudioDevice::getDeviceState();
     EXPECT_FALSE(state["open"].asBool());
     EXPECT_TRUE(state["stopped"].asBool());
     EXPECT_EQ(outputMeter.maxVolumeValue(), 0.0f);
 
-    ASSERT_EQ(jack.start(), "");
+    ASSERT_EQ(rig.jack.start(), "");
     const auto back = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return devices.getCurrentAudioDevice() != nullptr; }, kBound))
+    ASSERT_TRUE(pumpUntil([&] { return rig.devices.getCurrentAudioDevice() != nullptr; }, kBound))
         << "the device was not opened again";
-    EXPECT_FALSE(watch.isWaiting());
-    EXPECT_EQ(changes, (std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped,
-                                                              AudioDeviceWatch::Change::back}));
+    EXPECT_FALSE(rig.watch.isWaiting());
+    EXPECT_EQ(rig.changes, (std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped,
+                                                                  AudioDeviceWatch::Change::back}));
     ASSERT_TRUE(ToneAndEar().heard()) << "the rig stayed mute after the server came back";
     std::printf("heard again %.1f s after the server was back\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
+}
+
+// The server dies at set moments after the application's ports appear
+// again, the first of them while the device is still being opened: each
+// death is told, and the rig comes back every time. Then the driver changes
+// and everything closes after such a death, touching no dead client.
+TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack)
+{
+    // Short periods and times, so that a hundred deaths take tens of seconds.
+    AudioDeviceWatch::Timing timing;
+    timing.lookMs = 20;
+    timing.retryMs = 40;
+    timing.stallMs = 400;
+    JackRig rig(timing, 256);
+    ASSERT_TRUE(rig.open());
+    ASSERT_TRUE(rig.playing());
+    const auto began = std::chrono::steady_clock::now();
+    int cycle = 0;
+    for (const int delayMs : {0, 50, 100, 300, 700})
+        for (int i = 0; i < 20; ++i, ++cycle)
+        {
+            SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after the ports appeared, cycle "
+                         + std::to_string(i));
+            const long stopsBefore = countOf(rig.changes, AudioDeviceWatch::Change::stopped);
+            const bool wasWaiting = rig.watch.isWaiting();
+            if (cycle == 0)
+            {
+                // The first death: the playing device's server.
+                rig.jack.stop();
+            }
+            else
+            {
+                ASSERT_EQ(rig.jack.start(false, rig.period), "");
+                const ServerKiller killer(rig.jack.process(), std::chrono::milliseconds(delayMs));
+                ASSERT_TRUE(killer.listening());
+                ASSERT_TRUE(pumpUntil([&] { return killer.killed(); }, kBound))
+                    << "the application's ports never appeared";
+                rig.jack.reap();
+            }
+            ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound)) << "the death went unnoticed";
+            // Told: a new notice, or the one still shown since the device
+            // never played again.
+            EXPECT_TRUE(countOf(rig.changes, AudioDeviceWatch::Change::stopped) == stopsBefore + 1
+                        || (wasWaiting && countOf(rig.changes, AudioDeviceWatch::Change::stopped) == stopsBefore));
+            EXPECT_TRUE(VlmAudioDevice::getDeviceState()["stopped"].asBool());
+        }
+    // Back for good.
+    ASSERT_EQ(rig.jack.start(false, rig.period), "");
+    ASSERT_TRUE(pumpUntil([&] { return rig.playing(); }, kBound)) << "the rig never came back";
+    EXPECT_EQ(rig.backWithoutSound, 0) << "a device was taken for back with no rate or buffer";
+    ASSERT_TRUE(ToneAndEar().heard()) << "the rig stayed mute";
+    std::printf("%d deaths and the return in %.1f s\n", cycle,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+
+    // After one more death the driver changes: the dead device closes cleanly.
+    rig.jack.stop();
+    ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound));
+    rig.devices.setCurrentAudioDeviceType("ALSA", true);
+    EXPECT_EQ(rig.devices.getCurrentAudioDeviceType(), "ALSA");
+}
+
+// A device made while its server runs and opened after the server ended (a
+// death between the two, as when the server is killed while the device is
+// being opened): it does not read as open, and closing it, deleting it and
+// changing the driver touch no dead client.
+TEST(JackServerReturn, ADeviceWhoseServerEndedBeforeItOpenedClosesCleanly)
+{
+    JackRig rig;
+    ASSERT_TRUE(rig.open());
+    juce::AudioIODeviceType* type = nullptr;
+    for (auto* candidate : rig.devices.getAvailableDeviceTypes())
+        if (candidate->getTypeName() == "JACK")
+            type = candidate;
+    ASSERT_NE(type, nullptr);
+    type->scanForDevices();
+    std::unique_ptr<juce::AudioIODevice> device(type->createDevice("system", "system"));
+    ASSERT_NE(device, nullptr);
+    rig.jack.stop();
+    juce::BigInteger both;
+    both.setRange(0, 2, true);
+    device->open(both, both, 48000.0, 256);
+    EXPECT_FALSE(device->isOpen() && device->getCurrentSampleRate() > 0) << "a dead device reads as open";
+    device->start(&rig.player);
+    device->close();
+    device.reset();
+    ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound));
+    rig.devices.setCurrentAudioDeviceType("ALSA", true);
+    EXPECT_EQ(rig.devices.getCurrentAudioDeviceType(), "ALSA");
 }

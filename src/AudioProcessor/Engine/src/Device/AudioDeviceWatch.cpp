@@ -10,10 +10,10 @@ AudioDeviceWatch::AudioDeviceWatch(juce::AudioDeviceManager& devices) : AudioDev
 }
 
 AudioDeviceWatch::AudioDeviceWatch(juce::AudioDeviceManager& devices, Timing timing)
-    : devices(devices), timing(timing), lastProgressMs(juce::Time::getMillisecondCounter())
+    : devices(devices), timing(std::move(timing)), lastProgressMs(nowMs())
 {
     devices.addAudioCallback(this);
-    lookEvery(timing.lookMs);
+    lookEvery(this->timing.lookMs);
 }
 
 AudioDeviceWatch::~AudioDeviceWatch()
@@ -35,14 +35,12 @@ void AudioDeviceWatch::audioDeviceIOCallbackWithContext(const float* const*, int
 
 void AudioDeviceWatch::audioDeviceAboutToStart(juce::AudioIODevice*)
 {
-    blocksAtStart = blocks.load();
     stoppedUnasked = false;
-    running = true;
+    starts.fetch_add(1);
 }
 
 void AudioDeviceWatch::audioDeviceStopped()
 {
-    running = false;
     if (!juce::MessageManager::existsAndIsCurrentThread())
         stoppedUnasked = true;
 }
@@ -69,22 +67,51 @@ void AudioDeviceWatch::look()
 
 bool AudioDeviceWatch::deviceIsLost()
 {
-    if (stoppedUnasked)
+    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    const juce::uint32 now = nowMs();
+    const long count = blocks.load();
+    const long started = starts.load();
+    if (device != timedDevice || started != timedStarts || !setupHasChannels())
+    {
+        // Opened, started or idle on purpose since the last look: the stall
+        // time starts now.
+        timedDevice = device;
+        timedStarts = started;
+        blocksAtLastLook = count;
+        lastProgressMs = now;
+        stopSeenBefore = false;
+        return false;
+    }
+    if (deviceHasStopped(*device))
     {
         const bool lost = stopSeenBefore;
         stopSeenBefore = true;
         return lost;
     }
     stopSeenBefore = false;
-    const juce::uint32 now = juce::Time::getMillisecondCounter();
-    const long count = blocks.load();
     if (count != blocksAtLastLook)
     {
         blocksAtLastLook = count;
         lastProgressMs = now;
         return false;
     }
-    return running && count > blocksAtStart.load() && now - lastProgressMs >= static_cast<juce::uint32>(timing.stallMs);
+    return now - lastProgressMs >= static_cast<juce::uint32>(timing.stallMs);
+}
+
+bool AudioDeviceWatch::deviceHasStopped(juce::AudioIODevice& device) const
+{
+    return stoppedUnasked || !device.isOpen() || !device.isPlaying();
+}
+
+bool AudioDeviceWatch::setupHasChannels() const
+{
+    const auto setup = devices.getAudioDeviceSetup();
+    return !setup.inputChannels.isZero() || !setup.outputChannels.isZero();
+}
+
+juce::uint32 AudioDeviceWatch::nowMs() const
+{
+    return timing.clock ? timing.clock() : juce::Time::getMillisecondCounter();
 }
 
 void AudioDeviceWatch::startWaiting()
@@ -138,8 +165,17 @@ juce::String AudioDeviceWatch::tryToReopen()
     if (error.isEmpty())
     {
         error = devices.setAudioDeviceSetup(waitedSetup, false);
-        if (error.isEmpty() && devices.getCurrentAudioDevice() == nullptr)
+        juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+        if (error.isEmpty() && device == nullptr)
             error = "the device " + waitedDevice() + " did not open";
+        if (error.isEmpty() && !device->isOpen())
+        {
+            // Closed again as it opened (its server ended, and its closing is
+            // over): still waited for. One that stops later is found by the
+            // looks as any other.
+            devices.closeAudioDevice();
+            error = "the device " + waitedDevice() + " closed as it opened";
+        }
     }
     g_last_device_error = error;
     leftType = devices.getCurrentAudioDeviceType();
@@ -163,8 +199,8 @@ void AudioDeviceWatch::stopWaiting(Change why)
     waiting = false;
     stopSeenBefore = false;
     blocksAtLastLook = blocks.load();
-    lastProgressMs = juce::Time::getMillisecondCounter();
-    lookEvery(timing.lookMs);
+    lastProgressMs = nowMs();
+    lookEvery(this->timing.lookMs);
     if (onChange)
         onChange(why);
 }

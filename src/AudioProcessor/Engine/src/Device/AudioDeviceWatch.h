@@ -14,9 +14,13 @@
 // hears the device start and stop. A look on the message thread, twice a
 // second, finds the device lost when
 //   - it said it stopped from a thread of its own (the message thread stops
-//     a device only when it changes the set-up), seen at two looks in a row,
-//     so that the device's thread has left it before it is deleted; or
-//   - it played and then sent no block for `stallMs`.
+//     a device only when it changes the set-up), or the device, asked, is no
+//     longer open and playing though the set-up has channels on (a JACK
+//     device whose server ended between its opening and its start reports
+//     nothing), seen at two looks in a row, so that the device's thread has
+//     left it before it is deleted; or
+//   - it sent no block for `stallMs`, counted from its last block or, when
+//     it has sent none, from the look that first saw it opened or started.
 // The lost device is closed (the set-up, names included, stays with the
 // device manager, so the page still shows which device it was), and once a
 // second a device made for the same set-up is opened and closed again; when
@@ -33,6 +37,8 @@ public:
         int lookMs = 500;
         int retryMs = 1000;
         int stallMs = 2000;
+        // Milliseconds from any fixed point; empty reads JUCE's counter.
+        std::function<juce::uint32()> clock;
     };
 
     // Watches from now, with the timing above.
@@ -90,6 +96,11 @@ private:
     void timerCallback() override { look(); }
 
     bool deviceIsLost();
+    // The device stopped, by its own word or by its answer when asked.
+    bool deviceHasStopped(juce::AudioIODevice& device) const;
+    // Opened with channels on: it should be playing.
+    bool setupHasChannels() const;
+    juce::uint32 nowMs() const;
     void startWaiting();
     // Opens the waited-for set-up if a device made for it opens; the error.
     juce::String tryToReopen();
@@ -102,14 +113,16 @@ private:
 
     // Written by the device's threads.
     std::atomic<long> blocks{0};
-    std::atomic<long> blocksAtStart{0};
-    std::atomic<bool> running{false};
+    std::atomic<long> starts{0};
     std::atomic<bool> stoppedUnasked{false};
 
     // Message thread.
     bool stopSeenBefore = false;
     long blocksAtLastLook = 0;
     juce::uint32 lastProgressMs = 0;
+    // The device and start the stall time runs for.
+    const juce::AudioIODevice* timedDevice = nullptr;
+    long timedStarts = 0;
     std::atomic<bool> waiting{false};
     juce::String waitedType;
     juce::AudioDeviceManager::AudioDeviceSetup waitedSetup;

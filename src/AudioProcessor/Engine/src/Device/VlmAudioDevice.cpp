@@ -172,8 +172,10 @@ void VlmAudioDevice::getDeviceInfo(Json::Value& result)
 Json::Value VlmAudioDevice::getDeviceState()
 {
     Json::Value state(Json::objectValue);
-    // Whether sound plays at all; "error" says why not when it does not.
-    state["open"] = g_device_manager != nullptr && g_device_manager->getCurrentAudioDevice() != nullptr;
+    // Whether sound plays at all; "error" says why not when it does not. A
+    // device that closed on its own is not open, whatever the manager holds.
+    auto* device = g_device_manager != nullptr ? g_device_manager->getCurrentAudioDevice() : nullptr;
+    state["open"] = device != nullptr && device->isOpen();
     state["stopped"] = g_audio_device_watch != nullptr && g_audio_device_watch->isWaiting();
     state["error"] = g_last_device_error.toStdString();
     return state;

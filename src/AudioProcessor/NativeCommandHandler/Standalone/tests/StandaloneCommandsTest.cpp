@@ -348,7 +348,7 @@ TEST_F(StandaloneCommands, WithoutAnOpenDeviceTheInfoAndTheTestSoundSaySo)
 TEST_F(StandaloneCommands, ADeviceThatStoppedIsDescribedAndOpensAgainOnThePlayersWord)
 {
     EXPECT_EQ(device("ReopenDevice"), error("")) << "without a watch: a device plays";
-    AudioDeviceWatch watch(devices, {0, 0, 0});
+    AudioDeviceWatch watch(devices, {0, 0, 0, {}});
     const juce::ScopeGuard restore{
         [previous = std::exchange(g_audio_device_watch, &watch)] { g_audio_device_watch = previous; }};
     auto* playing = dynamic_cast<FakeAudioDevice*>(devices.getCurrentAudioDevice());

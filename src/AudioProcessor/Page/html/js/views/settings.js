@@ -43,13 +43,24 @@ export function createSettings(root, { confirmLoad }) {
 
   // The sample rates the open audio device offers, as text; empty when
   // there is no device to ask.
-  function deviceRates() {
-    const info = call('Standalone.getDeviceInfo');
+  function deviceRates(info) {
     if (!info || typeof info !== 'object' || !Array.isArray(info.options) || info.open === false) {
       return [];
     }
     const type = info.current && info.options.find((option) => option && option.name === info.current.AudioDeviceType);
     return type && Array.isArray(type.sampleRate) ? type.sampleRate.map((rate) => String(rate)) : [];
+  }
+
+  // The group with the device's rates holds stored choices: it says so, and
+  // what the audio device plays now (the Audio page chooses that).
+  function playingNote(info) {
+    const current = info && typeof info === 'object' && info.open === true ? info.current : null;
+    const rate = current ? Number(current.sampleRate) : 0;
+    const size = current ? Number(current.bufferSize) : 0;
+    const now = rate > 0 && size > 0
+      ? `The audio device plays at ${rate} Hz with buffers of ${size} samples, as chosen on the Audio page.`
+      : 'No audio device is open now.';
+    return el('p', { class: 'setting-hint setting-playing', text: `Stored with the settings. ${now}` });
   }
 
   function choiceControl(item, label, rates) {
@@ -117,7 +128,8 @@ export function createSettings(root, { confirmLoad }) {
       status.textContent = 'The settings could not be read.';
       return;
     }
-    const rates = deviceRates();
+    const info = call('Standalone.getDeviceInfo');
+    const rates = deviceRates(info);
     for (const [group, content] of Object.entries(documentValue)) {
       const items = content && Array.isArray(content.items) ? content.items : [];
       const rows = [];
@@ -132,7 +144,8 @@ export function createSettings(root, { confirmLoad }) {
           field.hint ? el('span', { class: 'setting-hint', text: field.hint }) : null));
       }
       if (rows.length > 0) {
-        form.append(el('fieldset', {}, el('legend', { text: group }), rows));
+        const note = items.some((item) => item && item.deviceRates) ? playingNote(info) : null;
+        form.append(el('fieldset', {}, el('legend', { text: group }), note, rows));
       }
     }
     form.append(save);
