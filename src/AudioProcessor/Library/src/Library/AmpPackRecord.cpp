@@ -101,7 +101,7 @@ std::string chainRefusal(const Json::Value& record)
         const std::string id = item.isObject() ? text(item["id"]) : std::string();
         if (!isPresetBlockId(id))
             return id.empty() ? "its amp chain holds a block without a name"
-                              : "its amp chain holds a block this program does not have (" + id + ")";
+                              : "its amp chain holds a block this program does not have (" + shownPackName(id) + ")";
     }
     return {};
 }

@@ -10,34 +10,81 @@ const kPngPrefix = 'data:image/png;base64,';
 const kFactoryHint = 'A factory amp stays as it is: keep your changes with Save as.';
 const kUnlistedHint = 'This amp is not in the library: keep it with Save as.';
 
-// "A", "A and B", "A, B and C".
-function listOf(names) {
-  return names.length < 2 ? names.join('') : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+// Names a message shows before it counts the rest, and the characters of
+// each (the application refuses longer names; this holds for any answer).
+const kNamesShown = 3;
+const kNameShown = 40;
+
+const kReasonShown = 100;
+
+function cut(text, characters) {
+  const all = [...text];
+  return all.length > characters ? `${all.slice(0, characters).join('')}\u2026` : text;
+}
+
+function shownName(name) {
+  return cut(typeof name === 'string' && name !== '' ? name : 'an amp without a name', kNameShown);
+}
+
+function counted(count) {
+  return count.toLocaleString('en');
+}
+
+// "A", "A and B", "A, B and C"; past three, "A, B, C and 7 more" (`total`
+// counts entries the list does not hold).
+function listOf(texts, total = texts.length) {
+  const shown = texts.slice(0, kNamesShown);
+  const rest = total - shown.length;
+  if (rest > 0) {
+    return `${shown.join(', ')} and ${counted(rest)} more`;
+  }
+  return shown.length < 2 ? shown.join('') : `${shown.slice(0, -1).join(', ')} and ${shown.at(-1)}`;
 }
 
 // What a pack import filed and what it did not, from the answer of
-// "ImportPackFile".
+// "ImportPackFile": a few names and counts, however large the pack.
 function importMessage(answer) {
   const amps = answer && Array.isArray(answer.imported)
     ? answer.imported.filter((amp) => amp && typeof amp.name === 'string') : [];
-  const named = (amp) => amp.name || 'an amp without a name';
+  const refused = answer && Array.isArray(answer.refused)
+    ? answer.refused.filter((amp) => amp && typeof amp.name === 'string') : [];
+  const refusedCount = answer && Number.isInteger(answer.refusedCount) ? answer.refusedCount : refused.length;
   const parts = [];
+  // A few amps are named; a large pack's are counted.
+  const many = amps.length > kNamesShown;
   if (amps.length > 0) {
-    parts.push(`Imported ${listOf(amps.map(named))}.`);
+    parts.push(many ? `Imported ${counted(amps.length)} amps.` : `Imported ${listOf(amps.map((amp) => shownName(amp.name)))}.`);
   }
-  const renumbered = amps.filter((amp) => amp.newId === true).map(named);
-  if (renumbered.length > 0) {
+  const renumbered = amps.filter((amp) => amp.newId === true).map((amp) => shownName(amp.name));
+  if (renumbered.length > 0 && many) {
+    parts.push(`${counted(renumbered.length)} of them came with the ids of amps already in the library and were added`
+      + ' as new amps beside them.');
+  } else if (renumbered.length > 0) {
     parts.push(renumbered.length === 1
       ? `${renumbered[0]} came with the id of an amp already in the library and was added as a new amp beside it.`
       : `${listOf(renumbered)} came with the ids of amps already in the library and were added as new amps beside them.`);
   }
+  if (refusedCount > 0) {
+    const why = refused.slice(0, kNamesShown)
+      .map((amp) => `${shownName(amp.name)} (${cut(String(amp.reason ?? ''), kReasonShown)})`);
+    parts.push(`Not imported: ${listOf(why, refusedCount)}.`);
+  }
   if (!answer || answer.rc !== true) {
     parts.push(amps.length > 0 ? 'The rest of the pack could not be read and was not imported.'
       : 'The pack could not be imported.');
-  } else if (amps.length === 0) {
+  } else if (amps.length === 0 && refusedCount === 0) {
     parts.push('The pack holds no amp.');
   }
   return parts.join(' ');
+}
+
+// How far a running import got ('packImportProgress').
+function importProgressMessage(progress) {
+  const imported = Number.isInteger(progress?.imported) ? progress.imported : 0;
+  const refused = Number.isInteger(progress?.refused) ? progress.refused : 0;
+  const percent = Number.isInteger(progress?.percent) ? progress.percent : 0;
+  const notTaken = refused > 0 ? `, ${counted(refused)} not imported` : '';
+  return `Importing the pack: ${counted(imported)} amps so far${notTaken} (${percent}%)\u2026`;
 }
 
 // The stored amps by category: load, save, save as, copy, move, rename,
@@ -72,7 +119,11 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
         guard),
       snapshotRow, previewRow, status),
     lists);
-  const say = (text) => { status.textContent = text; };
+  // The line shows what fits; the whole text is there when the pointer rests on it.
+  const say = (text) => {
+    status.textContent = text;
+    status.title = text;
+  };
   createPresetPreview(previewRow, { onChanged: onLoaded, report: say });
   createPresetShare(previewRow);
   const confirmLoad = createUnsavedGuard({
@@ -217,7 +268,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   function saveAs() {
     const name = saveName.value.trim();
     if (name === '') {
-      status.textContent = 'Give the new amp a name.';
+      say('Give the new amp a name.');
       saveName.focus();
       return;
     }
@@ -233,7 +284,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
 
   function saveAsNamed(name) {
     if (saveAsNew(name, saveCategory.value) !== '') {
-      status.textContent = `Saved as ${name}, now open.`;
+      say(`Saved as ${name}, now open.`);
       saveName.value = '';
       onLoaded();
     }
@@ -244,11 +295,11 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   function loadNow(info) {
     const answer = call('AudioProcessorManager.LoadPreset', { id: info.id });
     if (answer && answer.response === -1) {
-      status.textContent = typeof answer.description === 'string' ? answer.description : 'The amp could not be loaded.';
+      say(typeof answer.description === 'string' ? answer.description : 'The amp could not be loaded.');
       return;
     }
     edits.markStored();
-    status.textContent = `Loaded ${info.name}.`;
+    say(`Loaded ${info.name}.`);
     onLoaded();
     refresh();
   }
@@ -310,14 +361,27 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     return actions;
   }
 
-  // A pack file picked in the dialog; the library lists its amps once
-  // native code says 'refreshCustomAmp'.
-  function importPack() {
+  // A pack file picked in the dialog. The application files it beside the
+  // page, which stays in use and says how far it got; the library lists the
+  // amps once native code says 'refreshCustomAmp'. A pack of thousands of
+  // amps takes minutes: the answer is waited for as long as it takes.
+  let importing = false;
+  async function importPack() {
     const path = call('FileSystem.showFileOpenDialog', { filePath: '', filter: '*' });
     if (typeof path !== 'string' || path === '') {
       return;
     }
-    status.textContent = importMessage(call('AudioProcessorManager.ImportPackFile', { filePath: path }));
+    importing = true;
+    importButton.disabled = true;
+    say('Importing the pack\u2026');
+    try {
+      say(importMessage(await callAsync('AudioProcessorManager.ImportPackFile', { filePath: path }, Infinity)));
+    } catch (error) {
+      say('The pack could not be imported.');
+    } finally {
+      importing = false;
+      importButton.disabled = false;
+    }
   }
 
   // Where the application keeps the amp in its category: the list it stores
@@ -358,7 +422,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     try {
       infos = await callAsync('AudioProcessorManager.GetPresetInfosAsync', { ids });
     } catch (error) {
-      status.textContent = 'The amp library could not be read.';
+      say('The amp library could not be read.');
     }
     const byCategory = new Map([[kCustom, []]]);
     for (const info of Array.isArray(infos) ? infos : []) {
@@ -396,6 +460,11 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   }
 
   on('refreshCustomAmp', () => refresh());
+  on('packImportProgress', (progress) => {
+    if (importing) {
+      say(importProgressMessage(progress));
+    }
+  });
   on('AmpDownloaded', () => refresh());
   edits.onChange(() => showOpenAmp());
   return { refresh, confirmLoad };
