@@ -16,6 +16,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -23,10 +24,11 @@ namespace
 {
 // Every pack amp is filed here.
 const char* const kPackCategory = "custom";
-// Amps filed between two writes of the category list: a pack of thousands
-// would otherwise write the whole list once per amp. Folders filed but not
-// yet listed when the program ends are listed at the next start.
-constexpr std::size_t kAmpsPerListWrite = 64;
+// The time between two writes of the category list while a pack is filed:
+// a pack of thousands would otherwise write the whole list once per amp.
+// Folders filed but not yet in the file when the program ends are listed at
+// the next start.
+constexpr std::chrono::seconds kListWriteEvery{2};
 
 void writePicture(const std::string& bytes, const std::string& path)
 {
@@ -63,37 +65,47 @@ bool PresetManager::ampIdIsTaken(const std::string& ampId)
 
 bool PresetManager::filePackAmp(const Json::Value& record, std::vector<ImportedAmp>& imported)
 {
-    const LibraryGuard guard(_libraryLock);
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
-    const std::string customFolder = getC2CPath(kPackCategory);
-    if (customFolder.empty())
-    {
-        VLM_LOG(kVlmLogError, "the library has no \"custom\" category; pack not imported");
-        return false;
-    }
-    // An id the library has already (one of the player's amps, a factory
-    // amp's) would hide the pack's amp or the library's: a new one.
     const std::string packId = record["ampId"].asString();
-    const bool newId = ampIdIsTaken(packId);
-    const std::string id = newId ? ProductHelper::getUUID() : packId;
-    if (newId)
-        VLM_LOG(kVlmLogLog, "Amp %s already exist, imported as %s", packId.c_str(), id.c_str());
-    const std::string folder = ProductHelper::pathConcatV2(helper.docGlobalPresets(), {customFolder, id});
-    if (!vlm::files::pathIsInside(helper.docGlobalPresets(), folder))
+    std::string id;
+    std::string folder;
+    bool newId = false;
     {
-        VLM_LOG(kVlmLogError, "pack amp %s has no folder in the library", id.c_str());
-        return false;
+        const LibraryGuard guard(_libraryLock);
+        const std::string customFolder = getC2CPath(kPackCategory);
+        if (customFolder.empty())
+        {
+            VLM_LOG(kVlmLogError, "the library has no \"custom\" category; pack not imported");
+            return false;
+        }
+        // An id the library has already (one of the player's amps, a factory
+        // amp's) would hide the pack's amp or the library's: a new one.
+        newId = ampIdIsTaken(packId);
+        id = newId ? ProductHelper::getUUID() : packId;
+        if (newId)
+            VLM_LOG(kVlmLogLog, "Amp %s already exist, imported as %s", packId.c_str(), id.c_str());
+        folder = ProductHelper::pathConcatV2(helper.docGlobalPresets(), {customFolder, id});
+        if (!vlm::files::pathIsInside(helper.docGlobalPresets(), folder))
+        {
+            VLM_LOG(kVlmLogError, "pack amp %s has no folder in the library", id.c_str());
+            return false;
+        }
+        // From here the folder holds the id: the files are written without
+        // the lock, and the amp is listed once they are all there.
+        ProductHelper::createDirectoryAtPath(folder);
     }
     Json::Value meta = record["ampMeta"];
     meta["id"] = id;
-    ProductHelper::createDirectoryAtPath(folder);
     ProductHelper::writeJsonToFile(record["ampData"], ProductHelper::pathConcat(folder, "data.json"));
     ProductHelper::writeJsonToFile(record["ampPanel"], ProductHelper::pathConcat(folder, "template.json"));
     ProductHelper::writeJsonToFile(meta, ProductHelper::pathConcat(folder, "meta.json"));
     writePicture(vlm::library::packPicture(record, "ampIcon"), ProductHelper::pathConcat(folder, "icon.png"));
     writePicture(vlm::library::packPicture(record, "ampBg"), ProductHelper::pathConcat(folder, "background.png"));
     ProductHelper::createFileAtPath(ProductHelper::pathConcat(folder, Amp2Model::kCustomTag));
-    _presetList.insertToCategory(kPackCategory, id, -1, false);
+    {
+        const LibraryGuard guard(_libraryLock);
+        _presetList.insertToCategory(kPackCategory, id, -1, false);
+    }
     imported.push_back({id, vlm::library::packRecordName(record), newId});
     return true;
 }
@@ -127,12 +139,14 @@ bool PresetManager::importPack(const std::string& path, PackImport& run)
         return false;
     }
     std::size_t unlisted = 0;
+    auto listWritten = std::chrono::steady_clock::now();
     const auto writeList = [&] {
         if (unlisted == 0)
             return;
         const LibraryGuard guard(_libraryLock);
         _presetList.saveToFileSystem();
         unlisted = 0;
+        listWritten = std::chrono::steady_clock::now();
     };
     bool whole = true;
     std::string body;
@@ -181,9 +195,11 @@ bool PresetManager::importPack(const std::string& path, PackImport& run)
             whole = false;
             break;
         }
-        else if (++unlisted == kAmpsPerListWrite)
+        else
         {
-            writeList();
+            ++unlisted;
+            if (std::chrono::steady_clock::now() - listWritten >= kListWriteEvery)
+                writeList();
         }
         run.bytesRead = lines.bytesRead();
         if (run.onStep)

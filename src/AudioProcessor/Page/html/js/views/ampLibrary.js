@@ -151,6 +151,9 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     report: say,
   });
   let categories = [kCustom];
+  // Ids asked of "GetPresetInfosAsync" at a time, and the refresh drawing now.
+  const kInfosPerCall = 50;
+  let drawing = 0;
   let factoryIds = new Set();
   // The names of the amps the list shows, for "Save as", and the rows of
   // each category as shown.
@@ -319,40 +322,54 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     (control.focus ? control : ok).focus();
   }
 
-  function actionsFor(info, position, count) {
+  // The row's buttons; the forms they open (a category list, a name field)
+  // are made when pressed, so a list of thousands of amps stays light.
+  function actionsFor(info, position) {
     const actions = [];
     const name = info.name;
     const button = (text, label, handler, disabled = false) =>
       el('button', { type: 'button', text, 'aria-label': `${label} ${name}`, onclick: handler, disabled });
+    const categoryChoice = (label, choices) => el('select', { 'aria-label': label },
+      choices.map((c) => el('option', { value: c, text: c })));
     actions.push(button('Load', 'Load', () => load(info)));
-    const copyTarget = el('select', { 'aria-label': `Copy ${name} to` },
-      categories.map((c) => el('option', { value: c, text: c })));
-    actions.push(button('Copy', 'Copy', (event) => inlineForm(event.target.parentNode, 'to', copyTarget, 'Copy', () => {
-      call('AudioProcessorManager.CopyPreset', { id: info.id, toCategory: copyTarget.value, toPos: 0 });
-      refresh();
-    })));
+    actions.push(button('Copy', 'Copy', (event) => {
+      const copyTarget = categoryChoice(`Copy ${name} to`, categories);
+      inlineForm(event.target.parentNode, 'to', copyTarget, 'Copy', () => {
+        call('AudioProcessorManager.CopyPreset', { id: info.id, toCategory: copyTarget.value, toPos: 0 });
+        refresh();
+      });
+    }));
     if (factoryIds.has(info.id)) {
       return actions;
     }
-    const newName = el('input', { type: 'text', value: name, 'aria-label': `New name for ${name}`, maxlength: '40' });
-    actions.push(button('Rename', 'Rename', (event) => inlineForm(event.target.parentNode, '', newName, 'OK', () => {
-      const text = newName.value.trim();
-      if (text !== '') {
-        call('AudioProcessorManager.RenamePreset', { id: info.id, name: text });
-        if (info.id === call('AudioProcessorManager.idOfCurrentPreset')) {
-          onLoaded();
+    actions.push(button('Rename', 'Rename', (event) => {
+      const newName = el('input', { type: 'text', value: name, 'aria-label': `New name for ${name}`, maxlength: '40' });
+      inlineForm(event.target.parentNode, '', newName, 'OK', () => {
+        const text = newName.value.trim();
+        if (text !== '') {
+          call('AudioProcessorManager.RenamePreset', { id: info.id, name: text });
+          if (info.id === call('AudioProcessorManager.idOfCurrentPreset')) {
+            onLoaded();
+          }
+          refresh();
         }
+      });
+    }));
+    // Without another category there is nowhere to move to (set once the
+    // list knows its categories).
+    const move = button('Move', 'Move', (event) => {
+      const moveTarget = categoryChoice(`Move ${name} to`, categories.filter((c) => c !== info.category));
+      inlineForm(event.target.parentNode, 'to', moveTarget, 'Move', () => {
+        call('AudioProcessorManager.MovePreset', { id: info.id, toCategory: moveTarget.value });
         refresh();
-      }
-    })));
-    const moveTarget = el('select', { 'aria-label': `Move ${name} to` },
-      categories.filter((c) => c !== info.category).map((c) => el('option', { value: c, text: c })));
-    actions.push(button('Move', 'Move', (event) => inlineForm(event.target.parentNode, 'to', moveTarget, 'Move', () => {
-      call('AudioProcessorManager.MovePreset', { id: info.id, toCategory: moveTarget.value });
-      refresh();
-    }), moveTarget.options.length === 0));
+      });
+    });
+    move.dataset.move = 'category';
+    actions.push(move);
     actions.push(button('\u2191', 'Move up', () => reorder(info, position - 1), position === 0));
-    actions.push(button('\u2193', 'Move down', () => reorder(info, position + 1), position === count - 1));
+    const down = button('\u2193', 'Move down', () => reorder(info, position + 1));
+    down.dataset.move = 'down';
+    actions.push(down);
     actions.push(button('Delete', 'Delete', (event) =>
       inlineForm(event.target.parentNode, '', el('span', { text: `Delete ${name}?` }), 'Delete', () => {
         call('AudioProcessorManager.DeletePreset', { id: info.id });
@@ -418,43 +435,64 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     // included; a factory amp it does not list comes last. Each once.
     const ids = [...new Set([...(Array.isArray(custom) ? custom : []), ...factoryIds])]
       .filter((id) => typeof id === 'string');
-    let infos = [];
-    try {
-      infos = await callAsync('AudioProcessorManager.GetPresetInfosAsync', { ids });
-    } catch (error) {
-      say('The amp library could not be read.');
-    }
+    // Asked a batch at a time: each answer carries its amps' icons, so a
+    // library of thousands never comes as one answer of hundreds of
+    // megabytes, and the page goes on between two. The rows are built aside
+    // and shown together once all are there.
+    const generation = ++drawing;
+    const current = call('AudioProcessorManager.idOfCurrentPreset');
     const byCategory = new Map([[kCustom, []]]);
-    for (const info of Array.isArray(infos) ? infos : []) {
-      if (!info || typeof info.id !== 'string') {
-        continue;
+    const listOfCategory = new Map();
+    const drawn = el('div', { class: 'library-lists-content' });
+    const listFor = (category) => {
+      if (!listOfCategory.has(category)) {
+        const list = el('ul', { class: 'amp-list', 'aria-label': category });
+        listOfCategory.set(category, list);
+        drawn.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));
       }
-      const category = typeof info.category === 'string' && info.category !== '' ? info.category : kCustom;
-      if (!byCategory.has(category)) {
-        byCategory.set(category, []);
+      return listOfCategory.get(category);
+    };
+    listFor(kCustom);
+    for (let start = 0; start < ids.length; start += kInfosPerCall) {
+      let infos = [];
+      try {
+        infos = await callAsync('AudioProcessorManager.GetPresetInfosAsync', { ids: ids.slice(start, start + kInfosPerCall) });
+      } catch (error) {
+        say('The amp library could not be read.');
       }
-      byCategory.get(category).push({ ...info, category, name: typeof info.name === 'string' ? info.name : info.id });
+      if (generation !== drawing) {
+        return; // a later refresh draws the list
+      }
+      for (const info of Array.isArray(infos) ? infos : []) {
+        if (!info || typeof info.id !== 'string') {
+          continue;
+        }
+        const category = typeof info.category === 'string' && info.category !== '' ? info.category : kCustom;
+        if (!byCategory.has(category)) {
+          byCategory.set(category, []);
+        }
+        const amps = byCategory.get(category);
+        const shown = { ...info, category, name: typeof info.name === 'string' ? info.name : info.id };
+        listFor(category).append(el('li', { class: info.id === current ? 'amp current' : 'amp', dataset: { id: info.id } },
+          el('img', { class: 'amp-list-icon', alt: '', src: safeImageSource(info.imageUrl) || undefined }),
+          el('span', { class: 'amp-list-name', text: shown.name, title: shown.name }),
+          el('span', { class: 'amp-actions' }, actionsFor(shown, amps.length))));
+        amps.push(shown);
+      }
+    }
+    // The last row of each category cannot move down.
+    for (const list of listOfCategory.values()) {
+      list.lastElementChild?.querySelector('button[data-move="down"]')?.setAttribute('disabled', '');
     }
     categories = [...byCategory.keys()];
-    if (!categories.includes(kCustom)) {
-      categories.push(kCustom);
+    for (const moveButton of drawn.querySelectorAll('button[data-move="category"]')) {
+      moveButton.disabled = categories.length < 2;
     }
     const keep = saveCategory.value;
     clear(saveCategory).append(...categories.map((c) => el('option', { value: c, text: c, selected: c === keep })));
-    const current = call('AudioProcessorManager.idOfCurrentPreset');
     libraryNames = new Set([...byCategory.values()].flat().map((info) => info.name));
     shownRows = byCategory;
-    clear(lists);
-    for (const [category, amps] of byCategory) {
-      const list = el('ul', { class: 'amp-list', 'aria-label': category });
-      amps.forEach((info, position) => {
-        list.append(el('li', { class: info.id === current ? 'amp current' : 'amp', dataset: { id: info.id } },
-          el('img', { class: 'amp-list-icon', alt: '', src: safeImageSource(info.imageUrl) || undefined }),
-          el('span', { class: 'amp-list-name', text: info.name, title: info.name }),
-          el('span', { class: 'amp-actions' }, actionsFor(info, position, amps.length))));
-      });
-      lists.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));
-    }
+    clear(lists).append(...drawn.childNodes);
     showOpenAmp();
     root.dataset.loaded = String(Number(root.dataset.loaded || 0) + 1);
   }
