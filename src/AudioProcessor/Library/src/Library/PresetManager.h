@@ -200,7 +200,8 @@ public:
     // Files every amp of a pack file that passes the record check
     // (AmpPackRecord.h) into the "custom" category, each under an id of its
     // own; true when the whole file was read. The library lock is taken for
-    // one amp at a time, so other callers go on meanwhile.
+    // moments of one amp at a time (never while files are written), so other
+    // callers go on meanwhile.
     bool importPack(const std::string& path, PackImport& run);
     // The same without hooks; the amps filed are added to `imported` when it
     // is given.
@@ -243,9 +244,10 @@ private:
     // An id the library has in use: listed, recorded, a folder of any
     // category, or a factory amp's.
     bool ampIdIsTaken(const std::string& ampId);
-    // Writes one checked pack record into "custom" under the library lock and
-    // lists it (the list file is written by the caller); false when the
-    // library has no "custom" category.
+    // Writes one checked pack record into "custom" and lists it (the list
+    // file is written by the caller); the lock is held to choose the id and
+    // make the folder, and to list it. False when the library has no
+    // "custom" category.
     bool filePackAmp(const Json::Value& record, std::vector<ImportedAmp>& imported);
 
     mutable std::recursive_mutex _libraryLock;
