@@ -9,7 +9,8 @@
 //     node ../../../scripts/pack-import-measure.mjs [amps, default 10000]
 //
 // Each amp of the pack is the default factory amp (its data, panel, meta and
-// icon) under an id and a name of its own.
+// icon) under an id and a name of its own. MIVO_MEASURE_TRACE=1 prints the
+// page's state while the list is drawn again.
 import { once } from 'node:events';
 import { createWriteStream, linkSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -103,8 +104,11 @@ try {
   console.log(summary('the page\'s own call during the import', pageCalls));
   console.log(summary('a command through the host during the import', roadCalls));
   console.log(summary('a library command during the import', libraryCalls));
+  const refreshCalls = [];
   await until(async () => {
+    const t = Date.now();
     const drawn = await page.evaluate(() => document.getElementById('library').dataset.loaded);
+    refreshCalls.push(Date.now() - t);
     if (process.env.MIVO_MEASURE_TRACE) {
       console.log(`${seconds(Date.now() - imported)} s: drawn ${drawn}, ${await page.textContent('.library-status')}`);
     }
@@ -112,6 +116,7 @@ try {
   }, 600000);
   console.log(`refresh after the import (promise resolved to list drawn): ${seconds(Date.now() - imported)} s,`
     + ` ${await page.locator('.category[data-category="custom"] .amp').count()} rows`);
+  console.log(summary('the page asked meanwhile (a script run in it)', refreshCalls));
 
   // The pack again, in a fresh application, ended by SIGTERM once it is
   // under way. No browser there: a page call waiting in the test host when
