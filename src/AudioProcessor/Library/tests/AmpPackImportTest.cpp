@@ -2,13 +2,20 @@
 
 #include "Files/SafeNames.h"
 #include "Library/AmpPackLines.h"
+#include "Library/AmpPackRecord.h"
 #include "VlmModel/Amp2Model.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+#include <sstream>
+
 namespace amp_pack_import_test
 {
 namespace fs = std::filesystem;
+using vlm::library::kPackIconMaxBytes;
+using vlm::library::kPackNameMaxCharacters;
 
 const std::string kStart = "----VLMPACKVLMPACKSTART----";
 const std::string kEnd = "----VLMPACKVLMPACKEND----";
@@ -24,25 +31,46 @@ protected:
                                   static_cast<unsigned int>(text.size()));
     }
 
-    // One amp record as a pack line.
-    static std::string record(const std::string& ampId, bool pictures = true)
+    // The start of a PNG file (signature and header chunk) and then `body`,
+    // up to `size` bytes in all when given.
+    static std::string png(const std::string& body, std::size_t size = 0)
+    {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        bytes += body;
+        if (bytes.size() < size)
+            bytes.append(size - bytes.size(), 'x');
+        return bytes;
+    }
+
+    // One amp record, as its JSON.
+    static Json::Value recordJson(const std::string& ampId, bool pictures = true)
     {
         Json::Value amp(Json::objectValue);
         amp["ampId"] = ampId;
-        amp["ampData"] = chainOf({});
+        amp["ampData"] = chainOf({block("mivo.eq", true, {{1, 0.5}})});
         amp["ampPanel"]["templateId"] = "t1";
         amp["ampMeta"]["id"] = ampId;
         amp["ampMeta"]["displayName"] = "Packed";
         amp["ampMeta"]["version"] = "2.0";
         if (pictures)
         {
-            amp["ampIcon"] = base64("icon");
-            amp["ampBg"] = base64("background");
+            amp["ampIcon"] = base64(png("icon"));
+            amp["ampBg"] = base64(png("background"));
         }
-        return base64(amp.toStyledString());
+        return amp;
     }
 
-    static std::string group(const std::string& ampId) { return kStart + "\n" + record(ampId) + "\n" + kEnd + "\n"; }
+    // One amp record as a pack line.
+    static std::string record(const std::string& ampId, bool pictures = true)
+    {
+        return base64(recordJson(ampId, pictures).toStyledString());
+    }
+
+    static std::string groupOf(const Json::Value& amp)
+    {
+        return kStart + "\n" + base64(amp.toStyledString()) + "\n" + kEnd + "\n";
+    }
+    static std::string group(const std::string& ampId) { return groupOf(recordJson(ampId)); }
 
     fs::path customFolder(const std::string& id) const { return library() / "Custom" / id; }
 
@@ -66,8 +94,8 @@ TEST_F(AmpPackImportTest, EveryGroupBecomesATaggedCustomAmp)
         EXPECT_EQ(readJson(folder / "meta.json")["displayName"], "Packed");
         EXPECT_EQ(readJson(folder / "template.json")["templateId"], "t1");
         EXPECT_TRUE(readJson(folder / "data.json")["sigPath"].isObject());
-        EXPECT_EQ(read(folder / "icon.png"), "icon");
-        EXPECT_EQ(read(folder / "background.png"), "background");
+        EXPECT_EQ(read(folder / "icon.png"), png("icon"));
+        EXPECT_EQ(read(folder / "background.png"), png("background"));
     }
     ASSERT_NE(manager.loadAmpWithId(kAmpB), nullptr) << "an imported amp loads";
     EXPECT_EQ(amp().getStr("ampCategory"), "custom");
@@ -79,14 +107,15 @@ TEST_F(AmpPackImportTest, LineEndingsAndPicturesAsTheRecordGivesThem)
     ASSERT_TRUE(import(crlf));
     EXPECT_EQ(entriesBelow(customFolder(kAmpA)).size(), 4u) << "three documents and the tag";
 
+    // An empty picture is no picture.
     const std::string emptyIcon = [&] {
-        Json::Value amp(Json::objectValue);
-        amp["ampId"] = kAmpB;
+        Json::Value amp = recordJson(kAmpB, false);
         amp["ampIcon"] = "";
         return kStart + "\r" + base64(amp.toStyledString()) + "\r" + kEnd;
     }();
     ASSERT_TRUE(import(emptyIcon));
-    EXPECT_EQ(read(customFolder(kAmpB) / "icon.png"), "");
+    EXPECT_EQ(customIds(), (std::vector<std::string>{kAmpA, kAmpB}));
+    EXPECT_FALSE(fs::exists(customFolder(kAmpB) / "icon.png"));
 }
 
 // An id the library has in use would hide one amp behind the other: the
@@ -94,41 +123,153 @@ TEST_F(AmpPackImportTest, LineEndingsAndPicturesAsTheRecordGivesThem)
 TEST_F(AmpPackImportTest, AnAmpWhoseIdIsTakenComesInUnderANewId)
 {
     const std::string factory = "FFFFFFFF-1111-2222-3333-444444444444";
+    // Shipped but neither listed nor in the player's folders (a factory
+    // reset puts it back): only the shipped folders know the id.
+    const std::string shippedOnly = "DDDDDDDD-1111-2222-3333-444444444444";
     const std::string free = "EEEEEEEE-1111-2222-3333-444444444444";
     addAmp("custom", "Custom", kAmpA, "Mine", chainOf({}));
     addAmp("Clean", "Clean", kAmpB, "Other", chainOf({}));
     write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / factory / "meta.json", "{}");
+    write(bundle / "HTML" / "FactoryDefaultAmps" / "Clean" / shippedOnly / "meta.json", "{}");
     addAmp("Clean", "Clean", factory, "Shipped", chainOf({}));
+    ASSERT_FALSE(manager.getPresetList().knowsAmp(shippedOnly));
     const std::vector<std::string> mine = entriesBelow(library() / "Custom" / kAmpA);
     const std::string mineMeta = read(library() / "Custom" / kAmpA / "meta.json");
 
     std::vector<PresetManager::ImportedAmp> imported;
-    write(packFile(), group(kAmpA) + group(kAmpB) + group(factory) + group(free));
+    write(packFile(), group(kAmpA) + group(kAmpB) + group(factory) + group(shippedOnly) + group(free));
     ASSERT_TRUE(manager.importPack(packFile().string(), &imported));
 
     EXPECT_EQ(entriesBelow(library() / "Custom" / kAmpA), mine);
     EXPECT_EQ(read(library() / "Custom" / kAmpA / "meta.json"), mineMeta);
     EXPECT_EQ(manager.getPresetList().ampsOfCategory("Clean"), (std::vector<std::string>{kAmpB, factory}));
     const std::vector<std::string> custom = customIds();
-    ASSERT_EQ(custom.size(), 5u) << "the player's amp and the four of the pack";
+    ASSERT_EQ(custom.size(), 6u) << "the player's amp and the five of the pack";
     EXPECT_EQ(custom[0], kAmpA);
-    EXPECT_EQ(custom[4], free) << "a free id is kept";
-    for (std::size_t i = 1; i < 4; ++i)
+    EXPECT_EQ(custom[5], free) << "a free id is kept";
+    for (std::size_t i = 1; i < 5; ++i)
     {
         EXPECT_TRUE(vlm::files::isUpperCaseUuid(custom[i])) << custom[i];
-        for (const std::string& taken : {std::string(kAmpA), std::string(kAmpB), factory})
+        for (const std::string& taken : {std::string(kAmpA), std::string(kAmpB), factory, shippedOnly})
             EXPECT_NE(custom[i], taken);
         EXPECT_EQ(readJson(customFolder(custom[i]) / "meta.json")["id"], custom[i]) << "loads under its folder's id";
         ASSERT_NE(manager.loadAmpWithId(custom[i]), nullptr);
         EXPECT_EQ(amp().getStr("ampName"), "Packed");
     }
-    ASSERT_EQ(imported.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i)
+    ASSERT_EQ(imported.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
     {
         EXPECT_EQ(imported[i].id, custom[i + 1]);
         EXPECT_EQ(imported[i].name, "Packed");
-        EXPECT_EQ(imported[i].newId, i < 3) << i;
+        EXPECT_EQ(imported[i].newId, i < 4) << i;
     }
+}
+
+// A record that would not load, or whose pictures or name no list shows, is
+// named with its reason and not filed; the amps around it are.
+TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
+{
+    const std::string longName(kPackNameMaxCharacters + 1, 'n');
+    struct Case
+    {
+        std::string name;
+        std::function<void(Json::Value&)> spoil;
+        std::string reason; // empty: filed
+        std::string shownName = "Spoilt";
+    };
+    const Case cases[] = {
+        {"no chain: text", [](Json::Value& a) { a["ampData"] = "nothing"; }, "it holds no amp chain"},
+        {"no chain: empty object", [](Json::Value& a) { a["ampData"] = Json::Value(Json::objectValue); },
+         "it holds no amp chain"},
+        {"no chain: no blocks", [](Json::Value& a) { a["ampData"]["sigPath"] = Json::Value(Json::objectValue); },
+         "it holds no amp chain"},
+        {"blocks no list", [](Json::Value& a) { a["ampData"]["sigPath"]["blocks"]["items"] = "x"; },
+         "its amp chain cannot be read"},
+        {"unknown block", [](Json::Value& a) { a["ampData"]["sigPath"]["blocks"]["items"][0]["id"] = "mivo.nosuch"; },
+         "its amp chain holds a block this program does not have (mivo.nosuch)"},
+        {"no meta", [](Json::Value& a) { a.removeMember("ampMeta"); }, "it has no amp description", ""},
+        {"icon not a PNG", [](Json::Value& a) { a["ampIcon"] = base64(std::string(1000, '\x17')); },
+         "its icon is not a PNG picture"},
+        {"icon too large", [](Json::Value& a) { a["ampIcon"] = base64(png("", kPackIconMaxBytes + 1)); },
+         "its icon is larger than 256 KB"},
+        {"icon far too large, not decoded", [](Json::Value& a) { a["ampIcon"] = std::string(4 * kPackIconMaxBytes, 'A'); },
+         "its icon is larger than 256 KB"},
+        {"background not a PNG", [](Json::Value& a) { a["ampBg"] = base64("background"); },
+         "its background picture is not a PNG picture"},
+        {"name too long", [&](Json::Value& a) { a["ampMeta"]["displayName"] = longName; },
+         "its name is longer than 64 characters", longName.substr(0, kPackNameMaxCharacters) + "\u2026"},
+        // The edges that pass.
+        {"icon at the bound", [](Json::Value& a) { a["ampIcon"] = base64(png("", kPackIconMaxBytes)); }, ""},
+        {"64 characters of two bytes",
+         [](Json::Value& a) {
+             std::string name;
+             for (std::size_t i = 0; i < kPackNameMaxCharacters; ++i)
+                 name += "\xc3\xa9";
+             a["ampMeta"]["displayName"] = name;
+         },
+         ""},
+        {"no pictures", [](Json::Value& a) { a.removeMember("ampIcon"); a["ampBg"] = Json::Value(); }, ""},
+    };
+    const std::string spoilt = "CCCCCCCC-1111-2222-3333-444444444444";
+    for (const Case& c : cases)
+    {
+        fs::remove_all(library() / "Custom");
+        for (const std::string& id : customIds())
+            manager.getPresetList().deleteAmpFromList(id);
+        Json::Value bad = recordJson(spoilt);
+        bad["ampMeta"]["displayName"] = "Spoilt";
+        c.spoil(bad);
+        write(packFile(), group(kAmpA) + groupOf(bad) + group(kAmpB));
+        PresetManager::PackImport run;
+        EXPECT_TRUE(manager.importPack(packFile().string(), run)) << c.name;
+        if (c.reason.empty())
+        {
+            EXPECT_EQ(customIds(), (std::vector<std::string>{kAmpA, spoilt, kAmpB})) << c.name;
+            EXPECT_TRUE(run.refused.empty()) << c.name;
+            ASSERT_NE(manager.loadAmpWithId(spoilt), nullptr) << c.name << ": what is filed loads";
+            continue;
+        }
+        EXPECT_EQ(customIds(), (std::vector<std::string>{kAmpA, kAmpB})) << c.name;
+        EXPECT_FALSE(fs::exists(customFolder(spoilt))) << c.name;
+        ASSERT_EQ(run.refused.size(), 1u) << c.name;
+        EXPECT_EQ(run.refused[0].name, c.shownName) << c.name;
+        EXPECT_EQ(run.refused[0].reason.rfind(c.reason, 0), 0u) << c.name << ": " << run.refused[0].reason;
+        EXPECT_EQ(run.imported.size(), 2u) << c.name;
+    }
+}
+
+// The library lock is held for one amp at a time, the list is on disk when
+// the import ends, and a stop ends it after the amp being filed.
+TEST_F(AmpPackImportTest, AnImportGoesAmpByAmpAndStopsWhenAsked)
+{
+    const std::vector<std::string> ids = {kAmpA, kAmpB, "CCCCCCCC-1111-2222-3333-444444444444",
+                                          "DDDDDDDD-1111-2222-3333-444444444444"};
+    std::string text;
+    for (const std::string& id : ids)
+        text += group(id);
+    write(packFile(), text);
+
+    PresetManager::PackImport run;
+    std::vector<std::size_t> seenByOthers;
+    run.onStep = [&](const PresetManager::PackImport& now) {
+        EXPECT_GT(now.bytesRead, 0u);
+        EXPECT_LE(now.bytesRead, now.bytesTotal);
+        // Another thread reads the library between two amps.
+        auto other = std::async(std::launch::async, [&] { return customIds().size(); });
+        ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the library stays locked";
+        seenByOthers.push_back(other.get());
+    };
+    run.stopRequested = [&] { return run.imported.size() == 3; };
+
+    EXPECT_FALSE(manager.importPack(packFile().string(), run)) << "stopped: not the whole file";
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(seenByOthers, (std::vector<std::size_t>{1, 2, 3}));
+    const std::vector<std::string> filed(ids.begin(), ids.begin() + 3);
+    EXPECT_EQ(customIds(), filed);
+    EXPECT_FALSE(fs::exists(customFolder(ids[3])));
+    PresetList onDisk;
+    onDisk.init();
+    EXPECT_EQ(onDisk.ampsOfCategory("custom"), filed) << "what was filed is listed in the file";
 }
 
 TEST_F(AmpPackImportTest, BrokenFilesAnswerFalseAndKeepEarlierAmps)
@@ -198,8 +339,17 @@ TEST(AmpPackLines, SplitsAtEveryLineEnding)
         {"a\n", {"a", ""}},
         {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
         {"\n\n", {"", "", ""}},
+        {"a\r", {"a", ""}},
     };
     for (const auto& [text, lines] : cases)
-        EXPECT_EQ(vlm::library::splitPackLines(text), lines) << text;
+    {
+        std::istringstream in(text);
+        vlm::library::PackLineReader reader(in);
+        std::vector<std::string> read;
+        for (std::string line; reader.next(line);)
+            read.push_back(line);
+        EXPECT_EQ(read, lines) << text;
+        EXPECT_EQ(reader.bytesRead(), text.size()) << text;
+    }
 }
 } // namespace amp_pack_import_test

@@ -285,4 +285,36 @@ describe('the library view', () => {
       }
     }
   });
+
+  test('a pack\'s amps that would not load or show are named with the reason, in one bounded line', async () => {
+    const factory = await command('GetFactoryDefaultAmps');
+    const folder = await command('pathOfAmp', { id: factory[0] });
+    const json = (name) => JSON.parse(readFileSync(path.join(folder, name), 'utf8'));
+    const group = (ampId, displayName, spoil = {}) => ['----VLMPACKVLMPACKSTART----', Buffer.from(JSON.stringify({
+      ampId, ampData: json('data.json'), ampPanel: json('template.json'), ampMeta: { ...json('meta.json'), id: ampId, displayName },
+      ampIcon: readFileSync(path.join(folder, 'icon.png')).toString('base64'), ...spoil,
+    })).toString('base64'), '----VLMPACKVLMPACKEND----'];
+    const longName = 'L'.repeat(100000);
+    const file = path.join(await session.command('Application.docPath'), 'spoilt.vlmpack');
+    writeFileSync(file, [...group('1A1A1A1A-1111-2222-3333-444444444444', 'Pack Sound'),
+      ...group('2A2A2A2A-1111-2222-3333-444444444444', 'Pack Hollow', { ampData: 'nothing' }),
+      ...group('3A3A3A3A-1111-2222-3333-444444444444', longName),
+      ...group('4A4A4A4A-1111-2222-3333-444444444444', 'Pack Noise', { ampIcon: Buffer.alloc(4096, 7).toString('base64') }),
+      ...group('5A5A5A5A-1111-2222-3333-444444444444', 'Pack Last', { ampData: {} }), ''].join('\n'));
+    await customNames();
+    await session.chooseNext([file]);
+    await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
+    const said = await page().textContent('.library-status');
+    assert.equal(said, `Imported Pack Sound. Not imported: Pack Hollow (it holds no amp chain), ${'L'.repeat(40)}\u2026`
+      + ' (its name is longer than 64 characters), Pack Noise (its icon is not a PNG picture) and 1 more.');
+    assert.equal(await page().getAttribute('.library-status', 'title'), said, 'the whole line on pointing at it');
+    assert.ok(await page().getByRole('button', { name: 'Import pack\u2026' }).isEnabled(), 'ready for the next pack');
+    const names = (await customNames()).filter((n) => n.startsWith('Pack ') || n.startsWith('LLL'));
+    assert.deepEqual(names, ['Pack Sound']);
+    for (const id of await command('GetCustomAmps')) {
+      if (await command('NameOfAmp', { id }) === 'Pack Sound') {
+        await command('DeletePreset', { id });
+      }
+    }
+  });
 });

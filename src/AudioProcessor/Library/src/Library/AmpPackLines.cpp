@@ -2,26 +2,30 @@
 
 namespace vlm::library
 {
-std::vector<std::string> splitPackLines(const std::string& text)
+bool PackLineReader::next(std::string& line)
 {
-    std::vector<std::string> lines;
-    if (text.empty())
-        return lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    line.clear();
+    if (ended)
+        return false;
+    using Traits = std::streambuf::traits_type;
+    for (Traits::int_type c = text.sbumpc(); !Traits::eq_int_type(c, Traits::eof()); c = text.sbumpc())
     {
-        const char c = text[i];
-        if (c != '\n' && c != '\r')
+        ++read;
+        if (c == '\n')
+            return true;
+        if (c == '\r')
         {
-            line += c;
-            continue;
+            if (text.sgetc() == '\n')
+            {
+                text.sbumpc();
+                ++read;
+            }
+            return true;
         }
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        lines.push_back(std::move(line));
-        line.clear();
+        line += Traits::to_char_type(c);
     }
-    lines.push_back(std::move(line));
-    return lines;
+    ended = true;
+    // An empty text has no line; otherwise the text after the last terminator is one.
+    return read > 0;
 }
 } // namespace vlm::library

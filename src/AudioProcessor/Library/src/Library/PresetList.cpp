@@ -281,14 +281,15 @@ void PresetList::insertAt(std::vector<std::string>& list, const std::string& amp
         list.insert(list.begin() + position, ampId);
 }
 
-bool PresetList::insertToCategory(const std::string& category, const std::string& ampId, int position)
+bool PresetList::insertToCategory(const std::string& category, const std::string& ampId, int position, bool writeNow)
 {
     std::lock_guard<std::recursive_mutex> scope(lock);
     insertCategoryPath(ampId, getC2CPath(category));
     const auto held = categoryAmpIds.find(category);
     if (held != categoryAmpIds.end())
         insertAt(held->second, ampId, position);
-    saveToFileSystem();
+    if (writeNow)
+        saveToFileSystem();
     return held != categoryAmpIds.end();
 }
 

@@ -35,7 +35,9 @@ public:
     void factoryReset();
     bool migrateAmp1Presets();
 
-    bool insertToCategory(const std::string& category, const std::string& ampId, int position);
+    // `writeNow` false leaves the file to the caller's next saveToFileSystem
+    // (a pack import writes it once per step, not once per amp).
+    bool insertToCategory(const std::string& category, const std::string& ampId, int position, bool writeNow = true);
     bool movePreset(const std::string& ampId, const std::string& category, int position);
     bool deleteAmpFromList(const std::string& ampId);
     bool setAmpName(const std::string& ampId, const std::string& name);

@@ -6,6 +6,8 @@
 
 #include <json/json.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -175,9 +177,36 @@ public:
         std::string name;
         bool newId = false;
     };
-    // Files every amp of a pack file into the "custom" category, each under
-    // an id of its own; true when the whole file was read. The amps filed
-    // are added to `imported` when it is given.
+    // One amp a pack import did not file: its name (cut for a message) and
+    // why, as the player reads it.
+    struct RefusedAmp
+    {
+        std::string name;
+        std::string reason;
+    };
+    // One run of a pack import: what it filed and refused so far, how far
+    // it read, and the caller's hooks. Both hooks are called on the
+    // importing thread without the library lock.
+    struct PackImport
+    {
+        // After each amp of the pack, filed or refused.
+        std::function<void(const PackImport&)> onStep;
+        // Before each amp; true ends the import there, keeping what was filed.
+        std::function<bool()> stopRequested;
+        std::vector<ImportedAmp> imported;
+        std::vector<RefusedAmp> refused;
+        std::uint64_t bytesRead = 0;
+        std::uint64_t bytesTotal = 0;
+        bool stopped = false;
+    };
+    // Files every amp of a pack file that passes the record check
+    // (AmpPackRecord.h) into the "custom" category, each under an id of its
+    // own; true when the whole file was read. The library lock is taken for
+    // moments of one amp at a time (never while files are written), so other
+    // callers go on meanwhile.
+    bool importPack(const std::string& path, PackImport& run);
+    // The same without hooks; the amps filed are added to `imported` when it
+    // is given.
     bool importPack(std::string path, std::vector<ImportedAmp>* imported = nullptr);
     bool hasAmpMatchData(std::string ampId);
     // True when the hardware-synchronisation hint is to be shown now; it is
@@ -214,6 +243,11 @@ private:
     // An id the library has in use: listed, recorded, a folder of any
     // category, or a factory amp's.
     bool ampIdIsTaken(const std::string& ampId);
+    // Writes one checked pack record into "custom" and lists it (the list
+    // file is written by the caller); the lock is held to choose the id and
+    // make the folder, and to list it. False when the library has no
+    // "custom" category.
+    bool filePackAmp(const Json::Value& record, std::vector<ImportedAmp>& imported);
 
     mutable std::recursive_mutex _libraryLock;
     AppModel* _appModel = nullptr;

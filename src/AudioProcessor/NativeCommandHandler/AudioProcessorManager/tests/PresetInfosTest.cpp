@@ -56,4 +56,30 @@ TEST_F(PresetInfosTest, InfosResolveOnceInTheOrderOfTheIds)
               }()),
               infos[2]);
 }
+// The icons come from the folders of the list in memory: a refresh of
+// thousands of amps does not read "cate.json" once for each.
+TEST_F(PresetInfosTest, IconsComeFromTheListNotTheCategoryFile)
+{
+    addAmp("Clean", "Clean", kAmpA, "Amp A");
+    addAmp("custom", "Custom", kAmpB, "Amp B");
+    write(ampLibrary() / "cate.json", "changed by another program, not read here");
+
+    Json::Value params(Json::objectValue);
+    params["promiseId"] = "icons";
+    params["ids"].append(kAmpA);
+    params["ids"].append(kAmpB);
+    page->takeScripts();
+    EXPECT_EQ(call("GetPresetInfosAsync", params), true);
+    const std::vector<std::string> scripts = page->waitForScripts("Native.resolve(", 1);
+    ASSERT_EQ(scripts.size(), 1u);
+    const std::string prefix = "Native.resolve(\"icons\",";
+    Json::Value infos;
+    ASSERT_TRUE(Json::Reader().parse(scripts[0].substr(prefix.size(), scripts[0].rfind(')') - prefix.size()), infos));
+    ASSERT_EQ(infos.size(), 2u) << infos;
+    for (const Json::Value& info : infos)
+        EXPECT_EQ(info["imageUrl"].asString(), "data:image/png;base64,aWNvbg==") << info;
+    EXPECT_EQ(call("DataUrlOfAmpIcon", idParams(kAmpB)), infos[1]["imageUrl"]);
+    // The next test's processor reads the file before its set-up writes one.
+    library().getPresetList().saveToFileSystem();
+}
 } // namespace preset_infos_test

@@ -40,14 +40,15 @@ export function call(command, params) {
 }
 
 // A command whose answer arrives later through Native.resolve: the page's
-// own promise id goes in params.promiseId.
+// own promise id goes in params.promiseId. `timeoutMs` Infinity waits as
+// long as the command takes.
 export function callAsync(command, params = {}, timeoutMs = 30000) {
   const promiseId = `p${nextPromise++}`;
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => {
+    const timer = Number.isFinite(timeoutMs) ? setTimeout(() => {
       pending.delete(promiseId);
       reject(new Error(`${command}: no answer`));
-    }, timeoutMs);
+    }, timeoutMs) : undefined;
     pending.set(promiseId, { resolve, reject, timer });
     const started = call(command, { ...params, promiseId });
     if (started === false || (started && started.rc === false)) {

@@ -98,6 +98,7 @@ AudioProcessorManagerNativeCommandHandler::AudioProcessorManagerNativeCommandHan
 AudioProcessorManagerNativeCommandHandler::~AudioProcessorManagerNativeCommandHandler()
 {
     // The workers use this handler: they end before it goes.
+    closing->store(true);
     std::vector<Worker> running;
     {
         const std::lock_guard<std::mutex> scope(workersLock);

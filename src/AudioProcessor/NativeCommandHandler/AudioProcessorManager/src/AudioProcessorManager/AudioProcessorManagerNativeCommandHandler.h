@@ -34,7 +34,8 @@ class IAudioProcessorManager;
 // docs/COMMANDS.md.
 //
 // Threads: every command runs on the message thread; "GetPresetInfosAsync"
-// finishes on a worker, which the destructor waits for.
+// and "ImportPackFile" finish on workers, which the destructor stops (an
+// import ends after the amp it is filing) and waits for.
 class AudioProcessorManagerNativeCommandHandler : public NativeCommandHandler
 {
 public:
@@ -175,4 +176,8 @@ private:
     };
     std::mutex workersLock;
     std::vector<Worker> workers;
+    // Set when the handler goes: a running pack import stops.
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
+    // One pack import at a time.
+    std::shared_ptr<std::atomic<bool>> importing = std::make_shared<std::atomic<bool>>(false);
 };

@@ -24,18 +24,20 @@ std::string ampFolder(VlmAudioProcessor& processor, const std::string& ampId)
     return MivoAmp2HelperInstance().docGlobalPresetItem(processor.getCategoryPath(ampId), ampId);
 }
 
-// The icon of an amp; the current amp's comes from its panel, which may hold
-// an unsaved icon. `currentId` and `currentIcon` are read on the message thread.
-std::string iconUrl(const Amp2Model& amp, const std::string& ampId, const std::string& currentId,
+// The icon of an amp in its pack folder (found through the library's list
+// in memory: a refresh of thousands of amps never reads "cate.json"); the
+// current amp's comes from its panel, which may hold an unsaved icon.
+// `currentId` and `currentIcon` are read on the message thread.
+std::string iconUrl(const std::string& folder, const std::string& ampId, const std::string& currentId,
                     const std::string& currentIcon)
 {
-    return ampId == currentId ? currentIcon : amp.iconOfAmpWithId(ampId);
+    return ampId == currentId ? currentIcon : Amp2Model::iconOfAmpWithPack(folder);
 }
 
 // {"id", "category", "name", "imageUrl", "hasAmpMatchData"}; null when the
 // amp has no folder.
-Json::Value presetInfo(PresetManager& library, const Amp2Model& amp, const std::string& categoryFolder,
-                       const std::string& ampId, const std::string& currentId, const std::string& currentIcon)
+Json::Value presetInfo(PresetManager& library, const std::string& categoryFolder, const std::string& ampId,
+                       const std::string& currentId, const std::string& currentIcon)
 {
     const MivoAmp2Helper helper = MivoAmp2HelperInstance();
     const std::string folder = helper.docGlobalPresetItem(categoryFolder, ampId);
@@ -45,7 +47,7 @@ Json::Value presetInfo(PresetManager& library, const Amp2Model& amp, const std::
     info["id"] = ampId;
     info["category"] = library.getAmpCategory(ampId);
     info["name"] = helper.nameOfMivoAmp(categoryFolder, ampId);
-    info["imageUrl"] = iconUrl(amp, ampId, currentId, currentIcon);
+    info["imageUrl"] = iconUrl(folder, ampId, currentId, currentIcon);
     info["hasAmpMatchData"] = library.hasAmpMatchData(ampId);
     return info;
 }
@@ -53,13 +55,13 @@ Json::Value presetInfo(PresetManager& library, const Amp2Model& amp, const std::
 
 std::string AudioProcessorManagerNativeCommandHandler::getDataUrlOfAmpIcon(const std::string& ampId)
 {
-    return iconUrl(currentAmp(), ampId, currentAmp().getAmpId(), currentPanel().getStr("iconImage"));
+    return iconUrl(ampFolder(*processor, ampId), ampId, currentAmp().getAmpId(), currentPanel().getStr("iconImage"));
 }
 
 Json::Value AudioProcessorManagerNativeCommandHandler::getPresetInfo(const std::string& categoryFolder,
                                                                      const std::string& ampId)
 {
-    return presetInfo(library(), currentAmp(), categoryFolder, ampId, currentAmp().getAmpId(),
+    return presetInfo(library(), categoryFolder, ampId, currentAmp().getAmpId(),
                       currentPanel().getStr("iconImage"));
 }
 
@@ -144,26 +146,24 @@ void AudioProcessorManagerNativeCommandHandler::getPresetInfosAsync(NativeContex
     // current amp's id and icon as they are now.
     const std::string currentId = currentAmp().getAmpId();
     const std::string currentIcon = currentPanel().getStr("iconImage");
-    const Amp2Model* amp = &currentAmp();
     PresetManager* amps = &library();
     // The page may go meanwhile: the script is sent from the message thread.
     ICommandEditor::LaterCall later = editor != nullptr ? editor->laterOnMessageThread() : nullptr;
     auto done = std::make_shared<std::atomic<bool>>(false);
 
-    std::thread worker([amp, amps, later = std::move(later), done, promiseId = std::move(promiseId),
+    std::thread worker([amps, later = std::move(later), done, promiseId = std::move(promiseId),
                         ids = std::move(ids), currentId, currentIcon]() mutable {
         vlm::commands::runGuardedThread("GetPresetInfosAsync", [&] {
             Json::Value infos(Json::arrayValue);
+            for (const Json::Value& element : ids)
             {
-                // Device threads and other commands change the library meanwhile.
+                // Device threads and other commands change the library
+                // meanwhile: each amp is read whole, and they go on between two.
                 const std::lock_guard<std::recursive_mutex> scope(amps->libraryLock());
-                for (const Json::Value& element : ids)
-                {
-                    const std::string id = vlm::ampcommands::asText(element);
-                    const std::string folder = amps->getCategoryPath(id);
-                    if (!folder.empty())
-                        infos.append(presetInfo(*amps, *amp, folder, id, currentId, currentIcon));
-                }
+                const std::string id = vlm::ampcommands::asText(element);
+                const std::string folder = amps->getCategoryPath(id);
+                if (!folder.empty())
+                    infos.append(presetInfo(*amps, folder, id, currentId, currentIcon));
             }
             const std::string script = vlm::page::resolve(promiseId, infos);
             if (later)

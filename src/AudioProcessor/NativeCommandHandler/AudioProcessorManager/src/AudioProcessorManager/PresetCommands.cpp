@@ -304,31 +304,6 @@ void AudioProcessorManagerNativeCommandHandler::renameLocalPreset(NativeContext&
                                             textParam(*c.params, "newname"));
 }
 
-void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
-{
-    const std::string path = textParam(*c.params, "filePath");
-    bool read = false;
-    std::vector<PresetManager::ImportedAmp> imported;
-    if (editor == nullptr || !editor->pathPolicy().mayRead(path))
-        VLM_LOG(kVlmLogError, "ImportPackFile: the path %s may not be read", path.c_str());
-    else
-        read = library().importPack(path, &imported);
-    (*c.result)["rc"] = read;
-    // What was filed, so the page can say it: also the amps before a broken group.
-    Json::Value amps(Json::arrayValue);
-    for (const PresetManager::ImportedAmp& amp : imported)
-    {
-        Json::Value entry(Json::objectValue);
-        entry["id"] = amp.id;
-        entry["name"] = amp.name;
-        entry["newId"] = amp.newId;
-        amps.append(entry);
-    }
-    (*c.result)["imported"] = amps;
-    if (read || !imported.empty())
-        notifyPage(vlm::page::notify("refreshCustomAmp"));
-}
-
 void AudioProcessorManagerNativeCommandHandler::migrateAmp1Presets(NativeContext& c)
 {
     const bool migrated = library().migrateAmp1Presets();

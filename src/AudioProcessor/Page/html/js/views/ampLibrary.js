@@ -10,34 +10,81 @@ const kPngPrefix = 'data:image/png;base64,';
 const kFactoryHint = 'A factory amp stays as it is: keep your changes with Save as.';
 const kUnlistedHint = 'This amp is not in the library: keep it with Save as.';
 
-// "A", "A and B", "A, B and C".
-function listOf(names) {
-  return names.length < 2 ? names.join('') : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+// Names a message shows before it counts the rest, and the characters of
+// each (the application refuses longer names; this holds for any answer).
+const kNamesShown = 3;
+const kNameShown = 40;
+
+const kReasonShown = 100;
+
+function cut(text, characters) {
+  const all = [...text];
+  return all.length > characters ? `${all.slice(0, characters).join('')}\u2026` : text;
+}
+
+function shownName(name) {
+  return cut(typeof name === 'string' && name !== '' ? name : 'an amp without a name', kNameShown);
+}
+
+function counted(count) {
+  return count.toLocaleString('en');
+}
+
+// "A", "A and B", "A, B and C"; past three, "A, B, C and 7 more" (`total`
+// counts entries the list does not hold).
+function listOf(texts, total = texts.length) {
+  const shown = texts.slice(0, kNamesShown);
+  const rest = total - shown.length;
+  if (rest > 0) {
+    return `${shown.join(', ')} and ${counted(rest)} more`;
+  }
+  return shown.length < 2 ? shown.join('') : `${shown.slice(0, -1).join(', ')} and ${shown.at(-1)}`;
 }
 
 // What a pack import filed and what it did not, from the answer of
-// "ImportPackFile".
+// "ImportPackFile": a few names and counts, however large the pack.
 function importMessage(answer) {
   const amps = answer && Array.isArray(answer.imported)
     ? answer.imported.filter((amp) => amp && typeof amp.name === 'string') : [];
-  const named = (amp) => amp.name || 'an amp without a name';
+  const refused = answer && Array.isArray(answer.refused)
+    ? answer.refused.filter((amp) => amp && typeof amp.name === 'string') : [];
+  const refusedCount = answer && Number.isInteger(answer.refusedCount) ? answer.refusedCount : refused.length;
   const parts = [];
+  // A few amps are named; a large pack's are counted.
+  const many = amps.length > kNamesShown;
   if (amps.length > 0) {
-    parts.push(`Imported ${listOf(amps.map(named))}.`);
+    parts.push(many ? `Imported ${counted(amps.length)} amps.` : `Imported ${listOf(amps.map((amp) => shownName(amp.name)))}.`);
   }
-  const renumbered = amps.filter((amp) => amp.newId === true).map(named);
-  if (renumbered.length > 0) {
+  const renumbered = amps.filter((amp) => amp.newId === true).map((amp) => shownName(amp.name));
+  if (renumbered.length > 0 && many) {
+    parts.push(`${counted(renumbered.length)} of them came with the ids of amps already in the library and were added`
+      + ' as new amps beside them.');
+  } else if (renumbered.length > 0) {
     parts.push(renumbered.length === 1
       ? `${renumbered[0]} came with the id of an amp already in the library and was added as a new amp beside it.`
       : `${listOf(renumbered)} came with the ids of amps already in the library and were added as new amps beside them.`);
   }
+  if (refusedCount > 0) {
+    const why = refused.slice(0, kNamesShown)
+      .map((amp) => `${shownName(amp.name)} (${cut(String(amp.reason ?? ''), kReasonShown)})`);
+    parts.push(`Not imported: ${listOf(why, refusedCount)}.`);
+  }
   if (!answer || answer.rc !== true) {
     parts.push(amps.length > 0 ? 'The rest of the pack could not be read and was not imported.'
       : 'The pack could not be imported.');
-  } else if (amps.length === 0) {
+  } else if (amps.length === 0 && refusedCount === 0) {
     parts.push('The pack holds no amp.');
   }
   return parts.join(' ');
+}
+
+// How far a running import got ('packImportProgress').
+function importProgressMessage(progress) {
+  const imported = Number.isInteger(progress?.imported) ? progress.imported : 0;
+  const refused = Number.isInteger(progress?.refused) ? progress.refused : 0;
+  const percent = Number.isInteger(progress?.percent) ? progress.percent : 0;
+  const notTaken = refused > 0 ? `, ${counted(refused)} not imported` : '';
+  return `Importing the pack: ${counted(imported)} amps so far${notTaken} (${percent}%)\u2026`;
 }
 
 // The stored amps by category: load, save, save as, copy, move, rename,
@@ -72,7 +119,11 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
         guard),
       snapshotRow, previewRow, status),
     lists);
-  const say = (text) => { status.textContent = text; };
+  // The line shows what fits; the whole text is there when the pointer rests on it.
+  const say = (text) => {
+    status.textContent = text;
+    status.title = text;
+  };
   createPresetPreview(previewRow, { onChanged: onLoaded, report: say });
   createPresetShare(previewRow);
   const confirmLoad = createUnsavedGuard({
@@ -100,6 +151,9 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     report: say,
   });
   let categories = [kCustom];
+  // Ids asked of "GetPresetInfosAsync" at a time, and the refresh drawing now.
+  const kInfosPerCall = 50;
+  let drawing = 0;
   let factoryIds = new Set();
   // The names of the amps the list shows, for "Save as", and the rows of
   // each category as shown.
@@ -217,7 +271,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   function saveAs() {
     const name = saveName.value.trim();
     if (name === '') {
-      status.textContent = 'Give the new amp a name.';
+      say('Give the new amp a name.');
       saveName.focus();
       return;
     }
@@ -233,7 +287,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
 
   function saveAsNamed(name) {
     if (saveAsNew(name, saveCategory.value) !== '') {
-      status.textContent = `Saved as ${name}, now open.`;
+      say(`Saved as ${name}, now open.`);
       saveName.value = '';
       onLoaded();
     }
@@ -244,11 +298,11 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   function loadNow(info) {
     const answer = call('AudioProcessorManager.LoadPreset', { id: info.id });
     if (answer && answer.response === -1) {
-      status.textContent = typeof answer.description === 'string' ? answer.description : 'The amp could not be loaded.';
+      say(typeof answer.description === 'string' ? answer.description : 'The amp could not be loaded.');
       return;
     }
     edits.markStored();
-    status.textContent = `Loaded ${info.name}.`;
+    say(`Loaded ${info.name}.`);
     onLoaded();
     refresh();
   }
@@ -268,40 +322,54 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     (control.focus ? control : ok).focus();
   }
 
-  function actionsFor(info, position, count) {
+  // The row's buttons; the forms they open (a category list, a name field)
+  // are made when pressed, so a list of thousands of amps stays light.
+  function actionsFor(info, position) {
     const actions = [];
     const name = info.name;
     const button = (text, label, handler, disabled = false) =>
       el('button', { type: 'button', text, 'aria-label': `${label} ${name}`, onclick: handler, disabled });
+    const categoryChoice = (label, choices) => el('select', { 'aria-label': label },
+      choices.map((c) => el('option', { value: c, text: c })));
     actions.push(button('Load', 'Load', () => load(info)));
-    const copyTarget = el('select', { 'aria-label': `Copy ${name} to` },
-      categories.map((c) => el('option', { value: c, text: c })));
-    actions.push(button('Copy', 'Copy', (event) => inlineForm(event.target.parentNode, 'to', copyTarget, 'Copy', () => {
-      call('AudioProcessorManager.CopyPreset', { id: info.id, toCategory: copyTarget.value, toPos: 0 });
-      refresh();
-    })));
+    actions.push(button('Copy', 'Copy', (event) => {
+      const copyTarget = categoryChoice(`Copy ${name} to`, categories);
+      inlineForm(event.target.parentNode, 'to', copyTarget, 'Copy', () => {
+        call('AudioProcessorManager.CopyPreset', { id: info.id, toCategory: copyTarget.value, toPos: 0 });
+        refresh();
+      });
+    }));
     if (factoryIds.has(info.id)) {
       return actions;
     }
-    const newName = el('input', { type: 'text', value: name, 'aria-label': `New name for ${name}`, maxlength: '40' });
-    actions.push(button('Rename', 'Rename', (event) => inlineForm(event.target.parentNode, '', newName, 'OK', () => {
-      const text = newName.value.trim();
-      if (text !== '') {
-        call('AudioProcessorManager.RenamePreset', { id: info.id, name: text });
-        if (info.id === call('AudioProcessorManager.idOfCurrentPreset')) {
-          onLoaded();
+    actions.push(button('Rename', 'Rename', (event) => {
+      const newName = el('input', { type: 'text', value: name, 'aria-label': `New name for ${name}`, maxlength: '40' });
+      inlineForm(event.target.parentNode, '', newName, 'OK', () => {
+        const text = newName.value.trim();
+        if (text !== '') {
+          call('AudioProcessorManager.RenamePreset', { id: info.id, name: text });
+          if (info.id === call('AudioProcessorManager.idOfCurrentPreset')) {
+            onLoaded();
+          }
+          refresh();
         }
+      });
+    }));
+    // Without another category there is nowhere to move to (set once the
+    // list knows its categories).
+    const move = button('Move', 'Move', (event) => {
+      const moveTarget = categoryChoice(`Move ${name} to`, categories.filter((c) => c !== info.category));
+      inlineForm(event.target.parentNode, 'to', moveTarget, 'Move', () => {
+        call('AudioProcessorManager.MovePreset', { id: info.id, toCategory: moveTarget.value });
         refresh();
-      }
-    })));
-    const moveTarget = el('select', { 'aria-label': `Move ${name} to` },
-      categories.filter((c) => c !== info.category).map((c) => el('option', { value: c, text: c })));
-    actions.push(button('Move', 'Move', (event) => inlineForm(event.target.parentNode, 'to', moveTarget, 'Move', () => {
-      call('AudioProcessorManager.MovePreset', { id: info.id, toCategory: moveTarget.value });
-      refresh();
-    }), moveTarget.options.length === 0));
+      });
+    });
+    move.dataset.move = 'category';
+    actions.push(move);
     actions.push(button('\u2191', 'Move up', () => reorder(info, position - 1), position === 0));
-    actions.push(button('\u2193', 'Move down', () => reorder(info, position + 1), position === count - 1));
+    const down = button('\u2193', 'Move down', () => reorder(info, position + 1));
+    down.dataset.move = 'down';
+    actions.push(down);
     actions.push(button('Delete', 'Delete', (event) =>
       inlineForm(event.target.parentNode, '', el('span', { text: `Delete ${name}?` }), 'Delete', () => {
         call('AudioProcessorManager.DeletePreset', { id: info.id });
@@ -310,14 +378,27 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     return actions;
   }
 
-  // A pack file picked in the dialog; the library lists its amps once
-  // native code says 'refreshCustomAmp'.
-  function importPack() {
+  // A pack file picked in the dialog. The application files it beside the
+  // page, which stays in use and says how far it got; the library lists the
+  // amps once native code says 'refreshCustomAmp'. A pack of thousands of
+  // amps takes minutes: the answer is waited for as long as it takes.
+  let importing = false;
+  async function importPack() {
     const path = call('FileSystem.showFileOpenDialog', { filePath: '', filter: '*' });
     if (typeof path !== 'string' || path === '') {
       return;
     }
-    status.textContent = importMessage(call('AudioProcessorManager.ImportPackFile', { filePath: path }));
+    importing = true;
+    importButton.disabled = true;
+    say('Importing the pack\u2026');
+    try {
+      say(importMessage(await callAsync('AudioProcessorManager.ImportPackFile', { filePath: path }, Infinity)));
+    } catch (error) {
+      say('The pack could not be imported.');
+    } finally {
+      importing = false;
+      importButton.disabled = false;
+    }
   }
 
   // Where the application keeps the amp in its category: the list it stores
@@ -354,48 +435,74 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     // included; a factory amp it does not list comes last. Each once.
     const ids = [...new Set([...(Array.isArray(custom) ? custom : []), ...factoryIds])]
       .filter((id) => typeof id === 'string');
-    let infos = [];
-    try {
-      infos = await callAsync('AudioProcessorManager.GetPresetInfosAsync', { ids });
-    } catch (error) {
-      status.textContent = 'The amp library could not be read.';
-    }
+    // Asked a batch at a time: each answer carries its amps' icons, so a
+    // library of thousands never comes as one answer of hundreds of
+    // megabytes, and the page goes on between two. The rows are built aside
+    // and shown together once all are there.
+    const generation = ++drawing;
+    const current = call('AudioProcessorManager.idOfCurrentPreset');
     const byCategory = new Map([[kCustom, []]]);
-    for (const info of Array.isArray(infos) ? infos : []) {
-      if (!info || typeof info.id !== 'string') {
-        continue;
+    const listOfCategory = new Map();
+    const drawn = el('div', { class: 'library-lists-content' });
+    const listFor = (category) => {
+      if (!listOfCategory.has(category)) {
+        const list = el('ul', { class: 'amp-list', 'aria-label': category });
+        listOfCategory.set(category, list);
+        drawn.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));
       }
-      const category = typeof info.category === 'string' && info.category !== '' ? info.category : kCustom;
-      if (!byCategory.has(category)) {
-        byCategory.set(category, []);
+      return listOfCategory.get(category);
+    };
+    listFor(kCustom);
+    for (let start = 0; start < ids.length; start += kInfosPerCall) {
+      let infos = [];
+      try {
+        infos = await callAsync('AudioProcessorManager.GetPresetInfosAsync', { ids: ids.slice(start, start + kInfosPerCall) });
+      } catch (error) {
+        say('The amp library could not be read.');
       }
-      byCategory.get(category).push({ ...info, category, name: typeof info.name === 'string' ? info.name : info.id });
+      if (generation !== drawing) {
+        return; // a later refresh draws the list
+      }
+      for (const info of Array.isArray(infos) ? infos : []) {
+        if (!info || typeof info.id !== 'string') {
+          continue;
+        }
+        const category = typeof info.category === 'string' && info.category !== '' ? info.category : kCustom;
+        if (!byCategory.has(category)) {
+          byCategory.set(category, []);
+        }
+        const amps = byCategory.get(category);
+        const shown = { ...info, category, name: typeof info.name === 'string' ? info.name : info.id };
+        listFor(category).append(el('li', { class: info.id === current ? 'amp current' : 'amp', dataset: { id: info.id } },
+          el('img', { class: 'amp-list-icon', alt: '', src: safeImageSource(info.imageUrl) || undefined }),
+          el('span', { class: 'amp-list-name', text: shown.name, title: shown.name }),
+          el('span', { class: 'amp-actions' }, actionsFor(shown, amps.length))));
+        amps.push(shown);
+      }
+    }
+    // The last row of each category cannot move down.
+    for (const list of listOfCategory.values()) {
+      list.lastElementChild?.querySelector('button[data-move="down"]')?.setAttribute('disabled', '');
     }
     categories = [...byCategory.keys()];
-    if (!categories.includes(kCustom)) {
-      categories.push(kCustom);
+    for (const moveButton of drawn.querySelectorAll('button[data-move="category"]')) {
+      moveButton.disabled = categories.length < 2;
     }
     const keep = saveCategory.value;
     clear(saveCategory).append(...categories.map((c) => el('option', { value: c, text: c, selected: c === keep })));
-    const current = call('AudioProcessorManager.idOfCurrentPreset');
     libraryNames = new Set([...byCategory.values()].flat().map((info) => info.name));
     shownRows = byCategory;
-    clear(lists);
-    for (const [category, amps] of byCategory) {
-      const list = el('ul', { class: 'amp-list', 'aria-label': category });
-      amps.forEach((info, position) => {
-        list.append(el('li', { class: info.id === current ? 'amp current' : 'amp', dataset: { id: info.id } },
-          el('img', { class: 'amp-list-icon', alt: '', src: safeImageSource(info.imageUrl) || undefined }),
-          el('span', { class: 'amp-list-name', text: info.name, title: info.name }),
-          el('span', { class: 'amp-actions' }, actionsFor(info, position, amps.length))));
-      });
-      lists.append(el('section', { class: 'category', dataset: { category } }, el('h3', { text: category }), list));
-    }
+    clear(lists).append(...drawn.childNodes);
     showOpenAmp();
     root.dataset.loaded = String(Number(root.dataset.loaded || 0) + 1);
   }
 
   on('refreshCustomAmp', () => refresh());
+  on('packImportProgress', (progress) => {
+    if (importing) {
+      say(importProgressMessage(progress));
+    }
+  });
   on('AmpDownloaded', () => refresh());
   edits.onChange(() => showOpenAmp());
   return { refresh, confirmLoad };
