@@ -77,6 +77,34 @@ struct AmpCommandsFixture : ::testing::Test
         return params;
     }
 
+    // The value a "Native.resolve" script hands the page's promise `promiseId`
+    // (null when the script settles another promise).
+    static Json::Value resolvedValue(const std::string& script, const std::string& promiseId)
+    {
+        const std::string prefix = "Native.resolve(\"" + promiseId + "\",";
+        Json::Value value;
+        if (script.rfind(prefix, 0) != 0)
+            return value;
+        const std::string text = script.substr(prefix.size(), script.rfind(')') - prefix.size());
+        Json::Reader().parse(text, value);
+        return value;
+    }
+    // "ImportPackFile" as the page makes it: started, then the outcome its
+    // promise gets once the import beside the message thread is over.
+    Json::Value importPack(const std::filesystem::path& pack)
+    {
+        static int promises = 0;
+        const std::string promiseId = "pack" + std::to_string(++promises);
+        Json::Value params(Json::objectValue);
+        params["filePath"] = pack.string();
+        params["promiseId"] = promiseId;
+        const Json::Value started = call("ImportPackFile", params);
+        if (started["rc"] != true)
+            return started;
+        const std::vector<std::string> resolved = page->waitForScripts("Native.resolve(\"" + promiseId + "\"", 1);
+        return resolved.empty() ? Json::Value("the import never ended") : resolvedValue(resolved[0], promiseId);
+    }
+
     // ---- the device ----
     std::shared_ptr<RecordingDeviceContext> connectDevice()
     {

@@ -221,9 +221,9 @@ TEST_F(OpenAmpPathsTest, EveryWayAnAmpBecomesTheOpenOneSetsTheWholeRecordOrNothi
          {"T3-0-1", "On the device", "Drive", false}, 0.125f, 3},
         {"a pack import of an amp with the open amp's id",
          [](OpenAmpPathsTest& t) {
-             Json::Value params(Json::objectValue);
-             params["filePath"] = t.handMadePack(kAmpA, "Alpha from a pack", eqChain(0.0625)).string();
-             EXPECT_EQ(t.call("ImportPackFile", params)["rc"], true);
+             const Json::Value imported = t.importPack(t.handMadePack(kAmpA, "Alpha from a pack", eqChain(0.0625)));
+             EXPECT_EQ(imported["rc"], true) << imported;
+             EXPECT_EQ(imported["imported"].size(), 1u) << imported;
          },
          alpha, 0.875f, 0},
         {"a new amp made by Save as",
@@ -302,10 +302,9 @@ TEST_F(OpenAmpPathsTest, AHandMadePackAmpWithoutAnIconOpensUnderItsOwnName)
 {
     addAmp("Clean", "Clean", kAmpA, "Alpha", eqChain(0.25));
     ASSERT_EQ(load(kAmpA)["response"], 0);
-    Json::Value params(Json::objectValue);
-    params["filePath"] = handMadePack(kCharlie, "Pack New", eqChain(0.625)).string();
-    const Json::Value imported = call("ImportPackFile", params);
+    const Json::Value imported = importPack(handMadePack(kCharlie, "Pack New", eqChain(0.625)));
     ASSERT_EQ(imported["rc"], true) << imported;
+    ASSERT_EQ(imported["imported"].size(), 1u) << imported;
 
     ASSERT_EQ(load(kCharlie)["response"], 0);
     EXPECT_EQ(record().name, "Pack New");

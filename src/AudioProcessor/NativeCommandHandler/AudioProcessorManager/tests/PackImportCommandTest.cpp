@@ -26,18 +26,6 @@ std::string group(const std::string& id, const std::string& name, const Json::Va
     return "----VLMPACKVLMPACKSTART----\n" + base64(amp.toStyledString()) + "\n----VLMPACKVLMPACKEND----\n";
 }
 
-// The value a "Native.resolve" script hands the page's promise.
-Json::Value resolvedValue(const std::string& script, const std::string& promiseId)
-{
-    const std::string prefix = "Native.resolve(\"" + promiseId + "\",";
-    Json::Value value;
-    if (script.rfind(prefix, 0) != 0)
-        return value;
-    const std::string text = script.substr(prefix.size(), script.rfind(')') - prefix.size());
-    Json::Reader().parse(text, value);
-    return value;
-}
-
 // The import runs beside the message thread: the command answers before a
 // single amp is filed (the test holds the library meanwhile), the page's
 // other commands are answered, and the page's promise then gets what was
