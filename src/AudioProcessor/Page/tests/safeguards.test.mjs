@@ -16,7 +16,15 @@ after(() => session.stop());
 const page = () => session.page;
 
 async function showView(name) {
+  if (name !== 'Library') {
+    await page().getByRole('tab', { name }).click();
+    return;
+  }
+  // Shown, the library reads its amps again and then puts the new rows in
+  // place of the old: a click between the two would land on neither.
+  const drawn = await page().getAttribute('#library', 'data-loaded');
   await page().getByRole('tab', { name }).click();
+  await page().waitForFunction((n) => document.getElementById('library').getAttribute('data-loaded') !== n, drawn);
 }
 
 const chainIds = () => session.chainIds();
@@ -125,8 +133,6 @@ describe('what is under the pointer', () => {
     await showView('Library');
     const factory = await session.command('AudioProcessorManager.GetFactoryDefaultAmps');
     const [first, target] = factory.filter((id) => id !== open).slice(-2);
-    // The list is drawn once the library's answer is in: measure it drawn.
-    await loadButton(target).waitFor();
     const before = await rows();
     const aim = await loadButton(target).boundingBox();
 
