@@ -14,6 +14,8 @@
 #include "Engine/ISigPath.h"
 #include "Engine/ParameterHandover.h"
 
+#include "Core/LightParameters.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +26,7 @@
 
 using namespace vlm::mivo;
 using enginetest::PlayingAudioThread;
+using Edit = std::pair<int, float>;
 
 namespace
 {
@@ -162,4 +165,118 @@ TEST(KnobTurns, HandedValuesAreSetInTheOrderTheyCame)
     engine->Process(&host.param); // the audio thread sets what is still handed over
     EXPECT_EQ(preamp->paramValue(kGain), 1.0f) << "a value set earlier came last";
     engine->sigPath()->removeBlock(0);
+}
+
+namespace
+{
+// Three light knobs; keeps every value set on it, in order, and the values
+// its last block played with.
+class KnobRecorderFx : public FxCommon, public LightParameters
+{
+public:
+    static constexpr int kKnobs = 3;
+    static inline std::vector<Edit> set;
+    static inline float played[kKnobs] = {};
+
+    int getNumParameters() override { return kKnobs; }
+    bool isLightParameter(int index) override { return index >= 0 && index < kKnobs; }
+    void setParameter(int index, float value) override
+    {
+        if (index < 0 || index >= kKnobs)
+            return;
+        values[index] = value;
+        set.emplace_back(index, value);
+    }
+    float getParameter(int index) override { return index >= 0 && index < kKnobs ? values[index] : 0.0f; }
+    void capability(FxCapability& cap) override { cap = FxCapabilityAllChannels; }
+    void process(const ProcessParam& p) override
+    {
+        std::copy(values, values + kKnobs, played);
+        for (int c = 0; c < p.iChannels; ++c)
+            std::copy(p.ppInputs[c], p.ppInputs[c] + p.iSamples, p.ppOutputs[c]);
+    }
+
+private:
+    float values[kKnobs] = {};
+};
+
+// The recorder playing in an engine; what it recorded goes with it.
+struct RecorderRig
+{
+    RecorderRig()
+    {
+        KnobRecorderFx::set.reserve(4096);
+        engine->sigPath()->addBlock(block.get(), 0);
+        block->activate();
+        host.fill(enginetest::stereoTone);
+        engine->Process(&host.param); // it plays: its values go to the audio thread
+        KnobRecorderFx::set.clear();
+    }
+    ~RecorderRig()
+    {
+        engine->sigPath()->removeBlock(0);
+        block.reset();
+        KnobRecorderFx::set = {};
+        std::fill(KnobRecorderFx::played, KnobRecorderFx::played + KnobRecorderFx::kKnobs, 0.0f);
+    }
+
+    // One knob turned once, then the other two in turn, `count` values in
+    // all: more than the handover holds.
+    std::vector<Edit> turn(int count, float offset)
+    {
+        std::vector<Edit> edits{{2, 0.5f + offset}};
+        for (int k = 1; k < count; ++k)
+            edits.push_back({k % 2, offset + static_cast<float>(k) / static_cast<float>(count)});
+        for (const Edit& edit : edits)
+            block->setParam(edit.first, edit.second);
+        return edits;
+    }
+
+    // The value each knob was set to last.
+    static std::vector<float> lastOf(const std::vector<Edit>& edits)
+    {
+        std::vector<float> last(KnobRecorderFx::kKnobs, 0.0f);
+        for (const Edit& edit : edits)
+            last[static_cast<size_t>(edit.first)] = edit.second;
+        return last;
+    }
+    static std::vector<float> played()
+    {
+        return {KnobRecorderFx::played, KnobRecorderFx::played + KnobRecorderFx::kKnobs};
+    }
+
+    std::unique_ptr<DSPLib::ScopedFxRegistration> registration =
+        enginetest::registerTestEffect<KnobRecorderFx>("test.knobRecorder");
+    std::unique_ptr<IAudioProcessorManager> engine = IAudioProcessorManager::create();
+    std::unique_ptr<IBlock> block = IBlock::createWithId("test.knobRecorder", nullptr);
+    enginetest::HostBlock host{64};
+};
+} // namespace
+
+// Several knobs turned faster than the audio thread takes their values: none
+// is lost (a full handover must not drop its oldest), each is set in the
+// order it came, and the block plays with the last value of every knob.
+TEST(KnobTurns, KnobsThatOutrunTheAudioThreadLoseNoValueAndPlayTheirLast)
+{
+    RecorderRig rig;
+    ASSERT_NE(rig.registration, nullptr);
+    constexpr int kEdits = 3 * static_cast<int>(ParameterHandover::kRoom);
+
+    // No block is played while they turn: the handover fills.
+    const std::vector<Edit> edits = rig.turn(kEdits, 0.0f);
+    rig.engine->Process(&rig.host.param);
+    EXPECT_EQ(KnobRecorderFx::set, edits);
+    EXPECT_EQ(RecorderRig::played(), RecorderRig::lastOf(edits));
+
+    // And while an audio thread plays as fast as it can.
+    KnobRecorderFx::set.clear();
+    std::vector<Edit> playing;
+    {
+        PlayingAudioThread audio(*rig.engine, 64);
+        ASSERT_TRUE(audio.playsOn(2)) << "the audio thread played no block";
+        playing = rig.turn(kEdits, 0.001f);
+        ASSERT_TRUE(audio.playsOn(2)) << "the audio thread stalled";
+    }
+    EXPECT_EQ(KnobRecorderFx::set, playing);
+    EXPECT_EQ(RecorderRig::played(), RecorderRig::lastOf(playing));
 }
