@@ -256,6 +256,8 @@ TEST_F(CommandSocket, TricklingLargeFramesHoldUpNoOtherSession)
     const auto answer = readFrame(other.session, kPatienceMs);
     ASSERT_TRUE(answer) << "no answer while large frames were being read";
     EXPECT_EQ(*answer, data("sid-other", "small"));
+    // The answer goes out before the request is kept.
+    ASSERT_TRUE(patient.waitForRequests(1));
     EXPECT_EQ(patient.received(), std::vector<std::string>{"small"}) << "a large frame had finished";
     EXPECT_EQ(patient.sessionCount(), kTricklers + 1) << "a large frame's session was cut";
 
