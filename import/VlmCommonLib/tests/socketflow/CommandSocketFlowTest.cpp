@@ -260,6 +260,8 @@ TEST_F(CommandSocket, TricklingLargeFramesHoldUpNoOtherSession)
     ASSERT_TRUE(patient.waitForRequests(1));
     EXPECT_EQ(patient.received(), std::vector<std::string>{"small"}) << "a large frame had finished";
     EXPECT_EQ(patient.sessionCount(), kTricklers + 1) << "a large frame's session was cut";
+    // Each holds about what arrived of it (a step being read at most), not its declared length.
+    EXPECT_LT(FrameBudget::shared().held(), kTricklers * 2 * kStart);
 
     // The rest of every large frame arrives and is taken.
     for (std::size_t i = 0; i < kTricklers; ++i)
