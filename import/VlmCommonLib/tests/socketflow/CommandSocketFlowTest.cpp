@@ -190,9 +190,8 @@ TEST_F(CommandSocket, FramesBeingReadHoldNoMoreThanTheFrameBudget)
     // Each frame is whole and held by its receiver, or its reader waits for
     // room with what it has (its peer's bytes in its socket).
     const std::size_t bound = FrameBudget::kPoolBytes + peers.size() * FrameBudget::kShareBytes;
-    const bool settled = waitUntil([&] {
-        return (holding > 0 && holding + budget.waiting() == peers.size()) || budget.held() > bound;
-    });
+    const bool settled =
+        waitUntil([&] { return (holding > 0 && holding + budget.waiting() == peers.size()) || budget.held() > bound; });
     EXPECT_TRUE(settled) << holding << " held, " << budget.waiting() << " waiting";
     EXPECT_LE(budget.held(), bound);
     EXPECT_LT(holding, static_cast<int>(peers.size())) << "every frame was read whole";

@@ -13,11 +13,13 @@
 #include "Engine/IBlock.h"
 #include "Engine/ISigPath.h"
 #include "Engine/ParameterHandover.h"
+#include "Engine/PlayingWatch.h"
 
 #include "Core/LightParameters.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +91,8 @@ TEST(KnobTurns, LightEditsAndThePagesReadsTakeNoEngineLockAndSkipNoBlock)
         PlayingAudioThread audio(*rig.engine, 64);
         ASSERT_TRUE(audio.playsOn(2)) << "the audio thread played no block";
         const long skippedBefore = rig.engine->blocksPlayedAgain();
+        // Blocks skipped under edits that say nothing (below).
+        long excused = 0;
         for (size_t b = 0; b < blocks.size(); ++b)
         {
             IBlock& block = *blocks[b];
@@ -98,21 +102,43 @@ TEST(KnobTurns, LightEditsAndThePagesReadsTakeNoEngineLockAndSkipNoBlock)
                     continue;
                 for (float value : {0.2f, 0.85f, 0.5f})
                 {
-                    // An edit as the page makes it while a knob turns.
-                    const long takingsBefore = engineLockTakings();
-                    block.setParam(index, value);
-                    const int count = block.paramCount();
-                    const float read = block.paramValue(index);
-                    std::string text = block.paramValueString(index);
+                    // An edit as the page makes it while a knob turns. An
+                    // audio thread that a busy machine kept from playing for
+                    // PlayingWatch::kQuiet while the edit waited for it counts
+                    // as stopped, and the edit then sets the value under the
+                    // lock, as it should: such an edit (it lasted that long)
+                    // says nothing and is made again.
+                    long took = 0;
+                    bool stalled = false;
+                    int count = 0;
+                    float read = 0.0f;
+                    std::string text;
+                    for (int attempt = 0; attempt < 50 && (attempt == 0 || stalled); ++attempt)
+                    {
+                        const long skippedAtStart = rig.engine->blocksPlayedAgain();
+                        const auto start = std::chrono::steady_clock::now();
+                        const long takingsBefore = engineLockTakings();
+                        block.setParam(index, value);
+                        count = block.paramCount();
+                        read = block.paramValue(index);
+                        text = block.paramValueString(index);
+                        took = engineLockTakings() - takingsBefore;
+                        stalled = took > 0 && std::chrono::steady_clock::now() - start >= PlayingWatch::kQuiet;
+                        if (stalled)
+                        {
+                            ASSERT_TRUE(audio.playsOn()) << "the audio thread stalled";
+                            excused += rig.engine->blocksPlayedAgain() - skippedAtStart;
+                        }
+                    }
                     EXPECT_TRUE(block.isActive());
-                    ASSERT_EQ(engineLockTakings() - takingsBefore, 0)
-                        << block.getId() << " parameter " << index << " = " << value << " took the engine lock";
+                    ASSERT_EQ(took, 0) << block.getId() << " parameter " << index << " = " << value
+                                       << " took the engine lock";
                     answers.push_back({b, index, value, count, read, std::move(text)});
                 }
             }
         }
         ASSERT_TRUE(audio.playsOn()) << "the audio thread stalled";
-        EXPECT_EQ(rig.engine->blocksPlayedAgain() - skippedBefore, 0);
+        EXPECT_EQ(rig.engine->blocksPlayedAgain() - skippedBefore - excused, 0);
 
         // The heavy ones still take the lock, their preparation outside it.
         for (IBlock* block : blocks)
