@@ -2,7 +2,7 @@
 """Floods the command socket of a running page host and measures what the page
 and the memory feel.
 
-usage: socket-flood.py [build folder] [--requests] [--frames] [--app]
+usage: socket-flood.py [build folder] [--requests] [--frames] [--trickle] [--app]
 
 Starts <build>/tools/pagehost/mivo_page_host on a temporary home (with --app,
 the application itself under xvfb-run, for --frames only: a page command
@@ -15,8 +15,14 @@ cannot be timed there), then
   --frames: 128 connections each send one 16 MiB frame to the server's pipe,
       first bytes that are no JSON, then a JSON object with one long string;
       prints the host's resident size before, its highest during the flood and
-      10 s after the clients left, and the longest page command meanwhile.
-Both when neither is given. A measurement, not a test: the figures depend on
+      10 s after the clients left, and the longest page command meanwhile;
+  --trickle: 16 connections each send the header of a 16 MiB frame and then
+      its body a little at a time (starting again when the server cuts one
+      off) while one open session sends requests one after the other;
+      prints how long its answers took (usual, median, longest; the mark is
+      250 ms) and the host's resident size before, at the highest and 10 s
+      after the tricklers left.
+All three when none is given. A measurement, not a test: the figures depend on
 the machine.
 """
 import glob
@@ -39,6 +45,10 @@ CLIENTS = 20
 REQUESTS_EACH = 300
 FRAME_PEERS = 128
 FRAME_BYTES = 16 * 1024 * 1024
+TRICKLERS = 16
+TRICKLE_SECONDS = 15
+TRICKLE_STEP = 4096
+TRICKLE_PAUSE = 0.05
 
 
 def frame(text):
@@ -215,6 +225,14 @@ class Client:
         except (EOFError, OSError, ValueError):
             pass
 
+    def ask(self, text):
+        """Seconds one request takes to be answered."""
+        start = time.monotonic()
+        self.session.sendall(frame(json.dumps({"SID": self.sid, "Msg": text})))
+        while "Msg" not in read_frame(self.session):
+            pass
+        return time.monotonic() - start
+
     def close(self):
         self.session.close()
         self.listener.close()
@@ -296,13 +314,88 @@ def frames(host, kind):
           f"before, highest {peak[0]:.0f} MB, {after:.0f} MB 10 s after the clients left{page}")
 
 
+class ResidentPeak:
+    """The host's highest resident size until stopped."""
+
+    def __init__(self, host):
+        self.host = host
+        self.highest = host.resident_mb()
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self.sample)
+        self.thread.start()
+
+    def sample(self):
+        while not self.done.is_set():
+            self.highest = max(self.highest, self.host.resident_mb())
+            time.sleep(0.02)
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+        return self.highest
+
+
+def trickle(host):
+    """16 connections hold 16 MiB frames open by sending their bodies slowly;
+    an open session's requests must still be answered at once."""
+    client = Client(host)
+    text = json.dumps({"cmd": "AppModel.serializeToJson", "param": None})
+    usual = sorted(client.ask(text) for _ in range(20))[10]
+    time.sleep(2)
+    before = host.resident_mb()
+    peak = ResidentPeak(host)
+    stop = threading.Event()
+    cut = [0]
+
+    def send_slowly():
+        step = b"x" * TRICKLE_STEP
+        while not stop.is_set():
+            try:
+                peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                peer.connect(os.path.join(host.folder, SERVER_PIPE))
+                peer.sendall(struct.pack("<II", MAGIC, FRAME_BYTES))
+                sent = 0
+                while not stop.is_set() and sent + TRICKLE_STEP < FRAME_BYTES:
+                    peer.sendall(step)
+                    sent += TRICKLE_STEP
+                    stop.wait(TRICKLE_PAUSE)
+                peer.close()
+            except OSError:
+                cut[0] += 1
+                stop.wait(TRICKLE_PAUSE)
+
+    tricklers = [threading.Thread(target=send_slowly) for _ in range(TRICKLERS)]
+    for trickler in tricklers:
+        trickler.start()
+    times = []
+    end = time.monotonic() + TRICKLE_SECONDS
+    while time.monotonic() < end:
+        times.append(client.ask(text))
+        time.sleep(0.05)
+    stop.set()
+    for trickler in tricklers:
+        trickler.join()
+    client.close()
+    time.sleep(10)
+    highest = peak.stop()
+    after = host.resident_mb()
+    times.sort()
+    print(f"trickle: {TRICKLERS} connections sending 16 MiB frames {TRICKLE_STEP} bytes every "
+          f"{TRICKLE_PAUSE * 1000:.0f} ms for {TRICKLE_SECONDS} s ({cut[0]} cut off and started again); "
+          f"a session's request: usual {usual * 1000:.1f} ms, {len(times)} answered meanwhile, median "
+          f"{times[len(times) // 2] * 1000:.1f} ms, longest {times[-1] * 1000:.1f} ms "
+          f"({'within' if times[-1] <= 0.25 else 'past'} 250 ms); resident {before:.0f} MB before, highest "
+          f"{highest:.0f} MB, {after:.0f} MB 10 s after")
+
+
 def main():
     arguments = sys.argv[1:]
     if arguments[:1] == ["--page-timer"]:
         time_page_commands(int(arguments[1]))
         return
     build = next((a for a in arguments if not a.startswith("--")), "build")
-    wanted = [a for a in arguments if a.startswith("--") and a != "--app"] or ["--requests", "--frames"]
+    wanted = ([a for a in arguments if a.startswith("--") and a != "--app"]
+              or ["--requests", "--frames", "--trickle"])
     if "--app" in arguments:
         host = AppHost(build)
         wanted = ["--frames"]
@@ -316,6 +409,8 @@ def main():
         if "--frames" in wanted:
             frames(host, "junk")
             frames(host, "json")
+        if "--trickle" in wanted:
+            trickle(host)
     finally:
         host.stop()
 

@@ -62,17 +62,17 @@ void VlmDevice::DeallocateSid(int sid)
     // A reader still holding the queue keeps it alive until it lets go.
 }
 
-std::shared_ptr<VlmQueue> VlmDevice::queueOf(int sid)
+std::shared_ptr<VlmQueue> VlmDevice::QueueOf(int sid)
 {
+    if (!isValidSid(sid))
+        return nullptr;
     std::lock_guard<std::mutex> scope(mutex);
     return queues[static_cast<size_t>(sid)];
 }
 
 int VlmDevice::ReadNext(int sid, uint8_t* buffer, int capacity, int timeoutMs)
 {
-    if (!isValidSid(sid))
-        return VlmQueue::kTimedOut;
-    const std::shared_ptr<VlmQueue> queue = queueOf(sid);
+    const std::shared_ptr<VlmQueue> queue = QueueOf(sid);
     if (!queue)
         return VlmQueue::kTimedOut;
     return queue->PopFront(buffer, capacity, timeoutMs);
@@ -90,7 +90,7 @@ void VlmDevice::OnReadNext(const uint8_t* bytes, int length)
         return;
     if (isBootloaderReply(bytes, length))
     {
-        if (const auto queue = queueOf(firmwareSid))
+        if (const auto queue = QueueOf(firmwareSid))
             queue->PushBack(bytes, length);
         return;
     }
@@ -100,7 +100,7 @@ void VlmDevice::OnReadNext(const uint8_t* bytes, int length)
         if (isValidSid(sid))
         {
             // A reply for an id nobody holds any more is lost.
-            if (const auto queue = queueOf(sid))
+            if (const auto queue = QueueOf(sid))
                 queue->PushBack(bytes, length);
             return;
         }

@@ -37,6 +37,9 @@ public:
     // length, VlmQueue::kTimedOut for a time-out or an id without queue,
     // VlmQueue::kTooLong for a message that did not fit, 0 for a null buffer.
     int ReadNext(int sid, uint8_t* buffer, int capacity, int timeoutMs);
+    // The reply queue of sid; null when the id is free. A reader keeps the
+    // queue it waits on, also when its id is freed meanwhile.
+    std::shared_ptr<VlmQueue> QueueOf(int sid);
 
     int GetFirmwareSid() const { return firmwareSid; }
     void RegisterEventDelegate(vlmhw::VlmDeviceEventDelegate* delegate);
@@ -49,7 +52,6 @@ public:
     const DeviceTimings& GetTimings() const { return timings; }
 
 private:
-    std::shared_ptr<VlmQueue> queueOf(int sid);
     void toDelegate(const uint8_t* bytes, int length, bool unexpectedSysEx);
 
     const DeviceTimings timings;

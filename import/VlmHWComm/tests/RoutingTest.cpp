@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 using Bytes = std::vector<uint8_t>;
 
@@ -100,18 +104,46 @@ TEST(Routing, NothingHappensWithoutBytesOrDelegate)
     EXPECT_TRUE(delegate.Events().empty());
 }
 
+// Judged by what holds the queue, not by a guessed time: a round counts when
+// the reader had taken the queue before its id was freed and still waited on
+// it after a reply for that id came (a reader that timed out first, on a busy
+// machine, leaves the round void and another is played).
 TEST(Routing, AQueueOutlivesItsIdWhileARequestWaitsOnIt)
 {
     RecordingDevice device;
-    const int sid = device.AllocateSid();
-    std::thread reader([&] {
-        uint8_t buffer[64];
-        // The id is freed while this waits; the wait still ends by its time-out.
-        EXPECT_EQ(device.ReadNext(sid, buffer, sizeof buffer, 50), VlmQueue::kTimedOut);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    device.DeallocateSid(sid);
-    const Bytes reply = Frame(static_cast<uint8_t>(sid), 3, 59, {1});
-    device.OnReadNext(reply.data(), static_cast<int>(reply.size()));
-    reader.join();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool straddled = false;
+    while (!straddled && std::chrono::steady_clock::now() < giveUp)
+    {
+        const int sid = device.AllocateSid();
+        const std::weak_ptr<VlmQueue> queue = device.QueueOf(sid);
+        std::atomic<bool> returned{false};
+        int result = 0;
+        std::thread reader([&] {
+            uint8_t buffer[64];
+            result = device.ReadNext(sid, buffer, sizeof buffer, 200);
+            returned = true;
+        });
+        // The reader holds the queue beside the device (or has already given up).
+        while (queue.use_count() < 2 && !returned && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        device.DeallocateSid(sid);
+        if (device.QueueOf(sid) != nullptr)
+        {
+            ADD_FAILURE() << "the freed id " << sid << " kept its queue";
+            reader.join();
+            return;
+        }
+        const Bytes reply = Frame(static_cast<uint8_t>(sid), 3, 59, {1});
+        device.OnReadNext(reply.data(), static_cast<int>(reply.size()));
+        // Freed with its id, the queue lives on while the reader waits on it.
+        straddled = queue.use_count() == 1 && !returned;
+        reader.join();
+        if (!straddled)
+            continue;
+        // The wait ended by its time-out: the reply for a freed id reached no one.
+        EXPECT_EQ(result, VlmQueue::kTimedOut);
+        EXPECT_TRUE(queue.expired()) << "the reader kept the queue";
+    }
+    EXPECT_TRUE(straddled) << "no reader waited on its queue while its id was freed";
 }

@@ -3,52 +3,84 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace vlm::ipc
 {
 // The bytes that received frames may hold in memory at once, across every
-// connection of the program: a frame's length is reserved when its header
-// arrives and given back once its receiver has run (or it was dropped). A
-// reader whose frame does not fit waits, reading nothing, so its peer waits
-// too; many peers sending the largest frames at once cannot grow the program
-// past the budget.
+// connection of the program. A frame holds what has arrived of it (and the
+// step being read), not the length its header claims, until its receiver has
+// run or it was dropped. Each connection has a share of its own that no other
+// takes (small requests never wait), and beyond it draws on a pool common to
+// all. A frame grows in the pool only while every frame being read can still
+// be finished one after the other with what the pool holds, so that frames
+// which have half arrived never wait for each other: a reader that must wait
+// reads nothing, and its peer waits too.
 class FrameBudget
 {
 public:
-    static constexpr std::size_t kCapacityBytes = 32u * 1024u * 1024u;
+    // The pool common to every connection.
+    static constexpr std::size_t kPoolBytes = 32u * 1024u * 1024u;
+    // Each connection's own share, beside the pool.
+    static constexpr std::size_t kShareBytes = 64u * 1024u;
     // A frame this long gives its memory back to the system when it goes:
     // the allocator would otherwise keep it.
     static constexpr std::size_t kTrimAfterBytes = 1024u * 1024u;
 
-    // Bytes reserved for one frame; given back when it goes.
-    class Reservation
+    struct Account;
+
+    // One connection's part of the budget; its frames come out of it.
+    class Connection
     {
     public:
-        Reservation(Reservation&& other) noexcept;
-        Reservation& operator=(Reservation&&) = delete;
-        Reservation(const Reservation&) = delete;
-        Reservation& operator=(const Reservation&) = delete;
-        ~Reservation();
+        Connection();
 
     private:
         friend class FrameBudget;
-        Reservation(FrameBudget& budget, std::size_t bytes) : owner(&budget), size(bytes) {}
-        FrameBudget* owner;
-        std::size_t size;
+        // Shared with its frames, which may outlive the connection.
+        std::shared_ptr<Account> account;
     };
 
-    explicit FrameBudget(std::size_t capacityBytes);
+    // The bytes one frame holds; given back when it goes.
+    class Frame
+    {
+    public:
+        Frame(Frame&& other) noexcept;
+        Frame& operator=(Frame&&) = delete;
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+        ~Frame();
+
+        // Waits until `bytes` more of the frame fit; false when `stop` is set
+        // first (see wake) or the frame would pass its declared length.
+        bool grow(std::size_t bytes, const std::atomic<bool>& stop);
+        // The whole frame has arrived: it takes no more.
+        void complete();
+        std::size_t held() const { return size; }
+
+    private:
+        friend class FrameBudget;
+        Frame(FrameBudget& budget, std::shared_ptr<Account> of) : owner(&budget), account(std::move(of)) {}
+        FrameBudget* owner;
+        std::shared_ptr<Account> account;
+        std::size_t size = 0;
+        bool beingRead = true;
+    };
+
+    FrameBudget(std::size_t poolBytes, std::size_t shareBytes);
     // The one every connection uses.
     static FrameBudget& shared();
 
-    // Waits until `bytes` fit; nullopt when `stop` is set first (see wake) or
-    // `bytes` could never fit.
-    std::optional<Reservation> reserve(std::size_t bytes, const std::atomic<bool>& stop);
+    // A frame of `declaredBytes` begins on `connection`, holding nothing yet
+    // (one at a time per connection); nullopt when it could never fit.
+    std::optional<Frame> begin(Connection& connection, std::size_t declaredBytes);
     // Lets waiting readers look at their stop flags again.
     void wake();
 
+    // Bytes held by every frame.
     std::size_t held() const;
     // Readers waiting for room.
     std::size_t waiting() const;
@@ -60,12 +92,18 @@ public:
     static void givePagesBack(void* data, std::size_t size);
 
 private:
-    void release(std::size_t bytes);
+    std::size_t poolPart(std::size_t connectionBytes) const;
+    bool fits(const Account& growing, std::size_t bytes) const;
+    void release(Account& account, std::size_t bytes, bool stillReading);
 
-    const std::size_t capacity;
+    const std::size_t pool;
+    const std::size_t share;
     mutable std::mutex lock;
     std::condition_variable room;
+    // The connections with a frame being read.
+    std::vector<Account*> reading;
     std::size_t heldBytes = 0;
+    std::size_t poolBytes = 0;
     std::size_t waiters = 0;
 };
 } // namespace vlm::ipc

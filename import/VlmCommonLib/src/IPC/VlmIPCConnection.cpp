@@ -63,6 +63,9 @@ struct FrameStream
     // runs on the reader).
     std::shared_ptr<MessageThreadTurns::Queue> queue;
 
+    // Its part of the frame budget.
+    FrameBudget::Connection budgetShare;
+
     // Frames waiting for the writer thread, which is started by the first
     // frame: the caller (often the message thread) never waits for the peer.
     std::mutex queueLock;
@@ -95,34 +98,41 @@ juce::uint32 getWord(const unsigned char* at)
 // after its memory.
 struct ReceivedFrame
 {
-    explicit ReceivedFrame(FrameBudget::Reservation reservation) : held(std::move(reservation)) {}
+    explicit ReceivedFrame(FrameBudget::Frame reservation) : held(std::move(reservation)) {}
     ~ReceivedFrame() { FrameBudget::givePagesBack(body.getData(), body.getSize()); }
     ReceivedFrame(const ReceivedFrame&) = delete;
     ReceivedFrame& operator=(const ReceivedFrame&) = delete;
 
-    FrameBudget::Reservation held;
+    FrameBudget::Frame held;
     juce::MemoryBlock body;
 };
 
-// Reads a body of `size` bytes into `body`, whose memory grows with what has
-// arrived rather than with what the header claims; false when it does not
-// all arrive within `timeoutMs`.
-bool readBody(int descriptor, std::size_t size, int timeoutMs, juce::MemoryBlock& body)
+// Reads a body of `size` bytes into the frame. Its memory, and its part of
+// the budget, grow with what has arrived (by half again at each step) rather
+// than with what the header claims; a step waits for room in the budget
+// first, and that wait is not the peer's time. False when the body does not
+// all arrive within `timeoutMs` or the stream stops.
+bool readBody(int descriptor, std::size_t size, int timeoutMs, ReceivedFrame& frame, const std::atomic<bool>& stop)
 {
     constexpr std::size_t kFirstStep = 64u * 1024u;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t got = 0;
     while (got < size)
     {
-        const std::size_t next = std::min(size, std::max(kFirstStep, 2 * got));
-        body.setSize(next, false);
+        const std::size_t next = std::min(size, std::max(kFirstStep, got + got / 2));
+        const auto askedAt = std::chrono::steady_clock::now();
+        if (!frame.held.grow(next - got, stop))
+            return false;
+        end += std::chrono::steady_clock::now() - askedAt;
+        frame.body.setSize(next, false);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0
-            || !readExact(descriptor, static_cast<char*>(body.getData()) + got, next - got,
+            || !readExact(descriptor, static_cast<char*>(frame.body.getData()) + got, next - got,
                           static_cast<int>(left.count())))
             return false;
         got = next;
     }
+    frame.held.complete();
     return true;
 }
 
@@ -140,7 +150,8 @@ void deliver(FrameStream& stream, const std::shared_ptr<FrameDelivery>& delivery
 
 // Frames until the stream ends, a frame is malformed or a body stalls. With
 // too many frames waiting for the message thread, or no room in the frame
-// budget, it reads nothing until there is: the peer waits, not the program.
+// budget for the next step of a body, it reads nothing until there is: the
+// peer waits, not the program.
 void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_ptr<FrameDelivery>& delivery,
                 juce::uint32 magic, bool reportsLoss)
 {
@@ -155,11 +166,11 @@ void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_pt
         const juce::uint32 size = getWord(header + 4);
         if (getWord(header) != magic || size > VlmIPCConnection::kMaxFrameBytes)
             break;
-        std::optional<FrameBudget::Reservation> held = FrameBudget::shared().reserve(size, stream->stopping);
+        std::optional<FrameBudget::Frame> held = FrameBudget::shared().begin(stream->budgetShare, size);
         if (!held)
             break;
         auto frame = std::make_shared<ReceivedFrame>(std::move(*held));
-        if (!readBody(stream->descriptor, size, stream->timeoutMs, frame->body))
+        if (!readBody(stream->descriptor, size, stream->timeoutMs, *frame, stream->stopping))
             break;
         deliver(*stream, delivery, [delivery, frame] { delivery->receiver(frame->body); }, true);
     }

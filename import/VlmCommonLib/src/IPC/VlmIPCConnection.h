@@ -26,9 +26,9 @@ class MessageThreadTurns;
 // its turn (MessageThreadTurns: one frame per pass of the message loop, the
 // connections that share the turns round robin). A connection whose frames
 // waiting for the message thread reach kMaxWaitingFrames reads no more until
-// one has run, and every frame's length comes out of the program's frame
-// budget (FrameBudget) until its receiver has run: a peer that sends faster
-// than the program takes its frames waits. Sends may come from any thread
+// one has run, and the bytes of every frame, as they arrive, come out of the
+// program's frame budget (FrameBudget) until its receiver has run: a peer
+// that sends faster than the program takes its frames waits. Sends may come from any thread
 // and only queue the frame: a writer thread of the connection sends it, so
 // no caller waits for a slow peer. Frames keep their order and never
 // interleave.

@@ -1,6 +1,7 @@
 // The command socket with peers that send much, read slowly or never:
-// what one client sends waits for its turn on the message thread, and the
-// frames being read never hold more memory than the frame budget. Also run
+// what one client sends waits for its turn on the message thread, the
+// frames being read never hold more memory than the frame budget, and large
+// frames that arrive slowly hold no other session up. Also run
 // under ThreadSanitizer (the library's thread-sanitizer program).
 #include "CommandSocketFixture.h"
 
@@ -8,7 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <set>
 
 namespace command_socket_flow_test
@@ -143,41 +147,136 @@ TEST_F(CommandSocket, SessionsAndOtherMessagesTakeTurnsOnTheMessageThread)
         EXPECT_TRUE(answersInOrder(*clients[i], "sid-" + names[i], names[i], kEach));
 }
 
+// Peers that send the largest frames whole to a receiver that holds them:
+// the frames hold what arrived, and together no more than the budget.
 TEST_F(CommandSocket, FramesBeingReadHoldNoMoreThanTheFrameBudget)
 {
     FrameBudget& budget = FrameBudget::shared();
     ASSERT_EQ(budget.held(), 0u) << "an earlier test left frames held";
-    VlmIPCConnection pipe(false, VlmIPCConnection::kMagic, [](const juce::MemoryBlock&) {});
+    std::mutex gateLock;
+    std::condition_variable gateOpened;
+    bool open = false;
+    std::atomic<int> holding{0};
+    VlmIPCConnection pipe(false, VlmIPCConnection::kMagic, [&](const juce::MemoryBlock&) {
+        ++holding;
+        std::unique_lock<std::mutex> scope(gateLock);
+        gateOpened.wait(scope, [&] { return open; });
+    });
+    const auto openGate = [&] {
+        std::lock_guard<std::mutex> scope(gateLock);
+        open = true;
+        gateOpened.notify_all();
+    };
     ASSERT_TRUE(pipe.createPipe("budget-test", kPatienceMs));
-    // Largest frames, one more than the budget holds; each peer sends its
-    // header and the start of its body, and no more.
     constexpr std::size_t kLargest = VlmIPCConnection::kMaxFrameBytes;
-    const std::size_t fitting = FrameBudget::kCapacityBytes / kLargest;
-    const std::string start = frameHeader(kLargest) + std::string(64 * 1024, 'x');
+    // One frame more than the pool holds.
+    const std::size_t fitting = FrameBudget::kPoolBytes / kLargest;
+    const std::string whole = frameHeader(kLargest) + std::string(kLargest, 'x');
     std::vector<int> peers;
+    std::vector<std::future<bool>> sent;
     for (std::size_t i = 0; i <= fitting; ++i)
     {
         peers.push_back(vlm::ipc::connectTo(pipe.socketPath(), 2000));
         ASSERT_GE(peers.back(), 0);
-        ASSERT_TRUE(vlm::ipc::writeAll(peers.back(), start.data(), start.size(), 2000));
-        // One at a time, so that the last is the one left waiting.
-        const std::size_t reserved = std::min(peers.size(), fitting);
-        waitUntil([&] {
-            return (budget.held() == reserved * kLargest && budget.waiting() == peers.size() - reserved)
-                   || budget.held() > FrameBudget::kCapacityBytes;
-        });
-        ASSERT_EQ(budget.held(), reserved * kLargest) << peers.size() << " frames begun";
-        ASSERT_EQ(budget.waiting(), peers.size() - reserved) << peers.size() << " frames begun";
+        sent.push_back(std::async(std::launch::async, [&whole, peer = peers.back()] {
+            return vlm::ipc::writeAll(peer, whole.data(), whole.size(), kPatienceMs);
+        }));
     }
+    const struct OpenAtExit
+    {
+        std::function<void()> open;
+        ~OpenAtExit() { open(); }
+    } openAtExit{openGate};
+    // Each frame is whole and held by its receiver, or its reader waits for
+    // room with what it has (its peer's bytes in its socket).
+    const std::size_t bound = FrameBudget::kPoolBytes + peers.size() * FrameBudget::kShareBytes;
+    const bool settled =
+        waitUntil([&] { return (holding > 0 && holding + budget.waiting() == peers.size()) || budget.held() > bound; });
+    EXPECT_TRUE(settled) << holding << " held, " << budget.waiting() << " waiting";
+    EXPECT_LE(budget.held(), bound);
+    EXPECT_LT(holding, static_cast<int>(peers.size())) << "every frame was read whole";
 
-    // A peer that leaves gives its room to the one waiting; when all have
-    // left, nothing is held.
-    vlm::ipc::closeDescriptor(peers.front());
-    EXPECT_TRUE(waitUntil([&] { return budget.waiting() == 0; }));
-    EXPECT_EQ(budget.held(), fitting * kLargest);
-    for (std::size_t i = 1; i < peers.size(); ++i)
-        vlm::ipc::closeDescriptor(peers[i]);
+    // Once the receivers let go, the last frame is read too; when all have
+    // gone, nothing is held.
+    openGate();
+    for (auto& sending : sent)
+        EXPECT_TRUE(sending.get());
+    EXPECT_TRUE(waitUntil([&] { return holding == static_cast<int>(peers.size()); }));
+    for (int peer : peers)
+        vlm::ipc::closeDescriptor(peer);
     EXPECT_TRUE(waitUntil([&] { return budget.held() == 0; }));
+}
+
+// Judged by order, not by a clock: sessions that send the header of a large
+// frame and only part of its body (and are given the test's patience to send
+// the rest) must not hold up another session's request: its answer arrives
+// while every large frame is still unfinished and its session open. A budget
+// taken by declared lengths holds the request until a large frame's time
+// runs out.
+TEST_F(CommandSocket, TricklingLargeFramesHoldUpNoOtherSession)
+{
+    server.reset();
+    RecordingServer patient(kPatienceMs, false);
+    ASSERT_TRUE(patient.Create(kServerPipe));
+    patient.answer = [](const vlm::IPCMessage& message) {
+        message.Reply(message.GetRequest().size() > 1024 ? "large" : message.GetRequest());
+    };
+    // More large frames than the budget held by their declared lengths.
+    constexpr std::size_t kTricklers = 4;
+    constexpr std::size_t kStart = 1024u * 1024u;
+    std::vector<std::unique_ptr<RawClient>> tricklers;
+    std::vector<std::string> frames;
+    for (std::size_t i = 0; i < kTricklers; ++i)
+    {
+        const std::string sid = "sid-trickle-" + std::to_string(i);
+        tricklers.push_back(std::make_unique<RawClient>("client-trickle-" + std::to_string(i)));
+        ASSERT_TRUE(joined(*tricklers.back(), sid));
+        // Each exactly the largest frame.
+        const std::size_t around = styled(data(sid, "")).size();
+        frames.push_back(frame(styled(data(sid, std::string(VlmIPCConnection::kMaxFrameBytes - around, 'x')))));
+        ASSERT_EQ(frames.back().size(), 8 + VlmIPCConnection::kMaxFrameBytes);
+    }
+    RawClient other("client-other");
+    ASSERT_TRUE(joined(other, "sid-other"));
+    std::vector<std::future<bool>> starts;
+    for (std::size_t i = 0; i < kTricklers; ++i)
+        starts.push_back(std::async(std::launch::async, [&frames, i, peer = tricklers[i]->session] {
+            return vlm::ipc::writeAll(peer, frames[i].data(), kStart, kPatienceMs);
+        }));
+    // Every start is read, or a reader waits for room.
+    ASSERT_TRUE(waitUntil([&] {
+        return FrameBudget::shared().waiting() > 0
+               || std::all_of(starts.begin(), starts.end(), [](const std::future<bool>& start) {
+                      return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                  });
+    }));
+
+    ASSERT_TRUE(sendFrame(other.session, styled(data("sid-other", "small"))));
+    const auto answer = readFrame(other.session, kPatienceMs);
+    ASSERT_TRUE(answer) << "no answer while large frames were being read";
+    EXPECT_EQ(*answer, data("sid-other", "small"));
+    // The answer goes out before the request is kept.
+    ASSERT_TRUE(patient.waitForRequests(1));
+    EXPECT_EQ(patient.received(), std::vector<std::string>{"small"}) << "a large frame had finished";
+    EXPECT_EQ(patient.sessionCount(), kTricklers + 1) << "a large frame's session was cut";
+    // Each holds about what arrived of it (a step being read at most), not its declared length.
+    EXPECT_LT(FrameBudget::shared().held(), kTricklers * 2 * kStart);
+
+    // The rest of every large frame arrives and is taken.
+    for (std::size_t i = 0; i < kTricklers; ++i)
+    {
+        ASSERT_TRUE(starts[i].get());
+        ASSERT_TRUE(vlm::ipc::writeAll(tricklers[i]->session, frames[i].data() + kStart, frames[i].size() - kStart,
+                                       kPatienceMs));
+    }
+    ASSERT_TRUE(patient.waitForRequests(kTricklers + 1));
+    for (std::size_t i = 0; i < kTricklers; ++i)
+    {
+        const auto large = readFrame(tricklers[i]->session, kPatienceMs);
+        ASSERT_TRUE(large);
+        EXPECT_EQ(*large, data("sid-trickle-" + std::to_string(i), "large"));
+    }
+    EXPECT_TRUE(waitUntil([] { return FrameBudget::shared().held() == 0; }));
 }
 
 // Judged by order, not by a clock: the other client must have its answer
