@@ -1,5 +1,6 @@
 // The block data (names, categories, offered pedals) against the registry,
 // and the documents the page reads that the generator makes of it.
+#include "BuiltBlockDocuments.h"
 #include "Bundle/BlockCatalog.h"
 #include "Bundle/BlockDocuments.h"
 #include "Lib/FxRegistry.h"
@@ -28,12 +29,7 @@ const fs::path kResources = MIVO_RESOURCES_DIR;
 
 Json::Value parse(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << file << ": " << errors;
-    return value;
+    return built_block_documents::parseJsonFile(file);
 }
 
 void write(const fs::path& file, const std::string& text)

@@ -2,8 +2,8 @@
 // turns it: its ends and middle (a knob) or each stop (a switch, a choice)
 // set a value inside the parameter's range, the effect keeps that value, and
 // the text shown is the effect's own, in its unit for a value kept in one.
+#include "BuiltBlockDocuments.h"
 #include "Core/FxBase.h"
-#include "Lib/FxRegistry.h"
 
 #include <json/json.h>
 
@@ -22,17 +22,7 @@ namespace knob_travel_test
 {
 namespace fs = std::filesystem;
 
-const fs::path kBlocks = fs::path(MIVO_RESOURCES_DIR) / "HTML" / "Config" / "blocks";
-
-Json::Value parseFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << file << ": " << errors;
-    return value;
-}
+using namespace built_block_documents;
 
 // The value at dial position p, as the page's knob (js/knob.js travelValue)
 // computes it from the block document's range.
@@ -54,25 +44,7 @@ std::string narrow(const std::wstring& text)
     return out;
 }
 
-std::vector<std::string> offeredIds()
-{
-    std::vector<std::string> ids;
-    const Json::Value index = parseFile(kBlocks / "index.json");
-    for (const Json::Value& entry : index["blocks"])
-        if (entry["offered"].asBool())
-            ids.push_back(entry["id"].asString());
-    return ids;
-}
-
-class KnobTravel : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fs::exists(kBlocks / "index.json")) << "build mivo-amp2-resources first";
-        DSPLib::initFactories();
-    }
-};
+using KnobTravel = OfferedBlockTest;
 
 TEST_F(KnobTravel, EveryShownControlSetsWhatItsEffectKeepsAndShows)
 {
@@ -80,7 +52,7 @@ TEST_F(KnobTravel, EveryShownControlSetsWhatItsEffectKeepsAndShows)
     ASSERT_GT(ids.size(), 100u);
     for (const std::string& id : ids)
     {
-        const Json::Value doc = parseFile(kBlocks / (id + ".json"));
+        const Json::Value doc = parseJsonFile(kBlocks / (id + ".json"));
         for (const Json::Value& control : doc["data"]["controls"])
         {
             if (control["hidden"].asBool())

@@ -2,6 +2,7 @@
 // alike, to the last bit, at their defaults and at both ends and the middle
 // of every control of the one that the other shows too, each control over
 // its own range as the page's knob travels it.
+#include "BuiltBlockDocuments.h"
 #include "Bundle/FactoryAmps.h"
 #include "Lib/FxRegistry.h"
 #include "Renderer/ChainRenderer.h"
@@ -27,7 +28,7 @@ namespace offered_sounds_test
 namespace fs = std::filesystem;
 using namespace bundle;
 
-const fs::path kBlocks = fs::path(MIVO_RESOURCES_DIR) / "HTML" / "Config" / "blocks";
+using namespace built_block_documents;
 constexpr int kRate = 48000;
 
 using Pair = std::pair<std::string, std::string>;
@@ -43,16 +44,6 @@ const std::map<Pair, std::string> kIntended = {
     // shows five of its bands, for a player who wants fewer.
     {{"mivo.eq", "mivo.eq5"}, "five bands of the eight"},
 };
-
-Json::Value parseFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << file << ": " << errors;
-    return value;
-}
 
 // Two plucked notes, the second over the first's ring, then a quarter
 // second for tails; peaks near -12 dBFS.
@@ -109,7 +100,7 @@ struct Control
 std::map<int, Control> shownControls(const std::string& id)
 {
     std::map<int, Control> controls;
-    const Json::Value document = parseFile(kBlocks / (id + ".json"));
+    const Json::Value document = parseJsonFile(kBlocks / (id + ".json"));
     for (const Json::Value& control : document["data"]["controls"])
     {
         if (control["hidden"].asBool())
@@ -172,23 +163,11 @@ std::vector<Pair> soundsOfferedTwice(std::vector<std::string> ids)
     return alike;
 }
 
-class OfferedSounds : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fs::exists(kBlocks / "index.json")) << "build mivo-amp2-resources first";
-        DSPLib::initFactories();
-    }
-};
+using OfferedSounds = OfferedBlockTest;
 
 TEST_F(OfferedSounds, NoTwoOfferedBlocksPlayAlike)
 {
-    std::vector<std::string> offered;
-    const Json::Value index = parseFile(kBlocks / "index.json");
-    for (const Json::Value& entry : index["blocks"])
-        if (entry["offered"].asBool())
-            offered.push_back(entry["id"].asString());
+    const std::vector<std::string> offered = offeredIds();
     ASSERT_GT(offered.size(), 200u);
 
     std::set<Pair> intendedFound;
