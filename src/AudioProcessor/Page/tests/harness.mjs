@@ -64,6 +64,17 @@ export class Session {
     await this.page.waitForSelector('html[data-state="ready"]');
   }
 
+  // Shows the view of the tab `name`. Shown, the library reads its amps
+  // again and then puts the new rows in place of the old: it is shown once
+  // they are in, so no test reads or clicks the rows of before.
+  async showView(name) {
+    const drawn = name === 'Library' ? await this.page.getAttribute('#library', 'data-loaded') : undefined;
+    await this.page.getByRole('tab', { name }).click();
+    if (name === 'Library') {
+      await this.page.waitForFunction((n) => document.getElementById('library').getAttribute('data-loaded') !== n, drawn);
+    }
+  }
+
   // Opens the amp `id` in the engine, then the page again on it.
   async loadAmp(id) {
     const answer = await this.command('AudioProcessorManager.LoadPreset', { id });

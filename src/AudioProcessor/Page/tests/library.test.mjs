@@ -82,7 +82,7 @@ test('"Save" after "Save as" writes the new amp, and never a factory amp', async
 
 describe('the library view', () => {
   const page = () => session.page;
-  const showView = (name) => page().getByRole('tab', { name }).click();
+  const showView = (name) => session.showView(name);
   const saveButton = () => page().getByRole('button', { name: 'Save', exact: true });
   const rowIds = (category) => page().$$eval(`.category[data-category="${category}"] .amp`,
     (rows) => rows.map((row) => row.dataset.id));

@@ -32,9 +32,7 @@ async function shownChainIds() {
   return page().$$eval('#chain li.block', (items) => items.map((item) => item.dataset.id));
 }
 
-async function showView(name) {
-  await page().getByRole('tab', { name }).click();
-}
+const showView = (name) => session.showView(name);
 
 describe('amp face and chain', () => {
   test('a fresh start shows the default amp with its icon and its chain in order', async () => {

@@ -15,17 +15,7 @@ after(() => session.stop());
 
 const page = () => session.page;
 
-async function showView(name) {
-  if (name !== 'Library') {
-    await page().getByRole('tab', { name }).click();
-    return;
-  }
-  // Shown, the library reads its amps again and then puts the new rows in
-  // place of the old: a click between the two would land on neither.
-  const drawn = await page().getAttribute('#library', 'data-loaded');
-  await page().getByRole('tab', { name }).click();
-  await page().waitForFunction((n) => document.getElementById('library').getAttribute('data-loaded') !== n, drawn);
-}
+const showView = (name) => session.showView(name);
 
 const chainIds = () => session.chainIds();
 
