@@ -17,6 +17,11 @@ s='sp''ec'
 S='Sp''ec'
 P='PA''RT'
 section=$'\xc2\xa7'
+sec='sec''tion'
+Sec='Sec''tion'
+pc='pie''ce'
+n='4.1''06'
+m='5.1''06'
 cited=(
   "as $p 4.12 says"
   "${p}s 5.1 and 5.2 differ"
@@ -32,10 +37,23 @@ cited=(
   "as pa""rt 5.107 says"
   "$P 5.107 holds"
   "see ${section}5.107"
-  "see $section 5.107"
-  "${s} section 5.107 asks"
+  "see ${section} 5.107"
+  "${s} $sec 5.107 asks"
   "${S}ification 5.107 asks"
   "the ${S^^} 5.107"
+  "as $sec 5.107 says"
+  "$Sec 11.113 holds"
+  "${sec}s 2.1""10 and 2.1""11"
+  "// P""5.107: the delay"
+  "see P""11.2""04"
+  "as $pc 05 says"
+  "in ${pc}_03.md"
+  "${pc^} 07 and its ${pc}s"
+  "- **$n / $m:**"
+  "// $n/$m"
+  "($n and $m)"
+  "4.1""07 or 5.1""14"
+  "11.1""13 & 11.1""04"
 )
 ordinary=(
   "part of the chain"
@@ -52,6 +70,18 @@ ordinary=(
   "a part 3 inches long"
   "Specifically 5.1 sound"
   "a spectrum 5.1 times wider"
+  "a piece of the chain, a 5-piece kit, pieces 2 and 3"
+  "version 2.0.1, built 2.110.3 / 2.111.0"
+  "gain = 0.5f; // -6.0 dB"
+  "a step of -12.5 dB / +4.5 dB"
+  "127.0.0.1 or 10.1.100.120 / 10.1.100.121"
+  "{1.125f, 2.150f, 0.5f}"
+  "{0.833, 0.5, 1.167, 1.105, 1.167}"
+  "x = 0.125 / 0.150;"
+  "ratio = 2.177 / 1.5;"
+  "const double q = 1.125 / gain;"
+  "P = 0.5 * v; // the power, Px = 1e-3"
+  "a 12.5 kHz / 6.25 kHz split"
 )
 
 failures=0

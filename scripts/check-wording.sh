@@ -2,7 +2,10 @@
 # The house's wording rule: code, comments, tests, scripts and docs say what
 # the system does and why in their own words; they cite no outside design
 # document by its section numbers or by the names it gives its sections and
-# files. A plain use of a word, such as a file format's own standard, passes.
+# files: "section", a "P" or the word for a section before such a number, a
+# file named by its number, or two such numbers set side by side ("N.1NN /
+# N.1NN"). A plain use of a word, such as a file format's own standard, and
+# the numbers code uses (versions, addresses, decimals, decibels) pass.
 # (The patterns are written in pieces so that this file does not match them.)
 # Prints each offending line and exits 1 when there is one.
 set -euo pipefail
@@ -16,6 +19,10 @@ patterns=(
   -e "\b([Tt]he|[Ee]ach|[Aa]|[Tt]his|[Tt]hat|[Ii]ts|[Ee]very|[Oo]ne|[Ww]hich) Parts?('s)?\b"
   -e 'pie''ce-0[0-9]'
   -e '\b[Tt]he [Ss]p''ec(ification)?s?\b'
+  -e '\b[Ss]ec''tions? +('$'\xc2\xa7'' *)?[0-9]+\.[0-9]+'
+  -e '\bP''[0-9]{1,2}\.[0-9]{1,3}([^0-9.]|$)'
+  -e '\b[Pp]ie''ces? *[-_]? *0[0-9]\b'
+  -e '(^|[^0-9.])[1-9][0-9]?\.[12]''[0-9]{2} *(/|&|and|or) *[1-9][0-9]?\.[12][0-9]{2}([^0-9.]|$)'
 )
 
 # The files of a checkout, tracked or not yet (less what git ignores: the
