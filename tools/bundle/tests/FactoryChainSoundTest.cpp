@@ -4,6 +4,7 @@
 // passes the sound unchanged.
 #include "Bundle/FactoryAmps.h"
 #include "Lib/FxRegistry.h"
+#include "PluckedDi.h"
 #include "Renderer/ChainRenderer.h"
 
 #include <gtest/gtest.h>
@@ -43,56 +44,46 @@ juce::AudioBuffer<float> guitar(float peakDb)
     return input;
 }
 
-// Single notes plucked one after another, as an instrument's DI records
-// them: each note its harmonics (a pluck a seventh of the string from the
-// bridge), the upper ones dying faster, their phases scattered as a stiff
-// string scatters them (the same every run), the next note cutting the last;
-// the whole at its peak of `peakDb` dBFS.
-juce::AudioBuffer<float> pluckedNotes(const std::vector<double>& notes, double stringDecay, float peakDb)
-{
-    constexpr double kPi = juce::MathConstants<double>::pi;
-    const int noteLength = kRate * 6 / 10;
-    juce::AudioBuffer<float> input(1, noteLength * static_cast<int>(notes.size()));
-    float peak = 0.0f;
-    for (int i = 0; i < input.getNumSamples(); ++i)
-    {
-        const double f = notes[static_cast<size_t>(i / noteLength)];
-        const double t = static_cast<double>(i % noteLength) / kRate;
-        double sum = 0.0;
-        for (int h = 1; f * h < 6000.0; ++h)
-        {
-            uint32_t hash = static_cast<uint32_t>(h) * 2654435761u;
-            hash ^= hash >> 15;
-            const double phase = 2.0 * kPi * static_cast<double>(hash & 0xffffu) / 65536.0;
-            sum += std::sin(kPi * h / 7.0) / h * std::sin(2.0 * kPi * f * h * t + phase)
-                   * std::exp(-t * (stringDecay + 0.4 * h));
-        }
-        // A millisecond's rise, as the pick leaves the string.
-        sum *= std::min(1.0, t * 1000.0);
-        input.setSample(0, i, static_cast<float>(sum));
-        peak = std::max(peak, std::abs(static_cast<float>(sum)));
-    }
-    input.applyGain(juce::Decibels::decibelsToGain(peakDb) / peak);
-    return input;
-}
-
-// A guitar's single notes over its range (E2 to E4), and a bass's (E1 to G2),
-// whose strings ring longer.
-juce::AudioBuffer<float> guitarNotes(float peakDb)
-{
-    return pluckedNotes({82.41, 110.0, 146.83, 196.0, 246.94, 329.63}, 2.0, peakDb);
-}
-
-juce::AudioBuffer<float> bassNotes(float peakDb)
-{
-    return pluckedNotes({41.2, 55.0, 73.42, 98.0}, 1.0, peakDb);
-}
-
 // The bass amp is played with a bass, the others with a guitar.
 bool playsBass(const bundle::FactoryAmp& amp)
 {
     return std::any_of(amp.blocks.begin(), amp.blocks.end(),
                        [](const bundle::BlockSetting& block) { return std::string(block.blockId) == "mivo.basspreamp"; });
+}
+
+// An instrument's DI, its peak at 0 dBFS; played at a level by gain.
+struct Di
+{
+    std::string name;
+    juce::AudioBuffer<float> signal;
+
+    juce::AudioBuffer<float> at(float peakDb) const
+    {
+        juce::AudioBuffer<float> scaled(signal);
+        scaled.applyGain(juce::Decibels::decibelsToGain(peakDb));
+        return scaled;
+    }
+};
+
+std::vector<Di> made(const std::vector<plucked_di::Playing>& playings)
+{
+    std::vector<Di> dis;
+    for (const auto& playing : playings)
+        dis.push_back({playing.name, plucked_di::play(playing, kRate)});
+    return dis;
+}
+
+// Each kind of guitar and bass the tests play (made once: they take a while).
+const std::vector<Di>& guitarDis()
+{
+    static const std::vector<Di> dis = made(plucked_di::guitars());
+    return dis;
+}
+
+const std::vector<Di>& bassDis()
+{
+    static const std::vector<Di> dis = made(plucked_di::basses());
+    return dis;
 }
 
 // The chain's output for the input, after the settle; false with a failure
@@ -157,36 +148,59 @@ std::string listed(const AmpFigures& figures, const char* unit)
     return ::testing::AssertionSuccess();
 }
 
-// The factory amps' levels (dB RMS) on the struck chord, on a guitar's
-// single notes, and on single notes of each amp's own instrument (the bass
-// on the bass amp), each at input peaks of `peakDb` dBFS.
-struct LevelFigures
+double spreadDb(const AmpFigures& levels)
 {
-    AmpFigures onChord, onNotes, onOwnNotes;
+    const auto [quietest, loudest] = std::minmax_element(
+        levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return loudest->second - quietest->second;
+}
+
+// What an amp plays for one input: its level (dB RMS) and its peak (dBFS).
+struct Answer
+{
+    double rms, peak;
 };
 
-::testing::AssertionResult levelsAt(float peakDb, LevelFigures& figures)
+// Every factory amp's answers, by amp and by input, at one input peak: the
+// struck chord and every guitar from each amp, every bass from the bass amp.
+using Answers = std::map<std::string, std::map<std::string, Answer>>;
+
+constexpr const char* kChord = "the struck chord";
+
+::testing::AssertionResult answersAt(float peakDb, Answers& answers)
 {
-    const juce::AudioBuffer<float> chord = guitar(peakDb), notes = guitarNotes(peakDb), bass = bassNotes(peakDb);
+    std::vector<std::pair<std::string, juce::AudioBuffer<float>>> guitarInputs = {{kChord, guitar(peakDb)}}, bassInputs;
+    for (const auto& di : guitarDis())
+        guitarInputs.emplace_back(di.name, di.at(peakDb));
+    for (const auto& di : bassDis())
+        bassInputs.emplace_back(di.name, di.at(peakDb));
     for (const auto& amp : bundle::factoryAmps())
     {
         const Json::Value chain = bundle::chainDocument(amp)["sigPath"];
-        juce::AudioBuffer<float> output;
-        for (const auto& [input, level] : {std::pair{&chord, &figures.onChord}, std::pair{&notes, &figures.onNotes}})
+        for (const auto* inputs : {&guitarInputs, &bassInputs})
         {
-            if (!render(chain, *input, output) || !allFinite(output))
-                return ::testing::AssertionFailure() << amp.name << " does not load or plays a sample that is no number";
-            (*level)[amp.name] = rmsDb(output);
-        }
-        figures.onOwnNotes[amp.name] = figures.onNotes[amp.name];
-        if (playsBass(amp))
-        {
-            if (!render(chain, bass, output) || !allFinite(output))
-                return ::testing::AssertionFailure() << amp.name << " does not load or plays a sample that is no number";
-            figures.onOwnNotes[amp.name] = rmsDb(output);
+            if (inputs == &bassInputs && !playsBass(amp))
+                continue;
+            for (const auto& [what, input] : *inputs)
+            {
+                juce::AudioBuffer<float> output;
+                if (!render(chain, input, output) || !allFinite(output))
+                    return ::testing::AssertionFailure() << amp.name << " does not load or plays a sample that is no number";
+                answers[amp.name][what] = {rmsDb(output), factory_chain_sound_test::peakDb(output)};
+            }
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The amps' levels on the inputs chosen for each: `guitarInput` for the
+// guitar amps, `bassInput` for the bass amp.
+AmpFigures levelsOf(const Answers& answers, const std::string& guitarInput, const std::string& bassInput)
+{
+    AmpFigures levels;
+    for (const auto& amp : bundle::factoryAmps())
+        levels[amp.name] = answers.at(amp.name).at(playsBass(amp) ? bassInput : guitarInput).rms;
+    return levels;
 }
 
 // Loading one factory amp after another must not jump the level (the
@@ -195,39 +209,60 @@ struct LevelFigures
 // every kind of playing. At peaks of -12 dBFS, firm playing with the
 // interface's gain set right, the amps play the struck chord within 3 dB
 // of each other (a step a player hears as a little louder, never as a jump)
-// and single notes within 6 dB; softer, at -18 dBFS, where the clean amps
-// have followed the guitar down, chord and notes stay within 6 dB.
+// and single notes within 6 dB, whatever the guitar: every amp on the plain
+// string (the bass amp too, as a guitarist tries it), the guitar amps on
+// every guitar, and each amp on its own instrument, every guitar beside the
+// bass of a like hand. Softer, at -18 dBFS, where the clean amps have
+// followed the guitar down, the chord and the plain strings stay within 6 dB.
 TEST(FactoryChainSound, EveryFactoryAmpPlaysFiniteSoundAtAboutOneLevel)
 {
     DSPLib::initFactories();
     for (const auto& [peakDb, chordBound] : {std::pair{-12.0f, 3.0}, std::pair{-18.0f, 6.0}})
     {
-        LevelFigures figures;
-        ASSERT_TRUE(levelsAt(peakDb, figures));
-        EXPECT_TRUE(withinDb(figures.onChord, chordBound)) << "the struck chord at " << peakDb << " dBFS";
-        EXPECT_TRUE(withinDb(figures.onNotes, 6.0)) << "a guitar's single notes at " << peakDb << " dBFS";
-        EXPECT_TRUE(withinDb(figures.onOwnNotes, 6.0)) << "each amp's own instrument at " << peakDb << " dBFS";
+        Answers answers;
+        ASSERT_TRUE(answersAt(peakDb, answers));
+        const std::string at = " at " + std::to_string(static_cast<int>(peakDb)) + " dBFS";
+        for (const auto& [amp, byInput] : answers)
+            for (const auto& [what, answer] : byInput)
+                ::testing::Test::RecordProperty(amp + " (" + what + ")" + at, std::to_string(answer.rms));
+        const auto held = [&](const AmpFigures& levels, double bound, const std::string& what) {
+            ::testing::Test::RecordProperty(what + at, std::to_string(spreadDb(levels)));
+            EXPECT_TRUE(withinDb(levels, bound)) << what << at;
+        };
+        const std::string& plain = guitarDis().front().name;
+        held(levelsOf(answers, kChord, kChord), chordBound, kChord);
+        held(levelsOf(answers, plain, plain), 6.0, "every amp on " + plain);
+        const size_t hands = peakDb == -12.0f ? plucked_di::likeHands().size() : 1;
+        for (size_t i = 0; i < hands; ++i)
+        {
+            const Di& guitarDi = guitarDis()[plucked_di::likeHands()[i].guitar];
+            const Di& bassDi = bassDis()[plucked_di::likeHands()[i].bass];
+            AmpFigures guitarAmps = levelsOf(answers, guitarDi.name, bassDi.name);
+            held(guitarAmps, 6.0, guitarDi.name + " / " + bassDi.name);
+            for (const auto& amp : bundle::factoryAmps())
+                if (playsBass(amp))
+                    guitarAmps.erase(amp.name);
+            held(guitarAmps, 6.0, "the guitar amps on " + guitarDi.name);
+        }
     }
 }
 
 // A firm instrument through an interface peaks at -6 dBFS; at its stored
 // settings no factory amp answers it past -1 dBFS, the headroom a sound
-// card's converter and a player's next pedal need: the guitar amps with the
-// guitar's chord and single notes, the bass amp with the bass.
-TEST(FactoryChainSound, NoFactoryAmpPassesMinusOneDbfsWithItsOwnInstrumentPeakingAtMinusSix)
+// card's converter and a player's next pedal need: every amp with the
+// guitar's chord and every guitar's single notes (the bass amp too, which a
+// guitarist may try), the bass amp with every bass.
+TEST(FactoryChainSound, NoFactoryAmpPassesMinusOneDbfsWithAnInstrumentPeakingAtMinusSix)
 {
     DSPLib::initFactories();
-    const std::vector<std::pair<const char*, juce::AudioBuffer<float>>> guitarInputs = {
-        {"the chord", guitar(-6.0f)}, {"single notes", guitarNotes(-6.0f)}};
-    const std::vector<std::pair<const char*, juce::AudioBuffer<float>>> bassInputs = {{"bass notes", bassNotes(-6.0f)}};
+    Answers answers;
+    ASSERT_TRUE(answersAt(-6.0f, answers));
     AmpFigures peaks;
-    for (const auto& amp : bundle::factoryAmps())
-        for (const auto& [what, input] : playsBass(amp) ? bassInputs : guitarInputs)
+    for (const auto& [amp, byInput] : answers)
+        for (const auto& [what, answer] : byInput)
         {
-            juce::AudioBuffer<float> output;
-            ASSERT_TRUE(render(bundle::chainDocument(amp)["sigPath"], input, output)) << amp.name;
-            const std::string key = std::string(amp.name) + " (" + what + ")";
-            peaks[key] = peakDb(output);
+            peaks[amp + " (" + what + ")"] = answer.peak;
+            ::testing::Test::RecordProperty(amp + " (" + what + ") peak", std::to_string(answer.peak));
         }
     for (const auto& [key, peak] : peaks)
         EXPECT_LE(peak, -1.0) << key << "\n" << listed(peaks, " dBFS peak");
