@@ -143,6 +143,80 @@ describe('what is under the pointer', () => {
   });
 });
 
+// At the window's default size, what a message or a question says lies in a
+// place kept for it or over the page: the Audio page's device notice, the
+// library's question before "Save as" takes a name already there and the
+// tone-matching status line each move nothing under the pointer.
+describe('messages that move nothing', () => {
+  // Where each element `selector` finds lies.
+  const places = (selector) => page().$$eval(selector, (nodes) => nodes.map((node) => {
+    const { x, y, width, height } = node.getBoundingClientRect();
+    return { x, y, width, height };
+  }));
+
+  test('the Audio page\'s device notice leaves its form in place, with and without a device', async () => {
+    const form = '.audio-form select, .audio-form input, .audio-actions button';
+    await showView('Audio');
+    const before = await places(form);
+    assert.ok(before.length >= 7, JSON.stringify(before));
+    await session.audioDevice('close', 'the interface was unplugged');
+    try {
+      await showView('Settings');
+      await showView('Audio');
+      await page().locator('.audio-notice').waitFor();
+      await session.screenshot('audio-notice-in-place');
+      assert.deepEqual(await places(form), before, 'the notice moved the form');
+      await session.audioDevice('open');
+      await session.audioDevice('vanish');
+      await page().getByRole('button', { name: 'Open it again now' }).waitFor();
+      assert.deepEqual(await places(form), before, 'the stopped device\'s notice moved the form');
+    } finally {
+      await session.audioDevice('come-back');
+      await session.audioDevice('open');
+    }
+    await page().locator('.audio-notice').waitFor({ state: 'hidden' });
+    assert.deepEqual(await places(form), before);
+  });
+
+  test('the question before "Save as" takes a name already there moves no row of the library', async () => {
+    await showView('Library');
+    const rows = () => places('#library .amp');
+    const before = await rows();
+    const saveRow = await places('.library-save button');
+    await page().getByRole('textbox', { name: 'New amp name' }).fill('Brit Crunch');
+    await page().getByRole('button', { name: 'Save as' }).click();
+    const question = page().locator('.library-save .inline-form');
+    await question.getByText('An amp named Brit Crunch is already in the library. Save another one?').waitFor();
+    await session.screenshot('library-save-as-question');
+    assert.deepEqual(await rows(), before, 'the question moved the rows');
+    await question.getByRole('button', { name: 'Cancel' }).click();
+    await question.waitFor({ state: 'detached' });
+    assert.deepEqual(await rows(), before);
+    assert.deepEqual(await places('.library-save button'), saveRow);
+    await page().getByRole('textbox', { name: 'New amp name' }).fill('');
+  });
+
+  test('the tone-matching status line keeps its place and the steps theirs, whatever it says', async () => {
+    await showView('Tone matching');
+    const steps = () => places('.match-steps li, .match-steps button');
+    await page().getByRole('button', { name: 'Start tone matching' }).click();
+    await statusIs('.match-status', 'Tone matching started.');
+    const before = await steps();
+    // The longest thing the line says: a typed path it refuses.
+    const refused = 'The reference recording could not be played: bring it in with Choose\u2026'
+      + ' (a path typed here must lie in the program\'s documents folder), and it must be a .wav file.';
+    await page().getByRole('textbox', { name: 'Reference recording' }).fill('/nowhere/Reference.wav');
+    await page().getByRole('button', { name: 'Record reference', exact: true }).click();
+    await statusIs('.match-status', refused);
+    await session.screenshot('tone-matching-refused-file');
+    assert.deepEqual(await steps(), before, 'the status line moved the steps');
+    // Shown whole: nothing of it is cut at this size.
+    assert.equal(await page().$eval('.match-status', (line) => line.scrollHeight <= line.clientHeight), true);
+    await page().getByRole('button', { name: 'Cancel', exact: true }).click();
+    await statusIs('.match-status', 'Tone matching cancelled.');
+  });
+});
+
 // "Edited" is "differs from the stored amp", whatever happened in between:
 // a model swapped and back, a block selected, a restart.
 describe('what counts as an edit', () => {
@@ -512,7 +586,7 @@ describe('audio device', () => {
       const text = await notice().textContent();
       assert.match(text, /^No audio device is open: there is no sound\./);
       assert.match(text, /The device reports: the interface was unplugged\./);
-      assert.match(text, /Connect an audio interface and choose it below/);
+      assert.match(text, /Connect an audio interface and choose it as Input device and Output device/);
       await page().getByRole('button', { name: 'Play test sound' }).click();
       assert.equal(await page().textContent('.audio-status'), 'The test sound cannot play: no audio device is open.');
       await session.screenshot('audio-no-device');

@@ -14,7 +14,8 @@ import { clear, el, onListChoice } from '../dom.js';
 export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
   const form = el('div', { class: 'audio-form' });
   const status = el('p', { role: 'status', class: 'audio-status' });
-  // Says when no device is open, why, and what the player can do.
+  // Says when no device is open, why, and what the player can do; it lies
+  // beside the form, which it never moves.
   const notice = el('div', { class: 'audio-notice', role: 'alert', hidden: true });
   const testSound = el('button', {
     type: 'button', text: 'Play test sound', onclick: () => playTestSound(),
@@ -76,7 +77,7 @@ export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
     clear(notice).append(
       el('p', { class: 'audio-notice-title', text: 'No audio device is open: there is no sound.' }),
       el('p', { text: reason }),
-      el('p', { text: 'Connect an audio interface and choose it below, or pick another driver type or device. If another program uses the device, close it and choose the device again.' }));
+      el('p', { text: 'Connect an audio interface and choose it as Input device and Output device, or pick another driver type or device. If another program uses the device, close it and choose the device again.' }));
   }
 
   function names(list) {
@@ -152,7 +153,7 @@ export function createAudioSettings(root, { onDeviceInfo = () => {} } = {}) {
           }),
           el('span', { text: entry.DeviceName })))));
     }
-    // Without a device the notice above says it all.
+    // Without a device the notice beside the form says it all.
     const shownError = error || (info.open !== false && typeof info.error === 'string' ? info.error : '');
     status.textContent = shownError ? `The device reports: ${shownError}` : '';
   }

@@ -17,8 +17,8 @@ const kAmpStatusText = ['Not matched yet.', 'Match applied.', 'Match applied fro
 // A tone-matching run: start, the source amp, the player's own sound, the
 // reference recording, the match, then save it as a new amp (which then
 // opens) or cancel. Start gives an amp without a tone-matching block one.
-// Each step says what happened, in one line (the status line keeps one line
-// above the steps, so they never move): a recording that heard nothing says
+// Each step says what happened on the status line (a place of its own above
+// the steps, so they never move): a recording that heard nothing says
 // so and counts as not recorded, and Match needs both recordings.
 // A factory source amp replaces the player's amp: with unsaved changes, the
 // library's question (`confirmLoad`) comes first.
@@ -81,6 +81,7 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad, onR
 
   function say(text) {
     status.textContent = text;
+    status.title = text;
     showProgress();
   }
 
