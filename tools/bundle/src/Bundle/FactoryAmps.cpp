@@ -82,8 +82,9 @@ MivoAmp2HelperType::Cab2TypeValue cabTypeOf(const FactoryAmp& amp)
 // face carries what a player looks for on that amp, left to right: gain, the
 // tone stack's bass, middle and treble, the power amp's presence, master.
 // The cabinets' master levels (index 2) set the amps to about one level,
-// each lowered from where its voicing lands so that a firm instrument of its
-// kind stays clear of full scale.
+// each lowered from where its voicing lands so that a firm instrument stays
+// clear of full scale: its own kind, and on the bass amp a bright guitar
+// picked hard, whose attack the clean bass voicing passes whole.
 const std::vector<FactoryAmp>& factoryAmps()
 {
     static const std::vector<FactoryAmp> amps = {
