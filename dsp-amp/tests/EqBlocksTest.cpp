@@ -184,6 +184,31 @@ TEST_F(EqBlocks, FiveBandLevelIsSixDbButReadsFifteen)
     EXPECT_NEAR(20.0 * std::log10(eq.levelGain()), 15.0, 1.0e-5);
 }
 
+// A band's gain knob travels +-24 dB, an EQ pedal's span: at +60 dB one band
+// took the output past full scale. A gain stored beyond it (an older amp)
+// still plays and reads as stored; the design's own hold stays +-60 dB.
+TEST_F(EqBlocks, BandGainKnobsTravelTwentyFourDecibelsAndAStoredGainBeyondPlaysAsStored)
+{
+    mivoEQ eq;
+    mivoEQ5 eq5;
+    for (ParametricEqFrame* block : {static_cast<ParametricEqFrame*>(&eq), static_cast<ParametricEqFrame*>(&eq5)})
+    {
+        const int bands = (block->getNumParameters() - F::kFirstBandParameter) / F::kParametersPerBand;
+        for (int band = 0; band < bands; ++band)
+        {
+            const ParameterRange range = block->parameterRange(gain(band));
+            EXPECT_EQ(range.low, -24.0f) << band;
+            EXPECT_EQ(range.high, 24.0f) << band;
+            EXPECT_EQ(std::wstring(range.unit), L"dB") << band;
+        }
+        block->setParameter(gain(2), 40.0f);
+        block->setParameter(frequency(2), 1000.0f);
+        EXPECT_EQ(block->getParameter(gain(2)), 40.0f);
+        EXPECT_EQ(block->getParameterText(gain(2)), L"40.0dB");
+        EXPECT_NEAR(blocktest::sectionDb(block->bandCoeffs(2), 1000.0, 44100.0), 40.0, 1.0e-3);
+    }
+}
+
 TEST_F(EqBlocks, Texts)
 {
     mivoEQ eq;

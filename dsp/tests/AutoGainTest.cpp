@@ -159,4 +159,36 @@ TEST(AutoLevel, ZeroLevelMutesWhileTheMetersStillRead)
     EXPECT_NEAR(meter(fx, fxAutoGain::InputRight), -12.0412f, 1e-3f);
     EXPECT_EQ(meter(fx, fxAutoGain::OutputLeft), -72.0f);
 }
+
+// The gain that plays, in dB: a steady input run until the smoothed gain has
+// settled (0.001 a sample: 16 blocks of 4096 leave e^-65 of the step).
+float settledGainDb(fxAutoGain& fx)
+{
+    std::vector<float> block;
+    for (int i = 0; i < 16; ++i)
+    {
+        block.assign(4096, 0.1f);
+        run(fx, block);
+    }
+    return 20.0f * std::log10(block.back() / 0.1f);
+}
+
+// A changed curve waits for the next Level change; until then the Level
+// knob reads the gain that still plays, not the one the new curve would give.
+TEST(AutoLevel, TheLevelTextIsTheGainThatPlaysUntilTheLevelMovesAgain)
+{
+    fxAutoGain fx;
+    switchOn(fx);
+    fx.setParameter(fxAutoGain::Level, 1.0f);
+    EXPECT_NEAR(settledGainDb(fx), 6.0f, 0.01f); // the default curve's top
+    EXPECT_EQ(fx.getParameterText(fxAutoGain::Level), L"6.0 dB");
+
+    fx.setParameter(fxAutoGain::GainAtTop, 12.0f);
+    EXPECT_NEAR(settledGainDb(fx), 6.0f, 0.01f) << "the new curve waits for the level";
+    EXPECT_EQ(fx.getParameterText(fxAutoGain::Level), L"6.0 dB");
+
+    fx.setParameter(fxAutoGain::Level, 1.0f);
+    EXPECT_NEAR(settledGainDb(fx), 12.0f, 0.01f);
+    EXPECT_EQ(fx.getParameterText(fxAutoGain::Level), L"12.0 dB");
+}
 } // namespace auto_gain_test

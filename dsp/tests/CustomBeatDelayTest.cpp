@@ -106,9 +106,33 @@ TEST(CustomBeatDelay, TapAtZeroReadsTheOldestSample)
         fx.setParameter(Fx::tapLevel(k), 0.0f);
     fx.setParameter(Fx::DelayLevel, 0.0f);
     fx.setParameter(Fx::tapLevel(5), 1.0f); // time 0
-    const auto out = impulseResponse(fx, 1, Fx::kLineSamples + 10, {0})[0];
-    EXPECT_NEAR(out[Fx::kLineSamples - 1], 1.0f, 1e-4f);
-    EXPECT_NEAR(out[Fx::kLineSamples - 2], 0.0f, 1e-4f);
+    const int length = fx.lineLength();
+    const auto out = impulseResponse(fx, 1, length + 10, {0})[0];
+    EXPECT_NEAR(out[static_cast<size_t>(length - 1)], 1.0f, 1e-4f);
+    EXPECT_NEAR(out[static_cast<size_t>(length - 2)], 0.0f, 1e-4f);
+}
+
+// The knob's range is what plays: a tap at the top of its travel (6000 ms)
+// or just under it answers at that time at every rate, not where a line
+// sized for 44.1 kHz ends (5512 ms at 48 kHz, 2756 ms at 96 kHz).
+TEST(CustomBeatDelay, EveryTapTimeOfTheKnobsRangePlaysAtEveryRate)
+{
+    for (const float r : {44100.0f, 48000.0f, 96000.0f})
+        for (const float ms : {5900.0f, 6000.0f})
+        {
+            testsupport::RateScope rate(r);
+            Fx fx;
+            for (int k = 0; k < 3; ++k)
+                fx.setParameter(Fx::tapLevel(k), 0.0f);
+            fx.setParameter(Fx::DelayLevel, 0.0f);
+            fx.setParameter(Fx::tapTime(4), ms);
+            fx.setParameter(Fx::tapLevel(4), 1.0f);
+            const int delay = static_cast<int>(std::lround(ms / 1000.0f * r));
+            const auto out = impulseResponse(fx, 1, delay + 10, {0})[0];
+            // A delay of D samples answers D - 1 samples after the input.
+            EXPECT_NEAR(out[static_cast<size_t>(delay - 1)], 1.0f, 1e-4f) << r << " Hz, " << ms << " ms";
+            EXPECT_NEAR(out[static_cast<size_t>(delay - 2)], 0.0f, 1e-4f) << r << " Hz, " << ms << " ms";
+        }
 }
 
 TEST(CustomBeatDelay, TimeModeOnlyNamesTheTimes)
@@ -203,9 +227,9 @@ TEST(CustomBeatDelay, LineDelayGlidesAgainAfterARateChangeAndStaysInTheLine)
         testsupport::RateScope faster(96000.0f);
         fx.fxOnSampleRateChanged();
         EXPECT_EQ(fx.currentDelay(0), 0.0f);
-        // 3000 ms at 96 kHz would pass the 6 s line of 44.1 kHz: held inside it.
-        EXPECT_LE(fx.targetDelay(), static_cast<float>(fx.lineLength() - 1));
-        EXPECT_EQ(fx.lineLength(), Fx::kLineSamples);
+        // The line holds 6 s at the new rate; 3000 ms fits whole, a longer time is held inside it.
+        EXPECT_EQ(fx.lineLength(), 6 * 96000 + 1);
+        EXPECT_FLOAT_EQ(fx.targetDelay(), 288000.0f);
         fx.setParameter(Fx::tapTime(0), 1.0e6f);
         fx.setParameter(Fx::tapTime(1), -50.0f);
         const auto out = impulseResponse(fx, 2, 300000, {0, 1});

@@ -87,8 +87,8 @@ TEST(TimeModeler, Texts)
                          Case{Fx::tapPan(2), 1.0f, "90 R"}, Case{Fx::tapPan(3), 0.75f, "45 R"},
                          Case{Fx::tapLevel(0), 0.6f, "60%"}, Case{Fx::tapOn(0), 0.5f, "ON"},
                          Case{Fx::tapOn(1), 0.4f, "OFF"}, Case{Fx::Grid, 0.0f, "Quarter Note"},
-                         Case{Fx::Length, 1.0f, "1/8"}, Case{Fx::Length, 2.0f, "1/16"},
-                         Case{Fx::Length, 7.0f, "70.0"}, Case{Fx::Repeats, 0.4f, "4.0"},
+                         Case{Fx::Length, 1.0f, "1 bar (1/8)"}, Case{Fx::Length, 2.0f, "1 bar (1/16)"},
+                         Case{Fx::Length, 7.0f, "1 bar (1/4)"}, Case{Fx::Repeats, 0.4f, "4.0"},
                          Case{Fx::WetLevel, 0.8f, "80"}, Case{Fx::Treble, 0.4f, "-2dB"},
                          Case{Fx::Tone, 0.6f, "6.0"}})
     {
@@ -99,7 +99,7 @@ TEST(TimeModeler, Texts)
     fx.setParameter(Fx::Length, 0.0f);
     fx.setParameter(Fx::Grid, 0.001f);
     EXPECT_EQ(narrow(fx.getParameterText(Fx::Grid)), "Triple Note");
-    EXPECT_EQ(narrow(fx.getParameterText(Fx::Length)), "1/3");
+    EXPECT_EQ(narrow(fx.getParameterText(Fx::Length)), "1 bar (1/3)");
     EXPECT_EQ(narrow(fx.getParameterText(Fx::tapPosition(0))), "2 0.6/3");
     fx.setParameter(Fx::Grid, 0.002f);
     fx.setParameter(Fx::Length, 2000.0f);
@@ -109,6 +109,56 @@ TEST(TimeModeler, Texts)
     EXPECT_EQ(narrow(fx.getParameterText(Fx::tapPosition(0))), "600 ms");
     EXPECT_EQ(fx.getParameterTypeAndValueList(Fx::Length), (IFxCommon::TypeAndValueList{1, {2000.0f, 4000.0f}}));
     EXPECT_EQ(fx.getParameterTypeAndValueList(Fx::tapOn(2)), (IFxCommon::TypeAndValueList{1, {0.0f, 1.0f}}));
+}
+
+// What the Length knob and a tap time read is what plays. On a note grid the
+// pattern is one bar whatever Length holds (its text says so, and the step
+// the tap times count in); on the fixed grid Length is the pattern in ms.
+// From the start (Length 4000 on the quarter-note grid) nothing reads as
+// ten times a value or in steps of a whole beat.
+TEST(TimeModeler, LengthAndTapTimesReadWhatPlaysOnEveryGrid)
+{
+    testsupport::RateScope rate(44100.0f);
+    struct Case
+    {
+        float grid;
+        float length;
+        const char* lengthText;
+        const char* tapText; // tap 1 at its default position, 0.25
+        float patternMs;     // at 120 BPM
+    };
+    for (const Case c : {Case{0.0f, 4000.0f, "1 bar (1/4)", "2 0.0/4", 2000.0f},
+                         Case{0.0f, 2000.0f, "1 bar (1/4)", "2 0.0/4", 2000.0f},
+                         Case{0.0f, 1.0f, "1 bar (1/8)", "2 0.0/8", 2000.0f},
+                         Case{0.001f, 4000.0f, "1 bar (1/3)", "2 0.0/3", 2000.0f},
+                         Case{0.002f, 4000.0f, "4000ms", "1000 ms", 4000.0f},
+                         Case{0.002f, 3000.0f, "3000ms", "750 ms", 3000.0f}})
+    {
+        Fx fx;
+        fx.setBpm(120.0f);
+        fx.setParameter(Fx::Grid, c.grid);
+        fx.setParameter(Fx::Length, c.length);
+        EXPECT_EQ(narrow(fx.getParameterText(Fx::Length)), c.lengthText) << c.grid << " " << c.length;
+        EXPECT_EQ(narrow(fx.getParameterText(Fx::Length, c.length)), c.lengthText) << c.grid << " " << c.length;
+        EXPECT_EQ(narrow(fx.getParameterText(Fx::tapPosition(0))), c.tapText) << c.grid << " " << c.length;
+        EXPECT_FLOAT_EQ(fx.patternMs(), c.patternMs) << c.grid << " " << c.length;
+        EXPECT_FLOAT_EQ(fx.tapDelay(0), c.patternMs / 4.0f * 44.1f) << c.grid << " " << c.length;
+    }
+}
+
+// The fixed grid's longest length plays whole at every rate, not held to a
+// line sized for 44.1 kHz (2756 ms at 96 kHz).
+TEST(TimeModeler, TheLongestFixedLengthPlaysAtEveryRate)
+{
+    for (const float r : {44100.0f, 48000.0f, 96000.0f})
+    {
+        testsupport::RateScope rate(r);
+        Fx fx;
+        fx.setParameter(Fx::Grid, 0.002f);
+        fx.setParameter(Fx::Length, 4000.0f);
+        EXPECT_FLOAT_EQ(fx.patternSamples(), 4.0f * r) << r;
+        EXPECT_FLOAT_EQ(fx.tapDelay(3), 4.0f * r) << r << ": tap 4 at the end of the pattern";
+    }
 }
 
 TEST(TimeModeler, TapEchoesAndPatternRepeats)
@@ -183,8 +233,9 @@ TEST(TimeModeler, SlowBarsReadInsideTheLines)
     testsupport::RateScope rate(96000.0f);
     Fx fx;
     fx.setBpm(30.0f);
-    EXPECT_FLOAT_EQ(fx.patternMs(), 8000.0f); // 768000 samples against 264600
-    EXPECT_LT(fx.patternSamples(), static_cast<float>(Fx::kLineSamples));
+    EXPECT_FLOAT_EQ(fx.patternMs(), 8000.0f); // 768000 samples against 6 s of line
+    EXPECT_EQ(fx.lineLength(), 6 * 96000 + 1);
+    EXPECT_LT(fx.patternSamples(), static_cast<float>(fx.lineLength()));
     fx.setParameter(Fx::Repeats, 1.0f);
     fx.setParameter(Fx::tapPosition(4), 1.0f);
     fx.setParameter(Fx::tapOn(4), 1.0f);
@@ -197,6 +248,6 @@ TEST(TimeModeler, SlowBarsReadInsideTheLines)
         for (float s : channel)
             ASSERT_TRUE(std::isfinite(s));
     for (int t = 0; t < Fx::kTaps; ++t)
-        EXPECT_LT(fx.tapDelay(t), static_cast<float>(Fx::kLineSamples - 1)) << t;
+        EXPECT_LT(fx.tapDelay(t), static_cast<float>(fx.lineLength() - 1)) << t;
 }
 } // namespace time_modeler_test

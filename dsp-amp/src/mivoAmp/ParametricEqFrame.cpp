@@ -21,11 +21,13 @@ float heldBandGain(float db)
 
 // Mix 1 (all wet), level 0.5 (0 dB); every band 0 dB at 100 Hz, Q 0.7, off.
 // Band values are physical (dB, Hz, Q) and held by the band design below;
-// their knobs travel the held gains, 20 Hz to 20 kHz and Q 0.1 to 14 (the
-// shelves' limit).
+// their knobs travel +-24 dB (an EQ pedal's span: a whole band at the top is
+// already far louder than the rest), 20 Hz to 20 kHz and Q 0.1 to 14 (the
+// shelves' limit). A stored gain past the knob's span still plays as stored.
+constexpr float kBandGainTravelDb = 24.0f;
 constexpr float kParametricEqHighestQ = 14.0f;
 constexpr ParameterRow kBand[ParametricEqFrame::kParametersPerBand] = {
-    {nullptr, 0.0f, law::physical(-kBandGainLimitDb, kBandGainLimitDb, L"dB")},
+    {nullptr, 0.0f, law::physical(-kBandGainTravelDb, kBandGainTravelDb, L"dB")},
     {nullptr, 100.0f, law::physical(20.0f, 20000.0f, L"Hz", 0, law::Travel::Log)},
     {nullptr, 0.7f, law::physical(kLowestQ, kParametricEqHighestQ, L"", 2, law::Travel::Log)},
     {nullptr, 0.0f, law::physical()}, // the enable: exactly 1 runs the band

@@ -1,6 +1,7 @@
 #include "Common/GlidingDelayLine.h"
 
 #include <algorithm>
+#include <cmath>
 
 void GlidingDelayLine::prepare(int length)
 {
@@ -28,4 +29,9 @@ float GlidingDelayLine::longestTarget() const
 void GlidingDelayLine::holdTarget()
 {
     held = asked > 0.0f ? std::min(asked, longestTarget()) : 0.0f;
+}
+
+int lineSamplesFor(float seconds, float rate)
+{
+    return static_cast<int>(std::ceil(static_cast<double>(seconds) * static_cast<double>(rate))) + 1;
 }

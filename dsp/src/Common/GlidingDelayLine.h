@@ -89,6 +89,10 @@ private:
     float largestJitter = 0.0f;
 };
 
+// The samples a line needs to delay by up to `seconds` at `rate`: the
+// longest delay in whole samples and the sample just written.
+int lineSamplesFor(float seconds, float rate);
+
 // The per-block wander of a line's delay, low .. high samples: one draw of the
 // shared generator per block, given to every line that moves with one medium.
 struct DelayJitter

@@ -13,7 +13,7 @@ namespace
 {
 using MivoDelayCustomBeat = fxMivoDelayCustomBeat;
 
-// Tap and line times in ms, up to the 6 s the lines hold.
+// Tap and line times in ms, up to the 6 s the lines hold at any rate.
 constexpr ParameterLaw kCustomBeatTimeLaw = law::physical(0.0f, 6000.0f, L"ms");
 
 constexpr ParameterRow tapRow(int index)
@@ -72,7 +72,6 @@ fxMivoDelayCustomBeat::fxMivoDelayCustomBeat() : FxBase(kMivoDelayCustomBeatKnob
 {
     for (Line& ch : lines)
     {
-        ch.line.prepare(kLineSamples);
         ch.dry.growTo(kMaxChunkSamples);
         ch.echoes.growTo(kTaps * kEchoRow);
         ch.treble.reserveBlock(kMaxChunkSamples);
@@ -87,6 +86,7 @@ void fxMivoDelayCustomBeat::prepareForRate()
     // The line delays glide again from 0 to their time at the new rate.
     for (Line& ch : lines)
     {
+        ch.line.prepare(lineSamplesFor(max_dly_time_sec, LibCommon::sampleRate));
         ch.line.rewind();
         ch.line.reset();
         ch.line.setTarget(0.0f);

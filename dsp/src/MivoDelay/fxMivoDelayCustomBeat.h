@@ -40,8 +40,9 @@ public:
         Count
     };
 
+    // Every time up to 6 s plays as set, at every rate: the lines hold that
+    // long at the running rate.
     static constexpr float max_dly_time_sec = 6.0f;
-    static constexpr int kLineSamples = 264600; // 6 s at 44100 Hz, at every rate
 
     fxMivoDelayCustomBeat();
 

@@ -165,7 +165,7 @@ TEST(BlockData, ThePedalDesignersModulesAreOfferedUnderTheirDesigner)
 // The reader against a small folder: a second entry of an id in a regular
 // file is reported, a "_" file only fills gaps, numbered names, unknown
 // categories and kinds, missing and unknown parameters, face entries that
-// are no visible knob and a second id named unlike its twin are all reported.
+// are no visible knob or switch and a second id named unlike its twin are all reported.
 TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
 {
     DSPLib::initFactories();
@@ -210,7 +210,7 @@ TEST(BlockData, TheCheckReportsWhatThePageCouldNotShow)
     EXPECT_TRUE(reported("ORBA.TS9: parameter 1 has no name"));
     EXPECT_TRUE(reported("ORBA.TS9: parameter 2 has no name"));
     EXPECT_FALSE(reported("ORBA.TS9: parameter 0"));
-    EXPECT_TRUE(reported("ORBA.TS9: face entry 5 is no visible knob"));
+    EXPECT_TRUE(reported("ORBA.TS9: face entry 5 is no visible knob or switch"));
     EXPECT_TRUE(reported("TRV.TS9: \"sameAs\""));
     EXPECT_FALSE(reported("face entry 0"));
     EXPECT_TRUE(reported("ORBA.Delay"));                   // the unknown kind drops the entry
@@ -250,13 +250,14 @@ TEST(BlockData, EveryRegisteredIdHasItsDocumentAndIsInTheIndex)
                 EXPECT_FALSE(control["name"].asString().empty()) << id << " " << i;
             }
         }
-        // The pedal's face in the chain: up to three of its visible knobs.
+        // The pedal's face in the chain: up to three of its visible knobs and switches.
         const Json::Value& face = doc["data"]["face"];
         EXPECT_TRUE(face.isArray() && face.size() <= kPedalFaceKnobs) << id;
         for (const auto& pid : face)
         {
             const Json::Value& control = doc["data"]["controls"][pid.asInt()];
-            EXPECT_TRUE(!control["hidden"].asBool() && control["kind"].asString() == "knob") << id << " " << pid;
+            const std::string kind = control["kind"].asString();
+            EXPECT_TRUE(!control["hidden"].asBool() && (kind == "knob" || kind == "switch")) << id << " " << pid;
         }
     }
 }

@@ -1,7 +1,9 @@
 // Each sound is offered once: no two blocks the pedal browser offers play
 // alike, to the last bit, at their defaults and at both ends and the middle
 // of every control of the one that the other shows too, each control over
-// its own range as the page's knob travels it.
+// its own range as the page's knob travels it. And what a pedal shows in the
+// chain acts: each knob of a parametric EQ's face is heard with the face
+// alone.
 #include "BuiltBlockDocuments.h"
 #include "Bundle/FactoryAmps.h"
 #include "Lib/FxRegistry.h"
@@ -182,6 +184,41 @@ TEST_F(OfferedSounds, NoTwoOfferedBlocksPlayAlike)
     for (const auto& [pair, why] : kIntended)
         EXPECT_TRUE(intendedFound.contains(pair))
             << pair.first << " and " << pair.second << " (" << why << ") no longer play alike: leave them off the list";
+}
+
+// A pedal's face in the chain is all a player may touch: every knob on it,
+// turned from one end of its travel to the other with the face's switches
+// on (as the player sets them from the face), changes what the pedal plays.
+// The parametric EQs' bands start switched off: a band's gain on the face is
+// heard only with its switch beside it.
+TEST_F(OfferedSounds, EveryFaceKnobOfTheParametricEqsIsHeardWithTheFaceAlone)
+{
+    const juce::AudioBuffer<float> input = notes();
+    for (const std::string id : {"mivo.eq", "mivo.eq5", "ZR.GEQ"})
+    {
+        const Json::Value data = parseJsonFile(kBlocks / (id + ".json"))["data"];
+        const std::map<int, Control> shown = shownControls(id);
+        std::vector<std::pair<int, float>> switchesOn;
+        std::vector<int> knobs;
+        for (const Json::Value& pid : data["face"])
+            for (const Json::Value& control : data["controls"])
+                if (control["pid"] == pid && control["kind"].asString() == "switch")
+                    switchesOn.emplace_back(pid.asInt(), control["choices"][1]["value"].asFloat());
+                else if (control["pid"] == pid)
+                    knobs.push_back(pid.asInt());
+        EXPECT_FALSE(knobs.empty()) << id;
+        for (const int pid : knobs)
+        {
+            auto at = [&](float value) {
+                std::vector<std::pair<int, float>> values = switchesOn;
+                values.emplace_back(pid, value);
+                return play(id, values, input);
+            };
+            const Control& knob = shown.at(pid);
+            EXPECT_TRUE(at(knob.values.front()) != at(knob.values.back()))
+                << id << " " << knob.name << ": turned end to end on the face, nothing changes";
+        }
+    }
 }
 
 // The comparison finds one effect offered under two ids (a second id the

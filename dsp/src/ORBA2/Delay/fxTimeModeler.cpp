@@ -47,17 +47,6 @@ constexpr std::array<ParameterRow, TimeModeler::Count> timeModelerMakeKnobs()
 }
 constexpr std::array<ParameterRow, TimeModeler::Count> kTimeModelerKnobs = timeModelerMakeKnobs();
 
-// Longest delay a read may use: one below the line, since reads sit behind
-// the sample just written.
-constexpr float kTimeModelerLongestDelay = static_cast<float>(TimeModeler::kLineSamples - 2);
-
-float timeModelerHeldDelay(float samples)
-{
-    if (!(samples > 0.0f))
-        return 0.0f;
-    return std::min(samples, kTimeModelerLongestDelay);
-}
-
 // The grid a stored value picks; -1 keeps the grid in force.
 int gridOf(float x)
 {
@@ -69,15 +58,17 @@ int gridOf(float x)
 }
 
 // Notes of one pattern step on a grid: 4, 8, 16 (quarter notes) or 3, 6, 12
-// (triplets) for codes below 0.5, 1.5, 2.5; 1 for any other code.
+// (triplets) for codes below 0.5, 1.5, 2.5. Any other value (a fixed length
+// kept for the fixed grid, 4000 ms from the start) shows the grid's own
+// notes, so a tap time never reads in steps of a whole beat.
 int subdivision(int grid, float code)
 {
     const int base = grid == TimeModeler::Triplets ? 3 : 4;
-    if (code < 0.5f)
-        return base;
-    if (code < 1.5f)
+    if (code >= 0.5f && code < 1.5f)
         return 2 * base;
-    return code < 2.5f ? 4 * base : 1;
+    if (code >= 1.5f && code < 2.5f)
+        return 4 * base;
+    return base;
 }
 
 // The tone knob's corner: 9900 Hz fully open, 2900 at the middle, 1400 closed.
@@ -92,8 +83,6 @@ fxTimeModeler::fxTimeModeler() : FxBase(kTimeModelerKnobs.data(), Count)
 {
     for (Side& side : sides)
     {
-        side.taps.prepare(kLineSamples);
-        side.loop.prepare(kLineSamples);
         side.dry.growTo(kMaxChunkSamples);
         side.treble.reserveBlock(kMaxChunkSamples);
         side.bass.reserveBlock(kMaxChunkSamples);
@@ -106,6 +95,8 @@ void fxTimeModeler::prepareForRate()
 {
     for (Side& side : sides)
     {
+        side.taps.prepare(lineSamplesFor(max_dly_time_sec, LibCommon::sampleRate));
+        side.loop.prepare(lineSamplesFor(max_dly_time_sec, LibCommon::sampleRate));
         side.taps.rewind();
         side.loop.rewind();
         side.taps.reset();
@@ -163,6 +154,14 @@ void fxTimeModeler::applyParameter(int index, float x)
     }
 }
 
+float fxTimeModeler::heldDelay(float samples) const
+{
+    // One below the line's last sample: reads sit behind the sample just written.
+    if (!(samples > 0.0f))
+        return 0.0f;
+    return std::min(samples, static_cast<float>(lineLength() - 2));
+}
+
 void fxTimeModeler::applyLength()
 {
     // The grid's raw value decides, as the stored format always has: past the
@@ -170,14 +169,14 @@ void fxTimeModeler::applyLength()
     const double gridValue = getParameter(Grid);
     const float length = getParameter(Length);
     lengthMs = gridValue > 0.0015 ? length : 60.0f / bpm() * 4.0f * 1000.0f;
-    lengthSamples = timeModelerHeldDelay(lengthMs / 1000.0f * LibCommon::sampleRate);
+    lengthSamples = heldDelay(lengthMs / 1000.0f * LibCommon::sampleRate);
     for (int t = 0; t < kTaps; ++t)
         applyPosition(t);
 }
 
 void fxTimeModeler::applyPosition(int t)
 {
-    delay[t] = timeModelerHeldDelay(lengthMs * value(tapPosition(t)) / 1000.0f * LibCommon::sampleRate);
+    delay[t] = heldDelay(lengthMs * value(tapPosition(t)) / 1000.0f * LibCommon::sampleRate);
 }
 
 std::wstring fxTimeModeler::positionText(float x)
@@ -194,18 +193,12 @@ std::wstring fxTimeModeler::positionText(float x)
 
 std::wstring fxTimeModeler::lengthText(float x)
 {
+    // The fixed grid plays the length in ms. On a note grid the pattern is
+    // one bar whatever the knob, which only picks the step the tap times
+    // read in: the text says both.
     if (gridKind == FixedLength)
-    {
-        if (x < 2000.5f)
-            return L"2000ms";
-        if (x < 4000.5f)
-            return L"4000ms";
-        return tenthsText(x);
-    }
-    const int s = subdivision(gridKind, x);
-    if (s == 1)
-        return tenthsText(x);
-    return wstringWithFormat(L"1/%d", s);
+        return wstringWithFormat(L"%1.0fms", static_cast<double>(x));
+    return wstringWithFormat(L"1 bar (1/%d)", subdivision(gridKind, x));
 }
 
 std::wstring fxTimeModeler::panText(float x)

@@ -40,8 +40,9 @@ public:
         FixedLength = 2
     };
 
+    // The lines hold 6 s at the running rate, so a pattern plays the length
+    // its knob reads at every rate (a bar of more than 6 s is held to them).
     static constexpr float max_dly_time_sec = 6.0f;
-    static constexpr int kLineSamples = 264600; // 6 s at 44100 Hz, at every rate
 
     fxTimeModeler();
 
@@ -60,6 +61,7 @@ public:
     int grid() const { return gridKind; }
     float repeatsGain() const { return repeats; }
     float wetGain() const { return wet; }
+    int lineLength() const { return sides[0].taps.length(); }
 
 protected:
     void prepareForRate() override;
@@ -79,6 +81,8 @@ private:
         AutoBuffer dry;
     };
 
+    // A delay in samples held where a read behind the sample just written stays in the lines.
+    float heldDelay(float samples) const;
     void applyLength();
     void applyPosition(int t);
     // One sample of one side: returns the recirculated pattern, fills side.echoes.

@@ -111,7 +111,9 @@ std::wstring fxAutoGain::customText(int index, float value)
         return armed ? L"On" : L"Off";
     if (index == MeasuringTime)
         return wstringWithFormat(L"%1.1f sec", measuringSecondsFor(row(index).law.held(value)));
-    return wstringWithFormat(L"%1.1f dB", curve.gainDb(row(index).law.held(value)));
+    // The gain that plays: a changed curve takes over only at the next Level
+    // change, so the text is not read from the curve as it stands now.
+    return wstringWithFormat(L"%1.1f dB", gainDb);
 }
 
 std::wstring fxAutoGain::getParameterText(int index, float value)

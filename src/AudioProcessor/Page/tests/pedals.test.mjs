@@ -428,6 +428,15 @@ describe('pedal designers and second ids', () => {
     await page().locator('#chain li.slot[data-id="mivo.predistortion"]').waitFor();
   }
 
+  // The default amp with pedal `id` in `slot`: the controls of its face in the chain.
+  async function freshPedalFace(slot, id) {
+    await freshAmp();
+    await choose(slot, id);
+    const face = page().locator(`#chain li.pedal[data-id="${id}"] .pedal-knobs .knob`);
+    await face.first().waitFor();
+    return face;
+  }
+
   test('a delay engine and the distortion designer\'s stages, chosen by their designer, play through the engine',
     async () => {
       await freshAmp();
@@ -521,8 +530,8 @@ describe('pedal designers and second ids', () => {
     await knob('Band 2 On').locator('button').click();
     await knob('Band 2 Gain').locator('input').focus();
     await page().keyboard.press('Home');
-    assert.equal(await stored('Band 2 Gain'), -60);
-    assert.equal(await shown('Band 2 Gain'), '-60.0dB');
+    assert.equal(await stored('Band 2 Gain'), -24);
+    assert.equal(await shown('Band 2 Gain'), '-24.0dB');
     await knob('Band 2 Freq').locator('input').focus();
     await page().keyboard.press('Home');
     assert.equal(await stored('Band 2 Freq'), 20);
@@ -540,17 +549,67 @@ describe('pedal designers and second ids', () => {
     const open = await session.listen(0.3);
     await session.command('Fx.Activate', { id: 'mivo.reverb' });
     assert.ok(level(open, 0.1, 0.14) > 1e-3, 'the amp plays the burst');
-    // A 60 dB cut an octave wide at the burst's pitch takes most of it.
+    // The knob's deepest cut, 24 dB about an octave wide at the burst's pitch, takes most of it.
     assert.ok(level(cut, 0.1, 0.14) < 0.3 * level(open, 0.1, 0.14),
       `cut ${level(cut, 0.1, 0.14)}, open ${level(open, 0.1, 0.14)}`);
   });
 
+  test('Parametric EQ 8 shows its low shelf\'s switch beside its gain on its face, and the gain is heard', async () => {
+    const eq = 'mivo.eq';
+    const face = await freshPedalFace('mivo.filter', eq);
+    assert.deepEqual(await face.locator('.knob-name').allTextContents(), ['Low Shelf On', 'Low Shelf Gain', 'Level']);
+    const control = (name) => face.filter({ has: page().locator('.knob-name', { hasText: name }) });
+    assert.equal(await control('Low Shelf On').locator('button').textContent(), 'Off');
+    await session.command('Fx.Deactivate', { id: 'mivo.reverb' });
+    await session.listen(1); // the pedal's and the reverb's switching fades pass
+    const flat = await session.listen(0.3);
+    // The band starts off: its gain alone changes nothing, and the switch beside it says why.
+    await turnToEnd(control('Low Shelf Gain'));
+    assert.equal(await session.command('Fx.GetParameter', { id: eq, index: pid(eq, 'Low Shelf Gain') }), 24);
+    assert.equal(await control('Low Shelf Gain').locator('output').textContent(), '24.0dB');
+    const off = await session.listen(0.3);
+    // (Two hearings of the amp differ by up to a tenth: its state moves on between them.)
+    const [offLevel, flatLevel] = [level(off, 0.1, 0.14), level(flat, 0.1, 0.14)];
+    assert.ok(Math.abs(offLevel / flatLevel - 1) < 0.25,
+      `a band switched off is not heard: ${offLevel} against ${flatLevel}`);
+    // Switched on from the face, the shelf's 24 dB below 100 Hz lifts the burst.
+    await control('Low Shelf On').locator('button').click();
+    assert.equal(await session.command('Fx.GetParameter', { id: eq, index: pid(eq, 'Low Shelf On') }), 1);
+    assert.equal(await control('Low Shelf On').locator('button').textContent(), 'On');
+    await session.screenshot('parametric-eq-face');
+    const lifted = await session.listen(0.3);
+    await session.command('Fx.Activate', { id: 'mivo.reverb' });
+    // Measured: three times as loud.
+    assert.ok(level(lifted, 0.1, 0.14) > 2 * Math.max(flatLevel, offLevel),
+      `shelf on ${level(lifted, 0.1, 0.14)}, off ${offLevel}`);
+  });
+
+  test('Pattern Delay\'s length and tap times read in their units, and follow its grid', async () => {
+    const delay = 'TRV.TimeModeler';
+    await freshAmp();
+    await choose('mivo.filter', delay);
+    await openEditor(delay);
+    const shown = async (name) => {
+      const text = await page().locator(`#block-editor .knob[data-index="${pid(delay, name)}"] output`).textContent();
+      assert.equal(text, await session.command('Fx.GetParameterText', { id: delay, index: pid(delay, name) }), name);
+      return text;
+    };
+    // On the note grid the pattern is one bar whatever Length holds, and the
+    // tap times count quarter notes in sixteenths.
+    assert.equal(await shown('Length'), '1 bar (1/4)');
+    assert.equal(await shown('Tap 1 Time'), '2 0.0/4');
+    // The fixed grid plays Length in ms: the other controls read again at once.
+    await page().locator(`#block-editor .knob[data-index="${pid(delay, 'Grid')}"] select`)
+      .selectOption({ label: 'Fixed Length' });
+    const grid = await session.command('Fx.GetParameter', { id: delay, index: pid(delay, 'Grid') });
+    assert.ok(Math.abs(grid - 0.002) < 1e-6, `grid ${grid}`);
+    assert.equal(await shown('Length'), '4000ms');
+    assert.equal(await shown('Tap 1 Time'), '1000 ms');
+  });
+
   test('Wah HD shows its Pedal on its face in the chain, and that knob rocks the pedal', async () => {
     const wah = 'TRV.WahHD';
-    await freshAmp();
-    await choose('mivo.predistortion', wah);
-    const knobs = page().locator(`#chain li.pedal[data-id="${wah}"] .pedal-knobs .knob`);
-    await knobs.first().waitFor();
+    const knobs = await freshPedalFace('mivo.predistortion', wah);
     assert.equal(await knobs.first().locator('.knob-name').textContent(), 'Pedal');
     assert.equal(Number(await knobs.first().getAttribute('data-index')), pid(wah, 'Pedal'));
     await turnToEnd(knobs.first());

@@ -317,8 +317,11 @@ _MOD_WAVES = ('Wave', ['Triangle', 'Sine', 'Pulse', 'Rounded Pulse'], _codes(4))
 # not their enum's.
 CLASS_PARAMS.update({
     'fxDummy': [None] * 64,
-    'mivoEQ': _bands([f'Band {k}' for k in range(1, 9)], None, _EQ_BAND, ['Mix', 'Level']),
-    'mivoEQ5': _bands([f'Band {k}' for k in range(1, 6)], None, _EQ_BAND, ['Mix', 'Level']),
+    # Band 1 is a low shelf, the eight-band EQ's band 8 a high shelf. A chain
+    # runs "mivo.eq5" as the eight-band EQ, so its band 5 keeps its number.
+    'mivoEQ': _bands(['Low Shelf'] + [f'Band {k}' for k in range(2, 8)] + ['High Shelf'], None, _EQ_BAND,
+                     ['Mix', 'Level']),
+    'mivoEQ5': _bands(['Low Shelf'] + [f'Band {k}' for k in range(2, 6)], None, _EQ_BAND, ['Mix', 'Level']),
     'mivoPeaveyEQ': ['100 Hz', '200 Hz', '400 Hz', '800 Hz', '1.6 kHz', '2 kHz', '4 kHz', '6.4 kHz', 'Level'],
     'mivoTonestackReorderParameter': [
         ('Type', ['Deluxe 65', 'Deluxe 57', 'Bassman 59', 'AC30', 'JCM800', 'AD30', 'Fireball', 'Rectifier', 'EVH',
@@ -879,10 +882,15 @@ _TABLE = [
     ('mivo.postdistortion', 'Post Distortion Placeholder', 'utility', 'utility', _PLACEHOLDER, True),
 ]
 
-# The knobs a pedal shows on its face in the chain, where its first three
-# knobs are not the ones it is played with.
+# The controls a pedal shows on its face in the chain, where its first three
+# knobs are not the ones it is played with. The parametric EQs' bands are off
+# until switched on: the first band's switch stands beside its gain, so the
+# face's gain knob is heard.
 FACES = {
     'TRV.WahHD': [8, 2, 5],  # Pedal, Resonance, Boost
+    'mivo.eq': [5, 2, 1],  # Low Shelf On, Low Shelf Gain, Level
+    'mivo.eq5': [5, 2, 1],
+    'ZR.GEQ': [5, 2, 1],  # Band 1 On, Band 1 Gain, Level
 }
 
 IDS = {}

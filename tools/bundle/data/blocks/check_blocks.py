@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the block name files: every registered id once, every parameter index
 of each effect exactly once, known categories, short distinct names, faces of
-visible knobs, second ids ("sameAs") of an offered id and named like it.
+visible knobs and switches, second ids ("sameAs") of an offered id and named like it.
 
     check_blocks.py [build folder | saved dump.json]
 
@@ -131,12 +131,12 @@ def main():
                     errors.append(f"{pw}: choices on a {kind}")
             face = e.get("face", [])
             if not isinstance(face, list) or len(face) > 3:
-                errors.append(f"{where}: a face lists up to three knobs")
+                errors.append(f"{where}: a face lists up to three controls")
             else:
                 for k in face:
                     p = params.get(str(k), {"hidden": True})
-                    if p.get("hidden") or p.get("kind", "knob") != "knob":
-                        errors.append(f"{where}: face entry {k} is no visible knob")
+                    if p.get("hidden") or p.get("kind", "knob") not in ("knob", "switch"):
+                        errors.append(f"{where}: face entry {k} is no visible knob or switch")
             dup = {n for n in names if names.count(n) > 1}
             if dup:
                 errors.append(f"{where}: names used twice: {sorted(dup)}")

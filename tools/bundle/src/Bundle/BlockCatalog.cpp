@@ -287,12 +287,13 @@ std::vector<std::string> checkBlockData(const std::filesystem::path& folder)
                 problems.push_back(id + ": \"sameAs\" names no offered id of the same name, or it is offered itself");
         }
         if (info.face.size() > kPedalFaceKnobs)
-            problems.push_back(id + ": the face shows more than " + std::to_string(kPedalFaceKnobs) + " knobs");
+            problems.push_back(id + ": the face shows more than " + std::to_string(kPedalFaceKnobs) + " controls");
         for (const int index : info.face)
         {
             const auto param = info.params.find(index);
-            if (param == info.params.end() || param->second.hidden || param->second.kind != "knob")
-                problems.push_back(id + ": face entry " + std::to_string(index) + " is no visible knob");
+            if (param == info.params.end() || param->second.hidden
+                || (param->second.kind != "knob" && param->second.kind != "switch"))
+                problems.push_back(id + ": face entry " + std::to_string(index) + " is no visible knob or switch");
         }
     }
     return problems;

@@ -55,15 +55,15 @@ std::map<std::string, BlockInfo> blockCatalog(const std::filesystem::path& folde
 // given twice, ids the registry does not know, parameters not covered,
 // names that are numbers or "Parameter N", unknown categories, kinds and
 // roles, a role given twice in a block, face entries that are no visible
-// knob, a "sameAs" that names no offered id of the same name.
+// knob or switch, a "sameAs" that names no offered id of the same name.
 std::vector<std::string> checkBlockData(const std::filesystem::path& folder);
 
 bool isKnownCategory(const std::string& category);
 
-// How many knobs a pedal shows on its face in the chain.
+// How many controls a pedal shows on its face in the chain.
 constexpr size_t kPedalFaceKnobs = 3;
 
-// The parameter indices of those knobs: the data's face, else the first
-// visible knobs.
+// The parameter indices of those controls: the data's face (knobs and
+// switches), else the first visible knobs.
 std::vector<int> pedalFace(const BlockInfo& info);
 } // namespace bundle

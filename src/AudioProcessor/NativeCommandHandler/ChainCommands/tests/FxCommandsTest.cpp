@@ -98,7 +98,8 @@ TEST_F(Fixture, SetParameterHoldsValuesToTheKnobsRangeAndRefusesIndicesOutsideTh
 }
 
 // A value the effect keeps in its physical unit is held to that range, not
-// to 0..1: a band's frequency in Hz (20 Hz to 20 kHz), its gain in dB.
+// to 0..1: a band's frequency in Hz (20 Hz to 20 kHz), its gain in dB
+// (+-24 dB, the knob's travel).
 TEST_F(Fixture, SetParameterHoldsAPhysicalValueToItsOwnRange)
 {
     BlockModel& eq = addBlock("mivo.eq");
@@ -107,13 +108,13 @@ TEST_F(Fixture, SetParameterHoldsAPhysicalValueToItsOwnRange)
         int index;
         double sent;
         float stored;
-    } values[] = {{3, 200.0, 200.0f}, {3, 1e9, 20000.0f}, {3, 5.0, 20.0f}, {2, -6.5, -6.5f}, {2, -1e9, -60.0f}};
+    } values[] = {{3, 200.0, 200.0f}, {3, 1e9, 20000.0f}, {3, 5.0, 20.0f}, {2, -6.5, -6.5f}, {2, -1e9, -24.0f}, {2, 40.0, 24.0f}};
     for (const auto& [index, sent, stored] : values)
     {
         EXPECT_EQ(call("Fx.SetParameter", knob("mivo.eq", index, sent)), true) << sent;
         EXPECT_EQ(eq.paramValueForIndex(index), stored) << sent;
     }
-    EXPECT_EQ(call("Fx.GetParameterText", knob("mivo.eq", 2, 0)), "-60.0dB");
+    EXPECT_EQ(call("Fx.GetParameterText", knob("mivo.eq", 2, 0)), "24.0dB");
 }
 
 TEST_F(Fixture, TheBluesPowerAmpsKnob13AlsoDrivesTheFirstTransformer)

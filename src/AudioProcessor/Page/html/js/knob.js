@@ -16,6 +16,17 @@ export function refreshKnobs(blockId, index, except = null) {
   }
 }
 
+// Every other knob of this block reads again: a switch or a choice may
+// change how the block's other values read (the pattern delay's grid makes
+// its length a length in ms or one bar).
+function refreshBlock(blockId, except) {
+  for (const node of document.querySelectorAll('.knob')) {
+    if (node !== except && node.dataset.block === blockId && shown.has(node)) {
+      shown.get(node).refresh();
+    }
+  }
+}
+
 // The road of a block parameter: the chain's block through the "Fx."
 // commands.
 export function blockParameter(blockId) {
@@ -200,7 +211,11 @@ export function createKnob({
     draw(next);
     readBack();
     // The same parameter on the amp face, a pedal and the editor move together.
-    refreshKnobs(blockId, index, node);
+    if (kind === 'knob') {
+      refreshKnobs(blockId, index, node);
+    } else {
+      refreshBlock(blockId, node);
+    }
   }
 
   function setAvailable(available, why = 'Not in the chain') {

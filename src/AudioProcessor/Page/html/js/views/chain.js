@@ -117,14 +117,15 @@ export function createChain(root, { onSelect, onChanged, onChainChanged, onAddPe
     });
   }
 
-  // A pedal shows the knobs of its face in the chain; the editor has them all.
+  // A pedal shows the controls of its face in the chain (knobs, and the
+  // switch a face knob needs to be heard); the editor has them all.
   function pedal(block, all) {
     const faceKnobs = el('div', { class: 'pedal-knobs', role: 'group', 'aria-label': `${block.name} knobs` });
     blockInfo(block.id).then((info) => {
       for (const control of info.face.map((pid) => ({ pid, ...info.controls.get(pid) }))) {
         const knob = createKnob({
           blockId: block.id, index: control.pid, label: control.name, defaultValue: control.default,
-          range: control.range,
+          range: control.range, kind: control.kind === 'switch' ? 'switch' : 'knob', choices: control.choices,
         });
         faceKnobs.append(knob.node);
       }
