@@ -2,11 +2,11 @@
 """Floods the command socket of a running page host and measures what the page
 and the memory feel.
 
-usage: socket-flood.py [build folder] [--requests] [--frames] [--trickle] [--app]
+usage: socket-flood.py [build folder] [--requests] [--frames] [--trickle] [--idle] [--half-frames] [--app]
 
-Starts <build>/tools/pagehost/mivo_page_host on a temporary home (with --app,
-the application itself under xvfb-run, for --frames only: a page command
-cannot be timed there), then
+Starts <build>/tools/pagehost/mivo_page_host (or $MIVO_PAGE_HOST) on a
+temporary home (with --app, the application itself under xvfb-run, for
+--frames only: a page command cannot be timed there), then
   --requests: 20 clients each pipeline 300 "AppModel.serializeToJson" while a
       page command ("Native.Is64bitCpuArch" over the host's /host/command, which
       runs on the message thread as the page's commands do) is timed again and
@@ -21,8 +21,18 @@ cannot be timed there), then
       off) while one open session sends requests one after the other;
       prints how long its answers took (usual, median, longest; the mark is
       250 ms) and the host's resident size before, at the highest and 10 s
-      after the tricklers left.
-All three when none is given. A measurement, not a test: the figures depend on
+      after the tricklers left;
+  --idle: 200 connections to the server's pipe (which has 128 places) send
+      nothing, each opened again as soon as the server closes it, while new
+      clients open sessions one after the other for 15 s, each asking one
+      request on its session; prints how many the server closed (and with
+      which reason), and how many new sessions opened and were answered
+      within 5 s (their median and longest time; each failure's reason);
+  --half-frames: the same with 64 and then 100 connections that each send
+      the header of a 16 MiB frame and half its body, then nothing, and
+      start again after 3 s; also the host's resident size before, at the
+      highest and 5 s after.
+All five when none is given. A measurement, not a test: the figures depend on
 the machine.
 """
 import glob
@@ -115,7 +125,7 @@ class Host:
     def __init__(self, build):
         self.tmp = tempfile.mkdtemp(prefix="socket-flood-")
         environment = dict(os.environ, TMPDIR=self.tmp)
-        program = os.path.join(build, "tools/pagehost/mivo_page_host")
+        program = os.environ.get("MIVO_PAGE_HOST", os.path.join(build, "tools/pagehost/mivo_page_host"))
         resources = os.path.join(build, "src/AudioProcessor/App/Resources")
         shim = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tools/pagehost/shim/bridge-shim.js")
         self.process = subprocess.Popen([program, resources, shim], stdin=subprocess.PIPE,
@@ -388,6 +398,222 @@ def trickle(host):
           f"{highest:.0f} MB, {after:.0f} MB 10 s after")
 
 
+OPEN_PATIENCE = 5.0
+PLACES = 128
+IDLE_PEERS = 200
+HALF_PEERS = (64, 100)
+# A half-frame sender gives up after this and starts again.
+HALF_HOLD_SECONDS = 3
+ATTACK_SECONDS = 15
+ASK = json.dumps({"cmd": "Native.Is64bitCpuArch", "param": {}})
+
+
+def open_session(host, patience=OPEN_PATIENCE):
+    """Opens one session as a new client does and has one request answered on
+    it: (seconds, None), or (None, why not: the server's reason when it gave
+    one)."""
+    start = time.monotonic()
+    end = start + patience
+    sid = uuid.uuid4().hex
+    path = os.path.join(host.folder, sid)
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(path)
+    listener.listen(1)
+    request = session = None
+    try:
+        request = connect_waiting(os.path.join(host.folder, SERVER_PIPE), patience)
+        request.settimeout(max(0.01, end - time.monotonic()))
+        try:
+            request.sendall(frame(json.dumps({"SID": sid, "ClientPipeName": sid, "Command": "Req"})))
+        except OSError:
+            pass  # a refusal may have come before the request went out
+        # The session comes on our own pipe; a refusal on the request's
+        # connection. The server may also close that one quietly once it
+        # has taken the request.
+        watched = [listener, request]
+        closed_quietly = False
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                quietly = "closed without a word; " if closed_quietly else ""
+                return None, f"{quietly}no session after {patience:.0f} s"
+            ready = select.select(watched, [], [], left)[0]
+            if listener in ready:
+                break
+            if ready:
+                try:
+                    refusal = read_frame(request)
+                    return None, "Bye: " + str(refusal.get("Error"))
+                except (EOFError, OSError, ValueError):
+                    watched = [listener]
+                    closed_quietly = True
+        session, _ = listener.accept()
+        session.settimeout(max(0.01, end - time.monotonic()))
+        ack = read_frame(session)
+        if ack.get("Command") != "Ack":
+            return None, "no Ack: " + json.dumps(ack)
+        session.sendall(frame(json.dumps({"SID": sid, "Msg": ASK})))
+        while "Msg" not in read_frame(session):
+            pass
+        return time.monotonic() - start, None
+    except socket.timeout:
+        return None, f"no session after {patience:.0f} s"
+    except (EOFError, OSError, ValueError) as error:
+        return None, f"{type(error).__name__}: {error}"
+    finally:
+        for sock in (session, request, listener):
+            if sock is not None:
+                sock.close()
+        os.unlink(path)
+
+
+def sessions_meanwhile(host, seconds):
+    """New sessions one after the other for `seconds`: their open times and failures."""
+    times, failures = [], {}
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        took, why = open_session(host)
+        if why is None:
+            times.append(took)
+        else:
+            failures[why] = failures.get(why, 0) + 1
+        time.sleep(0.05)
+    return times, failures
+
+
+def sessions_summary(times, failures):
+    opened = len(times)
+    tried = opened + sum(failures.values())
+    text = f"new sessions opened and answered {opened} of {tried}"
+    if times:
+        times = sorted(times)
+        text += f" (median {times[len(times) // 2] * 1000:.1f} ms, longest {times[-1] * 1000:.1f} ms)"
+    if failures:
+        text += "; failed: " + "; ".join(f"{count} x {why}" for why, count in failures.items())
+    else:
+        text += ": every one opened"
+    return text
+
+
+def connect_waiting(path, seconds):
+    """A connection to `path`; waits up to `seconds` while the listener's
+    queue is full, as the library's client does (a socket with a Python
+    time-out would fail at once)."""
+    peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    peer.setsockopt(socket.SOL_SOCKET, socket.SO_SNDTIMEO,
+                    struct.pack("ll", int(seconds), int(seconds % 1 * 1e6)))
+    try:
+        peer.connect(path)
+    except OSError:
+        peer.close()
+        raise
+    peer.setsockopt(socket.SOL_SOCKET, socket.SO_SNDTIMEO, struct.pack("ll", 0, 0))
+    return peer
+
+
+class PlaceHolders:
+    """`count` connections to the server's pipe, each sending `opening` and
+    then nothing (with `body_bytes`, then that much of the body as fast as
+    the server takes it); each is opened again as soon as the server closes
+    it, or (with `hold_seconds`) when it has held its place that long.
+    Counts the closings and those told why."""
+
+    def __init__(self, host, count, opening, body_bytes=0, hold_seconds=None):
+        self.host = host
+        self.opening = opening
+        self.body_bytes = body_bytes
+        self.hold_seconds = hold_seconds
+        self.stop = threading.Event()
+        self.lock = threading.Lock()
+        self.closed = 0
+        self.told = {}
+        self.threads = [threading.Thread(target=self.hold) for _ in range(count)]
+        for thread in self.threads:
+            thread.start()
+
+    def hold(self):
+        body = b"x" * 65536
+        while not self.stop.is_set():
+            try:
+                peer = connect_waiting(os.path.join(self.host.folder, SERVER_PIPE), 1.0)
+            except OSError:
+                self.stop.wait(0.01)
+                continue
+            until = time.monotonic() + (self.hold_seconds or 1e9)
+            try:
+                peer.sendall(self.opening)
+                # As fast as the server reads, which may be never.
+                peer.setblocking(False)
+                sent = 0
+                while sent < self.body_bytes and not self.stop.is_set():
+                    if select.select([], [peer], [], 0.2)[1]:
+                        try:
+                            sent += peer.send(body[:self.body_bytes - sent])
+                        except BlockingIOError:
+                            pass
+                # Silent from here: wait for the server to close it.
+                while not self.stop.is_set() and time.monotonic() < until:
+                    if select.select([peer], [], [], 0.2)[0]:
+                        self.count_closing(peer)
+                        break
+            except OSError:
+                self.count_closing(peer)
+                self.stop.wait(0.01)
+            finally:
+                peer.close()
+
+    def count_closing(self, peer):
+        why = None
+        try:
+            peer.settimeout(0.5)
+            why = str(read_frame(peer).get("Error"))
+        except (EOFError, OSError, ValueError):
+            pass
+        with self.lock:
+            self.closed += 1
+            if why is not None:
+                kind = why.split(":")[0]
+                self.told[kind] = self.told.get(kind, 0) + 1
+
+    def end(self):
+        self.stop.set()
+        for thread in self.threads:
+            thread.join()
+        told = ", ".join(f"{count} {kind}" for kind, count in self.told.items()) or "none"
+        return f"the server closed {self.closed} (told why: {told})"
+
+
+def idle(host):
+    """More silent connections than the server's pipe has places, each opened
+    again when closed, while new clients open sessions."""
+    time.sleep(1)
+    holders = PlaceHolders(host, IDLE_PEERS, b"")
+    time.sleep(2)
+    times, failures = sessions_meanwhile(host, ATTACK_SECONDS)
+    closings = holders.end()
+    print(f"idle: {IDLE_PEERS} connections sending nothing (the pipe has {PLACES} places) for {ATTACK_SECONDS} s, "
+          f"{closings}; {sessions_summary(times, failures)}", flush=True)
+
+
+def half_frames(host, count):
+    """`count` connections each send the header of a 16 MiB frame and half
+    its body, then nothing, each starting again when closed or after
+    HALF_HOLD_SECONDS, while new clients open sessions."""
+    time.sleep(1)
+    before = host.resident_mb()
+    peak = ResidentPeak(host)
+    holders = PlaceHolders(host, count, struct.pack("<II", MAGIC, FRAME_BYTES), FRAME_BYTES // 2, HALF_HOLD_SECONDS)
+    time.sleep(2)
+    times, failures = sessions_meanwhile(host, ATTACK_SECONDS)
+    closings = holders.end()
+    time.sleep(5)
+    highest = peak.stop()
+    print(f"half frames: {count} connections each sending half a 16 MiB frame (again every "
+          f"{HALF_HOLD_SECONDS} s) for {ATTACK_SECONDS} s, "
+          f"{closings}; {sessions_summary(times, failures)}; resident {before:.0f} MB before, highest "
+          f"{highest:.0f} MB, {host.resident_mb():.0f} MB 5 s after", flush=True)
+
+
 def main():
     arguments = sys.argv[1:]
     if arguments[:1] == ["--page-timer"]:
@@ -395,7 +621,7 @@ def main():
         return
     build = next((a for a in arguments if not a.startswith("--")), "build")
     wanted = ([a for a in arguments if a.startswith("--") and a != "--app"]
-              or ["--requests", "--frames", "--trickle"])
+              or ["--requests", "--frames", "--trickle", "--idle", "--half-frames"])
     if "--app" in arguments:
         host = AppHost(build)
         wanted = ["--frames"]
@@ -411,6 +637,11 @@ def main():
             frames(host, "json")
         if "--trickle" in wanted:
             trickle(host)
+        if "--idle" in wanted:
+            idle(host)
+        if "--half-frames" in wanted:
+            for count in HALF_PEERS:
+                half_frames(host, count)
     finally:
         host.stop()
 

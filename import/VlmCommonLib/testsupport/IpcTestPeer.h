@@ -214,8 +214,9 @@ public:
 class RecordingServer : public vlm::VlmIPCPipeServer
 {
 public:
-    explicit RecordingServer(int timeoutMs = 2000, bool onMessageThread = false)
-        : vlm::VlmIPCPipeServer(timeoutMs, onMessageThread)
+    explicit RecordingServer(int timeoutMs = 2000, bool onMessageThread = false,
+                             int headerLimitMs = vlm::VlmIPCPipeServer::kHeaderLimitMs)
+        : vlm::VlmIPCPipeServer(timeoutMs, onMessageThread, headerLimitMs)
     {
     }
     ~RecordingServer() override { Shutdown(); }

@@ -1,13 +1,14 @@
 #include "IPC/LocalSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -84,7 +85,8 @@ int listenAt(const std::string& path)
         ::close(listener);
         return -1;
     }
-    if (::chmod(path.c_str(), 0600) != 0 || ::listen(listener, 16) != 0)
+    // Room for a burst of newcomers while the acceptor frees places.
+    if (::chmod(path.c_str(), 0600) != 0 || ::listen(listener, 128) != 0)
     {
         ::close(listener);
         ::unlink(path.c_str());
@@ -101,16 +103,17 @@ int connectTo(const std::string& path, int timeoutMs)
     const int descriptor = newSocket();
     if (descriptor < 0)
         return -1;
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
-    bool connected = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    if (!connected && (errno == EINPROGRESS || errno == EAGAIN) && waitFor(descriptor, POLLOUT, timeoutMs))
-    {
-        int error = 0;
-        socklen_t size = sizeof(error);
-        connected = ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-    }
-    ::fcntl(descriptor, F_SETFL, flags);
+    // A local connect waits only while the listener's queue is full, and a
+    // non-blocking one then fails at once instead: wait for room, bounded.
+    const int limitMs = std::max(timeoutMs, 1);
+    timeval limit{limitMs / 1000, static_cast<suseconds_t>(limitMs % 1000) * 1000};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    bool connected = false;
+    do
+        connected = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    while (!connected && errno == EINTR);
+    const timeval none{0, 0};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof(none));
     if (!connected || !peerIsOurUser(descriptor))
     {
         ::close(descriptor);
@@ -164,7 +167,7 @@ bool writeAll(int descriptor, const void* data, std::size_t size, int timeoutMs)
     return true;
 }
 
-bool readExact(int descriptor, void* data, std::size_t size, int timeoutMs)
+bool readExact(int descriptor, void* data, std::size_t size, int timeoutMs, bool* timedOut)
 {
     const bool forEver = timeoutMs < 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(forEver ? 0 : timeoutMs);
@@ -172,10 +175,12 @@ bool readExact(int descriptor, void* data, std::size_t size, int timeoutMs)
     while (size > 0)
     {
         const int left = remaining(end, forEver);
-        if (!forEver && left == 0)
+        if ((!forEver && left == 0) || !waitFor(descriptor, POLLIN, left))
+        {
+            if (timedOut != nullptr)
+                *timedOut = !forEver && remaining(end, false) == 0;
             return false;
-        if (!waitFor(descriptor, POLLIN, left))
-            return false;
+        }
         const ssize_t got = ::recv(descriptor, next, size, MSG_DONTWAIT);
         if (got > 0)
         {

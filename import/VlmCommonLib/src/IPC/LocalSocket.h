@@ -28,8 +28,9 @@ bool peerIsOurUser(int descriptor);
 bool writeAll(int descriptor, const void* data, std::size_t size, int timeoutMs);
 
 // Reads exactly `size` bytes; `timeoutMs` < 0 waits for ever. False at the
-// end of the stream, on an error or when the time ran out.
-bool readExact(int descriptor, void* data, std::size_t size, int timeoutMs);
+// end of the stream, on an error or when the time ran out (then `timedOut`,
+// when given, is set).
+bool readExact(int descriptor, void* data, std::size_t size, int timeoutMs, bool* timedOut = nullptr);
 
 // Wakes every blocked call on the descriptor; the descriptor stays open.
 void shutDown(int descriptor);

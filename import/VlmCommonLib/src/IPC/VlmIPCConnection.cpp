@@ -10,6 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -42,7 +44,11 @@ struct FrameDelivery
 
 struct FrameStream
 {
-    FrameStream(int descriptorToOwn, int writeTimeoutMs) : descriptor(descriptorToOwn), timeoutMs(writeTimeoutMs) {}
+    FrameStream(int descriptorToOwn, int writeTimeoutMs, int headerMs, VlmIPCConnection::Farewell farewellText)
+        : descriptor(descriptorToOwn), timeoutMs(writeTimeoutMs), headerLimitMs(headerMs),
+          farewell(std::move(farewellText))
+    {
+    }
     ~FrameStream()
     {
         // Normally joined by its connection; never let a running thread end the program.
@@ -55,7 +61,23 @@ struct FrameStream
 
     const int descriptor;
     const int timeoutMs;
+    // -1: the header may take for ever (see VlmIPCConnection::closeIdlePeers).
+    const int headerLimitMs;
+    const VlmIPCConnection::Farewell farewell;
     std::thread reader;
+
+    // Where the reader is, for a pipe that frees the places of idle peers.
+    std::mutex phaseLock;
+    // When it began waiting for the frame it has not finished: when it
+    // connected, or when its last frame had been handed on.
+    std::chrono::steady_clock::time_point frameBegan = std::chrono::steady_clock::now();
+    // The program holds it: its frame is being handed on, or waits for room to be.
+    bool handling = false;
+    // Its place was given to a newcomer: no frame of it is handed on any more.
+    bool evicted = false;
+    // A frame of it has been taken; then it is closed without a word.
+    bool heard = false;
+    bool told = false;
     std::atomic<bool> finished{false};
     // Wakes a reader waiting for room in its queue or in the frame budget.
     std::atomic<bool> stopping{false};
@@ -92,6 +114,66 @@ juce::uint32 getWord(const unsigned char* at)
 {
     return static_cast<juce::uint32>(at[0]) | (static_cast<juce::uint32>(at[1]) << 8)
         | (static_cast<juce::uint32>(at[2]) << 16) | (static_cast<juce::uint32>(at[3]) << 24);
+}
+
+std::string frameBytes(juce::uint32 magic, const char* text, std::size_t size)
+{
+    std::string frame(8, '\0');
+    putWord(frame.data(), magic);
+    putWord(frame.data() + 4, static_cast<juce::uint32>(size));
+    frame.append(text, size);
+    return frame;
+}
+
+// Never waits: the peer's socket takes the frame now or not at all.
+void sendFarewell(int descriptor, juce::uint32 magic, const VlmIPCConnection::Farewell& farewell,
+                  const std::string& reason)
+{
+    if (!farewell)
+        return;
+    const juce::String text = farewell(reason);
+    const std::string frame = frameBytes(magic, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    writeAll(descriptor, frame.data(), frame.size(), 0);
+}
+
+// Tells a peer that is closed why, once, if none of its frames was taken.
+void tellPeer(FrameStream& stream, juce::uint32 magic, const std::string& reason)
+{
+    {
+        std::lock_guard<std::mutex> scope(stream.phaseLock);
+        if (stream.heard || std::exchange(stream.told, true))
+            return;
+    }
+    std::lock_guard<std::mutex> scope(stream.queueLock);
+    // A writer may be in the middle of a frame; the farewell would garble it.
+    if (!stream.writer.joinable() && !stream.closing && !stream.broken)
+        sendFarewell(stream.descriptor, magic, stream.farewell, reason);
+}
+
+std::string noHeaderReason(int limitMs)
+{
+    return "closed: no whole frame header within " + std::to_string(limitMs) + " ms";
+}
+
+// The reader starts waiting for its next frame (its first counts from its
+// connection); false when its place was given away.
+bool beginFrame(FrameStream& stream)
+{
+    std::lock_guard<std::mutex> scope(stream.phaseLock);
+    if (std::exchange(stream.handling, false))
+        stream.frameBegan = std::chrono::steady_clock::now();
+    return !stream.evicted;
+}
+
+// The reader hands a whole frame on; false when its place was given away.
+bool beginHandling(FrameStream& stream)
+{
+    std::lock_guard<std::mutex> scope(stream.phaseLock);
+    if (stream.evicted)
+        return false;
+    stream.handling = true;
+    stream.heard = true;
+    return true;
 }
 
 // A received frame with its part of the frame budget, which it gives back
@@ -160,9 +242,16 @@ void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_pt
         if (stream->queue != nullptr
             && !stream->queue->waitForRoom(VlmIPCConnection::kMaxWaitingFrames, stream->stopping))
             break;
-        unsigned char header[8];
-        if (!readExact(stream->descriptor, header, sizeof(header), -1))
+        if (!beginFrame(*stream))
             break;
+        unsigned char header[8];
+        bool timedOut = false;
+        if (!readExact(stream->descriptor, header, sizeof(header), stream->headerLimitMs, &timedOut))
+        {
+            if (timedOut && !stream->stopping)
+                tellPeer(*stream, magic, noHeaderReason(stream->headerLimitMs));
+            break;
+        }
         const juce::uint32 size = getWord(header + 4);
         if (getWord(header) != magic || size > VlmIPCConnection::kMaxFrameBytes)
             break;
@@ -170,7 +259,7 @@ void readFrames(const std::shared_ptr<FrameStream>& stream, const std::shared_pt
         if (!held)
             break;
         auto frame = std::make_shared<ReceivedFrame>(std::move(*held));
-        if (!readBody(stream->descriptor, size, stream->timeoutMs, *frame, stream->stopping))
+        if (!readBody(stream->descriptor, size, stream->timeoutMs, *frame, stream->stopping) || !beginHandling(*stream))
             break;
         deliver(*stream, delivery, [delivery, frame] { delivery->receiver(frame->body); }, true);
     }
@@ -362,9 +451,16 @@ void VlmIPCConnection::onConnectionLost(std::function<void()> lost)
     current->lost = std::move(lost);
 }
 
+void VlmIPCConnection::closeIdlePeers(int headerLimitMs, Farewell farewellText)
+{
+    std::lock_guard<std::mutex> scope(lock);
+    headerLimit = headerLimitMs;
+    farewell = std::move(farewellText);
+}
+
 std::shared_ptr<FrameStream> VlmIPCConnection::startStream(int descriptor, bool reportsLoss)
 {
-    auto stream = std::make_shared<FrameStream>(descriptor, timeout);
+    auto stream = std::make_shared<FrameStream>(descriptor, timeout, reportsLoss ? -1 : headerLimit, farewell);
     if (delivery->turns != nullptr)
         stream->queue = delivery->turns->makeQueue();
     stream->reader = std::thread([stream, shared = delivery, m = magic, reportsLoss] {
@@ -402,14 +498,55 @@ void VlmIPCConnection::acceptLoop(int listening)
             else
                 ++it;
         }
-        // Each peer costs a thread: past the cap a newcomer is let go at once.
-        if (peers.size() >= kMaxPeers)
+        // Each peer costs a thread: past the cap a newcomer takes an idle
+        // peer's place, or is let go at once.
+        if (peers.size() >= kMaxPeers && (headerLimit < 0 || !makeRoom()))
         {
+            sendFarewell(accepted, magic, farewell,
+                         "refused: the pipe holds at most " + std::to_string(kMaxPeers)
+                             + " connections and is handling a frame of each");
             closeDescriptor(accepted);
             continue;
         }
         peers.push_back(startStream(accepted, false));
     }
+}
+
+bool VlmIPCConnection::makeRoom()
+{
+    // A peer may begin handling a frame between the look and the mark: look again.
+    for (std::size_t attempt = 0; attempt < kMaxPeers; ++attempt)
+    {
+        auto oldest = peers.end();
+        auto began = std::chrono::steady_clock::time_point::max();
+        for (auto it = peers.begin(); it != peers.end(); ++it)
+        {
+            std::lock_guard<std::mutex> scope((*it)->phaseLock);
+            if (!(*it)->handling && !(*it)->evicted && (*it)->frameBegan < began)
+            {
+                began = (*it)->frameBegan;
+                oldest = it;
+            }
+        }
+        if (oldest == peers.end())
+            return false;
+        FrameStream& victim = **oldest;
+        {
+            std::lock_guard<std::mutex> scope(victim.phaseLock);
+            if (victim.handling)
+                continue;
+            victim.evicted = true;
+        }
+        const auto idleMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+        tellPeer(victim, magic,
+                 "closed to make room for a new connection: no whole frame came for " + std::to_string(idleMs)
+                     + " ms");
+        stopStream(victim, true);
+        peers.erase(oldest);
+        return true;
+    }
+    return false;
 }
 
 void VlmIPCConnection::finishSending()
@@ -484,15 +621,26 @@ bool VlmIPCConnection::SendMessage(const juce::String& text)
     const std::size_t size = text.getNumBytesAsUTF8();
     if (size > kMaxFrameBytes)
         return false;
-    std::string frame(8, '\0');
-    putWord(frame.data(), magic);
-    putWord(frame.data() + 4, static_cast<juce::uint32>(size));
-    frame.append(text.toRawUTF8(), size);
-    return enqueue(stream, std::move(frame));
+    return enqueue(stream, frameBytes(magic, text.toRawUTF8(), size));
 }
 
 std::string VlmIPCConnection::socketPath() const
 {
     std::lock_guard<std::mutex> scope(lock);
     return path;
+}
+
+std::size_t VlmIPCConnection::peerCount() const
+{
+    std::lock_guard<std::mutex> scope(lock);
+    return peers.size();
+}
+
+std::size_t VlmIPCConnection::peersBeingHandled() const
+{
+    std::lock_guard<std::mutex> scope(lock);
+    return static_cast<std::size_t>(std::count_if(peers.begin(), peers.end(), [](const auto& stream) {
+        std::lock_guard<std::mutex> phase(stream->phaseLock);
+        return stream->handling;
+    }));
 }

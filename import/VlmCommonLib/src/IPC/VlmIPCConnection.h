@@ -41,7 +41,7 @@ public:
     static constexpr juce::uint32 kMaxFrameBytes = 16u * 1024u * 1024u;
     // A peer whose unsent frames would pass this is closed: it does not read.
     static constexpr std::size_t kMaxQueuedBytes = kMaxFrameBytes + 8u;
-    // A created pipe closes further connections at once while this many are open.
+    // A created pipe holds at most this many connections; see closeIdlePeers.
     static constexpr std::size_t kMaxPeers = 128;
     // Frames of one connection received and waiting for the message thread
     // (the one running included); past them its reader waits.
@@ -54,6 +54,19 @@ public:
     ~VlmIPCConnection();
     VlmIPCConnection(const VlmIPCConnection&) = delete;
     VlmIPCConnection& operator=(const VlmIPCConnection&) = delete;
+
+    // Makes the text of the one frame a peer hears when it is closed or
+    // refused before any frame of it was taken, from the reason.
+    using Farewell = std::function<juce::String(const std::string& reason)>;
+    // For a created pipe whose peers only say a word now and then (the
+    // server's pipe), given before createPipe: a peer that sends no whole
+    // frame header within `headerLimitMs` of connecting or of its last frame
+    // is closed, and with kMaxPeers open a newcomer takes the place of the
+    // peer whose unfinished frame began first (a silent or slow one; not one
+    // whose frame the program is handling). Only when every place is in
+    // such hands is a newcomer refused. Without it, a created pipe waits for
+    // ever for a header and closes newcomers past the cap without a word.
+    void closeIdlePeers(int headerLimitMs, Farewell farewell);
 
     // Listens as `pipeName`; false when the name, the folder or the socket fails.
     bool createPipe(const juce::String& pipeName, int timeoutMs);
@@ -76,14 +89,26 @@ public:
 
     // The socket file of a created pipe (empty otherwise).
     std::string socketPath() const;
+    // Connections open on a created pipe (those whose peers have gone may
+    // count until the next newcomer).
+    std::size_t peerCount() const;
+    // Those of them whose frame the program is handling (or that wait to
+    // hand a frame on): their places are not given to newcomers.
+    std::size_t peersBeingHandled() const;
 
 private:
     void acceptLoop(int listener);
     std::shared_ptr<vlm::ipc::FrameStream> startStream(int descriptor, bool reportsLoss);
+    // With every place taken: frees the one of the peer whose unfinished
+    // frame began first; false when the program holds every one.
+    bool makeRoom();
     std::shared_ptr<vlm::ipc::FrameStream> currentPeer() const;
 
     const juce::uint32 magic;
     int timeout = 0;
+    // -1: no limit (see closeIdlePeers).
+    int headerLimit = -1;
+    Farewell farewell;
     std::shared_ptr<vlm::ipc::FrameDelivery> delivery;
     mutable std::mutex lock;
     int listener = -1;

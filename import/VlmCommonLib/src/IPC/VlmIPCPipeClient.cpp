@@ -38,7 +38,11 @@ public:
             accepted = false;
             ended = false;
         }
-        VlmIPCConnection request(false, VlmIPCConnection::kMagic, [](const juce::MemoryBlock&) {});
+        // A server that has no place for the request says so on it.
+        VlmIPCConnection request(false, VlmIPCConnection::kMagic, [weak](const juce::MemoryBlock& block) {
+            if (auto self = weak.lock())
+                self->onRefusal(block);
+        });
         if (!request.connectToPipe(serverName, timeout))
             return false;
         Json::Value message(Json::objectValue);
@@ -121,6 +125,21 @@ public:
     }
 
 private:
+    void onRefusal(const juce::MemoryBlock& block)
+    {
+        const std::string_view text(static_cast<const char*>(block.getData()), block.getSize());
+        Json::Value message;
+        if (!ipc::parseJsonText(text, message) || !message.isObject()
+            || message[ControlPayload::CommandField] != ControlPayload::CommandDisconnect)
+            return;
+        const Json::Value& why = message[ControlPayload::ErrorField];
+        VLM_LOG(kVlmLogError, "VlmIPCPipeClient: the server refused the session: %s",
+                why.isString() ? why.asString().c_str() : "no reason given");
+        std::lock_guard<std::mutex> scope(lock);
+        ended = true;
+        acceptedChanged.notify_all();
+    }
+
     void onMessage(const juce::MemoryBlock& block)
     {
         const std::string_view text(static_cast<const char*>(block.getData()), block.getSize());

@@ -47,8 +47,8 @@ class VlmIPCPipeServerImpl : public std::enable_shared_from_this<VlmIPCPipeServe
 public:
     using Session = std::shared_ptr<VlmIPCConnection>;
 
-    VlmIPCPipeServerImpl(int timeoutMs, bool onMessageThread)
-        : timeout(timeoutMs), callbacksOnMessageThread(onMessageThread),
+    VlmIPCPipeServerImpl(int timeoutMs, bool onMessageThread, int headerLimitMs)
+        : timeout(timeoutMs), headerLimit(headerLimitMs), callbacksOnMessageThread(onMessageThread),
           turns(onMessageThread ? ipc::MessageThreadTurns::make() : nullptr)
     {
     }
@@ -63,6 +63,12 @@ public:
                 if (auto self = weak.lock())
                     self->onControlMessage(block);
             });
+        made->closeIdlePeers(headerLimit, [](const std::string& reason) {
+            Json::Value farewell(Json::objectValue);
+            farewell[ControlPayload::CommandField] = ControlPayload::CommandDisconnect;
+            farewell[ControlPayload::ErrorField] = reason;
+            return styled(farewell);
+        });
         if (!made->createPipe(name, timeout))
             return false;
         std::shared_ptr<VlmIPCConnection> previous;
@@ -136,6 +142,16 @@ public:
     {
         std::lock_guard<std::mutex> scope(lock);
         return mainConnection != nullptr ? mainConnection->socketPath() : std::string();
+    }
+
+    std::size_t connectionCount() const
+    {
+        std::shared_ptr<VlmIPCConnection> main;
+        {
+            std::lock_guard<std::mutex> scope(lock);
+            main = mainConnection;
+        }
+        return main != nullptr ? main->peerCount() : 0;
     }
 
     std::size_t waitingRequests() const
@@ -300,6 +316,7 @@ private:
     }
 
     const int timeout;
+    const int headerLimit;
     const bool callbacksOnMessageThread;
     const std::shared_ptr<ipc::MessageThreadTurns> turns;
     mutable std::mutex lock;
@@ -309,8 +326,8 @@ private:
     std::function<void(const IPCMessage&)> forward;
 };
 
-VlmIPCPipeServer::VlmIPCPipeServer(int timeoutMs, bool callbacksOnMessageThread)
-    : impl(std::make_shared<VlmIPCPipeServerImpl>(timeoutMs, callbacksOnMessageThread))
+VlmIPCPipeServer::VlmIPCPipeServer(int timeoutMs, bool callbacksOnMessageThread, int headerLimitMs)
+    : impl(std::make_shared<VlmIPCPipeServerImpl>(timeoutMs, callbacksOnMessageThread, headerLimitMs))
 {
     impl->setForward([this](const IPCMessage& message) { OnReceived(message); });
 }
@@ -338,6 +355,11 @@ std::size_t VlmIPCPipeServer::sessionCount() const
 std::string VlmIPCPipeServer::socketPath() const
 {
     return impl->socketPath();
+}
+
+std::size_t VlmIPCPipeServer::connectionCount() const
+{
+    return impl->connectionCount();
 }
 
 std::size_t VlmIPCPipeServer::waitingRequests() const

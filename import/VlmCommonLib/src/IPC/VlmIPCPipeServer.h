@@ -17,7 +17,11 @@ class VlmIPCPipeServerImpl;
 // message in OnReceived.
 //
 // At most kMaxSessions are open at a time: a "Req" past them is answered
-// "Bye" with an "Error" that says so.
+// "Bye" with an "Error" that says so. Connections to the server's pipe that
+// send no whole frame header within the header limit are closed, and idle
+// or slow ones give their places to newcomers (VlmIPCConnection::
+// closeIdlePeers); one closed or refused before it sent a frame hears
+// {"Command": "Bye", "Error": why} on that connection.
 //
 // Threads: OnReceived runs where the callbacks run (the message thread when
 // asked) and never under the session lock, so it may broadcast. On the
@@ -31,8 +35,12 @@ class VlmIPCPipeServerImpl;
 class VlmIPCPipeServer
 {
 public:
-    VlmIPCPipeServer(int timeoutMs, bool callbacksOnMessageThread);
     static constexpr std::size_t kMaxSessions = 64;
+    // How long a connection to the server's pipe may take to send a frame
+    // header (after connecting or after its last frame).
+    static constexpr int kHeaderLimitMs = 3000;
+
+    VlmIPCPipeServer(int timeoutMs, bool callbacksOnMessageThread, int headerLimitMs = kHeaderLimitMs);
 
     virtual ~VlmIPCPipeServer();
     VlmIPCPipeServer(const VlmIPCPipeServer&) = delete;
@@ -46,6 +54,8 @@ public:
     bool Broadcast(const juce::String& text) const;
 
     std::size_t sessionCount() const;
+    // Connections open on the server's pipe (see VlmIPCConnection::peerCount).
+    std::size_t connectionCount() const;
     // The socket file of the server's pipe (empty before Create).
     std::string socketPath() const;
     // Requests received and waiting for their turn on the message thread,

@@ -19,8 +19,8 @@ using Frame = FrameBudget::Frame;
 // Small enough to count by hand: a pool of 1000 bytes, a share of 100.
 constexpr std::size_t kPool = 1000;
 constexpr std::size_t kShare = 100;
-// Only a fault waits this long.
-constexpr auto kFaultOnly = std::chrono::seconds(20);
+// Only a fault waits this long; then the test fails rather than hangs.
+constexpr auto kFaultOnly = std::chrono::seconds(10);
 
 template <class Condition>
 bool eventually(Condition done)
@@ -54,23 +54,37 @@ bool answered(std::future<bool>& growing)
     return growing.wait_for(kFaultOnly) == std::future_status::ready && growing.get();
 }
 
+// Grows `frame` where that must not wait for other frames: true when it was
+// let in time. One still waiting then is stopped, so that the fault fails
+// the test instead of hanging it.
+bool grewInTime(FrameBudget& budget, Frame& frame, std::size_t bytes)
+{
+    std::atomic<bool> stop{false};
+    std::future<bool> growing = growLater(frame, bytes, stop);
+    if (growing.wait_for(kFaultOnly) != std::future_status::ready)
+    {
+        stop = true;
+        budget.wake();
+    }
+    return growing.get();
+}
+
 TEST(FrameBudget, AFrameHoldsWhatHasArrivedNotWhatItsHeaderClaims)
 {
     FrameBudget budget(kPool, kShare);
     FrameBudget::Connection connection;
-    const std::atomic<bool> stop{false};
     {
         std::optional<Frame> frame = budget.begin(connection, 800);
         ASSERT_TRUE(frame);
         EXPECT_EQ(budget.held(), 0u) << "the declared length was taken before anything arrived";
-        ASSERT_TRUE(frame->grow(60, stop));
-        ASSERT_TRUE(frame->grow(300, stop));
+        ASSERT_TRUE(grewInTime(budget, *frame, 60));
+        ASSERT_TRUE(grewInTime(budget, *frame, 300));
         EXPECT_EQ(budget.held(), 360u);
         EXPECT_EQ(frame->held(), 360u);
-        EXPECT_FALSE(frame->grow(441, stop)) << "past its declared length";
-        ASSERT_TRUE(frame->grow(440, stop));
+        EXPECT_FALSE(grewInTime(budget, *frame, 441)) << "past its declared length";
+        ASSERT_TRUE(grewInTime(budget, *frame, 440));
         frame->complete();
-        EXPECT_FALSE(frame->grow(1, stop)) << "a whole frame takes no more";
+        EXPECT_FALSE(grewInTime(budget, *frame, 1)) << "a whole frame takes no more";
         EXPECT_EQ(budget.held(), 800u);
     }
     EXPECT_EQ(budget.held(), 0u) << "a frame that goes gives its bytes back";
@@ -92,10 +106,10 @@ TEST(FrameBudget, HalfArrivedFramesLeaveRoomForOneToFinishAndSharesForEveryone)
     std::optional<Frame> b = budget.begin(second, 900);
     ASSERT_TRUE(a && b);
     // The first holds its share and 500 of the pool, needing 300 more.
-    ASSERT_TRUE(a->grow(600, stop));
+    ASSERT_TRUE(grewInTime(budget, *a, 600));
     // The second may take the pool only while the first can still finish
     // (and, with what the first then gives back, the second): 200 of it.
-    ASSERT_TRUE(b->grow(kShare + 200, stop));
+    ASSERT_TRUE(grewInTime(budget, *b, kShare + 200)) << "a frame waited for room for all it declared";
     std::future<bool> blocked = growLater(*b, 1, stop);
     const StopOnExit unblock{stop, budget};
     ASSERT_TRUE(eventually([&] { return budget.waiting() == 1; }));
@@ -114,11 +128,11 @@ TEST(FrameBudget, HalfArrivedFramesLeaveRoomForOneToFinishAndSharesForEveryone)
 
     // The first finishes; once its receiver has run it gives its bytes back
     // and the second goes on.
-    ASSERT_TRUE(a->grow(300, stop));
+    ASSERT_TRUE(grewInTime(budget, *a, 300));
     a->complete();
     a.reset();
     EXPECT_TRUE(answered(blocked));
-    EXPECT_TRUE(b->grow(899 - kShare - 200, stop));
+    EXPECT_TRUE(grewInTime(budget, *b, 899 - kShare - 200));
     EXPECT_EQ(budget.held(), 900u + kShare);
 }
 
@@ -128,9 +142,9 @@ TEST(FrameBudget, AWaitingReaderStopsWhenToldAndGivesBackWhatItHeld)
     std::atomic<bool> stop{false};
     FrameBudget::Connection first, second;
     std::optional<Frame> a = budget.begin(first, kPool + kShare);
-    ASSERT_TRUE(a && a->grow(kPool, stop));
+    ASSERT_TRUE(a && grewInTime(budget, *a, kPool));
     std::optional<Frame> b = budget.begin(second, 500);
-    ASSERT_TRUE(b && b->grow(kShare, stop));
+    ASSERT_TRUE(b && grewInTime(budget, *b, kShare));
     std::future<bool> blocked = growLater(*b, 1, stop);
     const StopOnExit unblock{stop, budget};
     ASSERT_TRUE(eventually([&] { return budget.waiting() == 1; }));
