@@ -296,7 +296,11 @@ TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
         }
         EXPECT_EQ(customIds(), (std::vector<std::string>{kAmpA, kAmpB})) << c.name;
         EXPECT_FALSE(fs::exists(customFolder(spoilt))) << c.name;
-        ASSERT_EQ(run.refused.size(), 1u) << c.name;
+        if (run.refused.size() != 1u)
+        {
+            ADD_FAILURE() << c.name << ": " << run.refused.size() << " refused";
+            continue;
+        }
         EXPECT_EQ(run.refused[0].name, c.shownName) << c.name;
         EXPECT_EQ(run.refused[0].reason.rfind(c.reason, 0), 0u) << c.name << ": " << run.refused[0].reason;
         EXPECT_EQ(run.imported.size(), 2u) << c.name;
