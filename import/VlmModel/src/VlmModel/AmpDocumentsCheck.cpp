@@ -1,7 +1,6 @@
 #include "VlmModel/AmpDocumentsCheck.h"
 
 #include "VlmModel/Amp2BlockMigrator/PresetMigrator.h"
-#include "VlmModel/PanelModel.h"
 #include "VlmModel/SigPathModel.h"
 
 #include <exception>
@@ -31,10 +30,6 @@ std::string ampDocumentsRefusal(const Json::Value& data, const Json::Value& face
     {
         return "its amp chain cannot be read";
     }
-    PanelModel faceReader;
-    faceReader.init();
-    if (!faceReader.deserializeJson(face))
-        return "its face (\"ampPanel\") cannot be read";
     if (chain != nullptr)
         *chain = std::move(document);
     return {};

@@ -7,8 +7,9 @@
 // Whether an amp's documents load whole as the amp document loads an amp
 // pack folder (Amp2Model::loadWithPack): the chain, after the migration of
 // the stored version, read by the chain model's own reader (into blocks
-// without engine blocks), and the face read by the panel's. Nothing is
-// played and no document in use changes.
+// without engine blocks), and a face that is an object (the panel takes what
+// it can of one, as a load does). Nothing is played and no document in use
+// changes.
 namespace vlm::model
 {
 // Why they would not load, as the player reads it ("its amp chain cannot be

@@ -238,8 +238,6 @@ TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
         {"face a list", [](Json::Value& a) { a["ampPanel"] = Json::Value(Json::arrayValue); },
          "its face (\"ampPanel\") is not an object"},
         {"no face", [](Json::Value& a) { a.removeMember("ampPanel"); }, "its face (\"ampPanel\") is not an object"},
-        {"face controls not a list", [](Json::Value& a) { a["ampPanel"]["elements"]["items"] = 7; },
-         "its face (\"ampPanel\") cannot be read"},
         // A record line past the bound is passed over unread.
         {"record longer than the bound",
          [](Json::Value& a) { a["padding"] = std::string(vlm::library::kPackLineMaxBytes, 'p'); },
