@@ -28,7 +28,7 @@ constexpr ParameterRow kBand[ParametricEqFrame::kParametersPerBand] = {
     {nullptr, 0.0f, law::physical(-kBandGainLimitDb, kBandGainLimitDb, L"dB")},
     {nullptr, 100.0f, law::physical(20.0f, 20000.0f, L"Hz", 0, law::Travel::Log)},
     {nullptr, 0.7f, law::physical(kLowestQ, kParametricEqHighestQ, L"", 2, law::Travel::Log)},
-    {nullptr, 0.0f, law::tenths()}, // the enable: exactly 1 runs the band (held to 0..1)
+    {nullptr, 0.0f, law::physical()}, // the enable: exactly 1 runs the band
 };
 constexpr ParameterRow
     kParametricEqFrameParameters[ParametricEqFrame::kFirstBandParameter

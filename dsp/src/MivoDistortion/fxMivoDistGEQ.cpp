@@ -31,7 +31,7 @@ constexpr ParameterRow band(int b, int k)
     case MivoDistGEQ::BandQ:
         return {nullptr, kBandDefaults[b].q,
                 law::physical(MivoDistGEQ::kLowestQ, MivoDistGEQ::kHighestQ, L"", 2, law::Travel::Log)};
-    default: return {nullptr, 0.0f, law::tenths()}; // the enable: exactly 1 runs the band (held to 0..1)
+    default: return {nullptr, 0.0f, law::physical()}; // the enable: exactly 1 runs the band
     }
 }
 

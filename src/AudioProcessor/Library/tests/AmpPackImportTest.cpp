@@ -3,6 +3,7 @@
 #include "Files/SafeNames.h"
 #include "Library/AmpPackLines.h"
 #include "Library/AmpPackRecord.h"
+#include "Lib/MultiChannelFx.h"
 #include "VlmModel/Amp2Model.h"
 
 #include <gtest/gtest.h>
@@ -201,11 +202,13 @@ TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
         BlockModel* eq = chain().block("mivo.eq");
         ASSERT_NE(eq, nullptr);
         auto edge = vlm::mivo::IBlock::createWithId("mivo.eq", nullptr);
+        // A value with no range of its own (a band's switch) goes as it is.
+        const DSPLib::MultiChannelFx ranges("mivo.eq");
         ASSERT_LE(eq->paramCount(), 64);
         for (int i = 0; i < eq->paramCount(); ++i)
         {
             EXPECT_EQ(eq->paramValueForIndex(i), 1e30f) << i << ": what the file holds";
-            edge->setParam(i, eq->paramRange(i).second);
+            edge->setParam(i, ranges.parameterRange(i).held(1e30f));
             EXPECT_EQ(eq->paramValueString(i), edge->paramValueString(i)) << i;
         }
         ASSERT_TRUE(manager.saveAmp(""));
