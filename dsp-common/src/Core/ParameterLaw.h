@@ -174,10 +174,23 @@ struct ParameterRange
     const wchar_t* unit = L"";
     bool inUnit = false;
     bool logTravel = false;
+    // A physical value with no range of its own (a file's sample rate): its
+    // effect holds it, nothing else does.
+    bool passedAsGiven = false;
+
+    // x held to low..high, NaN counting as low; a value passed on as given
+    // stays as it is.
+    constexpr float held(float x) const
+    {
+        if (passedAsGiven)
+            return x;
+        return !(x > low) ? low : (x < high ? x : high);
+    }
 };
 constexpr ParameterRange rangeOf(const ParameterLaw& law)
 {
-    return {law.rangeLow, law.rangeHigh, law.inUnit ? law.unit : L"", law.inUnit, law.logTravel};
+    const bool ranged = law.bounded || law.inUnit || law.rangeLow != 0.0f || law.rangeHigh != 1.0f;
+    return {law.rangeLow, law.rangeHigh, law.inUnit ? law.unit : L"", law.inUnit, law.logTravel, !ranged};
 }
 
 // The text of x by its law; Custom gives an empty text.

@@ -13,16 +13,8 @@ namespace staged_folder_test
 namespace fs = std::filesystem;
 using namespace vlm::files;
 using testfiles::contentOf;
+using testfiles::namesIn;
 using testfiles::write;
-
-// The names a folder holds.
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 struct StagedFolders : ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "Helper/InterruptedWritesAtStart.h"
 
 #include "Files/DocumentText.h"
+#include "Files/FiledFolders.h"
 #include "Files/SafeNames.h"
 #include "Files/WholeFile.h"
 #include "Helper/MivoAmp2Helper.h"
@@ -81,7 +82,8 @@ void namesInList(const std::string& path, const char* key, std::set<std::string>
 
 // GlobalPresets/<category>/<amp id>/: the category folders of the factory
 // content and of the lists; the amp folders named by an id (the factory's,
-// listed, or of the form new amps get, also one staged before it was listed).
+// listed, or of the form new amps get, also one staged before it was listed);
+// the amps a pack import was filing, settled by the player's list.
 int clearAmpLibrary(const MivoAmp2Helper& helper)
 {
     const std::string library = helper.docGlobalPresets();
@@ -91,7 +93,10 @@ int clearAmpLibrary(const MivoAmp2Helper& helper)
     for (const std::string& category : categories)
         for (const std::string& amp : factoryFolders(ProductHelper::pathConcat(helper.bundleFactoryDefaultAmps(), category)))
             ids.insert(amp);
-    namesInList(ProductHelper::pathConcat(library, "cate.json"), "category_path", categories, &ids);
+    // The player's list alone says which amps a pack import had listed.
+    std::set<std::string> listed;
+    namesInList(ProductHelper::pathConcat(library, "cate.json"), "category_path", categories, &listed);
+    ids.insert(listed.begin(), listed.end());
     namesInList(ProductHelper::pathConcat(helper.bundleFactoryDefaultAmps(), "cate.json"), "category_path",
                 categories, &ids);
     const OwnName isAmpId = [&ids](const std::string& name) {
@@ -103,6 +108,8 @@ int clearAmpLibrary(const MivoAmp2Helper& helper)
     for (const std::string& category : ownSubFolders(library, oneOf(categories)))
     {
         cleared += vlm::files::settleStagedFolders(category, isAmpId);
+        cleared +=
+            vlm::files::settleFiledFolders(category, [&listed](const std::string& id) { return listed.count(id) > 0; });
         for (const std::string& amp : ownSubFolders(category, isAmpId))
             cleared += vlm::files::removeAtomicTemporaries(amp, ampFiles);
     }
@@ -165,7 +172,8 @@ int clearDocuments(const MivoAmp2Helper& helper, const OwnName& isPresetFolder)
 {
     const std::string documents = helper.docPath();
     int cleared = vlm::files::removeAtomicTemporaries(
-        documents, oneOf({MivoAmp2Helper::USER_SETTING_FILE_NAME, "settings.json", "pageStore.json", ".paMessageInfo"}));
+        documents, oneOf({MivoAmp2Helper::USER_SETTING_FILE_NAME, "settings.json", "pageStore.json", ".paMessageInfo",
+                          MivoAmp2Helper::PACK_IMPORT_FILE_NAME, MivoAmp2Helper::PACK_IMPORT_REFUSED_FILE_NAME}));
     cleared += clearAmpLibrary(helper);
     cleared += clearBlockPresets(helper, isPresetFolder);
     cleared += clearImpulseResponses(helper);

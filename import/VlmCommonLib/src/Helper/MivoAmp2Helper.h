@@ -29,6 +29,12 @@ public:
     inline static const std::string PRODUCT_NAME = "MIVO_Amp2";
     // The user-settings file, in docPath().
     inline static const std::string USER_SETTING_FILE_NAME = ".vlmmivoamp2_user_setting";
+    // The quick snapshots' folder, in docPath().
+    inline static const std::string SNAP_FOLDER_NAME = "snap";
+    // How far the running (or a stopped) pack import got, in docPath().
+    inline static const std::string PACK_IMPORT_FILE_NAME = "packImport.json";
+    // The amps the last pack import refused, with the reasons, in docPath().
+    inline static const std::string PACK_IMPORT_REFUSED_FILE_NAME = "packImportRefused.txt";
     // The display-density flag file, in appDataPath().
     inline static const std::string RETINA_CHECK_FILE_NAME = ".vlmmivoamp2_check_retina";
     // The encrypted log, in logFolderPath().

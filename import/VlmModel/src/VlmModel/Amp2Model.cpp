@@ -1,6 +1,7 @@
 #include "VlmModel/Amp2Model.h"
 
 #include "VlmModel/Amp2BlockMigrator/PresetMigrator.h"
+#include "VlmModel/AmpDocumentsCheck.h"
 #include "VlmModel/BlockModel.h"
 #include "VlmModel/DocumentText.h"
 #include "VlmModel/PanelModel.h"
@@ -235,11 +236,13 @@ Amp2Model* Amp2Model::loadWithPack(std::string folder, const std::string& ampId)
     Json::Value meta;
     Json::Value templ;
     // A data.json without a chain is as unreadable as one that is no JSON.
-    // Without template.json the amp has no face; one that is there must read.
+    // Without template.json the amp has no face; one that is there must read,
+    // and be a face: the panel would otherwise keep the previous amp's.
     const std::string templatePath = ProductHelper::pathConcat(folder, "template.json");
-    if (id.empty() || !parseDocumentFile(ProductHelper::pathConcat(folder, "data.json"), data) ||
-        !parseDocumentFile(ProductHelper::pathConcat(folder, "meta.json"), meta) || !holdsChain(data) ||
-        (ProductHelper::fileExistsAtPath(templatePath) && !parseDocumentFile(templatePath, templ)))
+    if (id.empty() || !parseDocumentFile(ProductHelper::pathConcat(folder, "data.json"), data)
+        || !parseDocumentFile(ProductHelper::pathConcat(folder, "meta.json"), meta) || !holdsChain(data)
+        || (ProductHelper::fileExistsAtPath(templatePath) && !parseDocumentFile(templatePath, templ))
+        || !vlm::model::isFaceDocument(templ))
     {
         VLM_LOG(kVlmLogError, "throw AmpModelExceptionTypeInvalidFileFormat");
         throw Amp2ModelExceptionType(Amp2ModelExceptionType::kInvalidFileFormat);

@@ -43,11 +43,17 @@ std::string BlockModel::engineIdForBlockId(const std::string& id)
     return id;
 }
 
-BlockModel* BlockModel::createBlockWithId(const std::string& id)
+BlockModel* BlockModel::createDocumentBlockWithId(const std::string& id)
 {
     auto model = std::make_unique<BlockModel>();
     model->init();
     model->set("id", __VlmValue__<std::string>(id), nullptr);
+    return model.release();
+}
+
+BlockModel* BlockModel::createBlockWithId(const std::string& id)
+{
+    std::unique_ptr<BlockModel> model(createDocumentBlockWithId(id));
     const std::string engineId = engineIdForBlockId(id);
     if (engineId == BLOCK_NAME_TABLE.at(IR_LOADER))
     {

@@ -57,6 +57,9 @@ public:
     // A new initialised block model bound to a new engine block, or null when
     // the engine has no effect for the id (logged).
     static BlockModel* createBlockWithId(const std::string& id);
+    // A new initialised block model of the id without an engine block: its
+    // parameters are plain stored values.
+    static BlockModel* createDocumentBlockWithId(const std::string& id);
     // The effect id an engine block of this block id runs: the numbered
     // two-instance forms ("mivo.eq1", "mivo.peaveyeq2") drop their number.
     static std::string engineIdForBlockId(const std::string& id);

@@ -57,15 +57,22 @@ std::unique_ptr<KnobStopAtLibrary>& knobLibrary()
 class BlockFactory : public VlmCollection::ItemFactory
 {
 public:
+    explicit BlockFactory(bool withEngine) : withEngine(withEngine) {}
+
     VlmModel* operator()(const Json::Value& element) override
     {
         if (!element.isObject() || !element["id"].isString())
             throw std::runtime_error("invalid block in json");
+        if (!withEngine)
+            return BlockModel::createDocumentBlockWithId(element["id"].asString());
         BlockModel* block = BlockModel::createBlockWithId(element["id"].asString());
         if (!block)
             throw std::runtime_error("invalid block in json");
         return block;
     }
+
+private:
+    bool withEngine;
 };
 
 // Keeps the factory set for exactly one collection read, also when it throws.
@@ -171,6 +178,8 @@ void SigPathModel::setCore(vlm::mivo::ISigPath* sigPath)
 
 void SigPathModel::onBlockAdded(const VlmDictionary& payload)
 {
+    if (m_documentsOnly)
+        return;
     BlockModel* block = blockOfItem(VlmDictionaryGet(payload, "item"));
     if (!block || !block->core())
     {
@@ -354,7 +363,7 @@ void SigPathModel::readChain(const Json::Value& json, const std::string& documen
             throw std::runtime_error("invalid noisegate in json");
     }
 
-    BlockFactory factory;
+    BlockFactory factory(!m_documentsOnly);
     {
         ScopedItemFactory scoped(*collection, factory);
         if (!collection->deserializeJson(chain["blocks"]))

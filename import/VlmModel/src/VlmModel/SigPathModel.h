@@ -56,6 +56,11 @@ public:
     // collection into the bound chain.
     void init() override;
 
+    // From now on chains are read into blocks without engine blocks: the same
+    // reader, for a document that is checked and never played (a pack's amp
+    // before it is filed). Any block id is taken.
+    void readDocumentsOnly() { m_documentsOnly = true; }
+
     // Binds the engine chain (null: the stand-by chain). Blocks already in the
     // collection are not pushed into it. The bound chain must outlive the
     // binding: a model takes its blocks out of it when it goes.
@@ -99,5 +104,6 @@ private:
     void onBlocksExchanged(const VlmDictionary& payload);
 
     vlm::mivo::ISigPath* m_core = nullptr;
+    bool m_documentsOnly = false;
     std::mutex m_chainLock; // serialises JSON reads
 };

@@ -37,6 +37,7 @@ TEST(SocketCommands, OnlyCommandsThatTakeNoPathAddressOrUserDecisionAreAllowed)
         {"AudioProcessorManager.loadAmpWithId", true},
         {"AudioProcessorManager.ImportPackFile", false},
         {"AudioProcessorManager.downloadPreset", false},
+        {"AudioProcessorManager.TakePackImportOutcome", false},
         {"Native.Is64bitCpuArch", true},
         {"Native.IsRetinaDisplay", true},
         {"Native.Open", false},

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <future>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -97,9 +98,19 @@ TEST(ToneMatchingSwitch, CommandTable)
         int flagParam;
         float flagValue;
     } cases[] = {
-        {0.0f, true, false, -1, 0.0f},  {0.1f, true, false, 1, 0.0f},  {0.101f, true, false, 1, 1.0f},
-        {0.2f, true, true, 2, 0.0f},    {0.201f, true, true, 2, 1.0f}, {0.202f, true, true, -1, 0.0f},
-        {0.3f, false, false, -1, 0.0f}, {0.4f, true, false, -1, 0.0f},
+        {0.0f, true, false, -1, 0.0f},
+        {0.1f, true, false, 1, 0.0f},
+        {0.101f, true, false, 1, 1.0f},
+        {0.2f, true, true, 2, 0.0f},
+        {0.201f, true, true, 2, 1.0f},
+        {0.202f, true, true, -1, 0.0f},
+        {0.3f, false, false, -1, 0.0f},
+        {0.4f, true, false, -1, 0.0f},
+        // Stored values no code is made of: no command, and no cast that cannot hold them.
+        {1e33f, true, false, -1, 0.0f},
+        {-1e33f, true, false, -1, 0.0f},
+        {std::numeric_limits<float>::infinity(), true, false, -1, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), true, false, -1, 0.0f},
     };
     for (const auto& c : cases)
     {

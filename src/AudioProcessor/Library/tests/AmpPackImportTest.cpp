@@ -3,13 +3,18 @@
 #include "Files/SafeNames.h"
 #include "Library/AmpPackLines.h"
 #include "Library/AmpPackRecord.h"
+#include "Lib/MultiChannelFx.h"
 #include "VlmModel/Amp2Model.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace amp_pack_import_test
 {
@@ -176,6 +181,41 @@ TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
         std::function<void(Json::Value&)> spoil;
         std::string reason; // empty: filed
         std::string shownName = "Spoilt";
+        // What the filed amp must hold once loaded.
+        std::function<void()> filedCheck = nullptr;
+    };
+    const std::string spoilt = "CCCCCCCC-1111-2222-3333-444444444444";
+    // Every value at 1e30: filed as the player's file has it, and played,
+    // and named, as the edge of each parameter's range.
+    const auto huge = [](Json::Value& a) {
+        Json::Value& params = a["ampData"]["sigPath"]["blocks"]["items"][0]["params"];
+        params = Json::Value(Json::arrayValue);
+        for (int i = 0; i < 64; ++i)
+        {
+            Json::Value entry(Json::objectValue);
+            entry["id"] = i;
+            entry["value"] = 1e30;
+            params.append(entry);
+        }
+    };
+    const auto playedAtTheEdge = [&] {
+        BlockModel* eq = chain().block("mivo.eq");
+        ASSERT_NE(eq, nullptr);
+        auto edge = vlm::mivo::IBlock::createWithId("mivo.eq", nullptr);
+        // A value with no range of its own (a band's switch) goes as it is.
+        const DSPLib::MultiChannelFx ranges("mivo.eq");
+        ASSERT_LE(eq->paramCount(), 64);
+        for (int i = 0; i < eq->paramCount(); ++i)
+        {
+            EXPECT_EQ(eq->paramValueForIndex(i), 1e30f) << i << ": what the file holds";
+            edge->setParam(i, ranges.parameterRange(i).held(1e30f));
+            EXPECT_EQ(eq->paramValueString(i), edge->paramValueString(i)) << i;
+        }
+        ASSERT_TRUE(manager.saveAmp(""));
+        EXPECT_EQ(readJson(customFolder(spoilt) / "data.json")["sigPath"]["blocks"]["items"][0]["params"][1]["value"]
+                      .asFloat(),
+                  1e30f)
+            << "a Save keeps what the player's file held";
     };
     const Case cases[] = {
         {"no chain: text", [](Json::Value& a) { a["ampData"] = "nothing"; }, "it holds no amp chain"},
@@ -187,12 +227,31 @@ TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
          "its amp chain cannot be read"},
         {"unknown block", [](Json::Value& a) { a["ampData"]["sigPath"]["blocks"]["items"][0]["id"] = "mivo.nosuch"; },
          "its amp chain holds a block this program does not have (mivo.nosuch)"},
+        // What the amp document's own reader refuses.
+        {"parameters not a list", [](Json::Value& a) { a["ampData"]["sigPath"]["blocks"]["items"][0]["params"] = "x"; },
+         "its amp chain cannot be read"},
+        {"a value as text",
+         [](Json::Value& a) { a["ampData"]["sigPath"]["blocks"]["items"][0]["params"][0]["value"] = "loud"; },
+         "its amp chain cannot be read"},
+        {"a gate value as text",
+         [](Json::Value& a) { a["ampData"]["sigPath"]["noisegate"]["params"][0]["value"] = "x"; },
+         "its amp chain cannot be read"},
+        {"face not an object", [](Json::Value& a) { a["ampPanel"] = "face"; },
+         "its face (\"ampPanel\") is not an object"},
+        {"face a list", [](Json::Value& a) { a["ampPanel"] = Json::Value(Json::arrayValue); },
+         "its face (\"ampPanel\") is not an object"},
+        {"no face", [](Json::Value& a) { a.removeMember("ampPanel"); }, "its face (\"ampPanel\") is not an object"},
+        // A record line past the bound is passed over unread.
+        {"record longer than the bound",
+         [](Json::Value& a) { a["padding"] = std::string(vlm::library::kPackLineMaxBytes, 'p'); },
+         "its record is longer than 16 MB", ""},
         {"no meta", [](Json::Value& a) { a.removeMember("ampMeta"); }, "it has no amp description", ""},
         {"icon not a PNG", [](Json::Value& a) { a["ampIcon"] = base64(std::string(1000, '\x17')); },
          "its icon is not a PNG picture"},
         {"icon too large", [](Json::Value& a) { a["ampIcon"] = base64(png("", kPackIconMaxBytes + 1)); },
          "its icon is larger than 256 KB"},
-        {"icon far too large, not decoded", [](Json::Value& a) { a["ampIcon"] = std::string(4 * kPackIconMaxBytes, 'A'); },
+        {"icon far too large, not decoded",
+         [](Json::Value& a) { a["ampIcon"] = std::string(4 * kPackIconMaxBytes, 'A'); },
          "its icon is larger than 256 KB"},
         {"background not a PNG", [](Json::Value& a) { a["ampBg"] = base64("background"); },
          "its background picture is not a PNG picture"},
@@ -208,9 +267,14 @@ TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
              a["ampMeta"]["displayName"] = name;
          },
          ""},
-        {"no pictures", [](Json::Value& a) { a.removeMember("ampIcon"); a["ampBg"] = Json::Value(); }, ""},
+        {"no pictures",
+         [](Json::Value& a) {
+             a.removeMember("ampIcon");
+             a["ampBg"] = Json::Value();
+         },
+         ""},
+        {"every value at 1e30", huge, "", "Spoilt", playedAtTheEdge},
     };
-    const std::string spoilt = "CCCCCCCC-1111-2222-3333-444444444444";
     for (const Case& c : cases)
     {
         fs::remove_all(library() / "Custom");
@@ -227,11 +291,17 @@ TEST_F(AmpPackImportTest, RecordsThatDoNotLoadOrShowAreRefusedByName)
             EXPECT_EQ(customIds(), (std::vector<std::string>{kAmpA, spoilt, kAmpB})) << c.name;
             EXPECT_TRUE(run.refused.empty()) << c.name;
             ASSERT_NE(manager.loadAmpWithId(spoilt), nullptr) << c.name << ": what is filed loads";
+            if (c.filedCheck)
+                c.filedCheck();
             continue;
         }
         EXPECT_EQ(customIds(), (std::vector<std::string>{kAmpA, kAmpB})) << c.name;
         EXPECT_FALSE(fs::exists(customFolder(spoilt))) << c.name;
-        ASSERT_EQ(run.refused.size(), 1u) << c.name;
+        if (run.refused.size() != 1u)
+        {
+            ADD_FAILURE() << c.name << ": " << run.refused.size() << " refused";
+            continue;
+        }
         EXPECT_EQ(run.refused[0].name, c.shownName) << c.name;
         EXPECT_EQ(run.refused[0].reason.rfind(c.reason, 0), 0u) << c.name << ": " << run.refused[0].reason;
         EXPECT_EQ(run.imported.size(), 2u) << c.name;
@@ -260,6 +330,7 @@ TEST_F(AmpPackImportTest, AnImportGoesAmpByAmpAndStopsWhenAsked)
         seenByOthers.push_back(other.get());
     };
     run.stopRequested = [&] { return run.imported.size() == 3; };
+    run.listEvery = std::chrono::milliseconds(0);
 
     EXPECT_FALSE(manager.importPack(packFile().string(), run)) << "stopped: not the whole file";
     EXPECT_TRUE(run.stopped);
@@ -270,6 +341,121 @@ TEST_F(AmpPackImportTest, AnImportGoesAmpByAmpAndStopsWhenAsked)
     PresetList onDisk;
     onDisk.init();
     EXPECT_EQ(onDisk.ampsOfCategory("custom"), filed) << "what was filed is listed in the file";
+
+    // The next start says where it stopped, once.
+    PresetManager next;
+    next.getPresetList().init();
+    const Json::Value stopped = next.takeStoppedImport();
+    EXPECT_EQ(stopped["state"], "stopped") << stopped;
+    EXPECT_EQ(stopped["file"], "import.vlmpack");
+    EXPECT_EQ(stopped["imported"], 3);
+    EXPECT_EQ(stopped["refused"], 0);
+    EXPECT_GT(stopped["percent"].asInt(), 50);
+    EXPECT_LT(stopped["percent"].asInt(), 100);
+    EXPECT_TRUE(next.takeStoppedImport().isNull());
+
+    // An import read whole leaves no record.
+    write(packFile(), group("EEEEEEEE-1111-2222-3333-444444444444"));
+    ASSERT_TRUE(manager.importPack(packFile().string()));
+    EXPECT_TRUE(manager.takeStoppedImport().isNull());
+}
+
+// A kill at any point of the filing, in a child process, leaves each amp of
+// the pack either listed (whole, tagged, loadable) or not on disk once the
+// next start has run, and that start says how far the import got: amps are
+// listed a batch at a time or one by one.
+TEST_F(AmpPackImportTest, AKillAnywhereLeavesEachAmpListedOrNotOnDisk)
+{
+    std::vector<std::string> ids;
+    std::string text;
+    for (const char* first : {"A1", "B2", "C3", "D4", "E5"})
+    {
+        ids.push_back(std::string(first) + "AAAAAA-1111-2222-3333-444444444444");
+        text += group(ids.back());
+    }
+    write(packFile(), text);
+    const std::filesystem::path custom = library() / "Custom";
+    for (const std::chrono::milliseconds every : {std::chrono::milliseconds(0), std::chrono::milliseconds(3600000)})
+    {
+        // Five amps filed, each listed and placed: the points a kill may hit.
+        const int points = every.count() == 0 ? 15 : 11;
+        for (int killAt = 0; killAt <= points; ++killAt)
+        {
+            SCOPED_TRACE("listed every " + std::to_string(every.count()) + " ms, killed at point "
+                         + std::to_string(killAt));
+            fs::remove_all(custom);
+            for (const std::string& id : customIds())
+                manager.getPresetList().deleteAmpFromList(id);
+            ASSERT_TRUE(manager.getPresetList().saveToFileSystem());
+            fs::remove(fs::path(MivoAmp2HelperInstance().docPath()) / MivoAmp2Helper::PACK_IMPORT_FILE_NAME);
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                PresetManager::PackImport run;
+                run.listEvery = every;
+                int reached = 0;
+                run.reached = [&](PresetManager::PackFilingPoint) {
+                    if (++reached == killAt)
+                        raise(SIGKILL);
+                };
+                manager.importPack(packFile().string(), run);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_EQ(killAt > 0 && killAt <= points, WIFSIGNALED(status)) << status;
+
+            // The next start.
+            PresetManager next;
+            next.getPresetList().init();
+            const std::vector<std::string> listed = next.getPresetList().ampsOfCategory("custom");
+            std::vector<std::string> folders;
+            if (fs::exists(custom))
+                for (const auto& entry : fs::directory_iterator(custom))
+                    folders.push_back(entry.path().filename().string());
+            std::sort(folders.begin(), folders.end());
+            std::vector<std::string> sortedListed = listed;
+            std::sort(sortedListed.begin(), sortedListed.end());
+            EXPECT_EQ(folders, sortedListed) << "no amp hidden, none listed without its folder, no leftover";
+            for (const std::string& id : listed)
+            {
+                EXPECT_TRUE(fs::exists(custom / id / Amp2Model::kCustomTag)) << id;
+                EXPECT_TRUE(readJson(custom / id / "data.json")["sigPath"].isObject()) << id;
+            }
+            const std::vector<std::string> inFileOrder(ids.begin(), ids.begin() + static_cast<long>(listed.size()));
+            EXPECT_EQ(listed, inFileOrder);
+            const Json::Value record = next.takeStoppedImport();
+            if (WIFSIGNALED(status))
+            {
+                EXPECT_EQ(record["state"], "running") << record;
+                EXPECT_EQ(record["imported"].asUInt64(), listed.size()) << record;
+            }
+            else
+            {
+                EXPECT_TRUE(record.isNull()) << record;
+                EXPECT_EQ(listed, ids);
+            }
+        }
+    }
+}
+
+// A face that is not an object never opens: the open amp keeps its own face.
+TEST_F(AmpPackImportTest, AnAmpWhoseFaceIsNoObjectDoesNotOpen)
+{
+    addAmp("custom", "Custom", kAmpA, "Faced", chainOf({}));
+    write(customFolder(kAmpA) / "template.json", "{\"templateId\": \"mine\"}");
+    ASSERT_NE(manager.loadAmpWithId(kAmpA), nullptr);
+    ASSERT_EQ(amp().panel()->getStr("templateId"), "mine");
+    for (const char* face : {"\"face\"", "[1, 2]", "7"})
+    {
+        addAmp("custom", "Custom", kAmpB, "Faceless", chainOf({}));
+        write(customFolder(kAmpB) / "template.json", face);
+        EXPECT_THROW(manager.loadAmpWithId(kAmpB), Amp2ModelExceptionType) << face;
+        EXPECT_EQ(amp().getAmpId(), kAmpA) << face;
+        EXPECT_EQ(amp().panel()->getStr("templateId"), "mine") << face;
+    }
 }
 
 TEST_F(AmpPackImportTest, BrokenFilesAnswerFalseAndKeepEarlierAmps)
@@ -329,6 +515,20 @@ TEST_F(AmpPackImportTest, AMissingFileOrCustomCategoryWritesNothing)
     fresh.getPresetList().init();
     EXPECT_FALSE(fresh.importPack(packFile().string()));
     EXPECT_EQ(entriesBelow(library()), before);
+}
+
+// A line past the bound comes empty and marked, its bytes read past, and
+// the lines after it come as they are.
+TEST(AmpPackLines, ALineLongerThanTheBoundIsPassedOverUnread)
+{
+    std::istringstream in("abcd\nabcde\r\nab\nabcdefghij");
+    vlm::library::PackLineReader reader(in, 4);
+    std::vector<std::pair<std::string, bool>> read;
+    for (std::string line; reader.next(line);)
+        read.emplace_back(line, reader.cut());
+    EXPECT_EQ(read,
+              (std::vector<std::pair<std::string, bool>>{{"abcd", false}, {"", true}, {"ab", false}, {"", true}}));
+    EXPECT_EQ(reader.bytesRead(), 25u);
 }
 
 TEST(AmpPackLines, SplitsAtEveryLineEnding)

@@ -3,6 +3,7 @@
 #include "AmpLibraryServiceFixture.h"
 
 #include "VlmModel/Amp2Model.h"
+#include "VlmModel/OpenAmp.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,36 @@ TEST_F(OpenAmpRecordTest, EveryOperationOnTheOpenAmpKeepsItsRecordTrue)
     ASSERT_TRUE(manager.loadDevicePreset(entry, 1, 0));
     EXPECT_FALSE(manager.openAmp().listed);
     EXPECT_FALSE(manager.openAmpIsListed());
+}
+
+// A quick snapshot keeps the open amp's record; a move gives the amp a new
+// id, and the snapshots of it follow it as the open amp does, so they open
+// as the listed amp. Snapshots of other amps, and other files, stay as they are.
+TEST_F(OpenAmpRecordTest, QuickSnapshotsFollowTheirAmpsMove)
+{
+    const fs::path snaps = fs::path(MivoAmp2HelperInstance().docPath()) / "snap";
+    const auto snapshot = [](const OpenAmp& record) {
+        Json::Value document(Json::objectValue);
+        document["sigPath"] = chainOf({})["sigPath"];
+        writeOpenAmp(record, document);
+        return document.toStyledString();
+    };
+    write(snaps / "0.json", snapshot({kAmpA, "Alpha", "Clean", true}));
+    write(snaps / "5.json", snapshot({kAmpA, "Alpha", "Clean", true}));
+    write(snaps / "1.json", snapshot({kAmpB, "Bravo", "Clean", true}));
+    write(snaps / "2.json", "not json");
+    std::string moved;
+    ASSERT_TRUE(manager.moveAmp(kAmpA, "custom", -1, &moved));
+    for (const char* slot : {"0.json", "5.json"})
+    {
+        OpenAmp saved;
+        ASSERT_TRUE(readOpenAmp(readJson(snaps / slot), saved)) << slot;
+        const OpenAmp restored = amp().restoredRecord(saved);
+        expectRecord(restored, moved, "Alpha", "custom", true);
+        EXPECT_TRUE(readJson(snaps / slot)["sigPath"].isObject()) << slot << ": the rest as it was";
+    }
+    EXPECT_EQ(readJson(snaps / "1.json")["ampId"], kAmpB);
+    EXPECT_EQ(read(snaps / "2.json"), "not json");
 }
 
 TEST_F(OpenAmpRecordTest, SaveWritesOnlyTheFolderTheListGivesAndNamesItAsTheRecordDoes)

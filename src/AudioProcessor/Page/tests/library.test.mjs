@@ -304,9 +304,13 @@ describe('the library view', () => {
     await customNames();
     await session.chooseNext([file]);
     await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
+    // One line holds a count and where the reasons are, however many were refused.
     const said = await page().textContent('.library-status');
-    assert.equal(said, `Imported Pack Sound. Not imported: Pack Hollow (it holds no amp chain), ${'L'.repeat(40)}\u2026`
-      + ' (its name is longer than 64 characters), Pack Noise (its icon is not a PNG picture) and 1 more.');
+    const refusals = path.join(await session.command('Application.docPath'), 'packImportRefused.txt');
+    assert.equal(said, `Imported Pack Sound. 4 amps were not imported; each is named with the reason in ${refusals}.`);
+    assert.equal(readFileSync(refusals, 'utf8'), 'Pack Hollow: it holds no amp chain\n'
+      + `${'L'.repeat(64)}\u2026: its name is longer than 64 characters\n`
+      + 'Pack Noise: its icon is not a PNG picture\nPack Last: it holds no amp chain\n');
     assert.equal(await page().getAttribute('.library-status', 'title'), said, 'the whole line on pointing at it');
     assert.ok(await page().getByRole('button', { name: 'Import pack\u2026' }).isEnabled(), 'ready for the next pack');
     const names = (await customNames()).filter((n) => n.startsWith('Pack ') || n.startsWith('LLL'));

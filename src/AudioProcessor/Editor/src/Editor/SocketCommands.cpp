@@ -16,10 +16,12 @@ namespace
 constexpr std::array<std::string_view, 8> kAllowedPrefixes = {
     "Remote", "Fx", "SigPath", "NoiseGate", "Cab", "AudioProcessorManager", "InputStage", "OutputStage",
 };
-// They take a path or an address from the caller.
-constexpr std::array<std::string_view, 2> kRefused = {
+// They take a path or an address from the caller, or (the outcome of a pack
+// import) what is the page's to show.
+constexpr std::array<std::string_view, 3> kRefused = {
     "AudioProcessorManager.ImportPackFile",
     "AudioProcessorManager.downloadPreset",
+    "AudioProcessorManager.TakePackImportOutcome",
 };
 constexpr std::array<std::string_view, 5> kAllowedCommands = {
     "Native.Is64bitCpuArch", "Native.IsRetinaDisplay", "DSP.getInfo", "AppModel.serializeToJson",

@@ -109,9 +109,14 @@ void BlockImpl::settleHandedValues()
     }
 }
 
-void BlockImpl::setParam(int index, float value)
+void BlockImpl::setParam(int index, float given)
 {
     const EditGuard edit(editLock());
+    // A stored value the parameter does not take is played at its range's
+    // edge, and no hook of the effect ever sees it.
+    const float value = index >= 0 && index < effect->getNumParameters()
+                            ? beyondRange.hold(index, given, effect->parameterRange(index))
+                            : given;
     if (handsOver(index) && handed.offer(index, value))
         return;
     // The heavy design is done here while blocks keep playing; under the lock
@@ -145,7 +150,7 @@ float BlockImpl::paramValue(int index)
         return 0.0f;
     }
     settleHandedValues();
-    return effect->getParameter(index);
+    return beyondRange.given(index, effect->getParameter(index));
 }
 
 std::string BlockImpl::paramValueString(int index)

@@ -8,6 +8,7 @@
 #include "Engine/IBlock.h"
 #include "Engine/ParameterHandover.h"
 #include "Engine/PlayingWatch.h"
+#include "Engine/StoredBeyondRange.h"
 #include "Log/ScopeLogger.h"
 #include "ProcessorGraph/AudioProcessor.h"
 
@@ -124,6 +125,7 @@ private:
 
     std::unique_ptr<DSPLib::MultiChannelFx> effect;
     ParameterHandover handed;
+    StoredBeyondRange beyondRange; // edit lock held
     PlayingWatch playingWatch;
     const std::string blockId;
     std::atomic<bool> selected{false};

@@ -17,7 +17,10 @@ enum Command
 
 ToneMatchingSwitch toneMatchingSwitch(float commandValue)
 {
-    const int code = static_cast<int>(commandValue * 1000.0f);
+    // Codes are three digits: anything else (a stored 1e33, NaN) is no
+    // command, and never reaches the cast, which could not hold it.
+    const float scaled = commandValue * 1000.0f;
+    const int code = scaled > -1000.0f && scaled < 1000.0f ? static_cast<int>(scaled) : -1;
     ToneMatchingSwitch s;
     if (code == kCompute)
         return s; // computing keeps listening where it listened

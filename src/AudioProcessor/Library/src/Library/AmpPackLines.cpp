@@ -5,6 +5,7 @@ namespace vlm::library
 bool PackLineReader::next(std::string& line)
 {
     line.clear();
+    overLong = false;
     if (ended)
         return false;
     using Traits = std::streambuf::traits_type;
@@ -21,6 +22,15 @@ bool PackLineReader::next(std::string& line)
                 ++read;
             }
             return true;
+        }
+        if (overLong)
+            continue;
+        if (line.size() == longest)
+        {
+            overLong = true;
+            line.clear();
+            line.shrink_to_fit();
+            continue;
         }
         line += Traits::to_char_type(c);
     }

@@ -3,10 +3,9 @@
 #include "Library/LocalPresetFiles.h"
 
 #include "VlmModel/Amp2Base64.h"
-#include "VlmModel/Amp2BlockMigrator/PresetMigrator.h"
+#include "VlmModel/AmpDocumentsCheck.h"
 
 #include <array>
-#include <exception>
 
 namespace vlm::library
 {
@@ -69,34 +68,18 @@ std::string pictureRefusal(const Json::Value& record, const char* key, const cha
     return {};
 }
 
-// Why the chain would not load, as the amp document reads it: after the
-// migration of the stored version, a "sigPath" with "blocks" whose items are
-// blocks this program has.
+// Why the amp would not load, as the amp document reads it: its chain and
+// face through the amp document's own readers, then blocks this program has.
 std::string chainRefusal(const Json::Value& record)
 {
-    const Json::Value& data = record["ampData"];
-    if (!data.isObject() || !data["sigPath"].isObject() || data["sigPath"]["blocks"].isNull())
-        return "it holds no amp chain";
     const Json::Value& meta = record["ampMeta"];
     const std::string version = meta["version"].isString() ? meta["version"].asString() : "-1.0";
-    Json::Value chain = data;
-    try
-    {
-        Json::Value migrated = MivoAmp2::MigrateWithFreshChain(version, data);
-        if (!migrated.isNull())
-            chain = std::move(migrated);
-    }
-    catch (const std::exception&)
-    {
-        return "its amp chain cannot be read";
-    }
-    const Json::Value& blocks = chain["sigPath"]["blocks"];
-    if (!blocks.isObject() || !(blocks["items"].isNull() || blocks["items"].isArray()))
-        return "its amp chain cannot be read";
-    const Json::Value& gate = chain["sigPath"]["noisegate"];
-    if (!gate.isNull() && !gate.isObject())
-        return "its amp chain cannot be read";
-    for (const Json::Value& item : blocks["items"])
+    Json::Value chain;
+    if (std::string unreadable =
+            vlm::model::ampDocumentsRefusal(record["ampData"], record["ampPanel"], version, &chain);
+        !unreadable.empty())
+        return unreadable;
+    for (const Json::Value& item : chain["sigPath"]["blocks"]["items"])
     {
         const std::string id = item.isObject() ? text(item["id"]) : std::string();
         if (!isPresetBlockId(id))

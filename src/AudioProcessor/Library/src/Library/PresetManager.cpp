@@ -5,6 +5,7 @@
 #include "Files/PathGuard.h"
 #include "Files/SafeNames.h"
 #include "Helper/MivoAmp2Helper.h"
+#include "Library/SnapshotMoves.h"
 #include "Log/VlmLog.h"
 #include "VlmModel/Amp2Model.h"
 #include "VlmModel/AppModel.h"
@@ -293,8 +294,10 @@ bool PresetManager::moveAmp(std::string ampId, std::string category, int positio
         moved.listed = !listingCategory(newId).empty();
         amp.setOpenAmp(moved);
     }
-    // The way back from a device's amp leads to the moved amp too.
+    // The way back from a device's amp leads to the moved amp too, and so
+    // do the quick snapshots of it.
     amp.followMovedAmp(ampId, newId, getAmpCategory(newId));
+    vlm::library::followMoveInSnapshots(ampId, newId, getAmpCategory(newId));
     if (newAmpId != nullptr)
         *newAmpId = newId;
     deleteAmp(ampId);

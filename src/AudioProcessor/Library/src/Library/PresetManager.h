@@ -6,6 +6,8 @@
 
 #include <json/json.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -184,27 +186,51 @@ public:
         std::string name;
         std::string reason;
     };
+    // The points the filing of a pack's amps passes: an amp's files are all
+    // written (under a name no list shows); the list naming a batch of them
+    // is on disk; one of them took its own name.
+    enum class PackFilingPoint
+    {
+        filed,
+        listed,
+        placed
+    };
     // One run of a pack import: what it filed and refused so far, how far
-    // it read, and the caller's hooks. Both hooks are called on the
-    // importing thread without the library lock.
+    // it read, and the caller's hooks. The hooks are called on the importing
+    // thread; onStep and stopRequested without the library lock.
     struct PackImport
     {
         // After each amp of the pack, filed or refused.
         std::function<void(const PackImport&)> onStep;
         // Before each amp; true ends the import there, keeping what was filed.
         std::function<bool()> stopRequested;
+        // At each point of the filing (tests stop there as a kill would).
+        std::function<void(PackFilingPoint)> reached;
+        // How long filed amps wait to be listed together: the list file is
+        // written once per batch, not once per amp.
+        std::chrono::milliseconds listEvery{2000};
+        // The amps listed so far.
         std::vector<ImportedAmp> imported;
         std::vector<RefusedAmp> refused;
+        // Where every refused amp is named with its reason, once any was.
+        std::string refusedListPath;
         std::uint64_t bytesRead = 0;
         std::uint64_t bytesTotal = 0;
         bool stopped = false;
     };
     // Files every amp of a pack file that passes the record check
     // (AmpPackRecord.h) into the "custom" category, each under an id of its
-    // own; true when the whole file was read. The library lock is taken for
-    // moments of one amp at a time (never while files are written), so other
-    // callers go on meanwhile.
+    // own; true when the whole file was read. Whole or nothing: an amp takes
+    // its folder's own name only once a list on disk names it, so a kill
+    // leaves each amp either listed or not on disk (the next start settles
+    // the rest), and a record of how far the import got (PackImportRecord.h).
+    // The library lock is taken for moments (never while files are written),
+    // so other callers go on meanwhile.
     bool importPack(const std::string& path, PackImport& run);
+    // How far an import got that did not end (a kill, a crash, a quit), as
+    // its record says, once: {"file", "imported", "refused", "percent",
+    // "state"}; null when there is none. Null while an import runs.
+    Json::Value takeStoppedImport();
     // The same without hooks; the amps filed are added to `imported` when it
     // is given.
     bool importPack(std::string path, std::vector<ImportedAmp>* imported = nullptr);
@@ -243,14 +269,29 @@ private:
     // An id the library has in use: listed, recorded, a folder of any
     // category, or a factory amp's.
     bool ampIdIsTaken(const std::string& ampId);
-    // Writes one checked pack record into "custom" and lists it (the list
-    // file is written by the caller); the lock is held to choose the id and
-    // make the folder, and to list it. False when the library has no
-    // "custom" category.
-    bool filePackAmp(const Json::Value& record, std::vector<ImportedAmp>& imported);
+    // Amps a pack import filed and has not listed yet.
+    struct PackBatch
+    {
+        std::vector<ImportedAmp> amps;
+        std::chrono::steady_clock::time_point since;
+    };
+    // Writes one checked pack record into "custom" under a name no list
+    // shows; the lock is held to choose the id. False, with the reason, when
+    // it could not be written; `noLibrary` when the library has no "custom"
+    // category.
+    bool filePackAmp(const Json::Value& record, PackBatch& batch, std::string& failure, bool& noLibrary);
+    // Lists the batch (the list file written, then the import's record),
+    // then gives each amp its folder's own name; the lock is held throughout.
+    void listPackBatch(PackBatch& batch, PackImport& run, const std::string& packPath);
+    // Whether an amp of the batch has the id.
+    static bool batchHolds(const PackBatch& batch, const std::string& ampId);
 
     mutable std::recursive_mutex _libraryLock;
     AppModel* _appModel = nullptr;
     PresetList _presetList{_libraryLock};
     std::map<std::string, Json::Value> _mapBlocks;
+    // The record of an import that did not end, read before a new import
+    // writes its own; null once taken.
+    Json::Value _stoppedImport;
+    std::atomic<bool> _importRunning{false};
 };

@@ -1,5 +1,6 @@
 #include "AmpCommandsFixture.h"
 
+#include "Library/PackImportRecord.h"
 #include "VlmModel/Amp2Base64.h"
 
 #include <gtest/gtest.h>
@@ -68,5 +69,30 @@ TEST_F(PackImportCommandTest, TheCommandAnswersAtOnceAndThePromiseGetsTheOutcome
     EXPECT_EQ(page->waitForScripts("refreshCustomAmp", 1).size(), 1u);
     EXPECT_FALSE(page->waitForScripts("packImportProgress", 1).empty()) << "the page hears how far it got";
     EXPECT_EQ(library().getPresetList().ampsOfCategory("custom"), (std::vector<std::string>{first, last}));
+
+    // A page loaded again meanwhile (a factory reset reloads it) has no
+    // promise: it hears the import is done and takes the outcome, once.
+    EXPECT_EQ(page->waitForScripts("packImportDone", 1).size(), 1u);
+    const Json::Value taken = call("TakePackImportOutcome", Json::Value(Json::objectValue));
+    EXPECT_EQ(taken["running"], false);
+    EXPECT_EQ(taken["outcome"].toStyledString(), answer.toStyledString()) << "the answer the promise got";
+    EXPECT_TRUE(call("TakePackImportOutcome", Json::Value(Json::objectValue))["outcome"].isNull());
+}
+
+// An import an earlier run did not end (killed, or stopped by a quit) is
+// told by its record at the next start, once.
+TEST_F(PackImportCommandTest, AnImportAnEarlierRunDidNotEndIsTold)
+{
+    vlm::library::writePackImportRecord({"big.vlmpack", 584, 3, 11}, false);
+    const Json::Value taken = call("TakePackImportOutcome", Json::Value(Json::objectValue));
+    EXPECT_EQ(taken["running"], false);
+    EXPECT_EQ(taken["outcome"]["rc"], false);
+    const Json::Value& stopped = taken["outcome"]["stopped"];
+    EXPECT_EQ(stopped["file"], "big.vlmpack");
+    EXPECT_EQ(stopped["imported"], 584);
+    EXPECT_EQ(stopped["refused"], 3);
+    EXPECT_EQ(stopped["percent"], 11);
+    EXPECT_EQ(stopped["state"], "running");
+    EXPECT_TRUE(call("TakePackImportOutcome", Json::Value(Json::objectValue))["outcome"].isNull());
 }
 } // namespace pack_import_command_test

@@ -56,6 +56,16 @@ TEST_F(PresetInfosTest, InfosResolveOnceInTheOrderOfTheIds)
               }()),
               infos[2]);
 }
+// An amp whose meta.json is damaged has no name: its row shows its id.
+TEST_F(PresetInfosTest, AnAmpWithoutANameIsShownByItsId)
+{
+    addAmp("custom", "Custom", kAmpB, "Amp B");
+    write(ampLibrary() / "Custom" / kAmpB / "meta.json", "{\"displayName\": ");
+    Json::Value one(Json::objectValue);
+    one["id"] = kAmpB;
+    EXPECT_EQ(call("GetPresetInfo", one)["name"], kAmpB);
+}
+
 // The icons come from the folders of the list in memory: a refresh of
 // thousands of amps does not read "cate.json" once for each.
 TEST_F(PresetInfosTest, IconsComeFromTheListNotTheCategoryFile)

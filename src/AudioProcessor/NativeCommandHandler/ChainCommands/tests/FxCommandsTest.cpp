@@ -86,6 +86,19 @@ TEST_F(Fixture, SetParameterHoldsValuesToTheKnobsRangeAndRefusesIndicesOutsideTh
         EXPECT_TRUE(call("Fx.GetParameterText", params).isNull()) << index;
         EXPECT_TRUE(call("Fx.Id", params).isNull()) << index;
     }
+    // Nor is anything but a number a value: 0 or 1 would be set in its place.
+    for (const Json::Value& value :
+         {Json::Value(), Json::Value(true), Json::Value(false), Json::Value("0.5"), Json::Value(Json::arrayValue)})
+    {
+        Json::Value params = knob("mivo.eq", 1, 0.5);
+        params["value"] = value;
+        log.take();
+        EXPECT_EQ(call("Fx.SetParameter", params), false) << value;
+        EXPECT_TRUE(log.has("Fx.SetParameter refused: \"value\" is ")) << value;
+    }
+    Json::Value noValue = knob("mivo.eq", 1, 0.5);
+    noValue.removeMember("value");
+    EXPECT_EQ(call("Fx.SetParameter", noValue), false);
     for (int i = 0; i < eq.paramCount(); ++i)
         EXPECT_EQ(eq.paramValueForIndex(i), before[static_cast<std::size_t>(i)]) << i;
 

@@ -79,6 +79,7 @@ AudioProcessorManagerNativeCommandHandler::AudioProcessorManagerNativeCommandHan
         {"ChangeBlockFxWithId", bind(&Self::changeBlockFxWithId)},
         {"isDebug", [](NativeContext& c) { *c.result = false; }},
         {"ImportPackFile", bind(&Self::importPackFile)},
+        {"TakePackImportOutcome", bind(&Self::takePackImportOutcome)},
         {"MigrateAmp1Presets", bind(&Self::migrateAmp1Presets)},
         {"StoreDataToDisk", bind(&Self::storeDataToDisk)},
         {"GetDataFromDisk", bind(&Self::getDataFromDisk)},

@@ -140,6 +140,7 @@ private:
     void deleteLocalPreset(NativeContext& c);
     void renameLocalPreset(NativeContext& c);
     void importPackFile(NativeContext& c);
+    void takePackImportOutcome(NativeContext& c);
     void migrateAmp1Presets(NativeContext& c);
 
     // ---- helpers ----
@@ -180,4 +181,12 @@ private:
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     // One pack import at a time.
     std::shared_ptr<std::atomic<bool>> importing = std::make_shared<std::atomic<bool>>(false);
+    // The answer of the last pack import until the page takes it: a page
+    // loaded again meanwhile (a factory reset reloads it) still shows it.
+    struct ImportOutcome
+    {
+        std::mutex lock;
+        Json::Value answer;
+    };
+    std::shared_ptr<ImportOutcome> importOutcome = std::make_shared<ImportOutcome>();
 };

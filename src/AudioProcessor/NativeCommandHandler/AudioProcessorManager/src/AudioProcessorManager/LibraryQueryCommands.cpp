@@ -46,7 +46,9 @@ Json::Value presetInfo(PresetManager& library, const std::string& categoryFolder
     Json::Value info(Json::objectValue);
     info["id"] = ampId;
     info["category"] = library.getAmpCategory(ampId);
-    info["name"] = helper.nameOfMivoAmp(categoryFolder, ampId);
+    // A damaged meta.json has no name: the row shows the amp by its id.
+    const std::string name = helper.nameOfMivoAmp(categoryFolder, ampId);
+    info["name"] = name.empty() ? ampId : name;
     info["imageUrl"] = iconUrl(folder, ampId, currentId, currentIcon);
     info["hasAmpMatchData"] = library.hasAmpMatchData(ampId);
     return info;

@@ -69,6 +69,7 @@ Json::Value answerOf(bool read, const PresetManager::PackImport& run)
     }
     answer["refused"] = refused;
     answer["refusedCount"] = static_cast<Json::UInt64>(run.refused.size());
+    answer["refusedListPath"] = run.refusedListPath;
     return answer;
 }
 } // namespace
@@ -92,7 +93,7 @@ void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
     ICommandEditor::LaterCall later = editor->laterOnMessageThread();
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread worker([amps, later = std::move(later), done, path, promiseId = textParam(*c.params, "promiseId"),
-                        closing = closing, importing = importing]() {
+                        closing = closing, importing = importing, outcome = importOutcome]() {
         vlm::commands::runGuardedThread("ImportPackFile", [&] {
             PresetManager::PackImport run;
             run.stopRequested = [&] { return closing->load(); };
@@ -107,14 +108,22 @@ void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
                 later([script](ICommandEditor& page) { page.notifyPage(script); });
             };
             const bool read = amps->importPack(path, run);
-            // Nobody waits for the answer of an import the quit stopped.
+            // Nobody waits for the answer of an import the quit stopped: the
+            // next start tells it from the import's record.
             if (run.stopped)
                 return;
-            const std::string answer = promiseId.empty() ? std::string() : vlm::page::resolve(promiseId, answerOf(read, run));
+            const Json::Value result = answerOf(read, run);
+            {
+                const std::lock_guard<std::mutex> scope(outcome->lock);
+                outcome->answer = result;
+            }
+            const std::string answer = promiseId.empty() ? std::string() : vlm::page::resolve(promiseId, result);
             const bool filed = !run.imported.empty();
             later([answer, filed](ICommandEditor& page) {
                 if (!answer.empty())
                     page.notifyPage(answer);
+                // A page loaded since the import began has no promise: it takes the outcome.
+                page.notifyPage(vlm::page::notify("packImportDone"));
                 if (filed)
                     page.notifyPage(vlm::page::notify("refreshCustomAmp"));
             });
@@ -128,4 +137,28 @@ void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
     }
     (*c.result)["rc"] = true;
     (*c.result)["started"] = true;
+}
+
+void AudioProcessorManagerNativeCommandHandler::takePackImportOutcome(NativeContext& c)
+{
+    Json::Value result(Json::objectValue);
+    result["running"] = importing->load();
+    {
+        const std::lock_guard<std::mutex> scope(importOutcome->lock);
+        result["outcome"] = std::move(importOutcome->answer);
+        importOutcome->answer = Json::Value();
+    }
+    // An import an earlier run did not end (a kill, a crash, a quit).
+    if (result["outcome"].isNull() && !result["running"].asBool())
+    {
+        const Json::Value stopped = library().takeStoppedImport();
+        if (!stopped.isNull())
+        {
+            Json::Value answer(Json::objectValue);
+            answer["rc"] = false;
+            answer["stopped"] = stopped;
+            result["outcome"] = answer;
+        }
+    }
+    *c.result = result;
 }

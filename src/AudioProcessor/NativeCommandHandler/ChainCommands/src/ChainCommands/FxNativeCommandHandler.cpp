@@ -132,11 +132,21 @@ void FxNativeCommandHandler::setParameterHere(const Json::Value& params, Json::V
         result = false;
         return;
     }
+    // A missing value, or a boolean or text, is no knob position: 0 or 1
+    // would be set in its place.
+    const Json::Value& given = vlm::commands::member(params, "value");
+    if (!given.isDouble())
+    {
+        VLM_LOG(kVlmLogError, "Fx.SetParameter refused: \"value\" is %s, not a number",
+                given.isNull() ? "missing" : given.toStyledString().c_str());
+        result = false;
+        return;
+    }
     // Unrounded, but held to the knob's range (0..1, or the physical range
     // of a value kept in Hz, ms, dB; NaN as its lower end): the socket sends
     // what it likes, and the stored value is what the page and the saved amp see.
     const auto [low, high] = block->paramRange(*index);
-    const double sent = params["value"].asDouble();
+    const double sent = given.asDouble();
     const auto value = static_cast<float>(std::isnan(sent) ? low : std::clamp(sent, double{low}, double{high}));
     const std::string id = block->getStr("id");
     block->setParamValueTo(value, *index, vlm::commands::pageSenderFlags());

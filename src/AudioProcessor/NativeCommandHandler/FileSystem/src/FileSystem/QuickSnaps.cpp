@@ -13,7 +13,7 @@ namespace vlm::filesystem
 {
 std::string snapFolder()
 {
-    return ProductHelper::pathConcat(MivoAmp2HelperInstance().docPath(), "snap");
+    return ProductHelper::pathConcat(MivoAmp2HelperInstance().docPath(), MivoAmp2Helper::SNAP_FOLDER_NAME);
 }
 
 std::string snapFile(int index)

@@ -44,6 +44,9 @@ function listOf(texts, total = texts.length) {
 // What a pack import filed and what it did not, from the answer of
 // "ImportPackFile": a few names and counts, however large the pack.
 function importMessage(answer) {
+  if (answer && answer.stopped && typeof answer.stopped === 'object') {
+    return stoppedImportMessage(answer.stopped);
+  }
   const amps = answer && Array.isArray(answer.imported)
     ? answer.imported.filter((amp) => amp && typeof amp.name === 'string') : [];
   const refused = answer && Array.isArray(answer.refused)
@@ -64,7 +67,11 @@ function importMessage(answer) {
       ? `${renumbered[0]} came with the id of an amp already in the library and was added as a new amp beside it.`
       : `${listOf(renumbered)} came with the ids of amps already in the library and were added as new amps beside them.`);
   }
-  if (refusedCount > 0) {
+  const listPath = answer && typeof answer.refusedListPath === 'string' ? answer.refusedListPath : '';
+  if (refusedCount > 1 && listPath !== '') {
+    // One line holds a count, not the reasons: the file has them all.
+    parts.push(`${counted(refusedCount)} amps were not imported; each is named with the reason in ${listPath}.`);
+  } else if (refusedCount > 0) {
     const why = refused.slice(0, kNamesShown)
       .map((amp) => `${shownName(amp.name)} (${cut(String(amp.reason ?? ''), kReasonShown)})`);
     parts.push(`Not imported: ${listOf(why, refusedCount)}.`);
@@ -76,6 +83,15 @@ function importMessage(answer) {
     parts.push('The pack holds no amp.');
   }
   return parts.join(' ');
+}
+
+// An import that a quit, a crash or a kill ended, as its record says.
+function stoppedImportMessage(record) {
+  const count = (value) => (Number.isInteger(value) ? value : 0);
+  const file = typeof record.file === 'string' && record.file !== '' ? record.file : 'a pack';
+  const refused = count(record.refused) > 0 ? `, ${counted(count(record.refused))} not imported` : '';
+  return `The import of ${cut(file, kNameShown)} stopped at ${count(record.percent)}%: `
+    + `${counted(count(record.imported))} amps were imported${refused}. Import the pack again for the rest.`;
 }
 
 // How far a running import got ('packImportProgress').
@@ -393,6 +409,7 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
     say('Importing the pack\u2026');
     try {
       say(importMessage(await callAsync('AudioProcessorManager.ImportPackFile', { filePath: path }, Infinity)));
+      call('AudioProcessorManager.TakePackImportOutcome'); // shown: not again after a reload
     } catch (error) {
       say('The pack could not be imported.');
     } finally {
@@ -498,11 +515,29 @@ export function createAmpLibrary(root, { onLoaded, edits }) {
   }
 
   on('refreshCustomAmp', () => refresh());
+  // An import this page did not start (begun before the page was loaded
+  // again, or one an earlier run did not end) says how it went here.
+  let importRunsElsewhere = false;
   on('packImportProgress', (progress) => {
-    if (importing) {
+    if (importing || importRunsElsewhere) {
       say(importProgressMessage(progress));
     }
   });
+  const takeImportOutcome = () => {
+    const taken = call('AudioProcessorManager.TakePackImportOutcome');
+    importRunsElsewhere = taken?.running === true;
+    if (taken?.outcome) {
+      say(importMessage(taken.outcome));
+    } else if (importRunsElsewhere) {
+      say('Importing the pack\u2026');
+    }
+  };
+  on('packImportDone', () => {
+    if (!importing) {
+      takeImportOutcome();
+    }
+  });
+  takeImportOutcome();
   on('AmpDownloaded', () => refresh());
   edits.onChange(() => showOpenAmp());
   return { refresh, confirmLoad };
