@@ -386,7 +386,9 @@ describe('a tone-matching run', () => {
       { name: 'Matched Mine', category: 'custom', smallIconData: '' });
     const stored = async () => JSON.parse(readFileSync(
       path.join(await session.command('AudioProcessorManager.pathOfAmp', { id: mine }), 'data.json'), 'utf8'));
-    const matching = (data) => JSON.stringify(data.sigPath.blocks.items.filter((item) => item.id === 'mivo.toneMatching'));
+    // The matching block's command (entry 100), for each such block.
+    const matching = (data) => JSON.stringify(data.sigPath.blocks.items.filter((item) => item.id === 'mivo.toneMatching')
+      .map((item) => item.params.find((param) => param.id === 100)));
     const ids = (data) => data.sigPath.blocks.items.map((item) => item.id);
     const before = await stored();
     const other = await otherFactoryAmp(kDefaultAmp);
