@@ -70,20 +70,37 @@ OpenAmp Amp2Model::openAmp() const
 
 bool Amp2Model::replaceOpenAmp(const OpenAmp& record, const std::function<bool()>& apply)
 {
-    trigger("willOpenAmp", {{"ampId", __VlmValue__<std::string>(record.id)}}, nullptr);
     if (!apply())
     {
         VLM_LOG(kVlmLogError, "amp %s could not be opened whole; %s stays open", record.id.c_str(),
                 getAmpId().c_str());
         return false;
     }
-    setOpenAmp(record);
+    // The new amp is read whole: what the player tried on the old one ends,
+    // unless the trial itself opens it.
+    if (keepingTrial)
+        trial.otherAmpOpen = trial.kind != AmpTrialKind::none;
+    else if (trial.kind != AmpTrialKind::none)
+    {
+        VLM_LOG(kVlmLogLog, "amp %s opens: the open trial ends", record.id.c_str());
+        endTrial(false);
+    }
+    trigger("willOpenAmp", {{"ampId", __VlmValue__<std::string>(record.id)}}, nullptr);
+    writeRecord(record);
     set("isCustomOrDownloaded", __VlmValue__<bool>(isCustom() || isDownloaded()), nullptr);
     trigger("didOpenAmp", {{"ampId", __VlmValue__<std::string>(record.id)}}, nullptr);
     return true;
 }
 
 void Amp2Model::setOpenAmp(const OpenAmp& record)
+{
+    // The player's amp renamed, moved or deleted while a trial is on it.
+    if (trial.kind != AmpTrialKind::none && !trial.otherAmpOpen)
+        trial.kept.record = record;
+    writeRecord(record);
+}
+
+void Amp2Model::writeRecord(const OpenAmp& record)
 {
     set("ampId", __VlmValue__<std::string>(record.id), nullptr);
     set("ampName", __VlmValue__<std::string>(record.name), nullptr);
@@ -95,6 +112,11 @@ void Amp2Model::setOpenAmp(const OpenAmp& record)
 
 void Amp2Model::followMovedAmp(const std::string& ampId, const std::string& newId, const std::string& category)
 {
+    if (trial.kind != AmpTrialKind::none && trial.otherAmpOpen && trial.kept.record.id == ampId)
+    {
+        trial.kept.record.id = newId;
+        trial.kept.record.category = category;
+    }
     if (libraryAmp.id != ampId)
         return;
     libraryAmp.id = newId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VlmModel/AmpTrial.h"
 #include "VlmModel/OpenAmp.h"
 #include "VlmModel/VlmModel.h"
 
@@ -65,12 +66,12 @@ public:
     OpenAmp openAmp() const;
     // The one way another amp becomes the open one: every load (library,
     // factory bundle, device, snapshot, the state at start) and a new amp
-    // made by "Save as" end here. Listeners of the document hear
-    // "willOpenAmp" (the amp is read whole and about to replace the open
-    // one), then `apply` puts its chain, face and icon into the document;
-    // only when it answers true is the record set whole to `record` and
-    // "didOpenAmp" heard. Both events carry the new "ampId". When `apply`
-    // answers false or throws, the record stays as it was.
+    // made by "Save as" end here. `apply` reads the amp's chain, face and
+    // icon into the document; when it answers false or throws, nothing has
+    // changed: the record, the chain and any open trial stay as they were.
+    // Once it has read the amp whole, an open trial ends (nothing put back),
+    // listeners hear "willOpenAmp", the record is set whole to `record` and
+    // "didOpenAmp" is heard. Both events carry the new "ampId".
     bool replaceOpenAmp(const OpenAmp& record, const std::function<bool()>& apply);
     // Changes the record of the amp that stays open (renamed, moved,
     // deleted while open): no other amp is opened.
@@ -130,6 +131,35 @@ public:
                           Json::Value templ, Json::Value meta);
     void remove();
 
+    // ---- the trial: a preview or a tone-matching run ----
+    AmpTrialKind trialKind() const { return trial.kind; }
+    // Opens a trial of `kind`, keeping the player's amp as it is now;
+    // `ended` runs once when it ends, however it ends. One of the same kind
+    // already open stays, with what it kept (true); the other kind open
+    // refuses it (false, nothing changed).
+    bool beginTrial(AmpTrialKind kind, std::function<void()> ended);
+    // See AmpTrial: whether the chain is the player's, and the trial's own block.
+    bool trialChainIsPlayers() const { return trial.chainIsPlayers; }
+    void setTrialChainIsPlayers(bool players) { trial.chainIsPlayers = players; }
+    void setTrialOwnBlock(const std::string& blockId) { trial.ownBlock = blockId; }
+    // The player's amp as the trial keeps it; null outside a trial.
+    const PlayersAmp* keptPlayersAmp() const { return trial.kind == AmpTrialKind::none ? nullptr : &trial.kept; }
+    // Puts the kept amp back into the document; the trial stays open. False
+    // (logged) when its chain could not be read.
+    bool returnToPlayersAmp();
+    // Ends the trial; with `putBack`, the player's amp as kept comes back first.
+    void endTrial(bool putBack);
+    // The trial's own work opens another amp (a run's source amp) without
+    // ending the trial.
+    void keepTrialThrough(const std::function<void()>& work);
+    // What every store writes: the open amp, or during a trial the player's
+    // amp (the kept one while the chain stands in for it, else the open one
+    // with the trial's own block as the player had it).
+    PlayersAmp playersAmp() const;
+    // Reads `amp`'s chain, face, icon and device slot into the document (not
+    // its record); false when the chain could not be read.
+    bool readPlayersAmp(const PlayersAmp& amp);
+
     // False when the last deserializeJson could not read the chain (the chain
     // model then keeps its previous chain).
     bool lastChainReadSucceeded() const { return chainRead; }
@@ -147,9 +177,13 @@ private:
     // is empty, the id is no UUID or the path leaves the amp library.
     std::string writableAmpFolder(const std::string& categoryFolder, const std::string& ampId) const;
     void firePanelChanged();
+    // The four properties of the record.
+    void writeRecord(const OpenAmp& record);
 
     bool chainRead = true;
     OpenAmp libraryAmp;
+    AmpTrial trial;
+    bool keepingTrial = false;
 };
 
 // Standard base64 (RFC 4648 alphabet, "=" fill, no line breaks).

@@ -77,7 +77,9 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
 {
     if (!categoryPathOfCategory)
         VLM_LOG(kVlmLogError, "cb is null");
-    const std::string currentId = getAmpId();
+    // Never what the player only tries (a previewed chain, a run's settings).
+    const PlayersAmp players = playersAmp();
+    const std::string currentId = players.record.id;
     const std::string id = newAmp ? ProductHelper::getUUID() : currentId;
     // An amp saved over itself stays in the folder it lies in.
     std::string categoryFolder = newAmp ? std::string() : categoryOf(id);
@@ -93,8 +95,8 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
     // Every file of the amp is written into a staged copy of its folder, which
     // replaces the folder whole or not at all.
     vlm::files::StagedFolder stage(folder);
-    stage.writeJson("data.json", serializeToJson());
-    stage.writeJson("template.json", panel()->serializeToJson());
+    stage.writeJson("data.json", players.chain);
+    stage.writeJson("template.json", players.face);
     stage.writeJson("meta.json", metaFor(name, id));
     if (newAmp)
     {
@@ -112,7 +114,12 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
         return {};
 
     if (!newAmp && !iconBase64.empty())
-        panel()->set("iconImage", __VlmValue__<std::string>(kIconUrlPrefix + iconBase64), nullptr);
+    {
+        if (trial.kind != AmpTrialKind::none && !trial.chainIsPlayers)
+            trial.kept.icon = kIconUrlPrefix + iconBase64;
+        else
+            panel()->set("iconImage", __VlmValue__<std::string>(kIconUrlPrefix + iconBase64), nullptr);
+    }
     recordPaths(*this, id, category, categoryFolder);
     return id;
 }
@@ -129,7 +136,8 @@ bool Amp2Model::save(const std::string& name, const std::string& category, const
 
 bool Amp2Model::save(const std::string& iconBase64)
 {
-    return save(getStr("ampName"), getStr("ampCategory"), iconBase64);
+    const OpenAmp record = playersAmp().record;
+    return save(record.name, record.category, iconBase64);
 }
 
 bool Amp2Model::saveMeta(std::string name, std::string category, std::string ampId)
@@ -254,11 +262,12 @@ bool Amp2Model::saveDevice(DeviceContext& context, const std::string& name, int 
                            const std::string& iconBase64)
 {
     const auto slot = static_cast<std::size_t>(context.ToSlotIndex(type, model));
-    DeviceEntry written{serializeToJson(),
-                        panel()->serializeToJson(),
+    PlayersAmp players = playersAmp();
+    DeviceEntry written{std::move(players.chain),
+                        std::move(players.face),
                         name,
                         deviceAmpId(type, model),
-                        "description for " + getStr("ampName"),
+                        "description for " + players.record.name,
                         kIconUrlPrefix + iconBase64};
     const std::string icon = written.icon;
     const bool stored = context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) {

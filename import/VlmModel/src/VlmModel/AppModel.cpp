@@ -75,7 +75,7 @@ Json::Value AppModel::serializeToJson() const
             if (items[i].isObject() && items[i]["ampId"].isString() && !items[i]["ampId"].asString().empty())
                 named = i;
         if (items[named].isObject())
-            items[named]["ampId"] = project()->amp2()->getAmpId();
+            items[named]["ampId"] = project()->amp2()->playersAmp().record.id;
     }
     return state;
 }

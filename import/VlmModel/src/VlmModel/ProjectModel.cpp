@@ -67,11 +67,14 @@ bool ProjectModel::deserializeJson(const Json::Value& json)
 
 Json::Value ProjectModel::serializeToJson() const
 {
-    Json::Value json = serializeJsonProperties({"amp2"});
-    const Amp2Model* document = amp2();
-    json["panel"] = document->panel()->serializeToJson();
+    // The player's amp, never what is only tried on it: a quit during a
+    // preview or a run opens the player's amp at the next start.
+    const PlayersAmp players = amp2()->playersAmp();
+    Json::Value json(Json::objectValue);
+    json["amp2"] = players.chain;
+    json["panel"] = players.face;
     // "ampName" and the rest of the open amp's record.
-    writeOpenAmp(document->openAmp(), json);
-    json["ampVersion"] = document->getStr("ampVersion");
+    writeOpenAmp(players.record, json);
+    json["ampVersion"] = amp2()->getStr("ampVersion");
     return json;
 }

@@ -516,6 +516,31 @@ describe('amp library', () => {
     await session.screenshot('preview-ended-by-a-load');
   });
 
+  test('a page opened again during a preview offers Stop preview, which gives the amp back', async () => {
+    await showView('Library');
+    const before = await chainIds();
+    await choosePresetFileUnlike(before);
+    await page().getByRole('button', { name: 'Preview a preset file\u2026' }).click();
+    await page().getByRole('button', { name: 'Stop preview' }).waitFor();
+    const during = await chainIds();
+    await session.reload();
+    await showView('Library');
+    const stop = page().getByRole('button', { name: 'Stop preview' });
+    await stop.waitFor();
+    assert.equal(await page().textContent('.library-status'), 'A preset preview is playing: Stop preview gives your amp back.');
+    assert.deepEqual(await chainIds(), during);
+    // One at a time: tone matching does not start on the previewed preset.
+    await showView('Tone matching');
+    await page().locator('#tone-matching').getByRole('button', { name: 'Start tone matching', exact: true }).click();
+    assert.equal(await page().textContent('.match-status'),
+      'Tone matching did not start: a preset preview is playing. Stop the preview in the Library first.');
+    assert.equal(await session.command('AmpMatch.IsRunOpen'), false);
+    await showView('Library');
+    await stop.click();
+    await stop.waitFor({ state: 'hidden' });
+    assert.deepEqual(await chainIds(), before);
+  });
+
   test('a file that is no preset is not previewed', async () => {
     await showView('Library');
     const before = await chainIds();

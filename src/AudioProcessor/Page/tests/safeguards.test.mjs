@@ -4,7 +4,7 @@
 // are not set up. The page in a real browser against the real application.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { kDefaultAmp, Session } from './harness.mjs';
 import { writeWave } from './waves.mjs';
@@ -449,6 +449,49 @@ describe('a tone-matching run', () => {
     await runNotice().waitFor({ state: 'hidden' });
     assert.ok(await loudest() > 1e-3, 'the amp plays again');
     assert.deepEqual(await chainIds(), chain);
+  });
+
+  // The page's Save and its "Save and load" question store the player's amp:
+  // their edit, never the run's own settings of the matching block (its
+  // preview plays the amp about 12 dB quieter) nor a block the run added.
+  test('Save and "Save and load" during a run store the player\'s amp without the run\'s settings', async () => {
+    await session.loadAmp(kDefaultAmp);
+    const mine = await session.command('AudioProcessorManager.SaveAsPreset',
+      { name: 'Matched Mine', category: 'custom', smallIconData: '' });
+    const stored = async () => JSON.parse(readFileSync(
+      path.join(await session.command('AudioProcessorManager.pathOfAmp', { id: mine }), 'data.json'), 'utf8'));
+    // The matching block's command (entry 100), for each such block.
+    const matching = (data) => JSON.stringify(data.sigPath.blocks.items.filter((item) => item.id === 'mivo.toneMatching')
+      .map((item) => item.params.find((param) => param.id === 100)));
+    const ids = (data) => data.sigPath.blocks.items.map((item) => item.id);
+    const before = await stored();
+    const other = await otherFactoryAmp(kDefaultAmp);
+
+    for (const way of ['Save', 'Save and load']) {
+      await startOn(mine);
+      await matchButton('Record source').click();
+      await matchButton('Stop source').click();
+      const { block, index, changed } = await turnPanelKnobAway();
+      await showView('Library');
+      if (way === 'Save') {
+        await page().getByRole('button', { name: 'Save', exact: true }).click();
+        await statusIs('.library-status', 'Saved Matched Mine.');
+        assert.equal(await session.command('AmpMatch.IsRunOpen'), true, 'Save leaves the run open');
+        await runNotice().getByRole('button', { name: 'Cancel tone matching' }).click();
+        await runNotice().waitFor({ state: 'hidden' });
+      } else {
+        await loadButton(other).click();
+        await guard().getByRole('button', { name: 'Save and load' }).click();
+        await runNotice().waitFor({ state: 'hidden' });
+        assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), other);
+      }
+      const saved = await stored();
+      assert.deepEqual(ids(saved), ids(before), `${way}: the chain as the player made it`);
+      assert.equal(matching(saved), matching(before), `${way}: the matching block as it was`);
+      const knob = saved.sigPath.blocks.items.find((item) => item.id === block).params.find((param) => param.id === index);
+      assert.equal(Math.fround(knob.value), Math.fround(changed.value), `${way}: the player's edit is kept`);
+      assert.ok(await loudest() > 1e-3, 'the amp plays again');
+    }
   });
 
   test('a factory reset during a run ends it, and the page opened again shows none', async () => {

@@ -30,6 +30,8 @@
 #include "NativeCommandHandler/WindowNativeCommandHandler.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
+#include "VlmModel/AppModel.h"
+#include "VlmModel/ProjectModel.h"
 #include "VlmModel/NoiseGateModel.h"
 #include "VlmModel/ProjectModel.h"
 #include "VlmModel/SettingsModel.h"
@@ -201,11 +203,15 @@ void VlmAudioEditor::notifyPage(const std::string& script) const
 void VlmAudioEditor::onPageRecovered(const IWebview*, const std::string& why)
 {
     VLM_LOG(kVlmLogLog, "the page is back after its web process %s", why.c_str());
-    // A tone-matching run outlives the page and keeps the output muted.
+    // A tone-matching run or a preview outlives the page, which takes it up
+    // again and offers its Cancel or "Stop preview".
     if (owner.getEngine().getOutputMuteState())
         notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. Tone matching "
                                            "is still running, so the output stays muted until you cancel it; your "
                                            "changes are still there."));
+    else if (owner.GetAppModel().project()->amp2()->trialKind() == AmpTrialKind::preview)
+        notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. The preset "
+                                           "preview is still playing: \"Stop preview\" gives your amp back."));
     else
         notifyPage(vlm::page::alertMessage("The window's page stopped unexpectedly and was opened again. The amp "
                                            "played on, and your changes are still there."));

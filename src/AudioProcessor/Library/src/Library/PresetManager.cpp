@@ -180,28 +180,38 @@ bool PresetManager::saveAmp(std::string iconBase64)
 {
     const LibraryGuard guard(_libraryLock);
     Amp2Model& amp = currentAmp();
-    if (!amp.getBool("is_remote") && isFactoryAmp(amp.getAmpId()))
+    // The player's amp is what is saved, whatever is tried on it meanwhile.
+    const PlayersAmp players = amp.playersAmp();
+    const std::string id = players.record.id;
+    if (!players.device && isFactoryAmp(id))
     {
-        VLM_LOG(kVlmLogError, "saveAmp refused: %s is a factory amp", amp.getAmpId().c_str());
+        VLM_LOG(kVlmLogError, "saveAmp refused: %s is a factory amp", id.c_str());
         return false;
     }
     // A folder no category lists would be an amp the player never sees again.
-    if (!openAmpIsListed())
+    const std::string category = listingCategory(id);
+    if (players.device || !players.record.listed || category.empty())
     {
-        VLM_LOG(kVlmLogError, "saveAmp refused: %s is not in the library", amp.getAmpId().c_str());
+        VLM_LOG(kVlmLogError, "saveAmp refused: %s is not in the library", id.c_str());
         return false;
     }
-    amp.set("ampCategory", __VlmValue__<std::string>(listingCategory(amp.getAmpId())), nullptr);
-    _presetList.setAmpName(amp.getStr("ampId"), amp.getStr("ampName"));
-    return amp.save(iconBase64);
+    if (id == amp.getAmpId())
+        amp.set("ampCategory", __VlmValue__<std::string>(category), nullptr);
+    _presetList.setAmpName(id, players.record.name);
+    return amp.save(players.record.name, category, iconBase64);
 }
 
 void PresetManager::openSavedAmp(const std::string& ampId, const std::string& name, const std::string& iconBase64)
 {
     const LibraryGuard guard(_libraryLock);
     Amp2Model& amp = currentAmp();
-    // The chain and face stay: they are what was just saved.
+    // What was just saved: the player's amp, which takes the place of
+    // whatever was only tried on it.
+    const PlayersAmp saved = amp.playersAmp();
+    const bool trying = amp.trialKind() != AmpTrialKind::none;
     amp.replaceOpenAmp({ampId, name, getAmpCategory(ampId), !listingCategory(ampId).empty()}, [&] {
+        if (trying && !amp.readPlayersAmp(saved))
+            return false;
         amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
         if (!iconBase64.empty())
             amp.panel()->set("iconImage", __VlmValue__<std::string>("data:image/png;base64," + iconBase64), nullptr);

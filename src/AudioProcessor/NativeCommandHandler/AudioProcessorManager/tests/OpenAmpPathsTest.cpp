@@ -271,9 +271,9 @@ TEST_F(OpenAmpPathsTest, EveryWayAnAmpBecomesTheOpenOneSetsTheWholeRecordOrNothi
     EXPECT_EQ(read(ampLibrary() / "Clean" / kDamaged / "meta.json"), metaText(kDamaged, "Damaged"));
 }
 
-// Save as with and without an icon, then loading each: an amp saved without
-// an icon loads under its own name, and "Save" writes it under that name,
-// never the name of the amp open before.
+// An amp saved without an icon ("Save as" with no icon, then loads of it
+// and of another amp): it loads under its own name, and "Save" writes it
+// under that name, never the name of the amp open before.
 TEST_F(OpenAmpPathsTest, AnAmpWithoutAnIconOpensUnderItsOwnName)
 {
     addAmp("Clean", "Clean", kAmpA, "Alpha", eqChain(0.25));
@@ -297,8 +297,9 @@ TEST_F(OpenAmpPathsTest, AnAmpWithoutAnIconOpensUnderItsOwnName)
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"Alpha", "Alpha2", "Charlie"}));
 }
 
-// The same through a pack made by hand in the documented format (no icon):
-// the imported amp opens under its name, also after a restart.
+// The same amp without an icon, through a pack made by hand in the
+// documented format: the imported amp opens under its name, also after a
+// restart.
 TEST_F(OpenAmpPathsTest, AHandMadePackAmpWithoutAnIconOpensUnderItsOwnName)
 {
     addAmp("Clean", "Clean", kAmpA, "Alpha", eqChain(0.25));
@@ -322,9 +323,9 @@ TEST_F(OpenAmpPathsTest, AHandMadePackAmpWithoutAnIconOpensUnderItsOwnName)
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"Alpha", "Pack New"}));
 }
 
-// A damaged amp loaded over an edited one: the load is refused, the previous
-// amp stays open and unchanged, and "Save" writes that amp, never the
-// damaged one's folder.
+// A load of an amp whose data.json is cut short is refused: the previous amp
+// stays open and unchanged, and "Save" writes that amp, never the damaged
+// one's folder.
 TEST_F(OpenAmpPathsTest, ALoadThatFailsMovesNothingAndSaveLeavesTheDamagedAmpAlone)
 {
     addAmp("Clean", "Clean", kAmpA, "Alpha", eqChain(0.25));

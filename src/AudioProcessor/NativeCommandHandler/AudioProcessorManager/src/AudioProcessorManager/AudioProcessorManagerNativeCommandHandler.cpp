@@ -156,7 +156,7 @@ void AudioProcessorManagerNativeCommandHandler::notifyPage(const std::string& sc
 
 bool AudioProcessorManagerNativeCommandHandler::previewing() const
 {
-    return appModel().getBool("previewing");
+    return currentAmp().trialKind() == AmpTrialKind::preview;
 }
 
 void AudioProcessorManagerNativeCommandHandler::setPreviewing(bool value)

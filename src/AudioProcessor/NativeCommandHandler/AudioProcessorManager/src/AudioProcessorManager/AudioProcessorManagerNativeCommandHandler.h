@@ -2,11 +2,11 @@
 
 #include "AudioProcessorManager/PageStore.h"
 #include "NativeCommandHandler/NativeCommandHandler.h"
-#include "VlmModel/OpenAmpWatch.h"
 
 #include <json/json.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -151,10 +151,10 @@ private:
     void notifyPage(const std::string& script) const;
     void setPreviewing(bool previewing);
     bool previewing() const;
-    void restoreAmpFromBackup();
-    // A preview belongs to the amp it started on: another amp opening ends
-    // it, its backup dropped, so a later stop gives nothing back to that amp.
-    void watchOpenAmpForPreview();
+    // What ends with a preview, however it ends (stopped, another amp
+    // opened): the root model's "previewing" and, while this handler lives,
+    // the page's notice.
+    std::function<void()> previewEnded();
     bool moveToDevice(const Json::Value& params);
     void uploadBlockAfterExchange(const std::string& fromId, const std::string& toId);
     void joinFinishedWorkers();
@@ -164,11 +164,13 @@ private:
     // The panel saved by "EnterPanelStyleSetting"; a session is open while it is not empty.
     Json::Value panelStyleBackup;
     std::string tempPresetName;
-    // The amp from before a preview: restored when it stops (no device), or
-    // uploaded back to the device's preview slot.
-    Json::Value ampDataBackup;
+    // The player's amp, uploaded back to the device's preview slot when a
+    // preview there stops. Without a device the amp document keeps it, with
+    // the preview (Amp2Model's trial).
     Json::Value t3Backup;
-    OpenAmpWatch previewAmpWatch;
+    // Gone with the handler: a preview that outlives it tells no page.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    bool stoppingPreview = false;
     PageStore pageStore;
     struct Worker
     {

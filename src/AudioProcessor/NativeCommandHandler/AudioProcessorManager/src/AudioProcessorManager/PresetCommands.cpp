@@ -111,13 +111,14 @@ void AudioProcessorManagerNativeCommandHandler::loadPreset(NativeContext& c)
 void AudioProcessorManagerNativeCommandHandler::savePreset(NativeContext& c)
 {
     const std::string icon = textParam(*c.params, "smallIconData");
-    Amp2Model& amp = currentAmp();
-    if (!amp.getBool("is_remote"))
+    // The player's amp is saved, never a preview or a run's settings.
+    const PlayersAmp players = currentAmp().playersAmp();
+    if (!players.device)
     {
         // The page offers "Save as" for these.
-        if (PresetManager::isFactoryAmp(amp.getAmpId()))
+        if (PresetManager::isFactoryAmp(players.record.id))
             *c.result = failure("A factory amp cannot be overwritten: save it under a new name with \"Save as\"");
-        else if (!library().openAmpIsListed())
+        else if (!players.record.listed || library().listingCategory(players.record.id).empty())
             *c.result = failure("The amp is not in the library: keep it under a name with \"Save as\"");
         else
             *c.result = library().saveAmp(icon);
@@ -126,9 +127,9 @@ void AudioProcessorManagerNativeCommandHandler::savePreset(NativeContext& c)
     const auto device = connectedDevice();
     if (device == nullptr)
         return;
-    const int model = amp.getInt("model");
-    const int type = amp.getInt("type");
-    library().saveDeviceAmp(*device, amp.getStr("ampName"), model, type, icon);
+    const int model = players.model;
+    const int type = players.type;
+    library().saveDeviceAmp(*device, players.record.name, model, type, icon);
     const std::vector<Json::Value> list = device->GetPresetList();
     const int slot = device->ToSlotIndex(type, model);
     if (device->GetBinaryPresetConverter() == nullptr || slot < 0 || slot >= static_cast<int>(list.size()))

@@ -8,6 +8,7 @@
 #include "NativeCommandHandler/PageScript.h"
 #include "Processor/VlmAudioProcessor.h"
 #include "VlmModel/Amp2Model.h"
+#include "VlmModel/AppModel.h"
 #include "VlmModel/DocumentText.h"
 
 using vlm::ampcommands::asText;
@@ -103,79 +104,83 @@ void AudioProcessorManagerNativeCommandHandler::previewPreset(NativeContext& c)
             editor->showAlertMessage(kNewerVersionAlert);
         return;
     }
-    // A preview during a preview keeps the backup of the player's own amp.
-    const bool firstPreview = !previewing();
-    if (firstPreview)
-        watchOpenAmpForPreview();
+    Amp2Model& amp = currentAmp();
+    // A preview during a preview keeps the player's amp of the first one.
+    const bool firstPreview = amp.trialKind() != AmpTrialKind::preview;
+    // One trial at a time: an open tone-matching run refuses the preview.
+    if (!amp.beginTrial(AmpTrialKind::preview, previewEnded()))
+    {
+        VLM_LOG(kVlmLogError, "PreviewPreset refused: a tone-matching run is open");
+        return;
+    }
+    // Nothing plays. Without a device the player's amp comes back and the
+    // preview ends; a device keeps playing what its preview slot holds.
+    const auto nothingPlays = [&](const char* why) {
+        VLM_LOG(kVlmLogError, "%s", why);
+        const bool device = connectedDevice() != nullptr;
+        if (firstPreview || !device)
+            amp.endTrial(!device);
+    };
     if (const auto device = connectedDevice())
     {
         if (firstPreview)
-            t3Backup = currentAmp().serializeToJson();
+            t3Backup = amp.playersAmp().chain;
         if (device->GetBinaryPresetConverter() == nullptr)
-            return;
+            return nothingPlays("PreviewPreset error, no preset converter");
         const Json::Value migrated = MigratePreset(preset["meta"], preset["data"]);
         if (migrated.isNull())
-        {
-            VLM_LOG(kVlmLogError, "PreviewPreset error, MigratePreset failed");
-            return;
-        }
+            return nothingPlays("PreviewPreset error, MigratePreset failed");
         if (!playOnPreviewSlot(*device, migrated))
-            return;
+            return nothingPlays("PreviewPreset error, the preview slot refused the preset");
         setPreviewing(true);
         notifyPage(vlm::page::postMessage("PreviewStarted"));
         *c.result = true;
         return;
     }
-    if (firstPreview)
-        ampDataBackup = currentAmp().serializeToJson();
-    setPreviewing(true);
     const Json::Value migrated = MigratePreset(preset["meta"], preset["data"]);
     if (migrated.isNull())
+        return nothingPlays("PreviewPreset error, MigratePreset failed");
+    bool read = false;
+    try
     {
-        // Nothing plays: the player's amp comes back and the preview ends.
-        VLM_LOG(kVlmLogError, "PreviewPreset error, MigratePreset failed");
-        restoreAmpFromBackup();
-        return;
+        read = amp.readChainAndFace(migrated, amp.getAmpId());
     }
-    currentAmp().deserializeJson(migrated);
+    catch (const std::exception& error)
+    {
+        VLM_LOG(kVlmLogError, "PreviewPreset: %s", error.what());
+    }
+    if (!read)
+        return nothingPlays("PreviewPreset error, the preset's chain could not be read");
+    // The chain now stands in for the player's amp, which every store writes.
+    amp.setTrialChainIsPlayers(false);
+    setPreviewing(true);
     notifyPage(vlm::page::postMessage("PreviewStarted"));
     *c.result = true;
 }
 
-void AudioProcessorManagerNativeCommandHandler::watchOpenAmpForPreview()
+std::function<void()> AudioProcessorManagerNativeCommandHandler::previewEnded()
 {
-    if (previewAmpWatch.watches(currentAmp()))
-        return;
-    previewAmpWatch.watch(currentAmp(), [this] {
-        if (!previewing())
-            return;
-        VLM_LOG(kVlmLogLog, "another amp opens, the preview ends");
-        setPreviewing(false);
-        ampDataBackup = Json::Value();
-        notifyPage(vlm::page::postMessage("PreviewStopped"));
-    });
-}
-
-void AudioProcessorManagerNativeCommandHandler::restoreAmpFromBackup()
-{
-    setPreviewing(false);
-    if (!ampDataBackup.isNull())
-        currentAmp().deserializeJson(ampDataBackup);
-    ampDataBackup = Json::Value();
+    AppModel& app = appModel();
+    std::weak_ptr<int> handler = alive;
+    return [this, &app, handler] {
+        app.set("previewing", __VlmValue__<bool>(false), nullptr);
+        if (!handler.expired() && !stoppingPreview)
+            notifyPage(vlm::page::postMessage("PreviewStopped"));
+    };
 }
 
 void AudioProcessorManagerNativeCommandHandler::stopPreviewPreset(NativeContext&)
 {
     if (!previewing())
         return;
-    if (const auto device = connectedDevice())
-    {
-        if (device->GetBinaryPresetConverter() == nullptr || !playOnPreviewSlot(*device, t3Backup))
-            return;
-        setPreviewing(false);
-        notifyPage(vlm::page::postMessage("PreviewStopped"));
+    Amp2Model& amp = currentAmp();
+    const auto device = connectedDevice();
+    if (device != nullptr && (device->GetBinaryPresetConverter() == nullptr || !playOnPreviewSlot(*device, t3Backup)))
         return;
-    }
-    restoreAmpFromBackup();
+    // The notice is this stop's, whichever handler started the preview (one
+    // of a window closed since).
+    stoppingPreview = true;
+    amp.endTrial(device == nullptr);
+    stoppingPreview = false;
     notifyPage(vlm::page::postMessage("PreviewStopped"));
 }

@@ -68,21 +68,6 @@ BlockModel* matchingBlockOrLog(VlmAudioProcessor& processor)
     return block;
 }
 
-// Loads a listed amp again; false when it no longer loads (its folder gone
-// or unreadable), the document then as the failed load left it.
-bool loadsFromLibrary(PresetManager& library, const std::string& ampId)
-{
-    try
-    {
-        return library.loadAmpWithId(ampId) != nullptr;
-    }
-    catch (const std::exception& error)
-    {
-        VLM_LOG(kVlmLogError, "amp %s could not be loaded again: %s", ampId.c_str(), error.what());
-        return false;
-    }
-}
-
 // The run works on every amp: one without the block gets it at the end of
 // its chain, where stored amps carry it, as any edit adds a block.
 BlockModel* matchingBlockAddedIfMissing(VlmAudioProcessor& processor)
@@ -147,18 +132,6 @@ const char* lookOfOpenAmp(VlmAudioProcessor& processor, SourceLook& look)
     return nullptr;
 }
 
-// Raised for as long as it lives.
-class Raised
-{
-public:
-    explicit Raised(bool& flag) : flag(flag) { flag = true; }
-    ~Raised() { flag = false; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& flag;
-};
 } // namespace
 
 AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
@@ -176,35 +149,22 @@ AmpMatchNativeCommandHandler::AmpMatchNativeCommandHandler()
     });
 }
 
-void AmpMatchNativeCommandHandler::watchOpenAmp(VlmAudioProcessor& processor)
+bool AmpMatchNativeCommandHandler::runOpen() const
 {
-    // Left in place when a run ends (it may be the one ending it, inside the
-    // load); it does nothing outside a run.
-    openAmpWatch.watch(currentAmpOf(processor), [this, &processor] {
-        if (!running || swappingSource)
-            return;
-        VLM_LOG(kVlmLogLog, "AmpMatch: another amp opens, the tone-matching run ends");
-        endRun(processor);
-    });
+    return runAmp != nullptr && runAmp->trialKind() == AmpTrialKind::run;
 }
 
-void AmpMatchNativeCommandHandler::endRun(VlmAudioProcessor& processor)
+std::string AmpMatchNativeCommandHandler::rememberedAmpId() const
 {
-    // The reference recording played into the input belongs to the run.
-    if (running)
-        processor.playFileAsInput("", false);
-    running = false;
-    savedDocument = Json::Value();
-    playersAmp.reset();
-    sourceAmp.clear();
-    processor.ToggleAutoMuteOutputChannel(false);
+    const PlayersAmp* kept = runOpen() ? runAmp->keptPlayersAmp() : nullptr;
+    return kept != nullptr && !runAmp->trialChainIsPlayers() ? kept->record.id : std::string();
 }
 
 bool AmpMatchNativeCommandHandler::runIsOpen(const char* command) const
 {
-    if (!running)
+    if (!runOpen())
         VLM_LOG(kVlmLogError, "AmpMatch.%s refused: no tone-matching run is open", command);
-    return running;
+    return runOpen();
 }
 
 void AmpMatchNativeCommandHandler::start(NativeContext& context)
@@ -215,25 +175,38 @@ void AmpMatchNativeCommandHandler::start(NativeContext& context)
         *context.result = false;
         return;
     }
-    // Kept before a block is added, so a cancel leaves the amp as it was; a
-    // second "Start" keeps the first copy.
-    const bool fresh = !running;
-    const Json::Value before = fresh ? currentAmpOf(*processor).serializeToJson() : savedDocument;
+    Amp2Model& amp = currentAmpOf(*processor);
+    runAmp = &amp;
+    // The player's amp is kept before a block is added, so a cancel leaves it
+    // as it was; a second "Start" keeps the first. What ends the run, however
+    // it ends: the reference no longer fed in, the output sounding again.
+    const bool fresh = amp.trialKind() != AmpTrialKind::run;
+    const auto ended = [processor] {
+        processor->playFileAsInput("", false);
+        processor->ToggleAutoMuteOutputChannel(false);
+    };
+    if (!amp.beginTrial(AmpTrialKind::run, ended))
+    {
+        VLM_LOG(kVlmLogError, "AmpMatch.Start refused: a preset preview is open");
+        *context.result = false;
+        return;
+    }
+    if (fresh)
+    {
+        amp.setTrialOwnBlock(matchingBlockId());
+        sourceAmp.clear();
+    }
     // Without the block (none could be made) there is no run: the output
     // keeps sounding and nothing is kept.
     BlockModel* block = matchingBlockAddedIfMissing(*processor);
     if (block == nullptr)
     {
+        if (fresh)
+            amp.endTrial(false);
         *context.result = false;
         return;
     }
     processor->ToggleAutoMuteOutputChannel(true);
-    savedDocument = before;
-    if (fresh)
-    {
-        running = true;
-        watchOpenAmp(*processor);
-    }
     // Until the page chooses, the source is the amp the run starts on.
     if (sourceAmp.empty())
     {
@@ -252,23 +225,20 @@ void AmpMatchNativeCommandHandler::finish(NativeContext& context)
         return;
     }
     VlmAudioProcessor& processor = *context.processor;
+    Amp2Model& amp = currentAmpOf(processor);
     // A cancel puts back only the amp the run is on: after another amp
     // opened there is nothing of the run to put anywhere.
-    if ((*context.params)["bCancel"].asBool() && running)
-    {
-        const Raised swapping(swappingSource);
-        if (playersAmp)
-            putBackPlayersAmp(processor);
-        else
-            currentAmpOf(processor).deserializeJson(savedDocument);
-    }
-    endRun(processor);
+    if (amp.trialKind() == AmpTrialKind::run)
+        amp.endTrial((*context.params)["bCancel"].asBool());
+    else
+        processor.ToggleAutoMuteOutputChannel(false);
+    sourceAmp.clear();
     *context.result = true;
 }
 
 void AmpMatchNativeCommandHandler::isRunOpen(NativeContext& context) const
 {
-    *context.result = processorOf(context) != nullptr && running;
+    *context.result = processorOf(context) != nullptr && currentAmpOf(*context.processor).trialKind() == AmpTrialKind::run;
 }
 
 void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
@@ -286,12 +256,11 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
         *context.result = false;
         return;
     }
-    const Raised swapping(swappingSource);
     const std::string type = (*context.params)["type"].asString();
     if (type == "current")
     {
         currentSource = true;
-        if (playersAmp)
+        if (!currentAmpOf(processor).trialChainIsPlayers())
             switchBackToUserAmp(processor);
         sourceAmp = processor.getAmpId();
     }
@@ -323,48 +292,10 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
 
 void AmpMatchNativeCommandHandler::switchBackToUserAmp(VlmAudioProcessor& processor)
 {
-    // The matching block ends as the saved document has it: what the factory
-    // source captured is not carried back.
-    putBackPlayersAmp(processor);
-    // The amp as the run found it may have had no block of its own.
+    // The player's amp as the run found it: the matching block as it had it
+    // (what the factory source captured is not carried back), or none.
+    currentAmpOf(processor).returnToPlayersAmp();
     matchingBlockAddedIfMissing(processor);
-}
-
-AmpMatchNativeCommandHandler::KeptAmp AmpMatchNativeCommandHandler::keep(VlmAudioProcessor& processor)
-{
-    const Amp2Model& amp = currentAmpOf(processor);
-    return {amp.openAmp(), amp.getBool("is_remote"), amp.serializeToJson(), amp.panel()->serializeToJson(),
-            amp.panel()->getStr("iconImage")};
-}
-
-void AmpMatchNativeCommandHandler::putBackPlayersAmp(VlmAudioProcessor& processor)
-{
-    const KeptAmp kept = std::move(*playersAmp);
-    playersAmp.reset();
-    Amp2Model& amp = currentAmpOf(processor);
-    const Json::Value& document = savedDocument.isNull() ? kept.chain : savedDocument;
-    // The chain from the saved document, the face and icon it showed and the
-    // device it belongs to.
-    const auto putBack = [&] {
-        if (!amp.readChainAndFace(document, kept.record.id))
-            return false;
-        amp.panel()->deserializeJson(kept.face);
-        amp.panel()->set("iconImage", __VlmValue__<std::string>(kept.icon), nullptr);
-        amp.set("is_remote", __VlmValue__<bool>(kept.device), nullptr);
-        return true;
-    };
-    // The record as it was: a name given but not saved stays. A listed amp
-    // opens as the library has it; one it does not list (or no longer
-    // loads) has no folder, so the kept amp alone opens it again.
-    OpenAmp record = kept.record;
-    record.listed = record.listed && loadsFromLibrary(processor.getPresetManager(), record.id);
-    if (record.listed)
-    {
-        putBack();
-        amp.setOpenAmp(record);
-    }
-    else if (!amp.replaceOpenAmp(record, putBack))
-        VLM_LOG(kVlmLogError, "AmpMatch: the player's amp %s could not be put back", record.id.c_str());
 }
 
 bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId)
@@ -375,12 +306,13 @@ bool AmpMatchNativeCommandHandler::switchToFactoryAmp(VlmAudioProcessor& process
         VLM_LOG(kVlmLogError, "amp id is unavailable !!!");
         return false;
     }
-    if (!playersAmp)
-        playersAmp = keep(processor);
     sourceAmp = ampId;
     PresetManager& library = processor.getPresetManager();
+    Amp2Model& amp = currentAmpOf(processor);
     library.keepBlockData(matchingBlockId());
-    library.loadBundleAmpWithId(ampId);
+    // The run's own load: the run goes on, its player's amp kept.
+    amp.keepTrialThrough([&] { library.loadBundleAmpWithId(ampId); });
+    amp.setTrialChainIsPlayers(false);
     matchingBlockAddedIfMissing(processor);
     library.revertOneBlockData(matchingBlockId());
     return true;

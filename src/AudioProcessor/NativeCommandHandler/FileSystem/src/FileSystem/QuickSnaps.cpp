@@ -23,8 +23,10 @@ std::string snapFile(int index)
 
 bool saveSnap(const Amp2Model& amp, int index)
 {
-    Json::Value document = amp.serializeToJson();
-    writeOpenAmp(amp.openAmp(), document);
+    // The player's amp, never a previewed chain or a run's settings.
+    const PlayersAmp players = amp.playersAmp();
+    Json::Value document = players.chain;
+    writeOpenAmp(players.record, document);
     std::error_code ignored;
     std::filesystem::create_directories(snapFolder(), ignored);
     std::string error;

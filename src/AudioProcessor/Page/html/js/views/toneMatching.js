@@ -279,6 +279,12 @@ export function createToneMatching(root, { onAmpChanged, edits, confirmLoad, onR
     playerAmp = call('AudioProcessorManager.idOfCurrentPreset');
     const hadBlock = Number.isInteger(call('Fx.GetNumParameters', { id: kBlock }));
     if (call('AmpMatch.Start') !== true) {
+      // One at a time: a preview refuses the run, which would start on the
+      // previewed preset instead of the player's amp.
+      if (call('AudioProcessorManager.isPreviewingPreset') === true) {
+        say('Tone matching did not start: a preset preview is playing. Stop the preview in the Library first.');
+        return;
+      }
       call('AmpMatch.Finish', { bCancel: true });
       say('Tone matching could not start: the amp has no tone-matching block.');
       return;
