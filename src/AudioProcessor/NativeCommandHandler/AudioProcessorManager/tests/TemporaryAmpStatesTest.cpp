@@ -203,6 +203,25 @@ TEST_F(TemporaryAmpStatesTest, AReloadedPageFindsThePreviewOpenAndItsStopStillGi
     }));
 }
 
+// The page closed and opened again during a run: the new page's handlers
+// take the run up, so its matched save and its cancel still work, and the
+// cancel gives the player's amp back unmuted.
+TEST_F(TemporaryAmpStatesTest, AReloadedPageTakesUpTheRunItsSaveAndItsCancel)
+{
+    knob(0.3f);
+    const std::string players = heard();
+    ASSERT_EQ(startRun(), true);
+    record();
+    reloadPage();
+    EXPECT_TRUE(muted());
+    const std::string made = matchedSave("Matched");
+    ASSERT_FALSE(made.empty());
+    EXPECT_NE(stored(made).find("mivo.toneMatching"), std::string::npos);
+    finishRun(true);
+    EXPECT_EQ(heard(), players);
+    EXPECT_FALSE(muted());
+}
+
 // A restart that came in the middle of a run on a factory amp opens the
 // factory amp as it is shipped: nothing to save, nothing "edited".
 TEST_F(TemporaryAmpStatesTest, ARestartMidRunOpensAFactoryAmpAsShipped)

@@ -406,6 +406,13 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 model.open.id = newId;
                 model.open.category = to;
             }
+            // The quick snapshots of the amp follow it too.
+            for (auto& [slot, kept] : model.snapshots)
+                if (kept.record.id == *id)
+                {
+                    kept.record.id = newId;
+                    kept.record.category = to;
+                }
             return {};
         }
         case Op::Delete:

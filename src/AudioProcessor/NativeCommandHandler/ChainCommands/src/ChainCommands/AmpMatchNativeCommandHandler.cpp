@@ -160,8 +160,17 @@ std::string AmpMatchNativeCommandHandler::rememberedAmpId() const
     return kept != nullptr && !runAmp->trialChainIsPlayers() ? kept->record.id : std::string();
 }
 
-bool AmpMatchNativeCommandHandler::runIsOpen(const char* command) const
+bool AmpMatchNativeCommandHandler::runIsOpen(VlmAudioProcessor& processor, const char* command)
 {
+    Amp2Model& amp = currentAmpOf(processor);
+    if (runAmp != &amp && amp.trialKind() == AmpTrialKind::run)
+    {
+        // The run began before this handler was made: its source is the amp
+        // it plays, the player's own or the factory amp chosen.
+        runAmp = &amp;
+        currentSource = amp.trialChainIsPlayers();
+        sourceAmp = processor.getAmpId();
+    }
     if (!runOpen())
         VLM_LOG(kVlmLogError, "AmpMatch.%s refused: no tone-matching run is open", command);
     return runOpen();
@@ -251,7 +260,7 @@ void AmpMatchNativeCommandHandler::setSourceType(NativeContext& context)
     }
     VlmAudioProcessor& processor = *context.processor;
     // Outside a run a source would replace the open amp for nothing.
-    if (!runIsOpen("SetSourceType"))
+    if (!runIsOpen(processor, "SetSourceType"))
     {
         *context.result = false;
         return;
@@ -327,7 +336,7 @@ void AmpMatchNativeCommandHandler::generateMatchedPreset(NativeContext& context)
     }
     VlmAudioProcessor& processor = *context.processor;
     // Only a run saves, and only from the amp it is on.
-    if (!runIsOpen("GenerateMatchedPreset"))
+    if (!runIsOpen(processor, "GenerateMatchedPreset"))
     {
         *context.result = "";
         return;

@@ -58,16 +58,17 @@ private:
 
     bool runOpen() const;
     // False (logged) outside a run. Another amp opening has ended the run
-    // already, so an open run is always on its own amp.
-    bool runIsOpen(const char* command) const;
+    // already, so an open run is always on its own amp. A handler made anew
+    // (the page reloaded) takes up the run the amp document holds.
+    bool runIsOpen(VlmAudioProcessor& processor, const char* command);
 
     // Loads a factory amp as the source, carrying the matching block's data over.
     bool switchToFactoryAmp(VlmAudioProcessor& processor, const std::string& ampId);
     void switchBackToUserAmp(VlmAudioProcessor& processor);
     bool mayPlay(const Json::Value& params) const;
 
-    // The amp document of the last "Start" (the processor, which owns it,
-    // outlives the editor and its handlers).
+    // The amp document of the last "Start", or of the run taken up (the
+    // processor, which owns it, outlives the editor and its handlers).
     Amp2Model* runAmp = nullptr;
     bool currentSource = false;
     std::string sourceAmp;
