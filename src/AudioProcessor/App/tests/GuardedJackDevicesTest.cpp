@@ -247,16 +247,27 @@ TEST_F(GuardedJack, AHeldCloseOrScanNeverHoldsTheCaller)
     EXPECT_GE(jack.waiting(), 1);
 }
 
-// A client of a young server joins only once it has been open for the
-// settle time (the trial devices the watch makes once a second take it over
-// meanwhile). A trial device and the device made after it share that one
-// client. A server that had run long before is joined at once.
+// At start a young server is joined at once. Once a server ended, a client
+// of a young one joins only after it has been open for the settle time (the
+// trial devices the watch makes once a second take it over meanwhile). A
+// trial device and the device made after it share that one client. A server
+// that had run long before it is joined at once.
 TEST_F(GuardedJack, AYoungServerIsJoinedOnceItSettledWithOneClient)
 {
     auto settling = timing(10000);
     settling.settleMs = 300;
     GuardedJackDeviceType type(jack, settling);
     jack.frames = 0;
+    {
+        std::unique_ptr<juce::AudioIODevice> first(type.createDevice("system", "system"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->open(both(), both(), 48000, 256), "");
+        jack.endServer();
+        EXPECT_FALSE(first->isOpen());
+    }
+    jack.running = true;
+    const int opensBefore = jack.count(FakeJack::openCall);
+    const int joinsBefore = jack.count(FakeJack::activateCall);
     int refused = 0;
     ASSERT_TRUE(pumpUntil([&] {
         std::unique_ptr<juce::AudioIODevice> trial(type.createDevice("system", "system"));
@@ -279,8 +290,8 @@ TEST_F(GuardedJack, AYoungServerIsJoinedOnceItSettledWithOneClient)
     EXPECT_EQ(device->open(both(), both(), 48000, 256), "");
     EXPECT_TRUE(device->isOpen());
     EXPECT_EQ(device->getCurrentSampleRate(), 48000.0);
-    EXPECT_EQ(jack.count(FakeJack::openCall), 1);
-    EXPECT_EQ(jack.count(FakeJack::activateCall), 1);
+    EXPECT_EQ(jack.count(FakeJack::openCall), opensBefore + 1);
+    EXPECT_EQ(jack.count(FakeJack::activateCall), joinsBefore + 1);
     EXPECT_EQ(jack.count(FakeJack::closeCall), 0);
 
     GuardedJackDeviceType later(jack, settling);
@@ -297,6 +308,13 @@ TEST_F(GuardedJack, AServerThatEndsBeforeItSettledIsNeverJoinedNorClosed)
     {
         GuardedJackDeviceType type(jack, timing(10000));
         jack.frames = 0;
+        {
+            // A server that ended before: the next is young.
+            std::unique_ptr<juce::AudioIODevice> earlier(type.createDevice("system", "system"));
+            ASSERT_NE(earlier, nullptr);
+            jack.endServer();
+        }
+        jack.running = true;
         std::unique_ptr<juce::AudioIODevice> device(type.createDevice("system", "system"));
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->open(both(), both(), 48000, 256), GuardedJackDeviceType::kJustStarted);

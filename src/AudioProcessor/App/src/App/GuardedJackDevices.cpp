@@ -3,6 +3,7 @@
 #include "App/BoundedCallThread.h"
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -35,12 +36,14 @@ juce::BigInteger wantedOf(const juce::BigInteger& wanted, size_t ports)
 // never touched again.
 struct GuardedJackDeviceType::Client
 {
-    Client(JackLibrary& jack, juce::String in, juce::String out)
-        : jack(jack), inputName(std::move(in)), outputName(std::move(out))
+    Client(JackLibrary& jack, std::shared_ptr<std::atomic<bool>> endSeen, juce::String in, juce::String out)
+        : jack(jack), endSeen(std::move(endSeen)), inputName(std::move(in)), outputName(std::move(out))
     {
     }
 
     JackLibrary& jack;
+    // Set once any client of the type heard its server end.
+    const std::shared_ptr<std::atomic<bool>> endSeen;
     const juce::String inputName;
     const juce::String outputName;
 
@@ -80,7 +83,7 @@ struct GuardedJackDeviceType::Client
     bool usable() const { return handle != nullptr && !ended && !abandoned; }
     bool settled(const Timing& timing) const
     {
-        return activated || serverMsAtOpen >= timing.trustedServerMs
+        return activated || !*endSeen || serverMsAtOpen >= timing.trustedServerMs
                || juce::Time::getMillisecondCounter() - openedAt >= static_cast<juce::uint32>(timing.settleMs);
     }
 
@@ -130,8 +133,11 @@ struct GuardedJackDeviceType::Client
             }
             activated = true;
         }
-        connect(wantedInputs, inputPorts, sourcePorts, false);
-        connect(wantedOutputs, outputPorts, sinkPorts, true);
+        // A connection the server refuses: it is ending (its shutdown
+        // callback may come later), so the client counts as ended now.
+        if (!connect(wantedInputs, inputPorts, sourcePorts, false)
+            || !connect(wantedOutputs, outputPorts, sinkPorts, true))
+            ended = true;
     }
 
     // Call thread: closed, or left when its server ended.
@@ -146,7 +152,12 @@ struct GuardedJackDeviceType::Client
     }
 
 private:
-    static void heard(void* self) { static_cast<Client*>(self)->ended = true; }
+    static void heard(void* self)
+    {
+        auto& me = *static_cast<Client*>(self);
+        me.ended = true;
+        *me.endSeen = true;
+    }
 
     void list()
     {
@@ -170,7 +181,7 @@ private:
         }
     }
 
-    void connect(const juce::BigInteger& channels, const std::vector<jack_port_t*>& own,
+    bool connect(const juce::BigInteger& channels, const std::vector<jack_port_t*>& own,
                  const juce::StringArray& device, bool toDevice)
     {
         for (int i = 0; i < static_cast<int>(own.size()) && !ended; ++i)
@@ -179,11 +190,11 @@ private:
                 continue;
             const char* mine = jack.portName(own[static_cast<size_t>(i)]);
             const char* theirs = device[i].toRawUTF8();
-            if (toDevice)
-                jack.connect(handle, mine, theirs);
-            else
-                jack.connect(handle, theirs, mine);
+            const int made = toDevice ? jack.connect(handle, mine, theirs) : jack.connect(handle, theirs, mine);
+            if (made != 0 && made != EEXIST)
+                return false;
         }
+        return true;
     }
 
     static int process(jack_nframes_t frames, void* self)
@@ -303,6 +314,7 @@ struct GuardedJackDeviceType::Shared final : private juce::Timer
 
     JackLibrary& jack;
     const Timing timing;
+    const std::shared_ptr<std::atomic<bool>> endSeen = std::make_shared<std::atomic<bool>>(false);
     juce::StringArray sources;
     juce::StringArray sinks;
     std::shared_ptr<Client> spare;
@@ -449,7 +461,7 @@ GuardedJackDeviceType::~GuardedJackDeviceType() = default;
 void GuardedJackDeviceType::scanForDevices()
 {
     if (shared->jack.loaded())
-        shared->open(std::make_shared<Client>(shared->jack, "", ""), false);
+        shared->open(std::make_shared<Client>(shared->jack, shared->endSeen, "", ""), false);
 }
 
 juce::StringArray GuardedJackDeviceType::getDeviceNames(bool wantInputNames) const
@@ -472,7 +484,7 @@ juce::AudioIODevice* GuardedJackDeviceType::createDevice(const juce::String& out
         return nullptr;
     if (auto spare = shared->takeSpare(inputDeviceName, outputDeviceName))
         return new Device(shared, std::move(spare), inputDeviceName, outputDeviceName, {});
-    auto client = std::make_shared<Client>(shared->jack, inputDeviceName, outputDeviceName);
+    auto client = std::make_shared<Client>(shared->jack, shared->endSeen, inputDeviceName, outputDeviceName);
     if (!shared->open(client, true))
         return new Device(shared, nullptr, inputDeviceName, outputDeviceName, kNoAnswer);
     if (client->handle == nullptr)

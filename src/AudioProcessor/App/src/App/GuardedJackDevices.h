@@ -18,11 +18,12 @@
 // touched again after it: the device reads as closed with no rate and no
 // buffer, and the client is left to the end of the process.
 //
-// A client joins the server's graph (is activated) only once it has been
-// open for `settleMs`, or at once when the server had run for
-// `trustedServerMs` before it opened (its frame counter says so): a server
-// that dies during its own start is never joined, and most deaths as a
-// device reopens find a client that never joined. A closed device's client stays active and silent for `spareMs`, and
+// Once a server has ended, a client joins the next server's graph (is
+// activated) only after it has been open for `settleMs`, or at once when the
+// server had run for `trustedServerMs` before it opened (its frame counter
+// says so): a server that dies during its own start is never joined, and
+// most deaths as a device reopens find a client that never joined. Before
+// any server ended (the program's start) a client joins at once. A closed device's client stays active and silent for `spareMs`, and
 // a device made for the same names meanwhile takes it over, so that the
 // watch's trial opening and the manager's device share one client.
 class GuardedJackDeviceType final : public juce::AudioIODeviceType

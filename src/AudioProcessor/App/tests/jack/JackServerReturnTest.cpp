@@ -536,7 +536,9 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
     AudioDeviceWatch::Timing timing;
     timing.lookMs = 20;
     timing.retryMs = 40;
-    timing.stallMs = 400;
+    // Two busy cores may hold a playing device's blocks back for a while:
+    // only a death counts as one here.
+    timing.stallMs = 2000;
     GuardedJackDeviceType::Timing jackTiming;
     jackTiming.settleMs = 300;
     const HangBound hang(std::chrono::seconds(420));
