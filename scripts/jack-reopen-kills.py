@@ -48,7 +48,12 @@ class Server:
         if self.process is not None and self.process.poll() is None:
             self.process.send_signal(how)
         if self.process is not None:
-            self.process.wait(timeout=60)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                # A server that hangs in its own end.
+                self.process.kill()
+                self.process.wait()
         self.process = None
 
 
@@ -84,7 +89,10 @@ class Registrations:
 
 
 def jack_lsp(environment, *flags):
-    done = subprocess.run(["jack_lsp", *flags], env=environment, capture_output=True, text=True, timeout=30)
+    try:
+        done = subprocess.run(["jack_lsp", *flags], env=environment, capture_output=True, text=True, timeout=10)
+    except subprocess.TimeoutExpired:
+        return ""
     return done.stdout if done.returncode == 0 else ""
 
 
@@ -119,14 +127,37 @@ def main():
     failures = []
 
     def ready_server():
-        server.start()
-        deadline = time.monotonic() + REGISTER_BOUND
-        while time.monotonic() < deadline and "system:" not in jack_lsp(environment):
-            time.sleep(0.05)
+        while True:
+            server.start()
+            deadline = time.monotonic() + REGISTER_BOUND
+            while time.monotonic() < deadline and "system:" not in jack_lsp(environment):
+                time.sleep(0.05)
+            if time.monotonic() < deadline:
+                return
+            # jackd itself stuck in its start: another one.
+            server.kill(signal.SIGKILL)
 
+    try:
+        return run(build, counts, program, home, environment, server, registrations, app_log, failures, ready_server)
+    finally:
+        registrations.stop()
+        server.kill(signal.SIGTERM)
+
+
+def run(build, counts, program, home, environment, server, registrations, app_log, failures, ready_server):
     ready_server()
     app = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program], env=environment,
                            stdout=app_log, stderr=subprocess.STDOUT, start_new_session=True)
+    try:
+        return measure(counts, program, home, environment, server, registrations, app_log, failures,
+                       ready_server, app)
+    finally:
+        if app.poll() is None:
+            os.killpg(app.pid, signal.SIGKILL)
+            app.wait()
+
+
+def measure(counts, program, home, environment, server, registrations, app_log, failures, ready_server, app):
 
     def app_pid():
         for entry in os.listdir("/proc"):

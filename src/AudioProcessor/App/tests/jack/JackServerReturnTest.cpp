@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <spawn.h>
@@ -423,9 +424,13 @@ struct JackRig
         watch.onChange = [this](AudioDeviceWatch::Change change) {
             changes.push_back(change);
             auto* device = devices.getCurrentAudioDevice();
+            // A server killed by now may end between the watch's look and
+            // this one: only a device dead before its server was killed is
+            // a fault.
             if (change == AudioDeviceWatch::Change::back
                 && (device == nullptr || !device->isOpen() || device->getCurrentSampleRate() <= 0
-                    || device->getCurrentBufferSizeSamples() <= 0))
+                    || device->getCurrentBufferSizeSamples() <= 0)
+                && !(serverKilled && serverKilled()))
                 ++backWithoutSound;
         };
     }
@@ -483,6 +488,8 @@ struct JackRig
     AudioDeviceWatch watch;
     std::vector<AudioDeviceWatch::Change> changes;
     int backWithoutSound = 0;
+    // Whether the server of the moment was killed already.
+    std::function<bool()> serverKilled;
     juce::AudioDeviceManager* previousManager = std::exchange(g_device_manager, &devices);
     AudioDeviceWatch* previousWatch = std::exchange(g_audio_device_watch, &watch);
 };
@@ -564,6 +571,8 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                          + std::to_string(i));
             const long stopsBefore = countOf(rig.changes, AudioDeviceWatch::Change::stopped);
             const bool wasWaiting = rig.watch.isWaiting();
+            std::optional<ServerKiller> killer;
+            const juce::ScopeGuard forget{[&rig] { rig.serverKilled = nullptr; }};
             if (cycle == 0)
             {
                 // The first death: the playing device's server.
@@ -572,9 +581,10 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
             else
             {
                 ASSERT_EQ(rig.jack.start(false, rig.period), "");
-                const ServerKiller killer(rig.jack.process(), moment.from, std::chrono::milliseconds(moment.delayMs));
-                ASSERT_TRUE(killer.listening());
-                ASSERT_TRUE(pumpUntil([&] { return killer.killed(); }, kBound))
+                killer.emplace(rig.jack.process(), moment.from, std::chrono::milliseconds(moment.delayMs));
+                ASSERT_TRUE(killer->listening());
+                rig.serverKilled = [&killer] { return killer->killed(); };
+                ASSERT_TRUE(pumpUntil([&] { return killer->killed(); }, kBound))
                     << "the application never came to the server";
                 rig.jack.reap();
             }
