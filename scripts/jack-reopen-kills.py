@@ -185,7 +185,7 @@ def measure(counts, program, home, environment, server, registrations, app_log, 
     if pid is None or f"{APP_CLIENT}:" not in jack_lsp(environment):
         print("the application never joined the server; its output:", open(app_log.name).read())
         return 2
-    print(f"the application (pid {pid}) plays through {server_name}")
+    print(f"the application (pid {pid}) plays through {server.name}")
     started = time.monotonic()
     crashes = freezes = 0
     missed = 0
