@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <spawn.h>
@@ -60,6 +61,55 @@ bool waitUntil(Condition done)
     return done();
 }
 
+// A client of the test. A loaded server may refuse a client and take the
+// next, so it asks again until the bound; null only for a fault.
+jack_client_t* openTestClient(const char* name)
+{
+    jack_client_t* client = nullptr;
+    waitUntil([&] {
+        jack_status_t status{};
+        client = jack_client_open(name, JackNoStartServer, &status);
+        return client != nullptr;
+    });
+    return client;
+}
+
+// A hang of the program or of libjack fails the test within this bound
+// instead of holding CI up until its own time limit.
+class HangBound
+{
+public:
+    explicit HangBound(std::chrono::seconds bound)
+        : watcher([this, bound] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!wake.wait_for(lock, bound, [&] { return over; }))
+              {
+                  std::fprintf(stderr, "the test hung: still running after %d s\n", static_cast<int>(bound.count()));
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~HangBound()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            over = true;
+        }
+        wake.notify_all();
+        watcher.join();
+    }
+    HangBound(const HangBound&) = delete;
+    HangBound& operator=(const HangBound&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool over = false;
+    std::thread watcher;
+};
+
 // A port of the application, not the server's nor the test's own.
 bool isApplicationPort(const std::string& name)
 {
@@ -81,8 +131,8 @@ public:
     {
         // A client timeout of 100 ms: a server stopped while a client
         // activates waits ten of them for it (5 s at the default).
-        std::vector<std::string> words = {"jackd", "--no-realtime", "-t", "100", "-n", name, "-d", "dummy", "-r",
-                                          "48000", "-p", std::to_string(period)};
+        std::vector<std::string> words = {"jackd", "--no-realtime", "-t", "100",   "-n", name,
+                                          "-d",    "dummy",         "-r", "48000", "-p", std::to_string(period)};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -158,10 +208,10 @@ public:
 
     explicit TestClient(Role role) : role(role)
     {
-        jack_status_t status{};
-        client = jack_client_open(role == Role::tone ? "mivo-test-tone" : "mivo-test-ear", JackNoStartServer, &status);
+        client = openTestClient(role == Role::tone ? "mivo-test-tone" : "mivo-test-ear");
         if (client == nullptr)
             return;
+        jack_on_shutdown(client, &TestClient::ended, this);
         port = jack_port_register(client, "port", JACK_DEFAULT_AUDIO_TYPE,
                                   role == Role::tone ? JackPortIsOutput : JackPortIsInput, 0);
         jack_set_process_callback(client, &TestClient::process, this);
@@ -169,7 +219,9 @@ public:
     }
     ~TestClient()
     {
-        if (client != nullptr)
+        // libjack may crash or wait for good closing a client of a dead
+        // server: that one is left to the end of the process.
+        if (client != nullptr && !serverEnded)
             jack_client_close(client);
     }
     TestClient(const TestClient&) = delete;
@@ -204,6 +256,7 @@ private:
         return found;
     }
 
+    static void ended(void* self) { static_cast<TestClient*>(self)->serverEnded = true; }
     static int process(jack_nframes_t frames, void* self)
     {
         auto& me = *static_cast<TestClient*>(self);
@@ -231,6 +284,7 @@ private:
     jack_port_t* port = nullptr;
     float phase = 0.0f;
     std::atomic<long> heardBlocks{0};
+    std::atomic<bool> serverEnded{false};
 };
 
 // Blocks of 4096 frames heard: about half a second of sound. The server runs
@@ -260,21 +314,31 @@ struct ToneAndEar
     }
 };
 
-// Kills the server `delay` after the first port of the application appears
-// (a client of the test hears the port registered): a server that dies at
-// any moment of the application's reopening.
+// Kills the server `delay` after the application's client registers with it
+// (the device reopening; the client waits a while before it joins the
+// graph) or after its first port appears (the server announces the ports of
+// a client when it joins): a server that dies at any moment of the
+// application's reopening.
 class ServerKiller
 {
 public:
-    ServerKiller(pid_t server, std::chrono::milliseconds delay) : server(server), delay(delay)
+    enum class From
     {
-        jack_status_t status{};
-        client = jack_client_open("mivo-test-killer", JackNoStartServer, &status);
+        registration,
+        ports,
+    };
+
+    ServerKiller(pid_t server, From from, std::chrono::milliseconds delay) : server(server), delay(delay)
+    {
+        client = openTestClient("mivo-test-killer");
         if (client == nullptr)
             return;
-        jack_set_port_registration_callback(client, &ServerKiller::registered, this);
+        if (from == From::ports)
+            jack_set_port_registration_callback(client, &ServerKiller::portRegistered, this);
+        else
+            jack_set_client_registration_callback(client, &ServerKiller::clientRegistered, this);
         jack_activate(client);
-        killer = std::thread([this] { killWhenThePortsAppear(); });
+        killer = std::thread([this] { killWhenTheApplicationAppears(); });
     }
     ~ServerKiller()
     {
@@ -297,21 +361,29 @@ public:
     bool killed() const { return done.load(); }
 
 private:
-    static void registered(jack_port_id_t id, int made, void* self)
+    static void portRegistered(jack_port_id_t id, int made, void* self)
     {
         auto& me = *static_cast<ServerKiller*>(self);
         const jack_port_t* port = made != 0 ? jack_port_by_id(me.client, id) : nullptr;
-        if (port == nullptr || !isApplicationPort(jack_port_name(port)))
-            return;
+        if (port != nullptr && isApplicationPort(jack_port_name(port)))
+            me.appear();
+    }
+    static void clientRegistered(const char* name, int made, void* self)
+    {
+        if (made != 0 && isApplicationPort(std::string(name) + ":"))
+            static_cast<ServerKiller*>(self)->appear();
+    }
+    void appear()
+    {
         {
-            const std::lock_guard<std::mutex> lock(me.mutex);
-            if (!me.appeared)
-                me.appeared = std::chrono::steady_clock::now();
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!appeared)
+                appeared = std::chrono::steady_clock::now();
         }
-        me.wake.notify_all();
+        wake.notify_all();
     }
 
-    void killWhenThePortsAppear()
+    void killWhenTheApplicationAppears()
     {
         std::unique_lock<std::mutex> lock(mutex);
         wake.wait(lock, [&] { return ending || appeared.has_value(); });
@@ -341,7 +413,9 @@ private:
 // it through JUCE's player, the device watch with `timing`.
 struct JackRig
 {
-    explicit JackRig(AudioDeviceWatch::Timing timing = {}, int period = 4096) : period(period), watch(devices, timing)
+    explicit JackRig(AudioDeviceWatch::Timing timing = {}, int period = 4096,
+                     GuardedJackDeviceType::Timing jackTiming = {})
+        : period(period), devices(jackTiming), watch(devices, timing)
     {
         home.set("JACK_DEFAULT_SERVER", server);
         // libjack's complaints while the server is away are expected here.
@@ -350,9 +424,13 @@ struct JackRig
         watch.onChange = [this](AudioDeviceWatch::Change change) {
             changes.push_back(change);
             auto* device = devices.getCurrentAudioDevice();
+            // A server killed by now may end between the watch's look and
+            // this one: only a device dead before its server was killed is
+            // a fault.
             if (change == AudioDeviceWatch::Change::back
                 && (device == nullptr || !device->isOpen() || device->getCurrentSampleRate() <= 0
-                    || device->getCurrentBufferSizeSamples() <= 0))
+                    || device->getCurrentBufferSizeSamples() <= 0)
+                && !(serverKilled && serverKilled()))
                 ++backWithoutSound;
         };
     }
@@ -410,6 +488,8 @@ struct JackRig
     AudioDeviceWatch watch;
     std::vector<AudioDeviceWatch::Change> changes;
     int backWithoutSound = 0;
+    // Whether the server of the moment was killed already.
+    std::function<bool()> serverKilled;
     juce::AudioDeviceManager* previousManager = std::exchange(g_device_manager, &devices);
     AudioDeviceWatch* previousWatch = std::exchange(g_audio_device_watch, &watch);
 };
@@ -422,6 +502,7 @@ long countOf(const std::vector<AudioDeviceWatch::Change>& changes, AudioDeviceWa
 
 TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
 {
+    const HangBound hang(std::chrono::seconds(240));
     JackRig rig;
     ASSERT_TRUE(rig.open());
     vlm::mivo::ILevelControl& outputMeter = *rig.processor.getEngine().output();
@@ -451,29 +532,47 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
 }
 
-// The server dies at set moments after the application's ports appear
-// again, the first of them while the device is still being opened: each
-// death is told, and the rig comes back every time. Then the driver changes
-// and everything closes after such a death, touching no dead client.
+// The server dies at set moments after the application's client registers
+// (the device reopening, before its client joins the graph) and after its
+// ports appear (as its client joins): each death is told. Then the rig comes
+// back, and the driver changes and everything closes after one more death,
+// touching no dead client.
 TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack)
 {
-    // Short periods and times, so that a hundred deaths take tens of seconds.
+    // Short periods and times, so that forty deaths take tens of seconds.
     AudioDeviceWatch::Timing timing;
     timing.lookMs = 20;
     timing.retryMs = 40;
-    timing.stallMs = 400;
-    JackRig rig(timing, 256);
+    // Two busy cores may hold a playing device's blocks back for a while:
+    // only a death counts as one here.
+    timing.stallMs = 2000;
+    GuardedJackDeviceType::Timing jackTiming;
+    jackTiming.settleMs = 300;
+    const HangBound hang(std::chrono::seconds(420));
+    JackRig rig(timing, 256, jackTiming);
     ASSERT_TRUE(rig.open());
     ASSERT_TRUE(rig.playing());
     const auto began = std::chrono::steady_clock::now();
+    struct Moment
+    {
+        ServerKiller::From from;
+        int delayMs;
+    };
+    using From = ServerKiller::From;
+    const Moment moments[] = {{From::registration, 0}, {From::registration, 50}, {From::registration, 100},
+                              {From::ports, 0},        {From::ports, 50},        {From::ports, 100},
+                              {From::ports, 300},      {From::ports, 700}};
     int cycle = 0;
-    for (const int delayMs : {0, 50, 100, 300, 700})
-        for (int i = 0; i < 20; ++i, ++cycle)
+    for (const Moment& moment : moments)
+        for (int i = 0; i < 5; ++i, ++cycle)
         {
-            SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after the ports appeared, cycle "
+            SCOPED_TRACE("killed " + std::to_string(moment.delayMs) + " ms after the application's "
+                         + (moment.from == From::ports ? "ports appeared" : "client registered") + ", cycle "
                          + std::to_string(i));
             const long stopsBefore = countOf(rig.changes, AudioDeviceWatch::Change::stopped);
             const bool wasWaiting = rig.watch.isWaiting();
+            std::optional<ServerKiller> killer;
+            const juce::ScopeGuard forget{[&rig] { rig.serverKilled = nullptr; }};
             if (cycle == 0)
             {
                 // The first death: the playing device's server.
@@ -482,10 +581,11 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
             else
             {
                 ASSERT_EQ(rig.jack.start(false, rig.period), "");
-                const ServerKiller killer(rig.jack.process(), std::chrono::milliseconds(delayMs));
-                ASSERT_TRUE(killer.listening());
-                ASSERT_TRUE(pumpUntil([&] { return killer.killed(); }, kBound))
-                    << "the application's ports never appeared";
+                killer.emplace(rig.jack.process(), moment.from, std::chrono::milliseconds(moment.delayMs));
+                ASSERT_TRUE(killer->listening());
+                rig.serverKilled = [&killer] { return killer->killed(); };
+                ASSERT_TRUE(pumpUntil([&] { return killer->killed(); }, kBound))
+                    << "the application never came to the server";
                 rig.jack.reap();
             }
             ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound)) << "the death went unnoticed";
@@ -516,6 +616,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
 // changing the driver touch no dead client.
 TEST(JackServerReturn, ADeviceWhoseServerEndedBeforeItOpenedClosesCleanly)
 {
+    const HangBound hang(std::chrono::seconds(240));
     JackRig rig;
     ASSERT_TRUE(rig.open());
     juce::AudioIODeviceType* type = nullptr;

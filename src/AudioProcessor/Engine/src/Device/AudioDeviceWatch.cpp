@@ -147,10 +147,16 @@ juce::String AudioDeviceWatch::tryToReopen()
     else
     {
         // A device of its own first: a failed opening through the manager
-        // would clear the set-up's names.
-        type->scanForDevices();
-        const std::unique_ptr<juce::AudioIODevice> probe(
+        // would clear the set-up's names. A type that needs a fresh list to
+        // make it gets one; a scan opens a JACK client of its own, so a JACK
+        // type is not asked for one first.
+        std::unique_ptr<juce::AudioIODevice> probe(
             type->createDevice(waitedSetup.outputDeviceName, waitedSetup.inputDeviceName));
+        if (probe == nullptr)
+        {
+            type->scanForDevices();
+            probe.reset(type->createDevice(waitedSetup.outputDeviceName, waitedSetup.inputDeviceName));
+        }
         if (probe == nullptr)
         {
             error = "the device " + waitedDevice() + " is not there";
@@ -161,6 +167,8 @@ juce::String AudioDeviceWatch::tryToReopen()
                                 waitedSetup.bufferSize);
             probe->close();
         }
+        // Gone before the manager makes its own, which may take over what it left.
+        probe.reset();
     }
     if (error.isEmpty())
     {

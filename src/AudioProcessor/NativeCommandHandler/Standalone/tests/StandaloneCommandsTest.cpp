@@ -376,4 +376,40 @@ TEST_F(StandaloneCommands, ADeviceThatStoppedIsDescribedAndOpensAgainOnThePlayer
     devices.closeAudioDevice();
     EXPECT_EQ(device("ReopenDevice"), error(AudioDeviceWatch::kNothingWaited));
 }
+// A switch of driver while a device that stopped is waited for: the page
+// tells how the new type fared, not why the old device stopped.
+TEST_F(StandaloneCommands, ASwitchOfDriverReplacesTheReasonTheOldDeviceStopped)
+{
+    AudioDeviceWatch watch(devices, {0, 0, 0, {}});
+    const juce::ScopeGuard restore{
+        [previous = std::exchange(g_audio_device_watch, &watch)] { g_audio_device_watch = previous; }};
+    auto* playing = dynamic_cast<FakeAudioDevice*>(devices.getCurrentAudioDevice());
+    ASSERT_NE(playing, nullptr);
+    playing->play(2);
+    watch.look();
+    fake->setOpenError("the server ended");
+    playing->vanish();
+    watch.look();
+    watch.look();
+    ASSERT_TRUE(watch.isWaiting());
+    ASSERT_EQ(device("ReopenDevice"), error("the server ended"));
+
+    const auto switchTo = [&](const char* name) {
+        Json::Value type(Json::objectValue);
+        type["type"] = name;
+        return device("SetDeviceType", type);
+    };
+    EXPECT_EQ(switchTo("Busy"), error("device is busy"));
+    Json::Value info = device("getDeviceInfo");
+    EXPECT_EQ(info["open"], false);
+    EXPECT_EQ(info["stopped"], false);
+    EXPECT_EQ(info["error"], "device is busy");
+
+    fake->setOpenError({});
+    EXPECT_EQ(switchTo("Fake"), error(""));
+    info = device("getDeviceInfo");
+    EXPECT_EQ(info["open"], true);
+    EXPECT_EQ(info["stopped"], false);
+    EXPECT_EQ(info["error"], "");
+}
 } // namespace

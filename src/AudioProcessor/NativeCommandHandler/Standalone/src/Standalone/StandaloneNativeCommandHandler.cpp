@@ -161,7 +161,13 @@ void StandaloneNativeCommandHandler::setDeviceType(juce::AudioDeviceManager& dev
     if (auto* remapper = g_VlmChannelRemappingAudioSource.load())
         remapper->clearAllMappings();
     // The switch itself keeps its error to itself: find out whether it worked.
-    (*context.result)["error"] = switchFailure(devices, type);
+    const std::string failure = switchFailure(devices, type);
+    (*context.result)["error"] = failure;
+    // From now on the page says why the new type plays or not, not why the
+    // old device stopped; a device waited for is no longer.
+    g_last_device_error = juce::String(failure);
+    if (g_audio_device_watch != nullptr)
+        g_audio_device_watch->look();
 }
 
 void StandaloneNativeCommandHandler::setDevice(juce::AudioDeviceManager& devices, NativeContext& context, Side side)
