@@ -90,6 +90,19 @@ struct StandaloneCommands : EditorFixture
         answer["error"] = text;
         return answer;
     }
+    // The playing device stops for `reason` while `watch` looks on, and the
+    // watch waits for it to come back.
+    void stopWatchedDevice(AudioDeviceWatch& watch, const char* reason)
+    {
+        auto* playing = dynamic_cast<FakeAudioDevice*>(devices.getCurrentAudioDevice());
+        ASSERT_NE(playing, nullptr);
+        playing->play(2);
+        watch.look();
+        fake->setOpenError(reason);
+        playing->vanish();
+        watch.look();
+        watch.look();
+    }
 
     juce::AudioDeviceManager devices;
     FakeDeviceType* fake = nullptr;
@@ -351,14 +364,7 @@ TEST_F(StandaloneCommands, ADeviceThatStoppedIsDescribedAndOpensAgainOnThePlayer
     AudioDeviceWatch watch(devices, {0, 0, 0, {}});
     const juce::ScopeGuard restore{
         [previous = std::exchange(g_audio_device_watch, &watch)] { g_audio_device_watch = previous; }};
-    auto* playing = dynamic_cast<FakeAudioDevice*>(devices.getCurrentAudioDevice());
-    ASSERT_NE(playing, nullptr);
-    playing->play(2);
-    watch.look();
-    fake->setOpenError("the interface is gone");
-    playing->vanish();
-    watch.look();
-    watch.look();
+    ASSERT_NO_FATAL_FAILURE(stopWatchedDevice(watch, "the interface is gone"));
 
     Json::Value info = device("getDeviceInfo");
     EXPECT_EQ(info["open"], false);
@@ -383,14 +389,7 @@ TEST_F(StandaloneCommands, ASwitchOfDriverReplacesTheReasonTheOldDeviceStopped)
     AudioDeviceWatch watch(devices, {0, 0, 0, {}});
     const juce::ScopeGuard restore{
         [previous = std::exchange(g_audio_device_watch, &watch)] { g_audio_device_watch = previous; }};
-    auto* playing = dynamic_cast<FakeAudioDevice*>(devices.getCurrentAudioDevice());
-    ASSERT_NE(playing, nullptr);
-    playing->play(2);
-    watch.look();
-    fake->setOpenError("the server ended");
-    playing->vanish();
-    watch.look();
-    watch.look();
+    ASSERT_NO_FATAL_FAILURE(stopWatchedDevice(watch, "the server ended"));
     ASSERT_TRUE(watch.isWaiting());
     ASSERT_EQ(device("ReopenDevice"), error("the server ended"));
 
