@@ -37,6 +37,8 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -47,6 +49,24 @@ extern char** environ;
 namespace
 {
 using namespace std::chrono_literals;
+
+// Every JACK server of a user keeps its sockets and the user's shared metadata
+// database (jack_db-<uid>) in /dev/shm, and any server that ends deletes that
+// database under every other server and client of the user. Another run of
+// this program, or anyone's JACK on the machine, would then fail or hang
+// this one's clients. So the program takes a /dev/shm of its own, in a mount
+// namespace of its own, where the machine lets it; before main, while it is
+// still one thread (a threaded process cannot leave its mount namespace).
+const bool ownSharedMemory = [] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount("mivo-jack-test", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+    {
+        std::fprintf(stderr, "no /dev/shm of its own (%s): other JACK servers of this user may disturb the test\n",
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}();
 
 // Long enough for a loaded machine; only a fault reaches it.
 constexpr auto kBound = 30s;
@@ -74,6 +94,25 @@ jack_client_t* openTestClient(const char* name)
     return client;
 }
 
+// Where every thread of this process stands, through gdb when the machine has
+// it: a hang is then found from its one failed run.
+void printEveryThreadsStack()
+{
+    const std::string pid = std::to_string(getpid());
+    std::vector<std::string> words = {"gdb", "--batch", "-nx", "-p", pid, "-ex", "thread apply all bt"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, STDERR_FILENO, STDOUT_FILENO);
+    pid_t gdb = -1;
+    if (posix_spawnp(&gdb, "gdb", &files, nullptr, argv.data(), environ) == 0)
+        waitpid(gdb, nullptr, 0);
+    posix_spawn_file_actions_destroy(&files);
+}
+
 // A hang of the program or of libjack fails the test within this bound
 // instead of holding CI up until its own time limit.
 class HangBound
@@ -86,6 +125,7 @@ public:
               {
                   std::fprintf(stderr, "the test hung: still running after %d s\n", static_cast<int>(bound.count()));
                   std::fflush(stderr);
+                  printEveryThreadsStack();
                   std::_Exit(1);
               }
           })
