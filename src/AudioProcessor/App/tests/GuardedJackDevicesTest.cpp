@@ -209,9 +209,18 @@ TEST_F(GuardedJack, AHeldCallLeavesTheCallerFreeAndTheNextCallIsAnswered)
         EXPECT_EQ(jack.waiting(), 1);
         EXPECT_EQ(BoundedCallThread::stuckThreads(), 1);
 
+        // While it is held, libjack is not called again: the next device is
+        // refused at once.
+        const int opensWhileHeld = jack.count(FakeJack::openCall);
+        std::unique_ptr<juce::AudioIODevice> refused(type.createDevice("system", "system"));
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->getLastError(), GuardedJackDeviceType::kNoAnswer);
+        EXPECT_EQ(jack.count(FakeJack::openCall), opensWhileHeld);
+
         // Let go, the held call ends on its own thread; the next calls are
         // answered on a new one.
         jack.letGo();
+        ASSERT_TRUE(pumpUntil([] { return BoundedCallThread::stuckThreads() == 0; }, kBound));
         const auto next = withinBound(
             [&] {
                 std::unique_ptr<juce::AudioIODevice> device(type.createDevice("system", "system"));
@@ -222,6 +231,50 @@ TEST_F(GuardedJack, AHeldCallLeavesTheCallerFreeAndTheNextCallIsAnswered)
         EXPECT_TRUE(*next);
         EXPECT_TRUE(pumpUntil([] { return BoundedCallThread::stuckThreads() == 0; }, kBound));
     }
+}
+
+// A join that answers after its device gave up waiting: the client leaves
+// the graph instead of staying there, joined and silent.
+TEST_F(GuardedJack, AJoinThatAnswersLateLeavesTheGraph)
+{
+    GuardedJackDeviceType type(jack, timing(200));
+    std::unique_ptr<juce::AudioIODevice> device(type.createDevice("system", "system"));
+    ASSERT_NE(device, nullptr);
+    jack.hold(FakeJack::activateCall);
+    const auto error = withinBound([&] { return device->open(both(), both(), 48000, 256); }, jack);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, GuardedJackDeviceType::kNoAnswer);
+    EXPECT_EQ(jack.count(FakeJack::closeCall), 0);
+    jack.letGo();
+    EXPECT_TRUE(pumpUntil([&] { return jack.count(FakeJack::closeCall) == 1; }, kBound));
+    device.reset();
+    EXPECT_TRUE(pumpUntil([] { return BoundedCallThread::stuckThreads() == 0; }, kBound));
+    EXPECT_EQ(jack.count(FakeJack::closeCall), 1) << "a client closed twice";
+}
+
+// Another client of the process heard its server end: libjack's next
+// opening may free the device's client before its own shutdown callback
+// comes, so the device reads as ended and its client is never touched again.
+TEST_F(GuardedJack, AServerEndHeardByAnotherClientEndsTheDevices)
+{
+    GuardedJackDeviceType type(jack, timing(10000));
+    std::unique_ptr<juce::AudioIODevice> device(type.createDevice("system", "system"));
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->open(both(), both(), 48000, 256), "");
+    GuardedJackDeviceType::serverEndHeardElsewhere();
+    EXPECT_FALSE(device->isOpen());
+    EXPECT_EQ(device->getCurrentSampleRate(), 0.0);
+    EXPECT_EQ(device->open(both(), both(), 48000, 256), GuardedJackDeviceType::kEnded);
+    const int joins = jack.count(FakeJack::activateCall);
+    device.reset();
+    EXPECT_EQ(jack.count(FakeJack::closeCall), 0);
+    EXPECT_EQ(jack.count(FakeJack::activateCall), joins);
+
+    // A client opened afterwards plays.
+    std::unique_ptr<juce::AudioIODevice> next(type.createDevice("system", "system"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->open(both(), both(), 48000, 256), "");
+    EXPECT_TRUE(next->isOpen());
 }
 
 // A client whose server never lets it close, and a listing client that never

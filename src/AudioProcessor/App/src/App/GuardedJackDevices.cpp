@@ -22,6 +22,16 @@ void leaveToTheEnd(std::shared_ptr<void> remains)
     left->push_back(std::move(remains));
 }
 
+// Server ends heard by any client of this process. After one, libjack's next
+// opening (whoever makes it) frees every client the process still has, even
+// one whose own shutdown callback has not come yet; so a client opened before
+// the count last moved is never touched again.
+std::atomic<unsigned>& serverEndsHeard()
+{
+    static std::atomic<unsigned> count{0};
+    return count;
+}
+
 juce::BigInteger wantedOf(const juce::BigInteger& wanted, size_t ports)
 {
     juce::BigInteger on;
@@ -63,6 +73,8 @@ struct GuardedJackDeviceType::Client
     juce::uint32 openedAt = 0;
 
     std::atomic<bool> ended{false};
+    // The server ends heard before it opened.
+    unsigned endsBeforeOpen = 0;
     // Cleared by the opening call when it ends and by its waiting side when
     // it stops waiting: whichever clears it second owns the client.
     std::atomic<bool> waited{true};
@@ -80,7 +92,9 @@ struct GuardedJackDeviceType::Client
     std::atomic<int> xruns{0};
 
     bool hasPorts() const { return !inputPorts.empty() || !outputPorts.empty(); }
-    bool usable() const { return handle != nullptr && !ended && !abandoned; }
+    // Its server ended, or another's did and libjack may have freed it.
+    bool outlived() const { return ended || endsBeforeOpen != serverEndsHeard().load(); }
+    bool usable() const { return handle != nullptr && !outlived() && !abandoned; }
     bool settled(const Timing& timing) const
     {
         return activated || !*endSeen || serverMsAtOpen >= timing.trustedServerMs
@@ -90,6 +104,7 @@ struct GuardedJackDeviceType::Client
     // Call thread.
     void open(bool withPorts)
     {
+        endsBeforeOpen = serverEndsHeard().load();
         handle = jack.open(withPorts ? kClientName : kListingName);
         if (handle == nullptr)
             return;
@@ -119,7 +134,7 @@ struct GuardedJackDeviceType::Client
     // Call thread: joins the graph and connects the wanted channels.
     void join(const juce::BigInteger& wantedInputs, const juce::BigInteger& wantedOutputs)
     {
-        if (ended)
+        if (outlived())
             return;
         if (!activated)
         {
@@ -145,7 +160,7 @@ struct GuardedJackDeviceType::Client
     {
         if (client->handle == nullptr)
             return;
-        if (client->ended)
+        if (client->outlived())
             leaveToTheEnd(client);
         else
             client->jack.close(client->handle);
@@ -156,8 +171,10 @@ private:
     {
         auto& me = *static_cast<Client*>(self);
         me.ended = true;
+        ++serverEndsHeard();
         *me.endSeen = true;
     }
+
 
     void list()
     {
@@ -184,7 +201,7 @@ private:
     bool connect(const juce::BigInteger& channels, const std::vector<jack_port_t*>& own,
                  const juce::StringArray& device, bool toDevice)
     {
-        for (int i = 0; i < static_cast<int>(own.size()) && !ended; ++i)
+        for (int i = 0; i < static_cast<int>(own.size()) && !outlived(); ++i)
         {
             if (!channels[i])
                 continue;
@@ -298,7 +315,9 @@ struct GuardedJackDeviceType::Shared final : private juce::Timer
     {
         if (client == nullptr || client->handle == nullptr)
             return;
-        if (!client->usable())
+        // While a given-up call is still inside libjack, libjack is not
+        // called again (it may hold libjack's own locks, or be freed under it).
+        if (!client->usable() || BoundedCallThread::stuckThreads() > 0)
         {
             leaveToTheEnd(std::move(client));
             return;
@@ -318,7 +337,11 @@ struct GuardedJackDeviceType::Shared final : private juce::Timer
     juce::StringArray sources;
     juce::StringArray sinks;
     std::shared_ptr<Client> spare;
-    BoundedCallThread calls;
+    // One call given up and still inside libjack refuses the next: libjack
+    // holds a lock of its own across an opening and a closing, and an
+    // opening after a server's end frees every client, the given-up call's
+    // too.
+    BoundedCallThread calls{1};
 };
 
 class GuardedJackDeviceType::Device final : public juce::AudioIODevice
@@ -379,7 +402,15 @@ public:
         if (!client->settled(shared->timing))
             return lastError = kJustStarted;
         const auto joining = client;
-        if (!shared->run([joining, ins = activeInputs, outs = activeOutputs] { joining->join(ins, outs); }))
+        auto waited = std::make_shared<std::atomic<bool>>(true);
+        if (!shared->run([joining, waited, ins = activeInputs, outs = activeOutputs] {
+                joining->join(ins, outs);
+                // Joined after its device gave up waiting: it leaves the
+                // graph instead of staying there, connected and silent.
+                if (!waited->exchange(false))
+                    Client::letGo(joining);
+            })
+            && waited->exchange(false))
         {
             client->abandoned = true;
             return lastError = kNoAnswer;
@@ -489,14 +520,19 @@ juce::AudioIODevice* GuardedJackDeviceType::createDevice(const juce::String& out
         return new Device(shared, nullptr, inputDeviceName, outputDeviceName, kNoAnswer);
     if (client->handle == nullptr)
         return new Device(shared, nullptr, inputDeviceName, outputDeviceName, kNotRunning);
-    if (!client->hasPorts() && !client->ended)
+    if (!client->hasPorts() && !client->outlived())
     {
         // The named devices are not there.
         shared->retire(std::move(client));
         return nullptr;
     }
-    const juce::String error = client->ended ? kEnded : "";
+    const juce::String error = client->outlived() ? kEnded : "";
     return new Device(shared, std::move(client), inputDeviceName, outputDeviceName, error);
+}
+
+void GuardedJackDeviceType::serverEndHeardElsewhere()
+{
+    ++serverEndsHeard();
 }
 
 void ShellAudioDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types)

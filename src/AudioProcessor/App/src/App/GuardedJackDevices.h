@@ -13,10 +13,13 @@
 // deactivated or closed, and may wait for good when the server dies during a
 // call. So every libjack call runs on a thread of the type's own, and the
 // caller waits a bounded time: a call that does not return in time is left
-// to that thread and the device counts as lost. A client hears the server's
-// end from the moment it opens (a shutdown callback set first) and is never
-// touched again after it: the device reads as closed with no rate and no
-// buffer, and the client is left to the end of the process.
+// to that thread and the device counts as lost; until it returns, libjack is
+// not called again (the devices say the server did not answer). A client
+// hears the server's end from the moment it opens (a shutdown callback set
+// first) and is never touched again after it, nor after any other client of
+// the process heard its server end (libjack's next opening frees them all):
+// the device reads as closed with no rate and no buffer, and the client is
+// left to the end of the process.
 //
 // Once a server has ended, a client joins the next server's graph (is
 // activated) only after it has been open for `settleMs`, or at once when the
@@ -51,6 +54,11 @@ public:
     // A device whose client opened, or one that says why not; null without libjack.
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
                                       const juce::String& inputDeviceName) override;
+
+    // Another JACK client of this process heard its server end. libjack's
+    // next opening frees every client of the process then, so the devices'
+    // clients are never touched again (the devices read as ended).
+    static void serverEndHeardElsewhere();
 
     static constexpr const char* kEnded = "the JACK server ended";
     static constexpr const char* kNotRunning = "the JACK server is not running";

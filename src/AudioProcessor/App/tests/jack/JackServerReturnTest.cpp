@@ -39,6 +39,7 @@
 #include <string>
 #include <sched.h>
 #include <sys/mount.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +59,8 @@ using namespace std::chrono_literals;
 // namespace of its own, where the machine lets it; before main, while it is
 // still one thread (a threaded process cannot leave its mount namespace).
 const bool ownSharedMemory = [] {
+    // No client of the test's, jack_lsp's included, starts a server of its own.
+    setenv("JACK_NO_START_SERVER", "1", 1);
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
         || mount("mivo-jack-test", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
     {
@@ -94,23 +97,55 @@ jack_client_t* openTestClient(const char* name)
     return client;
 }
 
-// Where every thread of this process stands, through gdb when the machine has
-// it: a hang is then found from its one failed run.
-void printEveryThreadsStack()
+// Starts `words` with its output (and errors) appended to `output`, or to
+// this program's errors when empty; the process, or -1 and errno.
+pid_t spawn(std::vector<std::string> words, const std::string& output = {})
 {
-    const std::string pid = std::to_string(getpid());
-    std::vector<std::string> words = {"gdb", "--batch", "-nx", "-p", pid, "-ex", "thread apply all bt"};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, STDERR_FILENO, STDOUT_FILENO);
-    pid_t gdb = -1;
-    if (posix_spawnp(&gdb, "gdb", &files, nullptr, argv.data(), environ) == 0)
-        waitpid(gdb, nullptr, 0);
+    if (output.empty())
+        posix_spawn_file_actions_adddup2(&files, STDERR_FILENO, STDOUT_FILENO);
+    else
+    {
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    }
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
+    errno = spawned;
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for `pid` to end; one still running after `bound` is killed. True
+// when it ended by itself.
+bool endsWithin(pid_t pid, std::chrono::milliseconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (waitpid(pid, nullptr, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() >= end)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Where every thread of this process stands, through gdb when the machine has
+// it: a hang is then found from its one failed run.
+void printEveryThreadsStack()
+{
+    const pid_t gdb = spawn({"gdb", "--batch", "-nx", "-p", std::to_string(getpid()), "-ex", "thread apply all bt"});
+    if (gdb > 0)
+        endsWithin(gdb, 120s);
 }
 
 // A hang of the program or of libjack fails the test within this bound
@@ -171,23 +206,11 @@ public:
     {
         // A client timeout of 100 ms: a server stopped while a client
         // activates waits ten of them for it (5 s at the default).
-        std::vector<std::string> words = {"jackd", "--no-realtime", "-t", "100",   "-n", name,
-                                          "-d",    "dummy",         "-r", "48000", "-p", std::to_string(period)};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-        const int spawned = posix_spawnp(&pid, "jackd", &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        if (spawned != 0)
-        {
-            pid = -1;
-            return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(spawned);
-        }
+        pid = spawn({"jackd", "--no-realtime", "-t", "100", "-n", name, "-d", "dummy", "-r", "48000", "-p",
+                     std::to_string(period)},
+                    log);
+        if (pid <= 0)
+            return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(errno);
         // A loaded server may refuse one client and take the next: the first
         // taken counts.
         bool taken = false;
@@ -205,27 +228,27 @@ public:
         reap();
     }
     pid_t process() const { return pid; }
-    // Waits for the server, stopped by another hand, to end.
+    // Waits for the server, stopped by another hand, to end; one that hangs
+    // in its end is killed.
     void reap()
     {
         if (pid > 0)
-            waitpid(pid, nullptr, 0);
+            endsWithin(pid, kBound);
         pid = -1;
     }
 
 private:
+    // Asked by another process (jack_lsp): an opening in this one, after a
+    // server's end, would have libjack free the clients of the application
+    // under it. With the backend's ports: the application looks for "system".
     bool takesClients() const
     {
-        jack_status_t status{};
-        jack_client_t* client = jack_client_open("mivo-test-knock", JackNoStartServer, &status);
-        if (client == nullptr)
+        const std::string answer = log + ".ports";
+        std::remove(answer.c_str());
+        const pid_t lister = spawn({"jack_lsp", "-s", name}, answer);
+        if (lister <= 0 || !endsWithin(lister, 10s))
             return false;
-        // The backend's ports too: the application looks for "system".
-        const char** ports = jack_get_ports(client, "^system:", nullptr, 0);
-        const bool ready = ports != nullptr;
-        jack_free(ports);
-        jack_client_close(client);
-        return ready;
+        return juce::File(answer).loadFileAsString().contains("system:");
     }
 
     std::string name;
@@ -281,6 +304,9 @@ public:
         return made == 0 || made == EEXIST;
     }
     long soundBlocks() const { return heardBlocks.load(); }
+    // Its server was stopped: libjack may free it before its shutdown
+    // callback comes, so it is left to the end of the process.
+    void leave() { serverEnded = true; }
 
 private:
     std::string applicationPort(unsigned long direction) const
@@ -296,7 +322,11 @@ private:
         return found;
     }
 
-    static void ended(void* self) { static_cast<TestClient*>(self)->serverEnded = true; }
+    static void ended(void* self)
+    {
+        static_cast<TestClient*>(self)->serverEnded = true;
+        GuardedJackDeviceType::serverEndHeardElsewhere();
+    }
     static int process(jack_nframes_t frames, void* self)
     {
         auto& me = *static_cast<TestClient*>(self);
@@ -338,6 +368,12 @@ struct ToneAndEar
     TestClient tone{TestClient::Role::tone};
     TestClient ear{TestClient::Role::ear};
 
+    void leave()
+    {
+        tone.leave();
+        ear.leave();
+    }
+
     // The application plays the tone through its engine to the ear.
     bool heard()
     {
@@ -358,7 +394,9 @@ struct ToneAndEar
 // (the device reopening; the client waits a while before it joins the
 // graph) or after its first port appears (the server announces the ports of
 // a client when it joins): a server that dies at any moment of the
-// application's reopening.
+// application's reopening. Its JACK client lives in a process of its own
+// (tests/jack/killer), so that this process holds only the application's
+// clients, as the application does.
 class ServerKiller
 {
 public:
@@ -368,84 +406,76 @@ public:
         ports,
     };
 
-    ServerKiller(pid_t server, From from, std::chrono::milliseconds delay) : server(server), delay(delay)
+    ServerKiller(const std::string& serverName, pid_t server, From from, std::chrono::milliseconds delay)
     {
-        client = openTestClient("mivo-test-killer");
-        if (client == nullptr)
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
             return;
-        if (from == From::ports)
-            jack_set_port_registration_callback(client, &ServerKiller::portRegistered, this);
-        else
-            jack_set_client_registration_callback(client, &ServerKiller::clientRegistered, this);
-        jack_activate(client);
-        killer = std::thread([this] { killWhenTheApplicationAppears(); });
+        std::vector<std::string> words = {JACK_SERVER_KILLER_PATH, serverName, std::to_string(server),
+                                          from == From::ports ? "ports" : "registration",
+                                          std::to_string(delay.count())};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&files);
+        close(out[1]);
+        answers = out[0];
+        const auto end = std::chrono::steady_clock::now() + kBound;
+        while (pid > 0 && !heard("listening") && std::chrono::steady_clock::now() < end && readAnswers(20))
+        {
+        }
     }
     ~ServerKiller()
     {
+        if (pid > 0)
         {
-            const std::lock_guard<std::mutex> lock(mutex);
-            ending = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
         }
-        wake.notify_all();
-        if (killer.joinable())
-            killer.join();
-        // libjack may crash closing a client of a dead server: that one is
-        // left to the end of the process.
-        if (client != nullptr && !done)
-            jack_client_close(client);
+        if (answers >= 0)
+            close(answers);
     }
     ServerKiller(const ServerKiller&) = delete;
     ServerKiller& operator=(const ServerKiller&) = delete;
 
-    bool listening() const { return client != nullptr; }
-    bool killed() const { return done.load(); }
+    bool listening() const { return heard("listening"); }
+    bool killed()
+    {
+        readAnswers(0);
+        return heard("killed");
+    }
 
 private:
-    static void portRegistered(jack_port_id_t id, int made, void* self)
+    bool heard(const char* line) const { return said.find(std::string(line) + "\n") != std::string::npos; }
+    // Reads what the killer said within `ms`; false once it said all.
+    bool readAnswers(int ms)
     {
-        auto& me = *static_cast<ServerKiller*>(self);
-        const jack_port_t* port = made != 0 ? jack_port_by_id(me.client, id) : nullptr;
-        if (port != nullptr && isApplicationPort(jack_port_name(port)))
-            me.appear();
-    }
-    static void clientRegistered(const char* name, int made, void* self)
-    {
-        if (made != 0 && isApplicationPort(std::string(name) + ":"))
-            static_cast<ServerKiller*>(self)->appear();
-    }
-    void appear()
-    {
+        if (answers < 0)
+            return false;
+        pollfd ready{answers, POLLIN, 0};
+        if (poll(&ready, 1, ms) <= 0)
+            return true;
+        char buffer[256];
+        const ssize_t got = read(answers, buffer, sizeof buffer);
+        if (got <= 0)
         {
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (!appeared)
-                appeared = std::chrono::steady_clock::now();
+            close(answers);
+            answers = -1;
+            return false;
         }
-        wake.notify_all();
+        said.append(buffer, static_cast<size_t>(got));
+        return true;
     }
 
-    void killWhenTheApplicationAppears()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait(lock, [&] { return ending || appeared.has_value(); });
-        if (ending)
-            return;
-        // The scenario's own moment, not a wait for a condition.
-        const auto at = *appeared + delay;
-        lock.unlock();
-        std::this_thread::sleep_until(at);
-        kill(server, SIGTERM);
-        done = true;
-    }
-
-    const pid_t server;
-    const std::chrono::milliseconds delay;
-    jack_client_t* client = nullptr;
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::optional<std::chrono::steady_clock::time_point> appeared;
-    bool ending = false;
-    std::atomic<bool> done{false};
-    std::thread killer;
+    pid_t pid = -1;
+    int answers = -1;
+    std::string said;
 };
 
 // The application's audio as the shell composes it, on a JACK server of its
@@ -552,6 +582,7 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
         ASSERT_TRUE(pumpUntil([&] { return outputMeter.maxVolumeValue() > 0.0f; }, kBound));
 
         rig.jack.stop();
+        playing.leave();
         ASSERT_TRUE(pumpUntil([&] { return rig.watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
     }
     EXPECT_EQ(rig.changes, std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped});
@@ -621,7 +652,8 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
             else
             {
                 ASSERT_EQ(rig.jack.start(false, rig.period), "");
-                killer.emplace(rig.jack.process(), moment.from, std::chrono::milliseconds(moment.delayMs));
+                killer.emplace(rig.server, rig.jack.process(), moment.from,
+                               std::chrono::milliseconds(moment.delayMs));
                 ASSERT_TRUE(killer->listening());
                 rig.serverKilled = [&killer] { return killer->killed(); };
                 ASSERT_TRUE(pumpUntil([&] { return killer->killed(); }, kBound))
