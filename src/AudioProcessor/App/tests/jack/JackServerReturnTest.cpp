@@ -711,3 +711,21 @@ TEST(JackServerReturn, ADeviceWhoseServerEndedBeforeItOpenedClosesCleanly)
     rig.devices.setCurrentAudioDeviceType("ALSA", true);
     EXPECT_EQ(rig.devices.getCurrentAudioDeviceType(), "ALSA");
 }
+
+// The program's end is bounded too: clients of servers that ended are kept to
+// the end of the process, and libjack's threads of theirs still run while it
+// ends. An end that hangs prints where and fails.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::thread([] {
+        std::this_thread::sleep_for(30s);
+        std::fprintf(stderr, "the program hung in its end, after its tests\n");
+        std::fflush(stderr);
+        printEveryThreadsStack();
+        std::_Exit(1);
+    }).detach();
+    return result;
+}
+
