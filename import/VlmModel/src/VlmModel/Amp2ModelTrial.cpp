@@ -63,6 +63,41 @@ bool Amp2Model::readPlayersAmp(const PlayersAmp& amp)
     return true;
 }
 
+std::string Amp2Model::iconToStore(const std::string& givenBase64) const
+{
+    if (trial.kind == AmpTrialKind::none || trial.chainIsPlayers)
+        return givenBase64;
+    const std::string prefix = "data:image/png;base64,";
+    const std::string& icon = trial.kept.icon;
+    return icon.rfind(prefix, 0) == 0 ? icon.substr(prefix.size()) : std::string();
+}
+
+void Amp2Model::setPlayersIcon(const std::string& iconUrl)
+{
+    if (trial.kind != AmpTrialKind::none && !trial.chainIsPlayers)
+        trial.kept.icon = iconUrl;
+    else
+        panel()->set("iconImage", __VlmValue__<std::string>(iconUrl), nullptr);
+}
+
+Json::Value Amp2Model::keptFace(const PlayersAmp& amp)
+{
+    Json::Value face = amp.face.isObject() ? amp.face : Json::Value(Json::objectValue);
+    face["iconImage"] = amp.icon;
+    return face;
+}
+
+bool Amp2Model::readKeptFace(const Json::Value& face)
+{
+    if (!face.isObject())
+        return false;
+    panel()->deserializeJson(face);
+    const Json::Value& icon = face["iconImage"];
+    panel()->set("iconImage", __VlmValue__<std::string>(icon.isString() ? icon.asString() : std::string()), nullptr);
+    triggerPropertyChange("controlPanel", {{"newValue", get("controlPanel")}}, nullptr);
+    return true;
+}
+
 bool Amp2Model::returnToPlayersAmp()
 {
     if (trial.kind == AmpTrialKind::none)

@@ -1,8 +1,10 @@
 // A seeded random walk over every operation that reads or writes amps,
-// against a small model of what the player made: each amp's id, name and
-// chain; the open amp's record and the player's own chain (with its edit);
-// the open preview or run. After every step the amps on disk and the open
-// amp are the model's, and the output is muted only while a run is open.
+// against a small model of what the player made: each amp's id, name, chain,
+// face and icon; the open amp's record and the player's own chain (with its
+// edit), face and icon; the open preview or run and the run's source. After
+// every step the amps on disk and the open amp are the model's, what every
+// store would write is the player's amp, and the output is muted only while
+// a run is open.
 // A failure prints the seed and the shortest failing sequence found.
 // MIVO_AMP_WALK_SEED and MIVO_AMP_WALK_STEPS run any seed, as long as wanted;
 // MIVO_AMP_WALK_SHRINK_SECONDS bounds the search for the shortest sequence.
@@ -40,6 +42,8 @@ enum class Op
     Preview,
     StopPreview,
     StartRun,
+    SourceFactory,
+    SourceCurrent,
     Record,
     Cancel,
     MatchedSave,
@@ -61,7 +65,7 @@ enum class Op
 const char* nameOf(Op op)
 {
     static const char* const names[] = {"load", "load cut short", "load bad chain", "preview", "stop preview",
-                                        "start run", "record", "cancel", "matched save", "save", "save as",
+                                        "start run", "factory source", "current source", "record", "cancel", "matched save", "save", "save as",
                                         "snapshot save", "snapshot load", "rename", "move", "delete",
                                         "factory reset", "pack import", "quit and start", "page reload", "knob"};
     return names[static_cast<int>(op)];
@@ -88,13 +92,27 @@ struct ModelAmp
 {
     std::string name;
     std::string chain;
+    // Face and icon, as lookOf gives them.
+    std::string look;
 };
 
 struct Snapshot
 {
     OpenAmp record;
     std::string chain;
+    std::string look;
 };
+
+// The icon part of a look ("none" when it has none), and the look with
+// another icon.
+std::string iconOf(const std::string& look)
+{
+    return look.substr(look.find(", icon ") + 7);
+}
+std::string withIcon(const std::string& look, const std::string& icon)
+{
+    return look.substr(0, look.find(", icon ") + 7) + icon;
+}
 
 struct Model
 {
@@ -106,7 +124,12 @@ struct Model
     std::map<std::string, ModelAmp> fixed;
     OpenAmp open;
     std::string players;
+    std::string look;
     AmpTrialKind trial = AmpTrialKind::none;
+    // The run's factory source, playing `standIn` in the player's amp's
+    // place; empty while the run is on the player's amp.
+    std::string source;
+    std::string standIn;
     std::string previewed;
     std::string runFound;
     std::map<int, Snapshot> snapshots;
@@ -197,10 +220,13 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         seen.clear();
         addAmp("Clean", "Clean", kAmpA, "Mine", eqChain(0.25));
         addAmp("Clean", "Clean", kAmpB, "Yours", eqChain(0.5));
+        giveLook(folderOf(kAmpA), "mine");
+        giveLook(folderOf(kAmpB), "yours");
         using Shipped = std::tuple<std::string, const char*, double>;
         for (const auto& [id, name, level] : {Shipped{kDefault, "Default", 0.3125}, Shipped{kFactory, "Factory", 0.375}})
         {
             addAmp("Clean", "Clean", id, name, eqChain(level));
+            giveLook(folderOf(id), name);
             const fs::path shipped = bundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / id;
             for (const char* file : {"data.json", "meta.json", "template.json", "icon.png"})
                 write(shipped / file, read(ampLibrary() / "Clean" / id / file));
@@ -209,13 +235,16 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         addAmp("Clean", "Clean", kCutShort, "Cut short", whole.substr(0, whole.size() / 2));
         addAmp("Clean", "Clean", kBadChain, "Bad chain",
                std::string(R"({"sigPath": {"blocks": {"items": [{"id": "mivo.nosuchblock", "params": []}]}}})"));
+        giveLook(folderOf(kCutShort), "cut short");
+        giveLook(folderOf(kBadChain), "bad chain");
         for (const char* id : {kAmpA, kAmpB})
-            added(id, {id == std::string(kAmpA) ? "Mine" : "Yours", stored(id)});
+            added(id, {id == std::string(kAmpA) ? "Mine" : "Yours", stored(id), storedLook(id)});
         for (const std::string& id : {kDefault, std::string(kFactory), std::string(kCutShort), std::string(kBadChain)})
-            model.fixed[id] = {"", read(folderOf(id) / "data.json")};
+            model.fixed[id] = {"", read(folderOf(id) / "data.json"), storedLook(id)};
         ASSERT_EQ(load(kAmpA)["response"], 0);
         model.open = {kAmpA, "Mine", "Clean", true};
         model.players = heard();
+        model.look = storedLook(kAmpA);
         previewChain = "";
     }
 
@@ -251,11 +280,13 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             record.name = "Untitled";
         return record;
     }
-    void opened(const OpenAmp& record, const std::string& chain)
+    void opened(const OpenAmp& record, const std::string& chain, const std::string& look)
     {
         model.open = record;
         model.players = chain;
+        model.look = look;
         model.trial = AmpTrialKind::none;
+        model.source.clear();
     }
 
     // Runs one step on the program and the model; "" or what went wrong.
@@ -274,8 +305,9 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             if (load(id)["response"] != 0)
                 return "the load of " + id + " was refused";
             const bool factory = id == kFactory;
-            opened({id, factory ? "Factory" : model.amps[id].name, "", true},
-                   factory ? fingerprint(readJson(folderOf(id) / "data.json")) : model.amps[id].chain);
+            const ModelAmp& loaded = factory ? model.fixed[id] : model.amps[id];
+            opened({id, factory ? "Factory" : loaded.name, "", true},
+                   factory ? fingerprint(readJson(folderOf(id) / "data.json")) : loaded.chain, loaded.look);
             return {};
         }
         case Op::LoadCutShort:
@@ -311,6 +343,20 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             model.trial = AmpTrialKind::run;
             return {};
         }
+        case Op::SourceFactory:
+        case Op::SourceCurrent:
+        {
+            const bool factory = step.op == Op::SourceFactory;
+            const bool ok = source(factory ? kFactory : "") == true;
+            if (ok != (model.trial == AmpTrialKind::run))
+                return ok ? "a source was set outside a run" : "the source was refused";
+            if (!ok)
+                return {};
+            if (factory && model.source.empty())
+                model.standIn = fingerprint(readJson(folderOf(kFactory) / "data.json"));
+            model.source = factory ? kFactory : "";
+            return {};
+        }
         case Op::Record:
             if (model.trial == AmpTrialKind::run)
                 record();
@@ -321,6 +367,7 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             {
                 model.trial = AmpTrialKind::none;
                 model.players = model.runFound;
+                model.source.clear();
             }
             return {};
         case Op::MatchedSave:
@@ -330,7 +377,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 return made.empty() ? "" : "a matched save outside a run";
             if (made.empty())
                 return "the matched save failed";
-            added(made, {"Matched", heard()});
+            // The matched amp looks like its source.
+            added(made, {"Matched", heard(), model.source.empty() ? model.look : model.fixed[kFactory].look});
             return {};
         }
         case Op::Save:
@@ -340,7 +388,12 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             if (ok != mayWrite)
                 return ok ? "Save wrote an amp it may not write" : "Save was refused";
             if (ok)
-                model.amps[model.open.id] = {model.open.name, model.players};
+            {
+                // Without an icon of its own the amp keeps the one on disk.
+                ModelAmp& saved = model.amps[model.open.id];
+                const std::string icon = iconOf(model.look) == "none" ? iconOf(saved.look) : iconOf(model.look);
+                saved = {model.open.name, model.players, withIcon(model.look, icon)};
+            }
             return {};
         }
         case Op::SaveAs:
@@ -348,8 +401,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             const std::string made = saveAs("Kept");
             if (made.empty())
                 return "Save as failed";
-            added(made, {"Kept", model.players});
-            opened({made, "Kept", "custom", true}, model.players);
+            added(made, {"Kept", model.players, model.look});
+            opened({made, "Kept", "custom", true}, model.players, model.look);
             return {};
         }
         case Op::SnapshotSave:
@@ -357,7 +410,7 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             const int slot = static_cast<int>(step.pick % 2);
             if (snapshot("SaveQuickSnap", slot) != true)
                 return "the snapshot was not saved";
-            model.snapshots[slot] = {model.open, model.players};
+            model.snapshots[slot] = {model.open, model.players, model.look};
             return {};
         }
         case Op::SnapshotLoad:
@@ -368,7 +421,7 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             if (ok != (kept != model.snapshots.end()))
                 return ok ? "an empty slot loaded" : "the snapshot did not load";
             if (ok)
-                opened(restored(kept->second.record), kept->second.chain);
+                opened(restored(kept->second.record), kept->second.chain, kept->second.look);
             return {};
         }
         case Op::Rename:
@@ -429,7 +482,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         case Op::FactoryReset:
             command("ResetToFactoryDefault", "");
             model.snapshots.clear();
-            opened({kDefault, "Default", "Clean", true}, fingerprint(readJson(folderOf(kDefault) / "data.json")));
+            opened({kDefault, "Default", "Clean", true}, fingerprint(readJson(folderOf(kDefault) / "data.json")),
+                   model.fixed[kDefault].look);
             return {};
         case Op::PackImport:
         {
@@ -453,12 +507,12 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             // "newId" names an amp filed under another id than its own.
             const Json::Value& renamed = imported["imported"][0]["newId"];
             const std::string filed = renamed.isString() && !renamed.asString().empty() ? renamed.asString() : id;
-            added(filed, {"Packed", stored(filed)});
+            added(filed, {"Packed", stored(filed), storedLook(filed)});
             return {};
         }
         case Op::QuitAndStart:
             restart(kFactory);
-            opened(restored(model.open), model.players);
+            opened(restored(model.open), model.players, model.look);
             return {};
         case Op::PageReload:
             reloadPage();
@@ -467,6 +521,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             knob(step.value);
             if (model.trial == AmpTrialKind::preview)
                 model.previewed = withEq(model.previewed, step.value);
+            else if (!model.source.empty())
+                model.standIn = withEq(model.standIn, step.value);
             else
                 model.players = withEq(model.players, step.value);
             return {};
@@ -513,20 +569,36 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 return "amp " + kept.name + " holds " + storedNow(id) + " on disk, not " + kept.chain;
             if (readJson(folderOf(id) / "meta.json")["displayName"].asString() != kept.name)
                 return "amp " + id + " is not named " + kept.name;
+            if (storedLook(id) != kept.look)
+                return "amp " + kept.name + " has " + storedLook(id) + " on disk, not " + kept.look;
         }
         for (const auto& [id, kept] : model.fixed)
-            if (read(folderOf(id) / "data.json") != kept.chain)
+            if (read(folderOf(id) / "data.json") != kept.chain || storedLook(id) != kept.look)
                 return "amp " + id + " changed on disk";
+        // The amp the window shows: a run's factory source stands in for the
+        // player's amp, which every store writes meanwhile.
+        const bool standIn = !model.source.empty();
+        const OpenAmp shown = standIn ? OpenAmp{kFactory, "Factory", "", true} : model.open;
         const Json::Value open = call("GetOpenAmp");
-        if (open["id"].asString() != model.open.id || open["name"].asString() != model.open.name ||
-            open["listed"].asBool() != model.open.listed)
-            return "the open amp is " + open.toStyledString() + ", not " + model.open.id + " " + model.open.name +
-                   (model.open.listed ? " listed" : " unlisted");
+        if (open["id"].asString() != shown.id || open["name"].asString() != shown.name ||
+            open["listed"].asBool() != shown.listed)
+            return "the open amp is " + open.toStyledString() + ", not " + shown.id + " " + shown.name +
+                   (shown.listed ? " listed" : " unlisted");
+        const PlayersAmp players = amp().playersAmp();
+        if (players.record.id != model.open.id || players.record.name != model.open.name)
+            return "a store would write amp " + players.record.id + " " + players.record.name + ", not " +
+                   model.open.id + " " + model.open.name;
+        if (playersLook() != model.look)
+            return "a store would write the look " + playersLook() + ", not " + model.look;
+        const std::string looks = standIn ? model.fixed[kFactory].look : model.look;
+        if (model.trial != AmpTrialKind::preview && shownLook() != looks)
+            return "the window shows " + shownLook() + ", not " + looks;
         const std::string now = heard();
         if (model.trial == AmpTrialKind::preview && now != model.previewed)
             return "the preview plays " + now + ", not " + model.previewed;
-        if (model.trial == AmpTrialKind::run && withoutMatching(now) != withoutMatching(model.players))
-            return "the run plays " + now + " on an amp that is " + model.players;
+        const std::string running = standIn ? model.standIn : model.players;
+        if (model.trial == AmpTrialKind::run && withoutMatching(now) != withoutMatching(running))
+            return "the run plays " + now + " on an amp that is " + running;
         if (model.trial == AmpTrialKind::none && now != model.players)
             return "the open amp plays " + now + ", not the player's " + model.players;
         if (muted() != (model.trial == AmpTrialKind::run))
