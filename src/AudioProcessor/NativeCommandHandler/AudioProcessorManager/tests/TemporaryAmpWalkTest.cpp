@@ -31,6 +31,10 @@ namespace fs = std::filesystem;
 const std::string kDefault = VlmAudioEditor::kDefaultAmpId;
 constexpr const char* kCutShort = "C0000000-1111-2222-3333-444444444444";
 constexpr const char* kBadChain = "D0000000-1111-2222-3333-444444444444";
+constexpr const char* kBadChainText =
+    R"({"sigPath": {"blocks": {"items": [{"id": "mivo.nosuchblock", "params": []}]}}})";
+// The quick snapshot slot the walk writes with a chain this build cannot read.
+constexpr int kBadSnapshotSlot = 2;
 constexpr unsigned kDefaultSeed = 121;
 constexpr int kDefaultSteps = 2000;
 
@@ -51,12 +55,14 @@ enum class Op
     SaveAs,
     SnapshotSave,
     SnapshotLoad,
+    SnapshotLoadBadChain,
     Rename,
     Move,
     Delete,
     FactoryReset,
     PackImport,
     QuitAndStart,
+    StartBadChain,
     PageReload,
     Knob,
     Count,
@@ -66,8 +72,9 @@ const char* nameOf(Op op)
 {
     static const char* const names[] = {"load", "load cut short", "load bad chain", "preview", "stop preview",
                                         "start run", "factory source", "current source", "record", "cancel", "matched save", "save", "save as",
-                                        "snapshot save", "snapshot load", "rename", "move", "delete",
-                                        "factory reset", "pack import", "quit and start", "page reload", "knob"};
+                                        "snapshot save", "snapshot load", "snapshot load bad chain", "rename",
+                                        "move", "delete", "factory reset", "pack import", "quit and start",
+                                        "start bad chain", "page reload", "knob"};
     return names[static_cast<int>(op)];
 }
 
@@ -233,8 +240,7 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         }
         const std::string whole = eqChain(0.75).toStyledString();
         addAmp("Clean", "Clean", kCutShort, "Cut short", whole.substr(0, whole.size() / 2));
-        addAmp("Clean", "Clean", kBadChain, "Bad chain",
-               std::string(R"({"sigPath": {"blocks": {"items": [{"id": "mivo.nosuchblock", "params": []}]}}})"));
+        addAmp("Clean", "Clean", kBadChain, "Bad chain", std::string(kBadChainText));
         giveLook(folderOf(kCutShort), "cut short");
         giveLook(folderOf(kBadChain), "bad chain");
         for (const char* id : {kAmpA, kAmpB})
@@ -424,6 +430,20 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 opened(restored(kept->second.record), kept->second.chain, kept->second.look);
             return {};
         }
+        case Op::SnapshotLoadBadChain:
+        {
+            // A snapshot of another amp (one of the player's, or the factory
+            // one) whose chain cannot be read: refused, nothing changes.
+            std::vector<std::string> all = playersAmpIds();
+            all.push_back(kFactory);
+            const std::string id = all[step.pick % all.size()];
+            Json::Value document = parseText(kBadChainText);
+            writeOpenAmp({id, "Somebody's", "Clean", true}, document);
+            write(vlm::filesystem::snapFile(kBadSnapshotSlot), document.toStyledString());
+            if (snapshot("LoadQuickSnap", kBadSnapshotSlot)["result"] == true)
+                return "a snapshot with an unreadable chain loaded";
+            return {};
+        }
         case Op::Rename:
         {
             const auto id = pickAmp(step.pick);
@@ -514,6 +534,21 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             restart(kFactory);
             opened(restored(model.open), model.players, model.look);
             return {};
+        case Op::StartBadChain:
+        {
+            // The state a quit keeps, with another amp's face and icon and a
+            // chain this build cannot read: refused, nothing changes.
+            juce::MemoryBlock bytes;
+            processor.getStateInformation(bytes);
+            Json::Value state = parseText(bytes.toString().toStdString());
+            state["project"]["amp2"] = parseText(kBadChainText);
+            Json::Value& face = state["project"]["panel"];
+            face = readJson(folderOf(kFactory) / "template.json");
+            face["iconImage"] = Amp2Model::iconOfAmpWithPack(folderOf(kFactory).string());
+            const std::string text = state.toStyledString();
+            processor.setStateInformation(text.data(), static_cast<int>(text.size()));
+            return {};
+        }
         case Op::PageReload:
             reloadPage();
             return {};
@@ -532,12 +567,13 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         return "no such step";
     }
 
-    static Json::Value parseTemplate()
+    static Json::Value parseText(const std::string& text)
     {
         Json::Value value;
-        std::istringstream(templateText()) >> value;
+        Json::Reader().parse(text, value);
         return value;
     }
+    static Json::Value parseTemplate() { return parseText(templateText()); }
 
     // The program against the model; "" or the first difference.
     std::string differences()
