@@ -18,11 +18,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <tuple>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace temporary_amp_states
 {
@@ -35,8 +37,9 @@ constexpr const char* kBadChainText =
     R"({"sigPath": {"blocks": {"items": [{"id": "mivo.nosuchblock", "params": []}]}}})";
 // The quick snapshot slot the walk writes with a chain this build cannot read.
 constexpr int kBadSnapshotSlot = 2;
-constexpr unsigned kDefaultSeed = 121;
-constexpr int kDefaultSteps = 2000;
+// The walks CI runs: seed and steps. Each of the faults this walk was made
+// for, put back, is found by one of them.
+constexpr std::pair<unsigned, int> kDefaultWalks[] = {{121, 2000}, {2, 1000}};
 
 enum class Op
 {
@@ -265,11 +268,15 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         model.amps.erase(id);
         model.order.erase(std::remove(model.order.begin(), model.order.end(), id), model.order.end());
     }
+    // One of the player's amps; every third pick the player's open one, the
+    // amp a preview or a run is on, however many amps the walk has made.
     std::optional<std::string> pickAmp(unsigned pick) const
     {
         const std::vector<std::string> list = playersAmpIds();
         if (list.empty())
             return std::nullopt;
+        if (pick % 3 == 0 && model.amps.count(model.open.id) != 0)
+            return model.open.id;
         return list[pick % list.size()];
     }
     // The record a snapshot or the state brings back: the library's own
@@ -358,8 +365,13 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 return ok ? "a source was set outside a run" : "the source was refused";
             if (!ok)
                 return {};
+            // The run keeps the player's amp as it found it: an edit made
+            // during the run goes with the run, as a cancel's does.
             if (factory && model.source.empty())
+            {
                 model.standIn = fingerprint(readJson(folderOf(kFactory) / "data.json"));
+                model.players = model.runFound;
+            }
             model.source = factory ? kFactory : "";
             return {};
         }
@@ -723,19 +735,25 @@ std::vector<Step> walkOf(unsigned seed, int count)
 
 TEST_F(TemporaryAmpWalkTest, EveryStepLeavesTheAmpsOnDiskAndTheOpenAmpAsThePlayerMadeThem)
 {
-    const auto seed = static_cast<unsigned>(fromEnvironment("MIVO_AMP_WALK_SEED", kDefaultSeed));
-    const int count = fromEnvironment("MIVO_AMP_WALK_STEPS", kDefaultSteps);
-    const std::vector<Step> steps = walkOf(seed, count);
-    const auto failed = replay(steps);
-    if (!failed)
+    std::vector<std::pair<unsigned, int>> walks(std::begin(kDefaultWalks), std::end(kDefaultWalks));
+    if (fromEnvironment("MIVO_AMP_WALK_SEED", -1) >= 0)
+        walks = {{static_cast<unsigned>(fromEnvironment("MIVO_AMP_WALK_SEED", 0)), kDefaultWalks[0].second}};
+    for (auto [seed, count] : walks)
+    {
+        count = fromEnvironment("MIVO_AMP_WALK_STEPS", count);
+        const std::vector<Step> steps = walkOf(seed, count);
+        const auto failed = replay(steps);
+        if (!failed)
+            continue;
+        std::cerr << "seed " << seed << ": step " << failed->first + 1 << " went wrong: " << failed->second
+                  << "; shrinking" << std::endl;
+        std::vector<Step> upTo(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failed->first + 1));
+        const std::vector<Step> shortest = shrink(upTo);
+        const auto why = replay(shortest);
+        ADD_FAILURE() << "seed " << seed << ": step " << failed->first + 1 << " of " << count << " went wrong: "
+                      << failed->second << "\nshortest failing sequence (" << shortest.size() << " steps):\n"
+                      << describe(shortest) << "which ends: " << (why ? why->second : std::string("(passes alone)"));
         return;
-    std::cerr << "seed " << seed << ": step " << failed->first + 1 << " went wrong: " << failed->second
-              << "; shrinking" << std::endl;
-    std::vector<Step> upTo(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failed->first + 1));
-    const std::vector<Step> shortest = shrink(upTo);
-    const auto why = replay(shortest);
-    ADD_FAILURE() << "seed " << seed << ": step " << failed->first + 1 << " of " << count << " went wrong: "
-                  << failed->second << "\nshortest failing sequence (" << shortest.size() << " steps):\n"
-                  << describe(shortest) << "which ends: " << (why ? why->second : std::string("(passes alone)"));
+    }
 }
 } // namespace temporary_amp_states
