@@ -112,7 +112,7 @@ void Amp2Model::writeRecord(const OpenAmp& record)
 
 void Amp2Model::followRenamedAmp(const std::string& ampId, const std::string& name)
 {
-    if (trial.kind != AmpTrialKind::none && trial.otherAmpOpen && trial.kept.record.id == ampId)
+    if (trial.kind != AmpTrialKind::none && trial.kept.record.id == ampId)
         trial.kept.record.name = name;
     if (libraryAmp.id == ampId)
         libraryAmp.name = name;

@@ -87,8 +87,9 @@ public:
     // back from a device's amp leads. It follows a move of that amp.
     const OpenAmp& lastLibraryAmp() const { return libraryAmp; }
     void followMovedAmp(const std::string& ampId, const std::string& newId, const std::string& category);
-    // The player's amp renamed while a trial has another amp open in its
-    // place: the name it comes back with, and the way back from a device's amp.
+    // The player's amp renamed during a trial: the name it comes back with
+    // (also after a run's factory source took its place), and the way back
+    // from a device's amp.
     void followRenamedAmp(const std::string& ampId, const std::string& name);
     SigPathModel* sigPath() const;
     PanelModel* panel() const;
@@ -191,6 +192,9 @@ private:
     void firePanelChanged();
     // The four properties of the record.
     void writeRecord(const OpenAmp& record);
+    // A trial's chain stands in for the player's amp (a previewed chain, a
+    // run's factory source): what is stored is the kept amp.
+    bool trialStandsIn() const { return trial.kind != AmpTrialKind::none && !trial.chainIsPlayers; }
     // The icon saved for the player's amp: on the panel, or kept by a trial
     // that stands in for it.
     void setPlayersIcon(const std::string& iconUrl);

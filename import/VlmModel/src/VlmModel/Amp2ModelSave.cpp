@@ -72,6 +72,23 @@ std::string Amp2Model::writableAmpFolder(const std::string& categoryFolder, cons
     return folder;
 }
 
+std::string Amp2Model::iconToStore(const std::string& givenBase64) const
+{
+    if (!trialStandsIn())
+        return givenBase64;
+    const std::string& icon = trial.kept.icon;
+    const std::string prefix = kIconUrlPrefix;
+    return icon.rfind(prefix, 0) == 0 ? icon.substr(prefix.size()) : std::string();
+}
+
+void Amp2Model::setPlayersIcon(const std::string& iconUrl)
+{
+    if (trialStandsIn())
+        trial.kept.icon = iconUrl;
+    else
+        panel()->set("iconImage", __VlmValue__<std::string>(iconUrl), nullptr);
+}
+
 std::string Amp2Model::saveAs(const std::string& name, const std::string& category, bool newAmp,
                               const std::string& tagFileName, const std::string& iconBase64)
 {

@@ -28,7 +28,7 @@ bool Amp2Model::beginTrial(AmpTrialKind kind, std::function<void()> ended)
 
 PlayersAmp Amp2Model::playersAmp() const
 {
-    if (trial.kind != AmpTrialKind::none && !trial.chainIsPlayers)
+    if (trialStandsIn())
     {
         PlayersAmp kept = trial.kept;
         // Still the open amp: its record as it is now (renamed meanwhile).
@@ -61,23 +61,6 @@ bool Amp2Model::readPlayersAmp(const PlayersAmp& amp)
     panel()->set("iconImage", __VlmValue__<std::string>(amp.icon), nullptr);
     triggerPropertyChange("controlPanel", {{"newValue", get("controlPanel")}}, nullptr);
     return true;
-}
-
-std::string Amp2Model::iconToStore(const std::string& givenBase64) const
-{
-    if (trial.kind == AmpTrialKind::none || trial.chainIsPlayers)
-        return givenBase64;
-    const std::string prefix = "data:image/png;base64,";
-    const std::string& icon = trial.kept.icon;
-    return icon.rfind(prefix, 0) == 0 ? icon.substr(prefix.size()) : std::string();
-}
-
-void Amp2Model::setPlayersIcon(const std::string& iconUrl)
-{
-    if (trial.kind != AmpTrialKind::none && !trial.chainIsPlayers)
-        trial.kept.icon = iconUrl;
-    else
-        panel()->set("iconImage", __VlmValue__<std::string>(iconUrl), nullptr);
 }
 
 Json::Value Amp2Model::keptFace(const PlayersAmp& amp)

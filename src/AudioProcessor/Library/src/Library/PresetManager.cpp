@@ -355,7 +355,7 @@ void PresetManager::renameAmp(std::string ampId, std::string name)
         return;
     if (!currentAmp().getBool("is_remote") && currentAmp().getAmpId() == ampId)
         currentAmp().set("ampName", __VlmValue__<std::string>(name), nullptr);
-    // Also when a run's factory source stands in for it.
+    // Also the record a trial keeps for it.
     currentAmp().followRenamedAmp(ampId, name);
 }
 

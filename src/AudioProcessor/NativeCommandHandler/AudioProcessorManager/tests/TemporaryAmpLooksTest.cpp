@@ -147,20 +147,30 @@ TEST_F(TemporaryAmpLooksTest, SavesDuringARunOnAFactorySourceKeepThePlayersIcon)
     }
 }
 
-// "Mine" renamed while a run plays a factory source: the run's end gives
-// it back under its new name, and Save keeps that name on disk.
+// "Mine" renamed during a run, before or while it plays a factory source:
+// the run's end gives it back under its new name, and Save keeps that name.
 TEST_F(TemporaryAmpLooksTest, ARenameDuringARunOnAFactorySourceHolds)
 {
-    for (const bool cancel : {true, false})
+    struct Case
     {
-        SCOPED_TRACE(cancel ? "cancel" : "current source");
+        bool beforeSource;
+        bool cancel;
+    };
+    int renames = 0;
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << (c.beforeSource ? "renamed before the source, " : "renamed during it, ")
+                                        << (c.cancel ? "cancel" : "current source"));
         ASSERT_EQ(load(kAmpA)["response"], 0);
         ASSERT_EQ(startRun(), true);
+        const std::string name = "Renamed " + std::to_string(++renames);
+        if (c.beforeSource)
+            rename(kAmpA, name);
         ASSERT_EQ(source(kFactory), true);
-        const std::string name = cancel ? "Renamed" : "Renamed again";
-        rename(kAmpA, name);
+        if (!c.beforeSource)
+            rename(kAmpA, name);
         EXPECT_EQ(amp().playersAmp().record.name, name);
-        if (cancel)
+        if (c.cancel)
         {
             finishRun(true);
         }

@@ -367,11 +367,11 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 return {};
             // The run keeps the player's amp as it found it: an edit made
             // during the run goes with the run, as a cancel's does.
-            if (factory && model.source.empty())
-            {
+            // The factory amp opens anew each time, as shipped.
+            if (factory)
                 model.standIn = fingerprint(readJson(folderOf(kFactory) / "data.json"));
+            if (factory && model.source.empty())
                 model.players = model.runFound;
-            }
             model.source = factory ? kFactory : "";
             return {};
         }
