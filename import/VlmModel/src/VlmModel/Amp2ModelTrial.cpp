@@ -77,7 +77,7 @@ bool Amp2Model::readKeptFace(const Json::Value& face)
     panel()->deserializeJson(face);
     const Json::Value& icon = face["iconImage"];
     panel()->set("iconImage", __VlmValue__<std::string>(icon.isString() ? icon.asString() : std::string()), nullptr);
-    triggerPropertyChange("controlPanel", {{"newValue", get("controlPanel")}}, nullptr);
+    firePanelChanged();
     return true;
 }
 
