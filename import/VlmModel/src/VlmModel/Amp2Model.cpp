@@ -110,6 +110,14 @@ void Amp2Model::writeRecord(const OpenAmp& record)
         libraryAmp = record;
 }
 
+void Amp2Model::followRenamedAmp(const std::string& ampId, const std::string& name)
+{
+    if (trial.kind != AmpTrialKind::none && trial.kept.record.id == ampId)
+        trial.kept.record.name = name;
+    if (libraryAmp.id == ampId)
+        libraryAmp.name = name;
+}
+
 void Amp2Model::followMovedAmp(const std::string& ampId, const std::string& newId, const std::string& category)
 {
     if (trial.kind != AmpTrialKind::none && trial.otherAmpOpen && trial.kept.record.id == ampId)
@@ -328,6 +336,9 @@ bool Amp2Model::readChainAndFace(const Json::Value& json, const std::string& amp
     }
     // A document without a chain throws SigPathFormatError from here.
     chainRead = deserializePropertiesFromJson({"sigPath"}, json);
+    // Refused: the face and icon stay the open amp's, never another's.
+    if (!chainRead)
+        return false;
 
     const std::string folder =
         ProductHelper::pathConcatV2(MivoAmp2HelperInstance().docGlobalPresets(), {categoryOf(ampId), ampId});
@@ -336,7 +347,7 @@ bool Amp2Model::readChainAndFace(const Json::Value& json, const std::string& amp
     const bool templateSet = setTemplateData(folder);
     if (!dataChecked || !panelSet || !templateSet)
         VLM_LOG(kVlmLogError, "something wrong ");
-    return chainRead;
+    return true;
 }
 
 void Amp2Model::firePanelChanged()

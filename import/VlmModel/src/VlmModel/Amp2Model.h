@@ -87,6 +87,10 @@ public:
     // back from a device's amp leads. It follows a move of that amp.
     const OpenAmp& lastLibraryAmp() const { return libraryAmp; }
     void followMovedAmp(const std::string& ampId, const std::string& newId, const std::string& category);
+    // The player's amp renamed during a trial: the name it comes back with
+    // (also after a run's factory source took its place), and the way back
+    // from a device's amp.
+    void followRenamedAmp(const std::string& ampId, const std::string& name);
     SigPathModel* sigPath() const;
     PanelModel* panel() const;
 
@@ -159,6 +163,15 @@ public:
     // Reads `amp`'s chain, face, icon and device slot into the document (not
     // its record); false when the chain could not be read.
     bool readPlayersAmp(const PlayersAmp& amp);
+    // The icon (base64) a save writes: the one given (the page's), except
+    // while a trial's chain stands in for the player's amp: the page then
+    // gives the stand-in's (a run's factory source), so the player's own.
+    std::string iconToStore(const std::string& givenBase64) const;
+    // The face with the icon ("iconImage") as a quick snapshot and the saved
+    // state keep them, so that they come back even once the amp's folder is
+    // gone; readKeptFace puts such a face on the panel (false: none kept).
+    static Json::Value keptFace(const PlayersAmp& amp);
+    bool readKeptFace(const Json::Value& face);
 
     // False when the last deserializeJson could not read the chain (the chain
     // model then keeps its previous chain).
@@ -179,6 +192,12 @@ private:
     void firePanelChanged();
     // The four properties of the record.
     void writeRecord(const OpenAmp& record);
+    // A trial's chain stands in for the player's amp (a previewed chain, a
+    // run's factory source): what is stored is the kept amp.
+    bool trialStandsIn() const { return trial.kind != AmpTrialKind::none && !trial.chainIsPlayers; }
+    // The icon saved for the player's amp: on the panel, or kept by a trial
+    // that stands in for it.
+    void setPlayersIcon(const std::string& iconUrl);
 
     bool chainRead = true;
     OpenAmp libraryAmp;

@@ -72,13 +72,32 @@ std::string Amp2Model::writableAmpFolder(const std::string& categoryFolder, cons
     return folder;
 }
 
+std::string Amp2Model::iconToStore(const std::string& givenBase64) const
+{
+    if (!trialStandsIn())
+        return givenBase64;
+    const std::string& icon = trial.kept.icon;
+    const std::string prefix = kIconUrlPrefix;
+    return icon.rfind(prefix, 0) == 0 ? icon.substr(prefix.size()) : std::string();
+}
+
+void Amp2Model::setPlayersIcon(const std::string& iconUrl)
+{
+    if (trialStandsIn())
+        trial.kept.icon = iconUrl;
+    else
+        panel()->set("iconImage", __VlmValue__<std::string>(iconUrl), nullptr);
+}
+
 std::string Amp2Model::saveAs(const std::string& name, const std::string& category, bool newAmp,
                               const std::string& tagFileName, const std::string& iconBase64)
 {
     if (!categoryPathOfCategory)
         VLM_LOG(kVlmLogError, "cb is null");
-    // Never what the player only tries (a previewed chain, a run's settings).
+    // Never what the player only tries (a previewed chain, a run's settings,
+    // the icon of a run's factory source).
     const PlayersAmp players = playersAmp();
+    const std::string icon = iconToStore(iconBase64);
     const std::string currentId = players.record.id;
     const std::string id = newAmp ? ProductHelper::getUUID() : currentId;
     // An amp saved over itself stays in the folder it lies in.
@@ -108,18 +127,13 @@ std::string Amp2Model::saveAs(const std::string& name, const std::string& catego
         if (!tagFileName.empty() && vlm::files::isSafeFileName(tagFileName))
             stage.write(tagFileName, "");
     }
-    if (!iconBase64.empty())
-        writeBase64File(stage, iconBase64, "icon.png");
+    if (!icon.empty())
+        writeBase64File(stage, icon, "icon.png");
     if (!commitAmpFolder(stage, folder))
         return {};
 
-    if (!newAmp && !iconBase64.empty())
-    {
-        if (trial.kind != AmpTrialKind::none && !trial.chainIsPlayers)
-            trial.kept.icon = kIconUrlPrefix + iconBase64;
-        else
-            panel()->set("iconImage", __VlmValue__<std::string>(kIconUrlPrefix + iconBase64), nullptr);
-    }
+    if (!newAmp && !icon.empty())
+        setPlayersIcon(kIconUrlPrefix + icon);
     recordPaths(*this, id, category, categoryFolder);
     return id;
 }
@@ -268,14 +282,14 @@ bool Amp2Model::saveDevice(DeviceContext& context, const std::string& name, int 
                         name,
                         deviceAmpId(type, model),
                         "description for " + players.record.name,
-                        kIconUrlPrefix + iconBase64};
+                        kIconUrlPrefix + iconToStore(iconBase64)};
     const std::string icon = written.icon;
     const bool stored = context.UpdatePresetEntry(slot, [&](Json::Value& slotEntry) {
         written.writeTo(slotEntry);
         slotEntry.removeMember("isCorrupted");
     });
     if (stored)
-        panel()->set("iconImage", __VlmValue__<std::string>(icon), nullptr);
+        setPlayersIcon(icon);
     return stored;
 }
 

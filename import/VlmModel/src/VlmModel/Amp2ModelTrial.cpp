@@ -28,7 +28,7 @@ bool Amp2Model::beginTrial(AmpTrialKind kind, std::function<void()> ended)
 
 PlayersAmp Amp2Model::playersAmp() const
 {
-    if (trial.kind != AmpTrialKind::none && !trial.chainIsPlayers)
+    if (trialStandsIn())
     {
         PlayersAmp kept = trial.kept;
         // Still the open amp: its record as it is now (renamed meanwhile).
@@ -60,6 +60,24 @@ bool Amp2Model::readPlayersAmp(const PlayersAmp& amp)
     panel()->deserializeJson(amp.face);
     panel()->set("iconImage", __VlmValue__<std::string>(amp.icon), nullptr);
     triggerPropertyChange("controlPanel", {{"newValue", get("controlPanel")}}, nullptr);
+    return true;
+}
+
+Json::Value Amp2Model::keptFace(const PlayersAmp& amp)
+{
+    Json::Value face = amp.face.isObject() ? amp.face : Json::Value(Json::objectValue);
+    face["iconImage"] = amp.icon;
+    return face;
+}
+
+bool Amp2Model::readKeptFace(const Json::Value& face)
+{
+    if (!face.isObject())
+        return false;
+    panel()->deserializeJson(face);
+    const Json::Value& icon = face["iconImage"];
+    panel()->set("iconImage", __VlmValue__<std::string>(icon.isString() ? icon.asString() : std::string()), nullptr);
+    firePanelChanged();
     return true;
 }
 

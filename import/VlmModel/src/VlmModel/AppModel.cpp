@@ -98,7 +98,12 @@ bool AppModel::deserializeJson(const Json::Value& json)
     if (readOpenAmp(projectState, saved) && (ampId.empty() || saved.id == ampId))
     {
         record = amp->restoredRecord(saved);
-        if (record.listed)
+        // The icon the state kept, else the amp's own (none once its folder
+        // is gone): never that of the amp open before.
+        const Json::Value& face = projectState["panel"];
+        if (face.isObject() && face["iconImage"].isString())
+            icon = face["iconImage"].asString();
+        else
             icon = amp->iconOfAmpWithId(saved.id);
     }
     else
@@ -120,9 +125,11 @@ bool AppModel::deserializeJson(const Json::Value& json)
     const OpenAmp before = amp->openAmp();
     const bool opened = amp->replaceOpenAmp(record, [&] {
         project()->deserializeJson(projectState);
+        if (!amp->lastChainReadSucceeded())
+            return false;
         if (icon)
             amp->panel()->set("iconImage", __VlmValue__<std::string>(*icon), nullptr);
-        return amp->lastChainReadSucceeded();
+        return true;
     });
     // The project's name, read with the chain, goes with it.
     if (!opened)

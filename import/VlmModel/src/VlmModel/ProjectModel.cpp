@@ -59,7 +59,10 @@ bool ProjectModel::deserializeJson(const Json::Value& json)
     deserializePropertiesFromJson({"amp2", "settings"}, read);
 
     Amp2Model* document = amp2();
-    document->panel()->deserializeJson(project["panel"]);
+    // A chain refused leaves the open amp whole: its face and name too.
+    if (!document->lastChainReadSucceeded())
+        return false;
+    document->readKeptFace(project["panel"]);
     document->set("ampName", __VlmValue__<std::string>(textOf(project["ampName"])), nullptr);
     document->set("ampVersion", __VlmValue__<std::string>(readVersion), nullptr);
     return true;
@@ -72,7 +75,7 @@ Json::Value ProjectModel::serializeToJson() const
     const PlayersAmp players = amp2()->playersAmp();
     Json::Value json(Json::objectValue);
     json["amp2"] = players.chain;
-    json["panel"] = players.face;
+    json["panel"] = Amp2Model::keptFace(players);
     // "ampName" and the rest of the open amp's record.
     writeOpenAmp(players.record, json);
     json["ampVersion"] = amp2()->getStr("ampVersion");

@@ -209,12 +209,14 @@ void PresetManager::openSavedAmp(const std::string& ampId, const std::string& na
     // whatever was only tried on it.
     const PlayersAmp saved = amp.playersAmp();
     const bool trying = amp.trialKind() != AmpTrialKind::none;
+    // The icon the save wrote: never a run's factory source's.
+    const std::string icon = amp.iconToStore(iconBase64);
     amp.replaceOpenAmp({ampId, name, getAmpCategory(ampId), !listingCategory(ampId).empty()}, [&] {
         if (trying && !amp.readPlayersAmp(saved))
             return false;
         amp.set("is_remote", __VlmValue__<bool>(false), nullptr);
-        if (!iconBase64.empty())
-            amp.panel()->set("iconImage", __VlmValue__<std::string>("data:image/png;base64," + iconBase64), nullptr);
+        if (!icon.empty())
+            amp.panel()->set("iconImage", __VlmValue__<std::string>("data:image/png;base64," + icon), nullptr);
         return true;
     });
 }
@@ -349,8 +351,12 @@ void PresetManager::renameAmp(std::string ampId, std::string name)
     ProductHelper::writeJsonToFile(meta, path);
     _presetList.setAmpName(ampId, name);
     // The open amp's next "Save" writes the new name, not the old one.
-    if (_appModel != nullptr && !currentAmp().getBool("is_remote") && currentAmp().getAmpId() == ampId)
+    if (_appModel == nullptr)
+        return;
+    if (!currentAmp().getBool("is_remote") && currentAmp().getAmpId() == ampId)
         currentAmp().set("ampName", __VlmValue__<std::string>(name), nullptr);
+    // Also the record a trial keeps for it.
+    currentAmp().followRenamedAmp(ampId, name);
 }
 
 // ---- device slots ----

@@ -6,6 +6,8 @@
 #include "AmpCommandsFixture.h"
 
 #include "FileSystem/QuickSnaps.h"
+#include "VlmModel/Amp2Base64.h"
+#include "VlmModel/PanelModel.h"
 
 #include <sstream>
 #include <string>
@@ -36,6 +38,21 @@ inline std::string fingerprint(const Json::Value& document)
                     text << shown << "=" << static_cast<float>(param["value"].asDouble()) << " ";
     }
     return text.str();
+}
+
+// An amp's look in short: its face (the template's id) and its icon (the
+// bytes of icon.png), "face mine, icon mine".
+inline std::string lookOf(const Json::Value& face, const std::string& iconUrl)
+{
+    const std::string prefix = "data:image/png;base64,";
+    std::string icon = "none";
+    if (iconUrl.rfind(prefix, 0) == 0)
+    {
+        const std::vector<unsigned char> bytes = amp2_base64_decode(iconUrl.substr(prefix.size()));
+        icon.assign(bytes.begin(), bytes.end());
+    }
+    const std::string id = face.isObject() && face["templateId"].isString() ? face["templateId"].asString() : "none";
+    return "face " + id + ", icon " + icon;
 }
 
 struct TemporaryAmpFixture : AmpCommandsFixture
@@ -91,14 +108,41 @@ struct TemporaryAmpFixture : AmpCommandsFixture
     }
     bool runOpen() { return command("AmpMatch.IsRunOpen") == true; }
     bool muted() { return processor.getEngine().getOutputMuteState(); }
-    Json::Value save() { return call("SavePreset", Json::Value(Json::objectValue)); }
+    // The icon the page sends with Save and "Save as": the one the library
+    // gives for the open amp's id.
+    std::string pageIcon()
+    {
+        const Json::Value url = call("DataUrlOfAmpIcon", idParams(call("idOfCurrentPreset").asString()));
+        const std::string prefix = "data:image/png;base64,";
+        return url.isString() && url.asString().rfind(prefix, 0) == 0 ? url.asString().substr(prefix.size()) : "";
+    }
+    Json::Value save()
+    {
+        Json::Value params(Json::objectValue);
+        params["smallIconData"] = pageIcon();
+        return call("SavePreset", params);
+    }
     std::string saveAs(const std::string& name)
     {
         Json::Value params(Json::objectValue);
         params["name"] = name;
         params["category"] = "custom";
-        params["smallIconData"] = "";
+        params["smallIconData"] = pageIcon();
         return call("SaveAsPreset", params).asString();
+    }
+    // "SetSourceType": the open amp ("current") or a factory amp ("genre").
+    Json::Value source(const std::string& factoryId)
+    {
+        Json::Value params(Json::objectValue);
+        params["type"] = factoryId.empty() ? "current" : "genre";
+        params["ampId"] = factoryId;
+        return command("AmpMatch.SetSourceType", params);
+    }
+    void rename(const std::string& id, const std::string& name)
+    {
+        Json::Value params = idParams(id);
+        params["name"] = name;
+        call("RenamePreset", params);
     }
     std::string matchedSave(const std::string& name)
     {
@@ -145,6 +189,25 @@ struct TemporaryAmpFixture : AmpCommandsFixture
     std::filesystem::path folderOf(const std::string& id) { return ampLibrary() / library().getCategoryPath(id) / id; }
     std::string stored(const std::string& id) { return fingerprint(readJson(folderOf(id) / "data.json")); }
     std::string heard() { return fingerprint(amp().serializeToJson()); }
+    // A face and an icon of the amp's own, both called `look`, in `folder`.
+    static void giveLook(const std::filesystem::path& folder, const std::string& look)
+    {
+        std::string face = templateText();
+        face.replace(face.find("\"t1\""), 4, "\"" + look + "\"");
+        write(folder / "template.json", face);
+        write(folder / "icon.png", look);
+    }
+    std::string storedLook(const std::string& id)
+    {
+        return lookOf(readJson(folderOf(id) / "template.json"), Amp2Model::iconOfAmpWithPack(folderOf(id).string()));
+    }
+    // What the window shows, and what every store writes.
+    std::string shownLook() { return lookOf(amp().panel()->serializeToJson(), amp().panel()->getStr("iconImage")); }
+    std::string playersLook()
+    {
+        const PlayersAmp players = amp().playersAmp();
+        return lookOf(players.face, players.icon);
+    }
     std::string snapshotChain(int index)
     {
         return fingerprint(readJson(std::filesystem::path(vlm::filesystem::snapFile(index))));

@@ -1,8 +1,10 @@
 // A seeded random walk over every operation that reads or writes amps,
-// against a small model of what the player made: each amp's id, name and
-// chain; the open amp's record and the player's own chain (with its edit);
-// the open preview or run. After every step the amps on disk and the open
-// amp are the model's, and the output is muted only while a run is open.
+// against a small model of what the player made: each amp's id, name, chain,
+// face and icon; the open amp's record and the player's own chain (with its
+// edit), face and icon; the open preview or run and the run's source. After
+// every step the amps on disk and the open amp are the model's, what every
+// store would write is the player's amp, and the output is muted only while
+// a run is open.
 // A failure prints the seed and the shortest failing sequence found.
 // MIVO_AMP_WALK_SEED and MIVO_AMP_WALK_STEPS run any seed, as long as wanted;
 // MIVO_AMP_WALK_SHRINK_SECONDS bounds the search for the shortest sequence.
@@ -16,11 +18,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <tuple>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace temporary_amp_states
 {
@@ -29,8 +33,13 @@ namespace fs = std::filesystem;
 const std::string kDefault = VlmAudioEditor::kDefaultAmpId;
 constexpr const char* kCutShort = "C0000000-1111-2222-3333-444444444444";
 constexpr const char* kBadChain = "D0000000-1111-2222-3333-444444444444";
-constexpr unsigned kDefaultSeed = 121;
-constexpr int kDefaultSteps = 2000;
+constexpr const char* kBadChainText =
+    R"({"sigPath": {"blocks": {"items": [{"id": "mivo.nosuchblock", "params": []}]}}})";
+// The quick snapshot slot the walk writes with a chain this build cannot read.
+constexpr int kBadSnapshotSlot = 2;
+// The walks CI runs: seed and steps. Each of the faults this walk was made
+// for, put back, is found by one of them.
+constexpr std::pair<unsigned, int> kDefaultWalks[] = {{121, 2000}, {2, 1000}};
 
 enum class Op
 {
@@ -40,6 +49,8 @@ enum class Op
     Preview,
     StopPreview,
     StartRun,
+    SourceFactory,
+    SourceCurrent,
     Record,
     Cancel,
     MatchedSave,
@@ -47,12 +58,14 @@ enum class Op
     SaveAs,
     SnapshotSave,
     SnapshotLoad,
+    SnapshotLoadBadChain,
     Rename,
     Move,
     Delete,
     FactoryReset,
     PackImport,
     QuitAndStart,
+    StartBadChain,
     PageReload,
     Knob,
     Count,
@@ -61,9 +74,10 @@ enum class Op
 const char* nameOf(Op op)
 {
     static const char* const names[] = {"load", "load cut short", "load bad chain", "preview", "stop preview",
-                                        "start run", "record", "cancel", "matched save", "save", "save as",
-                                        "snapshot save", "snapshot load", "rename", "move", "delete",
-                                        "factory reset", "pack import", "quit and start", "page reload", "knob"};
+                                        "start run", "factory source", "current source", "record", "cancel", "matched save", "save", "save as",
+                                        "snapshot save", "snapshot load", "snapshot load bad chain", "rename",
+                                        "move", "delete", "factory reset", "pack import", "quit and start",
+                                        "start bad chain", "page reload", "knob"};
     return names[static_cast<int>(op)];
 }
 
@@ -88,13 +102,27 @@ struct ModelAmp
 {
     std::string name;
     std::string chain;
+    // Face and icon, as lookOf gives them.
+    std::string look;
 };
 
 struct Snapshot
 {
     OpenAmp record;
     std::string chain;
+    std::string look;
 };
+
+// The icon part of a look ("none" when it has none), and the look with
+// another icon.
+std::string iconOf(const std::string& look)
+{
+    return look.substr(look.find(", icon ") + 7);
+}
+std::string withIcon(const std::string& look, const std::string& icon)
+{
+    return look.substr(0, look.find(", icon ") + 7) + icon;
+}
 
 struct Model
 {
@@ -106,7 +134,12 @@ struct Model
     std::map<std::string, ModelAmp> fixed;
     OpenAmp open;
     std::string players;
+    std::string look;
     AmpTrialKind trial = AmpTrialKind::none;
+    // The run's factory source, playing `standIn` in the player's amp's
+    // place; empty while the run is on the player's amp.
+    std::string source;
+    std::string standIn;
     std::string previewed;
     std::string runFound;
     std::map<int, Snapshot> snapshots;
@@ -197,25 +230,30 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         seen.clear();
         addAmp("Clean", "Clean", kAmpA, "Mine", eqChain(0.25));
         addAmp("Clean", "Clean", kAmpB, "Yours", eqChain(0.5));
+        giveLook(folderOf(kAmpA), "mine");
+        giveLook(folderOf(kAmpB), "yours");
         using Shipped = std::tuple<std::string, const char*, double>;
         for (const auto& [id, name, level] : {Shipped{kDefault, "Default", 0.3125}, Shipped{kFactory, "Factory", 0.375}})
         {
             addAmp("Clean", "Clean", id, name, eqChain(level));
+            giveLook(folderOf(id), name);
             const fs::path shipped = bundle() / "HTML" / "FactoryDefaultAmps" / "Clean" / id;
             for (const char* file : {"data.json", "meta.json", "template.json", "icon.png"})
                 write(shipped / file, read(ampLibrary() / "Clean" / id / file));
         }
         const std::string whole = eqChain(0.75).toStyledString();
         addAmp("Clean", "Clean", kCutShort, "Cut short", whole.substr(0, whole.size() / 2));
-        addAmp("Clean", "Clean", kBadChain, "Bad chain",
-               std::string(R"({"sigPath": {"blocks": {"items": [{"id": "mivo.nosuchblock", "params": []}]}}})"));
+        addAmp("Clean", "Clean", kBadChain, "Bad chain", std::string(kBadChainText));
+        giveLook(folderOf(kCutShort), "cut short");
+        giveLook(folderOf(kBadChain), "bad chain");
         for (const char* id : {kAmpA, kAmpB})
-            added(id, {id == std::string(kAmpA) ? "Mine" : "Yours", stored(id)});
+            added(id, {id == std::string(kAmpA) ? "Mine" : "Yours", stored(id), storedLook(id)});
         for (const std::string& id : {kDefault, std::string(kFactory), std::string(kCutShort), std::string(kBadChain)})
-            model.fixed[id] = {"", read(folderOf(id) / "data.json")};
+            model.fixed[id] = {"", read(folderOf(id) / "data.json"), storedLook(id)};
         ASSERT_EQ(load(kAmpA)["response"], 0);
         model.open = {kAmpA, "Mine", "Clean", true};
         model.players = heard();
+        model.look = storedLook(kAmpA);
         previewChain = "";
     }
 
@@ -230,11 +268,15 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         model.amps.erase(id);
         model.order.erase(std::remove(model.order.begin(), model.order.end(), id), model.order.end());
     }
+    // One of the player's amps; every third pick the player's open one, the
+    // amp a preview or a run is on, however many amps the walk has made.
     std::optional<std::string> pickAmp(unsigned pick) const
     {
         const std::vector<std::string> list = playersAmpIds();
         if (list.empty())
             return std::nullopt;
+        if (pick % 3 == 0 && model.amps.count(model.open.id) != 0)
+            return model.open.id;
         return list[pick % list.size()];
     }
     // The record a snapshot or the state brings back: the library's own
@@ -251,11 +293,13 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             record.name = "Untitled";
         return record;
     }
-    void opened(const OpenAmp& record, const std::string& chain)
+    void opened(const OpenAmp& record, const std::string& chain, const std::string& look)
     {
         model.open = record;
         model.players = chain;
+        model.look = look;
         model.trial = AmpTrialKind::none;
+        model.source.clear();
     }
 
     // Runs one step on the program and the model; "" or what went wrong.
@@ -274,8 +318,9 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             if (load(id)["response"] != 0)
                 return "the load of " + id + " was refused";
             const bool factory = id == kFactory;
-            opened({id, factory ? "Factory" : model.amps[id].name, "", true},
-                   factory ? fingerprint(readJson(folderOf(id) / "data.json")) : model.amps[id].chain);
+            const ModelAmp& loaded = factory ? model.fixed[id] : model.amps[id];
+            opened({id, factory ? "Factory" : loaded.name, "", true},
+                   factory ? fingerprint(readJson(folderOf(id) / "data.json")) : loaded.chain, loaded.look);
             return {};
         }
         case Op::LoadCutShort:
@@ -311,6 +356,25 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             model.trial = AmpTrialKind::run;
             return {};
         }
+        case Op::SourceFactory:
+        case Op::SourceCurrent:
+        {
+            const bool factory = step.op == Op::SourceFactory;
+            const bool ok = source(factory ? kFactory : "") == true;
+            if (ok != (model.trial == AmpTrialKind::run))
+                return ok ? "a source was set outside a run" : "the source was refused";
+            if (!ok)
+                return {};
+            // The run keeps the player's amp as it found it: an edit made
+            // during the run goes with the run, as a cancel's does.
+            // The factory amp opens anew each time, as shipped.
+            if (factory)
+                model.standIn = fingerprint(readJson(folderOf(kFactory) / "data.json"));
+            if (factory && model.source.empty())
+                model.players = model.runFound;
+            model.source = factory ? kFactory : "";
+            return {};
+        }
         case Op::Record:
             if (model.trial == AmpTrialKind::run)
                 record();
@@ -321,6 +385,7 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             {
                 model.trial = AmpTrialKind::none;
                 model.players = model.runFound;
+                model.source.clear();
             }
             return {};
         case Op::MatchedSave:
@@ -330,7 +395,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 return made.empty() ? "" : "a matched save outside a run";
             if (made.empty())
                 return "the matched save failed";
-            added(made, {"Matched", heard()});
+            // The matched amp looks like its source.
+            added(made, {"Matched", heard(), model.source.empty() ? model.look : model.fixed[kFactory].look});
             return {};
         }
         case Op::Save:
@@ -340,7 +406,12 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             if (ok != mayWrite)
                 return ok ? "Save wrote an amp it may not write" : "Save was refused";
             if (ok)
-                model.amps[model.open.id] = {model.open.name, model.players};
+            {
+                // Without an icon of its own the amp keeps the one on disk.
+                ModelAmp& saved = model.amps[model.open.id];
+                const std::string icon = iconOf(model.look) == "none" ? iconOf(saved.look) : iconOf(model.look);
+                saved = {model.open.name, model.players, withIcon(model.look, icon)};
+            }
             return {};
         }
         case Op::SaveAs:
@@ -348,8 +419,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             const std::string made = saveAs("Kept");
             if (made.empty())
                 return "Save as failed";
-            added(made, {"Kept", model.players});
-            opened({made, "Kept", "custom", true}, model.players);
+            added(made, {"Kept", model.players, model.look});
+            opened({made, "Kept", "custom", true}, model.players, model.look);
             return {};
         }
         case Op::SnapshotSave:
@@ -357,7 +428,7 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             const int slot = static_cast<int>(step.pick % 2);
             if (snapshot("SaveQuickSnap", slot) != true)
                 return "the snapshot was not saved";
-            model.snapshots[slot] = {model.open, model.players};
+            model.snapshots[slot] = {model.open, model.players, model.look};
             return {};
         }
         case Op::SnapshotLoad:
@@ -368,7 +439,21 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             if (ok != (kept != model.snapshots.end()))
                 return ok ? "an empty slot loaded" : "the snapshot did not load";
             if (ok)
-                opened(restored(kept->second.record), kept->second.chain);
+                opened(restored(kept->second.record), kept->second.chain, kept->second.look);
+            return {};
+        }
+        case Op::SnapshotLoadBadChain:
+        {
+            // A snapshot of another amp (one of the player's, or the factory
+            // one) whose chain cannot be read: refused, nothing changes.
+            std::vector<std::string> all = playersAmpIds();
+            all.push_back(kFactory);
+            const std::string id = all[step.pick % all.size()];
+            Json::Value document = parseText(kBadChainText);
+            writeOpenAmp({id, "Somebody's", "Clean", true}, document);
+            write(vlm::filesystem::snapFile(kBadSnapshotSlot), document.toStyledString());
+            if (snapshot("LoadQuickSnap", kBadSnapshotSlot)["result"] == true)
+                return "a snapshot with an unreadable chain loaded";
             return {};
         }
         case Op::Rename:
@@ -429,7 +514,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         case Op::FactoryReset:
             command("ResetToFactoryDefault", "");
             model.snapshots.clear();
-            opened({kDefault, "Default", "Clean", true}, fingerprint(readJson(folderOf(kDefault) / "data.json")));
+            opened({kDefault, "Default", "Clean", true}, fingerprint(readJson(folderOf(kDefault) / "data.json")),
+                   model.fixed[kDefault].look);
             return {};
         case Op::PackImport:
         {
@@ -453,13 +539,28 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             // "newId" names an amp filed under another id than its own.
             const Json::Value& renamed = imported["imported"][0]["newId"];
             const std::string filed = renamed.isString() && !renamed.asString().empty() ? renamed.asString() : id;
-            added(filed, {"Packed", stored(filed)});
+            added(filed, {"Packed", stored(filed), storedLook(filed)});
             return {};
         }
         case Op::QuitAndStart:
             restart(kFactory);
-            opened(restored(model.open), model.players);
+            opened(restored(model.open), model.players, model.look);
             return {};
+        case Op::StartBadChain:
+        {
+            // The state a quit keeps, with another amp's face and icon and a
+            // chain this build cannot read: refused, nothing changes.
+            juce::MemoryBlock bytes;
+            processor.getStateInformation(bytes);
+            Json::Value state = parseText(bytes.toString().toStdString());
+            state["project"]["amp2"] = parseText(kBadChainText);
+            Json::Value& face = state["project"]["panel"];
+            face = readJson(folderOf(kFactory) / "template.json");
+            face["iconImage"] = Amp2Model::iconOfAmpWithPack(folderOf(kFactory).string());
+            const std::string text = state.toStyledString();
+            processor.setStateInformation(text.data(), static_cast<int>(text.size()));
+            return {};
+        }
         case Op::PageReload:
             reloadPage();
             return {};
@@ -467,6 +568,8 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             knob(step.value);
             if (model.trial == AmpTrialKind::preview)
                 model.previewed = withEq(model.previewed, step.value);
+            else if (!model.source.empty())
+                model.standIn = withEq(model.standIn, step.value);
             else
                 model.players = withEq(model.players, step.value);
             return {};
@@ -476,12 +579,13 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
         return "no such step";
     }
 
-    static Json::Value parseTemplate()
+    static Json::Value parseText(const std::string& text)
     {
         Json::Value value;
-        std::istringstream(templateText()) >> value;
+        Json::Reader().parse(text, value);
         return value;
     }
+    static Json::Value parseTemplate() { return parseText(templateText()); }
 
     // The program against the model; "" or the first difference.
     std::string differences()
@@ -513,20 +617,36 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
                 return "amp " + kept.name + " holds " + storedNow(id) + " on disk, not " + kept.chain;
             if (readJson(folderOf(id) / "meta.json")["displayName"].asString() != kept.name)
                 return "amp " + id + " is not named " + kept.name;
+            if (storedLook(id) != kept.look)
+                return "amp " + kept.name + " has " + storedLook(id) + " on disk, not " + kept.look;
         }
         for (const auto& [id, kept] : model.fixed)
-            if (read(folderOf(id) / "data.json") != kept.chain)
+            if (read(folderOf(id) / "data.json") != kept.chain || storedLook(id) != kept.look)
                 return "amp " + id + " changed on disk";
+        // The amp the window shows: a run's factory source stands in for the
+        // player's amp, which every store writes meanwhile.
+        const bool standIn = !model.source.empty();
+        const OpenAmp shown = standIn ? OpenAmp{kFactory, "Factory", "", true} : model.open;
         const Json::Value open = call("GetOpenAmp");
-        if (open["id"].asString() != model.open.id || open["name"].asString() != model.open.name ||
-            open["listed"].asBool() != model.open.listed)
-            return "the open amp is " + open.toStyledString() + ", not " + model.open.id + " " + model.open.name +
-                   (model.open.listed ? " listed" : " unlisted");
+        if (open["id"].asString() != shown.id || open["name"].asString() != shown.name ||
+            open["listed"].asBool() != shown.listed)
+            return "the open amp is " + open.toStyledString() + ", not " + shown.id + " " + shown.name +
+                   (shown.listed ? " listed" : " unlisted");
+        const PlayersAmp players = amp().playersAmp();
+        if (players.record.id != model.open.id || players.record.name != model.open.name)
+            return "a store would write amp " + players.record.id + " " + players.record.name + ", not " +
+                   model.open.id + " " + model.open.name;
+        if (playersLook() != model.look)
+            return "a store would write the look " + playersLook() + ", not " + model.look;
+        const std::string looks = standIn ? model.fixed[kFactory].look : model.look;
+        if (model.trial != AmpTrialKind::preview && shownLook() != looks)
+            return "the window shows " + shownLook() + ", not " + looks;
         const std::string now = heard();
         if (model.trial == AmpTrialKind::preview && now != model.previewed)
             return "the preview plays " + now + ", not " + model.previewed;
-        if (model.trial == AmpTrialKind::run && withoutMatching(now) != withoutMatching(model.players))
-            return "the run plays " + now + " on an amp that is " + model.players;
+        const std::string running = standIn ? model.standIn : model.players;
+        if (model.trial == AmpTrialKind::run && withoutMatching(now) != withoutMatching(running))
+            return "the run plays " + now + " on an amp that is " + running;
         if (model.trial == AmpTrialKind::none && now != model.players)
             return "the open amp plays " + now + ", not the player's " + model.players;
         if (muted() != (model.trial == AmpTrialKind::run))
@@ -615,19 +735,25 @@ std::vector<Step> walkOf(unsigned seed, int count)
 
 TEST_F(TemporaryAmpWalkTest, EveryStepLeavesTheAmpsOnDiskAndTheOpenAmpAsThePlayerMadeThem)
 {
-    const auto seed = static_cast<unsigned>(fromEnvironment("MIVO_AMP_WALK_SEED", kDefaultSeed));
-    const int count = fromEnvironment("MIVO_AMP_WALK_STEPS", kDefaultSteps);
-    const std::vector<Step> steps = walkOf(seed, count);
-    const auto failed = replay(steps);
-    if (!failed)
+    std::vector<std::pair<unsigned, int>> walks(std::begin(kDefaultWalks), std::end(kDefaultWalks));
+    if (fromEnvironment("MIVO_AMP_WALK_SEED", -1) >= 0)
+        walks = {{static_cast<unsigned>(fromEnvironment("MIVO_AMP_WALK_SEED", 0)), kDefaultWalks[0].second}};
+    for (auto [seed, count] : walks)
+    {
+        count = fromEnvironment("MIVO_AMP_WALK_STEPS", count);
+        const std::vector<Step> steps = walkOf(seed, count);
+        const auto failed = replay(steps);
+        if (!failed)
+            continue;
+        std::cerr << "seed " << seed << ": step " << failed->first + 1 << " went wrong: " << failed->second
+                  << "; shrinking" << std::endl;
+        std::vector<Step> upTo(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failed->first + 1));
+        const std::vector<Step> shortest = shrink(upTo);
+        const auto why = replay(shortest);
+        ADD_FAILURE() << "seed " << seed << ": step " << failed->first + 1 << " of " << count << " went wrong: "
+                      << failed->second << "\nshortest failing sequence (" << shortest.size() << " steps):\n"
+                      << describe(shortest) << "which ends: " << (why ? why->second : std::string("(passes alone)"));
         return;
-    std::cerr << "seed " << seed << ": step " << failed->first + 1 << " went wrong: " << failed->second
-              << "; shrinking" << std::endl;
-    std::vector<Step> upTo(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failed->first + 1));
-    const std::vector<Step> shortest = shrink(upTo);
-    const auto why = replay(shortest);
-    ADD_FAILURE() << "seed " << seed << ": step " << failed->first + 1 << " of " << count << " went wrong: "
-                  << failed->second << "\nshortest failing sequence (" << shortest.size() << " steps):\n"
-                  << describe(shortest) << "which ends: " << (why ? why->second : std::string("(passes alone)"));
+    }
 }
 } // namespace temporary_amp_states

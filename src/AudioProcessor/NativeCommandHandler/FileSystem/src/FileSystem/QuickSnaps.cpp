@@ -27,6 +27,7 @@ bool saveSnap(const Amp2Model& amp, int index)
     const PlayersAmp players = amp.playersAmp();
     Json::Value document = players.chain;
     writeOpenAmp(players.record, document);
+    document["panel"] = Amp2Model::keptFace(players);
     std::error_code ignored;
     std::filesystem::create_directories(snapFolder(), ignored);
     std::string error;
@@ -72,7 +73,15 @@ bool loadSnap(Amp2Model& amp, int index)
     }
     // The whole record as it was stored: an amp deleted since is open as
     // one to keep with "Save as", never as the amp that was open before.
-    if (!amp.replaceOpenAmp(amp.restoredRecord(saved), [&] { return amp.readChainAndFace(document, saved.id); }))
+    // Its face and icon as kept; a snapshot that kept none takes the amp's
+    // folder's.
+    const auto read = [&] {
+        if (!amp.readChainAndFace(document, saved.id))
+            return false;
+        amp.readKeptFace(document["panel"]);
+        return true;
+    };
+    if (!amp.replaceOpenAmp(amp.restoredRecord(saved), read))
     {
         VLM_LOG(kVlmLogError, "snapshot %d: its chain could not be read", index);
         return false;
