@@ -97,9 +97,8 @@ jack_client_t* openTestClient(const char* name)
     return client;
 }
 
-// Starts `words` with its output (and errors) appended to `output`, or to
-// this program's errors when empty; the process, or -1 and errno.
-pid_t spawn(std::vector<std::string> words, const std::string& output = {})
+// Starts `words`, its output routed by `route`; the process, or -1 and errno.
+pid_t spawnRouted(std::vector<std::string> words, const std::function<void(posix_spawn_file_actions_t&)>& route)
 {
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -107,18 +106,27 @@ pid_t spawn(std::vector<std::string> words, const std::string& output = {})
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    if (output.empty())
-        posix_spawn_file_actions_adddup2(&files, STDERR_FILENO, STDOUT_FILENO);
-    else
-    {
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    }
+    route(files);
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     errno = spawned;
     return spawned == 0 ? pid : -1;
+}
+
+// Starts `words` with its output (and errors) appended to `output`, or to
+// this program's errors when empty.
+pid_t spawn(std::vector<std::string> words, const std::string& output = {})
+{
+    return spawnRouted(std::move(words), [&output](posix_spawn_file_actions_t& files) {
+        if (output.empty())
+        {
+            posix_spawn_file_actions_adddup2(&files, STDERR_FILENO, STDOUT_FILENO);
+            return;
+        }
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    });
 }
 
 // Waits for `pid` to end; one still running after `bound` is killed. True
@@ -411,19 +419,11 @@ public:
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0)
             return;
-        std::vector<std::string> words = {JACK_SERVER_KILLER_PATH, serverName, std::to_string(server),
-                                          from == From::ports ? "ports" : "registration",
-                                          std::to_string(delay.count())};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
-        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&files);
+        pid = spawnRouted({JACK_SERVER_KILLER_PATH, serverName, std::to_string(server),
+                           from == From::ports ? "ports" : "registration", std::to_string(delay.count())},
+                          [&out](posix_spawn_file_actions_t& files) {
+                              posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+                          });
         close(out[1]);
         answers = out[0];
         const auto end = std::chrono::steady_clock::now() + kBound;
