@@ -712,20 +712,14 @@ TEST(JackServerReturn, ADeviceWhoseServerEndedBeforeItOpenedClosesCleanly)
     EXPECT_EQ(rig.devices.getCurrentAudioDeviceType(), "ALSA");
 }
 
-// The program's end is bounded too: clients of servers that ended are kept to
-// the end of the process, and libjack's threads of theirs still run while it
-// ends. An end that hangs prints where and fails.
+// The program ends without the libraries' exit handlers: clients of servers
+// that ended are kept to the end of the process, libjack cancels its threads
+// of theirs, and one cancelled while it held glibc's locale lock leaves a
+// library's exit handler (p11-kit's freelocale) waiting for good (seen).
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    std::thread([] {
-        std::this_thread::sleep_for(30s);
-        std::fprintf(stderr, "the program hung in its end, after its tests\n");
-        std::fflush(stderr);
-        printEveryThreadsStack();
-        std::_Exit(1);
-    }).detach();
-    return result;
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
-
