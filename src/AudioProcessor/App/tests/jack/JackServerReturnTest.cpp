@@ -212,18 +212,22 @@ public:
     // message loop does not run meanwhile (no watch reopens a device yet).
     std::string start(bool pump = true, int period = 4096)
     {
-        // A client timeout of 100 ms: a server stopped while a client
-        // activates waits ten of them for it (5 s at the default).
-        pid = spawn({"jackd", "--no-realtime", "-t", "100", "-n", name, "-d", "dummy", "-r", "48000", "-p",
-                     std::to_string(period)},
-                    log);
-        if (pid <= 0)
+        if (!launch(period))
             return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(errno);
         // A loaded server may refuse one client and take the next: the first
-        // taken counts.
+        // taken counts. On a loaded machine jackd itself may fail to start
+        // (a thread it could not create) and end: it is started again.
         bool taken = false;
-        const auto isTaken = [&] { return taken = taken || takesClients(); };
-        if (pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken))
+        const auto isTaken = [&] {
+            if (!taken && waitpid(pid, nullptr, WNOHANG) == pid)
+            {
+                std::fprintf(stderr, "jackd ended before it took clients; started again\n");
+                pid = -1;
+                return !launch(period);
+            }
+            return taken = taken || takesClients();
+        };
+        if ((pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken)) && taken)
             return {};
         return "jackd took no clients; its output:\n" + juce::File(log).loadFileAsString().toStdString();
     }
@@ -246,6 +250,16 @@ public:
     }
 
 private:
+    bool launch(int period)
+    {
+        // A client timeout of 100 ms: a server stopped while a client
+        // activates waits ten of them for it (5 s at the default).
+        pid = spawn({"jackd", "--no-realtime", "-t", "100", "-n", name, "-d", "dummy", "-r", "48000", "-p",
+                     std::to_string(period)},
+                    log);
+        return pid > 0;
+    }
+
     // Asked by another process (jack_lsp): an opening in this one, after a
     // server's end, would have libjack free the clients of the application
     // under it. With the backend's ports: the application looks for "system".
