@@ -322,6 +322,15 @@ Amp2Model* Amp2Model::loadWithPack(std::string folder, const std::string& ampId)
 
 bool Amp2Model::deserializeJson(const Json::Value& json)
 {
+    // The open amp's folder gone (deleted while open, a device's or a factory
+    // amp the library does not hold): the face and icon shown are the amp's
+    // own and nothing on disk could refresh them, so only the chain is read.
+    const std::string folder = MivoAmp2HelperInstance().docGlobalPresetItem(categoryOf(getAmpId()), getAmpId());
+    if (!getAmpId().empty() && (folder.empty() || !juce::File(juce::String(folder)).isDirectory()))
+    {
+        chainRead = deserializePropertiesFromJson({"sigPath"}, json);
+        return true;
+    }
     readChainAndFace(json, getAmpId());
     return true;
 }

@@ -52,8 +52,9 @@ public:
     std::string description() const override;
     void init() override;
     // Reads the chain, then refreshes panel, template and version from the
-    // pack folder of the current "ampId" (each failure logged; true). Throws
-    // SigPathFormatError for a document without a chain. The record stays.
+    // pack folder of the current "ampId" (each failure logged; true); with
+    // that folder gone, the face and icon stay. Throws SigPathFormatError for
+    // a document without a chain. The record stays.
     bool deserializeJson(const Json::Value& json) override;
     // The same for the pack folder of `ampId`; false when the chain could not
     // be read (the chain model then keeps its previous chain).

@@ -26,9 +26,10 @@
 // server had run for `trustedServerMs` before it opened (its frame counter
 // says so): a server that dies during its own start is never joined, and
 // most deaths as a device reopens find a client that never joined. Before
-// any server ended (the program's start) a client joins at once. A closed device's client stays active and silent for `spareMs`, and
-// a device made for the same names meanwhile takes it over, so that the
-// watch's trial opening and the manager's device share one client.
+// any server ended (the program's start) a client joins at once. A closed
+// device's client stays active and silent for `spareMs`, and a device made
+// for the same names meanwhile takes it over, so that the watch's trial
+// opening and the manager's device share one client.
 class GuardedJackDeviceType final : public juce::AudioIODeviceType
 {
 public:

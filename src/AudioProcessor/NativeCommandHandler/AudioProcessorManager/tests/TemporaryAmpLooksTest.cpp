@@ -206,4 +206,30 @@ TEST_F(TemporaryAmpLooksTest, AQuitAndASnapshotKeepTheFaceAndIconOfAnAmpDeletedS
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(storedLook(made), "face other, icon other");
 }
+
+// A block switched back puts its kept settings into the chain and reads the
+// face again from the open amp's folder. With that folder gone (the amp
+// deleted while open) the face and icon stay as they are, and "Save as"
+// keeps them.
+TEST_F(TemporaryAmpLooksTest, ABlockSwitchedBackKeepsTheFaceAndIconOfAnAmpDeletedSince)
+{
+    const auto exchange = [&](const std::string& from, const std::string& to) {
+        Json::Value params(Json::objectValue);
+        params["fromId"] = from;
+        params["toId"] = to;
+        return call("ChangeBlockFxWithId", params);
+    };
+    knob(0.3f);
+    call("DeletePreset", idParams(kAmpA));
+    ASSERT_EQ(amp().getAmpId(), kAmpA);
+    ASSERT_FALSE(fs::exists(folderOf(kAmpA) / "data.json"));
+
+    ASSERT_EQ(exchange("mivo.eq", "mivo.poweramp"), 0);
+    ASSERT_EQ(exchange("mivo.poweramp", "mivo.eq"), 0);
+    EXPECT_FLOAT_EQ(chain().block("mivo.eq")->paramValueForIndex(1), 0.3f) << "the kept settings came back";
+    EXPECT_EQ(shownLook(), "face mine, icon mine");
+    const std::string made = saveAs("Mine again");
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(storedLook(made), "face mine, icon mine");
+}
 } // namespace temporary_amp_states

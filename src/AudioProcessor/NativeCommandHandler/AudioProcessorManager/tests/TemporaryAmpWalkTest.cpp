@@ -1,10 +1,10 @@
 // A seeded random walk over every operation that reads or writes amps,
 // against a small model of what the player made: each amp's id, name, chain,
 // face and icon; the open amp's record and the player's own chain (with its
-// edit), face and icon; the open preview or run and the run's source. After
-// every step the amps on disk and the open amp are the model's, what every
-// store would write is the player's amp, and the output is muted only while
-// a run is open.
+// edit), face and icon; the open preview or run and the run's source. A knob
+// step may also switch a block away and back. After every step the amps on
+// disk and the open amp are the model's, what every store would write is the
+// player's amp, and the output is muted only while a run is open.
 // A failure prints the seed and the shortest failing sequence found.
 // MIVO_AMP_WALK_SEED and MIVO_AMP_WALK_STEPS run any seed, as long as wanted;
 // MIVO_AMP_WALK_SHRINK_SECONDS bounds the search for the shortest sequence.
@@ -566,6 +566,17 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             return {};
         case Op::Knob:
             knob(step.value);
+            // A pick of four in four also switches the eq away and back: its
+            // kept settings return and the face is read again from the open
+            // amp's folder, as the page's block switch does.
+            if (step.pick % 4 == 0)
+                for (const auto& [from, to] : {std::pair{"mivo.eq", "mivo.poweramp"}, std::pair{"mivo.poweramp", "mivo.eq"}})
+                {
+                    Json::Value params(Json::objectValue);
+                    params["fromId"] = from;
+                    params["toId"] = to;
+                    call("ChangeBlockFxWithId", params);
+                }
             if (model.trial == AmpTrialKind::preview)
                 model.previewed = withEq(model.previewed, step.value);
             else if (!model.source.empty())
