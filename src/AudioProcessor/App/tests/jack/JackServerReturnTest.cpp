@@ -10,6 +10,7 @@
 #include "MessagePump.h"
 #include "ScopedTempHome.h"
 
+#include "App/BoundedCallThread.h"
 #include "App/GuardedJackDevices.h"
 #include "Device/AudioDeviceWatch.h"
 #include "Device/ShellGlobals.h"
@@ -248,6 +249,16 @@ public:
             endsWithin(pid, kBound);
         pid = -1;
     }
+    // The server's ports as jack_lsp lists them (asked within 10 s).
+    std::string ports() const
+    {
+        const std::string answer = log + ".ports";
+        std::remove(answer.c_str());
+        const pid_t lister = spawn({"jack_lsp", "-s", name}, answer);
+        if (lister <= 0 || !endsWithin(lister, 10s))
+            return "(jack_lsp did not answer)";
+        return juce::File(answer).loadFileAsString().toStdString();
+    }
 
 private:
     bool launch(int period)
@@ -263,15 +274,7 @@ private:
     // Asked by another process (jack_lsp): an opening in this one, after a
     // server's end, would have libjack free the clients of the application
     // under it. With the backend's ports: the application looks for "system".
-    bool takesClients() const
-    {
-        const std::string answer = log + ".ports";
-        std::remove(answer.c_str());
-        const pid_t lister = spawn({"jack_lsp", "-s", name}, answer);
-        if (lister <= 0 || !endsWithin(lister, 10s))
-            return false;
-        return juce::File(answer).loadFileAsString().contains("system:");
-    }
+    bool takesClients() const { return ports().find("system:") != std::string::npos; }
 
     std::string name;
     std::string log;
@@ -550,6 +553,16 @@ struct JackRig
         return ::testing::AssertionSuccess();
     }
     bool waiting() { return watch.isWaiting() && !VlmAudioDevice::getDeviceState()["open"].asBool(); }
+    // Why the application is not on the server, for a failure's message; a
+    // libjack call that never returned shows its stacks.
+    std::string whyAway()
+    {
+        const int stuck = BoundedCallThread::stuckThreads();
+        if (stuck > 0)
+            printEveryThreadsStack();
+        return "\nlibjack calls given up and not returned: " + std::to_string(stuck) + "\nthe device state: "
+               + VlmAudioDevice::getDeviceState().toStyledString() + "the server's ports:\n" + jack.ports();
+    }
     // Open again, playing blocks.
     bool playing()
     {
@@ -671,7 +684,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                 ASSERT_TRUE(killer->listening());
                 rig.serverKilled = [&killer] { return killer->killed(); };
                 ASSERT_TRUE(pumpUntil([&] { return killer->killed(); }, kBound))
-                    << "the application never came to the server";
+                    << "the application never came to the server" << rig.whyAway();
                 rig.jack.reap();
             }
             ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound)) << "the death went unnoticed";
@@ -683,7 +696,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
         }
     // Back for good.
     ASSERT_EQ(rig.jack.start(false, rig.period), "");
-    ASSERT_TRUE(pumpUntil([&] { return rig.playing(); }, kBound)) << "the rig never came back";
+    ASSERT_TRUE(pumpUntil([&] { return rig.playing(); }, kBound)) << "the rig never came back" << rig.whyAway();
     EXPECT_EQ(rig.backWithoutSound, 0) << "a device was taken for back with no rate or buffer";
     ASSERT_TRUE(ToneAndEar().heard()) << "the rig stayed mute";
     std::printf("%d deaths and the return in %.1f s\n", cycle,
