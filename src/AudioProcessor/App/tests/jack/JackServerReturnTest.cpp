@@ -249,6 +249,23 @@ public:
             endsWithin(pid, kBound);
         pid = -1;
     }
+    // Whether jackd still runs, or how it ended, and the end of its output:
+    // for a failure's message.
+    std::string story()
+    {
+        std::string text = "jackd runs";
+        int status = 0;
+        if (pid <= 0)
+            text = "no jackd was started";
+        else if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            text = WIFSIGNALED(status) ? "jackd ended by signal " + std::to_string(WTERMSIG(status))
+                                       : "jackd ended with exit code " + std::to_string(WEXITSTATUS(status));
+            pid = -1;
+        }
+        const std::string output = juce::File(log).loadFileAsString().toStdString();
+        return text + "; the end of its output:\n" + output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    }
     // The server's ports as jack_lsp lists them (asked within 10 s).
     std::string ports() const
     {
@@ -462,6 +479,13 @@ public:
     ServerKiller& operator=(const ServerKiller&) = delete;
 
     bool listening() const { return heard("listening"); }
+    const std::string& told() const { return said; }
+    // The server ended before the killer's moment came.
+    bool endedFirst()
+    {
+        readAnswers(0);
+        return heard("ended first");
+    }
     bool killed()
     {
         readAnswers(0);
@@ -561,7 +585,8 @@ struct JackRig
         if (stuck > 0)
             printEveryThreadsStack();
         return "\nlibjack calls given up and not returned: " + std::to_string(stuck) + "\nthe device state: "
-               + VlmAudioDevice::getDeviceState().toStyledString() + "the server's ports:\n" + jack.ports();
+               + VlmAudioDevice::getDeviceState().toStyledString() + "the server's ports:\n" + jack.ports() + "\n"
+               + jack.story();
     }
     // Open again, playing blocks.
     bool playing()
@@ -678,13 +703,25 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
             }
             else
             {
-                ASSERT_EQ(rig.jack.start(false, rig.period), "");
-                killer.emplace(rig.server, rig.jack.process(), moment.from,
-                               std::chrono::milliseconds(moment.delayMs));
-                ASSERT_TRUE(killer->listening());
-                rig.serverKilled = [&killer] { return killer->killed(); };
-                ASSERT_TRUE(pumpUntil([&] { return killer->killed(); }, kBound))
-                    << "the application never came to the server" << rig.whyAway();
+                // A jackd that ends by itself before the moment (seen on
+                // loaded machines) is one more death the rig comes back
+                // from: the server starts again, with a new killer.
+                for (int endedByItself = 0;; ++endedByItself)
+                {
+                    ASSERT_LT(endedByItself, 3) << "jackd ended by itself three times";
+                    ASSERT_EQ(rig.jack.start(false, rig.period), "");
+                    killer.emplace(rig.server, rig.jack.process(), moment.from,
+                                   std::chrono::milliseconds(moment.delayMs));
+                    ASSERT_TRUE(killer->listening()) << "the killer said: " << killer->told() << rig.whyAway();
+                    rig.serverKilled = [&killer] { return killer->killed(); };
+                    ASSERT_TRUE(pumpUntil([&] { return killer->killed() || killer->endedFirst(); }, kBound))
+                        << "the application never came to the server; the killer said: " << killer->told()
+                        << rig.whyAway();
+                    if (killer->killed())
+                        break;
+                    std::fprintf(stderr, "jackd ended by itself; %s\nstarted again\n", rig.jack.story().c_str());
+                    rig.jack.reap();
+                }
                 rig.jack.reap();
             }
             ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound)) << "the death went unnoticed";

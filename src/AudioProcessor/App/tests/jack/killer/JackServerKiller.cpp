@@ -7,8 +7,9 @@
 //   mivo-jack-server-killer <server name> <server pid> registration|ports <delay ms>
 //
 // Says "listening" once its client is active on the server and "killed" once
-// it has sent the server SIGTERM, each on a line of its own, then ends
-// without closing its client (its server is gone). Exit 2 for bad arguments,
+// it has sent the server SIGTERM, or "ended first" when the server ended
+// before the moment came, each on a line of its own, then ends without
+// closing its client (its server is gone). Exit 2 for bad arguments,
 // 1 when the server took no client within 30 s.
 #include <jack/jack.h>
 
@@ -32,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 std::mutex mutex;
 std::condition_variable wake;
 std::optional<Clock::time_point> appeared;
+bool serverEnded = false;
 jack_client_t* client = nullptr;
 
 // Not the server's, nor a client of the tests'.
@@ -61,6 +63,15 @@ void clientRegistered(const char* name, int made, void*)
 {
     if (made != 0 && isApplicationPort(std::string(name) + ":"))
         appear();
+}
+
+void ended(void*)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        serverEnded = true;
+    }
+    wake.notify_all();
 }
 
 void say(const char* what)
@@ -98,12 +109,18 @@ int main(int argc, char** argv)
         jack_set_port_registration_callback(client, &portRegistered, nullptr);
     else
         jack_set_client_registration_callback(client, &clientRegistered, nullptr);
+    jack_on_shutdown(client, &ended, nullptr);
     if (jack_activate(client) != 0)
         return 1;
     say("listening");
 
     std::unique_lock<std::mutex> lock(mutex);
-    wake.wait(lock, [] { return appeared.has_value(); });
+    wake.wait(lock, [] { return appeared.has_value() || serverEnded; });
+    if (!appeared)
+    {
+        say("ended first");
+        std::_Exit(0);
+    }
     // The scenario's own moment, not a wait for a condition.
     const auto at = *appeared + delay;
     lock.unlock();
