@@ -176,7 +176,9 @@ TEST_F(CommandSocket, ANewcomerRefusedWhileEveryPlaceIsBeingHandledHearsWhy)
     ASSERT_TRUE(waitUntil([&] { return pipe.peersBeingHandled() == kPlaces; })) << pipe.peersBeingHandled();
     EXPECT_EQ(gate.waiting, 1u);
 
-    Holders refused(pipe.socketPath(), 1, frame("let me in"));
+    // It sends nothing: the refusal comes as it is accepted, and a write
+    // racing the pipe's close would fail and drop the peer.
+    Holders refused(pipe.socketPath(), 1, "");
     ASSERT_EQ(refused.peers.size(), 1u);
     EXPECT_NE(farewellError(refused.peers[0]).find("refused: the pipe holds at most 128 connections"),
               std::string::npos);
