@@ -69,6 +69,14 @@ struct AmpCommandsFixture : ::testing::Test
         editor->executeNativeCommand("AudioProcessorManager." + command, params, result);
         return result;
     }
+    // "ChangeBlockFxWithId": the block `from` swapped for a new `to`; its index, or -1.
+    Json::Value exchange(const std::string& from, const std::string& to)
+    {
+        Json::Value params(Json::objectValue);
+        params["fromId"] = from;
+        params["toId"] = to;
+        return call("ChangeBlockFxWithId", params);
+    }
     // {"id": id}, the parameters of most amp commands.
     static Json::Value idParams(const std::string& id)
     {

@@ -18,13 +18,6 @@ struct BlockExchangeTest : AmpCommandsFixture
         params["id"] = kAmpA;
         ASSERT_EQ(call("LoadPreset", params)["response"], 0);
     }
-    Json::Value exchange(const std::string& from, const std::string& to)
-    {
-        Json::Value params(Json::objectValue);
-        params["fromId"] = from;
-        params["toId"] = to;
-        return call("ChangeBlockFxWithId", params);
-    }
     std::vector<std::string> chainIds()
     {
         std::vector<std::string> ids;

@@ -213,12 +213,6 @@ TEST_F(TemporaryAmpLooksTest, AQuitAndASnapshotKeepTheFaceAndIconOfAnAmpDeletedS
 // keeps them.
 TEST_F(TemporaryAmpLooksTest, ABlockSwitchedBackKeepsTheFaceAndIconOfAnAmpDeletedSince)
 {
-    const auto exchange = [&](const std::string& from, const std::string& to) {
-        Json::Value params(Json::objectValue);
-        params["fromId"] = from;
-        params["toId"] = to;
-        return call("ChangeBlockFxWithId", params);
-    };
     knob(0.3f);
     call("DeletePreset", idParams(kAmpA));
     ASSERT_EQ(amp().getAmpId(), kAmpA);

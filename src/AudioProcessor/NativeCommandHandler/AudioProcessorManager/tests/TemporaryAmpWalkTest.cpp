@@ -570,13 +570,10 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             // kept settings return and the face is read again from the open
             // amp's folder, as the page's block switch does.
             if (step.pick % 4 == 0)
-                for (const auto& [from, to] : {std::pair{"mivo.eq", "mivo.poweramp"}, std::pair{"mivo.poweramp", "mivo.eq"}})
-                {
-                    Json::Value params(Json::objectValue);
-                    params["fromId"] = from;
-                    params["toId"] = to;
-                    call("ChangeBlockFxWithId", params);
-                }
+            {
+                exchange("mivo.eq", "mivo.poweramp");
+                exchange("mivo.poweramp", "mivo.eq");
+            }
             if (model.trial == AmpTrialKind::preview)
                 model.previewed = withEq(model.previewed, step.value);
             else if (!model.source.empty())
