@@ -186,6 +186,17 @@ struct AmpCommandsFixture : ::testing::Test
     SigPathModel& chain() { return *amp().sigPath(); }
 
     const juce::ScopedJuceInitialiser_GUI gui;
+    // The processor reads the library as it is made: an empty one, not the
+    // library an earlier test left, whose amps its list would keep knowing.
+    struct EmptyLibrary
+    {
+        EmptyLibrary()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(documents(), ignored);
+            std::filesystem::remove_all(bundle(), ignored);
+        }
+    } emptyLibrary;
     VlmAudioProcessor processor;
     // After the processor, which installs its own log writer.
     LogLines log;

@@ -519,7 +519,12 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             return {};
         case Op::PackImport:
         {
-            const std::string id = newUuid();
+            // One pack in four brings an id the library has (one of the
+            // player's amps, the factory one): it comes in under a new one.
+            std::vector<std::string> taken = playersAmpIds();
+            taken.push_back(kFactory);
+            const bool reused = step.pick % 4 == 0;
+            const std::string id = reused ? taken[(step.pick / 4) % taken.size()] : newUuid();
             Json::Value amp(Json::objectValue);
             amp["ampId"] = id;
             amp["ampData"] = eqChain(step.value);
@@ -536,9 +541,12 @@ struct TemporaryAmpWalkTest : TemporaryAmpFixture
             const Json::Value imported = importPack(pack);
             if (imported["rc"] != true || imported["imported"].size() != 1u)
                 return "the pack was not imported: " + imported.toStyledString();
-            // "newId" names an amp filed under another id than its own.
-            const Json::Value& renamed = imported["imported"][0]["newId"];
-            const std::string filed = renamed.isString() && !renamed.asString().empty() ? renamed.asString() : id;
+            // "id" is the id the amp was filed under; "newId" says it is not the pack's.
+            const Json::Value& entry = imported["imported"][0];
+            const std::string filed = entry["id"].asString();
+            if (entry["newId"] != reused || (filed == id) == reused)
+                return "pack amp " + id + (reused ? " of a taken id" : " of a new id") + " was filed as " +
+                       entry.toStyledString();
             added(filed, {"Packed", stored(filed), storedLook(filed)});
             return {};
         }
