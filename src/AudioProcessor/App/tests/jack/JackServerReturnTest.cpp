@@ -213,24 +213,38 @@ public:
     // message loop does not run meanwhile (no watch reopens a device yet).
     std::string start(bool pump = true, int period = 4096)
     {
-        if (!launch(period))
-            return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(errno);
         // A loaded server may refuse one client and take the next: the first
         // taken counts. On a loaded machine jackd itself may fail to start
-        // (a thread it could not create) and end: it is started again.
-        bool taken = false;
-        const auto isTaken = [&] {
-            if (!taken && waitpid(pid, nullptr, WNOHANG) == pid)
-            {
-                std::fprintf(stderr, "jackd ended before it took clients; started again\n");
-                pid = -1;
-                return !launch(period);
-            }
-            return taken = taken || takesClients();
-        };
-        if ((pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken)) && taken)
-            return {};
-        return "jackd took no clients; its output:\n" + juce::File(log).loadFileAsString().toStdString();
+        // (a thread it could not create) and end, or run and take no client
+        // within the bound: it is started again, once for the latter.
+        std::string listed;
+        for (int attempt = 1; attempt <= 2; ++attempt)
+        {
+            if (!launch(period))
+                return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(errno);
+            bool taken = false;
+            const auto isTaken = [&] {
+                if (!taken && waitpid(pid, nullptr, WNOHANG) == pid)
+                {
+                    std::fprintf(stderr, "jackd ended before it took clients; started again\n");
+                    pid = -1;
+                    return !launch(period);
+                }
+                // Asked by another process (jack_lsp): an opening in this one,
+                // after a server's end, would have libjack free the clients of
+                // the application under it. With the backend's ports: the
+                // application looks for "system".
+                listed = ports();
+                return taken = taken || listed.find("system:") != std::string::npos;
+            };
+            if ((pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken)) && taken)
+                return {};
+            std::fprintf(stderr, "jackd took no clients (jack_lsp: %s); %s\n", listed.c_str(),
+                         attempt == 1 ? "started again" : "given up");
+            stop();
+        }
+        return "jackd took no clients; jack_lsp's last answer: " + listed +
+               "\nits output:\n" + juce::File(log).loadFileAsString().toStdString();
     }
 
     void stop()
@@ -287,11 +301,6 @@ private:
                     log);
         return pid > 0;
     }
-
-    // Asked by another process (jack_lsp): an opening in this one, after a
-    // server's end, would have libjack free the clients of the application
-    // under it. With the backend's ports: the application looks for "system".
-    bool takesClients() const { return ports().find("system:") != std::string::npos; }
 
     std::string name;
     std::string log;
