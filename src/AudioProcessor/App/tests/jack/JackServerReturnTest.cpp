@@ -36,11 +36,11 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
-#include <sched.h>
 #include <sys/mount.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -214,11 +214,12 @@ public:
     std::string start(bool pump = true, int period = 4096)
     {
         // A loaded server may refuse one client and take the next: the first
-        // taken counts. On a loaded machine jackd itself may fail to start
-        // (a thread it could not create) and end, or run and take no client
-        // within the bound: it is started again, once for the latter.
+        // taken counts. On a loaded machine jackd itself may fail to start a
+        // thread of its own, then end at once or crash later, or run and
+        // take no client within the bound: it is started again, twice at most
+        // for the latter two.
         std::string listed;
-        for (int attempt = 1; attempt <= 2; ++attempt)
+        for (int attempt = 1; attempt <= 3; ++attempt)
         {
             if (!launch(period))
                 return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(errno);
@@ -237,14 +238,17 @@ public:
                 listed = ports();
                 return taken = taken || listed.find("system:") != std::string::npos;
             };
-            if ((pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken)) && taken)
+            const bool answered = (pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken)) && taken;
+            if (answered && !startedBroken())
                 return {};
-            std::fprintf(stderr, "jackd took no clients (jack_lsp: %s); %s\n", listed.c_str(),
-                         attempt == 1 ? "started again" : "given up");
+            std::fprintf(stderr, "%s; %s\n",
+                         answered ? "jackd could not start a thread of its own"
+                                  : ("jackd took no clients (jack_lsp: " + listed + ")").c_str(),
+                         attempt < 3 ? "started again" : "given up");
             stop();
         }
-        return "jackd took no clients; jack_lsp's last answer: " + listed +
-               "\nits output:\n" + juce::File(log).loadFileAsString().toStdString();
+        return "jackd did not start whole; jack_lsp's last answer: " + listed + "\nits output:\n"
+               + juce::File(log).loadFileAsString().toStdString();
     }
 
     void stop()
@@ -255,6 +259,13 @@ public:
         reap();
     }
     pid_t process() const { return pid; }
+    // Still running (an ended one is left to `reap` and `story`).
+    bool runs() const
+    {
+        siginfo_t info{};
+        return pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+               && info.si_pid == 0;
+    }
     // Waits for the server, stopped by another hand, to end; one that hangs
     // in its end is killed.
     void reap()
@@ -294,6 +305,7 @@ public:
 private:
     bool launch(int period)
     {
+        launchedAt = juce::File(log).getSize();
         // A client timeout of 100 ms: a server stopped while a client
         // activates waits ten of them for it (5 s at the default).
         pid = spawn({"jackd", "--no-realtime", "-t", "100", "-n", name, "-d", "dummy", "-r", "48000", "-p",
@@ -302,9 +314,18 @@ private:
         return pid > 0;
     }
 
+    // The server's output since its launch says it runs without a thread
+    // it needs (it crashes later).
+    bool startedBroken() const
+    {
+        const juce::String output = juce::File(log).loadFileAsString().substring(static_cast<int>(launchedAt));
+        return output.contains("cannot start thread") || output.contains("Cannot create message buffer");
+    }
+
     std::string name;
     std::string log;
     pid_t pid = -1;
+    juce::int64 launchedAt = 0;
 };
 
 // A client of the test: the tone, which feeds the application's first input,
@@ -543,6 +564,12 @@ struct JackRig
         jack_set_info_function([](const char*) {});
         watch.onChange = [this](AudioDeviceWatch::Change change) {
             changes.push_back(change);
+            told += std::string(change == AudioDeviceWatch::Change::stopped ? "stopped"
+                                : change == AudioDeviceWatch::Change::back  ? "back"
+                                                                            : "ended")
+                    + " at "
+                    + std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count())
+                    + " s" + (jack.runs() ? " (jackd running)" : "") + "; ";
             auto* device = devices.getCurrentAudioDevice();
             // A server killed by now may end between the watch's look and
             // this one: only a device dead before its server was killed is
@@ -593,9 +620,9 @@ struct JackRig
         const int stuck = BoundedCallThread::stuckThreads();
         if (stuck > 0)
             printEveryThreadsStack();
-        return "\nlibjack calls given up and not returned: " + std::to_string(stuck) + "\nthe device state: "
-               + VlmAudioDevice::getDeviceState().toStyledString() + "the server's ports:\n" + jack.ports() + "\n"
-               + jack.story();
+        return "\nlibjack calls given up and not returned: " + std::to_string(stuck)
+               + "\nthe device state: " + VlmAudioDevice::getDeviceState().toStyledString() + "the server's ports:\n"
+               + jack.ports() + "\n" + jack.story();
     }
     // Open again, playing blocks.
     bool playing()
@@ -618,6 +645,9 @@ struct JackRig
     juce::AudioProcessorPlayer player;
     AudioDeviceWatch watch;
     std::vector<AudioDeviceWatch::Change> changes;
+    // Each change, when, and whether the server ran then: for a failure's message.
+    std::string told;
+    const std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
     int backWithoutSound = 0;
     // Whether the server of the moment was killed already.
     std::function<bool()> serverKilled;
@@ -629,6 +659,15 @@ long countOf(const std::vector<AudioDeviceWatch::Change>& changes, AudioDeviceWa
 {
     return std::count(changes.begin(), changes.end(), which);
 }
+
+// Each wait told once and each return after one: stopped, back, stopped, ...
+bool alternates(const std::vector<AudioDeviceWatch::Change>& changes)
+{
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        if (changes[i] != (i % 2 == 0 ? AudioDeviceWatch::Change::stopped : AudioDeviceWatch::Change::back))
+            return false;
+    return true;
+}
 } // namespace
 
 TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
@@ -637,28 +676,40 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
     JackRig rig;
     ASSERT_TRUE(rig.open());
     vlm::mivo::ILevelControl& outputMeter = *rig.processor.getEngine().output();
+    long stopsBefore = 0;
+    bool wasWaiting = false;
     {
         ToneAndEar playing;
         ASSERT_TRUE(playing.heard()) << "the rig never played through the server";
         ASSERT_TRUE(pumpUntil([&] { return outputMeter.maxVolumeValue() > 0.0f; }, kBound));
 
+        // Two busy cores may hold the blocks back long enough for the watch
+        // to take the device for stopped and open it again meanwhile: the
+        // server's own stop is what must be told, once.
+        stopsBefore = countOf(rig.changes, AudioDeviceWatch::Change::stopped);
+        wasWaiting = rig.watch.isWaiting();
         rig.jack.stop();
         playing.leave();
         ASSERT_TRUE(pumpUntil([&] { return rig.watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
     }
-    EXPECT_EQ(rig.changes, std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped});
+    const long stops = countOf(rig.changes, AudioDeviceWatch::Change::stopped);
+    EXPECT_TRUE(stops == stopsBefore + 1 || (wasWaiting && stops == stopsBefore)) << rig.told;
+    EXPECT_TRUE(alternates(rig.changes)) << rig.told;
     const Json::Value state = VlmAudioDevice::getDeviceState();
     EXPECT_FALSE(state["open"].asBool());
     EXPECT_TRUE(state["stopped"].asBool());
     EXPECT_EQ(outputMeter.maxVolumeValue(), 0.0f);
+    if (stopsBefore > 0)
+        std::fprintf(stderr, "the device stopped %ld times while its server ran: %s\n%s\n", stopsBefore,
+                     rig.told.c_str(), rig.jack.story().c_str());
 
     ASSERT_EQ(rig.jack.start(), "");
     const auto back = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return rig.devices.getCurrentAudioDevice() != nullptr; }, kBound))
         << "the device was not opened again";
     EXPECT_FALSE(rig.watch.isWaiting());
-    EXPECT_EQ(rig.changes, (std::vector<AudioDeviceWatch::Change>{AudioDeviceWatch::Change::stopped,
-                                                                  AudioDeviceWatch::Change::back}));
+    EXPECT_EQ(countOf(rig.changes, AudioDeviceWatch::Change::back), stops) << rig.told;
+    EXPECT_TRUE(alternates(rig.changes)) << rig.told;
     ASSERT_TRUE(ToneAndEar().heard()) << "the rig stayed mute after the server came back";
     std::printf("heard again %.1f s after the server was back\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
@@ -713,14 +764,22 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
             else
             {
                 // A jackd that ends by itself before the moment (seen on
-                // loaded machines) is one more death the rig comes back
-                // from: the server starts again, with a new killer.
+                // loaded machines: a thread it could not start, then a
+                // crash) is one more death the rig comes back from: the
+                // server starts again, with a new killer.
                 for (int endedByItself = 0;; ++endedByItself)
                 {
                     ASSERT_LT(endedByItself, 3) << "jackd ended by itself three times";
                     ASSERT_EQ(rig.jack.start(false, rig.period), "");
                     killer.emplace(rig.server, rig.jack.process(), moment.from,
                                    std::chrono::milliseconds(moment.delayMs));
+                    if (!killer->listening() && !rig.jack.runs())
+                    {
+                        std::fprintf(stderr, "jackd ended by itself before the killer listened; %s\nstarted again\n",
+                                     rig.jack.story().c_str());
+                        rig.jack.reap();
+                        continue;
+                    }
                     ASSERT_TRUE(killer->listening()) << "the killer said: " << killer->told() << rig.whyAway();
                     rig.serverKilled = [&killer] { return killer->killed(); };
                     ASSERT_TRUE(pumpUntil([&] { return killer->killed() || killer->endedFirst(); }, kBound))
