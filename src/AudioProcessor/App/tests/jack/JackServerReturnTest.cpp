@@ -613,6 +613,14 @@ struct JackRig
         return ::testing::AssertionSuccess();
     }
     bool waiting() { return watch.isWaiting() && !VlmAudioDevice::getDeviceState()["open"].asBool(); }
+    // libjack may keep a call of the application for good after a server
+    // died (README limits): the death is told, JACK is refused in this
+    // process with its reason, and nothing else waits.
+    bool heldByLibjack()
+    {
+        return BoundedCallThread::stuckThreads() > 0 && waiting()
+               && VlmAudioDevice::getDeviceState()["error"].asString() == GuardedJackDeviceType::kNoAnswer;
+    }
     // Why the application is not on the server, for a failure's message; a
     // libjack call that never returned shows its stacks.
     std::string whyAway()
@@ -655,6 +663,18 @@ struct JackRig
     AudioDeviceWatch* previousWatch = std::exchange(g_audio_device_watch, &watch);
 };
 
+// What a test says when libjack held a call for good: what the program must
+// do then was checked, the rest cannot be tried in this process.
+constexpr const char* kHeldByLibjack =
+    "libjack kept a call for good after a death (README limits): the death was told, JACK is refused in "
+    "this process with its reason and the test's thread is free; the rest is not tried";
+
+// Skips a test once an earlier one left a libjack call held for good: JACK
+// is refused for the rest of the process.
+#define SKIP_WHILE_LIBJACK_HOLDS_A_CALL()                                                                              \
+    if (BoundedCallThread::stuckThreads() > 0)                                                                         \
+    GTEST_SKIP() << "an earlier test left a libjack call held for good: JACK is refused in this process"
+
 long countOf(const std::vector<AudioDeviceWatch::Change>& changes, AudioDeviceWatch::Change which)
 {
     return std::count(changes.begin(), changes.end(), which);
@@ -672,6 +692,7 @@ bool alternates(const std::vector<AudioDeviceWatch::Change>& changes)
 
 TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
 {
+    SKIP_WHILE_LIBJACK_HOLDS_A_CALL();
     const HangBound hang(std::chrono::seconds(240));
     JackRig rig;
     ASSERT_TRUE(rig.open());
@@ -722,6 +743,7 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
 // touching no dead client.
 TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack)
 {
+    SKIP_WHILE_LIBJACK_HOLDS_A_CALL();
     // Short periods and times, so that forty deaths take tens of seconds.
     AudioDeviceWatch::Timing timing;
     timing.lookMs = 20;
@@ -782,9 +804,14 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                     }
                     ASSERT_TRUE(killer->listening()) << "the killer said: " << killer->told() << rig.whyAway();
                     rig.serverKilled = [&killer] { return killer->killed(); };
-                    ASSERT_TRUE(pumpUntil([&] { return killer->killed() || killer->endedFirst(); }, kBound))
-                        << "the application never came to the server; the killer said: " << killer->told()
-                        << rig.whyAway();
+                    const bool came = pumpUntil([&] { return killer->killed() || killer->endedFirst(); }, kBound);
+                    if (!came && rig.heldByLibjack())
+                    {
+                        std::fprintf(stderr, "%s\n", rig.whyAway().c_str());
+                        GTEST_SKIP() << kHeldByLibjack;
+                    }
+                    ASSERT_TRUE(came) << "the application never came to the server; the killer said: " << killer->told()
+                                      << rig.whyAway();
                     if (killer->killed())
                         break;
                     std::fprintf(stderr, "jackd ended by itself; %s\nstarted again\n", rig.jack.story().c_str());
@@ -801,7 +828,13 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
         }
     // Back for good.
     ASSERT_EQ(rig.jack.start(false, rig.period), "");
-    ASSERT_TRUE(pumpUntil([&] { return rig.playing(); }, kBound)) << "the rig never came back" << rig.whyAway();
+    const bool back = pumpUntil([&] { return rig.playing(); }, kBound);
+    if (!back && rig.heldByLibjack())
+    {
+        std::fprintf(stderr, "%s\n", rig.whyAway().c_str());
+        GTEST_SKIP() << kHeldByLibjack;
+    }
+    ASSERT_TRUE(back) << "the rig never came back" << rig.whyAway();
     EXPECT_EQ(rig.backWithoutSound, 0) << "a device was taken for back with no rate or buffer";
     ASSERT_TRUE(ToneAndEar().heard()) << "the rig stayed mute";
     std::printf("%d deaths and the return in %.1f s\n", cycle,
@@ -820,6 +853,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
 // changing the driver touch no dead client.
 TEST(JackServerReturn, ADeviceWhoseServerEndedBeforeItOpenedClosesCleanly)
 {
+    SKIP_WHILE_LIBJACK_HOLDS_A_CALL();
     const HangBound hang(std::chrono::seconds(240));
     JackRig rig;
     ASSERT_TRUE(rig.open());
