@@ -615,11 +615,15 @@ struct JackRig
     bool waiting() { return watch.isWaiting() && !VlmAudioDevice::getDeviceState()["open"].asBool(); }
     // libjack may keep a call of the application for good after a server
     // died (README limits): the death is told, JACK is refused in this
-    // process with its reason, and nothing else waits.
+    // process with its reason, and nothing else waits. When so, says why
+    // (with every thread's stack).
     bool heldByLibjack()
     {
-        return BoundedCallThread::stuckThreads() > 0 && waiting()
-               && VlmAudioDevice::getDeviceState()["error"].asString() == GuardedJackDeviceType::kNoAnswer;
+        if (BoundedCallThread::stuckThreads() == 0 || !waiting()
+            || VlmAudioDevice::getDeviceState()["error"].asString() != GuardedJackDeviceType::kNoAnswer)
+            return false;
+        std::fprintf(stderr, "%s\n", whyAway().c_str());
+        return true;
     }
     // Why the application is not on the server, for a failure's message; a
     // libjack call that never returned shows its stacks.
@@ -680,6 +684,15 @@ long countOf(const std::vector<AudioDeviceWatch::Change>& changes, AudioDeviceWa
     return std::count(changes.begin(), changes.end(), which);
 }
 
+// A death told once since there were `stopsBefore` stops: a new notice, or
+// the one still shown when the watch was waiting already (the device never
+// played again).
+bool toldOnce(const std::vector<AudioDeviceWatch::Change>& changes, long stopsBefore, bool wasWaiting)
+{
+    const long stops = countOf(changes, AudioDeviceWatch::Change::stopped);
+    return stops == stopsBefore + 1 || (wasWaiting && stops == stopsBefore);
+}
+
 // Each wait told once and each return after one: stopped, back, stopped, ...
 bool alternates(const std::vector<AudioDeviceWatch::Change>& changes)
 {
@@ -714,7 +727,7 @@ TEST(JackServerReturn, TheRigIsHeardAgainAfterTheServerStopsAndComesBack)
         ASSERT_TRUE(pumpUntil([&] { return rig.watch.isWaiting(); }, kBound)) << "the stop went unnoticed";
     }
     const long stops = countOf(rig.changes, AudioDeviceWatch::Change::stopped);
-    EXPECT_TRUE(stops == stopsBefore + 1 || (wasWaiting && stops == stopsBefore)) << rig.told;
+    EXPECT_TRUE(toldOnce(rig.changes, stopsBefore, wasWaiting)) << rig.told;
     EXPECT_TRUE(alternates(rig.changes)) << rig.told;
     const Json::Value state = VlmAudioDevice::getDeviceState();
     EXPECT_FALSE(state["open"].asBool());
@@ -806,10 +819,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                     rig.serverKilled = [&killer] { return killer->killed(); };
                     const bool came = pumpUntil([&] { return killer->killed() || killer->endedFirst(); }, kBound);
                     if (!came && rig.heldByLibjack())
-                    {
-                        std::fprintf(stderr, "%s\n", rig.whyAway().c_str());
                         GTEST_SKIP() << kHeldByLibjack;
-                    }
                     ASSERT_TRUE(came) << "the application never came to the server; the killer said: " << killer->told()
                                       << rig.whyAway();
                     if (killer->killed())
@@ -820,20 +830,14 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                 rig.jack.reap();
             }
             ASSERT_TRUE(pumpUntil([&] { return rig.waiting(); }, kBound)) << "the death went unnoticed";
-            // Told: a new notice, or the one still shown since the device
-            // never played again.
-            EXPECT_TRUE(countOf(rig.changes, AudioDeviceWatch::Change::stopped) == stopsBefore + 1
-                        || (wasWaiting && countOf(rig.changes, AudioDeviceWatch::Change::stopped) == stopsBefore));
+            EXPECT_TRUE(toldOnce(rig.changes, stopsBefore, wasWaiting));
             EXPECT_TRUE(VlmAudioDevice::getDeviceState()["stopped"].asBool());
         }
     // Back for good.
     ASSERT_EQ(rig.jack.start(false, rig.period), "");
     const bool back = pumpUntil([&] { return rig.playing(); }, kBound);
     if (!back && rig.heldByLibjack())
-    {
-        std::fprintf(stderr, "%s\n", rig.whyAway().c_str());
         GTEST_SKIP() << kHeldByLibjack;
-    }
     ASSERT_TRUE(back) << "the rig never came back" << rig.whyAway();
     EXPECT_EQ(rig.backWithoutSound, 0) << "a device was taken for back with no rate or buffer";
     ASSERT_TRUE(ToneAndEar().heard()) << "the rig stayed mute";
