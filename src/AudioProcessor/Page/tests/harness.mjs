@@ -1,6 +1,7 @@
 // One test host (tools/pagehost) and one headless Chromium for every test of
 // the page. The host runs the real application on a temporary home; the
 // browser runs on a fresh profile folder that is removed at the end.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -103,6 +104,18 @@ export class Session {
       { method: 'POST', body: params === undefined ? '' : JSON.stringify(params) });
     const text = await response.text();
     return text.trim() === '' ? null : JSON.parse(text);
+  }
+
+  // Waits until the element reads `text`. A line written when an answer comes
+  // back may follow the click, and even the library's new rows, by a moment.
+  // If it never comes, the failure shows what the element reads instead.
+  async textIs(selector, text) {
+    try {
+      await this.page.waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text]);
+    } catch (error) {
+      assert.equal(await this.page.textContent(selector), text, `${selector}: ${error.message.split('\n')[0]}`);
+      throw error;
+    }
   }
 
   // The engine chain's block ids, in order.

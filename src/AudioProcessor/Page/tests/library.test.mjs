@@ -100,10 +100,6 @@ describe('the library view', () => {
     await page().waitForFunction((n) => document.getElementById('library').dataset.loaded !== n, before);
   }
 
-  async function textIs(selector, text) {
-    await page().waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [selector, text]);
-  }
-
   // A stage of the chain, not one of its pedal slots (those may be empty).
   async function stageBlock() {
     const pedalSlots = ['mivo.predistortion', 'mivo.postdistortion', 'mivo.filter'];
@@ -141,8 +137,8 @@ describe('the library view', () => {
         await session.restartApplication();
         await showView('Library');
       }
-      await textIs('.library-open-name', 'Solo');
-      await textIs('.library-hint', 'This amp is not in the library: keep it with Save as.');
+      await session.textIs('.library-open-name', 'Solo');
+      await session.textIs('.library-hint', 'This amp is not in the library: keep it with Save as.');
       assert.equal(await saveButton().count(), 0, `no Save (restart: ${restart})`);
     }
     await page().getByRole('textbox', { name: 'New amp name' }).fill('Solo');
@@ -178,18 +174,18 @@ describe('the library view', () => {
     };
 
     await loadRow('Alpha2');
-    await textIs('.library-open-name', 'Alpha2');
+    await session.textIs('.library-open-name', 'Alpha2');
     await loadRow('Charlie');
-    await textIs('.library-status', 'Loaded Charlie.');
-    await textIs('.library-open-name', 'Charlie');
+    await session.textIs('.library-status', 'Loaded Charlie.');
+    await session.textIs('.library-open-name', 'Charlie');
     await waitForListing(() => saveButton().click());
     assert.equal(JSON.parse(readFileSync(path.join(charlieFolder, 'meta.json'), 'utf8')).displayName, 'Charlie');
     assert.deepEqual((await customNames()).filter((n) => ['Alpha2', 'Charlie'].includes(n)).sort(), ['Alpha2', 'Charlie']);
 
     await loadRow('Alpha2');
     await loadRow('Broken');
-    await textIs('.library-status', 'Load preset fail, wrong file format');
-    await textIs('.library-open-name', 'Alpha2');
+    await session.textIs('.library-status', 'Load preset fail, wrong file format');
+    await session.textIs('.library-open-name', 'Alpha2');
     assert.equal(await command('idOfCurrentPreset'), alpha2);
     assert.equal(await command('SavePreset', { smallIconData: '' }), true);
     assert.equal(readFileSync(brokenData, 'utf8'), cutShort, 'the damaged amp is left as it was');
@@ -274,7 +270,7 @@ describe('the library view', () => {
     await customNames();
     await session.chooseNext([file]);
     await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
-    assert.equal(await page().textContent('.library-status'), 'Imported Pack Fresh and Pack Taken. Pack Taken came with'
+    await session.textIs('.library-status', 'Imported Pack Fresh and Pack Taken. Pack Taken came with'
       + ' the id of an amp already in the library and was added as a new amp beside it.');
     const names = await customNames();
     assert.deepEqual(names.filter((n) => n.startsWith('Pack ')), ['Pack Fresh', 'Pack Taken']);
@@ -305,9 +301,9 @@ describe('the library view', () => {
     await session.chooseNext([file]);
     await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
     // One line holds a count and where the reasons are, however many were refused.
-    const said = await page().textContent('.library-status');
     const refusals = path.join(await session.command('Application.docPath'), 'packImportRefused.txt');
-    assert.equal(said, `Imported Pack Sound. 4 amps were not imported; each is named with the reason in ${refusals}.`);
+    const said = `Imported Pack Sound. 4 amps were not imported; each is named with the reason in ${refusals}.`;
+    await session.textIs('.library-status', said);
     assert.equal(readFileSync(refusals, 'utf8'), 'Pack Hollow: it holds no amp chain\n'
       + `${'L'.repeat(64)}\u2026: its name is longer than 64 characters\n`
       + 'Pack Noise: its icon is not a PNG picture\nPack Last: it holds no amp chain\n');

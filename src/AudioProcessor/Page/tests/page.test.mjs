@@ -416,7 +416,7 @@ describe('amp library', () => {
     await customNames();
     await session.chooseNext([file]);
     await waitForListing(() => page().getByRole('button', { name: 'Import pack\u2026' }).click());
-    assert.equal(await page().textContent('.library-status'), 'Imported Packed Amp.');
+    await session.textIs('.library-status', 'Imported Packed Amp.');
     await page().locator(`.category[data-category="custom"] .amp[data-id="${ampId}"]`).waitFor();
     assert.ok((await customNames()).includes('Packed Amp'));
     const icon = await (await row('Packed Amp')).locator('img').getAttribute('src');

@@ -44,10 +44,6 @@ async function turnPanelKnobAway() {
   return { block, index, before, changed };
 }
 
-async function statusIs(selector, text) {
-  await page().waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [selector, text]);
-}
-
 const editedMark = () => page().locator('#amp-name + .edited-mark');
 const guard = () => page().getByRole('alertdialog', { name: 'Unsaved changes' });
 const loadButton = (id) => page().locator(`.amp[data-id="${id}"] .amp-actions button`).first();
@@ -127,7 +123,7 @@ describe('what is under the pointer', () => {
     const aim = await loadButton(target).boundingBox();
 
     await loadButton(first).click();
-    await statusIs('.library-status', `Loaded ${await session.command('AudioProcessorManager.NameOfAmp', { id: first })}.`);
+    await session.textIs('.library-status', `Loaded ${await session.command('AudioProcessorManager.NameOfAmp', { id: first })}.`);
     assert.deepEqual(await rows(), before, 'a status line');
     await turnPanelKnobAway();
     await showView('Library');
@@ -200,20 +196,20 @@ describe('messages that move nothing', () => {
     await showView('Tone matching');
     const steps = () => places('.match-steps li, .match-steps button');
     await page().getByRole('button', { name: 'Start tone matching' }).click();
-    await statusIs('.match-status', 'Tone matching started.');
+    await session.textIs('.match-status', 'Tone matching started.');
     const before = await steps();
     // The longest thing the line says: a typed path it refuses.
     const refused = 'The reference recording could not be played: bring it in with Choose\u2026'
       + ' (a path typed here must lie in the program\'s documents folder), and it must be a .wav file.';
     await page().getByRole('textbox', { name: 'Reference recording' }).fill('/nowhere/Reference.wav');
     await page().getByRole('button', { name: 'Record reference', exact: true }).click();
-    await statusIs('.match-status', refused);
+    await session.textIs('.match-status', refused);
     await session.screenshot('tone-matching-refused-file');
     assert.deepEqual(await steps(), before, 'the status line moved the steps');
     // Shown whole: nothing of it is cut at this size.
     assert.equal(await page().$eval('.match-status', (line) => line.scrollHeight <= line.clientHeight), true);
     await page().getByRole('button', { name: 'Cancel', exact: true }).click();
-    await statusIs('.match-status', 'Tone matching cancelled.');
+    await session.textIs('.match-status', 'Tone matching cancelled.');
   });
 });
 
@@ -225,7 +221,7 @@ describe('what counts as an edit', () => {
   async function openInLibrary(id) {
     await showView('Library');
     await loadButton(id).click();
-    await statusIs('.library-status', `Loaded ${await session.command('AudioProcessorManager.NameOfAmp', { id })}.`);
+    await session.textIs('.library-status', `Loaded ${await session.command('AudioProcessorManager.NameOfAmp', { id })}.`);
     await showView('Amp');
   }
 
@@ -278,7 +274,7 @@ describe('what counts as an edit', () => {
     await showView('Library');
     await page().getByRole('textbox', { name: 'New amp name' }).fill('My Crunch');
     await page().getByRole('button', { name: 'Save as', exact: true }).click();
-    await statusIs('.library-open-name', 'My Crunch');
+    await session.textIs('.library-open-name', 'My Crunch');
     const mine = await session.command('AudioProcessorManager.idOfCurrentPreset');
     const { before } = await turnPanelKnobAway();
     await editedMark().waitFor();
@@ -322,7 +318,7 @@ describe('unsaved changes before other loads', () => {
     await session.loadAmp(kDefaultAmp);
     await showView('Library');
     await page().getByRole('button', { name: 'Store snapshot 1', exact: true }).click();
-    await statusIs('.library-status', 'Snapshot 1 stored.');
+    await session.textIs('.library-status', 'Snapshot 1 stored.');
     const { block, index, before, changed } = await changeTheAmp();
     const name = await session.command('AudioProcessorManager.DisplayNameOfCurrentAmp');
 
@@ -333,12 +329,12 @@ describe('unsaved changes before other loads', () => {
     assert.equal(await guard().locator('p').textContent(),
       `${name} has changes that are not saved. Keep them before loading snapshot 1?`);
     await guard().getByRole('button', { name: 'Cancel' }).click();
-    await statusIs('.library-status', `${name} stays open with its changes.`);
+    await session.textIs('.library-status', `${name} stays open with its changes.`);
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed);
 
     await load.click();
     await guard().getByRole('button', { name: 'Discard changes' }).click();
-    await statusIs('.library-status', 'Snapshot 1 loaded.');
+    await session.textIs('.library-status', 'Snapshot 1 loaded.');
     assert.equal(await guard().isHidden(), true);
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), before);
   });
@@ -360,7 +356,7 @@ describe('unsaved changes before other loads', () => {
     assert.equal(await guard().locator('p').textContent(),
       `${name} has changes that are not saved. Keep them before loading ${otherName}?`);
     await guard().getByRole('button', { name: 'Cancel' }).click();
-    await statusIs('.match-status', `${name} stays open with its changes.`);
+    await session.textIs('.match-status', `${name} stays open with its changes.`);
     assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
     assert.equal(await session.command('Fx.GetParameter', { id: block, index }), changed);
 
@@ -369,7 +365,7 @@ describe('unsaved changes before other loads', () => {
     assert.equal(await guard().isHidden(), true);
     assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), other);
     await page().getByRole('button', { name: 'Cancel', exact: true }).click();
-    await statusIs('.match-status', 'Tone matching cancelled.');
+    await session.textIs('.match-status', 'Tone matching cancelled.');
     assert.equal(await session.command('AudioProcessorManager.idOfCurrentPreset'), amp);
   });
 });
@@ -388,7 +384,7 @@ describe('a tone-matching run', () => {
     await session.loadAmp(amp);
     await showView('Tone matching');
     await matchButton('Start tone matching').click();
-    await statusIs('.match-status', 'Tone matching started.');
+    await session.textIs('.match-status', 'Tone matching started.');
     await runNotice().waitFor();
   }
 
@@ -425,7 +421,7 @@ describe('a tone-matching run', () => {
 
     await showView('Tone matching');
     assert.equal(await matchButton('Cancel').isDisabled(), true);
-    await statusIs('.match-status', 'Tone matching ended: the amp it started on is no longer open, and the output plays again.');
+    await session.textIs('.match-status', 'Tone matching ended: the amp it started on is no longer open, and the output plays again.');
     // What Cancel sent after the load would have put back: nothing.
     assert.equal(await session.command('AmpMatch.Finish', { bCancel: true }), true);
     assert.deepEqual(await chainIds(), loaded);
@@ -440,12 +436,12 @@ describe('a tone-matching run', () => {
     await showView('Tone matching');
     assert.equal(await matchButton('Cancel').isEnabled(), true);
     assert.equal(await matchButton('Start tone matching').isDisabled(), true);
-    await statusIs('.match-status', 'Tone matching is running: the output is muted until you cancel it or save the matched amp.');
+    await session.textIs('.match-status', 'Tone matching is running: the output is muted until you cancel it or save the matched amp.');
     await session.screenshot('tone-matching-muted');
     assert.equal(await loudest(), 0);
 
     await matchButton('Cancel').click();
-    await statusIs('.match-status', 'Tone matching cancelled.');
+    await session.textIs('.match-status', 'Tone matching cancelled.');
     await runNotice().waitFor({ state: 'hidden' });
     assert.ok(await loudest() > 1e-3, 'the amp plays again');
     assert.deepEqual(await chainIds(), chain);
@@ -475,7 +471,7 @@ describe('a tone-matching run', () => {
       await showView('Library');
       if (way === 'Save') {
         await page().getByRole('button', { name: 'Save', exact: true }).click();
-        await statusIs('.library-status', 'Saved Matched Mine.');
+        await session.textIs('.library-status', 'Saved Matched Mine.');
         assert.equal(await session.command('AmpMatch.IsRunOpen'), true, 'Save leaves the run open');
         await runNotice().getByRole('button', { name: 'Cancel tone matching' }).click();
         await runNotice().waitFor({ state: 'hidden' });
@@ -519,7 +515,7 @@ describe('saving', () => {
     const open = await session.command('AudioProcessorManager.idOfCurrentPreset');
     assert.notEqual(open, kDefaultAmp);
     assert.equal(await session.command('AudioProcessorManager.NameOfAmp', { id: open }), 'Fresh Copy');
-    await statusIs('.library-open-name', 'Fresh Copy');
+    await session.textIs('.library-open-name', 'Fresh Copy');
     await page().getByRole('button', { name: 'Save', exact: true }).waitFor();
     assert.equal(await page().locator('.library-hint').isHidden(), true);
     await session.screenshot('saved-as');
