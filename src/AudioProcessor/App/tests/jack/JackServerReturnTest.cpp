@@ -158,28 +158,39 @@ void printEveryThreadsStack()
 }
 
 // A hang of the program or of libjack fails the test within this bound
-// instead of holding CI up until its own time limit.
+// instead of holding CI up until its own time limit. The time the test spends
+// on a jackd of its own that it had to start again is the machine's, not the
+// program's: the bound grows by it.
 class HangBound
 {
 public:
     explicit HangBound(std::chrono::seconds bound)
-        : watcher([this, bound] {
+        : deadline(std::chrono::steady_clock::now() + bound), watcher([this] {
               std::unique_lock<std::mutex> lock(mutex);
-              if (!wake.wait_for(lock, bound, [&] { return over; }))
+              while (!over)
               {
-                  std::fprintf(stderr, "the test hung: still running after %d s\n", static_cast<int>(bound.count()));
-                  std::fflush(stderr);
-                  printEveryThreadsStack();
-                  std::_Exit(1);
+                  if (wake.wait_until(lock, deadline, [&] { return over; }))
+                      return;
+                  if (std::chrono::steady_clock::now() >= deadline)
+                  {
+                      std::fprintf(stderr, "the test hung: still running after %.0f s\n",
+                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+                      std::fflush(stderr);
+                      printEveryThreadsStack();
+                      std::_Exit(1);
+                  }
               }
           })
     {
+        const std::lock_guard<std::mutex> lock(mutex);
+        current = this;
     }
     ~HangBound()
     {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             over = true;
+            current = nullptr;
         }
         wake.notify_all();
         watcher.join();
@@ -187,10 +198,22 @@ public:
     HangBound(const HangBound&) = delete;
     HangBound& operator=(const HangBound&) = delete;
 
+    // Called on the test's thread, the only one that makes or ends a bound.
+    static void allowMore(std::chrono::steady_clock::duration more)
+    {
+        if (current == nullptr)
+            return;
+        const std::lock_guard<std::mutex> lock(current->mutex);
+        current->deadline += more;
+    }
+
 private:
+    static inline HangBound* current = nullptr;
+    const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     std::mutex mutex;
     std::condition_variable wake;
     bool over = false;
+    std::chrono::steady_clock::time_point deadline;
     std::thread watcher;
 };
 
@@ -221,6 +244,7 @@ public:
         std::string listed;
         for (int attempt = 1; attempt <= 3; ++attempt)
         {
+            const auto tried = std::chrono::steady_clock::now();
             if (!launch(period))
                 return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(errno);
             bool taken = false;
@@ -241,11 +265,12 @@ public:
             const bool answered = (pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken)) && taken;
             if (answered && !startedBroken())
                 return {};
-            std::fprintf(stderr, "%s; %s\n",
+            std::fprintf(stderr, "%s; %s; its output since it was started:\n%s\n",
                          answered ? "jackd could not start a thread of its own"
                                   : ("jackd took no clients (jack_lsp: " + listed + ")").c_str(),
-                         attempt < 3 ? "started again" : "given up");
+                         attempt < 3 ? "started again" : "given up", outputSinceLaunch().toRawUTF8());
             stop();
+            HangBound::allowMore(std::chrono::steady_clock::now() - tried);
         }
         return "jackd did not start whole; jack_lsp's last answer: " + listed + "\nits output:\n"
                + juce::File(log).loadFileAsString().toStdString();
@@ -318,8 +343,12 @@ private:
     // it needs (it crashes later).
     bool startedBroken() const
     {
-        const juce::String output = juce::File(log).loadFileAsString().substring(static_cast<int>(launchedAt));
+        const juce::String output = outputSinceLaunch();
         return output.contains("cannot start thread") || output.contains("Cannot create message buffer");
+    }
+    juce::String outputSinceLaunch() const
+    {
+        return juce::File(log).loadFileAsString().substring(static_cast<int>(launchedAt));
     }
 
     std::string name;
@@ -805,6 +834,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                 for (int endedByItself = 0;; ++endedByItself)
                 {
                     ASSERT_LT(endedByItself, 3) << "jackd ended by itself three times";
+                    const auto tried = std::chrono::steady_clock::now();
                     ASSERT_EQ(rig.jack.start(false, rig.period), "");
                     killer.emplace(rig.server, rig.jack.process(), moment.from,
                                    std::chrono::milliseconds(moment.delayMs));
@@ -813,6 +843,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                         std::fprintf(stderr, "jackd ended by itself before the killer listened; %s\nstarted again\n",
                                      rig.jack.story().c_str());
                         rig.jack.reap();
+                        HangBound::allowMore(std::chrono::steady_clock::now() - tried);
                         continue;
                     }
                     ASSERT_TRUE(killer->listening()) << "the killer said: " << killer->told() << rig.whyAway();
@@ -826,6 +857,7 @@ TEST(JackServerReturn, AServerThatDiesAsTheDeviceReopensIsToldAndTheRigComesBack
                         break;
                     std::fprintf(stderr, "jackd ended by itself; %s\nstarted again\n", rig.jack.story().c_str());
                     rig.jack.reap();
+                    HangBound::allowMore(std::chrono::steady_clock::now() - tried);
                 }
                 rig.jack.reap();
             }
