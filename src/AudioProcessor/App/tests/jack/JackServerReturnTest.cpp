@@ -248,8 +248,11 @@ public:
             if (!launch(period))
                 return std::string("jackd did not start (scripts/setup.sh installs jackd2): ") + std::strerror(errno);
             bool taken = false;
+            std::chrono::steady_clock::time_point asked{};
             const auto isTaken = [&] {
-                if (!taken && waitpid(pid, nullptr, WNOHANG) == pid)
+                if (taken)
+                    return true;
+                if (waitpid(pid, nullptr, WNOHANG) == pid)
                 {
                     std::fprintf(stderr, "jackd ended before it took clients; started again\n");
                     pid = -1;
@@ -258,9 +261,16 @@ public:
                 // Asked by another process (jack_lsp): an opening in this one,
                 // after a server's end, would have libjack free the clients of
                 // the application under it. With the backend's ports: the
-                // application looks for "system".
+                // application looks for "system". Asked every 50 ms, not at
+                // each turn of the wait: a jack_lsp after jack_lsp takes a
+                // whole core, and a starting jackd left without one gives up
+                // a thread it is starting (seen on two busy cores).
+                const auto now = std::chrono::steady_clock::now();
+                if (now - asked < 50ms)
+                    return false;
+                asked = now;
                 listed = ports();
-                return taken = taken || listed.find("system:") != std::string::npos;
+                return taken = listed.find("system:") != std::string::npos;
             };
             const bool answered = (pump ? pumpUntil(isTaken, kBound) : waitUntil(isTaken)) && taken;
             if (answered && !startedBroken())
