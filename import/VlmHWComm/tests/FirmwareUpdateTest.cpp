@@ -160,12 +160,33 @@ TEST(FirmwareUpdate, EachFailedStepHasItsCode)
                           Case{"WriteFlash", SimulatedFault::RefuseAck, kVlmResultFwFlashWrite},
                           Case{"WriteFlash", SimulatedFault::Silence, kVlmResultFwFlashWrite}})
     {
-        SimulatedDeviceLink rig(bootloaderHead(), SimulatedDeviceLink::SilentTimings());
-        rig.device.InjectBootloaderFault(c.word, {c.fault});
-        FirmwareUpdateSession update(image.data(), 600, "T3H");
-        EXPECT_FALSE(update.Perform(rig.link.get())) << c.word;
-        EXPECT_EQ(update.GetResultCode(), c.code) << c.word;
-        EXPECT_TRUE(withWord(rig.device, "SetFwStatus").empty()) << c.word;
+        const std::string named = std::string(c.word) + ", fault " + std::to_string(static_cast<int>(c.fault));
+        // A silent step costs the reply time-out, so a silent case runs with a short
+        // one; a wrong answer is waited for as long as only a fault runs out of. The
+        // steps before the silent one must be answered within that short wait too:
+        // where a loaded machine answered one later, the session stopped before the
+        // faulted step, and the case runs again with twice the wait.
+        const bool silent = c.fault == SimulatedFault::Silence;
+        const DeviceTimings answered = SimulatedDeviceLink::ShortTimings();
+        DeviceTimings timings = silent ? SimulatedDeviceLink::SilentTimings() : answered;
+        for (;;)
+        {
+            SimulatedDeviceLink rig(bootloaderHead(), timings);
+            rig.device.InjectBootloaderFault(c.word, {c.fault});
+            FirmwareUpdateSession update(image.data(), 600, "T3H");
+            const bool done = update.Perform(rig.link.get());
+            const bool reached = !withWord(rig.device, c.word).empty();
+            if (!reached && timings.replyTimeout < answered.replyTimeout)
+            {
+                timings.replyTimeout *= 2;
+                continue;
+            }
+            EXPECT_FALSE(done) << named;
+            EXPECT_EQ(update.GetResultCode(), c.code)
+                << named << ", reply time-out " << timings.replyTimeout.count() << " ms";
+            EXPECT_TRUE(withWord(rig.device, "SetFwStatus").empty()) << named;
+            break;
+        }
     }
 }
 

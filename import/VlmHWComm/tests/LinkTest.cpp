@@ -51,23 +51,28 @@ TEST(DeviceLink, FaultyAnswersGiveTheirResultCodes)
     {
         SimulatedFault fault;
         int code;
+        bool answered; // false: the request hears no reply of its own
     };
     const Case cases[] = {
-        {SimulatedFault::Silence, kVlmResultNoReply},
-        {SimulatedFault::BadChecksum, kVlmResultNoReply}, // not a frame: it goes to the delegate
-        {SimulatedFault::WrongAction, kVlmResultWrongAction},
-        {SimulatedFault::WrongOpcode, kVlmResultWrongOpcode},
-        {SimulatedFault::OversizeReply, kVlmResultReplyLength},
+        {SimulatedFault::Silence, kVlmResultNoReply, false},
+        {SimulatedFault::BadChecksum, kVlmResultNoReply, false}, // not a frame: it goes to the delegate
+        {SimulatedFault::WrongAction, kVlmResultWrongAction, true},
+        {SimulatedFault::WrongOpcode, kVlmResultWrongOpcode, true},
+        {SimulatedFault::OversizeReply, kVlmResultReplyLength, true},
     };
-    // Silence costs the link's reply time-out.
+    // Silence costs the link's reply time-out; a wrong answer is waited for as
+    // long as only a fault runs out of, however slow the machine.
     SimulatedDeviceLink rig({}, SimulatedDeviceLink::SilentTimings());
     for (const Case& c : cases)
     {
         rig.device.InjectFault(kGet, kMidiThru, {c.fault, 0ms, 1});
         FrameRequest request(kGet, kMidiThru, {}, kGetReply, kMidiThru);
+        if (c.answered)
+            request.SetTimeout(20000);
+        else
+            EXPECT_EQ(request.ReplyTimeout(rig.link.get()), 300) << "the link's shrunk time-out applies";
         EXPECT_FALSE(rig.link->Perform(&request));
         EXPECT_EQ(request.GetResultCode(), c.code) << static_cast<int>(c.fault);
-        EXPECT_EQ(request.ReplyTimeout(rig.link.get()), 300) << "the link's shrunk time-out applies";
     }
     FrameRequest healthy(kGet, kMidiThru, {}, kGetReply, kMidiThru);
     healthy.SetTimeout(20000); // its answer comes within a wait only a fault runs out of
