@@ -71,7 +71,8 @@ TEST_F(PackImportCommandTest, TheCommandAnswersAtOnceAndThePromiseGetsTheOutcome
     EXPECT_EQ(library().getPresetList().ampsOfCategory("custom"), (std::vector<std::string>{first, last}));
 
     // A page loaded again meanwhile (a factory reset reloads it) has no
-    // promise: it hears the import is done and takes the outcome, once.
+    // promise: it hears the import is done and takes the outcome, once. It
+    // asks as soon as it is told, and must not hear the import still runs.
     EXPECT_EQ(page->waitForScripts("packImportDone", 1).size(), 1u);
     const Json::Value taken = call("TakePackImportOutcome", Json::Value(Json::objectValue));
     EXPECT_EQ(taken["running"], false);

@@ -119,6 +119,9 @@ void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
             }
             const std::string answer = promiseId.empty() ? std::string() : vlm::page::resolve(promiseId, result);
             const bool filed = !run.imported.empty();
+            // Over before the page hears so: a page that asks when told
+            // "packImportDone" must not hear the import still runs.
+            importing->store(false);
             later([answer, filed](ICommandEditor& page) {
                 if (!answer.empty())
                     page.notifyPage(answer);
@@ -128,7 +131,7 @@ void AudioProcessorManagerNativeCommandHandler::importPackFile(NativeContext& c)
                     page.notifyPage(vlm::page::notify("refreshCustomAmp"));
             });
         });
-        importing->store(false);
+        importing->store(false); // a stopped or failed import too
         done->store(true);
     });
     {
